@@ -1,0 +1,50 @@
+// The files of one open box, as the box layer uses them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "stowbox/binary/frame.h"
+
+namespace stowbox {
+
+class Keystore;
+class TypeRegistry;
+
+// The bytes of one write, encoded before the index changes so that a value that cannot be
+// stored is refused while nothing has changed yet.
+struct EncodedFrames {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> lengths;  // one per frame, in order
+};
+
+class StorageBackend {
+public:
+    virtual ~StorageBackend() = default;
+
+    virtual std::string path() const = 0;
+
+    // Takes the box's lock and loads the log into the key index (values, or only keys and
+    // places when lazy). A damaged tail is kept aside in a sibling file, then cut off.
+    virtual void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) = 0;
+
+    // The value of a lazy frame, read from the log.
+    virtual Value readValue(const Frame& frame) = 0;
+
+    virtual EncodedFrames encodeFrames(std::span<const Frame> frames) = 0;
+    // Appends the encoded frames in one write and gives each frame its length and offset. On a
+    // failure the log is cut back to where it was and the error raised.
+    virtual void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) = 0;
+
+    // Makes every appended frame durable.
+    virtual void flush() = 0;
+    // Rewrites the log with the given live frames only and gives them their new offsets.
+    virtual void compact(const std::vector<Frame*>& frames) = 0;
+    virtual void clear() = 0;
+    virtual void close() = 0;
+    virtual void deleteFromDisk() = 0;
+};
+
+}  // namespace stowbox

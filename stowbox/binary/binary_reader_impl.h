@@ -1,0 +1,67 @@
+// Reads values and frames from a byte buffer, within a limit that every read checks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "stowbox/binary/binary_reader.h"
+#include "stowbox/binary/frame.h"
+
+namespace stowbox {
+
+class StowboxCipher;
+class TypeRegistry;
+
+// Why no frame starts at a position: the valid data of the log ends there.
+enum class FrameEnd {
+    ShortHeader,   // fewer than 4 bytes left
+    BadLength,     // a length below 8
+    Truncated,     // a length beyond the bytes left
+    CrcMismatch,   // the whole frame is there, its CRC does not match
+};
+
+class BinaryReaderImpl final : public BinaryReader {
+public:
+    // The buffer and the registry must outlive the reader. `length` defaults to the whole buffer.
+    BinaryReaderImpl(std::span<const std::uint8_t> buffer, const TypeRegistry& registry,
+                     std::optional<std::size_t> length = std::nullopt);
+
+    std::size_t availableBytes() const override;
+    std::size_t usedBytes() const override;  // the read offset
+    void skip(std::size_t bytes) override;
+
+    std::uint8_t readByte() override;
+    bool readBool() override;
+    std::int64_t readInt() override;
+    double readDouble() override;
+    std::string readString(std::optional<std::size_t> byteCount = std::nullopt) override;
+    Bytes readByteList() override;
+    IntList readIntList() override;
+    RealList readDoubleList() override;
+    BoolList readBoolList() override;
+    TextList readStringList() override;
+    ValueList readList() override;
+    ValueMap readMap() override;
+    StowboxListPtr readStowboxList() override;
+    Key readKey() override;
+    Value read() override;
+    RecordFields readFields() override;
+
+    // The u32 at the read offset without consuming it; raises when fewer than 4 bytes remain.
+    std::uint32_t peekUint32() const;
+
+    // The frame at the read offset, or none when the valid data ends there (`end` says why).
+    // Decoding errors inside a frame that passed its CRC are raised.
+    std::optional<Frame> readFrame(StowboxCipher* cipher = nullptr, bool lazy = false,
+                                   std::int64_t frameOffset = 0, FrameEnd* end = nullptr);
+
+private:
+    std::span<const std::uint8_t> m_buffer;
+    const TypeRegistry& m_registry;
+    std::size_t m_bufferLimit;  // the reader's length
+    std::size_t m_limit;        // narrowed to a frame's value part while it is decoded
+    std::size_t m_offset = 0;
+};
+
+}  // namespace stowbox

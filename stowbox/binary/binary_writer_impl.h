@@ -1,0 +1,58 @@
+// Writes values and whole frames into one growable buffer.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "stowbox/binary/binary_writer.h"
+#include "stowbox/binary/frame.h"
+
+namespace stowbox {
+
+class StowboxCipher;
+class TypeRegistry;
+
+class BinaryWriterImpl final : public BinaryWriter {
+public:
+    static constexpr std::size_t kInitialBufferSize = 4096;
+
+    // The registry must outlive the writer.
+    explicit BinaryWriterImpl(const TypeRegistry& registry);
+
+    void writeByte(std::uint8_t byte) override;
+    void writeBool(bool value) override;
+    void writeInt(std::int64_t value) override;
+    void writeDouble(double value) override;
+    void writeString(std::string_view text, bool writeByteCount = true) override;
+    void writeByteList(const Bytes& bytes) override;
+    void writeIntList(const IntList& list) override;
+    void writeDoubleList(const RealList& list) override;
+    void writeBoolList(const BoolList& list) override;
+    void writeStringList(const TextList& list) override;
+    void writeList(const ValueList& list) override;
+    void writeMap(const ValueMap& map) override;
+    void writeStowboxList(const StowboxListImpl& list) override;
+    void writeKey(const Key& key) override;
+    void write(const Value& value) override;
+    void writeFieldCount(std::size_t count) override;
+
+    // Appends one frame (length, key, value part, CRC seeded with the cipher's key CRC or 0)
+    // and returns its length L. With a cipher the typed value is enciphered as the value part.
+    // A value that cannot be written raises before the frame's bytes count as written.
+    std::uint32_t writeFrame(const Frame& frame, StowboxCipher* cipher = nullptr);
+
+    // The bytes written so far; valid until the next write.
+    std::span<const std::uint8_t> toBytes() const;
+    // Hands over the bytes written so far and leaves the writer empty.
+    std::vector<std::uint8_t> takeBytes();
+
+private:
+    void reserve(std::size_t bytes);
+
+    const TypeRegistry& m_registry;
+    std::vector<std::uint8_t> m_buffer;  // grows to powers of two
+    std::size_t m_offset = 0;            // bytes written
+};
+
+}  // namespace stowbox
