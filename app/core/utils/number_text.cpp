@@ -77,8 +77,8 @@ QString shortestNumberText(double value) {
     // Plain digits in the range where people read them; beyond it the digit strings grow long
     // and an exponent is clearer.
     if (magnitude >= 1e21 || magnitude < 1e-6) {
-        const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                           std::chars_format::scientific);
+        const auto printed =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
         return QString::fromStdString(tidyExponent(std::string(buffer.data(), printed.ptr)));
     }
     const auto printed =

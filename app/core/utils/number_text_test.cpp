@@ -12,12 +12,24 @@ namespace morvane {
 namespace {
 
 TEST(NumberText, ShortestTextMarksWholeNumbersAndKeepsEveryDigitThatMatters) {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
-        {45.0, "45.0"}, {0.1, "0.1"}, {2.5, "2.5"}, {-3.0, "-3.0"}, {120.0, "120.0"},
-        {0.1 + 0.2, "0.30000000000000004"}, {123456.789, "123456.789"},
-        {0.0, "0.0"}, {-0.0, "0.0"},
-        {1e20, "100000000000000000000.0"}, {1e21, "1e+21"}, {1e-7, "1e-7"}, {0.000001, "0.000001"},
+        {45.0, "45.0"},
+        {0.1, "0.1"},
+        {2.5, "2.5"},
+        {-3.0, "-3.0"},
+        {120.0, "120.0"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123456.789, "123456.789"},
+        {0.0, "0.0"},
+        {-0.0, "0.0"},
+        {1e20, "100000000000000000000.0"},
+        {1e21, "1e+21"},
+        {1e-7, "1e-7"},
+        {0.000001, "0.000001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -40,22 +52,30 @@ TEST(NumberText, ShortestTextReadsBackAsTheSameDouble) {
 }
 
 TEST(NumberText, RoundingTakesHalvesAwayFromZeroOnTheExactBinaryValue) {
-    struct Case { double value; int decimals; const char* text; };
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
     const Case cases[] = {
-        {0.125, 2, "0.13"},    // exactly half: away from zero, not to even
-        {1.005, 2, "1.00"},    // stored as 1.00499999999999989...
+        // Exactly half: away from zero, not to even.
+        {0.125, 2, "0.13"},
+        // 1.005 and 2.675 are stored just below the half.
+        {1.005, 2, "1.00"},
+        {2.675, 2, "2.67"},
         {10.125, 2, "10.13"},
-        {2.675, 2, "2.67"},    // stored just below the half
         {-0.125, 2, "-0.13"},
         {-2.5, 0, "-3"},
         {2.5, 0, "3"},
-        {99.50, 0, "100"},     // the carry adds a digit
+        // The carry adds a digit.
+        {99.50, 0, "100"},
+        {999.999, 2, "1000.00"},
         {99.49, 0, "99"},
         {9.995, 2, "9.99"},
-        {999.999, 2, "1000.00"},
         {12.0, 2, "12.00"},
         {0.5, 0, "1"},
-        {-0.001, 2, "0.00"},   // a rounded zero shows no sign
+        // A rounded zero shows no sign.
+        {-0.001, 2, "0.00"},
         {1e-300, 2, "0.00"},
     };
     for (const Case& c : cases) {
@@ -74,10 +94,13 @@ TEST(NumberText, RoundingLeavesNonFiniteValuesAlone) {
 }
 
 TEST(NumberText, ParsingAcceptsOnlyWholeFiniteDecimalNumbers) {
-    struct Accepted { const char* text; double value; };
+    struct Accepted {
+        const char* text;
+        double value;
+    };
     const Accepted accepted[] = {
-        {"12", 12}, {" 4.50 ", 4.5}, {"-0.25", -0.25}, {"+3", 3}, {".5", 0.5}, {"5.", 5},
-        {"1e308", 1e308}, {"2.5E3", 2500}, {"1e-400", 0},  // too small to hold is still a number
+        {"12", 12}, {" 4.50 ", 4.5},  {"-0.25", -0.25}, {"+3", 3},     {".5", 0.5},
+        {"5.", 5},  {"1e308", 1e308}, {"2.5E3", 2500},  {"1e-400", 0},  // too small to hold is still a number
     };
     for (const Accepted& a : accepted) {
         SCOPED_TRACE(a.text);
@@ -86,8 +109,8 @@ TEST(NumberText, ParsingAcceptsOnlyWholeFiniteDecimalNumbers) {
         EXPECT_EQ(*value, a.value);
     }
     const char* refused[] = {
-        "", "   ", "abc", "nan", "NaN", "inf", "-inf", "Infinity", "1e309", "-1e309",
-        "12abc", "12 kg", "1.2.3", "1,000", "0x10", "1e", "1e+", "-", ".", "--1",
+        "",      "   ",   "abc",   "nan",   "NaN",  "inf", "-inf", "Infinity", "1e309", "-1e309",
+        "12abc", "12 kg", "1.2.3", "1,000", "0x10", "1e",  "1e+",  "-",        ".",     "--1",
         "१२",  // Devanagari digits are not read as a number
     };
     for (const char* text : refused) {

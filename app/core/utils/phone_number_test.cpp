@@ -7,7 +7,10 @@ namespace morvane {
 namespace {
 
 TEST(PhoneNumber, NormalizeDropsCountryCodeAndTrunkZeroAndRefusesOtherLengths) {
-    struct Case { const char* text; const char* normalized; };
+    struct Case {
+        const char* text;
+        const char* normalized;
+    };
     const Case cases[] = {
         {"+91 98765 43210", "9876543210"},
         {"098765 43210", "9876543210"},
@@ -15,8 +18,8 @@ TEST(PhoneNumber, NormalizeDropsCountryCodeAndTrunkZeroAndRefusesOtherLengths) {
         {"9876543210", "9876543210"},
         {"+91 0 98765 43210", ""},  // trunk 0 after the country code: thirteen digits
         {"987654321", ""},
-        {"19876543210", ""},         // eleven digits without a leading 0
-        {"٩٨٧٦٥٤٣٢١٠", ""},          // other scripts' digits are not digits here
+        {"19876543210", ""},  // eleven digits without a leading 0
+        {"٩٨٧٦٥٤٣٢١٠", ""},   // other scripts' digits are not digits here
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -26,7 +29,10 @@ TEST(PhoneNumber, NormalizeDropsCountryCodeAndTrunkZeroAndRefusesOtherLengths) {
 }
 
 TEST(PhoneNumber, KeyIsTheMobileNumberElseTheTextWithoutWhiteSpace) {
-    struct Case { const char* text; const char* key; };
+    struct Case {
+        const char* text;
+        const char* key;
+    };
     const Case cases[] = {
         {" +91 98765-43210 ", "9876543210"},
         {"+91 0 98765 43210", "+9109876543210"},
@@ -41,7 +47,11 @@ TEST(PhoneNumber, KeyIsTheMobileNumberElseTheTextWithoutWhiteSpace) {
 }
 
 TEST(PhoneNumber, SameNeedsANonEmptyKeyOnBothSides) {
-    struct Case { const char* a; const char* b; bool same; };
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
     const Case cases[] = {
         {"9876543210", "+91-98765-43210", true},
         {"9876543210", "09876543210", true},
