@@ -120,13 +120,13 @@ std::string BinaryReaderImpl::readString(std::optional<std::size_t> byteCount) {
 }
 
 Bytes BinaryReaderImpl::readByteList() {
-    const std::uint32_t count = readCount(1);
+    const std::uint32_t count = readUint32();
     const std::uint8_t* in = take(count);
     return Bytes(in, in + count);
 }
 
 IntList BinaryReaderImpl::readIntList() {
-    const std::uint32_t count = readCount(8);
+    const std::uint32_t count = readUint32();
     const std::uint8_t* in = take(static_cast<std::size_t>(count) * 8);
     IntList list(count);
     for (std::int64_t& value : list) {
@@ -137,7 +137,7 @@ IntList BinaryReaderImpl::readIntList() {
 }
 
 RealList BinaryReaderImpl::readDoubleList() {
-    const std::uint32_t count = readCount(8);
+    const std::uint32_t count = readUint32();
     const std::uint8_t* in = take(static_cast<std::size_t>(count) * 8);
     RealList list(count);
     for (double& value : list) {
@@ -148,7 +148,7 @@ RealList BinaryReaderImpl::readDoubleList() {
 }
 
 BoolList BinaryReaderImpl::readBoolList() {
-    const std::uint32_t count = readCount(1);
+    const std::uint32_t count = readUint32();
     const std::uint8_t* in = take(count);
     BoolList list(count);
     for (std::size_t i = 0; i < count; ++i) list[i] = in[i] != 0;
@@ -198,11 +198,10 @@ ValueMap BinaryReaderImpl::readMap() {
 }
 
 StowboxListPtr BinaryReaderImpl::readStowboxList() {
-    const std::uint32_t count = readUint32();
+    const std::uint32_t count = readCount(2);  // the shortest key is an empty text: 2 bytes
     const std::uint8_t nameLength = readByte();
     const auto* name = reinterpret_cast<const char*>(take(nameLength));
     std::string boxName(name, nameLength);
-    require(static_cast<std::size_t>(count) * 2);  // the shortest key is an empty text: 2 bytes
     std::vector<Key> keys;
     keys.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) keys.push_back(readKey());

@@ -62,7 +62,8 @@ private:
     // Checks `bytes`, consumes them and returns where they start.
     const std::uint8_t* take(std::size_t bytes);
     std::uint32_t readUint32();
-    // A u32 element count, checked against the bytes left before anything is allocated for it.
+    // A u32 count of elements of variable size, checked against the bytes left before anything is
+    // allocated for it. Lists of fixed-size elements take their bytes at once instead.
     std::uint32_t readCount(std::size_t minBytesPerElement);
 
     std::span<const std::uint8_t> m_buffer;

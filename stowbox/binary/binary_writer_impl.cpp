@@ -1,8 +1,8 @@
 // The writing half of the box file format: typed values, keys and CRC-guarded frames.
 #include "stowbox/binary/binary_writer_impl.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <string>
 
 #include "stowbox/binary/type_byte.h"
@@ -43,7 +43,7 @@ void BinaryWriterImpl::reserve(std::size_t bytes) {
     const std::size_t needed = m_offset + bytes;
     if (needed <= m_buffer.size()) return;
     std::vector<std::uint8_t> grown(std::bit_ceil(2 * needed));
-    std::memcpy(grown.data(), m_buffer.data(), m_offset);
+    std::copy_n(m_buffer.data(), m_offset, grown.data());
     m_buffer = std::move(grown);
 }
 
@@ -86,13 +86,13 @@ void BinaryWriterImpl::writeUtf8(std::string_view text, bool writeByteCount) {
         storeUint32(out, static_cast<std::uint32_t>(text.size()));
         out += 4;
     }
-    std::memcpy(out, text.data(), text.size());
+    std::copy_n(text.data(), text.size(), out);
 }
 
 void BinaryWriterImpl::writeByteList(const Bytes& bytes) {
     std::uint8_t* out = claim(4 + bytes.size());
     storeUint32(out, static_cast<std::uint32_t>(bytes.size()));
-    std::memcpy(out + 4, bytes.data(), bytes.size());
+    std::copy_n(bytes.data(), bytes.size(), out + 4);
 }
 
 void BinaryWriterImpl::writeIntList(const IntList& list) {
@@ -163,7 +163,7 @@ void BinaryWriterImpl::writeKey(const Key& key) {
     std::uint8_t* out = claim(2 + text.size());
     out[0] = 1;
     out[1] = static_cast<std::uint8_t>(text.size());
-    std::memcpy(out + 2, text.data(), text.size());
+    std::copy_n(text.data(), text.size(), out + 2);
 }
 
 void BinaryWriterImpl::writeFieldCount(std::size_t count) {

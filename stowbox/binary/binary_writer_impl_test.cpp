@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "stowbox/adapters/big_int.h"
+#include "stowbox/adapters/built_in_adapters.h"
 #include "stowbox/binary/binary_reader_impl.h"
-#include "stowbox/registry/type_registry.h"
+#include "stowbox/object/stowbox_list_impl.h"
+#include "stowbox/registry/type_name.h"
+#include "stowbox/registry/type_registry_impl.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/testing/test_records.h"
 #include "stowbox/testing/value_printers.h"
 
 namespace stowbox {
@@ -89,6 +95,55 @@ TEST(BinaryWriterImpl, FramesFollowEachOtherAndSurviveBufferGrowth) {
     EXPECT_EQ(bigFrame->value, Value(big));
     ASSERT_TRUE(reader.readFrame());
     EXPECT_FALSE(reader.readFrame());
+}
+
+struct Unregistered final : Record {};
+
+TEST(BinaryWriterImpl, ValuesTheFormatCannotHoldAreRefusedAndLeaveNoBytesBehind) {
+    TypeRegistryImpl registry;
+    registerBuiltInAdapters(registry);
+    registry.registerAdapter<testing_records::Wide>(std::make_shared<testing_records::WideAdapter>());
+    const std::string unknownType = "Cannot write, unknown type: " + typeName(typeid(Unregistered)) +
+                                    ". Did you forget to register an adapter?";
+    struct Refused {
+        const char* name;
+        Value value;
+        std::string message;  // empty: any message
+    };
+    const Refused kRefused[] = {
+        {"text not UTF-8", "ok\xC3\x28", {}},
+        {"one text of a text list", TextList{"fine", "\xFF"}, {}},
+        {"a map key deep in a list", ValueList{1, ValueMap{{"\xED\xA0\x80", 1}}}, {}},
+        {"big integer of 256 characters", std::make_shared<BigInt>(std::string(256, '1')), {}},
+        {"object list box name of 256 bytes",
+         std::make_shared<StowboxListImpl>(registry, std::string(256, 'b'), std::vector<Key>{1}),
+         {}},
+        {"record of 256 fields", std::make_shared<testing_records::Wide>(256), {}},
+        {"record without adapter", ValueList{1, std::make_shared<Unregistered>()}, unknownType},
+    };
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.name);
+        BinaryWriterImpl writer(registry);
+        writer.writeFrame(Frame::valueFrame(1, "before"));
+        const std::vector<std::uint8_t> before = bytesOf(writer.toBytes());
+        try {
+            writer.write(refused.value);
+            ADD_FAILURE() << "written";
+        } catch (const StowboxError& error) {
+            if (!refused.message.empty()) {
+                EXPECT_EQ(error.message(), refused.message);
+            }
+        }
+        EXPECT_EQ(bytesOf(writer.toBytes()), before);
+        EXPECT_THROW(writer.writeFrame(Frame::valueFrame("k", refused.value)), StowboxError);
+        EXPECT_EQ(bytesOf(writer.toBytes()), before);
+
+        writer.writeFrame(Frame::valueFrame(2, "after"));
+        BinaryReaderImpl reader(writer.toBytes(), registry);
+        EXPECT_EQ(reader.readFrame()->value, Value("before"));
+        EXPECT_EQ(reader.readFrame()->value, Value("after"));
+        EXPECT_EQ(reader.availableBytes(), 0u);
+    }
 }
 
 }  // namespace
