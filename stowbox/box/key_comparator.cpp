@@ -9,9 +9,13 @@ namespace stowbox {
 namespace {
 
 // Lead bytes of U+E000-U+FFFF.
-bool isHighBmpLead(std::uint8_t byte) { return byte == 0xEE || byte == 0xEF; }
+bool isHighBmpLead(std::uint8_t byte) {
+    return byte == 0xEE || byte == 0xEF;
+}
 // Lead bytes of U+10000-U+10FFFF.
-bool isSupplementaryLead(std::uint8_t byte) { return byte >= 0xF0 && byte <= 0xF4; }
+bool isSupplementaryLead(std::uint8_t byte) {
+    return byte >= 0xF0 && byte <= 0xF4;
+}
 
 // The order of two texts whose first difference is the bytes a and b. Where they differ, both
 // bytes are lead bytes of their characters (the texts agree up to that character), so a
@@ -36,7 +40,8 @@ int compareTextKeys(std::string_view a, std::string_view b) {
 std::uint64_t textPrefixWord(std::string_view text) {
     std::uint64_t word = 0;
     const std::size_t n = std::min<std::size_t>(text.size(), 8);
-    for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t{static_cast<std::uint8_t>(text[i])} << (56 - 8 * i);
+    for (std::size_t i = 0; i < n; ++i)
+        word |= std::uint64_t{static_cast<std::uint8_t>(text[i])} << (56 - 8 * i);
     return word;
 }
 
@@ -45,7 +50,8 @@ int compareTextPrefixWords(std::uint64_t a, std::uint64_t b) {
     // A shorter text pads with zero bytes; where its padding meets a real byte of the longer
     // text, that byte is non-zero (else the difference lies further on), so shorter sorts first.
     const int shift = 56 - (std::countl_zero(a ^ b) & ~7);
-    return compareDifferingBytes(static_cast<std::uint8_t>(a >> shift), static_cast<std::uint8_t>(b >> shift));
+    return compareDifferingBytes(static_cast<std::uint8_t>(a >> shift),
+                                 static_cast<std::uint8_t>(b >> shift));
 }
 
 int defaultKeyComparator(const Key& a, const Key& b) {

@@ -49,16 +49,18 @@ std::string utf8Of(char32_t c) {
     return out;
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 TEST(DefaultKeyComparator, IntegersAscendBeforeTextsInCodeUnitOrder) {
-    std::vector<Key> keys = {"2", Key(10), "10", Key(2), "\xEF\xBC\x81", "\xF0\x9F\x98\x80", "a", "", Key(0),
-                             Key(4294967295LL)};
+    std::vector<Key> keys = {"2", Key(10), "10",   Key(2),           "\xEF\xBC\x81", "\xF0\x9F\x98\x80",
+                             "a", "",      Key(0), Key(4294967295LL)};
     std::sort(keys.begin(), keys.end(), KeyLess{});
     // U+1F600 is the surrogate pair D83D DE00 in UTF-16 and so sorts before U+FF01, although
     // its UTF-8 lead byte F0 is above EF.
-    const std::vector<Key> expected = {Key(0),  Key(2), Key(10), Key(4294967295LL), "",
-                                       "10",    "2",    "a",     "\xF0\x9F\x98\x80", "\xEF\xBC\x81"};
+    const std::vector<Key> expected = {Key(0), Key(2), Key(10), Key(4294967295LL),  "",
+                                       "10",   "2",    "a",     "\xF0\x9F\x98\x80", "\xEF\xBC\x81"};
     EXPECT_EQ(keys, expected);
 }
 
@@ -68,13 +70,14 @@ TEST(DefaultKeyComparator, AgreesWithUtf16OrderOnRandomTexts) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const std::vector<char32_t> alphabet = {0x0, 0x41, 0x7F, 0xE9, 0x7FF, 0x915, 0xD7FF, 0xE000,
-                                            0xFF01, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF};
+    const std::vector<char32_t> alphabet = {0x0,    0x41,   0x7F,   0xE9,    0x7FF,   0x915,   0xD7FF,
+                                            0xE000, 0xFF01, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF};
     const auto randomText = [&] {
         std::string text = std::uniform_int_distribution<int>(0, 1)(random) ? "prefix-" : "";
         const int length = std::uniform_int_distribution<int>(0, 6)(random);
         for (int i = 0; i < length; ++i)
-            text += utf8Of(alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)]);
+            text +=
+                utf8Of(alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)]);
         return text;
     };
     for (int round = 0; round < 20000; ++round) {

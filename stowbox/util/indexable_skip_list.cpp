@@ -14,7 +14,7 @@ namespace stowbox {
 // The header and the links share the first cache line, so a search reads the frame (and a
 // text key's heap bytes) only when the 8-byte prefixes of two texts are equal.
 struct IndexableSkipList::Node {
-    std::uint64_t word;   // an integer key, or the prefix word of a text key
+    std::uint64_t word;    // an integer key, or the prefix word of a text key
     std::uint32_t levels;  // forward links, 1 to kMaxLevels
     bool text;
 
@@ -70,11 +70,17 @@ int compareProbe(const Probe& probe, NodeT* node) {
 
 IndexableSkipList::IndexableSkipList() : m_random(0x9E3779B97F4A7C15ULL) {}
 
-IndexableSkipList::~IndexableSkipList() { clear(); }
+IndexableSkipList::~IndexableSkipList() {
+    clear();
+}
 
-Frame& IndexableSkipList::frameOf(Node* node) { return node->frame(); }
+Frame& IndexableSkipList::frameOf(Node* node) {
+    return node->frame();
+}
 
-IndexableSkipList::Node* IndexableSkipList::nextOf(Node* node) { return node->links()[0]; }
+IndexableSkipList::Node* IndexableSkipList::nextOf(Node* node) {
+    return node->links()[0];
+}
 
 int IndexableSkipList::randomLevel() {
     m_random ^= m_random << 13;
@@ -95,7 +101,8 @@ IndexableSkipList::Node* IndexableSkipList::find(const Key& key) const {
     return candidate != nullptr && compareProbe(probe, candidate) == 0 ? candidate : nullptr;
 }
 
-IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Key& key, Node** predecessors[kMaxLevels]) {
+IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Key& key,
+                                                             Node** predecessors[kMaxLevels]) {
     const Probe probe(key);
     Node** links = m_head;
     for (int level = m_height - 1; level >= 0; --level) {
@@ -145,7 +152,8 @@ std::optional<Frame> IndexableSkipList::remove(const Key& key) {
     Node* node = findPredecessors(key, predecessors);
     if (node == nullptr) return std::nullopt;
     for (std::uint32_t i = 0; i < node->levels; ++i) predecessors[i][i] = node->links()[i];
-    if (static_cast<int>(node->levels) == m_height && m_height > 1 && m_head[m_height - 1] == nullptr) --m_height;
+    if (static_cast<int>(node->levels) == m_height && m_height > 1 && m_head[m_height - 1] == nullptr)
+        --m_height;
     std::optional<Frame> removed(std::move(node->frame()));
     Node::destroy(node);
     --m_size;

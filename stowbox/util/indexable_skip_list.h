@@ -89,7 +89,7 @@ private:
     Node* m_head[kMaxLevels] = {};  // the head's forward links
     int m_height = 1;               // levels in use, 1 to kMaxLevels
     std::size_t m_size = 0;
-    std::uint64_t m_random;         // xorshift state for node levels
+    std::uint64_t m_random;  // xorshift state for node levels
 };
 
 }  // namespace stowbox
