@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace stowbox {
 
@@ -39,9 +40,8 @@ int compareTextKeys(std::string_view a, std::string_view b) {
 
 std::uint64_t textPrefixWord(std::string_view text) {
     std::uint64_t word = 0;
-    const std::size_t n = std::min<std::size_t>(text.size(), 8);
-    for (std::size_t i = 0; i < n; ++i)
-        word |= std::uint64_t{static_cast<std::uint8_t>(text[i])} << (56 - 8 * i);
+    if (!text.empty()) std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
+    if constexpr (std::endian::native == std::endian::little) word = std::byteswap(word);
     return word;
 }
 

@@ -89,7 +89,7 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
     std::stable_sort(entries.begin(), entries.end(),
                      [&compare](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
 
-    std::vector<Frame> live;
+    std::vector<Frame*> live;
     live.reserve(entries.size());
     std::size_t superseded = 0;
     for (std::size_t first = 0; first < entries.size();) {
@@ -105,7 +105,8 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
             Frame& newest = frames[entries[last - 1].index];
             if (const std::shared_ptr<StowboxObject> object = newest.value.asRecord<StowboxObject>())
                 object->attach(m_box.shared_from_this(), newest.key);
-            live.push_back(lazy ? newest.toLazy() : std::move(newest));
+            if (lazy && !newest.lazy) newest = newest.toLazy();
+            live.push_back(&newest);
         }
         first = last;
     }

@@ -1,49 +1,60 @@
-// Skip list nodes are one allocation each: a small header, the forward links, then the frame.
+// Skip list nodes are one allocation each: a small header, the forward links, a text key's bytes,
+// then the frame.
 #include "stowbox/util/indexable_skip_list.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "stowbox/box/key_comparator.h"
 
 namespace stowbox {
 
-// The header and the links share the first cache line, so a search reads the frame (and a
-// text key's heap bytes) only when the 8-byte prefixes of two texts are equal.
+// A search reads the header and the links, which share a cache line for most nodes; a text key's
+// bytes follow them, so telling two texts with equal 8-byte prefixes apart never leaves the node
+// for the string's heap buffer.
 struct IndexableSkipList::Node {
-    std::uint64_t word;    // an integer key, or the prefix word of a text key
-    std::uint32_t levels;  // forward links, 1 to kMaxLevels
+    std::uint64_t word;         // an integer key, or the prefix word of a text key
+    std::uint32_t levels;       // forward links, 1 to kMaxLevels
+    std::uint16_t frameOffset;  // from the node's start
+    std::uint8_t textLength;    // bytes of a text key; at most 255
     bool text;
 
     Node** links() { return reinterpret_cast<Node**>(this + 1); }
-    Frame& frame() { return *std::launder(reinterpret_cast<Frame*>(links() + levels)); }
-
-    static std::size_t bytesFor(std::uint32_t levels) {
-        return sizeof(Node) + levels * sizeof(Node*) + sizeof(Frame);
+    std::string_view keyText() { return {reinterpret_cast<const char*>(links() + levels), textLength}; }
+    Frame& frame() {
+        return *std::launder(reinterpret_cast<Frame*>(reinterpret_cast<char*>(this) + frameOffset));
     }
 
     static Node* make(Frame&& frame, std::uint32_t levels) {
         const Key& key = frame.key;
-        const std::uint64_t word = key.isInt() ? key.asInt() : textPrefixWord(key.asText());
-        void* memory = ::operator new(bytesFor(levels));
-        Node* node = new (memory) Node{word, levels, key.isText()};
+        const std::string_view text = key.isText() ? std::string_view(key.asText()) : std::string_view();
+        const std::uint64_t word = key.isInt() ? key.asInt() : textPrefixWord(text);
+        const std::size_t textOffset = sizeof(Node) + levels * sizeof(Node*);
+        const std::size_t frameOffset =
+            (textOffset + text.size() + alignof(Frame) - 1) / alignof(Frame) * alignof(Frame);
+        void* memory = ::operator new(frameOffset + sizeof(Frame));
+        Node* node = new (memory) Node{word, levels, static_cast<std::uint16_t>(frameOffset),
+                                       static_cast<std::uint8_t>(text.size()), key.isText()};
         for (std::uint32_t i = 0; i < levels; ++i) new (node->links() + i) Node*(nullptr);
-        new (node->links() + levels) Frame(std::move(frame));
+        if (!text.empty()) std::memcpy(reinterpret_cast<char*>(node) + textOffset, text.data(), text.size());
+        new (reinterpret_cast<char*>(node) + frameOffset) Frame(std::move(frame));
         return node;
     }
 
     static void destroy(Node* node) {
-        const std::size_t bytes = bytesFor(node->levels);
+        const std::size_t bytes = node->frameOffset + sizeof(Frame);
         node->frame().~Frame();
         node->~Node();
         ::operator delete(node, bytes);
     }
 };
 
-static_assert(alignof(Frame) <= alignof(void*), "frames are placed right behind the links");
+static_assert(Key::kMaxTextKeyBytes <= 255, "a node holds its text key's length in one byte");
 
 namespace {
 
@@ -63,7 +74,7 @@ int compareProbe(const Probe& probe, NodeT* node) {
     if (!probe.text) return probe.word == node->word ? 0 : (probe.word < node->word ? -1 : 1);
     const int byPrefix = compareTextPrefixWords(probe.word, node->word);
     if (byPrefix != 0) return byPrefix;
-    return compareTextKeys(probe.key.asText(), node->frame().key.asText());
+    return compareTextKeys(probe.key.asText(), node->keyText());
 }
 
 }  // namespace
@@ -172,18 +183,18 @@ void IndexableSkipList::clear() {
     m_size = 0;
 }
 
-void IndexableSkipList::appendSorted(std::vector<Frame> frames) {
+void IndexableSkipList::appendSorted(const std::vector<Frame*>& frames) {
     assert(m_size == 0);
     Node** tails[kMaxLevels];
     for (Node**& tail : tails) tail = m_head;
     [[maybe_unused]] Node* last = nullptr;
-    for (Frame& frame : frames) {
+    for (Frame* frame : frames) {
         int level = randomLevel();
         if (level >= m_height) {
             level = m_height;
             ++m_height;
         }
-        Node* node = Node::make(std::move(frame), static_cast<std::uint32_t>(level + 1));
+        Node* node = Node::make(std::move(*frame), static_cast<std::uint32_t>(level + 1));
         assert(last == nullptr || compareProbe(Probe(node->frame().key), last) > 0);
         last = node;
         for (int i = 0; i <= level; ++i) {

@@ -36,8 +36,8 @@ public:
     void clear();
 
     // Fills an empty list from frames whose keys strictly ascend, linking each node behind the
-    // last one on its levels: no searches.
-    void appendSorted(std::vector<Frame> frames);
+    // last one on its levels: no searches. The frames are moved from.
+    void appendSorted(const std::vector<Frame*>& frames);
 
     // Walks level 0 in key order. An iterator stays valid while its own node is in the list.
     template <bool kConst>

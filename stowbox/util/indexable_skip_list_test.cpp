@@ -73,8 +73,10 @@ TEST(IndexableSkipList, SortedAppendBuildsAListThatSearchesAndChangesLikeAnInser
     for (std::int64_t i = 0; i < 5000; ++i) model[i % 2 ? Key(std::to_string(i)) : Key(i)] = i;
     std::vector<Frame> frames;
     for (const auto& [key, value] : model) frames.push_back(Frame::valueFrame(key, value));
+    std::vector<Frame*> inOrder;
+    for (Frame& frame : frames) inOrder.push_back(&frame);
     IndexableSkipList list;
-    list.appendSorted(std::move(frames));
+    list.appendSorted(inOrder);
     expectSame(list, model);
     for (const auto& [key, value] : model) ASSERT_EQ(list.get(key)->value, Value(value));
     EXPECT_GT(list.height(), 4) << "nodes took random levels";
