@@ -35,7 +35,8 @@ public:
     // Optional fields: missing or null gives the fallback; another kind throws.
     QString text(std::uint8_t index, const QString& fallback = {}) const;
     std::optional<QString> optionalText(std::uint8_t index) const;
-    double real(std::uint8_t index, double fallback) const;    // a real only
+    double real(std::uint8_t index, double fallback) const;  // a real only
+    std::optional<double> optionalReal(std::uint8_t index) const;
     double number(std::uint8_t index, double fallback) const;  // an integer or a real, as a real
     std::optional<double> optionalNumber(std::uint8_t index) const;
     std::int64_t integer(std::uint8_t index, std::int64_t fallback) const;
