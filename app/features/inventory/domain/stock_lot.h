@@ -22,8 +22,8 @@ enum class LotConsumeMode {
 };
 
 struct LotConsumption {
-    QList<StockLot> lots;      // the product's lots afterwards, in input order, empty ones left out
-    QList<StockLot> consumed;  // one slice per lot taken from, in the order taken; qty = amount taken
+    QList<StockLot> lots{};      // the product's lots afterwards, in input order, empty ones left out
+    QList<StockLot> consumed{};  // one slice per lot taken from, in the order taken; qty = amount taken
 
     // The batch numbers of the slices, trimmed, without empty ones and repeats, joined with ", ".
     QString batchLabel() const;
@@ -32,17 +32,17 @@ struct LotConsumption {
 };
 
 struct StockLot {
-    QString id;  // version-4 UUID, also the key in the box
-    QString productId;
-    QString batchNo;  // trimmed
-    std::optional<QDateTime> expiry;
-    std::optional<QDateTime> mfg;
+    QString id{};  // version-4 UUID, also the key in the box
+    QString productId{};
+    QString batchNo{};  // trimmed
+    std::optional<QDateTime> expiry{};
+    std::optional<QDateTime> mfg{};
     double qty = 0;  // on hand, retail units
     double unitCost = 0;
     double sellingPrice = 0;
     double mrp = 0;
-    QString supplierName;  // trimmed
-    QString source;        // "OPEN", "PURCHASE", "IN" or "RETURN"
+    QString supplierName{};  // trimmed
+    QString source{};        // "OPEN", "PURCHASE", "IN" or "RETURN"
     std::int64_t createdAtMs = 0;
 
     // The product's open lot: stock without batch and expiry.

@@ -14,10 +14,10 @@ namespace morvane {
 // Money in rupees. A credit note is an ordinary bill with negative money whose notes begin
 // "CREDIT_NOTE for ".
 struct Bill {
-    QString id;
-    QString billNo;
-    QDateTime createdAt;  // whole milliseconds
-    QList<BillLineItem> items;
+    QString id{};
+    QString billNo{};
+    QDateTime createdAt{};  // whole milliseconds
+    QList<BillLineItem> items{};
     double subtotal = 0;  // line amounts before the bill discount
     DiscountType discountType = DiscountType::none;
     double discountValue = 0;   // as entered: rupees for flat, percent for percent
@@ -28,8 +28,8 @@ struct Bill {
     double sgstAmount = 0;
     double igstAmount = 0;
     bool isInterstate = false;
-    QString shopGstin;
-    QString customerGstin;
+    QString shopGstin{};
+    QString customerGstin{};
     double total = 0;  // payable, after round-off
     PaymentMethod paymentMethod = PaymentMethod::cash;
     double cashAmount = 0;
@@ -39,17 +39,17 @@ struct Bill {
     bool isPaid = true;
     bool isVoided = false;
     QString customerName = QStringLiteral("Walk-in Customer");
-    QString customerMobile;
-    QString notes;  // the system appends its own lines (void, credit note, exchange)
-    QString tableId;
-    QString tableLabel;
-    QString waiterName;
+    QString customerMobile{};
+    QString notes{};  // the system appends its own lines (void, credit note, exchange)
+    QString tableId{};
+    QString tableLabel{};
+    QString waiterName{};
     int guestCount = 0;
-    QString sessionId;
+    QString sessionId{};
     double roundOffAmount = 0;  // negative when rounded down
     bool gstInclusive = false;
     double serviceChargeAmount = 0;
-    QString tokenNo;
+    QString tokenNo{};
 
     // The method the tenders show: several that count give `split`, else due, UPI or card, else cash.
     static PaymentMethod deriveMethod(double cash, double card, double upi, double due);

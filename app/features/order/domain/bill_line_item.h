@@ -10,23 +10,23 @@
 namespace morvane {
 
 struct BillLineItem {
-    QString productId;  // "custom-..." for custom items without stock
-    QString name;       // at the time of sale
-    QString barcode;    // at the time of sale
-    double price = 0;   // unit selling price
+    QString productId{};  // "custom-..." for custom items without stock
+    QString name{};       // at the time of sale
+    QString barcode{};    // at the time of sale
+    double price = 0;     // unit selling price
     double quantity = 0;
-    QString note;  // kitchen or packing note
-    std::optional<QString> imagePath;
-    QString hsnCode;
+    QString note{};  // kitchen or packing note
+    std::optional<QString> imagePath{};
+    QString hsnCode{};
     double gstRate = 0;  // percent
     double discountPercent = 0;
     double returnedQty = 0;  // already returned
     double mrp = 0;          // per unit
-    QString batchNo;
+    QString batchNo{};
     std::int64_t expiryMs = 0;  // of the batch sold; 0 = none
-    QString serialNumber;
-    QString unit;  // empty: the product's unit
-    QString variantLabel;
+    QString serialNumber{};
+    QString unit{};  // empty: the product's unit
+    QString variantLabel{};
 
     // The unit price after the line discount (clamped to 0..100 percent).
     double unitNet() const;
