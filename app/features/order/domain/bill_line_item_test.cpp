@@ -10,8 +10,8 @@ namespace {
 
 BillLineItem line(const QString& variant, const QString& note = {}) {
     BillLineItem item;
-    item.productId = QStringLiteral("p1");
-    item.name = QStringLiteral("Kurta");
+    item.productId = "p1";
+    item.name = "Kurta";
     item.variantLabel = variant;
     item.note = note;
     return item;
@@ -31,8 +31,8 @@ TEST(BillLineItem, UnitNetClampsTheDiscountToZeroAndAHundredPercent) {
 }
 
 TEST(BillLineTitle, FillsAMissingVariantFromTheCatalogueAndAddsATrimmedNote) {
-    const CatalogVariantLookup catalogue = [](const QString& id) {
-        if (id == QLatin1String("p1")) return QStringLiteral(" M · Red ");
+    const CatalogVariantLookup catalogue = [](const QString& id) -> QString {
+        if (id == QLatin1String("p1")) return " M · Red ";
         return QString();
     };
     const CatalogVariantLookup failing = [](const QString&) -> QString {
@@ -46,27 +46,24 @@ TEST(BillLineTitle, FillsAMissingVariantFromTheCatalogueAndAddsATrimmedNote) {
         QString title;
     };
     BillLineItem deleted = line({});
-    deleted.productId = QStringLiteral("gone");
+    deleted.productId = "gone";
     BillLineItem noId = line({});
     noId.productId.clear();
     const Case cases[] = {
-        {"own label wins", line(QStringLiteral(" L ")), catalogue, false, QStringLiteral("Kurta · L")},
-        {"label from the catalogue", line({}), catalogue, false, QStringLiteral("Kurta · M · Red")},
-        {"item no longer in the catalogue", deleted, catalogue, false, QStringLiteral("Kurta")},
-        {"a failing look-up", line({}), failing, false, QStringLiteral("Kurta")},
-        {"no product id", noId, failing, false, QStringLiteral("Kurta")},
-        {"note", line(QStringLiteral("L"), QStringLiteral(" gift wrap ")), catalogue, true,
-         QStringLiteral("Kurta · L (gift wrap)")},
-        {"blank note", line(QStringLiteral("L"), QStringLiteral("   ")), catalogue, true,
-         QStringLiteral("Kurta · L")},
-        {"note not asked for", line(QStringLiteral("L"), QStringLiteral("wrap")), catalogue, false,
-         QStringLiteral("Kurta · L")},
+        {"own label wins", line(" L "), catalogue, false, "Kurta · L"},
+        {"label from the catalogue", line({}), catalogue, false, "Kurta · M · Red"},
+        {"item no longer in the catalogue", deleted, catalogue, false, "Kurta"},
+        {"a failing look-up", line({}), failing, false, "Kurta"},
+        {"no product id", noId, failing, false, "Kurta"},
+        {"note", line("L", " gift wrap "), catalogue, true, "Kurta · L (gift wrap)"},
+        {"blank note", line("L", "   "), catalogue, true, "Kurta · L"},
+        {"note not asked for", line("L", "wrap"), catalogue, false, "Kurta · L"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(billLineTitle(c.line, c.lookup, c.withNote), c.title);
     }
-    EXPECT_EQ(line({}).saleTitle(), QStringLiteral("Kurta"));
+    EXPECT_EQ(line({}).saleTitle(), "Kurta");
 }
 
 }  // namespace
