@@ -1,0 +1,34 @@
+// Loads the frames of a whole box file held in memory into the box's key index.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "stowbox/binary/binary_reader_impl.h"
+
+namespace stowbox {
+
+class Keystore;
+class StowboxCipher;
+class TypeRegistry;
+
+// Where the valid frames of a file end, and why.
+struct LoadResult {
+    std::int64_t recoveryOffset = -1;  // first byte that is not part of a valid frame; -1: the whole file is valid
+    FrameEnd end = FrameEnd::ShortHeader;  // why no frame starts at recoveryOffset; only when it is not -1
+
+    bool wholeFileValid() const { return recoveryOffset == -1; }
+    // The failing frame's length fits in the file, so it is all there and only its CRC failed:
+    // not what a writer that died leaves behind.
+    bool frameComplete() const { return !wholeFileValid() && end == FrameEnd::CrcMismatch; }
+};
+
+class FrameHelper {
+public:
+    // Decodes every frame up to the first that is not valid and loads them into the empty index
+    // in file order. Decoding errors inside a frame that passed its CRC are raised and load nothing.
+    static LoadResult framesFromBytes(std::span<const std::uint8_t> bytes, Keystore& keystore,
+                                      const TypeRegistry& registry, StowboxCipher* cipher);
+};
+
+}  // namespace stowbox
