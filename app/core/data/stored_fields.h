@@ -1,0 +1,65 @@
+// Reading and writing record fields by index, with the tolerance every stored form shares:
+// a missing index or a stored null takes the field's default, integers pass where a real is
+// stored if the form allows it, and any other kind makes the record unreadable.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include "stowbox/binary/binary_writer.h"
+#include "stowbox/binary/record_fields.h"
+#include "stowbox/binary/value.h"
+
+namespace morvane {
+
+class StoredFields final {
+public:
+    // `recordName` names the record in errors ("BillModel"). The fields must outlive this view.
+    StoredFields(const stowbox::RecordFields& fields, const char* recordName);
+
+    // Required fields: missing, null or another kind throws stowbox::StowboxError.
+    QString requiredText(std::uint8_t index) const;
+    double requiredReal(std::uint8_t index) const;          // a real only
+    double requiredNumber(std::uint8_t index) const;        // an integer or a real, as a real
+    std::int64_t requiredInteger(std::uint8_t index) const;
+
+    // Optional fields: missing or null gives the fallback; another kind throws.
+    QString text(std::uint8_t index, const QString& fallback = {}) const;
+    std::optional<QString> optionalText(std::uint8_t index) const;
+    double real(std::uint8_t index, double fallback) const;    // a real only
+    double number(std::uint8_t index, double fallback) const;  // an integer or a real, as a real
+    std::optional<double> optionalNumber(std::uint8_t index) const;
+    std::int64_t integer(std::uint8_t index, std::int64_t fallback) const;
+    std::optional<std::int64_t> optionalInteger(std::uint8_t index) const;
+    bool boolean(std::uint8_t index, bool fallback) const;
+
+    bool has(std::uint8_t index) const;  // present and not null
+    // The raw value, nullptr when missing; for fields of several kinds (lists, maps).
+    const stowbox::Value* raw(std::uint8_t index) const { return m_fields.get(index); }
+
+    // Throws the record's wrong-kind error for a field the caller found unusable.
+    [[noreturn]] void wrongKind(std::uint8_t index, const char* expected) const;
+
+private:
+    const stowbox::Value* present(std::uint8_t index) const;  // nullptr when missing or null
+    const stowbox::Value& required(std::uint8_t index) const;
+
+    const stowbox::RecordFields& m_fields;
+    const char* m_recordName;
+};
+
+// Stored values of app types.
+stowbox::Value storedText(const QString& text);
+stowbox::Value storedText(const std::optional<QString>& text);  // null when absent
+stowbox::Value storedReal(const std::optional<double>& value);  // null when absent
+stowbox::Value storedInteger(const std::optional<std::int64_t>& value);
+
+// Writes the field count, then each index with its value, in the order given.
+void writeStoredFields(stowbox::BinaryWriter& writer,
+                       std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields);
+
+}  // namespace morvane

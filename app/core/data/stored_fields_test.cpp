@@ -1,0 +1,61 @@
+// The tolerance rules every stored form shares.
+#include "core/data/stored_fields.h"
+
+#include <gtest/gtest.h>
+
+#include "stowbox/stowbox_error.h"
+
+namespace morvane {
+namespace {
+
+using stowbox::Value;
+
+stowbox::RecordFields fieldsOf(std::initializer_list<std::pair<std::uint8_t, Value>> pairs) {
+    stowbox::RecordFields fields;
+    for (const auto& [index, value] : pairs) fields.set(index, value);
+    return fields;
+}
+
+TEST(StoredFields, MissingAndNullTakeTheDefaultWhileAnotherKindIsAnError) {
+    const auto fields = fieldsOf({{0, Value("Tea")}, {1, Value()}, {2, Value(7)}, {3, Value(2.5)}});
+    const StoredFields stored(fields, "TestModel");
+    EXPECT_EQ(stored.text(1, "pcs"), "pcs");
+    EXPECT_EQ(stored.text(9, "pcs"), "pcs");
+    EXPECT_FALSE(stored.optionalText(1).has_value());
+    EXPECT_EQ(stored.integer(2, 5), 7);
+    EXPECT_THROW(stored.integer(3, 5), stowbox::StowboxError);
+    EXPECT_THROW(stored.text(2), stowbox::StowboxError);
+    EXPECT_THROW(stored.boolean(0, false), stowbox::StowboxError);
+}
+
+TEST(StoredFields, IntegersPassAsRealsOnlyWhereTheFormAllowsIt) {
+    const auto fields = fieldsOf({{4, Value(7)}});
+    const StoredFields stored(fields, "TestModel");
+    EXPECT_DOUBLE_EQ(stored.number(4, 0), 7.0);
+    EXPECT_DOUBLE_EQ(stored.requiredNumber(4), 7.0);
+    EXPECT_THROW(stored.real(4, 0), stowbox::StowboxError);
+    EXPECT_THROW(stored.requiredReal(4), stowbox::StowboxError);
+}
+
+TEST(StoredFields, RequiredFieldsRefuseMissingAndNullNamingTheRecordAndIndex) {
+    const auto fields = fieldsOf({{1, Value()}});
+    const StoredFields stored(fields, "ProductModel");
+    for (std::uint8_t index : {0, 1}) {
+        try {
+            stored.requiredText(index);
+            FAIL() << "field " << int(index) << " was accepted";
+        } catch (const stowbox::StowboxError& error) {
+            EXPECT_NE(std::string(error.what()).find("ProductModel: field " + std::to_string(index)),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(StoredFields, TextKeepsNonLatinLettersThroughUtf8) {
+    const QString name = QString::fromUtf8("चाय");
+    const auto fields = fieldsOf({{0, storedText(name)}});
+    EXPECT_EQ(StoredFields(fields, "TestModel").requiredText(0), name);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,36 @@
+// The SQLite side of the engine benchmark: one table of text keys and blob values.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A table (key TEXT PRIMARY KEY, value BLOB) in WAL mode with synchronous=NORMAL.
+class SqliteStore final {
+public:
+    explicit SqliteStore(const std::string& path);
+    ~SqliteStore();
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    // One transaction per call.
+    void put(const std::string& key, const std::string& value);
+    void putAll(const std::vector<std::pair<std::string, std::string>>& entries);
+    // The value's size, or -1 when the key is absent.
+    int get(const std::string& key);
+    void remove(const std::string& key);
+    int count();
+    void vacuum();
+
+private:
+    void exec(const char* sql);
+    void bindAndStep(sqlite3_stmt* statement, const std::string& key, const std::string* value);
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_put = nullptr;
+    sqlite3_stmt* m_get = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+};
