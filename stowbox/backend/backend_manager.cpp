@@ -11,7 +11,9 @@ namespace stowbox {
 BackendManager::BackendManager(std::shared_ptr<FileSystem> fs, MillisecondClock clock)
     : m_fs(std::move(fs)), m_clock(std::move(clock)) {}
 
-BackendManager BackendManager::select() { return BackendManager(); }
+BackendManager BackendManager::select() {
+    return BackendManager();
+}
 
 std::unique_ptr<FileLock> BackendManager::lock(const BoxFiles& files) {
     auto held = m_fs->tryLockExclusive(files.lock);
@@ -31,7 +33,8 @@ std::unique_ptr<StorageBackendVm> BackendManager::open(const std::string& name,
     // of a box that another process has open.
     auto held = lock(files);
     findStowboxFileAndCleanUp(name, files.folder);
-    return std::make_unique<StorageBackendVm>(m_fs, std::move(files), std::move(cipher), std::move(held), m_clock);
+    return std::make_unique<StorageBackendVm>(m_fs, std::move(files), std::move(cipher), std::move(held),
+                                              m_clock);
 }
 
 std::string BackendManager::findStowboxFileAndCleanUp(const std::string& name, const std::string& folder) {

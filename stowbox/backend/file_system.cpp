@@ -17,7 +17,8 @@ namespace stowbox {
 namespace {
 
 [[noreturn]] void raise(const std::string& action, const std::string& path, int error) {
-    throw StowboxError("Could not " + action + " " + path + ": " + std::system_category().message(error), path);
+    throw StowboxError("Could not " + action + " " + path + ": " + std::system_category().message(error),
+                       path);
 }
 
 int openOrRaise(const std::string& path, int flags, const char* action) {
@@ -40,7 +41,8 @@ public:
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         std::size_t done = 0;
         while (done < out.size()) {
-            const ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t n =
+                ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
             if (n == 0) break;
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -162,7 +164,8 @@ std::unique_ptr<FileLock> PosixFileSystem::tryLockExclusive(const std::string& p
         }
         // The holder before us deletes the file when it closes the box. If that happened between
         // our open and our flock, we hold a lock on a file no one else can find: try again.
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) != 0) {
             const int error = errno;
             ::close(fd);

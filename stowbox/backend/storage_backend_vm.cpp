@@ -76,7 +76,9 @@ void StorageBackendVm::openLog() {
     m_writeFile = std::move(writeFile);
 }
 
-std::string StorageBackendVm::path() const { return m_files.log; }
+std::string StorageBackendVm::path() const {
+    return m_files.log;
+}
 
 std::string StorageBackendVm::where(std::uint64_t offset) const {
     return m_files.name + ".stowbox @ " + std::to_string(offset);
@@ -90,7 +92,8 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
     if (loaded.wholeFileValid()) return;
     // A writer that died leaves a first frame cut short; a whole first frame that fails under
     // our key was written under another one, and cutting it would throw the box away.
-    if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete()) throw StowboxError(kWrongKey, where(0));
+    if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete())
+        throw StowboxError(kWrongKey, where(0));
     keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
 }
 
@@ -104,7 +107,8 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
         if (!m_fs->exists(cutPath)) break;
     }
     auto cut = m_fs->openForWrite(cutPath, FileSystem::WriteMode::Empty);
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, kCopyChunk)));
+    std::vector<std::uint8_t> chunk(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, kCopyChunk)));
     for (std::uint64_t position = offset; position < size;) {
         const std::size_t read = m_readFile->readAt(position, chunk);
         if (read == 0) break;
@@ -226,7 +230,8 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<Frame*>& frames) {
         assert(frame->length && reader.offset() <= static_cast<std::uint64_t>(frame->offset));
         while (reader.offset() < static_cast<std::uint64_t>(frame->offset)) {
             const std::uint64_t gap = static_cast<std::uint64_t>(frame->offset) - reader.offset();
-            const std::size_t available = reader.loadBytes(static_cast<std::size_t>(std::min<std::uint64_t>(gap, kCopyChunk)));
+            const std::size_t available =
+                reader.loadBytes(static_cast<std::size_t>(std::min<std::uint64_t>(gap, kCopyChunk)));
             if (available == 0) throw StowboxError(kCompactionEof, where(reader.offset()));
             reader.skip(static_cast<std::size_t>(std::min<std::uint64_t>(gap, available)));
         }
@@ -245,7 +250,9 @@ void StorageBackendVm::clear() {
     m_writeOffset = 0;
 }
 
-void StorageBackendVm::close() { closeFiles(); }
+void StorageBackendVm::close() {
+    closeFiles();
+}
 
 void StorageBackendVm::deleteFromDisk() {
     closeFiles();
@@ -261,14 +268,20 @@ void StorageBackendVm::closeFiles() {
             if (!failure) failure = std::current_exception();
         }
     };
-    attempt([this] { if (m_readFile) m_readFile->close(); });
+    attempt([this] {
+        if (m_readFile) m_readFile->close();
+    });
     m_readFile.reset();
-    attempt([this] { if (m_writeFile) m_writeFile->close(); });
+    attempt([this] {
+        if (m_writeFile) m_writeFile->close();
+    });
     m_writeFile.reset();
     if (m_lock) {
         // Deleted while still locked: a process that opened the file meanwhile finds its lock
         // on a file that is gone and tries again, instead of sharing the box with a newcomer.
-        attempt([this] { if (m_fs->exists(m_files.lock)) m_fs->remove(m_files.lock); });
+        attempt([this] {
+            if (m_fs->exists(m_files.lock)) m_fs->remove(m_files.lock);
+        });
         m_lock.reset();
     }
     if (failure) std::rethrow_exception(failure);

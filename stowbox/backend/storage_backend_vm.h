@@ -79,7 +79,7 @@ private:
     std::unique_ptr<FileLock> m_lock;
     std::unique_ptr<File> m_readFile;
     std::unique_ptr<File> m_writeFile;
-    std::uint64_t m_writeOffset = 0;        // where the next frame goes: the log's length
+    std::uint64_t m_writeOffset = 0;           // where the next frame goes: the log's length
     const TypeRegistry* m_registry = nullptr;  // set by initialize
     bool m_compactionScheduled = false;
     std::string m_writeRefusal;  // why writes are refused until the box is reopened; empty while they are not

@@ -38,9 +38,9 @@ public:
 private:
     File& m_file;
     std::vector<std::uint8_t> m_buffer;
-    std::size_t m_valid = 0;           // bytes of the buffer that hold file data
-    std::size_t m_position = 0;        // read position inside the buffer
-    std::uint64_t m_fileBytesRead = 0; // bytes read from the file so far
+    std::size_t m_valid = 0;            // bytes of the buffer that hold file data
+    std::size_t m_position = 0;         // read position inside the buffer
+    std::uint64_t m_fileBytesRead = 0;  // bytes read from the file so far
 };
 
 }  // namespace stowbox

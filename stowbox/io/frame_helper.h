@@ -14,7 +14,8 @@ class TypeRegistry;
 
 // Where the valid frames of a file end, and why.
 struct LoadResult {
-    std::int64_t recoveryOffset = -1;  // first byte that is not part of a valid frame; -1: the whole file is valid
+    std::int64_t recoveryOffset =
+        -1;  // first byte that is not part of a valid frame; -1: the whole file is valid
     FrameEnd end = FrameEnd::ShortHeader;  // why no frame starts at recoveryOffset; only when it is not -1
 
     bool wholeFileValid() const { return recoveryOffset == -1; }

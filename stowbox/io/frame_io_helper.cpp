@@ -78,8 +78,8 @@ private:
     std::optional<BinaryReaderImpl> m_reader;  // over the buffer's available bytes
 };
 
-LoadResult FrameIoHelper::framesFromFile(const std::string& path, Keystore& keystore, const TypeRegistry& registry,
-                                         StowboxCipher* cipher) {
+LoadResult FrameIoHelper::framesFromFile(const std::string& path, Keystore& keystore,
+                                         const TypeRegistry& registry, StowboxCipher* cipher) {
     std::vector<std::uint8_t> bytes;
     {
         auto file = m_fs.openForRead(path);

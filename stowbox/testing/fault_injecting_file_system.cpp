@@ -46,8 +46,8 @@ struct FaultInjectingFileSystem::State {
 namespace {
 
 [[noreturn]] void raiseInjected(const char* action, const std::string& path) {
-    throw StowboxError(std::string("Could not ") + action + " " + path + ": Input/output error (injected fault)",
-                       path);
+    throw StowboxError(
+        std::string("Could not ") + action + " " + path + ": Input/output error (injected fault)", path);
 }
 
 }  // namespace
@@ -98,13 +98,17 @@ void FaultInjectingFileSystem::failNth(Operation operation, std::size_t nth, Per
     m_state->faults.push_back({operation, std::max<std::size_t>(nth, 1), persistence, tornBytes});
 }
 
-void FaultInjectingFileSystem::clearFaults() { m_state->faults.clear(); }
+void FaultInjectingFileSystem::clearFaults() {
+    m_state->faults.clear();
+}
 
 std::size_t FaultInjectingFileSystem::count(Operation operation) const {
     return m_state->counts[static_cast<int>(operation)];
 }
 
-std::size_t FaultInjectingFileSystem::faultsFired() const { return m_state->fired; }
+std::size_t FaultInjectingFileSystem::faultsFired() const {
+    return m_state->fired;
+}
 
 std::unique_ptr<File> FaultInjectingFileSystem::openForRead(const std::string& path) {
     return std::make_unique<FaultyFile>(m_inner->openForRead(path), path, m_state);
@@ -114,16 +118,22 @@ std::unique_ptr<File> FaultInjectingFileSystem::openForWrite(const std::string& 
     return std::make_unique<FaultyFile>(m_inner->openForWrite(path, mode), path, m_state);
 }
 
-bool FaultInjectingFileSystem::exists(const std::string& path) { return m_inner->exists(path); }
+bool FaultInjectingFileSystem::exists(const std::string& path) {
+    return m_inner->exists(path);
+}
 
 void FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
     if (m_state->failsNow(Operation::Rename)) raiseInjected("rename", from);
     m_inner->rename(from, to);
 }
 
-void FaultInjectingFileSystem::remove(const std::string& path) { m_inner->remove(path); }
+void FaultInjectingFileSystem::remove(const std::string& path) {
+    m_inner->remove(path);
+}
 
-void FaultInjectingFileSystem::createDirectories(const std::string& path) { m_inner->createDirectories(path); }
+void FaultInjectingFileSystem::createDirectories(const std::string& path) {
+    m_inner->createDirectories(path);
+}
 
 void FaultInjectingFileSystem::syncDirectory(const std::string& path) {
     if (m_state->failsNow(Operation::SyncDirectory)) raiseInjected("sync the folder", path);

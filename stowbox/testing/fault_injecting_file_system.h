@@ -16,7 +16,8 @@ public:
     enum class Operation { Write, Sync, Truncate, Rename, SyncDirectory };
     enum class Persistence { Transient, Persistent };
 
-    explicit FaultInjectingFileSystem(std::shared_ptr<FileSystem> inner = std::make_shared<PosixFileSystem>());
+    explicit FaultInjectingFileSystem(
+        std::shared_ptr<FileSystem> inner = std::make_shared<PosixFileSystem>());
 
     // The nth operation of that kind from now on fails (1: the next one); a persistent fault
     // fails every later one as well. A failing write first puts the first `tornBytes` of its

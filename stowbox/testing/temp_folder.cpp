@@ -36,7 +36,8 @@ void TempFolder::writeBytes(const std::string& path, const std::vector<std::uint
 
 std::vector<std::string> TempFolder::fileNames() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(m_path))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
