@@ -15,14 +15,6 @@ BackendManager BackendManager::select() {
     return BackendManager();
 }
 
-std::unique_ptr<FileLock> BackendManager::lock(const BoxFiles& files) {
-    auto held = m_fs->tryLockExclusive(files.lock);
-    if (!held)
-        throw StowboxLockError("Box \"" + files.name + "\" lock failed: it is being used by another process.",
-                               files.lock);
-    return held;
-}
-
 std::unique_ptr<StorageBackendVm> BackendManager::open(const std::string& name,
                                                        const std::optional<std::string>& folder,
                                                        std::shared_ptr<StowboxCipher> cipher) {
@@ -31,7 +23,7 @@ std::unique_ptr<StorageBackendVm> BackendManager::open(const std::string& name,
     m_fs->createDirectories(files.folder);
     // The lock comes first: the clean-up below must never delete or rename the compaction copy
     // of a box that another process has open.
-    auto held = lock(files);
+    auto held = lockBoxFiles(*m_fs, files);
     findStowboxFileAndCleanUp(name, files.folder);
     return std::make_unique<StorageBackendVm>(m_fs, std::move(files), std::move(cipher), std::move(held),
                                               m_clock);
@@ -55,7 +47,7 @@ void BackendManager::deleteBox(const std::string& name, const std::optional<std:
     if (!folder) throw std::invalid_argument("Invalid argument (path): the folder of the box must be given.");
     const BoxFiles files = BoxFiles::of(*folder, name);
     if (!m_fs->exists(files.folder)) return;
-    const auto held = lock(files);
+    const auto held = lockBoxFiles(*m_fs, files);
     for (const std::string& path : {files.log, files.compactionCopy, files.lock}) {
         if (m_fs->exists(path)) m_fs->remove(path);
     }

@@ -36,8 +36,6 @@ public:
     std::string findStowboxFileAndCleanUp(const std::string& name, const std::string& folder);
 
 private:
-    std::unique_ptr<FileLock> lock(const BoxFiles& files);
-
     std::shared_ptr<FileSystem> m_fs;
     MillisecondClock m_clock;
 };

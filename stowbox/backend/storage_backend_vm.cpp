@@ -50,6 +50,14 @@ std::string BoxFiles::cutFile(std::int64_t milliseconds) const {
     return log + ".cut-" + std::to_string(milliseconds);
 }
 
+std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files) {
+    auto held = fs.tryLockExclusive(files.lock);
+    if (!held)
+        throw StowboxLockError("Box \"" + files.name + "\" lock failed: it is being used by another process.",
+                               files.lock);
+    return held;
+}
+
 StorageBackendVm::StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles files,
                                    std::shared_ptr<StowboxCipher> cipher, std::unique_ptr<FileLock> lock,
                                    MillisecondClock clock)
@@ -63,7 +71,7 @@ StorageBackendVm::StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles file
 
 StorageBackendVm::~StorageBackendVm() {
     try {
-        closeFiles();
+        closeFiles(false);
     } catch (const std::exception&) {
     }
 }
@@ -251,15 +259,15 @@ void StorageBackendVm::clear() {
 }
 
 void StorageBackendVm::close() {
-    closeFiles();
+    closeFiles(false);
 }
 
 void StorageBackendVm::deleteFromDisk() {
-    closeFiles();
-    if (m_fs->exists(m_files.log)) m_fs->remove(m_files.log);
+    if (!m_lock) m_lock = lockBoxFiles(*m_fs, m_files);
+    closeFiles(true);
 }
 
-void StorageBackendVm::closeFiles() {
+void StorageBackendVm::closeFiles(bool deleteLog) {
     std::exception_ptr failure;
     const auto attempt = [&failure](auto&& step) {
         try {
@@ -277,6 +285,10 @@ void StorageBackendVm::closeFiles() {
     });
     m_writeFile.reset();
     if (m_lock) {
+        if (deleteLog)
+            attempt([this] {
+                if (m_fs->exists(m_files.log)) m_fs->remove(m_files.log);
+            });
         // Deleted while still locked: a process that opened the file meanwhile finds its lock
         // on a file that is gone and tries again, instead of sharing the box with a newcomer.
         attempt([this] {

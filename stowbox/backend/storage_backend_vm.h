@@ -33,6 +33,10 @@ struct BoxFiles {
     std::string cutFile(std::int64_t milliseconds) const;
 };
 
+// Takes the lock of the box's files without waiting; StowboxLockError ("Box "n" lock failed: it is
+// being used by another process.") when another open, in this process or another, holds it.
+std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files);
+
 class StorageBackendVm final : public StorageBackend {
 public:
     // Opens the log for reading and for appending; the write offset becomes its length. The lock
@@ -59,7 +63,8 @@ public:
     void compact(const std::vector<Frame*>& frames) override;
     void clear() override;
     void close() override;
-    // Closes the box and deletes its log; the compaction copy is not touched.
+    // Closes the box and deletes its log; the compaction copy is not touched. A backend that was
+    // closed takes the lock again first, since the box may have been opened again meanwhile.
     void deleteFromDisk() override;
 
 private:
@@ -67,7 +72,7 @@ private:
     void requireWritable() const;
     void keepAsideAndCut(std::uint64_t offset);
     void writeCompactionCopy(const std::vector<Frame*>& frames);
-    void closeFiles();
+    void closeFiles(bool deleteLog);
     std::string where(std::uint64_t offset) const;
 
     // Constant after construction

@@ -34,6 +34,11 @@ void TempFolder::writeBytes(const std::string& path, const std::vector<std::uint
     if (!out) throw std::runtime_error("Could not write " + path);
 }
 
+void TempFolder::clear() const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_path))
+        std::filesystem::remove_all(entry.path());
+}
+
 std::vector<std::string> TempFolder::fileNames() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_path))

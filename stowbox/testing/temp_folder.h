@@ -20,6 +20,8 @@ public:
     // Whole-file helpers for arranging and checking what is on disk.
     static std::vector<std::uint8_t> readBytes(const std::string& path);
     static void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+    // Deletes everything in the folder, so that one test can start afresh several times.
+    void clear() const;
     // The names of the folder's files, sorted.
     std::vector<std::string> fileNames() const;
 
