@@ -14,9 +14,10 @@ class TypeRegistry;
 
 // Where the valid frames of a file end, and why.
 struct LoadResult {
-    std::int64_t recoveryOffset =
-        -1;  // first byte that is not part of a valid frame; -1: the whole file is valid
-    FrameEnd end = FrameEnd::ShortHeader;  // why no frame starts at recoveryOffset; only when it is not -1
+    // The first byte that does not belong to a valid frame; -1 when the whole file is valid.
+    std::int64_t recoveryOffset = -1;
+    // Why no frame starts at recoveryOffset; meaningless when that is -1.
+    FrameEnd end = FrameEnd::ShortHeader;
 
     bool wholeFileValid() const { return recoveryOffset == -1; }
     // The failing frame's length fits in the file, so it is all there and only its CRC failed:
