@@ -57,6 +57,15 @@ public:
                                    std::int64_t frameOffset = 0, FrameEnd* end = nullptr);
 
 private:
+    // Raises std::out_of_range unless `bytes` more lie within the limit.
+    void require(std::size_t bytes) const;
+    // Checks `bytes`, consumes them and returns where they start.
+    const std::uint8_t* take(std::size_t bytes);
+    std::uint32_t readUint32();
+    // A u32 count of elements of variable size, checked against the bytes left before anything is
+    // allocated for it. Lists of fixed-size elements take their bytes at once instead.
+    std::uint32_t readCount(std::size_t minBytesPerElement);
+
     std::span<const std::uint8_t> m_buffer;
     const TypeRegistry& m_registry;
     std::size_t m_bufferLimit;  // the reader's length

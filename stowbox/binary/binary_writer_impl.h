@@ -48,7 +48,16 @@ public:
     std::vector<std::uint8_t> takeBytes();
 
 private:
+    static constexpr std::size_t kCipherOverhead = 32;  // the IV and at most one block of padding
+
+    // Makes room for `bytes` more bytes, growing to the smallest power of two that is at least
+    // twice what is then needed.
     void reserve(std::size_t bytes);
+    // Reserves `bytes`, counts them as written and returns where they go.
+    std::uint8_t* claim(std::size_t bytes);
+    void writeUint32(std::uint32_t value);
+    // A text already known to be valid UTF-8.
+    void writeUtf8(std::string_view text, bool writeByteCount);
 
     const TypeRegistry& m_registry;
     std::vector<std::uint8_t> m_buffer;  // grows to powers of two

@@ -35,6 +35,12 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries) {
     for (const Entry& entry : entries) set(entry.first, entry.second);
 }
 
+ValueMap ValueMap::fromDistinctEntries(std::vector<Entry> entries) {
+    ValueMap map;
+    map.m_entries = std::move(entries);
+    return map;
+}
+
 void ValueMap::set(Value key, Value value) {
     for (Entry& entry : m_entries) {
         if (entry.first == key) {

@@ -32,6 +32,9 @@ public:
 
     ValueMap() = default;
     ValueMap(std::initializer_list<Entry> entries);
+    // Takes entries whose keys are already distinct without comparing them again, so that a
+    // reader that deduplicated with a hash index builds a big map in linear time.
+    static ValueMap fromDistinctEntries(std::vector<Entry> entries);
 
     void set(Value key, Value value);
     const Value* find(const Value& key) const;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 #include "stowbox/registry/record.h"
@@ -43,7 +44,11 @@ private:
     }
     bool isExactly(const Record& value) const final { return typeid(value) == typeid(T); }
     bool isInstance(const Record& value) const final {
-        return dynamic_cast<const T*>(&value) != nullptr;
+        // Every record is a Record; the cast would only draw a warning there.
+        if constexpr (std::is_same_v<T, Record>)
+            return true;
+        else
+            return dynamic_cast<const T*>(&value) != nullptr;
     }
     const std::type_info& recordType() const final { return typeid(T); }
 };

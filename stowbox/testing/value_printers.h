@@ -1,0 +1,18 @@
+// Readable GoogleTest output for values and frames.
+#pragma once
+
+#include <ostream>
+
+#include "stowbox/binary/frame.h"
+#include "stowbox/binary/value.h"
+
+namespace stowbox {
+
+inline void PrintTo(const Value& value, std::ostream* out) {
+    *out << value.toString();
+}
+inline void PrintTo(const Frame& frame, std::ostream* out) {
+    *out << frame.toString();
+}
+
+}  // namespace stowbox
