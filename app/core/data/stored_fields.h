@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "stowbox/binary/binary_writer.h"
@@ -58,8 +59,10 @@ stowbox::Value storedText(const std::optional<QString>& text);  // null when abs
 stowbox::Value storedReal(const std::optional<double>& value);  // null when absent
 stowbox::Value storedInteger(const std::optional<std::int64_t>& value);
 
+using StoredField = std::pair<std::uint8_t, stowbox::Value>;
+
 // Writes the field count, then each index with its value, in the order given.
-void writeStoredFields(stowbox::BinaryWriter& writer,
-                       std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields);
+void writeStoredFields(stowbox::BinaryWriter& writer, std::initializer_list<StoredField> fields);
+void writeStoredFields(stowbox::BinaryWriter& writer, std::span<const StoredField> fields);
 
 }  // namespace morvane
