@@ -1,0 +1,40 @@
+// JSON documents inside text fields.
+#include "core/utils/json_text.h"
+
+#include "core/utils/number_text.h"
+
+namespace morvane {
+
+std::optional<nlohmann::ordered_json> readJsonText(const QString& text) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+QString writeJsonText(const nlohmann::ordered_json& json) {
+    // Replacing rather than throwing on bad UTF-8: a document must never stop a save.
+    return QString::fromStdString(
+        json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+QString jsonValueText(const nlohmann::ordered_json& value) {
+    switch (value.type()) {
+        case nlohmann::ordered_json::value_t::null:
+        case nlohmann::ordered_json::value_t::discarded:
+            return {};
+        case nlohmann::ordered_json::value_t::string:
+            return QString::fromStdString(value.get_ref<const std::string&>());
+        case nlohmann::ordered_json::value_t::boolean:
+            return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+        case nlohmann::ordered_json::value_t::number_integer:
+            return QString::number(value.get<std::int64_t>());
+        case nlohmann::ordered_json::value_t::number_unsigned:
+            return QString::number(value.get<std::uint64_t>());
+        case nlohmann::ordered_json::value_t::number_float:
+            return shortestNumberText(value.get<double>());
+        default:
+            return writeJsonText(value);
+    }
+}
+
+}  // namespace morvane

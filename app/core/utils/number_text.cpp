@@ -1,0 +1,168 @@
+// Number text that reads back exactly, and money rounding judged on the stored binary value.
+#include "core/utils/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace morvane {
+
+namespace {
+
+// A finite double has an exact decimal expansion of at most 1074 fraction digits and 309 integer
+// digits; printing all of them lets the rounding see the true value instead of a rounded copy.
+constexpr int kExactFractionDigits = 1074;
+using ExactBuffer = std::array<char, 309 + 1 + kExactFractionDigits + 16>;
+
+QString nonFiniteText(double value) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+}
+
+QString latin1(const char* begin, const char* end) {
+    return QString::fromLatin1(begin, static_cast<qsizetype>(end - begin));
+}
+
+// "1.5e-07" becomes "1.5e-7": the exponent without padding zeros, as people write it.
+std::string tidyExponent(std::string text) {
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    std::size_t digits = e + 2;  // after the exponent's sign, which to_chars always writes
+    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+    return text;
+}
+
+// `value` rounded to `decimals` places, halves away from zero, as decimal text with exactly that
+// many places ("-2.50", "3"). A rounded zero carries no sign: "-0.00" is no amount anyone means.
+std::string roundedDecimalText(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, kExactFractionDigits - 1);
+    ExactBuffer buffer;
+    const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                       std::chars_format::fixed, kExactFractionDigits);
+    const std::string exact(buffer.data(), printed.ptr);
+    const std::size_t point = exact.find('.');
+
+    // The kept digits, integer and fraction together; the point goes back in at the end.
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(decimals));
+    // The tail is exact, so it is at least half a unit of the last kept place exactly when its
+    // first digit is 5 or more.
+    if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(decimals);
+    std::string text = digits.substr(0, wholeDigits);
+    if (decimals > 0) text += '.' + digits.substr(wholeDigits);
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    if (std::signbit(value) && !zero) text.insert(text.begin(), '-');
+    return text;
+}
+
+}  // namespace
+
+QString shortestNumberText(double value) {
+    if (!std::isfinite(value)) return nonFiniteText(value);
+    if (value == 0) return QStringLiteral("0.0");  // also for -0.0, which reads back equal
+
+    std::array<char, 400> buffer;
+    const double magnitude = std::fabs(value);
+    // Plain digits in the range where people read them; beyond it the digit strings grow long
+    // and an exponent is clearer.
+    if (magnitude >= 1e21 || magnitude < 1e-6) {
+        const auto printed =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+        return QString::fromStdString(tidyExponent(std::string(buffer.data(), printed.ptr)));
+    }
+    const auto printed =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    QString text = latin1(buffer.data(), printed.ptr);
+    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+    return text;
+}
+
+double roundHalfAwayFromZero(double value, int decimals) {
+    if (!std::isfinite(value)) return value;
+    const std::string text = roundedDecimalText(value, decimals);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
+}
+
+QString fixedNumberText(double value, int decimals) {
+    if (!std::isfinite(value)) return nonFiniteText(value);
+    return QString::fromStdString(roundedDecimalText(value, decimals));
+}
+
+std::optional<double> parseFiniteNumber(QStringView text) {
+    const QStringView trimmed = text.trimmed();
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(trimmed.size()));
+    for (const QChar c : trimmed) {
+        if (c.unicode() > 0x7f) return std::nullopt;
+        ascii.push_back(static_cast<char>(c.unicode()));
+    }
+
+    // The grammar is checked here rather than left to from_chars, which would also take "inf",
+    // "nan" and hexadecimal digits, and would stop quietly before trailing junk.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    const bool negative = i < ascii.size() && ascii[i] == '-';
+    const bool plus = i < ascii.size() && ascii[i] == '+';
+    if (negative || plus) ++i;
+    int integerDigits = 0;
+    int firstNonZeroInteger = -1;  // index among the integer digits
+    for (; i < ascii.size() && isDigit(ascii[i]); ++i, ++integerDigits) {
+        if (ascii[i] != '0' && firstNonZeroInteger < 0) firstNonZeroInteger = integerDigits;
+    }
+    int fractionDigits = 0;
+    int firstNonZeroPlace = 0;  // 1 for the first fraction digit
+    if (i < ascii.size() && ascii[i] == '.') {
+        ++i;
+        for (; i < ascii.size() && isDigit(ascii[i]); ++i) {
+            ++fractionDigits;
+            if (ascii[i] != '0' && firstNonZeroPlace == 0) firstNonZeroPlace = fractionDigits;
+        }
+    }
+    const int mantissaDigits = integerDigits + fractionDigits;
+    // Decimal power of the first non-zero digit before the exponent: tells an underflow from an
+    // overflow when the value does not fit.
+    const int leadingPower =
+        firstNonZeroInteger >= 0 ? integerDigits - 1 - firstNonZeroInteger : -firstNonZeroPlace;
+    if (mantissaDigits == 0) return std::nullopt;
+    long exponent = 0;
+    if (i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < ascii.size() && ascii[i] == '-';
+        if (i < ascii.size() && (ascii[i] == '-' || ascii[i] == '+')) ++i;
+        std::size_t exponentDigits = 0;
+        for (; i < ascii.size() && isDigit(ascii[i]); ++i, ++exponentDigits) {
+            exponent = std::min(exponent * 10 + (ascii[i] - '0'), 100000L);
+        }
+        if (exponentDigits == 0) return std::nullopt;
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (i != ascii.size()) return std::nullopt;
+
+    const char* begin = ascii.data() + (plus ? 1 : 0);
+    double value = 0;
+    const auto parsed = std::from_chars(begin, ascii.data() + ascii.size(), value);
+    if (parsed.ec == std::errc::result_out_of_range) {
+        // Too small to hold is still a finite number, and reads as zero; too large is refused.
+        if (leadingPower + exponent < 0) return negative ? -0.0 : 0.0;
+        return std::nullopt;
+    }
+    if (parsed.ec != std::errc() || parsed.ptr != ascii.data() + ascii.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace morvane

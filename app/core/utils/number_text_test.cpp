@@ -1,0 +1,123 @@
+// Number text: exact round trips, money rounding on the stored binary value, strict parsing.
+#include "core/utils/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace morvane {
+namespace {
+
+TEST(NumberText, ShortestTextMarksWholeNumbersAndKeepsEveryDigitThatMatters) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {45.0, "45.0"},
+        {0.1, "0.1"},
+        {2.5, "2.5"},
+        {-3.0, "-3.0"},
+        {120.0, "120.0"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123456.789, "123456.789"},
+        {0.0, "0.0"},
+        {-0.0, "0.0"},
+        {1e20, "100000000000000000000.0"},
+        {1e21, "1e+21"},
+        {1e-7, "1e-7"},
+        {0.000001, "0.000001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shortestNumberText(c.value), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(NumberText, ShortestTextReadsBackAsTheSameDouble) {
+    const unsigned seed = 301;
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> money(-100000.0, 100000.0);
+    std::uniform_int_distribution<int> power(-12, 30);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = money(random) * std::pow(10.0, power(random) - 5);
+        const QString text = shortestNumberText(value);
+        const std::optional<double> back = parseFiniteNumber(text);
+        ASSERT_TRUE(back.has_value()) << "seed " << seed << ": " << text.toStdString();
+        ASSERT_EQ(*back, value) << "seed " << seed << ": " << text.toStdString();
+    }
+}
+
+TEST(NumberText, RoundingTakesHalvesAwayFromZeroOnTheExactBinaryValue) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Exactly half: away from zero, not to even.
+        {0.125, 2, "0.13"},
+        // 1.005 and 2.675 are stored just below the half.
+        {1.005, 2, "1.00"},
+        {2.675, 2, "2.67"},
+        {10.125, 2, "10.13"},
+        {-0.125, 2, "-0.13"},
+        {-2.5, 0, "-3"},
+        {2.5, 0, "3"},
+        // The carry adds a digit.
+        {99.50, 0, "100"},
+        {999.999, 2, "1000.00"},
+        {99.49, 0, "99"},
+        {9.995, 2, "9.99"},
+        {12.0, 2, "12.00"},
+        {0.5, 0, "1"},
+        // A rounded zero shows no sign.
+        {-0.001, 2, "0.00"},
+        {1e-300, 2, "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.value << " to " << c.decimals);
+        const QString expected = QString::fromLatin1(c.text);
+        EXPECT_EQ(fixedNumberText(c.value, c.decimals), expected);
+        EXPECT_EQ(roundHalfAwayFromZero(c.value, c.decimals), expected.toDouble());
+    }
+}
+
+TEST(NumberText, RoundingLeavesNonFiniteValuesAlone) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(roundHalfAwayFromZero(inf, 2), inf);
+    EXPECT_TRUE(std::isnan(roundHalfAwayFromZero(std::nan(""), 2)));
+    EXPECT_EQ(fixedNumberText(-inf, 2), "-Infinity");
+}
+
+TEST(NumberText, ParsingAcceptsOnlyWholeFiniteDecimalNumbers) {
+    struct Accepted {
+        const char* text;
+        double value;
+    };
+    const Accepted accepted[] = {
+        {"12", 12}, {" 4.50 ", 4.5},  {"-0.25", -0.25}, {"+3", 3},     {".5", 0.5},
+        {"5.", 5},  {"1e308", 1e308}, {"2.5E3", 2500},  {"1e-400", 0},  // too small to hold is still a number
+    };
+    for (const Accepted& a : accepted) {
+        SCOPED_TRACE(a.text);
+        const std::optional<double> value = parseFiniteNumber(QString::fromUtf8(a.text));
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, a.value);
+    }
+    const char* refused[] = {
+        "",      "   ",   "abc",   "nan",   "NaN",  "inf", "-inf", "Infinity", "1e309", "-1e309",
+        "12abc", "12 kg", "1.2.3", "1,000", "0x10", "1e",  "1e+",  "-",        ".",     "--1",
+        "१२",  // Devanagari digits are not read as a number
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseFiniteNumber(QString::fromUtf8(text)).has_value());
+    }
+}
+
+}  // namespace
+}  // namespace morvane

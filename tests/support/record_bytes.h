@@ -1,0 +1,66 @@
+// Record payloads as bytes for adapter tests: hand-made field lists (short, old, damaged
+// records), what an adapter writes, and reading either back the way a box does.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "stowbox/binary/binary_reader_impl.h"
+#include "stowbox/binary/binary_writer_impl.h"
+#include "stowbox/binary/record_fields.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/registry/type_adapter.h"
+#include "stowbox/registry/type_registry_impl.h"
+
+namespace morvane::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A payload of exactly these fields, in this order; repeats and unknown indices as given.
+Bytes fieldBytes(std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields);
+
+// The fields of a payload as the box reads them, to check what a writer laid out.
+stowbox::RecordFields readFieldBytes(const Bytes& bytes);
+
+// The field indices of a payload in the order written.
+std::vector<int> writtenIndices(const Bytes& bytes);
+
+// The payload `adapter` writes for `record`.
+template <class T>
+Bytes adapterBytes(const stowbox::TypeAdapter<T>& adapter, const T& record) {
+    const stowbox::TypeRegistryImpl registry;
+    stowbox::BinaryWriterImpl writer(registry);
+    adapter.write(writer, record);
+    return writer.takeBytes();
+}
+
+// `adapter` reading a payload; it must use every byte.
+template <class T>
+std::shared_ptr<T> readWithAdapter(const stowbox::TypeAdapter<T>& adapter, const Bytes& bytes) {
+    const stowbox::TypeRegistryImpl registry;
+    stowbox::BinaryReaderImpl reader(bytes, registry);
+    std::shared_ptr<T> record = adapter.read(reader);
+    if (reader.availableBytes() != 0) throw std::logic_error("the adapter left bytes of its record unread");
+    return record;
+}
+
+// A record written as a typed value through a registry that knows `adapter`, and read back as
+// one: the way a box stores it.
+template <class T>
+std::shared_ptr<T> storedRoundTrip(std::type_identity_t<std::shared_ptr<stowbox::TypeAdapter<T>>> adapter,
+                                   const T& record) {
+    stowbox::TypeRegistryImpl registry;
+    registry.registerAdapter<T>(adapter);
+    stowbox::BinaryWriterImpl writer(registry);
+    writer.write(stowbox::Value(std::make_shared<T>(record)));
+    const Bytes bytes = writer.takeBytes();
+    stowbox::BinaryReaderImpl reader(bytes, registry);
+    return reader.read().template asRecord<T>();
+}
+
+}  // namespace morvane::test
