@@ -2,13 +2,18 @@
 // records), what an adapter writes, and reading either back the way a box does.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "core/data/stored_fields.h"
 
 #include "stowbox/binary/binary_reader_impl.h"
 #include "stowbox/binary/binary_writer_impl.h"
@@ -16,19 +21,34 @@
 #include "stowbox/binary/value.h"
 #include "stowbox/registry/type_adapter.h"
 #include "stowbox/registry/type_registry_impl.h"
+#include "stowbox/stowbox_error.h"
 
 namespace morvane::test {
 
 using Bytes = std::vector<std::uint8_t>;
+using Field = StoredField;
 
 // A payload of exactly these fields, in this order; repeats and unknown indices as given.
 Bytes fieldBytes(std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields);
+Bytes fieldBytes(const std::vector<Field>& fields);
+
+// The fields with `index` left out, or with its value replaced: a stored layout turned into an
+// older or damaged one.
+std::vector<Field> without(std::vector<Field> fields, std::uint8_t index);
+std::vector<Field> replaced(std::vector<Field> fields, std::uint8_t index, const stowbox::Value& value);
 
 // The fields of a payload as the box reads them, to check what a writer laid out.
 stowbox::RecordFields readFieldBytes(const Bytes& bytes);
 
 // The field indices of a payload in the order written.
 std::vector<int> writtenIndices(const Bytes& bytes);
+
+// Each field's index and value kind in the order written, to check that every field is written,
+// in field order, with its kind.
+std::vector<std::pair<int, stowbox::Value::Kind>> writtenLayout(const Bytes& bytes);
+// The layout of fields 0, 1, 2, ... of these kinds.
+std::vector<std::pair<int, stowbox::Value::Kind>> inFieldOrder(
+    std::initializer_list<stowbox::Value::Kind> kinds);
 
 // The payload `adapter` writes for `record`.
 template <class T>
@@ -61,6 +81,19 @@ std::shared_ptr<T> storedRoundTrip(std::type_identity_t<std::shared_ptr<stowbox:
     const Bytes bytes = writer.takeBytes();
     stowbox::BinaryReaderImpl reader(bytes, registry);
     return reader.read().template asRecord<T>();
+}
+
+// The message of the StowboxError that reading the payload raises; fails the test when the
+// payload reads.
+template <class T>
+std::string refusalOf(const stowbox::TypeAdapter<T>& adapter, const Bytes& bytes) {
+    try {
+        readWithAdapter(adapter, bytes);
+    } catch (const stowbox::StowboxError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "the record was read";
+    return {};
 }
 
 }  // namespace morvane::test
