@@ -112,6 +112,7 @@ TEST(CustomerModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheFiel
         std::uint8_t index;
         Value value;
     };
+    // Amounts are stored as reals; an integer there is no customer this app wrote.
     const Case kCases[] = {
         {"a credit limit stored as an integer", 4, 5000},
         {"an opening due stored as text", 8, "120.5"},
