@@ -3,12 +3,12 @@
 
 namespace morvane::test {
 
-Bytes fieldBytes(std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields) {
-    return fieldBytes(std::vector<Field>(fields));
+const stowbox::TypeRegistry& noAdapters() {
+    static const stowbox::TypeRegistryImpl registry;
+    return registry;
 }
 
-Bytes fieldBytes(const std::vector<Field>& fields) {
-    const stowbox::TypeRegistryImpl registry;
+Bytes fieldBytes(const std::vector<Field>& fields, const stowbox::TypeRegistry& registry) {
     stowbox::BinaryWriterImpl writer(registry);
     writeStoredFields(writer, fields);
     return writer.takeBytes();
@@ -25,14 +25,12 @@ std::vector<Field> replaced(std::vector<Field> fields, std::uint8_t index, const
     return fields;
 }
 
-stowbox::RecordFields readFieldBytes(const Bytes& bytes) {
-    const stowbox::TypeRegistryImpl registry;
+stowbox::RecordFields readFieldBytes(const Bytes& bytes, const stowbox::TypeRegistry& registry) {
     stowbox::BinaryReaderImpl reader(bytes, registry);
     return reader.readFields();
 }
 
-std::vector<int> writtenIndices(const Bytes& bytes) {
-    const stowbox::TypeRegistryImpl registry;
+std::vector<int> writtenIndices(const Bytes& bytes, const stowbox::TypeRegistry& registry) {
     stowbox::BinaryReaderImpl reader(bytes, registry);
     std::vector<int> indices;
     const int count = reader.readByte();
@@ -44,8 +42,7 @@ std::vector<int> writtenIndices(const Bytes& bytes) {
 }
 
 std::vector<std::pair<int, stowbox::Value::Kind>> writtenLayout(const Bytes& bytes) {
-    const stowbox::TypeRegistryImpl registry;
-    stowbox::BinaryReaderImpl reader(bytes, registry);
+    stowbox::BinaryReaderImpl reader(bytes, noAdapters());
     std::vector<std::pair<int, stowbox::Value::Kind>> layout;
     const int count = reader.readByte();
     for (int i = 0; i < count; ++i) {
