@@ -2,13 +2,10 @@
 // records), what an adapter writes, and reading either back the way a box does.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -20,7 +17,6 @@
 #include "stowbox/binary/value.h"
 #include "stowbox/registry/type_adapter.h"
 #include "stowbox/registry/type_registry_impl.h"
-#include "stowbox/stowbox_error.h"
 
 namespace morvane::test {
 
@@ -89,19 +85,6 @@ std::shared_ptr<T> storedRoundTrip(std::type_identity_t<std::shared_ptr<stowbox:
     stowbox::TypeRegistryImpl registry;
     registry.registerAdapter<T>(adapter);
     return storedRoundTrip(registry, record);
-}
-
-// The message of the StowboxError that reading the payload raises; fails the test when the
-// payload reads.
-template <class T>
-std::string refusalOf(const stowbox::TypeAdapter<T>& adapter, const Bytes& bytes) {
-    try {
-        readWithAdapter(adapter, bytes);
-    } catch (const stowbox::StowboxError& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "the record was read";
-    return {};
 }
 
 }  // namespace morvane::test

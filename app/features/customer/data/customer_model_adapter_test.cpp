@@ -1,10 +1,10 @@
 // Customer records as stored: their exact field layout, and how older or damaged records read.
 #include "features/customer/data/customer_model_adapter.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/record_bytes.h"
+#include "tests/support/unreadable_record.h"
 
 namespace morvane {
 namespace {
@@ -12,7 +12,6 @@ namespace {
 using namespace morvane::test;
 using stowbox::Value;
 using Kind = stowbox::Value::Kind;
-using ::testing::HasSubstr;
 
 constexpr std::int64_t kCreatedMs = 1717171717171;
 constexpr std::int64_t kUpdatedMs = 1718000000123;
@@ -100,31 +99,23 @@ TEST(CustomerModelAdapter, ReadsShortAndOddRecordsWithTheirDefaults) {
 }
 
 TEST(CustomerModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheField) {
-    for (std::uint8_t index : {0, 1, 2, 6, 7}) {
-        SCOPED_TRACE(int(index));
-        const std::string where = "CustomerModel: field " + std::to_string(index);
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(without(storedAsha(), index))), HasSubstr(where));
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedAsha(), index, nullptr))),
-                    HasSubstr(where));
-    }
-    struct Case {
-        const char* name;
-        std::uint8_t index;
-        Value value;
-    };
     // Amounts are stored as reals; an integer there is no customer this app wrote.
-    const Case kCases[] = {
-        {"a credit limit stored as an integer", 4, 5000},
-        {"an opening due stored as text", 8, "120.5"},
-        {"a time stored as a real", 6, 1717171717171.0},
-        {"a GSTIN stored as an integer", 3, 27},
-        {"a name stored as yes/no", 1, true},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedAsha(), c.index, c.value))),
-                    HasSubstr("CustomerModel: field " + std::to_string(c.index)));
-    }
+    expectEachUnreadable(kAdapter, "CustomerModel", storedAsha(),
+                         {{0, std::nullopt},
+                          {1, std::nullopt},
+                          {2, std::nullopt},
+                          {6, std::nullopt},
+                          {7, std::nullopt},
+                          {0, Value()},
+                          {1, Value()},
+                          {2, Value()},
+                          {6, Value()},
+                          {7, Value()},
+                          {4, 5000},
+                          {8, "120.5"},
+                          {6, 1717171717171.0},
+                          {3, 27},
+                          {1, true}});
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Customer payment records as stored: their exact field layout, and how older or damaged records read.
 #include "features/customer/data/customer_payment_model_adapter.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/record_bytes.h"
+#include "tests/support/unreadable_record.h"
 
 namespace morvane {
 namespace {
@@ -12,7 +12,6 @@ namespace {
 using namespace morvane::test;
 using stowbox::Value;
 using Kind = stowbox::Value::Kind;
-using ::testing::HasSubstr;
 
 constexpr std::int64_t kTakenMs = 1717171717171;
 
@@ -84,15 +83,20 @@ TEST(CustomerPaymentModelAdapter, ReadsShortRecordsWithTheirDefaults) {
 }
 
 TEST(CustomerPaymentModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheField) {
-    for (std::uint8_t index : {0, 1, 2, 4, 7}) {
-        SCOPED_TRACE(int(index));
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(without(storedUpiPayment(), index))),
-                    HasSubstr("CustomerPaymentModel: field " + std::to_string(index)));
-    }
-    EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedUpiPayment(), 4, 250))),
-                HasSubstr("CustomerPaymentModel: field 4"));
-    EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedUpiPayment(), 5, 1))),
-                HasSubstr("CustomerPaymentModel: field 5"));
+    // The amount is stored as a real; an integer there is no payment this app wrote.
+    expectEachUnreadable(kAdapter, "CustomerPaymentModel", storedUpiPayment(),
+                         {{0, std::nullopt},
+                          {1, std::nullopt},
+                          {2, std::nullopt},
+                          {4, std::nullopt},
+                          {7, std::nullopt},
+                          {0, Value()},
+                          {1, Value()},
+                          {2, Value()},
+                          {4, Value()},
+                          {7, Value()},
+                          {4, 250},
+                          {5, 1}});
 }
 
 }  // namespace

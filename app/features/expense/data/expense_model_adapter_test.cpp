@@ -1,10 +1,10 @@
 // Expense records as stored: their exact field layout, and how older or damaged records read.
 #include "features/expense/data/expense_model_adapter.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/record_bytes.h"
+#include "tests/support/unreadable_record.h"
 
 namespace morvane {
 namespace {
@@ -12,7 +12,6 @@ namespace {
 using namespace morvane::test;
 using stowbox::Value;
 using Kind = stowbox::Value::Kind;
-using ::testing::HasSubstr;
 
 constexpr std::int64_t kDayMs = 1717180200000;
 constexpr std::int64_t kCreatedMs = 1717221234567;
@@ -76,29 +75,24 @@ TEST(ExpenseModelAdapter, ReadsShortRecordsWithTheirDefaults) {
 }
 
 TEST(ExpenseModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheField) {
-    for (std::uint8_t index : {0, 1, 2, 3, 4, 6}) {
-        SCOPED_TRACE(int(index));
-        const std::string where = "ExpenseModel: field " + std::to_string(index);
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(without(storedRent(), index))), HasSubstr(where));
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedRent(), index, nullptr))),
-                    HasSubstr(where));
-    }
-    struct Case {
-        const char* name;
-        std::uint8_t index;
-        Value value;
-    };
-    const Case kCases[] = {
-        {"an amount stored as an integer", 3, 15000},
-        {"a date stored as text", 4, "2024-06-01"},
-        {"notes stored as an integer", 5, 0},
-        {"a payment mode stored as yes/no", 7, false},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedRent(), c.index, c.value))),
-                    HasSubstr("ExpenseModel: field " + std::to_string(c.index)));
-    }
+    // The amount is stored as a real; an integer there is no expense this app wrote.
+    expectEachUnreadable(kAdapter, "ExpenseModel", storedRent(),
+                         {{0, std::nullopt},
+                          {1, std::nullopt},
+                          {2, std::nullopt},
+                          {3, std::nullopt},
+                          {4, std::nullopt},
+                          {6, std::nullopt},
+                          {0, Value()},
+                          {1, Value()},
+                          {2, Value()},
+                          {3, Value()},
+                          {4, Value()},
+                          {6, Value()},
+                          {3, 15000},
+                          {4, "2024-06-01"},
+                          {5, 0},
+                          {7, false}});
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Purchase invoice records as stored: their exact field layout, and how older or damaged records read.
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/record_bytes.h"
+#include "tests/support/unreadable_record.h"
 
 namespace morvane {
 namespace {
@@ -12,7 +12,6 @@ namespace {
 using namespace morvane::test;
 using stowbox::Value;
 using Kind = stowbox::Value::Kind;
-using ::testing::HasSubstr;
 
 constexpr std::int64_t kDateMs = 1717180200000;
 constexpr std::int64_t kCreatedMs = 1717221234567;
@@ -100,32 +99,28 @@ TEST(PurchaseInvoiceModelAdapter, ReadsShortRecordsWithTheirDefaults) {
 }
 
 TEST(PurchaseInvoiceModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheField) {
-    for (std::uint8_t index : {0, 1, 2, 3, 4, 6, 11}) {
-        SCOPED_TRACE(int(index));
-        const std::string where = "PurchaseInvoiceModel: field " + std::to_string(index);
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(without(storedRiceInvoice(), index))), HasSubstr(where));
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedRiceInvoice(), index, nullptr))),
-                    HasSubstr(where));
-    }
-    struct Case {
-        const char* name;
-        std::uint8_t index;
-        Value value;
-    };
     // The amounts are reals by contract: an integer there is not an invoice this app wrote.
-    const Case kCases[] = {
-        {"a subtotal stored as an integer", 6, 1250},
-        {"a paid amount stored as an integer", 7, 400},
-        {"a due amount stored as an integer", 8, 850},
-        {"lines stored as a list", 5, stowbox::TextList{"p1"}},
-        {"a date stored as a real", 4, 1717180200000.0},
-        {"an invoice number stored as an integer", 1, 118},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedRiceInvoice(), c.index, c.value))),
-                    HasSubstr("PurchaseInvoiceModel: field " + std::to_string(c.index)));
-    }
+    expectEachUnreadable(kAdapter, "PurchaseInvoiceModel", storedRiceInvoice(),
+                         {{0, std::nullopt},
+                          {1, std::nullopt},
+                          {2, std::nullopt},
+                          {3, std::nullopt},
+                          {4, std::nullopt},
+                          {6, std::nullopt},
+                          {11, std::nullopt},
+                          {0, Value()},
+                          {1, Value()},
+                          {2, Value()},
+                          {3, Value()},
+                          {4, Value()},
+                          {6, Value()},
+                          {11, Value()},
+                          {6, 1250},
+                          {7, 400},
+                          {8, 850},
+                          {5, stowbox::TextList{"p1"}},
+                          {4, 1717180200000.0},
+                          {1, 118}});
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 // Supplier records as stored: their exact field layout, and how older or damaged records read.
 #include "features/purchase/data/supplier_model_adapter.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/record_bytes.h"
+#include "tests/support/unreadable_record.h"
 
 namespace morvane {
 namespace {
 
 using namespace morvane::test;
+using stowbox::Value;
 using Kind = stowbox::Value::Kind;
-using ::testing::HasSubstr;
 
 constexpr std::int64_t kCreatedMs = 1717171717171;
 
@@ -72,17 +72,15 @@ TEST(SupplierModelAdapter, ReadsShortRecordsAndNullsWithEmptyTexts) {
 }
 
 TEST(SupplierModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheField) {
-    for (std::uint8_t index : {0, 1, 5}) {
-        SCOPED_TRACE(int(index));
-        const std::string where = "SupplierModel: field " + std::to_string(index);
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(without(storedSupplier(), index))), HasSubstr(where));
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedSupplier(), index, nullptr))),
-                    HasSubstr(where));
-    }
-    EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedSupplier(), 2, 9822012345))),
-                HasSubstr("SupplierModel: field 2"));
-    EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedSupplier(), 5, "1717171717171"))),
-                HasSubstr("SupplierModel: field 5"));
+    expectEachUnreadable(kAdapter, "SupplierModel", storedSupplier(),
+                         {{0, std::nullopt},
+                          {1, std::nullopt},
+                          {5, std::nullopt},
+                          {0, Value()},
+                          {1, Value()},
+                          {5, Value()},
+                          {2, 9822012345},
+                          {5, "1717171717171"}});
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 // Supplier payment records as stored: their exact field layout, older ids and amounts, damaged records.
 #include "features/purchase/data/supplier_payment_model_adapter.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/record_bytes.h"
+#include "tests/support/unreadable_record.h"
 
 namespace morvane {
 namespace {
 
 using namespace morvane::test;
+using stowbox::Value;
 using Kind = stowbox::Value::Kind;
-using ::testing::HasSubstr;
 
 constexpr std::int64_t kPaidMs = 1717171717171;
 
@@ -81,15 +81,16 @@ TEST(SupplierPaymentModelAdapter, ReadsOlderRecordsAsStored) {
 }
 
 TEST(SupplierPaymentModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheField) {
-    for (std::uint8_t index : {0, 1, 6}) {
-        SCOPED_TRACE(int(index));
-        EXPECT_THAT(refusalOf(kAdapter, fieldBytes(without(storedPayment("p-1"), index))),
-                    HasSubstr("SupplierPaymentModel: field " + std::to_string(index)));
-    }
-    EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedPayment("p-1"), 0, 1717171717171))),
-                HasSubstr("SupplierPaymentModel: field 0"));
-    EXPECT_THAT(refusalOf(kAdapter, fieldBytes(replaced(storedPayment("p-1"), 3, "500"))),
-                HasSubstr("SupplierPaymentModel: field 3"));
+    expectEachUnreadable(kAdapter, "SupplierPaymentModel", storedPayment("p-1"),
+                         {{0, std::nullopt},
+                          {1, std::nullopt},
+                          {6, std::nullopt},
+                          {0, Value()},
+                          {1, Value()},
+                          {6, Value()},
+                          {0, 1717171717171},
+                          {3, "500"},
+                          {4, true}});
 }
 
 }  // namespace
