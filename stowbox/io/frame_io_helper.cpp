@@ -80,14 +80,17 @@ private:
 
 LoadResult FrameIoHelper::framesFromFile(const std::string& path, Keystore& keystore,
                                          const TypeRegistry& registry, StowboxCipher* cipher) {
-    std::vector<std::uint8_t> bytes;
+    // Left uninitialised: zeroing the whole log first would touch every page twice.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t length = 0;
     {
         auto file = m_fs.openForRead(path);
-        bytes.resize(file->size());
-        bytes.resize(file->readAt(0, bytes));
+        const std::uint64_t size = file->size();
+        bytes.reset(new std::uint8_t[size]);
+        length = file->readAt(0, std::span(bytes.get(), size));
         file->close();
     }
-    return framesFromBytes(bytes, keystore, registry, cipher);
+    return framesFromBytes(std::span<const std::uint8_t>(bytes.get(), length), keystore, registry, cipher);
 }
 
 LoadResult FrameIoHelper::keysFromFile(const std::string& path, Keystore& keystore, StowboxCipher* cipher) {
