@@ -1,0 +1,77 @@
+// The app's database: the engine in the shop's data folder, its record adapters and its fourteen boxes.
+#pragma once
+
+#include <QString>
+
+#include "core/startup/desktop_profile.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace stowbox {
+class StowboxImpl;
+}
+
+namespace morvane {
+
+class SecureStore;
+struct BillModel;
+class CustomerModel;
+class CustomerPaymentModel;
+class ExpenseModel;
+struct ProductModel;
+class PurchaseInvoiceModel;
+struct ShopModel;
+struct StockLotModel;
+struct StockMovementModel;
+class SupplierModel;
+class SupplierPaymentModel;
+
+// One database per process, opened once by `init` as the first step of the start; the accessors
+// look the open boxes up and fail as the engine's look-up does before that.
+//
+// The boxes of bills, customers and customer payments are enciphered under a key kept in the
+// secure store. A key that is missing, unreadable or of the wrong length is replaced by a new one
+// only while no enciphered box file exists; otherwise `init` refuses and leaves the files as they
+// are, since a new key would make every enciphered record unreadable.
+class StowboxDatabase final {
+public:
+    StowboxDatabase() = delete;
+
+    // Where and with what the database opens. Everything is borrowed for the call; the engine and
+    // the store must stay alive for as long as the boxes are used.
+    struct Setup {
+        stowbox::StowboxImpl& engine;
+        QString documentsFolder;  // the profile's sub-folder, if any, is joined to it
+        SecureStore& secureStore;
+        DesktopProfile profile;
+    };
+
+    // The program's start: the process-wide engine in the app's data folder.
+    static void init(const DesktopProfile& profile, SecureStore& secureStore);
+    // Registers the adapters that are not registered yet and opens every box, migrating and
+    // repairing as needed. Throws on any failure: the start cannot go on without its data.
+    // stowbox::StowboxLockError, a box held by another running copy, passes through as it is.
+    static void init(const Setup& setup);
+
+    static stowbox::Box<ProductModel> productBox();
+    static stowbox::Box<ShopModel> shopBox();
+    static stowbox::Box<stowbox::Value> settingsBox();
+    static stowbox::Box<BillModel> billBox();
+    static stowbox::Box<StockMovementModel> stockMovementBox();
+    static stowbox::Box<ExpenseModel> expenseBox();
+    static stowbox::Box<CustomerModel> customerBox();
+    static stowbox::Box<CustomerPaymentModel> customerPaymentBox();
+    static stowbox::Box<SupplierModel> supplierBox();
+    static stowbox::Box<PurchaseInvoiceModel> purchaseInvoiceBox();
+    static stowbox::Box<SupplierPaymentModel> supplierPaymentBox();
+    static stowbox::Box<StockLotModel> stockLotBox();
+    static stowbox::Box<stowbox::Value> syncQueueBox();
+    static stowbox::Box<stowbox::Value> recipeBox();
+
+private:
+    static stowbox::StowboxImpl& engine();
+
+    static stowbox::StowboxImpl* m_engine;  // the engine of the last init; the process-wide one before
+};
+
+}  // namespace morvane
