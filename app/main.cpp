@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -19,16 +20,19 @@ const QString kAlreadyOpen = QStringLiteral(
     "Morvane is already open.\n\nUse the window that is already running. A second copy cannot open the same shop.");
 
 void showFailure(QMainWindow& window, const QString& text) {
-    auto* label = new QLabel(text, &window);
+    auto* page = new QWidget(&window);
+    auto* label = new QLabel(text, page);
     label->setObjectName(QStringLiteral("startFailure"));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setContentsMargins(24, 24, 24, 24);
     QFont font = label->font();
     font.setPointSize(16);
     label->setFont(font);
-    window.setCentralWidget(label);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(label);
+    layout->addStretch();
+    window.setCentralWidget(page);
 }
 
 }  // namespace
