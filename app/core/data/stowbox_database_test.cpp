@@ -38,6 +38,7 @@
 #include "stowbox/binary/binary_writer.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/memory_secure_store.h"
 
 namespace morvane {
@@ -216,8 +217,10 @@ public:
     test::MemorySecureStore& store() { return m_store; }
     QMap<QString, QString>& entries() { return m_store.entries(); }
 
-    void start(const DesktopProfile& profile = {}) {
-        m_engine = std::make_unique<stowbox::StowboxImpl>();
+    // `disk` stands for the file system the engine writes through; the real one by default.
+    void start(const DesktopProfile& profile = {}, std::shared_ptr<stowbox::FileSystem> disk = nullptr) {
+        m_engine = disk ? std::make_unique<stowbox::StowboxImpl>(std::make_shared<stowbox::BackendManager>(disk))
+                        : std::make_unique<stowbox::StowboxImpl>();
         StowboxDatabase::init({*m_engine, folder(), m_store, profile});
     }
     // What a process leaves when it ends: the engine goes, and its boxes and locks with it.
@@ -423,6 +426,33 @@ TEST(StowboxDatabase, AStopAtAnyStepOfTheMoveLosesNoBill) {
         EXPECT_EQ(install.entries().value(kBillsMarker), QStringLiteral("1"));
         EXPECT_EQ(install.entries().value(kKeyEntry), made.key);
         EXPECT_FALSE(QFile::exists(install.file("bills.stowbox.plainbak")));
+        EXPECT_FALSE(readBytes(install.file("bills.stowbox")).contains(kCustomerName));
+    }
+}
+
+TEST(StowboxDatabase, AMoveWhoseWriteFailsKeepsTheBoxPlainForThisRunAndIsDoneAtTheNextStart) {
+    using Disk = stowbox::FaultInjectingFileSystem;
+    for (const auto& [name, operation] : {std::pair{"append", Disk::Operation::Write},
+                                          std::pair{"sync", Disk::Operation::Sync}}) {
+        SCOPED_TRACE(name);
+        Install install;
+        writePlain(install.folder(), "bills", twoBills());
+        auto disk = std::make_shared<Disk>();
+        // The first of these in a start over empty boxes is the one that writes the enciphered bills.
+        disk->failNth(operation, 1);
+
+        install.start({}, disk);
+        EXPECT_EQ(disk->faultsFired(), 1u);
+        expectRecords(StowboxDatabase::billBox(), twoBills());
+        install.stop();
+        EXPECT_FALSE(install.entries().contains(kBillsMarker));
+        EXPECT_FALSE(QFile::exists(install.file("bills.stowbox.plainbak")));
+        EXPECT_TRUE(readBytes(install.file("bills.stowbox")).contains(kCustomerName));
+
+        install.start();
+        expectRecords(StowboxDatabase::billBox(), twoBills());
+        install.stop();
+        EXPECT_EQ(install.entries().value(kBillsMarker), QStringLiteral("1"));
         EXPECT_FALSE(readBytes(install.file("bills.stowbox")).contains(kCustomerName));
     }
 }
