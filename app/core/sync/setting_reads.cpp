@@ -20,11 +20,16 @@ std::optional<std::int64_t> settingInteger(const stowbox::Value* value) {
 QString settingText(const stowbox::Value* value) {
     if (!value) return {};
     switch (value->kind()) {
-    case stowbox::Value::Kind::Null: return {};
-    case stowbox::Value::Kind::Text: return QString::fromStdString(value->as<std::string>());
-    case stowbox::Value::Kind::Integer: return QString::number(value->as<std::int64_t>());
-    case stowbox::Value::Kind::Real: return shortestNumberText(value->as<double>());
-    default: return QString::fromStdString(value->toString());
+        case stowbox::Value::Kind::Null:
+            return {};
+        case stowbox::Value::Kind::Text:
+            return QString::fromStdString(value->as<std::string>());
+        case stowbox::Value::Kind::Integer:
+            return QString::number(value->as<std::int64_t>());
+        case stowbox::Value::Kind::Real:
+            return shortestNumberText(value->as<double>());
+        default:
+            return QString::fromStdString(value->toString());
     }
 }
 

@@ -22,4 +22,15 @@ QString settingText(const stowbox::Value* value);
 // True for the boolean true and for the integer 1, the two forms that flags have been stored in.
 bool settingFlag(const stowbox::Value* value);
 
+// The same for what an untyped box's `get` gives.
+inline std::optional<std::int64_t> settingInteger(const std::optional<stowbox::Value>& value) {
+    return settingInteger(value ? &*value : nullptr);
+}
+inline QString settingText(const std::optional<stowbox::Value>& value) {
+    return settingText(value ? &*value : nullptr);
+}
+inline bool settingFlag(const std::optional<stowbox::Value>& value) {
+    return settingFlag(value ? &*value : nullptr);
+}
+
 }  // namespace morvane

@@ -64,10 +64,14 @@ TEST(SettingReads, FlagsAreTheBooleanTrueOrTheIntegerOne) {
         bool flag;
     };
     const Case cases[] = {
-        {"integer 1", Value(1), true},       {"boolean true", Value(true), true},
-        {"integer 0", Value(0), false},      {"boolean false", Value(false), false},
-        {"integer 2", Value(2), false},      {"text 1", Value("1"), false},
-        {"text true", Value("true"), false}, {"real 1", Value(1.0), false},
+        {"integer 1", Value(1), true},
+        {"boolean true", Value(true), true},
+        {"integer 0", Value(0), false},
+        {"boolean false", Value(false), false},
+        {"integer 2", Value(2), false},
+        {"text 1", Value("1"), false},
+        {"text true", Value("true"), false},
+        {"real 1", Value(1.0), false},
         {"null", Value(), false},
     };
     for (const Case& c : cases) {

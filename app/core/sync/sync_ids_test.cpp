@@ -41,7 +41,8 @@ const BillNoCase kBillNos[] = {
 TEST(SyncIds, BillNoMakesNumbersThatIsProvisionalAccepts) {
     for (const BillNoCase& c : kBillNos) {
         SCOPED_TRACE(c.name);
-        const QString number = SyncIds::billNo(QString::fromUtf8(c.device), QString::fromUtf8(c.prefix), c.sequence);
+        const QString number =
+            SyncIds::billNo(QString::fromUtf8(c.device), QString::fromUtf8(c.prefix), c.sequence);
         EXPECT_EQ(number, QString::fromUtf8(c.number));
         EXPECT_TRUE(SyncIds::isProvisional(number)) << number.toStdString();
     }
