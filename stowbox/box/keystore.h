@@ -4,15 +4,20 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "stowbox/binary/frame.h"
+#include "stowbox/box/key_comparator.h"
+#include "stowbox/util/indexable_skip_list.h"
 
 namespace stowbox {
 
 class BoxBaseImpl;
 class ChangeNotifier;
+class StowboxObject;
 
 class Keystore final {
 public:
@@ -34,8 +39,8 @@ public:
     // Inserts the frames of one write and queues its transaction; false (nothing queued) when
     // the write changes nothing.
     bool beginTransaction(const std::vector<Frame>& frames);
-    void commitTransaction();   // drops the oldest transaction
-    void cancelTransaction();   // undoes the oldest transaction in the index
+    void commitTransaction();  // drops the oldest transaction
+    void cancelTransaction();  // undoes the oldest transaction in the index
 
     const Frame* get(const Key& key) const;
     bool containsKey(const Key& key) const;
@@ -43,6 +48,7 @@ public:
     std::vector<Value> getValues() const;
     // The live frames in key order, for the backend to copy and re-place during compaction.
     std::vector<Frame*> frames();
+    std::vector<const Frame*> frames() const;
     // Sets the length and offset of the index's frame of each key once its append succeeded.
     void placeWritten(const std::vector<Frame>& written);
 
@@ -54,12 +60,28 @@ public:
     std::size_t deletedEntries() const { return m_deletedEntries; }
     void resetDeletedEntries() { m_deletedEntries = 0; }
 
+    std::size_t pendingTransactions() const { return m_transactions.size(); }
+
 private:
-    // Implementation: the indexable skip list, the transaction queue and their helpers.
-    struct Impl;
+    // One write whose append has not ended yet.
+    struct KeyTransaction {
+        std::set<Key, KeyLess> added;             // keys the write puts (not those it deletes)
+        std::map<Key, Frame, KeyLess> displaced;  // the frame to restore per key if the write fails
+    };
+
+    bool pendingTouches(const KeyTransaction& transaction, const Key& key) const;
+    // Puts a displaced frame back after its write failed, re-attaching its stored object.
+    void restore(Frame frame);
+    // Disposes the stored object of a frame leaving the index, unless it is `keep`, the object
+    // of the frame taking its place.
+    void detachStoredObject(const Frame& removed, const StowboxObject* keep);
+    void emit(const Key& key, const Value* value);
+
     BoxBaseImpl& m_box;
     ChangeNotifier& m_notifier;
-    std::size_t m_deletedEntries = 0;  // superseded frames still in the file
+    IndexableSkipList m_store;
+    std::deque<KeyTransaction> m_transactions;  // oldest first
+    std::size_t m_deletedEntries = 0;           // superseded frames still in the file
 };
 
 }  // namespace stowbox

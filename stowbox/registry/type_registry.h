@@ -29,6 +29,9 @@ public:
         (void)name;
         return nullptr;
     }
+
+    // A box of this registry's engine closed or deleted itself; the engine forgets its name.
+    virtual void unregisterBox(const std::string& name) { (void)name; }
 };
 
 }  // namespace stowbox

@@ -1,0 +1,95 @@
+// What every box does, normal or lazy: its name, key listings, writes, clearing and closing.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "stowbox/binary/key.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/change_notifier.h"
+#include "stowbox/box/keystore.h"
+
+namespace stowbox {
+
+class StorageBackend;
+class TypeRegistry;
+
+// Box names are compared lower-cased everywhere.
+std::string lowerCaseBoxName(std::string_view name);
+
+// Boxes are owned by std::shared_ptr: stored objects and object lists refer back to them weakly.
+class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
+public:
+    using Entries = std::vector<std::pair<Key, Value>>;
+
+    virtual ~BoxBaseImpl();
+    BoxBaseImpl(const BoxBaseImpl&) = delete;
+    BoxBaseImpl& operator=(const BoxBaseImpl&) = delete;
+
+    const std::string& name() const { return m_name; }
+    virtual bool lazy() const = 0;
+    bool isOpen() const { return m_open; }
+    // The class of the box's values; `Value` for an untyped box.
+    std::type_index valueType() const { return m_valueType; }
+    // "Box<BillModel>", "LazyBox<dynamic>": the box as messages name it.
+    std::string typeDisplayName() const;
+
+    // Every operation below fails with "Box has already been closed." once the box is closed.
+
+    // The live keys in key order, copied: a caller may write to the box while walking them.
+    std::vector<Key> keys() const;
+    std::size_t length() const;
+    bool isEmpty() const { return length() == 0; }
+    bool isNotEmpty() const { return length() > 0; }
+    bool containsKey(const Key& key) const;
+
+    void put(Key key, Value value);
+    // One frame per entry, in order, written in one append.
+    virtual void putAll(Entries entries) = 0;
+
+    // Empties the file and the index; the number of entries removed.
+    std::size_t clear();
+    // Rewrites the file with the live frames only.
+    void compact();
+    // Closing a closed box does nothing.
+    void close();
+    // Deletes the box's files, closing the box first when it is open.
+    void deleteFromDisk();
+
+    // Loads the box file into the index; the engine calls it once, right after construction.
+    void initialize();
+    // Compacts when the superseded frames call for it; runs after every successful write.
+    void performCompactionIfNeeded();
+
+    // Change events of the box; nothing in the app listens, the stream closes with the box.
+    ChangeNotifier& notifier() { return m_notifier; }
+    const Keystore& keystore() const { return m_keystore; }
+
+protected:
+    // `engine` outlives its boxes.
+    BoxBaseImpl(TypeRegistry& engine, std::string_view name, std::unique_ptr<StorageBackend> backend,
+                const std::type_info& valueType);
+
+    void checkOpen() const;
+    static std::vector<Frame> valueFrames(Entries entries);
+    StorageBackend& backend() { return *m_backend; }
+    Keystore& index() { return m_keystore; }
+
+private:
+    TypeRegistry& m_engine;
+    const std::string m_name;  // lower-cased
+    const std::type_index m_valueType;
+    const std::string m_valueTypeName;  // for messages; "dynamic" for an untyped box
+    const std::unique_ptr<StorageBackend> m_backend;
+    ChangeNotifier m_notifier;
+    Keystore m_keystore;
+    bool m_open = true;
+};
+
+}  // namespace stowbox

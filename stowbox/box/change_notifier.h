@@ -1,0 +1,43 @@
+// Change events of one box and the listeners that receive them until the box closes.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "stowbox/binary/key.h"
+#include "stowbox/binary/value.h"
+
+namespace stowbox {
+
+struct BoxEvent {
+    Key key;
+    std::optional<Value> value;  // none for a deletion
+
+    bool deleted() const { return !value.has_value(); }
+    friend bool operator==(const BoxEvent&, const BoxEvent&) = default;
+};
+
+class ChangeNotifier final {
+public:
+    using Listener = std::function<void(const BoxEvent&)>;
+
+    ChangeNotifier() = default;
+    ChangeNotifier(const ChangeNotifier&) = delete;
+    ChangeNotifier& operator=(const ChangeNotifier&) = delete;
+
+    // A listener added after close never hears anything.
+    void listen(Listener listener);
+    void notify(const BoxEvent& event);
+    // Lets a sender skip copying a value into an event nobody hears.
+    bool hasListeners() const { return !m_listeners.empty(); }
+    // Drops every listener; later events go nowhere.
+    void close();
+    bool isClosed() const { return m_closed; }
+
+private:
+    std::vector<Listener> m_listeners;
+    bool m_closed = false;
+};
+
+}  // namespace stowbox

@@ -1,0 +1,66 @@
+// Key order: integers before texts, texts by UTF-16 code units while stored as UTF-8.
+#include "stowbox/box/key_comparator.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace stowbox {
+
+namespace {
+
+// Lead bytes of U+E000-U+FFFF.
+bool isHighBmpLead(std::uint8_t byte) {
+    return byte == 0xEE || byte == 0xEF;
+}
+// Lead bytes of U+10000-U+10FFFF.
+bool isSupplementaryLead(std::uint8_t byte) {
+    return byte >= 0xF0 && byte <= 0xF4;
+}
+
+// The order of two texts whose first difference is the bytes a and b. Where they differ, both
+// bytes are lead bytes of their characters (the texts agree up to that character), so a
+// continuation byte never takes part in the surrogate correction.
+int compareDifferingBytes(std::uint8_t a, std::uint8_t b) {
+    if (isHighBmpLead(a) && isSupplementaryLead(b)) return 1;
+    if (isSupplementaryLead(a) && isHighBmpLead(b)) return -1;
+    return a < b ? -1 : 1;
+}
+
+}  // namespace
+
+int compareTextKeys(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    const auto [ia, ib] = std::mismatch(a.begin(), a.begin() + common, b.begin());
+    if (ia != a.begin() + common)
+        return compareDifferingBytes(static_cast<std::uint8_t>(*ia), static_cast<std::uint8_t>(*ib));
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::uint64_t textPrefixWord(std::string_view text) {
+    std::uint64_t word = 0;
+    if (!text.empty()) std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
+    if constexpr (std::endian::native == std::endian::little) word = std::byteswap(word);
+    return word;
+}
+
+int compareTextPrefixWords(std::uint64_t a, std::uint64_t b) {
+    if (a == b) return 0;
+    // A shorter text pads with zero bytes; where its padding meets a real byte of the longer
+    // text, that byte is non-zero (else the difference lies further on), so shorter sorts first.
+    const int shift = 56 - (std::countl_zero(a ^ b) & ~7);
+    return compareDifferingBytes(static_cast<std::uint8_t>(a >> shift),
+                                 static_cast<std::uint8_t>(b >> shift));
+}
+
+int defaultKeyComparator(const Key& a, const Key& b) {
+    if (a.isInt() != b.isInt()) return a.isInt() ? -1 : 1;
+    if (a.isInt()) {
+        if (a.asInt() == b.asInt()) return 0;
+        return a.asInt() < b.asInt() ? -1 : 1;
+    }
+    return compareTextKeys(a.asText(), b.asText());
+}
+
+}  // namespace stowbox

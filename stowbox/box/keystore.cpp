@@ -1,0 +1,248 @@
+// The key index: inserts with their bookkeeping, the one-pass load, and write transactions.
+#include "stowbox/box/keystore.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "stowbox/box/box_base_impl.h"
+#include "stowbox/box/change_notifier.h"
+#include "stowbox/object/stowbox_object.h"
+
+namespace stowbox {
+
+namespace {
+
+StowboxObject* storedObjectOf(const Frame& frame) {
+    return frame.value.asRecord<StowboxObject>().get();
+}
+
+}  // namespace
+
+Keystore::Keystore(BoxBaseImpl& box, ChangeNotifier& notifier) : m_box(box), m_notifier(notifier) {}
+
+Keystore::~Keystore() = default;
+
+void Keystore::emit(const Key& key, const Value* value) {
+    if (!m_notifier.hasListeners()) return;
+    m_notifier.notify(BoxEvent{key, value ? std::optional<Value>(*value) : std::nullopt});
+}
+
+void Keystore::detachStoredObject(const Frame& removed, const StowboxObject* keep) {
+    const std::shared_ptr<StowboxObject> object = removed.value.asRecord<StowboxObject>();
+    if (object && object.get() != keep) object->dispose();
+}
+
+std::optional<Frame> Keystore::insert(Frame frame, bool lazy, bool notify) {
+    // The event is taken before the frame moves into the store; it is sent once the store has
+    // changed, so a listener reads the new state.
+    std::optional<BoxEvent> event;
+    if (notify && m_notifier.hasListeners())
+        event = BoxEvent{frame.key, frame.deleted ? std::nullopt : std::optional<Value>(frame.value)};
+
+    std::optional<Frame> displaced;
+    StowboxObject* newObject = nullptr;
+    if (frame.deleted) {
+        displaced = m_store.remove(frame.key);
+    } else {
+        if (const std::shared_ptr<StowboxObject> object = frame.value.asRecord<StowboxObject>()) {
+            object->checkStorable(m_box, frame.key);
+            object->attach(m_box.shared_from_this(), frame.key);
+            newObject = object.get();
+        }
+        displaced = m_store.insert(lazy ? frame.toLazy() : std::move(frame));
+    }
+
+    if (displaced) {
+        ++m_deletedEntries;
+        detachStoredObject(*displaced, newObject);
+    }
+    if (event && (displaced || !event->deleted())) m_notifier.notify(*event);
+    return displaced;
+}
+
+void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
+    assert(m_store.size() == 0);
+    std::vector<Frame>& frames = framesInFileOrder;
+
+    // Sorting small entries keeps the sort in cache; the whole keys are read only when two
+    // texts share their first 8 bytes.
+    struct Entry {
+        std::uint64_t word;
+        std::uint32_t index;
+        bool text;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Key& key = frames[i].key;
+        entries.push_back({key.isInt() ? key.asInt() : textPrefixWord(key.asText()),
+                           static_cast<std::uint32_t>(i), key.isText()});
+    }
+    const auto compare = [&frames](const Entry& a, const Entry& b) {
+        if (a.text != b.text) return a.text ? 1 : -1;
+        if (!a.text) return a.word == b.word ? 0 : (a.word < b.word ? -1 : 1);
+        const int byPrefix = compareTextPrefixWords(a.word, b.word);
+        if (byPrefix != 0) return byPrefix;
+        return compareTextKeys(frames[a.index].key.asText(), frames[b.index].key.asText());
+    };
+    // Stable, so the frames of one key stay in file order.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&compare](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
+
+    std::vector<Frame*> live;
+    live.reserve(entries.size());
+    std::size_t superseded = 0;
+    for (std::size_t first = 0; first < entries.size();) {
+        std::size_t last = first + 1;
+        while (last < entries.size() && compare(entries[first], entries[last]) == 0) ++last;
+        // As inserting in turn: every frame that meets a live frame of its key displaces it.
+        bool present = false;
+        for (std::size_t i = first; i < last; ++i) {
+            if (present) ++superseded;
+            present = !frames[entries[i].index].deleted;
+        }
+        if (present) {
+            Frame& newest = frames[entries[last - 1].index];
+            if (const std::shared_ptr<StowboxObject> object = newest.value.asRecord<StowboxObject>())
+                object->attach(m_box.shared_from_this(), newest.key);
+            if (lazy && !newest.lazy) newest = newest.toLazy();
+            live.push_back(&newest);
+        }
+        first = last;
+    }
+    m_store.appendSorted(std::move(live));
+    m_deletedEntries = superseded;
+}
+
+bool Keystore::beginTransaction(const std::vector<Frame>& frames) {
+    KeyTransaction transaction;
+    for (const Frame& frame : frames) {
+        if (!frame.deleted) transaction.added.insert(frame.key);
+        std::optional<Frame> displaced = insert(frame);
+        // A key written twice in one write restores what it held before the write.
+        if (displaced) transaction.displaced.try_emplace(frame.key, std::move(*displaced));
+    }
+    if (transaction.added.empty() && transaction.displaced.empty()) return false;
+    m_transactions.push_back(std::move(transaction));
+    return true;
+}
+
+void Keystore::commitTransaction() {
+    assert(!m_transactions.empty());
+    m_transactions.pop_front();
+}
+
+bool Keystore::pendingTouches(const KeyTransaction& transaction, const Key& key) const {
+    return transaction.displaced.contains(key) || transaction.added.contains(key);
+}
+
+void Keystore::restore(Frame frame) {
+    const Key key = frame.key;
+    if (const Frame* current = m_store.get(key)) detachStoredObject(*current, storedObjectOf(frame));
+    if (const std::shared_ptr<StowboxObject> object = frame.value.asRecord<StowboxObject>())
+        object->attach(m_box.shared_from_this(), key);
+    m_store.insert(std::move(frame));
+    emit(key, &m_store.get(key)->value);
+}
+
+void Keystore::cancelTransaction() {
+    assert(!m_transactions.empty());
+    KeyTransaction cancelled = std::move(m_transactions.front());
+    m_transactions.pop_front();
+
+    const auto laterTouching = [this](const Key& key) -> KeyTransaction* {
+        for (KeyTransaction& later : m_transactions)
+            if (pendingTouches(later, key)) return &later;
+        return nullptr;
+    };
+
+    // A later write of the same key takes over the duty to restore what this one displaced.
+    for (auto& [key, frame] : cancelled.displaced) {
+        if (KeyTransaction* later = laterTouching(key))
+            later->displaced.insert_or_assign(key, std::move(frame));
+        else
+            restore(std::move(frame));
+    }
+    for (const Key& key : cancelled.added) {
+        const bool overridden = cancelled.displaced.contains(key);
+        if (KeyTransaction* later = laterTouching(key)) {
+            // What the later write displaced was this write's frame, which never reached the file.
+            if (!overridden) later->displaced.erase(key);
+            continue;
+        }
+        if (overridden) continue;
+        if (std::optional<Frame> removed = m_store.remove(key)) detachStoredObject(*removed, nullptr);
+        emit(key, nullptr);
+    }
+    // The superseded count is left as it is: an overcount only brings the next compaction forward.
+}
+
+const Frame* Keystore::get(const Key& key) const {
+    return m_store.get(key);
+}
+
+bool Keystore::containsKey(const Key& key) const {
+    return m_store.get(key) != nullptr;
+}
+
+std::vector<Key> Keystore::getKeys() const {
+    std::vector<Key> keys;
+    keys.reserve(m_store.size());
+    for (const Frame& frame : m_store) keys.push_back(frame.key);
+    return keys;
+}
+
+std::vector<Value> Keystore::getValues() const {
+    std::vector<Value> values;
+    values.reserve(m_store.size());
+    for (const Frame& frame : m_store) values.push_back(frame.value);
+    return values;
+}
+
+std::vector<Frame*> Keystore::frames() {
+    std::vector<Frame*> frames;
+    frames.reserve(m_store.size());
+    for (Frame& frame : m_store) frames.push_back(&frame);
+    return frames;
+}
+
+std::vector<const Frame*> Keystore::frames() const {
+    std::vector<const Frame*> frames;
+    frames.reserve(m_store.size());
+    for (const Frame& frame : m_store) frames.push_back(&frame);
+    return frames;
+}
+
+void Keystore::placeWritten(const std::vector<Frame>& written) {
+    // A key written twice in one write is placed at its last frame, the one the index holds.
+    for (const Frame& frame : written) {
+        if (frame.deleted) continue;
+        if (Frame* indexed = m_store.get(frame.key)) {
+            indexed->length = frame.length;
+            indexed->offset = frame.offset;
+        }
+    }
+}
+
+std::size_t Keystore::length() const {
+    return m_store.size();
+}
+
+std::size_t Keystore::clear() {
+    std::vector<Frame> taken;
+    taken.reserve(m_store.size());
+    for (Frame& frame : m_store) taken.push_back(std::move(frame));
+    m_store.clear();
+    for (const Frame& frame : taken) {
+        detachStoredObject(frame, nullptr);
+        emit(frame.key, nullptr);
+    }
+    m_deletedEntries = 0;
+    return taken.size();
+}
+
+void Keystore::close() {
+    m_notifier.close();
+}
+
+}  // namespace stowbox

@@ -1,0 +1,131 @@
+// The key index: the one-pass load against inserting in turn, and undoing writes that overlap.
+#include "stowbox/box/keystore.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "stowbox/box/change_notifier.h"
+#include "stowbox/testing/test_engine.h"
+
+namespace stowbox {
+namespace {
+
+class KeystoreTest : public ::testing::Test {
+protected:
+    testing::TestEngine m_engine;
+    std::shared_ptr<BoxImpl> m_box = m_engine.openBox("box");
+    ChangeNotifier m_notifier;
+};
+
+std::vector<Frame> randomLog(std::mt19937& random, bool lazy) {
+    std::vector<Frame> log;
+    std::int64_t offset = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int k = std::uniform_int_distribution<int>(0, 79)(random);
+        // Texts with an 8-byte common prefix, so whole keys decide between them.
+        Key key = k < 40 ? Key(k) : Key("customer-" + std::to_string(k));
+        const bool deleted = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+        Frame frame = deleted ? Frame::deletedFrame(key, 11)
+                              : (lazy ? Frame::lazyFrame(key, 20, offset) : Frame::valueFrame(key, i, 20));
+        frame.offset = offset;
+        offset += *frame.length;
+        log.push_back(std::move(frame));
+    }
+    return log;
+}
+
+TEST_F(KeystoreTest, LoadingAFileGivesWhatInsertingItsFramesInTurnGives) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (const bool lazy : {false, true}) {
+        SCOPED_TRACE(lazy ? "lazy" : "values");
+        const std::vector<Frame> log = randomLog(random, lazy);
+        Keystore loaded(*m_box, m_notifier);
+        loaded.loadFrames(log, lazy);
+        Keystore inserted(*m_box, m_notifier);
+        for (const Frame& frame : log) inserted.insert(frame, lazy, /*notify=*/false);
+
+        EXPECT_EQ(loaded.getKeys(), inserted.getKeys());
+        EXPECT_EQ(loaded.deletedEntries(), inserted.deletedEntries());
+        const std::vector<const Frame*> a = std::as_const(loaded).frames();
+        const std::vector<const Frame*> b = std::as_const(inserted).frames();
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(*a[i], *b[i]);
+            EXPECT_EQ(a[i]->offset, b[i]->offset);
+            EXPECT_EQ(a[i]->lazy, lazy);
+        }
+    }
+}
+
+enum class Second { Put, Delete };
+
+struct Overlap {
+    const char* name;
+    std::optional<int> before;  // the key's value before both writes
+    Second second;              // the first write always puts 1; the second puts 2 or deletes
+    bool firstFails;
+    bool secondFails;
+    std::optional<int> after;
+};
+
+// Two writes of one key outstanding at once end oldest first; what each failure restores
+// depends on whether the other write still covers the key.
+const Overlap kOverlaps[] = {
+    {"new key, first fails, second lands", {}, Second::Put, true, false, 2},
+    {"new key, both fail", {}, Second::Put, true, true, {}},
+    {"new key, first lands, second fails", {}, Second::Put, false, true, 1},
+    {"overwrite, first fails, second lands", 0, Second::Put, true, false, 2},
+    {"overwrite, both fail", 0, Second::Put, true, true, 0},
+    {"overwrite, first lands, second fails", 0, Second::Put, false, true, 1},
+    {"new key then delete, first fails, delete lands", {}, Second::Delete, true, false, {}},
+    {"new key then delete, both fail", {}, Second::Delete, true, true, {}},
+    {"overwrite then delete, first fails, delete lands", 0, Second::Delete, true, false, {}},
+    {"overwrite then delete, both fail", 0, Second::Delete, true, true, 0},
+    {"overwrite then delete, first lands, delete fails", 0, Second::Delete, false, true, 1},
+};
+
+TEST_F(KeystoreTest, OverlappingWritesOfOneKeyRestoreWhatTheSurvivingWriteLeaves) {
+    for (const Overlap& overlap : kOverlaps) {
+        SCOPED_TRACE(overlap.name);
+        Keystore keystore(*m_box, m_notifier);
+        const Key key("k");
+        if (overlap.before) keystore.insert(Frame::valueFrame(key, *overlap.before), false, false);
+        ASSERT_TRUE(keystore.beginTransaction({Frame::valueFrame(key, 1)}));
+        ASSERT_TRUE(keystore.beginTransaction(
+            {overlap.second == Second::Put ? Frame::valueFrame(key, 2) : Frame::deletedFrame(key)}));
+
+        overlap.firstFails ? keystore.cancelTransaction() : keystore.commitTransaction();
+        overlap.secondFails ? keystore.cancelTransaction() : keystore.commitTransaction();
+
+        const Frame* frame = keystore.get(key);
+        ASSERT_EQ(frame != nullptr, overlap.after.has_value());
+        if (frame) {
+            EXPECT_EQ(frame->value, Value(*overlap.after));
+        }
+        EXPECT_EQ(keystore.pendingTransactions(), 0u);
+    }
+}
+
+TEST_F(KeystoreTest, AFailedWriteLeavesTheKeysOfALaterWriteAlone) {
+    Keystore keystore(*m_box, m_notifier);
+    ASSERT_TRUE(keystore.beginTransaction({Frame::valueFrame("a", 1)}));
+    ASSERT_TRUE(keystore.beginTransaction({Frame::valueFrame("b", 2)}));
+    keystore.cancelTransaction();
+    keystore.commitTransaction();
+    EXPECT_EQ(keystore.getKeys(), std::vector<Key>{"b"});
+}
+
+TEST_F(KeystoreTest, AWriteThatDeletesOnlyAbsentKeysQueuesNothing) {
+    Keystore keystore(*m_box, m_notifier);
+    EXPECT_FALSE(keystore.beginTransaction({Frame::deletedFrame("absent")}));
+    EXPECT_EQ(keystore.pendingTransactions(), 0u);
+    EXPECT_EQ(keystore.deletedEntries(), 0u);
+}
+
+}  // namespace
+}  // namespace stowbox

@@ -1,0 +1,36 @@
+// Reads and writes of a lazy box.
+#include "stowbox/box/lazy_box_impl.h"
+
+#include "stowbox/backend/storage_backend.h"
+#include "stowbox/object/stowbox_object.h"
+
+namespace stowbox {
+
+LazyBoxImpl::LazyBoxImpl(TypeRegistry& engine, std::string_view name, std::unique_ptr<StorageBackend> backend,
+                         const std::type_info& valueType)
+    : BoxBaseImpl(engine, name, std::move(backend), valueType) {}
+
+std::optional<Value> LazyBoxImpl::get(const Key& key) {
+    checkOpen();
+    const Frame* frame = keystore().get(key);
+    if (frame == nullptr) return std::nullopt;
+    Value value = backend().readValue(*frame);
+    if (const std::shared_ptr<StowboxObject> object = value.asRecord<StowboxObject>()) {
+        object->checkStorable(*this, key);
+        object->attach(shared_from_this(), key);
+    }
+    return value;
+}
+
+void LazyBoxImpl::putAll(Entries entries) {
+    checkOpen();
+    std::vector<Frame> frames = valueFrames(std::move(entries));
+    if (frames.empty()) return;
+    checkStoredObjects(*this, frames);
+    const EncodedFrames encoded = backend().encodeFrames(frames);
+    backend().appendFrames(encoded, frames);
+    for (Frame& frame : frames) index().insert(std::move(frame), /*lazy=*/true);
+    performCompactionIfNeeded();
+}
+
+}  // namespace stowbox

@@ -1,0 +1,23 @@
+// A lazy box: only keys and file places in memory, each value read from the file when asked.
+#pragma once
+
+#include <optional>
+
+#include "stowbox/box/box_base_impl.h"
+
+namespace stowbox {
+
+class LazyBoxImpl final : public BoxBaseImpl {
+public:
+    LazyBoxImpl(TypeRegistry& engine, std::string_view name, std::unique_ptr<StorageBackend> backend,
+                const std::type_info& valueType);
+
+    bool lazy() const override { return true; }
+
+    // The key's value read from the file; none when absent, without touching the file.
+    std::optional<Value> get(const Key& key);
+    // The index changes only once the append succeeded: a failed write leaves it as it was.
+    void putAll(Entries entries) override;
+};
+
+}  // namespace stowbox

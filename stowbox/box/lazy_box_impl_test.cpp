@@ -1,0 +1,70 @@
+// A lazy box keeps keys and places only and reads values from its file.
+#include "stowbox/box/lazy_box_impl.h"
+
+#include <gtest/gtest.h>
+
+#include "stowbox/box/box.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/testing/test_engine.h"
+
+namespace stowbox {
+namespace {
+
+class LazyBoxImplTest : public ::testing::Test {
+protected:
+    std::shared_ptr<testing::FakeDisk> m_disk = std::make_shared<testing::FakeDisk>();
+    testing::TestEngine m_engine;
+    LazyBox<Value> m_box{m_engine.openLazyBox("Settings", m_disk)};
+};
+
+TEST_F(LazyBoxImplTest, KeepsOnlyPlacesInMemoryAndReadsValuesFromTheFile) {
+    m_box.putAll({{"b", "two"}, {"a", "one"}});
+    const Frame* frame = m_box.impl()->keystore().get("a");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->lazy);
+    EXPECT_TRUE(frame->value.isNull());
+    EXPECT_EQ(frame->offset, m_disk->log[1].offset);
+    EXPECT_EQ(m_box.get("a"), Value("one"));
+    EXPECT_EQ(m_disk->valueReads, 1);
+    EXPECT_EQ(m_box.keys(), (std::vector<Key>{"a", "b"}));
+    EXPECT_TRUE(m_box.lazy());
+}
+
+TEST_F(LazyBoxImplTest, AnAbsentKeyReadsNothingFromTheFile) {
+    EXPECT_EQ(m_box.get("absent"), std::nullopt);
+    EXPECT_EQ(m_disk->valueReads, 0);
+}
+
+TEST_F(LazyBoxImplTest, PuttingAPresentKeyKeepsOneEntryAndCountsOneSupersededFrame) {
+    m_box.put("a", 1);
+    m_box.put("a", 2);
+    EXPECT_EQ(m_box.length(), 1u);
+    EXPECT_EQ(m_box.impl()->keystore().deletedEntries(), 1u);
+    EXPECT_EQ(m_box.get("a"), Value(2));
+}
+
+TEST_F(LazyBoxImplTest, AFailedWriteLeavesTheIndexAsItWas) {
+    m_box.put("a", 1);
+    std::vector<BoxEvent> events;
+    m_box.impl()->notifier().listen([&](const BoxEvent& event) { events.push_back(event); });
+    m_disk->failAppends = 1;
+    EXPECT_THROW(m_box.putAll({{"a", 2}, {"b", 3}}), StowboxError);
+    EXPECT_EQ(m_box.keys(), std::vector<Key>{"a"});
+    EXPECT_EQ(m_box.get("a"), Value(1));
+    EXPECT_EQ(m_box.impl()->keystore().deletedEntries(), 0u);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LazyBoxImplTest, AReopenedLazyBoxFindsTheNewestFrameOfEachKey) {
+    m_box.putAll({{"a", 1}, {"b", 2}});
+    m_box.put("a", 3);
+    m_box.close();
+    EXPECT_STREQ(m_engine.unregistered.back().c_str(), "settings");
+    EXPECT_THROW(m_box.get("a"), StowboxError);
+    LazyBox<Value> reopened(m_engine.openLazyBox("settings", m_disk));
+    EXPECT_EQ(reopened.get("a"), Value(3));
+    EXPECT_EQ(reopened.impl()->keystore().deletedEntries(), 1u);
+}
+
+}  // namespace
+}  // namespace stowbox

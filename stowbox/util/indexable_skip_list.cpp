@@ -1,0 +1,208 @@
+// Skip list nodes are one allocation each: a small header, the forward links, a text key's bytes,
+// then the frame.
+#include "stowbox/util/indexable_skip_list.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "stowbox/box/key_comparator.h"
+
+namespace stowbox {
+
+// A search reads the header and the links, which share a cache line for most nodes; a text key's
+// bytes follow them, so telling two texts with equal 8-byte prefixes apart never leaves the node
+// for the string's heap buffer.
+struct IndexableSkipList::Node {
+    std::uint64_t word;         // an integer key, or the prefix word of a text key
+    std::uint32_t levels;       // forward links, 1 to kMaxLevels
+    std::uint16_t frameOffset;  // from the node's start
+    std::uint8_t textLength;    // bytes of a text key; at most 255
+    bool text;
+
+    Node** links() { return reinterpret_cast<Node**>(this + 1); }
+    std::string_view keyText() { return {reinterpret_cast<const char*>(links() + levels), textLength}; }
+    Frame& frame() {
+        return *std::launder(reinterpret_cast<Frame*>(reinterpret_cast<char*>(this) + frameOffset));
+    }
+
+    static Node* make(Frame&& frame, std::uint32_t levels) {
+        const Key& key = frame.key;
+        const std::string_view text = key.isText() ? std::string_view(key.asText()) : std::string_view();
+        const std::uint64_t word = key.isInt() ? key.asInt() : textPrefixWord(text);
+        const std::size_t textOffset = sizeof(Node) + levels * sizeof(Node*);
+        const std::size_t frameOffset =
+            (textOffset + text.size() + alignof(Frame) - 1) / alignof(Frame) * alignof(Frame);
+        void* memory = ::operator new(frameOffset + sizeof(Frame));
+        Node* node = new (memory) Node{word, levels, static_cast<std::uint16_t>(frameOffset),
+                                       static_cast<std::uint8_t>(text.size()), key.isText()};
+        for (std::uint32_t i = 0; i < levels; ++i) new (node->links() + i) Node*(nullptr);
+        if (!text.empty()) std::memcpy(reinterpret_cast<char*>(node) + textOffset, text.data(), text.size());
+        new (reinterpret_cast<char*>(node) + frameOffset) Frame(std::move(frame));
+        return node;
+    }
+
+    static void destroy(Node* node) {
+        const std::size_t bytes = node->frameOffset + sizeof(Frame);
+        node->frame().~Frame();
+        node->~Node();
+        ::operator delete(node, bytes);
+    }
+};
+
+static_assert(Key::kMaxTextKeyBytes <= 255, "a node holds its text key's length in one byte");
+
+namespace {
+
+// A key prepared for comparing against nodes.
+struct Probe {
+    const Key& key;
+    std::uint64_t word;
+    bool text;
+
+    explicit Probe(const Key& k)
+        : key(k), word(k.isInt() ? k.asInt() : textPrefixWord(k.asText())), text(k.isText()) {}
+};
+
+template <class NodeT>
+int compareProbe(const Probe& probe, NodeT* node) {
+    if (probe.text != node->text) return probe.text ? 1 : -1;
+    if (!probe.text) return probe.word == node->word ? 0 : (probe.word < node->word ? -1 : 1);
+    const int byPrefix = compareTextPrefixWords(probe.word, node->word);
+    if (byPrefix != 0) return byPrefix;
+    return compareTextKeys(probe.key.asText(), node->keyText());
+}
+
+}  // namespace
+
+IndexableSkipList::IndexableSkipList() : m_random(0x9E3779B97F4A7C15ULL) {}
+
+IndexableSkipList::~IndexableSkipList() {
+    clear();
+}
+
+Frame& IndexableSkipList::frameOf(Node* node) {
+    return node->frame();
+}
+
+IndexableSkipList::Node* IndexableSkipList::nextOf(Node* node) {
+    return node->links()[0];
+}
+
+int IndexableSkipList::randomLevel() {
+    m_random ^= m_random << 13;
+    m_random ^= m_random >> 7;
+    m_random ^= m_random << 17;
+    // Each trailing zero bit is one coin flip that came up "go higher".
+    return std::min(std::countr_zero(m_random), kMaxLevels - 1);
+}
+
+IndexableSkipList::Node* IndexableSkipList::find(const Key& key) const {
+    const Probe probe(key);
+    Node* const* links = m_head;
+    for (int level = m_height - 1; level >= 0; --level) {
+        Node* next;
+        while ((next = links[level]) != nullptr && compareProbe(probe, next) > 0) links = next->links();
+    }
+    Node* candidate = links[0];
+    return candidate != nullptr && compareProbe(probe, candidate) == 0 ? candidate : nullptr;
+}
+
+IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Key& key,
+                                                             Node** predecessors[kMaxLevels]) {
+    const Probe probe(key);
+    Node** links = m_head;
+    for (int level = m_height - 1; level >= 0; --level) {
+        Node* next;
+        while ((next = links[level]) != nullptr && compareProbe(probe, next) > 0) links = next->links();
+        predecessors[level] = links;
+    }
+    Node* candidate = links[0];
+    return candidate != nullptr && compareProbe(probe, candidate) == 0 ? candidate : nullptr;
+}
+
+Frame* IndexableSkipList::get(const Key& key) {
+    Node* node = find(key);
+    return node ? &node->frame() : nullptr;
+}
+
+const Frame* IndexableSkipList::get(const Key& key) const {
+    Node* node = find(key);
+    return node ? &node->frame() : nullptr;
+}
+
+std::optional<Frame> IndexableSkipList::insert(Frame frame) {
+    Node** predecessors[kMaxLevels];
+    if (Node* present = findPredecessors(frame.key, predecessors)) {
+        std::optional<Frame> old(std::move(present->frame()));
+        present->frame() = std::move(frame);
+        return old;
+    }
+    int level = randomLevel();
+    if (level >= m_height) {
+        // The height grows by one level at most per insert.
+        level = m_height;
+        predecessors[m_height] = m_head;
+        ++m_height;
+    }
+    Node* node = Node::make(std::move(frame), static_cast<std::uint32_t>(level + 1));
+    for (int i = 0; i <= level; ++i) {
+        node->links()[i] = predecessors[i][i];
+        predecessors[i][i] = node;
+    }
+    ++m_size;
+    return std::nullopt;
+}
+
+std::optional<Frame> IndexableSkipList::remove(const Key& key) {
+    Node** predecessors[kMaxLevels];
+    Node* node = findPredecessors(key, predecessors);
+    if (node == nullptr) return std::nullopt;
+    for (std::uint32_t i = 0; i < node->levels; ++i) predecessors[i][i] = node->links()[i];
+    if (static_cast<int>(node->levels) == m_height && m_height > 1 && m_head[m_height - 1] == nullptr)
+        --m_height;
+    std::optional<Frame> removed(std::move(node->frame()));
+    Node::destroy(node);
+    --m_size;
+    return removed;
+}
+
+void IndexableSkipList::clear() {
+    Node* node = m_head[0];
+    while (node != nullptr) {
+        Node* next = node->links()[0];
+        Node::destroy(node);
+        node = next;
+    }
+    for (Node*& link : m_head) link = nullptr;
+    m_height = 1;
+    m_size = 0;
+}
+
+void IndexableSkipList::appendSorted(const std::vector<Frame*>& frames) {
+    assert(m_size == 0);
+    Node** tails[kMaxLevels];
+    for (Node**& tail : tails) tail = m_head;
+    [[maybe_unused]] Node* last = nullptr;
+    for (Frame* frame : frames) {
+        int level = randomLevel();
+        if (level >= m_height) {
+            level = m_height;
+            ++m_height;
+        }
+        Node* node = Node::make(std::move(*frame), static_cast<std::uint32_t>(level + 1));
+        assert(last == nullptr || compareProbe(Probe(node->frame().key), last) > 0);
+        last = node;
+        for (int i = 0; i <= level; ++i) {
+            tails[i][i] = node;
+            tails[i] = node->links();
+        }
+        ++m_size;
+    }
+}
+
+}  // namespace stowbox

@@ -1,0 +1,95 @@
+// The sorted store of a key index: frames by key in the default key order, as a skip list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "stowbox/binary/frame.h"
+
+namespace stowbox {
+
+class IndexableSkipList final {
+    struct Node;
+
+public:
+    static constexpr int kMaxLevels = 12;
+
+    IndexableSkipList();
+    ~IndexableSkipList();
+    IndexableSkipList(const IndexableSkipList&) = delete;
+    IndexableSkipList& operator=(const IndexableSkipList&) = delete;
+
+    std::size_t size() const { return m_size; }
+    int height() const { return m_height; }
+
+    Frame* get(const Key& key);
+    const Frame* get(const Key& key) const;
+
+    // Stores the frame under its key. A present key keeps its node and takes the new frame;
+    // the old frame is returned.
+    std::optional<Frame> insert(Frame frame);
+    // Removes the key; its frame, or none when absent.
+    std::optional<Frame> remove(const Key& key);
+    void clear();
+
+    // Fills an empty list from frames whose keys strictly ascend, linking each node behind the
+    // last one on its levels: no searches. The frames are moved from.
+    void appendSorted(const std::vector<Frame*>& frames);
+
+    // Walks level 0 in key order. An iterator stays valid while its own node is in the list.
+    template <bool kConst>
+    class BasicIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Frame;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::conditional_t<kConst, const Frame&, Frame&>;
+        using pointer = std::conditional_t<kConst, const Frame*, Frame*>;
+
+        BasicIterator() = default;
+        reference operator*() const { return frameOf(m_node); }
+        pointer operator->() const { return &frameOf(m_node); }
+        BasicIterator& operator++() {
+            m_node = nextOf(m_node);
+            return *this;
+        }
+        BasicIterator operator++(int) {
+            BasicIterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const BasicIterator&, const BasicIterator&) = default;
+
+    private:
+        friend class IndexableSkipList;
+        explicit BasicIterator(Node* node) : m_node(node) {}
+        Node* m_node = nullptr;
+    };
+    using iterator = BasicIterator<false>;
+    using const_iterator = BasicIterator<true>;
+
+    iterator begin() { return iterator(m_head[0]); }
+    iterator end() { return iterator(); }
+    const_iterator begin() const { return const_iterator(m_head[0]); }
+    const_iterator end() const { return const_iterator(); }
+
+private:
+    static Frame& frameOf(Node* node);
+    static Node* nextOf(Node* node);
+
+    Node* find(const Key& key) const;
+    // For each level below the height, the link array whose link at that level is the last
+    // one ordering before key. Returns the node of key when present.
+    Node* findPredecessors(const Key& key, Node** predecessors[kMaxLevels]);
+    int randomLevel();
+
+    Node* m_head[kMaxLevels] = {};  // the head's forward links
+    int m_height = 1;               // levels in use, 1 to kMaxLevels
+    std::size_t m_size = 0;
+    std::uint64_t m_random;  // xorshift state for node levels
+};
+
+}  // namespace stowbox

@@ -1,0 +1,92 @@
+// The skip list against an ordered map, through random inserts, replacements and removals.
+#include "stowbox/util/indexable_skip_list.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "stowbox/box/key_comparator.h"
+
+namespace stowbox {
+namespace {
+
+Key randomKey(std::mt19937& random) {
+    const int pick = std::uniform_int_distribution<int>(0, 399)(random);
+    if (pick < 200) return Key(pick * 7919u % 1000);
+    // Texts share long prefixes so that the 8-byte prefix words often tie.
+    return Key("order-0000" + std::to_string(pick));
+}
+
+void expectSame(const IndexableSkipList& list, const std::map<Key, std::int64_t, KeyLess>& model) {
+    ASSERT_EQ(list.size(), model.size());
+    auto expected = model.begin();
+    for (const Frame& frame : list) {
+        ASSERT_EQ(frame.key, expected->first);
+        ASSERT_EQ(frame.value, Value(expected->second));
+        ++expected;
+    }
+    ASSERT_LE(list.height(), IndexableSkipList::kMaxLevels);
+}
+
+TEST(IndexableSkipList, MatchesAnOrderedMapThroughRandomChanges) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    IndexableSkipList list;
+    std::map<Key, std::int64_t, KeyLess> model;
+    for (std::int64_t step = 0; step < 20000; ++step) {
+        const Key key = randomKey(random);
+        const auto present = model.find(key);
+        if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+            const std::optional<Frame> removed = list.remove(key);
+            ASSERT_EQ(removed.has_value(), present != model.end());
+            if (removed) {
+                ASSERT_EQ(removed->value, Value(present->second));
+                model.erase(present);
+            }
+        } else {
+            const std::optional<Frame> old = list.insert(Frame::valueFrame(key, step));
+            ASSERT_EQ(old.has_value(), present != model.end());
+            if (old) {
+                ASSERT_EQ(old->value, Value(present->second));
+            }
+            model[key] = step;
+        }
+        const Frame* found = list.get(key);
+        ASSERT_EQ(found != nullptr, model.contains(key));
+        if (step % 1000 == 0) expectSame(list, model);
+    }
+    expectSame(list, model);
+    while (!model.empty()) {
+        ASSERT_TRUE(list.remove(model.begin()->first));
+        model.erase(model.begin());
+    }
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(list.begin(), list.end());
+}
+
+TEST(IndexableSkipList, SortedAppendBuildsAListThatSearchesAndChangesLikeAnInsertedOne) {
+    std::map<Key, std::int64_t, KeyLess> model;
+    for (std::int64_t i = 0; i < 5000; ++i) model[i % 2 ? Key(std::to_string(i)) : Key(i)] = i;
+    std::vector<Frame> frames;
+    for (const auto& [key, value] : model) frames.push_back(Frame::valueFrame(key, value));
+    std::vector<Frame*> inOrder;
+    for (Frame& frame : frames) inOrder.push_back(&frame);
+    IndexableSkipList list;
+    list.appendSorted(inOrder);
+    expectSame(list, model);
+    for (const auto& [key, value] : model) ASSERT_EQ(list.get(key)->value, Value(value));
+    EXPECT_GT(list.height(), 4) << "nodes took random levels";
+
+    ASSERT_TRUE(list.remove(Key(2)));
+    model.erase(Key(2));
+    list.insert(Frame::valueFrame(Key("0"), -1));
+    model[Key("0")] = -1;
+    expectSame(list, model);
+}
+
+}  // namespace
+}  // namespace stowbox
