@@ -3,8 +3,12 @@
 
 namespace morvane::test {
 
-Bytes fieldBytes(std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields) {
-    const stowbox::TypeRegistryImpl registry;
+const stowbox::TypeRegistry& noAdapters() {
+    static const stowbox::TypeRegistryImpl registry;
+    return registry;
+}
+
+Bytes fieldBytes(const std::vector<Field>& fields, const stowbox::TypeRegistry& registry) {
     stowbox::BinaryWriterImpl writer(registry);
     writer.writeFieldCount(fields.size());
     for (const auto& [index, value] : fields) {
@@ -14,14 +18,12 @@ Bytes fieldBytes(std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> 
     return writer.takeBytes();
 }
 
-stowbox::RecordFields readFieldBytes(const Bytes& bytes) {
-    const stowbox::TypeRegistryImpl registry;
+stowbox::RecordFields readFieldBytes(const Bytes& bytes, const stowbox::TypeRegistry& registry) {
     stowbox::BinaryReaderImpl reader(bytes, registry);
     return reader.readFields();
 }
 
-std::vector<int> writtenIndices(const Bytes& bytes) {
-    const stowbox::TypeRegistryImpl registry;
+std::vector<int> writtenIndices(const Bytes& bytes, const stowbox::TypeRegistry& registry) {
     stowbox::BinaryReaderImpl reader(bytes, registry);
     std::vector<int> indices;
     const int count = reader.readByte();

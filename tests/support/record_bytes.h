@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
@@ -20,20 +19,26 @@
 namespace morvane::test {
 
 using Bytes = std::vector<std::uint8_t>;
+using Field = std::pair<std::uint8_t, stowbox::Value>;
+
+// A registry without adapters, for records that hold no records of their own. Records that do
+// (a bill and its lines) take a registry that knows the inner records' adapters.
+const stowbox::TypeRegistry& noAdapters();
 
 // A payload of exactly these fields, in this order; repeats and unknown indices as given.
-Bytes fieldBytes(std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields);
+Bytes fieldBytes(const std::vector<Field>& fields, const stowbox::TypeRegistry& registry = noAdapters());
 
 // The fields of a payload as the box reads them, to check what a writer laid out.
-stowbox::RecordFields readFieldBytes(const Bytes& bytes);
+stowbox::RecordFields readFieldBytes(const Bytes& bytes,
+                                     const stowbox::TypeRegistry& registry = noAdapters());
 
 // The field indices of a payload in the order written.
-std::vector<int> writtenIndices(const Bytes& bytes);
+std::vector<int> writtenIndices(const Bytes& bytes, const stowbox::TypeRegistry& registry = noAdapters());
 
 // The payload `adapter` writes for `record`.
 template <class T>
-Bytes adapterBytes(const stowbox::TypeAdapter<T>& adapter, const T& record) {
-    const stowbox::TypeRegistryImpl registry;
+Bytes adapterBytes(const stowbox::TypeAdapter<T>& adapter, const T& record,
+                   const stowbox::TypeRegistry& registry = noAdapters()) {
     stowbox::BinaryWriterImpl writer(registry);
     adapter.write(writer, record);
     return writer.takeBytes();
@@ -41,26 +46,31 @@ Bytes adapterBytes(const stowbox::TypeAdapter<T>& adapter, const T& record) {
 
 // `adapter` reading a payload; it must use every byte.
 template <class T>
-std::shared_ptr<T> readWithAdapter(const stowbox::TypeAdapter<T>& adapter, const Bytes& bytes) {
-    const stowbox::TypeRegistryImpl registry;
+std::shared_ptr<T> readWithAdapter(const stowbox::TypeAdapter<T>& adapter, const Bytes& bytes,
+                                   const stowbox::TypeRegistry& registry = noAdapters()) {
     stowbox::BinaryReaderImpl reader(bytes, registry);
     std::shared_ptr<T> record = adapter.read(reader);
     if (reader.availableBytes() != 0) throw std::logic_error("the adapter left bytes of its record unread");
     return record;
 }
 
-// A record written as a typed value through a registry that knows `adapter`, and read back as
+// A record written as a typed value through `registry`, which knows its adapter, and read back as
 // one: the way a box stores it.
 template <class T>
-std::shared_ptr<T> storedRoundTrip(std::type_identity_t<std::shared_ptr<stowbox::TypeAdapter<T>>> adapter,
-                                   const T& record) {
-    stowbox::TypeRegistryImpl registry;
-    registry.registerAdapter<T>(adapter);
+std::shared_ptr<T> storedRoundTrip(const stowbox::TypeRegistry& registry, const T& record) {
     stowbox::BinaryWriterImpl writer(registry);
     writer.write(stowbox::Value(std::make_shared<T>(record)));
     const Bytes bytes = writer.takeBytes();
     stowbox::BinaryReaderImpl reader(bytes, registry);
     return reader.read().template asRecord<T>();
+}
+
+template <class T>
+std::shared_ptr<T> storedRoundTrip(std::type_identity_t<std::shared_ptr<stowbox::TypeAdapter<T>>> adapter,
+                                   const T& record) {
+    stowbox::TypeRegistryImpl registry;
+    registry.registerAdapter<T>(adapter);
+    return storedRoundTrip(registry, record);
 }
 
 }  // namespace morvane::test

@@ -11,25 +11,41 @@ namespace {
 
 const char* kindName(Value::Kind kind) {
     switch (kind) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Integer: return "integer";
-    case Value::Kind::Real: return "real";
-    case Value::Kind::Boolean: return "yes/no";
-    case Value::Kind::Text: return "text";
-    case Value::Kind::Bytes: return "byte array";
-    case Value::Kind::IntegerList: return "integer list";
-    case Value::Kind::RealList: return "real list";
-    case Value::Kind::BooleanList: return "yes/no list";
-    case Value::Kind::TextList: return "text list";
-    case Value::Kind::List: return "list";
-    case Value::Kind::Map: return "map";
-    case Value::Kind::LinkedList: return "linked list";
-    case Value::Kind::Record: return "record";
+        case Value::Kind::Null:
+            return "null";
+        case Value::Kind::Integer:
+            return "integer";
+        case Value::Kind::Real:
+            return "real";
+        case Value::Kind::Boolean:
+            return "yes/no";
+        case Value::Kind::Text:
+            return "text";
+        case Value::Kind::Bytes:
+            return "byte array";
+        case Value::Kind::IntegerList:
+            return "integer list";
+        case Value::Kind::RealList:
+            return "real list";
+        case Value::Kind::BooleanList:
+            return "yes/no list";
+        case Value::Kind::TextList:
+            return "text list";
+        case Value::Kind::List:
+            return "list";
+        case Value::Kind::Map:
+            return "map";
+        case Value::Kind::LinkedList:
+            return "linked list";
+        case Value::Kind::Record:
+            return "record";
     }
     return "value";
 }
 
-QString toText(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString toText(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace
 
@@ -54,7 +70,9 @@ const Value& StoredFields::required(std::uint8_t index) const {
     return *value;
 }
 
-bool StoredFields::has(std::uint8_t index) const { return present(index) != nullptr; }
+bool StoredFields::has(std::uint8_t index) const {
+    return present(index) != nullptr;
+}
 
 QString StoredFields::requiredText(std::uint8_t index) const {
     const Value& value = required(index);
@@ -93,8 +111,12 @@ std::optional<QString> StoredFields::optionalText(std::uint8_t index) const {
 }
 
 double StoredFields::real(std::uint8_t index, double fallback) const {
+    return optionalReal(index).value_or(fallback);
+}
+
+std::optional<double> StoredFields::optionalReal(std::uint8_t index) const {
     const Value* value = present(index);
-    if (!value) return fallback;
+    if (!value) return std::nullopt;
     if (!value->is<double>()) wrongKind(index, "a real");
     return value->as<double>();
 }
@@ -129,13 +151,21 @@ bool StoredFields::boolean(std::uint8_t index, bool fallback) const {
     return value->as<bool>();
 }
 
-Value storedText(const QString& text) { return Value(text.toStdString()); }
+Value storedText(const QString& text) {
+    return Value(text.toStdString());
+}
 
-Value storedText(const std::optional<QString>& text) { return text ? storedText(*text) : Value(); }
+Value storedText(const std::optional<QString>& text) {
+    return text ? storedText(*text) : Value();
+}
 
-Value storedReal(const std::optional<double>& value) { return value ? Value(*value) : Value(); }
+Value storedReal(const std::optional<double>& value) {
+    return value ? Value(*value) : Value();
+}
 
-Value storedInteger(const std::optional<std::int64_t>& value) { return value ? Value(*value) : Value(); }
+Value storedInteger(const std::optional<std::int64_t>& value) {
+    return value ? Value(*value) : Value();
+}
 
 void writeStoredFields(stowbox::BinaryWriter& writer,
                        std::initializer_list<std::pair<std::uint8_t, Value>> fields) {

@@ -3,16 +3,21 @@
 // stored if the form allows it, and any other kind makes the record unreadable.
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "stowbox/binary/binary_writer.h"
 #include "stowbox/binary/record_fields.h"
 #include "stowbox/binary/value.h"
+#include "stowbox/registry/record.h"
 
 namespace morvane {
 
@@ -23,19 +28,25 @@ public:
 
     // Required fields: missing, null or another kind throws stowbox::StowboxError.
     QString requiredText(std::uint8_t index) const;
-    double requiredReal(std::uint8_t index) const;          // a real only
-    double requiredNumber(std::uint8_t index) const;        // an integer or a real, as a real
+    double requiredReal(std::uint8_t index) const;    // a real only
+    double requiredNumber(std::uint8_t index) const;  // an integer or a real, as a real
     std::int64_t requiredInteger(std::uint8_t index) const;
 
     // Optional fields: missing or null gives the fallback; another kind throws.
     QString text(std::uint8_t index, const QString& fallback = {}) const;
     std::optional<QString> optionalText(std::uint8_t index) const;
-    double real(std::uint8_t index, double fallback) const;    // a real only
+    double real(std::uint8_t index, double fallback) const;  // a real only
+    std::optional<double> optionalReal(std::uint8_t index) const;
     double number(std::uint8_t index, double fallback) const;  // an integer or a real, as a real
     std::optional<double> optionalNumber(std::uint8_t index) const;
     std::int64_t integer(std::uint8_t index, std::int64_t fallback) const;
     std::optional<std::int64_t> optionalInteger(std::uint8_t index) const;
     bool boolean(std::uint8_t index, bool fallback) const;
+
+    // A list of records that are all of class R, as free copies; `recordName` names R in errors.
+    // Missing, null, another kind or any other element throws.
+    template <std::derived_from<stowbox::Record> R>
+    QList<R> requiredRecordList(std::uint8_t index, const char* recordName) const;
 
     bool has(std::uint8_t index) const;  // present and not null
     // The raw value, nullptr when missing; for fields of several kinds (lists, maps).
@@ -52,11 +63,36 @@ private:
     const char* m_recordName;
 };
 
+template <std::derived_from<stowbox::Record> R>
+QList<R> StoredFields::requiredRecordList(std::uint8_t index, const char* recordName) const {
+    const std::string expected = std::string("a list of ") + recordName + " records";
+    const stowbox::Value* value = present(index);
+    const stowbox::ValueList* list = value ? value->tryAs<stowbox::ValueList>() : nullptr;
+    if (!list) wrongKind(index, expected.c_str());
+    QList<R> records;
+    records.reserve(static_cast<qsizetype>(list->size()));
+    for (const stowbox::Value& element : *list) {
+        const std::shared_ptr<R> record = element.asRecord<R>();
+        if (!record) wrongKind(index, expected.c_str());
+        records.append(*record);
+    }
+    return records;
+}
+
 // Stored values of app types.
 stowbox::Value storedText(const QString& text);
 stowbox::Value storedText(const std::optional<QString>& text);  // null when absent
 stowbox::Value storedReal(const std::optional<double>& value);  // null when absent
 stowbox::Value storedInteger(const std::optional<std::int64_t>& value);
+
+// A list of records, each written through its own adapter.
+template <std::derived_from<stowbox::Record> R>
+stowbox::Value storedRecordList(const QList<R>& records) {
+    stowbox::ValueList list;
+    list.reserve(static_cast<std::size_t>(records.size()));
+    for (const R& record : records) list.emplace_back(std::make_shared<R>(record));
+    return stowbox::Value(std::move(list));
+}
 
 // Writes the field count, then each index with its value, in the order given.
 void writeStoredFields(stowbox::BinaryWriter& writer,

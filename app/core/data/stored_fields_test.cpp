@@ -57,5 +57,34 @@ TEST(StoredFields, TextKeepsNonLatinLettersThroughUtf8) {
     EXPECT_EQ(StoredFields(fields, "TestModel").requiredText(0), name);
 }
 
+struct TestLine final : stowbox::Record {
+    explicit TestLine(QString name = {}) : name(std::move(name)) {}
+    QString name;
+};
+
+TEST(StoredFields, RecordListsGiveCopiesAndRefuseAnyOtherElement) {
+    const Value written = storedRecordList(QList<TestLine>{TestLine("tea"), TestLine("bun")});
+    const auto fields =
+        fieldsOf({{3, written},
+                  {4, Value(stowbox::ValueList{written.as<stowbox::ValueList>()[0], Value(1)})},
+                  {5, Value("tea")},
+                  {6, Value(stowbox::ValueList{})}});
+    const StoredFields stored(fields, "BillModel");
+    const QList<TestLine> lines = stored.requiredRecordList<TestLine>(3, "TestLine");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].name, "bun");
+    EXPECT_TRUE(stored.requiredRecordList<TestLine>(6, "TestLine").isEmpty());
+    for (std::uint8_t index : {4, 5, 7}) {
+        try {
+            stored.requiredRecordList<TestLine>(index, "TestLine");
+            FAIL() << "field " << int(index) << " was accepted";
+        } catch (const stowbox::StowboxError& error) {
+            EXPECT_NE(std::string(error.what()).find("expected a list of TestLine records"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morvane

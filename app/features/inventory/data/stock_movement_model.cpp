@@ -1,0 +1,45 @@
+// Conversions between the stored stock movement and its record.
+#include "features/inventory/data/stock_movement_model.h"
+
+namespace morvane {
+
+StockMovementModel StockMovementModel::fromEntity(const StockMovement& movement) {
+    StockMovementModel model;
+    model.id = movement.id;
+    model.productId = movement.productId;
+    model.productName = movement.productName;
+    model.type = movement.typeName();
+    model.quantity = movement.quantity;
+    model.previousStock = movement.previousStock;
+    model.newStock = movement.newStock;
+    model.unitCost = movement.unitCost;
+    model.supplier = movement.supplier;
+    model.referenceNo = movement.referenceNo;
+    model.note = movement.note;
+    model.createdAt = movement.createdAt.toMSecsSinceEpoch();
+    return model;
+}
+
+StockMovement StockMovementModel::toEntity() const {
+    StockMovement movement;
+    movement.id = id;
+    movement.productId = productId;
+    movement.productName = productName;
+    if (const auto known = stockMovementTypeFromName(type)) {
+        movement.type = *known;
+    } else {
+        movement.type = StockMovementType::unknown;
+        movement.unknownTypeName = type;
+    }
+    movement.quantity = quantity;
+    movement.previousStock = previousStock;
+    movement.newStock = newStock;
+    movement.unitCost = unitCost;
+    movement.supplier = supplier;
+    movement.referenceNo = referenceNo;
+    movement.note = note;
+    movement.createdAt = QDateTime::fromMSecsSinceEpoch(createdAt);
+    return movement;
+}
+
+}  // namespace morvane

@@ -1,0 +1,33 @@
+// The stored form of a stock movement in the box "stock_movements".
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "features/inventory/domain/stock_movement.h"
+#include "stowbox/object/stowbox_object.h"
+
+namespace morvane {
+
+struct StockMovementModel final : stowbox::StowboxObject {
+    QString id;
+    QString productId;
+    QString productName;
+    QString type;  // the kind's name, kept as stored even when this version knows no such kind
+    double quantity = 0;
+    double previousStock = 0;
+    double newStock = 0;
+    double unitCost = 0;
+    QString supplier;
+    QString referenceNo;
+    QString note;
+    std::int64_t createdAt = 0;  // epoch milliseconds
+
+    static StockMovementModel fromEntity(const StockMovement& movement);
+    StockMovement toEntity() const;
+
+    bool operator==(const StockMovementModel&) const = default;
+};
+
+}  // namespace morvane

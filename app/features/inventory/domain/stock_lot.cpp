@@ -1,0 +1,152 @@
+// Earliest-expiry-first rules on stock lots.
+#include "features/inventory/domain/stock_lot.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace morvane {
+
+namespace {
+
+constexpr int kNearExpiryDays = 30;
+
+QDate localDate(const QDateTime& time) {
+    return time.toLocalTime().date();
+}
+
+// The lots still holding stock, keyed by id in input order; a repeated id replaces the earlier
+// lot in its place, as it would in a map.
+class WorkingSet {
+public:
+    explicit WorkingSet(const QList<StockLot>& lots) {
+        for (const StockLot& lot : lots) {
+            if (lot.qty <= kLotEmptyQty) continue;
+            if (StockLot* present = find(lot.id))
+                *present = lot;
+            else
+                m_lots.append(lot);
+        }
+    }
+
+    StockLot* find(const QString& id) {
+        for (StockLot& lot : m_lots)
+            if (lot.id == id) return &lot;
+        return nullptr;
+    }
+
+    // The lots that pass `keep`, sorted earliest expiry first.
+    template <class Keep>
+    QList<StockLot> sortedWhere(Keep keep) const {
+        QList<StockLot> picked;
+        for (const StockLot& lot : m_lots)
+            if (keep(lot)) picked.append(lot);
+        std::stable_sort(picked.begin(), picked.end(), [](const StockLot& a, const StockLot& b) {
+            return StockLot::compareFefo(a, b) < 0;
+        });
+        return picked;
+    }
+
+    void remove(const QString& id) {
+        m_lots.removeIf([&](const StockLot& lot) { return lot.id == id; });
+    }
+
+    const QList<StockLot>& lots() const { return m_lots; }
+
+private:
+    QList<StockLot> m_lots;
+};
+
+}  // namespace
+
+QString LotConsumption::batchLabel() const {
+    QStringList batches;
+    for (const StockLot& slice : consumed) {
+        const QString batch = slice.batchNo.trimmed();
+        if (!batch.isEmpty() && !batches.contains(batch)) batches.append(batch);
+    }
+    return batches.join(QStringLiteral(", "));
+}
+
+bool StockLot::isOpen() const {
+    return source == QLatin1String("OPEN") || (batchNo.isEmpty() && !expiry.has_value());
+}
+
+bool StockLot::isExpired(const QDateTime& now) const {
+    return expiry.has_value() && localDate(*expiry) < localDate(now);
+}
+
+bool StockLot::isNearExpiry(const QDateTime& now) const {
+    if (!expiry.has_value() || isExpired(now)) return false;
+    return localDate(*expiry) <= localDate(now).addDays(kNearExpiryDays);
+}
+
+StockLot StockLot::copyWith(double newQty) const {
+    StockLot lot = *this;
+    lot.qty = newQty;
+    return lot;
+}
+
+QList<StockLot> StockLot::addQty(const QList<StockLot>& lots, const StockLot& incoming) {
+    QList<StockLot> result = lots;
+    if (incoming.qty <= kLotEmptyQty) return result;
+    if (incoming.isOpen()) {
+        for (StockLot& lot : result) {
+            if (lot.isOpen()) {
+                lot.qty += incoming.qty;
+                return result;
+            }
+        }
+    }
+    result.append(incoming);
+    return result;
+}
+
+int StockLot::compareFefo(const StockLot& a, const StockLot& b) {
+    if (a.expiry && b.expiry && *a.expiry != *b.expiry) return *a.expiry < *b.expiry ? -1 : 1;
+    if (a.expiry.has_value() != b.expiry.has_value()) return a.expiry ? -1 : 1;
+    if (a.createdAtMs != b.createdAtMs) return a.createdAtMs < b.createdAtMs ? -1 : 1;
+    return 0;
+}
+
+LotConsumption StockLot::consumeFefoDetailed(const QList<StockLot>& lots, LotConsumeMode mode,
+                                             const QString& preferredLotId, double qty,
+                                             const QDateTime& now) {
+    if (qty <= kLotEmptyQty) return {lots, {}};
+
+    WorkingSet working(lots);
+    QList<StockLot> consumed;
+    double remaining = qty;
+
+    const auto takeFrom = [&](const QString& id) {
+        StockLot* lot = working.find(id);
+        if (!lot || remaining <= kLotEmptyQty) return;
+        const double taken = std::min(remaining, lot->qty);
+        remaining -= taken;
+        consumed.append(lot->copyWith(taken));
+        lot->qty -= taken;
+        if (lot->qty <= kLotEmptyQty) working.remove(id);
+    };
+    const auto takeInOrder = [&](const QList<StockLot>& order) {
+        for (const StockLot& lot : order) {
+            if (remaining <= kLotEmptyQty) break;
+            takeFrom(lot.id);
+        }
+    };
+
+    if (!preferredLotId.isEmpty()) takeFrom(preferredLotId);
+
+    switch (mode) {
+        case LotConsumeMode::fefoSale:
+            takeInOrder(working.sortedWhere([&](const StockLot& lot) { return !lot.isExpired(now); }));
+            break;
+        case LotConsumeMode::expiredFirst:
+            takeInOrder(working.sortedWhere([&](const StockLot& lot) { return lot.isExpired(now); }));
+            takeInOrder(working.sortedWhere([](const StockLot&) { return true; }));
+            break;
+    }
+
+    return {working.lots(), consumed};
+}
+
+}  // namespace morvane

@@ -1,0 +1,101 @@
+// Tender, discount and saving figures of a bill.
+#include "features/order/domain/bill.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+#include "core/utils/number_text.h"
+
+namespace morvane {
+
+namespace {
+
+// Amounts this close to zero are rounding dust, not money.
+constexpr double kCountsAbove = 0.009;
+constexpr double kStoredRoundOffAbove = 0.0001;
+constexpr double kWholePercentWithin = 0.051;
+
+bool counts(double amount) {
+    return amount > kCountsAbove;
+}
+
+}  // namespace
+
+PaymentMethod Bill::deriveMethod(double cash, double card, double upi, double due) {
+    const int counted = int(counts(cash)) + int(counts(card)) + int(counts(upi)) + int(counts(due));
+    if (counted > 1) return PaymentMethod::split;
+    if (counts(due)) return PaymentMethod::due;
+    if (counts(upi)) return PaymentMethod::upi;
+    if (counts(card)) return PaymentMethod::card;
+    return PaymentMethod::cash;
+}
+
+QString Bill::discountLineLabelFor(DiscountType type, double value) {
+    if (type == DiscountType::flat) return QStringLiteral("Discount Amt");
+    if (type == DiscountType::percent && counts(value)) {
+        const double whole = roundHalfAwayFromZero(value, 0);
+        const QString number = std::abs(value - whole) <= kWholePercentWithin ? fixedNumberText(whole, 0)
+                                                                              : fixedNumberText(value, 1);
+        return QStringLiteral("Discount ") + number + QLatin1Char('%');
+    }
+    return QStringLiteral("Discount");
+}
+
+QString Bill::settlementSummary() const {
+    const std::pair<const char16_t*, double> tenders[] = {
+        {u"CASH ₹", cashAmount}, {u"CARD ₹", cardAmount}, {u"UPI ₹", upiAmount}, {u"DUE ₹", dueAmount}};
+    QStringList parts;
+    for (const auto& [prefix, amount] : tenders)
+        if (counts(amount)) parts.append(QString::fromUtf16(prefix) + fixedNumberText(amount, 2));
+    if (parts.isEmpty()) return paymentMethodName(paymentMethod).toUpper();
+    return parts.join(QStringLiteral(" · "));
+}
+
+double Bill::printedRoundOff() const {
+    if (roundOffAmount != 0 && std::abs(roundOffAmount) > kStoredRoundOffAbove) return roundOffAmount;
+    const double base = subtotal - discountAmount + (gstInclusive ? 0 : gstAmount);
+    return roundHalfAwayFromZero(total - (serviceChargeAmount + base), 2);
+}
+
+QString Bill::discountLineLabel() const {
+    return discountLineLabelFor(discountType, discountValue);
+}
+
+double Bill::mrpLineSaving() const {
+    double saving = 0;
+    for (const BillLineItem& line : items) {
+        const double net = line.unitNet();
+        if (line.mrp > net + kCountsAbove) saving += (line.mrp - net) * line.quantity;
+    }
+    return roundHalfAwayFromZero(saving, 2);
+}
+
+double Bill::totalYouSaved() const {
+    return roundHalfAwayFromZero(mrpLineSaving() + (counts(discountAmount) ? discountAmount : 0), 2);
+}
+
+bool Bill::hasYouSaved() const {
+    return counts(totalYouSaved());
+}
+
+QString Bill::youSavedBanner(const QString& rupee) const {
+    if (!hasYouSaved()) return {};
+    return QStringLiteral("YOU SAVED ") + rupee + fixedNumberText(totalYouSaved(), 2);
+}
+
+double Bill::totalQty() const {
+    double sum = 0;
+    for (const BillLineItem& line : items) sum += line.quantity;
+    return sum;
+}
+
+bool Bill::isDineIn() const {
+    return !tableId.isEmpty() || !sessionId.isEmpty();
+}
+
+bool Bill::hasToken() const {
+    return !tokenNo.trimmed().isEmpty();
+}
+
+}  // namespace morvane

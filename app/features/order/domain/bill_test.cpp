@@ -1,0 +1,99 @@
+// Tender, discount and saving figures that receipts print from a bill.
+#include "features/order/domain/bill.h"
+
+#include <gtest/gtest.h>
+
+namespace morvane {
+namespace {
+
+TEST(BillDeriveMethod, CountsOnlyTendersAboveRoundingDust) {
+    struct Case {
+        double cash, card, upi, due;
+        PaymentMethod method;
+    };
+    const Case cases[] = {
+        {100, 0, 0.005, 0, PaymentMethod::cash}, {100, 0, 50, 0, PaymentMethod::split},
+        {0, 0, 0, 20, PaymentMethod::due},       {0, 0, 0, 0, PaymentMethod::cash},
+        {0, 30, 0, 0, PaymentMethod::card},      {0, 0, 30, 0, PaymentMethod::upi},
+        {-50, 0, 0, 0, PaymentMethod::cash},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bill::deriveMethod(c.cash, c.card, c.upi, c.due), c.method)
+            << c.cash << " " << c.card << " " << c.upi << " " << c.due;
+}
+
+TEST(BillSettlementSummary, ListsCountingTendersCashFirstElseTheMethod) {
+    Bill bill;
+    bill.paymentMethod = PaymentMethod::card;
+    EXPECT_EQ(bill.settlementSummary(), "CARD");
+    bill.dueAmount = 27;
+    bill.cashAmount = 100;
+    bill.upiAmount = 0.004;
+    EXPECT_EQ(bill.settlementSummary(), "CASH ₹100.00 · DUE ₹27.00");
+}
+
+TEST(BillDiscountLabel, ShowsAWholePercentWhenCloseElseOneDecimal) {
+    struct Case {
+        DiscountType type;
+        double value;
+        QString label;
+    };
+    const Case cases[] = {
+        {DiscountType::percent, 9.96, "Discount 10%"},     {DiscountType::percent, 12.5, "Discount 12.5%"},
+        {DiscountType::percent, 12.449, "Discount 12.4%"}, {DiscountType::percent, 0, "Discount"},
+        {DiscountType::flat, 50, "Discount Amt"},          {DiscountType::none, 5, "Discount"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Bill::discountLineLabelFor(c.type, c.value), c.label) << c.value;
+}
+
+TEST(BillPrintedRoundOff, UsesAStoredRoundOffElseWhatTheTotalsImply) {
+    Bill bill;
+    bill.subtotal = 100;
+    bill.discountAmount = 10;
+    bill.gstAmount = 4.5;
+    bill.serviceChargeAmount = 5;
+    bill.total = 99;
+    bill.roundOffAmount = -0.04;
+    EXPECT_DOUBLE_EQ(bill.printedRoundOff(), -0.04);
+    bill.roundOffAmount = 0.00005;
+    EXPECT_DOUBLE_EQ(bill.printedRoundOff(), -0.5);
+    bill.gstInclusive = true;
+    EXPECT_DOUBLE_EQ(bill.printedRoundOff(), 4.0);
+}
+
+TEST(BillYouSaved, AddsMrpSavingOfSoldQuantityToACountingDiscount) {
+    BillLineItem belowMrp;
+    belowMrp.price = 142;
+    belowMrp.mrp = 160;
+    belowMrp.quantity = 2;
+    belowMrp.returnedQty = 2;
+    BillLineItem atMrp;
+    atMrp.price = 100;
+    atMrp.discountPercent = 10;
+    atMrp.mrp = 90.005;
+    atMrp.quantity = 3;
+    Bill bill;
+    bill.items = {belowMrp, atMrp};
+    EXPECT_DOUBLE_EQ(bill.mrpLineSaving(), 36.0);
+    bill.discountAmount = 0.005;
+    EXPECT_DOUBLE_EQ(bill.totalYouSaved(), 36.0);
+    bill.discountAmount = 4.5;
+    EXPECT_EQ(bill.youSavedBanner(), "YOU SAVED Rs. 40.50");
+    EXPECT_EQ(bill.youSavedBanner("₹"), "YOU SAVED ₹40.50");
+    EXPECT_EQ(Bill{}.youSavedBanner(), QString());
+    EXPECT_DOUBLE_EQ(bill.totalQty(), 5.0);
+}
+
+TEST(Bill, DineInAndTokenTests) {
+    Bill bill;
+    EXPECT_FALSE(bill.isDineIn());
+    bill.sessionId = "s1";
+    EXPECT_TRUE(bill.isDineIn());
+    bill.tokenNo = "  ";
+    EXPECT_FALSE(bill.hasToken());
+    bill.tokenNo = "12";
+    EXPECT_TRUE(bill.hasToken());
+}
+
+}  // namespace
+}  // namespace morvane
