@@ -26,8 +26,9 @@ public:
 
     virtual std::string path() const = 0;
 
-    // Takes the box's lock and loads the log into the key index (values, or only keys and
-    // places when lazy). A damaged tail is kept aside in a sibling file, then cut off.
+    // Loads the log into the key index (values, or only keys and places when lazy); the box's
+    // lock is held from the moment its files were opened. A damaged tail is kept aside in a
+    // sibling file, then cut off.
     virtual void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) = 0;
 
     // The value of a lazy frame, read from the log.

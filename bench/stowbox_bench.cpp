@@ -1,0 +1,348 @@
+// Stowbox against SQLite on 100,000 records of about 300 bytes under UUID text keys.
+// Run with the release preset (scripts/bench); each workload prints both rates and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sqlite_store.h"
+#include "stowbox/box/box.h"
+#include "stowbox/crypto/stowbox_aes_cipher.h"
+#include "stowbox/stowbox_impl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using stowbox::Value;
+
+constexpr std::size_t kRecords = 100'000;
+constexpr std::size_t kValueBytes = 300;
+constexpr std::size_t kBatch = 100;
+constexpr std::size_t kGets = 100'000;
+
+struct Dataset {
+    std::vector<std::string> keys;
+    std::vector<std::string> values;
+};
+
+std::string uuidText(std::mt19937_64& random) {
+    static const char* kHex = "0123456789abcdef";
+    std::string text(36, '-');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) continue;
+        text[i] = kHex[random() & 15];
+    }
+    text[14] = '4';
+    return text;
+}
+
+const Dataset& dataset() {
+    static const Dataset data = [] {
+        std::mt19937_64 random(20261215);
+        Dataset d;
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            d.keys.push_back(uuidText(random));
+            std::string value(kValueBytes, ' ');
+            for (char& c : value) c = static_cast<char>('a' + random() % 26);
+            d.values.push_back(std::move(value));
+        }
+        return d;
+    }();
+    return data;
+}
+
+// A fresh folder per run, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "stowbox-bench-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::shared_ptr<stowbox::StowboxCipher> cipherFor(bool enciphered) {
+    if (!enciphered) return nullptr;
+    std::array<std::uint8_t, 32> key{};
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    return std::make_shared<stowbox::StowboxAesCipher>(key);
+}
+
+struct Engine {
+    explicit Engine(const std::string& folder) { engine.init(folder); }
+    stowbox::StowboxImpl engine;
+};
+
+void fillStowbox(const std::string& folder, bool enciphered) {
+    Engine e(folder);
+    auto box = e.engine.openBox<Value>("bench", cipherFor(enciphered));
+    const Dataset& d = dataset();
+    stowbox::Box<Value>::Entries batch;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        batch.emplace_back(d.keys[i], Value(d.values[i]));
+        if (batch.size() == 1000) box.putAll(std::exchange(batch, {}));
+    }
+    if (!batch.empty()) box.putAll(std::move(batch));
+    box.close();
+}
+
+void fillSqlite(const std::string& folder) {
+    SqliteStore store(folder + "/bench.sqlite");
+    const Dataset& d = dataset();
+    std::vector<std::pair<std::string, std::string>> batch;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        batch.emplace_back(d.keys[i], d.values[i]);
+        if (batch.size() == 1000) store.putAll(std::exchange(batch, {}));
+    }
+    store.putAll(batch);
+}
+
+// (a) one put per call
+void StowboxPutOne(benchmark::State& state) {
+    const bool enciphered = state.range(0) != 0;
+    const Dataset& d = dataset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder folder;
+        Engine e(folder.path());
+        auto box = e.engine.openBox<Value>("bench", cipherFor(enciphered));
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < kRecords; ++i) box.put(d.keys[i], Value(d.values[i]));
+        state.PauseTiming();
+        box.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+}
+
+void SqlitePutOne(benchmark::State& state) {
+    const Dataset& d = dataset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder folder;
+        auto store = std::make_unique<SqliteStore>(folder.path() + "/bench.sqlite");
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < kRecords; ++i) store->put(d.keys[i], d.values[i]);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+}
+
+// (b) putAll in batches of 100
+void StowboxPutBatches(benchmark::State& state) {
+    const bool enciphered = state.range(0) != 0;
+    const Dataset& d = dataset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder folder;
+        Engine e(folder.path());
+        auto box = e.engine.openBox<Value>("bench", cipherFor(enciphered));
+        state.ResumeTiming();
+        for (std::size_t start = 0; start < kRecords; start += kBatch) {
+            stowbox::Box<Value>::Entries batch;
+            batch.reserve(kBatch);
+            for (std::size_t i = start; i < start + kBatch; ++i) batch.emplace_back(d.keys[i], Value(d.values[i]));
+            box.putAll(std::move(batch));
+        }
+        state.PauseTiming();
+        box.close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+}
+
+void SqlitePutBatches(benchmark::State& state) {
+    const Dataset& d = dataset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder folder;
+        auto store = std::make_unique<SqliteStore>(folder.path() + "/bench.sqlite");
+        state.ResumeTiming();
+        for (std::size_t start = 0; start < kRecords; start += kBatch) {
+            std::vector<std::pair<std::string, std::string>> batch;
+            for (std::size_t i = start; i < start + kBatch; ++i) batch.emplace_back(d.keys[i], d.values[i]);
+            store->putAll(batch);
+        }
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+}
+
+// (c) reopen: Stowbox rebuilds its index from the log; SQLite opens and counts its rows.
+void StowboxReopen(benchmark::State& state) {
+    const bool enciphered = state.range(0) != 0;
+    TempFolder folder;
+    fillStowbox(folder.path(), enciphered);
+    for (auto _ : state) {
+        Engine e(folder.path());
+        auto box = e.engine.openBox<Value>("bench", cipherFor(enciphered));
+        if (box.length() != kRecords) state.SkipWithError("records lost on reopen");
+        state.PauseTiming();
+        box.close();
+        state.ResumeTiming();
+    }
+}
+
+void SqliteReopen(benchmark::State& state) {
+    TempFolder folder;
+    fillSqlite(folder.path());
+    for (auto _ : state) {
+        SqliteStore store(folder.path() + "/bench.sqlite");
+        if (store.count() != static_cast<int>(kRecords)) state.SkipWithError("records lost on reopen");
+    }
+}
+
+// (d) random get
+std::vector<std::size_t> randomOrder() {
+    std::mt19937_64 random(7);
+    std::vector<std::size_t> order(kGets);
+    for (std::size_t& i : order) i = random() % kRecords;
+    return order;
+}
+
+void StowboxGet(benchmark::State& state) {
+    const bool enciphered = state.range(0) != 0;
+    TempFolder folder;
+    fillStowbox(folder.path(), enciphered);
+    Engine e(folder.path());
+    auto box = e.engine.openBox<Value>("bench", cipherFor(enciphered));
+    const Dataset& d = dataset();
+    const std::vector<std::size_t> order = randomOrder();
+    for (auto _ : state) {
+        for (std::size_t i : order) benchmark::DoNotOptimize(box.get(d.keys[i]));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kGets));
+    box.close();
+}
+
+void SqliteGet(benchmark::State& state) {
+    TempFolder folder;
+    fillSqlite(folder.path());
+    SqliteStore store(folder.path() + "/bench.sqlite");
+    const Dataset& d = dataset();
+    const std::vector<std::size_t> order = randomOrder();
+    for (auto _ : state) {
+        for (std::size_t i : order) benchmark::DoNotOptimize(store.get(d.keys[i]));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kGets));
+}
+
+// (e) compact a box with half its keys deleted; SQLite vacuums the same table.
+void StowboxCompact(benchmark::State& state) {
+    const Dataset& d = dataset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder folder;
+        fillStowbox(folder.path(), false);
+        Engine e(folder.path());
+        auto box = e.engine.openBox<Value>("bench", nullptr);
+        // One delete per odd key, all in one write, so the write itself does not compact.
+        std::vector<stowbox::Key> odd;
+        for (std::size_t i = 1; i < kRecords; i += 2) odd.emplace_back(d.keys[i]);
+        box.deleteAll(odd);
+        state.ResumeTiming();
+        box.compact();
+        state.PauseTiming();
+        box.close();
+        state.ResumeTiming();
+    }
+}
+
+void SqliteCompact(benchmark::State& state) {
+    const Dataset& d = dataset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder folder;
+        fillSqlite(folder.path());
+        SqliteStore store(folder.path() + "/bench.sqlite");
+        for (std::size_t i = 1; i < kRecords; i += 2) store.remove(d.keys[i]);
+        state.ResumeTiming();
+        store.vacuum();
+    }
+}
+
+BENCHMARK(StowboxPutOne)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlitePutOne)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxPutBatches)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlitePutBatches)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxReopen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteReopen)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxGet)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteGet)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxCompact)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteCompact)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Collects each run's time per iteration and rate, for the summary lines.
+class SummaryReporter final : public benchmark::ConsoleReporter {
+public:
+    struct Figure {
+        double msPerIteration = 0;
+        double itemsPerSecond = 0;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            Figure figure;
+            figure.msPerIteration = run.GetAdjustedRealTime();
+            if (auto it = run.counters.find("items_per_second"); it != run.counters.end())
+                figure.itemsPerSecond = it->second.value;
+            figures[run.benchmark_name()] = figure;
+        }
+    }
+
+    std::map<std::string, Figure> figures;
+};
+
+void printRate(const char* workload, const SummaryReporter::Figure& stowbox, const SummaryReporter::Figure& sqlite,
+               const char* target) {
+    std::printf("%-28s stowbox %10.0f/s  sqlite %10.0f/s  ratio %5.2f  %s\n", workload, stowbox.itemsPerSecond,
+                sqlite.itemsPerSecond, stowbox.itemsPerSecond / sqlite.itemsPerSecond, target);
+}
+
+void printTime(const char* workload, const SummaryReporter::Figure& stowbox, const SummaryReporter::Figure& sqlite,
+               const char* target) {
+    std::printf("%-28s stowbox %9.1f ms  sqlite %9.1f ms  ratio %5.2f  %s\n", workload, stowbox.msPerIteration,
+                sqlite.msPerIteration, sqlite.msPerIteration / stowbox.msPerIteration, target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    dataset();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& f = reporter.figures;
+    std::printf("\n100,000 records of %zu bytes, UUID keys (ratio: how many times faster Stowbox is)\n", kValueBytes);
+    printRate("(a) put one", f["StowboxPutOne/0/iterations:1"], f["SqlitePutOne/iterations:1"], "target >= 3");
+    printRate("(a) put one, enciphered", f["StowboxPutOne/1/iterations:1"], f["SqlitePutOne/iterations:1"],
+              "target: within 2x of plain");
+    printRate("(b) putAll of 100", f["StowboxPutBatches/0/iterations:3"], f["SqlitePutBatches/iterations:3"], "");
+    printRate("(b) putAll of 100, enciph.", f["StowboxPutBatches/1/iterations:3"], f["SqlitePutBatches/iterations:3"],
+              "");
+    printTime("(c) reopen", f["StowboxReopen/0/iterations:5"], f["SqliteReopen/iterations:5"], "target < 150 ms");
+    printTime("(c) reopen, enciphered", f["StowboxReopen/1/iterations:5"], f["SqliteReopen/iterations:5"], "");
+    printRate("(d) random get", f["StowboxGet/0/iterations:3"], f["SqliteGet/iterations:3"], "target >= 1");
+    printRate("(d) random get, enciphered", f["StowboxGet/1/iterations:3"], f["SqliteGet/iterations:3"], "");
+    printTime("(e) compact half deleted", f["StowboxCompact/iterations:3"], f["SqliteCompact/iterations:3"], "");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,56 @@
+// Opening the files of a box under its lock, and deleting the files of a closed box.
+#include "stowbox/backend/backend_manager.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "stowbox/stowbox_error.h"
+
+namespace stowbox {
+
+BackendManager::BackendManager(std::shared_ptr<FileSystem> fs, MillisecondClock clock)
+    : m_fs(std::move(fs)), m_clock(std::move(clock)) {}
+
+BackendManager BackendManager::select() {
+    return BackendManager();
+}
+
+std::unique_ptr<StorageBackendVm> BackendManager::open(const std::string& name,
+                                                       const std::optional<std::string>& folder,
+                                                       std::shared_ptr<StowboxCipher> cipher) {
+    if (!folder) throw StowboxError("You need to initialize Stowbox or provide a path to store the box.");
+    BoxFiles files = BoxFiles::of(*folder, name);
+    m_fs->createDirectories(files.folder);
+    // The lock comes first: the clean-up below must never delete or rename the compaction copy
+    // of a box that another process has open.
+    auto held = lockBoxFiles(*m_fs, files);
+    findStowboxFileAndCleanUp(name, files.folder);
+    return std::make_unique<StorageBackendVm>(m_fs, std::move(files), std::move(cipher), std::move(held),
+                                              m_clock);
+}
+
+std::string BackendManager::findStowboxFileAndCleanUp(const std::string& name, const std::string& folder) {
+    const BoxFiles files = BoxFiles::of(folder, name);
+    if (m_fs->exists(files.log)) {
+        if (m_fs->exists(files.compactionCopy)) m_fs->remove(files.compactionCopy);
+    } else if (m_fs->exists(files.compactionCopy)) {
+        std::cerr << "Restoring compacted file." << std::endl;
+        m_fs->rename(files.compactionCopy, files.log);
+        m_fs->syncDirectory(files.folder);
+    } else {
+        m_fs->openForWrite(files.log)->close();
+    }
+    return files.log;
+}
+
+void BackendManager::deleteBox(const std::string& name, const std::optional<std::string>& folder) {
+    if (!folder) throw std::invalid_argument("Invalid argument (path): the folder of the box must be given.");
+    const BoxFiles files = BoxFiles::of(*folder, name);
+    if (!m_fs->exists(files.folder)) return;
+    const auto held = lockBoxFiles(*m_fs, files);
+    for (const std::string& path : {files.log, files.compactionCopy, files.lock}) {
+        if (m_fs->exists(path)) m_fs->remove(path);
+    }
+}
+
+}  // namespace stowbox

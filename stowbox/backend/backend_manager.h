@@ -1,0 +1,43 @@
+// Makes the storage backends of boxes and deletes the files of boxes that are not open.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "stowbox/backend/file_system.h"
+#include "stowbox/backend/storage_backend_vm.h"
+
+namespace stowbox {
+
+class StowboxCipher;
+
+class BackendManager {
+public:
+    explicit BackendManager(std::shared_ptr<FileSystem> fs = std::make_shared<PosixFileSystem>(),
+                            MillisecondClock clock = systemMilliseconds);
+
+    // The engine's default manager.
+    static BackendManager select();
+
+    // Creates the folder when missing, takes the box's lock (StowboxLockError when another open
+    // holds it, in this process or another), settles the log and its compaction copy, and opens
+    // the log. The box layer then calls initialize.
+    std::unique_ptr<StorageBackendVm> open(const std::string& name, const std::optional<std::string>& folder,
+                                           std::shared_ptr<StowboxCipher> cipher);
+
+    // Deletes the log, the compaction copy and the lock file of a box that is not open, under its
+    // lock. Files that recovery kept aside stay. Without a folder: std::invalid_argument.
+    void deleteBox(const std::string& name, const std::optional<std::string>& folder);
+
+    // The log to open: an existing log wins over a leftover compaction copy, which is deleted
+    // (a crash cut the compaction short); a copy alone is all there is of the box, so it becomes
+    // the log; with neither an empty log is made. Call it only under the box's lock.
+    std::string findStowboxFileAndCleanUp(const std::string& name, const std::string& folder);
+
+private:
+    std::shared_ptr<FileSystem> m_fs;
+    MillisecondClock m_clock;
+};
+
+}  // namespace stowbox

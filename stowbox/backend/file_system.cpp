@@ -1,0 +1,183 @@
+// The POSIX form of the engine's door to the disk.
+#include "stowbox/backend/file_system.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "stowbox/stowbox_error.h"
+
+namespace stowbox {
+
+namespace {
+
+[[noreturn]] void raise(const std::string& action, const std::string& path, int error) {
+    throw StowboxError("Could not " + action + " " + path + ": " + std::system_category().message(error),
+                       path);
+}
+
+int openOrRaise(const std::string& path, int flags, const char* action) {
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EINTR) raise(action, path, errno);
+    }
+}
+
+class PosixFile final : public File {
+public:
+    PosixFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~PosixFile() override {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n =
+                ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                raise("read", m_path, errno);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                raise("write", m_path, errno);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    std::uint64_t size() override {
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0) raise("read the size of", m_path, errno);
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+
+    void truncate(std::uint64_t size) override {
+        while (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
+            if (errno != EINTR) raise("truncate", m_path, errno);
+        }
+    }
+
+    void sync() override {
+        while (::fdatasync(m_fd) != 0) {
+            if (errno != EINTR) raise("sync", m_path, errno);
+        }
+    }
+
+    void close() override {
+        const int fd = m_fd;
+        m_fd = -1;
+        // Linux releases the descriptor even when close fails, so retrying could close another file.
+        if (::close(fd) != 0 && errno != EINTR) raise("close", m_path, errno);
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+};
+
+class PosixFileLock final : public FileLock {
+public:
+    explicit PosixFileLock(int fd) : m_fd(fd) {}
+    // Closing the last descriptor of the open file releases the flock.
+    ~PosixFileLock() override { ::close(m_fd); }
+    PosixFileLock(const PosixFileLock&) = delete;
+    PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+std::unique_ptr<File> PosixFileSystem::openForRead(const std::string& path) {
+    return std::make_unique<PosixFile>(openOrRaise(path, O_RDONLY, "open"), path);
+}
+
+std::unique_ptr<File> PosixFileSystem::openForWrite(const std::string& path, WriteMode mode) {
+    const int flags = O_WRONLY | O_CREAT | (mode == WriteMode::Empty ? O_TRUNC : 0);
+    return std::make_unique<PosixFile>(openOrRaise(path, flags, "open"), path);
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    raise("look up", path, errno);
+}
+
+void PosixFileSystem::rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) raise("rename " + from + " to", to, errno);
+}
+
+void PosixFileSystem::remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) raise("delete", path, errno);
+}
+
+void PosixFileSystem::createDirectories(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) raise("create the folder", path, error.value());
+}
+
+void PosixFileSystem::syncDirectory(const std::string& path) {
+    const int fd = openOrRaise(path, O_RDONLY | O_DIRECTORY, "open the folder");
+    int syncError = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            syncError = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (syncError != 0) raise("sync the folder", path, syncError);
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::tryLockExclusive(const std::string& path) {
+    for (;;) {
+        const int fd = openOrRaise(path, O_WRONLY | O_CREAT | O_TRUNC, "open the lock file");
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) return nullptr;
+            raise("lock", path, error);
+        }
+        // The holder before us deletes the file when it closes the box. If that happened between
+        // our open and our flock, we hold a lock on a file no one else can find: try again.
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) != 0) {
+            const int error = errno;
+            ::close(fd);
+            raise("lock", path, error);
+        }
+        const bool found = ::stat(path.c_str(), &named) == 0;
+        const int error = found ? 0 : errno;
+        if (found && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            return std::make_unique<PosixFileLock>(fd);
+        ::close(fd);
+        if (!found && error != ENOENT) raise("lock", path, error);
+    }
+}
+
+}  // namespace stowbox

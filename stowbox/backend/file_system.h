@@ -1,0 +1,73 @@
+// The one door to the disk: every file the engine opens, writes, syncs, renames or locks goes through here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace stowbox {
+
+// An open file. Reads and writes are positioned, so one handle keeps no cursor of its own.
+// Every failure raises StowboxError with the platform's reason and the file's path as where().
+class File {
+public:
+    virtual ~File() = default;
+
+    // Reads up to out.size() bytes at offset; fewer only where the file ends.
+    virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    // Writes every byte at offset, or raises; a failed write may have left a prefix in the file.
+    virtual void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    virtual std::uint64_t size() = 0;
+    virtual void truncate(std::uint64_t size) = 0;
+    // Makes the written bytes and the file's size durable (fdatasync).
+    virtual void sync() = 0;
+    // Releases the handle; any later call is a programming error. The destructor closes too,
+    // but cannot report a failure.
+    virtual void close() = 0;
+};
+
+// An exclusive lock on a file, held until the object is destroyed.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
+class FileSystem {
+public:
+    enum class WriteMode { Keep, Empty };
+
+    virtual ~FileSystem() = default;
+
+    virtual std::unique_ptr<File> openForRead(const std::string& path) = 0;
+    // Creates the file when it is missing; Empty also cuts an existing file to 0 bytes.
+    virtual std::unique_ptr<File> openForWrite(const std::string& path, WriteMode mode = WriteMode::Keep) = 0;
+
+    virtual bool exists(const std::string& path) = 0;
+    // Replaces `to` in one step when it exists.
+    virtual void rename(const std::string& from, const std::string& to) = 0;
+    virtual void remove(const std::string& path) = 0;
+    // Creates the folder and its missing parents; an existing folder is left as it is.
+    virtual void createDirectories(const std::string& path) = 0;
+    // Makes the folder's entries durable, so that a file created or renamed in it survives a crash.
+    virtual void syncDirectory(const std::string& path) = 0;
+
+    // Creates (or empties) the file and locks it exclusively without waiting. Returns nullptr
+    // when another open file, in this process or another, holds the lock.
+    virtual std::unique_ptr<FileLock> tryLockExclusive(const std::string& path) = 0;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::unique_ptr<File> openForRead(const std::string& path) override;
+    std::unique_ptr<File> openForWrite(const std::string& path, WriteMode mode = WriteMode::Keep) override;
+    bool exists(const std::string& path) override;
+    void rename(const std::string& from, const std::string& to) override;
+    void remove(const std::string& path) override;
+    void createDirectories(const std::string& path) override;
+    void syncDirectory(const std::string& path) override;
+    std::unique_ptr<FileLock> tryLockExclusive(const std::string& path) override;
+};
+
+}  // namespace stowbox

@@ -1,0 +1,302 @@
+// Loading, recovery, appends, value reads, compaction and removal of one box's files.
+#include "stowbox/backend/storage_backend_vm.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <exception>
+#include <iostream>
+
+#include "stowbox/backend/file_system.h"
+#include "stowbox/binary/binary_reader_impl.h"
+#include "stowbox/binary/binary_writer_impl.h"
+#include "stowbox/io/buffered_file_reader.h"
+#include "stowbox/io/buffered_file_writer.h"
+#include "stowbox/io/frame_io_helper.h"
+#include "stowbox/stowbox_error.h"
+
+namespace stowbox {
+
+namespace {
+
+constexpr const char* kWrongKey =
+    "The box file was written with another encryption key or without one; it was left untouched.";
+constexpr const char* kCorruptedValue = "Could not read value from box. Maybe your box is corrupted.";
+constexpr const char* kCompactionEof = "Could not compact box: Unexpected EOF.";
+constexpr const char* kSyncFailed =
+    "The box file could not be synced to disk; the box refuses writes until it is reopened.";
+constexpr const char* kUndoFailed =
+    "A failed write could not be cut off the box file; the box refuses writes until it is reopened.";
+constexpr const char* kReopenFailed =
+    "The compacted box file could not be opened; the box refuses writes until it is reopened.";
+
+constexpr std::size_t kCopyChunk = BufferedFileReader::kBufferSize;
+
+}  // namespace
+
+std::int64_t systemMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+BoxFiles BoxFiles::of(std::string folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    const std::string base = folder + "/" + name;
+    return BoxFiles{name, folder, base + ".stowbox", base + ".stowboxc", base + ".lock"};
+}
+
+std::string BoxFiles::cutFile(std::int64_t milliseconds) const {
+    return log + ".cut-" + std::to_string(milliseconds);
+}
+
+std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files) {
+    auto held = fs.tryLockExclusive(files.lock);
+    if (!held)
+        throw StowboxLockError("Box \"" + files.name + "\" lock failed: it is being used by another process.",
+                               files.lock);
+    return held;
+}
+
+StorageBackendVm::StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles files,
+                                   std::shared_ptr<StowboxCipher> cipher, std::unique_ptr<FileLock> lock,
+                                   MillisecondClock clock)
+    : m_fs(std::move(fs)),
+      m_files(std::move(files)),
+      m_cipher(std::move(cipher)),
+      m_clock(std::move(clock)),
+      m_lock(std::move(lock)) {
+    openLog();
+}
+
+StorageBackendVm::~StorageBackendVm() {
+    try {
+        closeFiles(false);
+    } catch (const std::exception&) {
+    }
+}
+
+void StorageBackendVm::openLog() {
+    auto readFile = m_fs->openForRead(m_files.log);
+    auto writeFile = m_fs->openForWrite(m_files.log);
+    m_writeOffset = writeFile->size();
+    m_readFile = std::move(readFile);
+    m_writeFile = std::move(writeFile);
+}
+
+std::string StorageBackendVm::path() const {
+    return m_files.log;
+}
+
+std::string StorageBackendVm::where(std::uint64_t offset) const {
+    return m_files.name + ".stowbox @ " + std::to_string(offset);
+}
+
+void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) {
+    m_registry = &registry;
+    FrameIoHelper loader(*m_fs);
+    const LoadResult loaded = lazy ? loader.keysFromFile(m_files.log, keystore, m_cipher.get())
+                                   : loader.framesFromFile(m_files.log, keystore, registry, m_cipher.get());
+    if (loaded.wholeFileValid()) return;
+    // A writer that died leaves a first frame cut short; a whole first frame that fails under
+    // our key was written under another one, and cutting it would throw the box away.
+    if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete())
+        throw StowboxError(kWrongKey, where(0));
+    keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
+}
+
+void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
+    std::cerr << "Recovering corrupted box." << std::endl;
+    const std::uint64_t size = m_writeFile->size();
+
+    std::string cutPath;
+    for (std::int64_t stamp = m_clock();; ++stamp) {
+        cutPath = m_files.cutFile(stamp);
+        if (!m_fs->exists(cutPath)) break;
+    }
+    auto cut = m_fs->openForWrite(cutPath, FileSystem::WriteMode::Empty);
+    std::vector<std::uint8_t> chunk(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, kCopyChunk)));
+    for (std::uint64_t position = offset; position < size;) {
+        const std::size_t read = m_readFile->readAt(position, chunk);
+        if (read == 0) break;
+        cut->writeAt(position - offset, std::span(chunk).first(read));
+        position += read;
+    }
+    cut->sync();
+    cut->close();
+    // The kept bytes must be findable after a crash before the log loses them.
+    m_fs->syncDirectory(m_files.folder);
+
+    m_writeFile->truncate(offset);
+    m_writeFile->sync();
+    m_writeOffset = offset;
+}
+
+Value StorageBackendVm::readValue(const Frame& frame) {
+    assert(m_registry && frame.length && frame.offset >= 0);
+    const auto offset = static_cast<std::uint64_t>(frame.offset);
+    std::vector<std::uint8_t> bytes(*frame.length);
+    bytes.resize(m_readFile->readAt(offset, bytes));
+    BinaryReaderImpl reader(bytes, *m_registry);
+    std::optional<Frame> read = reader.readFrame(m_cipher.get(), false, frame.offset);
+    if (!read) throw StowboxError(kCorruptedValue, where(offset));
+    return std::move(read->value);
+}
+
+EncodedFrames StorageBackendVm::encodeFrames(std::span<const Frame> frames) {
+    assert(m_registry);
+    BinaryWriterImpl writer(*m_registry);
+    EncodedFrames encoded;
+    encoded.lengths.reserve(frames.size());
+    for (const Frame& frame : frames) encoded.lengths.push_back(writer.writeFrame(frame, m_cipher.get()));
+    encoded.bytes = writer.takeBytes();
+    return encoded;
+}
+
+void StorageBackendVm::requireWritable() const {
+    if (!m_writeRefusal.empty()) throw StowboxError(m_writeRefusal, where(m_writeOffset));
+}
+
+void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) {
+    assert(encoded.lengths.size() == frames.size());
+    requireWritable();
+    try {
+        m_writeFile->writeAt(m_writeOffset, encoded.bytes);
+    } catch (const std::exception&) {
+        // Whole frames of a failed write must not come back on the next open.
+        try {
+            m_writeFile->truncate(m_writeOffset);
+        } catch (const std::exception&) {
+            m_writeRefusal = kUndoFailed;
+        }
+        throw;
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].length = encoded.lengths[i];
+        frames[i].offset = static_cast<std::int64_t>(m_writeOffset);
+        m_writeOffset += encoded.lengths[i];
+    }
+}
+
+void StorageBackendVm::flush() {
+    requireWritable();
+    try {
+        m_writeFile->sync();
+    } catch (const std::exception&) {
+        // After a failed fdatasync the kernel may have dropped the dirty pages: what the file
+        // holds is unknown, and a later sync that succeeds would not say so.
+        m_writeRefusal = kSyncFailed;
+        throw;
+    }
+}
+
+void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
+    if (m_compactionScheduled) return;
+    requireWritable();
+    // Stays set when the compaction fails, so a box whose log is shorter than its index says
+    // is not copied again and again while it stays open.
+    m_compactionScheduled = true;
+
+    std::vector<Frame*> placed;
+    std::copy_if(frames.begin(), frames.end(), std::back_inserter(placed),
+                 [](const Frame* frame) { return frame->offset >= 0; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
+
+    writeCompactionCopy(placed);
+    // Until the rename succeeds our handles still serve the old log.
+    m_fs->rename(m_files.compactionCopy, m_files.log);
+    try {
+        openLog();
+    } catch (const std::exception&) {
+        // The old handles now point at the replaced file: reads there still find every frame at
+        // its old offset, but appends would vanish with it.
+        m_writeRefusal = kReopenFailed;
+        throw;
+    }
+    std::uint64_t offset = 0;
+    for (Frame* frame : placed) {
+        frame->offset = static_cast<std::int64_t>(offset);
+        offset += *frame->length;
+    }
+    try {
+        m_fs->syncDirectory(m_files.folder);
+    } catch (const std::exception&) {
+        m_writeRefusal = kSyncFailed;
+        throw;
+    }
+    m_compactionScheduled = false;
+}
+
+void StorageBackendVm::writeCompactionCopy(const std::vector<Frame*>& frames) {
+    auto copy = m_fs->openForWrite(m_files.compactionCopy, FileSystem::WriteMode::Empty);
+    // On any failure the partial copy stays where the next open deletes it; the log is untouched.
+    BufferedFileReader reader(*m_readFile);
+    BufferedFileWriter writer(*copy);
+    for (const Frame* frame : frames) {
+        assert(frame->length && reader.offset() <= static_cast<std::uint64_t>(frame->offset));
+        while (reader.offset() < static_cast<std::uint64_t>(frame->offset)) {
+            const std::uint64_t gap = static_cast<std::uint64_t>(frame->offset) - reader.offset();
+            const std::size_t available =
+                reader.loadBytes(static_cast<std::size_t>(std::min<std::uint64_t>(gap, kCopyChunk)));
+            if (available == 0) throw StowboxError(kCompactionEof, where(reader.offset()));
+            reader.skip(static_cast<std::size_t>(std::min<std::uint64_t>(gap, available)));
+        }
+        const std::uint32_t length = *frame->length;
+        if (reader.loadBytes(length) < length) throw StowboxError(kCompactionEof, where(reader.offset()));
+        writer.write(reader.take(length));
+    }
+    writer.flush();
+    copy->sync();
+    copy->close();
+}
+
+void StorageBackendVm::clear() {
+    requireWritable();
+    m_writeFile->truncate(0);
+    m_writeOffset = 0;
+}
+
+void StorageBackendVm::close() {
+    closeFiles(false);
+}
+
+void StorageBackendVm::deleteFromDisk() {
+    if (!m_lock) m_lock = lockBoxFiles(*m_fs, m_files);
+    closeFiles(true);
+}
+
+void StorageBackendVm::closeFiles(bool deleteLog) {
+    std::exception_ptr failure;
+    const auto attempt = [&failure](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    attempt([this] {
+        if (m_readFile) m_readFile->close();
+    });
+    m_readFile.reset();
+    attempt([this] {
+        if (m_writeFile) m_writeFile->close();
+    });
+    m_writeFile.reset();
+    if (m_lock) {
+        if (deleteLog)
+            attempt([this] {
+                if (m_fs->exists(m_files.log)) m_fs->remove(m_files.log);
+            });
+        // Deleted while still locked: a process that opened the file meanwhile finds its lock
+        // on a file that is gone and tries again, instead of sharing the box with a newcomer.
+        attempt([this] {
+            if (m_fs->exists(m_files.lock)) m_fs->remove(m_files.lock);
+        });
+        m_lock.reset();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace stowbox

@@ -1,0 +1,93 @@
+// The files of one open box on disk: its log, its lock and its compaction copy.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "stowbox/backend/storage_backend.h"
+
+namespace stowbox {
+
+class File;
+class FileLock;
+class FileSystem;
+class StowboxCipher;
+
+// Milliseconds since the epoch; injected so that the names of kept-aside files are predictable in tests.
+using MillisecondClock = std::function<std::int64_t()>;
+std::int64_t systemMilliseconds();
+
+// Where the files of box `name` live. Paths join with '/', the Linux separator.
+struct BoxFiles {
+    std::string name;
+    std::string folder;          // without a trailing separator
+    std::string log;             // name".stowbox"
+    std::string compactionCopy;  // name".stowboxc": exists while a compaction runs or after a crash in one
+    std::string lock;            // name".lock": locked for as long as the box is open
+
+    // Drops one trailing separator from the folder.
+    static BoxFiles of(std::string folder, const std::string& name);
+    // The sibling file that keeps the bytes a recovery cut off the log: name".stowbox.cut-"ms.
+    std::string cutFile(std::int64_t milliseconds) const;
+};
+
+// Takes the lock of the box's files without waiting; StowboxLockError ("Box "n" lock failed: it is
+// being used by another process.") when another open, in this process or another, holds it.
+std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files);
+
+class StorageBackendVm final : public StorageBackend {
+public:
+    // Opens the log for reading and for appending; the write offset becomes its length. The lock
+    // must already be held, so that nothing here touches the files of a box open elsewhere.
+    StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles files, std::shared_ptr<StowboxCipher> cipher,
+                     std::unique_ptr<FileLock> lock, MillisecondClock clock);
+    // Closes what is still open; errors are lost here, so the box layer closes explicitly.
+    ~StorageBackendVm() override;
+    StorageBackendVm(const StorageBackendVm&) = delete;
+    StorageBackendVm& operator=(const StorageBackendVm&) = delete;
+
+    std::string path() const override;
+    // Besides cutting a damaged tail, refuses (and leaves untouched) a file whose first frame is
+    // whole but fails its CRC under this box's cipher: it was written under another key or none.
+    void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) override;
+    Value readValue(const Frame& frame) override;
+    EncodedFrames encodeFrames(std::span<const Frame> frames) override;
+    // After a failed sync, or a failed write that could not be cut off again, this and every
+    // other write (flush, compact, clear) refuse with StowboxError until the box is reopened.
+    void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) override;
+    void flush() override;
+    // The copy is synced before it replaces the log by a rename; if the rename fails the box
+    // goes on with the old log. A compaction that failed is not tried again while the box is open.
+    void compact(const std::vector<Frame*>& frames) override;
+    void clear() override;
+    void close() override;
+    // Closes the box and deletes its log; the compaction copy is not touched. A backend that was
+    // closed takes the lock again first, since the box may have been opened again meanwhile.
+    void deleteFromDisk() override;
+
+private:
+    void openLog();
+    void requireWritable() const;
+    void keepAsideAndCut(std::uint64_t offset);
+    void writeCompactionCopy(const std::vector<Frame*>& frames);
+    void closeFiles(bool deleteLog);
+    std::string where(std::uint64_t offset) const;
+
+    // Constant after construction
+    std::shared_ptr<FileSystem> m_fs;
+    BoxFiles m_files;
+    std::shared_ptr<StowboxCipher> m_cipher;  // none for a plain box
+    MillisecondClock m_clock;
+
+    std::unique_ptr<FileLock> m_lock;
+    std::unique_ptr<File> m_readFile;
+    std::unique_ptr<File> m_writeFile;
+    std::uint64_t m_writeOffset = 0;           // where the next frame goes: the log's length
+    const TypeRegistry* m_registry = nullptr;  // set by initialize
+    bool m_compactionScheduled = false;
+    std::string m_writeRefusal;  // why writes are refused until the box is reopened; empty while they are not
+};
+
+}  // namespace stowbox

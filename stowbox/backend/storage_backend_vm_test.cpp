@@ -1,0 +1,364 @@
+// The backend of an open box: recovery that keeps what it cuts, undone appends, sticky sync
+// errors, value reads, compaction, clearing and deletion.
+#include "stowbox/backend/storage_backend_vm.h"
+
+#include <gtest/gtest.h>
+
+#include "stowbox/stowbox_error.h"
+#include "stowbox/testing/backend_fixture.h"
+#include "stowbox/testing/value_printers.h"
+
+namespace stowbox {
+namespace {
+
+class StorageBackendVmTest : public BackendFixture {
+protected:
+    // Writes a, b and c in three appends and closes; returns where each frame ends.
+    std::vector<std::size_t> writeThree(std::shared_ptr<StowboxCipher> cipher = nullptr) {
+        auto box = openBox(cipher);
+        std::vector<std::size_t> ends;
+        for (const char* key : {"a", "b", "c"}) {
+            box->put(key, std::string(40, key[0]));
+            ends.push_back(logBytes().size());
+        }
+        box->close();
+        return ends;
+    }
+
+    void expectMessage(const std::function<void()>& action, const std::string& message) {
+        try {
+            action();
+            ADD_FAILURE() << "nothing was raised, expected: " << message;
+        } catch (const StowboxError& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+    }
+};
+
+TEST_F(StorageBackendVmTest, ATornLastFrameIsKeptAsideThenCutOff) {
+    const std::vector<std::size_t> ends = writeThree();
+    const Bytes whole = logBytes();
+    struct Cut {
+        const char* name;
+        std::size_t size;
+    };
+    const Cut cuts[] = {
+        {"last CRC byte missing", whole.size() - 1},
+        {"half the last frame", (ends[1] + ends[2]) / 2},
+        {"only 2 bytes of its length", ends[1] + 2},
+    };
+    for (const bool lazy : {false, true}) {
+        for (const Cut& cut : cuts) {
+            SCOPED_TRACE(std::string(cut.name) + (lazy ? ", lazy" : ""));
+            TempFolder::writeBytes(logPath(), Bytes(whole.begin(), whole.begin() + cut.size));
+            ::testing::internal::CaptureStderr();
+            auto box = openAnyBox(lazy);
+            EXPECT_NE(::testing::internal::GetCapturedStderr().find("Recovering corrupted box."),
+                      std::string::npos);
+
+            EXPECT_EQ(box->keys(), (std::vector<Key>{"a", "b"}));
+            EXPECT_EQ(valueOf(*box, "b"), Value(std::string(40, 'b')));
+            EXPECT_EQ(logBytes(), Bytes(whole.begin(), whole.begin() + ends[1]));
+            EXPECT_EQ(TempFolder::readBytes(cutPath()),
+                      Bytes(whole.begin() + ends[1], whole.begin() + cut.size));
+
+            box->put("d", 4);
+            EXPECT_EQ(box->keystore().get("d")->offset, static_cast<std::int64_t>(ends[1]));
+            box->close();
+            m_fs->remove(cutPath());
+        }
+    }
+}
+
+TEST_F(StorageBackendVmTest, DamageInTheMiddleKeepsEveryLaterByteAside) {
+    const std::vector<std::size_t> ends = writeThree();
+    Bytes damaged = logBytes();
+    damaged[ends[1] - 6] ^= 0x01;
+    TempFolder::writeBytes(logPath(), damaged);
+
+    auto box = openBox();
+    EXPECT_EQ(box->keys(), std::vector<Key>{"a"});
+    EXPECT_EQ(logBytes(), Bytes(damaged.begin(), damaged.begin() + ends[0]));
+    // The frame after the damage was sound: it must be among the kept bytes.
+    EXPECT_EQ(TempFolder::readBytes(cutPath()), Bytes(damaged.begin() + ends[0], damaged.end()));
+}
+
+// The clock is fixed here, as it could be coarse in the field: a second cut must not
+// overwrite the first one's bytes.
+TEST_F(StorageBackendVmTest, ASecondRecoveryInTheSameMillisecondKeepsTheFirstCutFile) {
+    for (const std::uint8_t junk : {0x11, 0x22}) {
+        openBox()->close();
+        Bytes log = logBytes();
+        log.insert(log.end(), {junk, junk, junk});
+        TempFolder::writeBytes(logPath(), log);
+        openBox()->close();
+    }
+    EXPECT_EQ(TempFolder::readBytes(cutPath(kNow)), (Bytes{0x11, 0x11, 0x11}));
+    EXPECT_EQ(TempFolder::readBytes(cutPath(kNow + 1)), (Bytes{0x22, 0x22, 0x22}));
+}
+
+TEST_F(StorageBackendVmTest, AFileUnderAnotherKeyIsRefusedAndLeftUntouched) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<StowboxCipher> written;
+        std::shared_ptr<StowboxCipher> opened;
+    };
+    const Case cases[] = {
+        {"another key", cipher(1), cipher(2)},
+        {"written without a key", nullptr, cipher(2)},
+    };
+    for (const Case& c : cases) {
+        for (const bool lazy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (lazy ? ", lazy" : ""));
+            m_folder.clear();
+            writeThree(c.written);
+            const Bytes before = logBytes();
+
+            expectMessage([&] { openAnyBox(lazy, c.opened); },
+                          "The box file was written with another encryption key or without one; it was left "
+                          "untouched.");
+            EXPECT_EQ(logBytes(), before);
+            EXPECT_FALSE(m_fs->exists(cutPath()));
+
+            auto box = openAnyBox(lazy, c.written);
+            EXPECT_EQ(valueOf(*box, "c"), Value(std::string(40, 'c')));
+            box->close();
+        }
+    }
+}
+
+TEST_F(StorageBackendVmTest, AFirstFrameCutShortUnderAKeyIsOrdinaryRecovery) {
+    auto key = cipher(1);
+    openBox(key)->put("a", "secret");
+    const Bytes whole = logBytes();
+    TempFolder::writeBytes(logPath(), Bytes(whole.begin(), whole.end() - 1));
+
+    auto box = openBox(key);
+    EXPECT_TRUE(box->isEmpty());
+    EXPECT_TRUE(logBytes().empty());
+    EXPECT_EQ(TempFolder::readBytes(cutPath()), Bytes(whole.begin(), whole.end() - 1));
+}
+
+TEST_F(StorageBackendVmTest, AFailedAppendLeavesTheLogAsItWas) {
+    const std::size_t firstFrame = encode({Frame::valueFrame("c", 3)}).size();
+    struct Tear {
+        const char* name;
+        std::size_t bytesWritten;
+    };
+    // A whole frame of the failed write must not come back as a stored value on the next open.
+    const Tear tears[] = {
+        {"nothing written", 0}, {"a few bytes", 3}, {"a whole frame and more", firstFrame + 5}};
+    for (const bool lazy : {false, true}) {
+        for (const Tear& tear : tears) {
+            SCOPED_TRACE(std::string(tear.name) + (lazy ? ", lazy" : ""));
+            m_folder.clear();
+            auto box = openAnyBox(lazy);
+            box->put("a", 1);
+            const Bytes before = logBytes();
+
+            m_fs->failNth(Op::Write, 1, Persistence::Transient, tear.bytesWritten);
+            EXPECT_THROW(box->putAll({{"c", 3}, {"d", 4}}), StowboxError);
+            EXPECT_EQ(logBytes(), before);
+            EXPECT_FALSE(box->containsKey("c"));
+
+            box->put("e", 5);
+            box->close();
+            auto reopened = openAnyBox(lazy);
+            EXPECT_EQ(reopened->keys(), (std::vector<Key>{"a", "e"}));
+            EXPECT_EQ(valueOf(*reopened, "e"), Value(5));
+            reopened->close();
+        }
+    }
+}
+
+TEST_F(StorageBackendVmTest, AFailedWriteThatCannotBeUndoneRefusesWritesUntilReopened) {
+    auto box = openBox();
+    box->put("a", 1);
+    m_fs->failNth(Op::Write, 1, Persistence::Transient, 3);
+    m_fs->failNth(Op::Truncate, 1);
+    EXPECT_THROW(box->put("b", 2), StowboxError);
+
+    const std::string refusal =
+        "A failed write could not be cut off the box file; the box refuses writes until it is reopened.";
+    expectMessage([&] { box->put("c", 3); }, refusal);
+    expectMessage([&] { box->flush(); }, refusal);
+    expectMessage([&] { box->clear(); }, refusal);
+    EXPECT_EQ(*box->get("a"), Value(1));
+    box->close();
+
+    auto reopened = openBox();
+    EXPECT_EQ(reopened->keys(), std::vector<Key>{"a"});
+    EXPECT_EQ(TempFolder::readBytes(cutPath()).size(), 3u);
+    reopened->put("c", 3);
+    reopened->flush();
+}
+
+TEST_F(StorageBackendVmTest, AFailedSyncIsStickyUntilReopened) {
+    struct Case {
+        const char* name;
+        Op failing;
+        std::function<void(BoxImpl&)> action;
+    };
+    const Case cases[] = {
+        {"flush", Op::Sync, [](BoxImpl& box) { box.flush(); }},
+        {"folder sync after a compaction", Op::SyncDirectory, [](BoxImpl& box) { box.compact(); }},
+    };
+    const std::string refusal =
+        "The box file could not be synced to disk; the box refuses writes until it is reopened.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.clear();
+        auto box = openBox();
+        box->put("a", 1);
+        box->put("a", 2);
+        m_fs->failNth(c.failing, 1);
+        EXPECT_THROW(c.action(*box), StowboxError);
+
+        // The fault was transient: only the sticky refusal can fail these.
+        expectMessage([&] { box->put("b", 3); }, refusal);
+        expectMessage([&] { box->flush(); }, refusal);
+        EXPECT_EQ(*box->get("a"), Value(2));
+        box->close();
+
+        auto reopened = openBox();
+        EXPECT_EQ(*reopened->get("a"), Value(2));
+        reopened->put("b", 3);
+        reopened->flush();
+        reopened->close();
+    }
+}
+
+TEST_F(StorageBackendVmTest, ReadingAValueWhoseBytesChangedOnDiskFails) {
+    auto box = openLazyBox();
+    box->put("a", "value");
+    Bytes changed = logBytes();
+    changed[changed.size() - 6] ^= 0x20;
+    TempFolder::writeBytes(logPath(), changed);
+    expectMessage([&] { box->get("a"); }, "Could not read value from box. Maybe your box is corrupted.");
+}
+
+TEST_F(StorageBackendVmTest, CompactionLeavesOneFramePerLiveKeyAtItsNewPlace) {
+    for (const bool lazy : {false, true}) {
+        SCOPED_TRACE(lazy ? "lazy" : "normal");
+        m_folder.clear();
+        auto box = openAnyBox(lazy);
+        box->put("b", "first");
+        for (int i = 0; i < 100; ++i) box->put("a", i);
+        box->compact();
+
+        EXPECT_EQ(logBytes(), encode({Frame::valueFrame("b", "first"), Frame::valueFrame("a", 99)}));
+        EXPECT_EQ(box->keystore().get("b")->offset, 0);
+        EXPECT_EQ(box->keystore().get("a")->offset,
+                  static_cast<std::int64_t>(*box->keystore().get("b")->length));
+        EXPECT_EQ(valueOf(*box, "a"), Value(99));
+        EXPECT_FALSE(m_fs->exists(file("bills.stowboxc")));
+
+        box->put("c", 1);
+        box->close();
+        auto reopened = openAnyBox(lazy);
+        EXPECT_EQ(reopened->keys(), (std::vector<Key>{"a", "b", "c"}));
+        EXPECT_EQ(valueOf(*reopened, "b"), Value("first"));
+        reopened->close();
+    }
+}
+
+TEST_F(StorageBackendVmTest, AKeyPutAHundredTimesCompactsToOneFrameAtZero) {
+    auto box = openBox();
+    for (int i = 0; i < 100; ++i) box->put("a", i);
+    box->compact();
+    EXPECT_EQ(logBytes(), encode({Frame::valueFrame("a", 99)}));
+    EXPECT_EQ(box->keystore().get("a")->offset, 0);
+}
+
+TEST_F(StorageBackendVmTest, ACompactionWhoseRenameFailsKeepsTheBoxOnItsOldLog) {
+    auto box = openLazyBox();
+    box->put("a", 1);
+    box->put("a", 2);
+    box->put("b", 3);
+    const Bytes before = logBytes();
+
+    m_fs->failNth(Op::Rename, 1);
+    EXPECT_THROW(box->compact(), StowboxError);
+    EXPECT_EQ(logBytes(), before);
+    EXPECT_EQ(box->get("a"), Value(2));
+    EXPECT_EQ(box->get("b"), Value(3));
+    box->put("c", 4);
+    box->close();
+
+    auto reopened = openLazyBox();
+    EXPECT_EQ(reopened->get("c"), Value(4));
+    EXPECT_FALSE(m_fs->exists(file("bills.stowboxc")));
+}
+
+TEST_F(StorageBackendVmTest, ACompactionThatFailsToCopyLeavesTheLogAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* message;  // null: the file system's own error
+    };
+    const Case cases[] = {
+        {"log shorter than the index says",
+         [this] {
+             Bytes log = logBytes();
+             log.resize(log.size() - 2);
+             TempFolder::writeBytes(logPath(), log);
+         },
+         "Could not compact box: Unexpected EOF."},
+        {"copy cannot be written", [this] { m_fs->failNth(Op::Write, 1); }, nullptr},
+        {"copy cannot be synced", [this] { m_fs->failNth(Op::Sync, 1); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.clear();
+        auto box = openBox();
+        box->put("a", 1);
+        box->put("a", 2);
+        box->put("b", 3);
+        c.arrange();
+        const Bytes before = logBytes();
+
+        if (c.message) {
+            expectMessage([&] { box->compact(); }, c.message);
+        } else {
+            EXPECT_THROW(box->compact(), StowboxError);
+        }
+        EXPECT_EQ(logBytes(), before);
+        // A compaction that failed is not tried again while the box stays open.
+        EXPECT_NO_THROW(box->compact());
+        EXPECT_EQ(logBytes(), before);
+        box->close();
+    }
+}
+
+TEST_F(StorageBackendVmTest, AfterClearTheNextFrameGoesAtZero) {
+    auto box = openBox();
+    box->putAll({{"a", 1}, {"b", 2}});
+    box->clear();
+    box->put("c", 3);
+    EXPECT_EQ(box->keystore().get("c")->offset, 0);
+    EXPECT_EQ(logBytes(), encode({Frame::valueFrame("c", 3)}));
+}
+
+TEST_F(StorageBackendVmTest, DeleteFromDiskLeavesNoLogAndNoLock) {
+    auto box = openBox();
+    box->put("a", 1);
+    box->deleteFromDisk();
+    EXPECT_TRUE(m_folder.fileNames().empty());
+}
+
+// A stale box object must not pull the log away from the box that was opened again on its files.
+TEST_F(StorageBackendVmTest, AClosedBoxDeletesNothingWhileItsFilesAreOpenAgain) {
+    auto stale = openBox();
+    stale->close();
+    auto current = openBox();
+    current->put("a", 1);
+    EXPECT_THROW(stale->deleteFromDisk(), StowboxLockError);
+    current->close();
+    EXPECT_EQ(*openBox()->get("a"), Value(1));
+
+    stale->deleteFromDisk();
+    EXPECT_TRUE(m_folder.fileNames().empty());
+}
+
+}  // namespace
+}  // namespace stowbox

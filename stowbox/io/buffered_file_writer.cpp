@@ -1,0 +1,22 @@
+// Gathered writes for the compaction copy.
+#include "stowbox/io/buffered_file_writer.h"
+
+#include "stowbox/backend/file_system.h"
+
+namespace stowbox {
+
+BufferedFileWriter::BufferedFileWriter(File& file) : m_file(file) {}
+
+void BufferedFileWriter::write(std::span<const std::uint8_t> bytes) {
+    m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+    if (m_pending.size() >= kFlushThreshold) flush();
+}
+
+void BufferedFileWriter::flush() {
+    if (m_pending.empty()) return;
+    m_file.writeAt(m_fileOffset, m_pending);
+    m_fileOffset += m_pending.size();
+    m_pending.clear();
+}
+
+}  // namespace stowbox

@@ -1,0 +1,104 @@
+// Loading a box file from disk, whole for a normal box and key by key for a lazy one.
+#include "stowbox/io/frame_io_helper.h"
+
+#include <optional>
+#include <vector>
+
+#include "stowbox/backend/file_system.h"
+#include "stowbox/box/keystore.h"
+#include "stowbox/io/buffered_file_reader.h"
+#include "stowbox/registry/type_registry.h"
+
+namespace stowbox {
+
+namespace {
+
+// The key reader never decodes a value, so it needs no adapters.
+class NoAdapters final : public TypeRegistry {
+public:
+    const ResolvedAdapter* findAdapterForValue(const Record&) const override { return nullptr; }
+    const ResolvedAdapter* findAdapterForTypeId(int) const override { return nullptr; }
+};
+
+}  // namespace
+
+class FrameIoHelper::KeyReader {
+public:
+    KeyReader(File& file, std::uint64_t fileSize) : m_buffered(file), m_fileSize(fileSize) {}
+
+    LoadResult readKeys(Keystore& keystore, StowboxCipher* cipher) {
+        load(4);
+        std::vector<Frame> frames;
+        LoadResult result;
+        for (;;) {
+            const std::uint64_t frameOffset = m_buffered.offset();
+            if (m_reader->availableBytes() < 4) {
+                const std::size_t available = load(4);
+                if (available == 0) break;
+                if (available < 4) {
+                    result = {static_cast<std::int64_t>(frameOffset), FrameEnd::ShortHeader};
+                    break;
+                }
+            }
+            const std::uint32_t length = m_reader->peekUint32();
+            if (m_reader->availableBytes() < length) {
+                // A damaged length must not turn into an allocation: the file has to hold the
+                // frame before the buffer grows for it.
+                if (length > m_fileSize - frameOffset || load(length) < length) {
+                    result = {static_cast<std::int64_t>(frameOffset), FrameEnd::Truncated};
+                    break;
+                }
+            }
+            FrameEnd end{};
+            std::optional<Frame> frame =
+                m_reader->readFrame(cipher, true, static_cast<std::int64_t>(frameOffset), &end);
+            if (!frame) {
+                result = {static_cast<std::int64_t>(frameOffset), end};
+                break;
+            }
+            frames.push_back(std::move(*frame));
+            // readFrame stepped over the frame in the view; the buffered reader follows.
+            m_buffered.skip(length);
+        }
+        keystore.loadFrames(std::move(frames), true);
+        return result;
+    }
+
+private:
+    // Refills the buffer and views its available bytes anew, since a refill moves them.
+    std::size_t load(std::size_t n) {
+        const std::size_t available = m_buffered.loadBytes(n);
+        m_reader.emplace(m_buffered.available(), m_noAdapters);
+        return available;
+    }
+
+    BufferedFileReader m_buffered;
+    std::uint64_t m_fileSize;
+    NoAdapters m_noAdapters;
+    std::optional<BinaryReaderImpl> m_reader;  // over the buffer's available bytes
+};
+
+LoadResult FrameIoHelper::framesFromFile(const std::string& path, Keystore& keystore,
+                                         const TypeRegistry& registry, StowboxCipher* cipher) {
+    // Left uninitialised: zeroing the whole log first would touch every page twice.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t length = 0;
+    {
+        auto file = m_fs.openForRead(path);
+        const std::uint64_t size = file->size();
+        bytes.reset(new std::uint8_t[size]);
+        length = file->readAt(0, std::span(bytes.get(), size));
+        file->close();
+    }
+    return framesFromBytes(std::span<const std::uint8_t>(bytes.get(), length), keystore, registry, cipher);
+}
+
+LoadResult FrameIoHelper::keysFromFile(const std::string& path, Keystore& keystore, StowboxCipher* cipher) {
+    auto file = m_fs.openForRead(path);
+    KeyReader reader(*file, file->size());
+    const LoadResult result = reader.readKeys(keystore, cipher);
+    file->close();
+    return result;
+}
+
+}  // namespace stowbox

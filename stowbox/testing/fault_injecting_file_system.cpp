@@ -1,0 +1,147 @@
+// Test support: planned failures of writes, syncs, truncations and renames.
+#include "stowbox/testing/fault_injecting_file_system.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "stowbox/stowbox_error.h"
+
+namespace stowbox {
+
+struct FaultInjectingFileSystem::State {
+    struct Fault {
+        Operation operation;
+        std::size_t remaining;  // operations of its kind until it fires, that one included
+        Persistence persistence;
+        std::size_t tornBytes;
+    };
+
+    std::vector<Fault> faults;
+    std::size_t counts[static_cast<int>(Operation::SyncDirectory) + 1] = {};
+    std::size_t fired = 0;
+
+    // Counts the operation; true when a planned fault fails it, with that fault's torn prefix.
+    bool failsNow(Operation operation, std::size_t* tornBytes = nullptr) {
+        ++counts[static_cast<int>(operation)];
+        bool fails = false;
+        for (auto it = faults.begin(); it != faults.end();) {
+            if (it->operation != operation || --it->remaining > 0) {
+                ++it;
+                continue;
+            }
+            fails = true;
+            if (tornBytes) *tornBytes = it->tornBytes;
+            if (it->persistence == Persistence::Persistent) {
+                it->remaining = 1;
+                ++it;
+            } else {
+                it = faults.erase(it);
+            }
+        }
+        if (fails) ++fired;
+        return fails;
+    }
+};
+
+namespace {
+
+[[noreturn]] void raiseInjected(const char* action, const std::string& path) {
+    throw StowboxError(
+        std::string("Could not ") + action + " " + path + ": Input/output error (injected fault)", path);
+}
+
+}  // namespace
+
+class FaultInjectingFileSystem::FaultyFile final : public File {
+public:
+    FaultyFile(std::unique_ptr<File> inner, std::string path, std::shared_ptr<State> state)
+        : m_inner(std::move(inner)), m_path(std::move(path)), m_state(std::move(state)) {}
+
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        return m_inner->readAt(offset, out);
+    }
+
+    void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        std::size_t torn = 0;
+        if (m_state->failsNow(Operation::Write, &torn)) {
+            if (torn > 0) m_inner->writeAt(offset, bytes.first(std::min(torn, bytes.size())));
+            raiseInjected("write", m_path);
+        }
+        m_inner->writeAt(offset, bytes);
+    }
+
+    std::uint64_t size() override { return m_inner->size(); }
+
+    void truncate(std::uint64_t size) override {
+        if (m_state->failsNow(Operation::Truncate)) raiseInjected("truncate", m_path);
+        m_inner->truncate(size);
+    }
+
+    void sync() override {
+        if (m_state->failsNow(Operation::Sync)) raiseInjected("sync", m_path);
+        m_inner->sync();
+    }
+
+    void close() override { m_inner->close(); }
+
+private:
+    std::unique_ptr<File> m_inner;
+    std::string m_path;
+    std::shared_ptr<State> m_state;
+};
+
+FaultInjectingFileSystem::FaultInjectingFileSystem(std::shared_ptr<FileSystem> inner)
+    : m_inner(std::move(inner)), m_state(std::make_shared<State>()) {}
+
+void FaultInjectingFileSystem::failNth(Operation operation, std::size_t nth, Persistence persistence,
+                                       std::size_t tornBytes) {
+    m_state->faults.push_back({operation, std::max<std::size_t>(nth, 1), persistence, tornBytes});
+}
+
+void FaultInjectingFileSystem::clearFaults() {
+    m_state->faults.clear();
+}
+
+std::size_t FaultInjectingFileSystem::count(Operation operation) const {
+    return m_state->counts[static_cast<int>(operation)];
+}
+
+std::size_t FaultInjectingFileSystem::faultsFired() const {
+    return m_state->fired;
+}
+
+std::unique_ptr<File> FaultInjectingFileSystem::openForRead(const std::string& path) {
+    return std::make_unique<FaultyFile>(m_inner->openForRead(path), path, m_state);
+}
+
+std::unique_ptr<File> FaultInjectingFileSystem::openForWrite(const std::string& path, WriteMode mode) {
+    return std::make_unique<FaultyFile>(m_inner->openForWrite(path, mode), path, m_state);
+}
+
+bool FaultInjectingFileSystem::exists(const std::string& path) {
+    return m_inner->exists(path);
+}
+
+void FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
+    if (m_state->failsNow(Operation::Rename)) raiseInjected("rename", from);
+    m_inner->rename(from, to);
+}
+
+void FaultInjectingFileSystem::remove(const std::string& path) {
+    m_inner->remove(path);
+}
+
+void FaultInjectingFileSystem::createDirectories(const std::string& path) {
+    m_inner->createDirectories(path);
+}
+
+void FaultInjectingFileSystem::syncDirectory(const std::string& path) {
+    if (m_state->failsNow(Operation::SyncDirectory)) raiseInjected("sync the folder", path);
+    m_inner->syncDirectory(path);
+}
+
+std::unique_ptr<FileLock> FaultInjectingFileSystem::tryLockExclusive(const std::string& path) {
+    return m_inner->tryLockExclusive(path);
+}
+
+}  // namespace stowbox

@@ -1,0 +1,51 @@
+// Test support: a file system that fails chosen operations the way a full or failing disk does.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "stowbox/backend/file_system.h"
+
+namespace stowbox {
+
+// Passes every call to the file system it wraps, except the operations a planned fault picks:
+// those raise StowboxError as the platform would. Files opened through it keep consulting it,
+// so a fault planned after the open still fires.
+class FaultInjectingFileSystem final : public FileSystem {
+public:
+    enum class Operation { Write, Sync, Truncate, Rename, SyncDirectory };
+    enum class Persistence { Transient, Persistent };
+
+    explicit FaultInjectingFileSystem(
+        std::shared_ptr<FileSystem> inner = std::make_shared<PosixFileSystem>());
+
+    // The nth operation of that kind from now on fails (1: the next one); a persistent fault
+    // fails every later one as well. A failing write first puts the first `tornBytes` of its
+    // bytes into the file, as a crash in the middle of it would.
+    void failNth(Operation operation, std::size_t nth, Persistence persistence = Persistence::Transient,
+                 std::size_t tornBytes = 0);
+    void clearFaults();
+
+    // Operations of that kind seen so far, failed ones included.
+    std::size_t count(Operation operation) const;
+    // How many operations failed by plan; a loop that fails the nth write stops once none fired.
+    std::size_t faultsFired() const;
+
+    std::unique_ptr<File> openForRead(const std::string& path) override;
+    std::unique_ptr<File> openForWrite(const std::string& path, WriteMode mode = WriteMode::Keep) override;
+    bool exists(const std::string& path) override;
+    void rename(const std::string& from, const std::string& to) override;
+    void remove(const std::string& path) override;
+    void createDirectories(const std::string& path) override;
+    void syncDirectory(const std::string& path) override;
+    std::unique_ptr<FileLock> tryLockExclusive(const std::string& path) override;
+
+private:
+    struct State;
+    class FaultyFile;
+
+    std::shared_ptr<FileSystem> m_inner;
+    std::shared_ptr<State> m_state;  // shared with the files opened through this file system
+};
+
+}  // namespace stowbox

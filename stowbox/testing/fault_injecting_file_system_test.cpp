@@ -1,0 +1,86 @@
+// The fault-injecting file system fails exactly the planned operations, and tears writes as told.
+#include "stowbox/testing/fault_injecting_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include "stowbox/stowbox_error.h"
+#include "stowbox/testing/temp_folder.h"
+
+namespace stowbox {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Op = FaultInjectingFileSystem::Operation;
+using Persistence = FaultInjectingFileSystem::Persistence;
+
+// Writes one byte per attempt and records which attempts failed.
+std::vector<bool> failuresOfFiveWrites(File& file) {
+    std::vector<bool> failed;
+    for (std::uint8_t i = 0; i < 5; ++i) {
+        try {
+            file.writeAt(i, Bytes{i});
+            failed.push_back(false);
+        } catch (const StowboxError&) {
+            failed.push_back(true);
+        }
+    }
+    return failed;
+}
+
+TEST(FaultInjectingFileSystemTest, FailsTheNthWriteOnceOrFromThenOn) {
+    struct Case {
+        const char* name;
+        std::size_t nth;
+        Persistence persistence;
+        std::vector<bool> failed;
+    };
+    const Case cases[] = {
+        {"transient first", 1, Persistence::Transient, {true, false, false, false, false}},
+        {"transient third", 3, Persistence::Transient, {false, false, true, false, false}},
+        {"persistent third", 3, Persistence::Persistent, {false, false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        FaultInjectingFileSystem fs;
+        auto file = fs.openForWrite(folder.file("log"));
+        fs.failNth(Op::Write, c.nth, c.persistence);
+        EXPECT_EQ(failuresOfFiveWrites(*file), c.failed);
+        EXPECT_EQ(fs.count(Op::Write), 5u);
+    }
+}
+
+TEST(FaultInjectingFileSystemTest, ATornWriteLeavesItsPrefixInTheFile) {
+    TempFolder folder;
+    FaultInjectingFileSystem fs;
+    auto file = fs.openForWrite(folder.file("log"));
+    fs.failNth(Op::Write, 1, Persistence::Transient, 3);
+    EXPECT_THROW(file->writeAt(0, Bytes{1, 2, 3, 4, 5}), StowboxError);
+    EXPECT_EQ(TempFolder::readBytes(folder.file("log")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(fs.faultsFired(), 1u);
+}
+
+TEST(FaultInjectingFileSystemTest, FailsSyncsTruncationsAndRenamesWithoutTouchingTheFile) {
+    TempFolder folder;
+    FaultInjectingFileSystem fs;
+    auto file = fs.openForWrite(folder.file("a"));
+    file->writeAt(0, Bytes{1, 2});
+    fs.failNth(Op::Sync, 1);
+    fs.failNth(Op::Truncate, 1);
+    fs.failNth(Op::Rename, 1);
+    fs.failNth(Op::SyncDirectory, 1);
+    EXPECT_THROW(file->sync(), StowboxError);
+    EXPECT_THROW(file->truncate(0), StowboxError);
+    EXPECT_THROW(fs.rename(folder.file("a"), folder.file("b")), StowboxError);
+    EXPECT_THROW(fs.syncDirectory(folder.path()), StowboxError);
+    EXPECT_EQ(TempFolder::readBytes(folder.file("a")), (Bytes{1, 2}));
+    EXPECT_FALSE(fs.exists(folder.file("b")));
+    EXPECT_EQ(fs.faultsFired(), 4u);
+
+    file->sync();
+    fs.rename(folder.file("a"), folder.file("b"));
+    EXPECT_TRUE(fs.exists(folder.file("b")));
+}
+
+}  // namespace
+}  // namespace stowbox
