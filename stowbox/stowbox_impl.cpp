@@ -1,23 +1,29 @@
-// Opening, looking up and forgetting boxes. Every call completes before it returns, so two opens
-// of one name can never overlap: the second finds the first box open.
+// Opening, finding and forgetting boxes by name.
 #include "stowbox/stowbox_impl.h"
 
 #include <typeindex>
+#include <vector>
 
 #include "stowbox/adapters/built_in_adapters.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
 
-StowboxImpl::StowboxImpl(std::shared_ptr<BackendManager> manager)
-    : m_manager(manager ? std::move(manager) : std::make_shared<BackendManager>(BackendManager::select())) {
+StowboxImpl::StowboxImpl(std::shared_ptr<BackendManager> backendManager)
+    : m_backendManager(std::move(backendManager)) {
     registerBuiltInAdapters(*this);
 }
 
 StowboxImpl::~StowboxImpl() {
-    // Closing unregisters, so walk a copy; this releases every lock the engine holds.
-    const auto boxes = m_openBoxes;
-    for (const auto& [name, box] : boxes) box->close();
+    std::vector<std::shared_ptr<BoxBaseImpl>> open;
+    for (const auto& [name, box] : m_openBoxes) open.push_back(box);
+    for (const std::shared_ptr<BoxBaseImpl>& box : open) {
+        try {
+            box->close();
+        } catch (const std::exception&) {
+            // Nothing is left to report to; the box's files were written as they went.
+        }
+    }
 }
 
 StowboxImpl& StowboxImpl::instance() {
@@ -25,53 +31,54 @@ StowboxImpl& StowboxImpl::instance() {
     return engine;
 }
 
-void StowboxImpl::init(const std::string& homeFolder) { m_homeFolder = homeFolder; }
+void StowboxImpl::init(std::string homePath) {
+    m_homePath = std::move(homePath);
+}
 
-void StowboxImpl::open(const std::string& name, bool lazy, std::shared_ptr<StowboxCipher> cipher,
-                       const std::type_info& valueType) {
-    const std::string key = lowerCaseBoxName(name);
-    if (m_openBoxes.contains(key)) return;  // the typed look-up that follows checks kind and type
-
-    std::unique_ptr<StorageBackendVm> backend = m_manager->open(key, m_homeFolder, std::move(cipher));
+void StowboxImpl::openNewBox(const std::string& name, bool lazy, std::shared_ptr<StowboxCipher> cipher,
+                             const std::type_info& valueType) {
+    std::unique_ptr<StorageBackend> backend = m_backendManager->open(name, m_homePath, std::move(cipher));
     std::shared_ptr<BoxBaseImpl> box;
     if (lazy)
-        box = std::make_shared<LazyBoxImpl>(*this, key, std::move(backend), valueType);
+        box = std::make_shared<LazyBoxImpl>(*this, name, std::move(backend), valueType);
     else
-        box = std::make_shared<BoxImpl>(*this, key, std::move(backend), valueType);
+        box = std::make_shared<BoxImpl>(*this, name, std::move(backend), valueType);
     try {
         box->initialize();
     } catch (...) {
-        // Release the lock and the handles; nothing stays registered, so a later open reads the
-        // files again.
-        box->close();
+        // The caller hears of the load's failure, not of a close that failed after it.
+        try {
+            box->close();
+        } catch (const std::exception&) {
+        }
         throw;
     }
-    m_openBoxes.emplace(key, std::move(box));
+    m_openBoxes.emplace(name, std::move(box));
 }
 
-std::shared_ptr<BoxBaseImpl> StowboxImpl::lookUp(const std::string& name, bool lazy,
-                                                 const std::type_info& valueType) const {
+std::shared_ptr<BoxBaseImpl> StowboxImpl::openBoxOf(std::string_view name, bool lazy,
+                                                    const std::type_info& valueType) const {
     const std::string key = lowerCaseBoxName(name);
     const auto found = m_openBoxes.find(key);
-    if (found == m_openBoxes.end()) throw StowboxError("Box not found. Did you forget to call Stowbox.openBox()?");
+    if (found == m_openBoxes.end())
+        throw StowboxError("Box not found. Did you forget to call Stowbox.openBox()?");
     const std::shared_ptr<BoxBaseImpl>& box = found->second;
     if (box->lazy() != lazy || box->valueType() != std::type_index(valueType))
-        throw StowboxError("The box \"" + key + "\" is already open and of type " + box->typeDisplayName() + ".");
+        throw StowboxError("The box \"" + key + "\" is already open and of type " + box->typeDisplayName() +
+                           ".");
     return box;
 }
 
-bool StowboxImpl::isBoxOpen(const std::string& name) const {
+bool StowboxImpl::isBoxOpen(std::string_view name) const {
     return m_openBoxes.contains(lowerCaseBoxName(name));
 }
 
-void StowboxImpl::deleteBoxFromDisk(const std::string& name) {
+void StowboxImpl::deleteBoxFromDisk(std::string_view name) {
     const std::string key = lowerCaseBoxName(name);
-    if (const auto found = m_openBoxes.find(key); found != m_openBoxes.end()) {
-        const std::shared_ptr<BoxBaseImpl> box = found->second;  // outlives its unregistering
+    if (const std::shared_ptr<BoxBaseImpl> box = getBoxWithoutCheckInternal(key))
         box->deleteFromDisk();
-        return;
-    }
-    m_manager->deleteBox(key, m_homeFolder);
+    else
+        m_backendManager->deleteBox(key, m_homePath);
 }
 
 std::shared_ptr<BoxBaseImpl> StowboxImpl::getBoxWithoutCheckInternal(const std::string& name) const {
@@ -79,6 +86,8 @@ std::shared_ptr<BoxBaseImpl> StowboxImpl::getBoxWithoutCheckInternal(const std::
     return found == m_openBoxes.end() ? nullptr : found->second;
 }
 
-void StowboxImpl::unregisterBox(const std::string& name) { m_openBoxes.erase(lowerCaseBoxName(name)); }
+void StowboxImpl::unregisterBox(const std::string& name) {
+    m_openBoxes.erase(lowerCaseBoxName(name));
+}
 
 }  // namespace stowbox

@@ -1,11 +1,12 @@
-// The engine: the home folder of the box files, the registry of type adapters, and the open boxes.
+// The engine: the home folder, the type registry every box reads and writes with, and the open boxes.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "stowbox/backend/backend_manager.h"
 #include "stowbox/box/box.h"
@@ -15,57 +16,64 @@ namespace stowbox {
 
 class StowboxCipher;
 
+// Box names are compared lower-cased in every operation. Not thread-safe: the app uses its
+// engine from one thread.
 class StowboxImpl final : public TypeRegistryImpl {
 public:
-    // Starts with the built-in adapters and no home folder. Tests pass a manager over a
-    // fault-injecting file system.
-    explicit StowboxImpl(std::shared_ptr<BackendManager> manager = nullptr);
+    // Starts with the built-in adapters and no home folder.
+    explicit StowboxImpl(std::shared_ptr<BackendManager> backendManager =
+                             std::make_shared<BackendManager>(BackendManager::select()));
+    // Closes the boxes still open, so handles that outlive the engine hold closed boxes.
     ~StowboxImpl() override;
 
     // The process-wide engine, made on first use.
     static StowboxImpl& instance();
 
-    void init(const std::string& homeFolder);
-    const std::optional<std::string>& homeFolder() const { return m_homeFolder; }
+    // The folder the box files lie in.
+    void init(std::string homePath);
+    const std::optional<std::string>& homePath() const { return m_homePath; }
 
-    // Opens the box, or hands out the one already open under that name (names ignore letter case).
-    // The cipher enciphers every value of the box; one cipher may serve several boxes.
-    template <class E = Value>
-    Box<E> openBox(const std::string& name, std::shared_ptr<StowboxCipher> cipher = nullptr) {
-        open(name, false, std::move(cipher), typeid(E));
+    // An open box of the name is returned as it is, without touching its files (and refused
+    // when it is of another kind or value type). Otherwise the box's files are opened and loaded;
+    // an open that fails leaves nothing open and nothing registered.
+    template <class E>
+    Box<E> openBox(std::string_view name, std::shared_ptr<StowboxCipher> cipher = nullptr) {
+        if (!isBoxOpen(name)) openNewBox(lowerCaseBoxName(name), false, std::move(cipher), typeid(E));
         return box<E>(name);
     }
-    template <class E = Value>
-    LazyBox<E> openLazyBox(const std::string& name) {
-        open(name, true, nullptr, typeid(E));
+    template <class E>
+    LazyBox<E> openLazyBox(std::string_view name) {
+        if (!isBoxOpen(name)) openNewBox(lowerCaseBoxName(name), true, nullptr, typeid(E));
         return lazyBox<E>(name);
     }
 
-    // Typed look-ups of open boxes; no file access.
-    template <class E = Value>
-    Box<E> box(const std::string& name) const {
-        return Box<E>(std::static_pointer_cast<BoxImpl>(lookUp(name, false, typeid(E))));
+    // Typed look-ups of open boxes; no file access. E must be the box's value type exactly:
+    // Value names an untyped box only.
+    template <class E>
+    Box<E> box(std::string_view name) const {
+        return Box<E>(std::static_pointer_cast<BoxImpl>(openBoxOf(name, false, typeid(E))));
     }
-    template <class E = Value>
-    LazyBox<E> lazyBox(const std::string& name) const {
-        return LazyBox<E>(std::static_pointer_cast<LazyBoxImpl>(lookUp(name, true, typeid(E))));
+    template <class E>
+    LazyBox<E> lazyBox(std::string_view name) const {
+        return LazyBox<E>(std::static_pointer_cast<LazyBoxImpl>(openBoxOf(name, true, typeid(E))));
     }
 
-    bool isBoxOpen(const std::string& name) const;
-    // Deletes the open box of that name, or the files of one that is not open.
-    void deleteBoxFromDisk(const std::string& name);
+    bool isBoxOpen(std::string_view name) const;
+    // Through the open box when there is one, else the files in the home folder.
+    void deleteBoxFromDisk(std::string_view name);
 
     std::shared_ptr<BoxBaseImpl> getBoxWithoutCheckInternal(const std::string& name) const override;
     void unregisterBox(const std::string& name) override;
 
 private:
-    void open(const std::string& name, bool lazy, std::shared_ptr<StowboxCipher> cipher,
-              const std::type_info& valueType);
-    std::shared_ptr<BoxBaseImpl> lookUp(const std::string& name, bool lazy, const std::type_info& valueType) const;
+    void openNewBox(const std::string& name, bool lazy, std::shared_ptr<StowboxCipher> cipher,
+                    const std::type_info& valueType);
+    std::shared_ptr<BoxBaseImpl> openBoxOf(std::string_view name, bool lazy,
+                                           const std::type_info& valueType) const;
 
-    std::shared_ptr<BackendManager> m_manager;
-    std::optional<std::string> m_homeFolder;
-    std::map<std::string, std::shared_ptr<BoxBaseImpl>> m_openBoxes;  // by lower-cased name
+    std::shared_ptr<BackendManager> m_backendManager;
+    std::optional<std::string> m_homePath;
+    std::unordered_map<std::string, std::shared_ptr<BoxBaseImpl>> m_openBoxes;  // by lower-cased name
 };
 
 }  // namespace stowbox

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 
 #include "stowbox/box/box_base_impl.h"
 #include "stowbox/box/change_notifier.h"
@@ -15,6 +16,26 @@ namespace {
 StowboxObject* storedObjectOf(const Frame& frame) {
     return frame.value.asRecord<StowboxObject>().get();
 }
+
+// Tells stored objects among loaded records. A box holds one record class as a rule, so the
+// class met last answers for nearly every frame without a dynamic_cast.
+class StoredObjectFinder {
+public:
+    StowboxObject* operator()(const Value& value) {
+        const RecordPtr* record = value.tryAs<RecordPtr>();
+        if (record == nullptr || !*record) return nullptr;
+        const std::type_info& type = typeid(**record);
+        if (&type != m_lastType) {
+            m_lastType = &type;
+            m_lastIsObject = dynamic_cast<StowboxObject*>(record->get()) != nullptr;
+        }
+        return m_lastIsObject ? static_cast<StowboxObject*>(record->get()) : nullptr;
+    }
+
+private:
+    const std::type_info* m_lastType = nullptr;
+    bool m_lastIsObject = false;
+};
 
 }  // namespace
 
@@ -92,6 +113,8 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
     std::vector<Frame*> live;
     live.reserve(entries.size());
     std::size_t superseded = 0;
+    StoredObjectFinder storedObject;
+    const std::shared_ptr<BoxBaseImpl> box = m_box.shared_from_this();
     for (std::size_t first = 0; first < entries.size();) {
         std::size_t last = first + 1;
         while (last < entries.size() && compare(entries[first], entries[last]) == 0) ++last;
@@ -100,17 +123,18 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
         for (std::size_t i = first; i < last; ++i) {
             if (present) ++superseded;
             present = !frames[entries[i].index].deleted;
+            // Superseded values go now; the index keeps the frames' storage until it is cleared.
+            if (i + 1 < last) frames[entries[i].index].value = Value();
         }
         if (present) {
             Frame& newest = frames[entries[last - 1].index];
-            if (const std::shared_ptr<StowboxObject> object = newest.value.asRecord<StowboxObject>())
-                object->attach(m_box.shared_from_this(), newest.key);
+            if (StowboxObject* object = storedObject(newest.value)) object->attach(box, newest.key);
             if (lazy && !newest.lazy) newest = newest.toLazy();
             live.push_back(&newest);
         }
         first = last;
     }
-    m_store.appendSorted(std::move(live));
+    m_store.appendSorted(std::move(framesInFileOrder), live);
     m_deletedEntries = superseded;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stowbox/box/change_notifier.h"
+#include "stowbox/object/stowbox_object.h"
 #include "stowbox/testing/test_engine.h"
 
 namespace stowbox {
@@ -60,6 +61,27 @@ TEST_F(KeystoreTest, LoadingAFileGivesWhatInsertingItsFramesInTurnGives) {
             EXPECT_EQ(a[i]->lazy, lazy);
         }
     }
+}
+
+struct Note final : Record {};
+struct Bill final : StowboxObject {};
+
+TEST_F(KeystoreTest, LoadingAttachesTheStoredObjectsAmongOtherValues) {
+    const auto first = std::make_shared<Bill>();
+    const auto superseded = std::make_shared<Bill>();
+    const auto last = std::make_shared<Bill>();
+    // Records of different classes in turn, so that the class of one frame says nothing of the next.
+    std::vector<Frame> log = {
+        Frame::valueFrame("a", first),      Frame::valueFrame("b", std::make_shared<Note>()),
+        Frame::valueFrame("c", superseded), Frame::valueFrame("d", "text"),
+        Frame::valueFrame("c", last),       Frame::valueFrame("e", std::make_shared<Note>())};
+    Keystore keystore(*m_box, m_notifier);
+    keystore.loadFrames(log, false);
+    EXPECT_EQ(first->key(), Key("a"));
+    EXPECT_EQ(first->box(), m_box);
+    EXPECT_EQ(last->key(), Key("c"));
+    EXPECT_EQ(superseded->box(), nullptr);
+    EXPECT_EQ(keystore.deletedEntries(), 1u);
 }
 
 enum class Second { Put, Delete };

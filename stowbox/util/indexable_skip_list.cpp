@@ -1,5 +1,5 @@
-// Skip list nodes are one allocation each: a small header, the forward links, a text key's bytes,
-// then the frame.
+// Skip list nodes: a small header, the forward links, a text key's bytes, then the frame (or, for
+// the nodes of a load, where the frame is).
 #include "stowbox/util/indexable_skip_list.h"
 
 #include <algorithm>
@@ -19,41 +19,71 @@ namespace stowbox {
 // for the string's heap buffer.
 struct IndexableSkipList::Node {
     std::uint64_t word;         // an integer key, or the prefix word of a text key
-    std::uint32_t levels;       // forward links, 1 to kMaxLevels
-    std::uint16_t frameOffset;  // from the node's start
+    std::uint16_t frameOffset;  // from the node's start: the frame, or in a block the frame's address
+    std::uint8_t levels;        // forward links, 1 to kMaxLevels
     std::uint8_t textLength;    // bytes of a text key; at most 255
     bool text;
+    bool inBlock;  // in the block of a sorted append, whose frames it points at
 
     Node** links() { return reinterpret_cast<Node**>(this + 1); }
     std::string_view keyText() { return {reinterpret_cast<const char*>(links() + levels), textLength}; }
     Frame& frame() {
-        return *std::launder(reinterpret_cast<Frame*>(reinterpret_cast<char*>(this) + frameOffset));
+        char* at = reinterpret_cast<char*>(this) + frameOffset;
+        if (inBlock) return **std::launder(reinterpret_cast<Frame**>(at));
+        return *std::launder(reinterpret_cast<Frame*>(at));
     }
 
-    static Node* make(Frame&& frame, std::uint32_t levels) {
-        const Key& key = frame.key;
-        const std::string_view text = key.isText() ? std::string_view(key.asText()) : std::string_view();
-        const std::uint64_t word = key.isInt() ? key.asInt() : textPrefixWord(text);
-        const std::size_t textOffset = sizeof(Node) + levels * sizeof(Node*);
-        const std::size_t frameOffset =
-            (textOffset + text.size() + alignof(Frame) - 1) / alignof(Frame) * alignof(Frame);
-        void* memory = ::operator new(frameOffset + sizeof(Frame));
-        Node* node = new (memory) Node{word, levels, static_cast<std::uint16_t>(frameOffset),
-                                       static_cast<std::uint8_t>(text.size()), key.isText()};
-        for (std::uint32_t i = 0; i < levels; ++i) new (node->links() + i) Node*(nullptr);
-        if (!text.empty()) std::memcpy(reinterpret_cast<char*>(node) + textOffset, text.data(), text.size());
+    static std::size_t frameOffsetFor(std::size_t levels, const Key& key) {
+        const std::size_t textEnd =
+            sizeof(Node) + levels * sizeof(Node*) + (key.isText() ? key.asText().size() : 0);
+        return (textEnd + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+    }
+    static std::size_t blockBytesFor(std::size_t levels, const Key& key) {
+        return frameOffsetFor(levels, key) + sizeof(Frame*);
+    }
+
+    // A node that owns its frame, in an allocation of its own.
+    static Node* make(Frame&& frame, std::size_t levels) {
+        const std::size_t frameOffset = frameOffsetFor(levels, frame.key);
+        Node* node =
+            start(::operator new(frameOffset + sizeof(Frame)), frame.key, levels, frameOffset, false);
         new (reinterpret_cast<char*>(node) + frameOffset) Frame(std::move(frame));
         return node;
     }
 
+    // A node in `memory` of a block (blockBytesFor bytes) that points at a frame kept by the block.
+    static Node* placeInBlock(void* memory, Frame& frame, std::size_t levels) {
+        const std::size_t frameOffset = frameOffsetFor(levels, frame.key);
+        Node* node = start(memory, frame.key, levels, frameOffset, true);
+        new (reinterpret_cast<char*>(node) + frameOffset) Frame*(&frame);
+        return node;
+    }
+
     static void destroy(Node* node) {
+        if (node->inBlock) return;  // its block and the block's frames go together
         const std::size_t bytes = node->frameOffset + sizeof(Frame);
         node->frame().~Frame();
         node->~Node();
         ::operator delete(node, bytes);
     }
+
+private:
+    static Node* start(void* memory, const Key& key, std::size_t levels, std::size_t frameOffset,
+                       bool inBlock) {
+        const std::string_view text = key.isText() ? std::string_view(key.asText()) : std::string_view();
+        Node* node = new (memory) Node{key.isInt() ? key.asInt() : textPrefixWord(text),
+                                       static_cast<std::uint16_t>(frameOffset),
+                                       static_cast<std::uint8_t>(levels),
+                                       static_cast<std::uint8_t>(text.size()),
+                                       key.isText(),
+                                       inBlock};
+        for (std::size_t i = 0; i < levels; ++i) new (node->links() + i) Node*(nullptr);
+        if (!text.empty()) std::memcpy(node->links() + levels, text.data(), text.size());
+        return node;
+    }
 };
 
+static_assert(alignof(Frame) <= alignof(void*), "frames and nodes are placed at a pointer's alignment");
 static_assert(Key::kMaxTextKeyBytes <= 255, "a node holds its text key's length in one byte");
 
 namespace {
@@ -149,7 +179,7 @@ std::optional<Frame> IndexableSkipList::insert(Frame frame) {
         predecessors[m_height] = m_head;
         ++m_height;
     }
-    Node* node = Node::make(std::move(frame), static_cast<std::uint32_t>(level + 1));
+    Node* node = Node::make(std::move(frame), static_cast<std::size_t>(level + 1));
     for (int i = 0; i <= level; ++i) {
         node->links()[i] = predecessors[i][i];
         predecessors[i][i] = node;
@@ -179,30 +209,45 @@ void IndexableSkipList::clear() {
         node = next;
     }
     for (Node*& link : m_head) link = nullptr;
+    m_blocks.clear();
     m_height = 1;
     m_size = 0;
 }
 
-void IndexableSkipList::appendSorted(const std::vector<Frame*>& frames) {
+void IndexableSkipList::appendSorted(std::vector<Frame> frames, const std::vector<Frame*>& inKeyOrder) {
     assert(m_size == 0);
-    Node** tails[kMaxLevels];
-    for (Node**& tail : tails) tail = m_head;
-    [[maybe_unused]] Node* last = nullptr;
-    for (Frame* frame : frames) {
+    // One block for all nodes, which point at the frames where they are: a load touches no
+    // memory for the frames again, and the nodes lie in key order. Levels are drawn first, since
+    // they decide the nodes' sizes.
+    std::vector<std::uint8_t> levels(inKeyOrder.size());
+    std::size_t blockBytes = 0;
+    for (std::size_t i = 0; i < inKeyOrder.size(); ++i) {
         int level = randomLevel();
         if (level >= m_height) {
             level = m_height;
             ++m_height;
         }
-        Node* node = Node::make(std::move(*frame), static_cast<std::uint32_t>(level + 1));
+        levels[i] = static_cast<std::uint8_t>(level + 1);
+        blockBytes += Node::blockBytesFor(levels[i], inKeyOrder[i]->key);
+    }
+    Block block{std::unique_ptr<std::byte[]>(new std::byte[blockBytes]), std::move(frames)};
+    std::byte* place = block.nodes.get();
+
+    Node** tails[kMaxLevels];
+    for (Node**& tail : tails) tail = m_head;
+    [[maybe_unused]] Node* last = nullptr;
+    for (std::size_t i = 0; i < inKeyOrder.size(); ++i) {
+        Node* node = Node::placeInBlock(place, *inKeyOrder[i], levels[i]);
+        place += Node::blockBytesFor(levels[i], inKeyOrder[i]->key);
         assert(last == nullptr || compareProbe(Probe(node->frame().key), last) > 0);
         last = node;
-        for (int i = 0; i <= level; ++i) {
-            tails[i][i] = node;
-            tails[i] = node->links();
+        for (int level = 0; level < levels[i]; ++level) {
+            tails[level][level] = node;
+            tails[level] = node->links();
         }
         ++m_size;
     }
+    m_blocks.push_back(std::move(block));
 }
 
 }  // namespace stowbox

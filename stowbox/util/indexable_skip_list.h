@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,9 +36,11 @@ public:
     std::optional<Frame> remove(const Key& key);
     void clear();
 
-    // Fills an empty list from frames whose keys strictly ascend, linking each node behind the
-    // last one on its levels: no searches. The frames are moved from.
-    void appendSorted(const std::vector<Frame*>& frames);
+    // Fills an empty list from `inKeyOrder`, frames of `frames` whose keys strictly ascend,
+    // linking each node behind the last one on its levels: no searches. The list keeps `frames`
+    // (the others among them too) and the nodes in one block until clear() or its end; removing
+    // a key of the block moves its frame out and frees nothing.
+    void appendSorted(std::vector<Frame> frames, const std::vector<Frame*>& inKeyOrder);
 
     // Walks level 0 in key order. An iterator stays valid while its own node is in the list.
     template <bool kConst>
@@ -89,7 +92,12 @@ private:
     Node* m_head[kMaxLevels] = {};  // the head's forward links
     int m_height = 1;               // levels in use, 1 to kMaxLevels
     std::size_t m_size = 0;
-    std::uint64_t m_random;  // xorshift state for node levels
+    struct Block {
+        std::unique_ptr<std::byte[]> nodes;
+        std::vector<Frame> frames;  // the nodes point at some of them
+    };
+    std::vector<Block> m_blocks;  // of sorted appends
+    std::uint64_t m_random;       // xorshift state for node levels
 };
 
 }  // namespace stowbox

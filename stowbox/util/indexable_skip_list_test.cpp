@@ -76,7 +76,7 @@ TEST(IndexableSkipList, SortedAppendBuildsAListThatSearchesAndChangesLikeAnInser
     std::vector<Frame*> inOrder;
     for (Frame& frame : frames) inOrder.push_back(&frame);
     IndexableSkipList list;
-    list.appendSorted(inOrder);
+    list.appendSorted(std::move(frames), inOrder);
     expectSame(list, model);
     for (const auto& [key, value] : model) ASSERT_EQ(list.get(key)->value, Value(value));
     EXPECT_GT(list.height(), 4) << "nodes took random levels";

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/data/stored_fields.h"
 #include "stowbox/binary/binary_reader_impl.h"
 #include "stowbox/binary/binary_writer_impl.h"
 #include "stowbox/binary/record_fields.h"
@@ -19,7 +21,7 @@
 namespace morvane::test {
 
 using Bytes = std::vector<std::uint8_t>;
-using Field = std::pair<std::uint8_t, stowbox::Value>;
+using Field = StoredField;
 
 // A registry without adapters, for records that hold no records of their own. Records that do
 // (a bill and its lines) take a registry that knows the inner records' adapters.
@@ -28,12 +30,24 @@ const stowbox::TypeRegistry& noAdapters();
 // A payload of exactly these fields, in this order; repeats and unknown indices as given.
 Bytes fieldBytes(const std::vector<Field>& fields, const stowbox::TypeRegistry& registry = noAdapters());
 
+// The fields with `index` left out, or with its value replaced: a stored layout turned into an
+// older or damaged one.
+std::vector<Field> without(std::vector<Field> fields, std::uint8_t index);
+std::vector<Field> replaced(std::vector<Field> fields, std::uint8_t index, const stowbox::Value& value);
+
 // The fields of a payload as the box reads them, to check what a writer laid out.
 stowbox::RecordFields readFieldBytes(const Bytes& bytes,
                                      const stowbox::TypeRegistry& registry = noAdapters());
 
 // The field indices of a payload in the order written.
 std::vector<int> writtenIndices(const Bytes& bytes, const stowbox::TypeRegistry& registry = noAdapters());
+
+// Each field's index and value kind in the order written, to check that every field is written,
+// in field order, with its kind.
+std::vector<std::pair<int, stowbox::Value::Kind>> writtenLayout(const Bytes& bytes);
+// The layout of fields 0, 1, 2, ... of these kinds.
+std::vector<std::pair<int, stowbox::Value::Kind>> inFieldOrder(
+    std::initializer_list<stowbox::Value::Kind> kinds);
 
 // The payload `adapter` writes for `record`.
 template <class T>

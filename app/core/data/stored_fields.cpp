@@ -167,8 +167,11 @@ Value storedInteger(const std::optional<std::int64_t>& value) {
     return value ? Value(*value) : Value();
 }
 
-void writeStoredFields(stowbox::BinaryWriter& writer,
-                       std::initializer_list<std::pair<std::uint8_t, Value>> fields) {
+void writeStoredFields(stowbox::BinaryWriter& writer, std::initializer_list<StoredField> fields) {
+    writeStoredFields(writer, std::span<const StoredField>(fields.begin(), fields.size()));
+}
+
+void writeStoredFields(stowbox::BinaryWriter& writer, std::span<const StoredField> fields) {
     writer.writeFieldCount(fields.size());
     for (const auto& [index, value] : fields) {
         writer.writeByte(index);

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -94,8 +95,10 @@ stowbox::Value storedRecordList(const QList<R>& records) {
     return stowbox::Value(std::move(list));
 }
 
+using StoredField = std::pair<std::uint8_t, stowbox::Value>;
+
 // Writes the field count, then each index with its value, in the order given.
-void writeStoredFields(stowbox::BinaryWriter& writer,
-                       std::initializer_list<std::pair<std::uint8_t, stowbox::Value>> fields);
+void writeStoredFields(stowbox::BinaryWriter& writer, std::initializer_list<StoredField> fields);
+void writeStoredFields(stowbox::BinaryWriter& writer, std::span<const StoredField> fields);
 
 }  // namespace morvane

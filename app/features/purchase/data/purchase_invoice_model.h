@@ -1,0 +1,36 @@
+// The stored form of a purchase invoice in the box "purchase_invoices", its lines as JSON text.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "features/purchase/domain/purchase_invoice.h"
+#include "stowbox/object/stowbox_object.h"
+
+namespace morvane {
+
+class PurchaseInvoiceModel final : public stowbox::StowboxObject {
+public:
+    QString id;
+    QString invoiceNo;
+    QString supplierId;
+    QString supplierName;
+    std::int64_t dateMs = 0;  // ms since the epoch, rounded down
+    QString linesJson;        // compact JSON list of line maps
+    double subtotal = 0;
+    double paidAmount = 0;
+    double dueAmount = 0;
+    QString paymentMode;
+    QString notes;
+    std::int64_t createdAtMs = 0;
+
+    static PurchaseInvoiceModel fromEntity(const PurchaseInvoice& invoice);
+    // Lines that do not decode leave the invoice without lines rather than unreadable: one bad
+    // line must not hide the invoice and its dues.
+    PurchaseInvoice toEntity() const;
+
+    friend bool operator==(const PurchaseInvoiceModel&, const PurchaseInvoiceModel&) = default;
+};
+
+}  // namespace morvane

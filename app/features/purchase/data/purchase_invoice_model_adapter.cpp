@@ -1,0 +1,46 @@
+// The field layout of purchase invoice records.
+#include "features/purchase/data/purchase_invoice_model_adapter.h"
+
+#include "core/data/stored_fields.h"
+#include "stowbox/binary/binary_reader.h"
+
+namespace morvane {
+
+std::shared_ptr<PurchaseInvoiceModel> PurchaseInvoiceModelAdapter::read(stowbox::BinaryReader& reader) const {
+    const stowbox::RecordFields fields = reader.readFields();
+    const StoredFields stored(fields, "PurchaseInvoiceModel");
+    auto model = std::make_shared<PurchaseInvoiceModel>();
+    model->id = stored.requiredText(0);
+    model->invoiceNo = stored.requiredText(1);
+    model->supplierId = stored.requiredText(2);
+    model->supplierName = stored.requiredText(3);
+    model->dateMs = stored.requiredInteger(4);
+    model->linesJson = stored.text(5, QStringLiteral("[]"));
+    model->subtotal = stored.requiredReal(6);
+    model->paidAmount = stored.real(7, 0);
+    model->dueAmount = stored.real(8, 0);
+    model->paymentMode = stored.text(9, QStringLiteral("cash"));
+    model->notes = stored.text(10);
+    model->createdAtMs = stored.requiredInteger(11);
+    return model;
+}
+
+void PurchaseInvoiceModelAdapter::write(stowbox::BinaryWriter& writer,
+                                        const PurchaseInvoiceModel& model) const {
+    writeStoredFields(writer, {
+                                  {0, storedText(model.id)},
+                                  {1, storedText(model.invoiceNo)},
+                                  {2, storedText(model.supplierId)},
+                                  {3, storedText(model.supplierName)},
+                                  {4, model.dateMs},
+                                  {5, storedText(model.linesJson)},
+                                  {6, model.subtotal},
+                                  {7, model.paidAmount},
+                                  {8, model.dueAmount},
+                                  {9, storedText(model.paymentMode)},
+                                  {10, storedText(model.notes)},
+                                  {11, model.createdAtMs},
+                              });
+}
+
+}  // namespace morvane

@@ -1,0 +1,39 @@
+// A supplier's invoice for stock bought, with what is paid and still owed on it.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <span>
+#include <vector>
+
+#include "features/purchase/domain/purchase_line.h"
+
+namespace morvane {
+
+// Writers keep paidAmount + dueAmount = subtotal, neither below 0; payments and purchase returns
+// move money from due to paid, oldest invoice first.
+struct PurchaseInvoice {
+    static constexpr double kDueThreshold = 0.009;  // rupees; less is rounding, not a debt
+
+    QString id{};         // version-4 UUID made by the entry screen; key of the stored record
+    QString invoiceNo{};  // the supplier's number, trimmed; need not be unique
+    QString supplierId{};
+    QString supplierName{};             // copied at entry; a later rename of the supplier leaves it
+    QDateTime date{};                   // local midnight of the invoice day
+    std::vector<PurchaseLine> lines{};  // in entry order
+    double subtotal = 0;
+    double paidAmount = 0;
+    double dueAmount = 0;
+    QString paymentMode{};  // at entry: "cash", "upi", "card" or "credit"
+    QString notes{};
+    QDateTime createdAt{};
+
+    // The sum of qty × unitCost over the lines, unrounded.
+    static double subtotalOf(std::span<const PurchaseLine> lines);
+    bool isDue() const { return dueAmount > kDueThreshold; }
+
+    friend bool operator==(const PurchaseInvoice&, const PurchaseInvoice&) = default;
+};
+
+}  // namespace morvane
