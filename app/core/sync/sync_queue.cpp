@@ -59,7 +59,8 @@ std::int64_t number(const ValueMap& record, const char* field) {
     return optionalNumber(record, field).value_or(0);
 }
 
-bool isOpenStatus(const QString& s) {
+// Records that a run still has to send: new changes and those whose last run failed.
+bool awaitsAttempt(const QString& s) {
     return s == kPending || s == kFailed;
 }
 
@@ -105,7 +106,7 @@ void SyncQueue::enqueue(const QString& recordId, const QString& entity) {
 void SyncQueue::markOpenSyncing() {
     const std::int64_t now = m_clock.nowMs();
     walk([now](ValueMap& record) {
-        if (!isOpenStatus(status(record)) || number(record, kNextAttemptMs) > now) return Step::keep;
+        if (!awaitsAttempt(status(record)) || number(record, kNextAttemptMs) > now) return Step::keep;
         record.set(Value(kStatus), storedText(kSyncing));
         record.set(Value(kUpdatedAtMs), Value(now));
         return Step::write;
@@ -164,7 +165,7 @@ std::int64_t SyncQueue::msUntilDue() const {
     std::optional<std::int64_t> firstDueMs;
     for (const Value& value : m_box.values()) {
         const ValueMap* record = value.tryAs<ValueMap>();
-        if (!record || !isOpenStatus(status(*record))) continue;
+        if (!record || !awaitsAttempt(status(*record))) continue;
         const std::int64_t dueMs = number(*record, kNextAttemptMs);
         if (dueMs <= now) return 0;
         firstDueMs = std::min(firstDueMs.value_or(dueMs), dueMs);
