@@ -18,7 +18,9 @@ SqliteStore::SqliteStore(const std::string& path) {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value BLOB)");
-    check(sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)", -1, &m_put, nullptr), m_db);
+    check(
+        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)", -1, &m_put, nullptr),
+        m_db);
     check(sqlite3_prepare_v2(m_db, "SELECT value FROM kv WHERE key = ?", -1, &m_get, nullptr), m_db);
     check(sqlite3_prepare_v2(m_db, "DELETE FROM kv WHERE key = ?", -1, &m_delete, nullptr), m_db);
 }
@@ -30,7 +32,9 @@ SqliteStore::~SqliteStore() {
     sqlite3_close(m_db);
 }
 
-void SqliteStore::exec(const char* sql) { check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db); }
+void SqliteStore::exec(const char* sql) {
+    check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db);
+}
 
 void SqliteStore::bindAndStep(sqlite3_stmt* statement, const std::string& key, const std::string* value) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -74,4 +78,6 @@ int SqliteStore::count() {
     return n;
 }
 
-void SqliteStore::vacuum() { exec("VACUUM"); }
+void SqliteStore::vacuum() {
+    exec("VACUUM");
+}

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -110,79 +111,81 @@ void fillSqlite(const std::string& folder) {
     store.putAll(batch);
 }
 
-// (a) one put per call
-void StowboxPutOne(benchmark::State& state) {
-    const bool enciphered = state.range(0) != 0;
-    const Dataset& d = dataset();
+// Times `write` on a fresh, empty store per iteration; opening and closing are not timed.
+template <class Store, class Write>
+void timeWritesToFreshStore(benchmark::State& state,
+                            const std::function<std::unique_ptr<Store>(const std::string&)>& open,
+                            Write write) {
     for (auto _ : state) {
         state.PauseTiming();
         TempFolder folder;
-        Engine e(folder.path());
-        auto box = e.engine.openBox<Value>("bench", cipherFor(enciphered));
+        std::unique_ptr<Store> store = open(folder.path());
         state.ResumeTiming();
-        for (std::size_t i = 0; i < kRecords; ++i) box.put(d.keys[i], Value(d.values[i]));
+        write(*store);
         state.PauseTiming();
-        box.close();
+        store.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+}
+
+// An engine with its one open box, closed when destroyed.
+struct StowboxStore {
+    StowboxStore(const std::string& folder, bool enciphered)
+        : engine(folder), box(engine.engine.openBox<Value>("bench", cipherFor(enciphered))) {}
+    ~StowboxStore() { box.close(); }
+    Engine engine;
+    stowbox::Box<Value> box;
+};
+
+std::function<std::unique_ptr<StowboxStore>(const std::string&)> openStowbox(bool enciphered) {
+    return [enciphered](const std::string& folder) {
+        return std::make_unique<StowboxStore>(folder, enciphered);
+    };
+}
+
+std::unique_ptr<SqliteStore> openSqlite(const std::string& folder) {
+    return std::make_unique<SqliteStore>(folder + "/bench.sqlite");
+}
+
+// (a) one put per call
+void StowboxPutOne(benchmark::State& state) {
+    const Dataset& d = dataset();
+    timeWritesToFreshStore<StowboxStore>(state, openStowbox(state.range(0) != 0), [&](StowboxStore& store) {
+        for (std::size_t i = 0; i < kRecords; ++i) store.box.put(d.keys[i], Value(d.values[i]));
+    });
 }
 
 void SqlitePutOne(benchmark::State& state) {
     const Dataset& d = dataset();
-    for (auto _ : state) {
-        state.PauseTiming();
-        TempFolder folder;
-        auto store = std::make_unique<SqliteStore>(folder.path() + "/bench.sqlite");
-        state.ResumeTiming();
-        for (std::size_t i = 0; i < kRecords; ++i) store->put(d.keys[i], d.values[i]);
-        state.PauseTiming();
-        store.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+    timeWritesToFreshStore<SqliteStore>(state, openSqlite, [&](SqliteStore& store) {
+        for (std::size_t i = 0; i < kRecords; ++i) store.put(d.keys[i], d.values[i]);
+    });
 }
 
 // (b) putAll in batches of 100
 void StowboxPutBatches(benchmark::State& state) {
-    const bool enciphered = state.range(0) != 0;
     const Dataset& d = dataset();
-    for (auto _ : state) {
-        state.PauseTiming();
-        TempFolder folder;
-        Engine e(folder.path());
-        auto box = e.engine.openBox<Value>("bench", cipherFor(enciphered));
-        state.ResumeTiming();
+    timeWritesToFreshStore<StowboxStore>(state, openStowbox(state.range(0) != 0), [&](StowboxStore& store) {
         for (std::size_t start = 0; start < kRecords; start += kBatch) {
             stowbox::Box<Value>::Entries batch;
             batch.reserve(kBatch);
-            for (std::size_t i = start; i < start + kBatch; ++i) batch.emplace_back(d.keys[i], Value(d.values[i]));
-            box.putAll(std::move(batch));
+            for (std::size_t i = start; i < start + kBatch; ++i)
+                batch.emplace_back(d.keys[i], Value(d.values[i]));
+            store.box.putAll(std::move(batch));
         }
-        state.PauseTiming();
-        box.close();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+    });
 }
 
 void SqlitePutBatches(benchmark::State& state) {
     const Dataset& d = dataset();
-    for (auto _ : state) {
-        state.PauseTiming();
-        TempFolder folder;
-        auto store = std::make_unique<SqliteStore>(folder.path() + "/bench.sqlite");
-        state.ResumeTiming();
+    timeWritesToFreshStore<SqliteStore>(state, openSqlite, [&](SqliteStore& store) {
         for (std::size_t start = 0; start < kRecords; start += kBatch) {
             std::vector<std::pair<std::string, std::string>> batch;
             for (std::size_t i = start; i < start + kBatch; ++i) batch.emplace_back(d.keys[i], d.values[i]);
-            store->putAll(batch);
+            store.putAll(batch);
         }
-        state.PauseTiming();
-        store.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+    });
 }
 
 // (c) reopen: Stowbox rebuilds its index from the log; SQLite opens and counts its rows.
@@ -311,16 +314,18 @@ public:
     std::map<std::string, Figure> figures;
 };
 
-void printRate(const char* workload, const SummaryReporter::Figure& stowbox, const SummaryReporter::Figure& sqlite,
-               const char* target) {
-    std::printf("%-28s stowbox %10.0f/s  sqlite %10.0f/s  ratio %5.2f  %s\n", workload, stowbox.itemsPerSecond,
-                sqlite.itemsPerSecond, stowbox.itemsPerSecond / sqlite.itemsPerSecond, target);
+void printRate(const char* workload, const SummaryReporter::Figure& stowbox,
+               const SummaryReporter::Figure& sqlite, const char* target) {
+    std::printf("%-28s stowbox %10.0f/s  sqlite %10.0f/s  ratio %5.2f  %s\n", workload,
+                stowbox.itemsPerSecond, sqlite.itemsPerSecond, stowbox.itemsPerSecond / sqlite.itemsPerSecond,
+                target);
 }
 
-void printTime(const char* workload, const SummaryReporter::Figure& stowbox, const SummaryReporter::Figure& sqlite,
-               const char* target) {
-    std::printf("%-28s stowbox %9.1f ms  sqlite %9.1f ms  ratio %5.2f  %s\n", workload, stowbox.msPerIteration,
-                sqlite.msPerIteration, sqlite.msPerIteration / stowbox.msPerIteration, target);
+void printTime(const char* workload, const SummaryReporter::Figure& stowbox,
+               const SummaryReporter::Figure& sqlite, const char* target) {
+    std::printf("%-28s stowbox %9.1f ms  sqlite %9.1f ms  ratio %5.2f  %s\n", workload,
+                stowbox.msPerIteration, sqlite.msPerIteration, sqlite.msPerIteration / stowbox.msPerIteration,
+                target);
 }
 
 }  // namespace
@@ -331,18 +336,24 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& f = reporter.figures;
-    std::printf("\n100,000 records of %zu bytes, UUID keys (ratio: how many times faster Stowbox is)\n", kValueBytes);
-    printRate("(a) put one", f["StowboxPutOne/0/iterations:1"], f["SqlitePutOne/iterations:1"], "target >= 3");
+    std::printf("\n100,000 records of %zu bytes, UUID keys (ratio: how many times faster Stowbox is)\n",
+                kValueBytes);
+    printRate("(a) put one", f["StowboxPutOne/0/iterations:1"], f["SqlitePutOne/iterations:1"],
+              "target >= 3");
     printRate("(a) put one, enciphered", f["StowboxPutOne/1/iterations:1"], f["SqlitePutOne/iterations:1"],
               "target: within 2x of plain");
-    printRate("(b) putAll of 100", f["StowboxPutBatches/0/iterations:3"], f["SqlitePutBatches/iterations:3"], "");
-    printRate("(b) putAll of 100, enciph.", f["StowboxPutBatches/1/iterations:3"], f["SqlitePutBatches/iterations:3"],
+    printRate("(b) putAll of 100", f["StowboxPutBatches/0/iterations:3"], f["SqlitePutBatches/iterations:3"],
               "");
-    printTime("(c) reopen", f["StowboxReopen/0/iterations:5"], f["SqliteReopen/iterations:5"], "target < 150 ms");
-    printTime("(c) reopen, enciphered", f["StowboxReopen/1/iterations:5"], f["SqliteReopen/iterations:5"], "");
+    printRate("(b) putAll of 100, enciph.", f["StowboxPutBatches/1/iterations:3"],
+              f["SqlitePutBatches/iterations:3"], "");
+    printTime("(c) reopen", f["StowboxReopen/0/iterations:5"], f["SqliteReopen/iterations:5"],
+              "target < 150 ms");
+    printTime("(c) reopen, enciphered", f["StowboxReopen/1/iterations:5"], f["SqliteReopen/iterations:5"],
+              "");
     printRate("(d) random get", f["StowboxGet/0/iterations:3"], f["SqliteGet/iterations:3"], "target >= 1");
     printRate("(d) random get, enciphered", f["StowboxGet/1/iterations:3"], f["SqliteGet/iterations:3"], "");
-    printTime("(e) compact half deleted", f["StowboxCompact/iterations:3"], f["SqliteCompact/iterations:3"], "");
+    printTime("(e) compact half deleted", f["StowboxCompact/iterations:3"], f["SqliteCompact/iterations:3"],
+              "");
     benchmark::Shutdown();
     return 0;
 }

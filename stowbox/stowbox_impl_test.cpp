@@ -13,6 +13,7 @@
 #include "stowbox/object/stowbox_list_impl.h"
 #include "stowbox/object/stowbox_object.h"
 #include "stowbox/stowbox_error.h"
+#include "stowbox/testing/error_message.h"
 #include "stowbox/testing/temp_folder.h"
 #include "stowbox/testing/test_records.h"
 
@@ -57,14 +58,7 @@ using engine_test::BillAdapter;
 using engine_test::Point;
 using engine_test::PointAdapter;
 
-std::string messageOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const StowboxError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing::messageOf;
 
 class StowboxImplTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,8 @@ public:
         }
     }
 
+    int descriptor() const { return m_fd; }
+
     void close() override {
         const int fd = m_fd;
         m_fd = -1;
@@ -94,6 +97,22 @@ public:
 private:
     int m_fd;
     std::string m_path;
+};
+
+class PosixMappedFile final : public MappedFile {
+public:
+    PosixMappedFile(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    ~PosixMappedFile() override {
+        if (m_size > 0) ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+    }
+    PosixMappedFile(const PosixMappedFile&) = delete;
+    PosixMappedFile& operator=(const PosixMappedFile&) = delete;
+
+    std::span<const std::uint8_t> bytes() const override { return {m_data, m_size}; }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
 };
 
 class PosixFileLock final : public FileLock {
@@ -112,6 +131,17 @@ private:
 
 std::unique_ptr<File> PosixFileSystem::openForRead(const std::string& path) {
     return std::make_unique<PosixFile>(openOrRaise(path, O_RDONLY, "open"), path);
+}
+
+std::unique_ptr<MappedFile> PosixFileSystem::mapForRead(const std::string& path) {
+    PosixFile file(openOrRaise(path, O_RDONLY, "open"), path);
+    const auto size = static_cast<std::size_t>(file.size());
+    if (size == 0) return std::make_unique<PosixMappedFile>(nullptr, 0);  // mmap refuses length 0
+    // Reading the pages in with the mapping costs one call instead of a fault per page, and
+    // saves copying the log into a buffer of its own.
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.descriptor(), 0);
+    if (data == MAP_FAILED) raise("map", path, errno);
+    return std::make_unique<PosixMappedFile>(static_cast<const std::uint8_t*>(data), size);
 }
 
 std::unique_ptr<File> PosixFileSystem::openForWrite(const std::string& path, WriteMode mode) {

@@ -28,6 +28,13 @@ public:
     virtual void close() = 0;
 };
 
+// The whole of a file as read-only bytes, valid while the object lives.
+class MappedFile {
+public:
+    virtual ~MappedFile() = default;
+    virtual std::span<const std::uint8_t> bytes() const = 0;
+};
+
 // An exclusive lock on a file, held until the object is destroyed.
 class FileLock {
 public:
@@ -41,6 +48,9 @@ public:
     virtual ~FileSystem() = default;
 
     virtual std::unique_ptr<File> openForRead(const std::string& path) = 0;
+    // Maps the file, with its pages read in at once, for a load that walks it from start to end.
+    // The caller keeps the file from shrinking while it is mapped (the box's lock does).
+    virtual std::unique_ptr<MappedFile> mapForRead(const std::string& path) = 0;
     // Creates the file when it is missing; Empty also cuts an existing file to 0 bytes.
     virtual std::unique_ptr<File> openForWrite(const std::string& path, WriteMode mode = WriteMode::Keep) = 0;
 
@@ -61,6 +71,7 @@ public:
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> openForRead(const std::string& path) override;
+    std::unique_ptr<MappedFile> mapForRead(const std::string& path) override;
     std::unique_ptr<File> openForWrite(const std::string& path, WriteMode mode = WriteMode::Keep) override;
     bool exists(const std::string& path) override;
     void rename(const std::string& from, const std::string& to) override;

@@ -43,7 +43,7 @@ Keystore::Keystore(BoxBaseImpl& box, ChangeNotifier& notifier) : m_box(box), m_n
 
 Keystore::~Keystore() = default;
 
-void Keystore::emit(const Key& key, const Value* value) {
+void Keystore::notifyListeners(const Key& key, const Value* value) {
     if (!m_notifier.hasListeners()) return;
     m_notifier.notify(BoxEvent{key, value ? std::optional<Value>(*value) : std::nullopt});
 }
@@ -166,7 +166,7 @@ void Keystore::restore(Frame frame) {
     if (const std::shared_ptr<StowboxObject> object = frame.value.asRecord<StowboxObject>())
         object->attach(m_box.shared_from_this(), key);
     m_store.insert(std::move(frame));
-    emit(key, &m_store.get(key)->value);
+    notifyListeners(key, &m_store.get(key)->value);
 }
 
 void Keystore::cancelTransaction() {
@@ -196,7 +196,7 @@ void Keystore::cancelTransaction() {
         }
         if (overridden) continue;
         if (std::optional<Frame> removed = m_store.remove(key)) detachStoredObject(*removed, nullptr);
-        emit(key, nullptr);
+        notifyListeners(key, nullptr);
     }
     // The superseded count is left as it is: an overcount only brings the next compaction forward.
 }
@@ -259,7 +259,7 @@ std::size_t Keystore::clear() {
     m_store.clear();
     for (const Frame& frame : taken) {
         detachStoredObject(frame, nullptr);
-        emit(frame.key, nullptr);
+        notifyListeners(frame.key, nullptr);
     }
     m_deletedEntries = 0;
     return taken.size();

@@ -75,7 +75,8 @@ private:
     // Disposes the stored object of a frame leaving the index, unless it is `keep`, the object
     // of the frame taking its place.
     void detachStoredObject(const Frame& removed, const StowboxObject* keep);
-    void emit(const Key& key, const Value* value);
+    // Not named emit: the app includes this header after Qt, whose emit is a macro.
+    void notifyListeners(const Key& key, const Value* value);
 
     BoxBaseImpl& m_box;
     ChangeNotifier& m_notifier;

@@ -80,17 +80,8 @@ private:
 
 LoadResult FrameIoHelper::framesFromFile(const std::string& path, Keystore& keystore,
                                          const TypeRegistry& registry, StowboxCipher* cipher) {
-    // Left uninitialised: zeroing the whole log first would touch every page twice.
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t length = 0;
-    {
-        auto file = m_fs.openForRead(path);
-        const std::uint64_t size = file->size();
-        bytes.reset(new std::uint8_t[size]);
-        length = file->readAt(0, std::span(bytes.get(), size));
-        file->close();
-    }
-    return framesFromBytes(std::span<const std::uint8_t>(bytes.get(), length), keystore, registry, cipher);
+    const std::unique_ptr<MappedFile> file = m_fs.mapForRead(path);
+    return framesFromBytes(file->bytes(), keystore, registry, cipher);
 }
 
 LoadResult FrameIoHelper::keysFromFile(const std::string& path, Keystore& keystore, StowboxCipher* cipher) {

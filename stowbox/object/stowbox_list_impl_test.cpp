@@ -8,6 +8,7 @@
 #include "stowbox/box/box.h"
 #include "stowbox/object/stowbox_object.h"
 #include "stowbox/stowbox_error.h"
+#include "stowbox/testing/error_message.h"
 #include "stowbox/testing/test_engine.h"
 
 namespace stowbox {
@@ -18,14 +19,7 @@ struct Item final : StowboxObject {
     std::string name;
 };
 
-std::string messageOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const StowboxError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing::messageOf;
 
 class StowboxListImplTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include "stowbox/box/box.h"
 #include "stowbox/stowbox_error.h"
+#include "stowbox/testing/error_message.h"
 #include "stowbox/testing/test_engine.h"
 
 namespace stowbox {
@@ -17,14 +18,7 @@ struct Bill final : StowboxObject {
     std::string number;
 };
 
-std::string messageOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const StowboxError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing::messageOf;
 
 class StowboxObjectTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "stowbox/adapters/date_time.h"
 #include "stowbox/binary/binary_reader.h"
 #include "stowbox/stowbox_error.h"
+#include "stowbox/testing/error_message.h"
 
 namespace stowbox {
 namespace {
@@ -40,14 +41,7 @@ std::shared_ptr<TypeAdapter<T>> adapter(int typeId) {
     return std::make_shared<NamedAdapter<T>>(typeId);
 }
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const StowboxError& error) {
-        return error.message();
-    }
-    return "no error";
-}
+using testing::messageOf;
 
 TEST(TypeRegistryImpl, AppTypeIdsOutside0To223AreNotAllowed) {
     TypeRegistryImpl registry;
@@ -120,13 +114,13 @@ TEST(TypeRegistryImpl, AnAdapterForEveryRecordIsWarnedAboutAndThenTakesEveryReco
         "method to avoid this kind of issues. For example if you want to register MyTypeAdapter for MyType "
         "class you can call like this: registerAdapter<MyType>(MyTypeAdapter())";
     TypeRegistryImpl registry;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     registry.registerAdapter<Shape>(adapter<Shape>(1));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     registry.registerAdapter<Record>(adapter<Record>(2));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(warning), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(warning), std::string::npos);
     EXPECT_EQ(registry.findAdapterForValue(Unrelated())->typeId, 34);
     EXPECT_EQ(registry.findAdapterForValue(Square())->typeId, 33);
 }

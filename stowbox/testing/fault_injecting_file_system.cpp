@@ -114,6 +114,10 @@ std::unique_ptr<File> FaultInjectingFileSystem::openForRead(const std::string& p
     return std::make_unique<FaultyFile>(m_inner->openForRead(path), path, m_state);
 }
 
+std::unique_ptr<MappedFile> FaultInjectingFileSystem::mapForRead(const std::string& path) {
+    return m_inner->mapForRead(path);
+}
+
 std::unique_ptr<File> FaultInjectingFileSystem::openForWrite(const std::string& path, WriteMode mode) {
     return std::make_unique<FaultyFile>(m_inner->openForWrite(path, mode), path, m_state);
 }

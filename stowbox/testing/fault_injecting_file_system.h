@@ -32,6 +32,8 @@ public:
     std::size_t faultsFired() const;
 
     std::unique_ptr<File> openForRead(const std::string& path) override;
+    // Loads read through unfailed: the faults are the ones of writing.
+    std::unique_ptr<MappedFile> mapForRead(const std::string& path) override;
     std::unique_ptr<File> openForWrite(const std::string& path, WriteMode mode = WriteMode::Keep) override;
     bool exists(const std::string& path) override;
     void rename(const std::string& from, const std::string& to) override;

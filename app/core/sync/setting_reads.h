@@ -1,0 +1,36 @@
+// Tolerant reads of the small values kept in untyped boxes: whatever another version or a damaged
+// file left under a key, the reader gets a value or its default, never an error.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "stowbox/binary/value.h"
+
+namespace morvane {
+
+// A stored integer as it is; a text parsed as a decimal integer; none for anything else, for an
+// absent value (nullptr) and for a text that is no integer.
+std::optional<std::int64_t> settingInteger(const stowbox::Value* value);
+
+// The value's text form: a text as it is, numbers in their usual form ("7", "2.5", "7.0"),
+// "true"/"false"; the empty text for an absent or null value.
+QString settingText(const stowbox::Value* value);
+
+// True for the boolean true and for the integer 1, the two forms that flags have been stored in.
+bool settingFlag(const stowbox::Value* value);
+
+// The same for what an untyped box's `get` gives.
+inline std::optional<std::int64_t> settingInteger(const std::optional<stowbox::Value>& value) {
+    return settingInteger(value ? &*value : nullptr);
+}
+inline QString settingText(const std::optional<stowbox::Value>& value) {
+    return settingText(value ? &*value : nullptr);
+}
+inline bool settingFlag(const std::optional<stowbox::Value>& value) {
+    return settingFlag(value ? &*value : nullptr);
+}
+
+}  // namespace morvane

@@ -1,0 +1,290 @@
+// Change stamps, sync markers and run state in the box "settings", and the status texts built on them.
+#include "core/sync/sync_meta.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/data/stored_fields.h"
+#include "core/sync/setting_reads.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/clock.h"
+
+namespace morvane {
+namespace {
+
+const QString kStampPrefix = QStringLiteral("sync_updated_");
+const QString kDocVersionPrefix = QStringLiteral("sync_doc_ver_");
+const QString kImageVersionPrefix = QStringLiteral("img_ver_");
+const QString kImageClearedPrefix = QStringLiteral("sync_image_cleared_");
+const QString kDeletedBillPrefix = QStringLiteral("deleted_bill_");
+
+const QString kLastSyncMs = QStringLiteral("last_sync_ms");
+const QString kLastPushMs = QStringLiteral("last_push_ms");
+const QString kLastAttemptMs = QStringLiteral("last_sync_attempt_ms");
+const QString kLastSyncOk = QStringLiteral("last_sync_ok");
+const QString kLastError = QStringLiteral("last_sync_error");
+const QString kPendingOffline = QStringLiteral("sync_pending_offline");
+const QString kEventCursor = QStringLiteral("sync_event_cursor");
+const QString kConflictNotice = QStringLiteral("sync_conflict_notice");
+
+const QString kOtherPhones = QStringLiteral("other phones within 20s");
+const QString kDot = QStringLiteral(" \u00b7 ");
+
+QString stampKey(const QString& entity, const QString& id) {
+    return kStampPrefix + entity + u'_' + id;
+}
+
+bool isSyncStateKey(const QString& key) {
+    static const QStringList kStateKeys = {kLastSyncMs, kLastPushMs,     kLastAttemptMs, kLastSyncOk,
+                                           kLastError,  kPendingOffline, kEventCursor,   kConflictNotice};
+    static const QStringList kStatePrefixes = {kStampPrefix, kImageVersionPrefix, kDocVersionPrefix,
+                                               kImageClearedPrefix};
+    return kStateKeys.contains(key) ||
+           std::any_of(kStatePrefixes.begin(), kStatePrefixes.end(),
+                       [&key](const QString& prefix) { return key.startsWith(prefix); });
+}
+
+// The box's text keys; integer keys belong to no one here.
+std::vector<QString> textKeys(const stowbox::Box<stowbox::Value>& box) {
+    std::vector<QString> keys;
+    for (const stowbox::Key& key : box.keys())
+        if (key.isText()) keys.push_back(QString::fromStdString(key.asText()));
+    return keys;
+}
+
+}  // namespace
+
+SyncMeta::SyncMeta(stowbox::Box<stowbox::Value> settings, SyncQueue& queue, const Clock& clock)
+    : m_settings(std::move(settings)), m_queue(queue), m_clock(clock) {}
+
+void SyncMeta::touch(const QString& entity, const QString& id, SyncTouchOptions options) {
+    put(stampKey(entity, id), stowbox::Value(options.atMs.value_or(nowMs())));
+    if (options.enqueue) m_queue.enqueue(id, entity);
+}
+
+void SyncMeta::touchBill(const QString& id, SyncTouchOptions options) {
+    touch(QStringLiteral("bill"), id, options);
+}
+void SyncMeta::touchProduct(const QString& id, SyncTouchOptions options) {
+    touch(QStringLiteral("product"), id, options);
+}
+void SyncMeta::touchShop(SyncTouchOptions options) {
+    touch(QStringLiteral("shop"), QStringLiteral("main"), options);
+}
+void SyncMeta::touchCustomer(const QString& id, SyncTouchOptions options) {
+    touch(QStringLiteral("customer"), id, options);
+}
+void SyncMeta::touchCustomerPayment(const QString& id, SyncTouchOptions options) {
+    touch(QStringLiteral("customer_payment"), id, options);
+}
+void SyncMeta::touchExpense(const QString& id, std::optional<std::int64_t> atMs) {
+    touch(QStringLiteral("expense"), id, {.atMs = atMs});
+}
+void SyncMeta::touchSupplier(const QString& id, std::optional<std::int64_t> atMs) {
+    touch(QStringLiteral("supplier"), id, {.atMs = atMs});
+}
+void SyncMeta::touchPurchase(const QString& id, std::optional<std::int64_t> atMs) {
+    touch(QStringLiteral("purchase"), id, {.atMs = atMs});
+}
+void SyncMeta::touchStock(const QString& movementId) {
+    touch(QStringLiteral("stock"), movementId);
+}
+void SyncMeta::touchStockLot(const QString& lotId) {
+    touch(QStringLiteral("stock_lot"), lotId);
+}
+void SyncMeta::touchSupplierPayment(const QString& id) {
+    touch(QStringLiteral("supplier_payment"), id);
+}
+
+std::int64_t SyncMeta::updatedAt(const QString& entity, const QString& id, std::int64_t fallback) const {
+    return integer(stampKey(entity, id), fallback);
+}
+
+std::int64_t SyncMeta::shopUpdated() const {
+    return updatedAt(QStringLiteral("shop"), QStringLiteral("main"), nowMs());
+}
+
+std::int64_t SyncMeta::restaurantUpdated() const {
+    const std::int64_t latest = std::max(updatedAt(QStringLiteral("restaurant"), QStringLiteral("tables")),
+                                         updatedAt(QStringLiteral("restaurant"), QStringLiteral("sessions")));
+    return latest > 0 ? latest : nowMs();
+}
+
+std::int64_t SyncMeta::nowMs() const {
+    return m_clock.nowMs();
+}
+
+std::int64_t SyncMeta::lastSyncMs() const {
+    return integer(kLastSyncMs, 0);
+}
+std::int64_t SyncMeta::lastPushMs() const {
+    return integer(kLastPushMs, 0);
+}
+std::int64_t SyncMeta::eventCursor() const {
+    return integer(kEventCursor, 0);
+}
+void SyncMeta::setLastSyncMs(std::int64_t ms) {
+    put(kLastSyncMs, stowbox::Value(ms));
+}
+void SyncMeta::setLastPushMs(std::int64_t ms) {
+    put(kLastPushMs, stowbox::Value(ms));
+}
+void SyncMeta::setEventCursor(std::int64_t cursor) {
+    put(kEventCursor, stowbox::Value(std::max<std::int64_t>(cursor, 0)));
+}
+
+void SyncMeta::markAttempt() {
+    put(kLastAttemptMs, stowbox::Value(nowMs()));
+}
+
+void SyncMeta::markSuccess() {
+    put(kLastAttemptMs, stowbox::Value(nowMs()));
+    put(kLastSyncOk, stowbox::Value(1));
+    remove(kLastError);
+    put(kPendingOffline, stowbox::Value(0));
+}
+
+void SyncMeta::markFailure(const QString& message, bool offline) {
+    put(kLastAttemptMs, stowbox::Value(nowMs()));
+    put(kLastSyncOk, stowbox::Value(0));
+    put(kLastError, storedText(message.trimmed()));
+    if (offline) put(kPendingOffline, stowbox::Value(1));
+}
+
+void SyncMeta::markPendingOffline() {
+    put(kPendingOffline, stowbox::Value(1));
+}
+
+bool SyncMeta::lastSyncOk() const {
+    const std::optional<stowbox::Value> stored = read(kLastSyncOk);
+    if (stored) {
+        if (const bool* flag = stored->tryAs<bool>()) return *flag;
+        if (const std::int64_t* number = stored->tryAs<std::int64_t>()) return *number == 1;
+    }
+    return lastSyncMs() > 0;
+}
+
+QString SyncMeta::lastError() const {
+    return trimmedText(kLastError);
+}
+
+bool SyncMeta::pendingOffline() const {
+    return settingFlag(read(kPendingOffline));
+}
+
+void SyncMeta::setConflictNotice(const QString& text) {
+    const QString notice = text.trimmed();
+    if (notice.isEmpty())
+        remove(kConflictNotice);
+    else
+        put(kConflictNotice, storedText(notice));
+}
+
+QString SyncMeta::conflictNotice() const {
+    return trimmedText(kConflictNotice);
+}
+
+void SyncMeta::setDocVersion(const QString& entity, const QString& id, std::int64_t version) {
+    if (entity.isEmpty() || id.isEmpty() || version <= 0) return;
+    put(kDocVersionPrefix + entity + u'_' + id, stowbox::Value(version));
+}
+
+void SyncMeta::setImageVersion(const QString& productId, std::int64_t version) {
+    put(kImageVersionPrefix + productId, stowbox::Value(version));
+}
+
+std::int64_t SyncMeta::imageVersion(const QString& productId) const {
+    return integer(kImageVersionPrefix + productId, 0);
+}
+
+void SyncMeta::setImageCleared(const QString& productId, bool cleared) {
+    if (cleared)
+        put(imageClearedKey(productId), stowbox::Value(true));
+    else
+        remove(imageClearedKey(productId));
+}
+
+QString SyncMeta::imageClearedKey(const QString& productId) {
+    return kImageClearedPrefix + productId;
+}
+
+void SyncMeta::markBillDeleted(const QString& billId, std::int64_t atMs) {
+    put(kDeletedBillPrefix + billId, stowbox::Value(atMs));
+    touchBill(billId, {.atMs = atMs});
+}
+
+void SyncMeta::clearBillDeleted(const QString& billId) {
+    remove(kDeletedBillPrefix + billId);
+}
+
+std::map<QString, std::int64_t> SyncMeta::deletedBills() const {
+    std::map<QString, std::int64_t> bills;
+    for (const QString& key : textKeys(m_settings)) {
+        if (!key.startsWith(kDeletedBillPrefix)) continue;
+        const QString billId = key.mid(kDeletedBillPrefix.size());
+        if (billId.isEmpty()) continue;
+        const std::optional<std::int64_t> atMs = settingInteger(read(key));
+        if (atMs && *atMs > 0) bills.emplace(billId, *atMs);
+    }
+    return bills;
+}
+
+SyncUiStatus SyncMeta::uiStatus(bool online, bool running) const {
+    if (running) return SyncUiStatus::syncing;
+    if (!online || pendingOffline()) return SyncUiStatus::offline;
+    if (!lastSyncOk() && !lastError().isEmpty()) return SyncUiStatus::failed;
+    return lastSyncMs() > 0 ? SyncUiStatus::synced : SyncUiStatus::offline;
+}
+
+QString SyncMeta::statusSubtitle() const {
+    const QString notice = conflictNotice();
+    return notice.isEmpty() ? statusBody() : notice + kDot + statusBody();
+}
+
+QString SyncMeta::statusBody() const {
+    if (pendingOffline())
+        return QStringLiteral("Pending \u00b7 will sync when online \u00b7 ") + kOtherPhones;
+    const QString error = lastSyncOk() ? QString() : lastError();
+    const std::int64_t lastSync = lastSyncMs();
+    if (lastSync < 1) {
+        if (error.isEmpty())
+            return QStringLiteral("Tap to sync \u00b7 ") + kOtherPhones + QStringLiteral(" when online");
+        return QStringLiteral("Not synced yet \u00b7 ") + error + kDot + kOtherPhones;
+    }
+    const QString at = QDateTime::fromMSecsSinceEpoch(lastSync).toString(QStringLiteral("dd/MM HH:mm"));
+    if (error.isEmpty()) return QStringLiteral("Last sync ") + at + kDot + kOtherPhones;
+    return QStringLiteral("Last ok ") + at + QStringLiteral(" \u00b7 last error: ") + error + kDot +
+           kOtherPhones;
+}
+
+void SyncMeta::clearAll() {
+    std::vector<stowbox::Key> keys;
+    for (const QString& key : textKeys(m_settings))
+        if (isSyncStateKey(key)) keys.emplace_back(key.toStdString());
+    m_settings.deleteAll(keys);
+}
+
+std::optional<stowbox::Value> SyncMeta::read(const QString& key) const {
+    return m_settings.get(stowbox::Key(key.toStdString()));
+}
+
+std::int64_t SyncMeta::integer(const QString& key, std::int64_t fallback) const {
+    return settingInteger(read(key)).value_or(fallback);
+}
+
+QString SyncMeta::trimmedText(const QString& key) const {
+    return settingText(read(key)).trimmed();
+}
+
+void SyncMeta::put(const QString& key, stowbox::Value value) {
+    m_settings.put(stowbox::Key(key.toStdString()), std::move(value));
+}
+
+void SyncMeta::remove(const QString& key) {
+    m_settings.deleteKey(stowbox::Key(key.toStdString()));
+}
+
+}  // namespace morvane

@@ -1,0 +1,117 @@
+// Change stamps of synced records and the sync engine's state, all kept in the box "settings".
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class Clock;
+class SyncQueue;
+
+enum class SyncUiStatus { synced, syncing, failed, offline };
+
+struct SyncTouchOptions {
+    std::optional<std::int64_t> atMs{};  // the stamp; now when absent
+    bool enqueue = true;                 // false for records that came from the server
+};
+
+// Every writer of a synced record touches it after storing it: the stamp "sync_updated_" +
+// entity + "_" + id (epoch milliseconds) first, then a pending queue record, so a push built
+// from the stamps never misses a change the queue knows of.
+//
+// Getters read the box's memory only and never fail on odd stored values: integers are taken as
+// they are or parsed from text, else the default; texts are trimmed. Box write errors
+// (stowbox::StowboxError) reach the caller unchanged; a failed stamp write queues nothing.
+class SyncMeta final {
+public:
+    // `settings` is the box "settings"; `queue` and `clock` outlive this store.
+    SyncMeta(stowbox::Box<stowbox::Value> settings, SyncQueue& queue, const Clock& clock);
+    SyncMeta(const SyncMeta&) = delete;
+    SyncMeta& operator=(const SyncMeta&) = delete;
+
+    // Stamps --------------------------------------------------------------------------------
+    void touch(const QString& entity, const QString& id, SyncTouchOptions options = {});
+    void touchBill(const QString& id, SyncTouchOptions options = {});
+    void touchProduct(const QString& id, SyncTouchOptions options = {});
+    void touchShop(SyncTouchOptions options = {});  // id "main"
+    void touchCustomer(const QString& id, SyncTouchOptions options = {});
+    void touchCustomerPayment(const QString& id, SyncTouchOptions options = {});
+    // Kinds that only local writers stamp, so every touch of them is queued.
+    void touchExpense(const QString& id, std::optional<std::int64_t> atMs = std::nullopt);
+    void touchSupplier(const QString& id, std::optional<std::int64_t> atMs = std::nullopt);
+    void touchPurchase(const QString& id, std::optional<std::int64_t> atMs = std::nullopt);
+    void touchStock(const QString& movementId);
+    void touchStockLot(const QString& lotId);
+    void touchSupplierPayment(const QString& id);
+
+    std::int64_t updatedAt(const QString& entity, const QString& id, std::int64_t fallback = 0) const;
+    std::int64_t shopUpdated() const;  // now when never stamped
+    // The later of the tables and sessions stamps; now when neither is above 0.
+    std::int64_t restaurantUpdated() const;
+    std::int64_t nowMs() const;
+
+    // Push and pull markers; 0 when absent or unreadable --------------------------------------
+    std::int64_t lastSyncMs() const;  // server time of the last completed pull
+    std::int64_t lastPushMs() const;  // the next push sends the records stamped after it
+    std::int64_t eventCursor() const;
+    void setLastSyncMs(std::int64_t ms);
+    void setLastPushMs(std::int64_t ms);
+    void setEventCursor(std::int64_t cursor);  // a negative cursor is stored as 0
+
+    // Run state ---------------------------------------------------------------------------------
+    void markAttempt();
+    void markSuccess();
+    // The pending-offline flag is only set here, never cleared: only a success clears it.
+    void markFailure(const QString& message, bool offline = false);
+    void markPendingOffline();
+    // A stored flag as it is; absent or unreadable, whether a pull ever completed.
+    bool lastSyncOk() const;
+    QString lastError() const;
+    bool pendingOffline() const;
+    // A blank notice deletes the key.
+    void setConflictNotice(const QString& text);
+    QString conflictNotice() const;
+
+    // Versions and marks ------------------------------------------------------------------------
+    // Nothing is written for an empty entity or id, or a version below 1.
+    void setDocVersion(const QString& entity, const QString& id, std::int64_t version);
+    void setImageVersion(const QString& productId, std::int64_t version);
+    std::int64_t imageVersion(const QString& productId) const;
+    void setImageCleared(const QString& productId, bool cleared);
+    static QString imageClearedKey(const QString& productId);
+    // Marks the bill deleted at `atMs`, then stamps and queues it with that time.
+    void markBillDeleted(const QString& billId, std::int64_t atMs);
+    void clearBillDeleted(const QString& billId);
+    // Bill id to deletion time, for marks whose time reads as an integer above 0.
+    std::map<QString, std::int64_t> deletedBills() const;
+
+    // What the status chip and the settings screens show ----------------------------------------
+    // `online` is the caller's view of the network; `running`, whether a sync run is in progress.
+    SyncUiStatus uiStatus(bool online, bool running) const;
+    QString statusSubtitle() const;
+
+    // Deletes every stamp (also those other stores keep under "sync_updated_") and every sync
+    // state key. Deleted-bill marks stay: the business-data wipe removes them itself.
+    void clearAll();
+
+private:
+    std::optional<stowbox::Value> read(const QString& key) const;
+    std::int64_t integer(const QString& key, std::int64_t fallback) const;
+    QString trimmedText(const QString& key) const;
+    void put(const QString& key, stowbox::Value value);
+    void remove(const QString& key);
+    QString statusBody() const;
+
+    stowbox::Box<stowbox::Value> m_settings;
+    SyncQueue& m_queue;
+    const Clock& m_clock;
+};
+
+}  // namespace morvane

@@ -1,0 +1,331 @@
+// Change stamps and sync state in the settings box: touches, tolerant readers, run state, the
+// status chip and its subtitle, deleted-bill marks and the wipe of sync state.
+#include "core/sync/sync_meta.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/sync/sync_queue.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/testing/value_printers.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_stowbox.h"
+
+namespace morvane {
+namespace {
+
+using stowbox::Value;
+using stowbox::ValueMap;
+using Stored = std::vector<std::pair<const char*, Value>>;
+
+class SyncMetaTest : public ::testing::Test {
+protected:
+    void store(const Stored& values) {
+        for (const auto& [key, value] : values) m_settings.put(key, value);
+    }
+    std::optional<Value> setting(const char* key) const { return m_settings.get(key); }
+    std::optional<Value> queueStatus(const char* key) const {
+        const std::optional<Value> record = m_queueBox.get(key);
+        const ValueMap* map = record ? record->tryAs<ValueMap>() : nullptr;
+        const Value* status = map ? map->find(Value("status")) : nullptr;
+        return status ? std::optional<Value>(*status) : std::nullopt;
+    }
+    std::int64_t now() const { return m_clock.nowMs(); }
+
+    test::FakeClock m_clock;
+    test::TempStowbox m_stowbox;
+    stowbox::Box<Value> m_settings = m_stowbox.box("settings");
+    stowbox::Box<Value> m_queueBox = m_stowbox.box("sync_queue");
+    SyncQueue m_queue{m_queueBox, m_clock};
+    SyncMeta m_meta{m_settings, m_queue, m_clock};
+};
+
+TEST_F(SyncMetaTest, TouchStoresTheStampAndQueuesTheRecord) {
+    m_meta.touchShop();
+
+    EXPECT_EQ(setting("sync_updated_shop_main"), Value(now()));
+    EXPECT_EQ(queueStatus("shop|main"), Value("pending"));
+    EXPECT_EQ(m_meta.shopUpdated(), now());
+}
+
+TEST_F(SyncMetaTest, ARecordFromTheServerIsStampedWithItsTimeButNotQueued) {
+    m_meta.touchBill("b1", {.atMs = 1'650'000'000'000, .enqueue = false});
+
+    EXPECT_EQ(setting("sync_updated_bill_b1"), Value(1'650'000'000'000));
+    EXPECT_TRUE(m_queueBox.isEmpty());
+}
+
+TEST_F(SyncMetaTest, AFailedStampWriteQueuesNothing) {
+    m_settings.close();
+    EXPECT_THROW(m_meta.touchProduct("p1"), stowbox::StowboxError);
+    EXPECT_TRUE(m_queueBox.isEmpty());
+}
+
+TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
+    struct Case {
+        const char* stampKey;
+        const char* queueKey;
+        std::function<void(SyncMeta&)> touch;
+    };
+    const Case cases[] = {
+        {"sync_updated_bill_b1", "bill|b1", [](SyncMeta& m) { m.touchBill("b1"); }},
+        {"sync_updated_product_p1", "product|p1", [](SyncMeta& m) { m.touchProduct("p1"); }},
+        {"sync_updated_shop_main", "shop|main", [](SyncMeta& m) { m.touchShop(); }},
+        {"sync_updated_customer_c1", "customer|c1", [](SyncMeta& m) { m.touchCustomer("c1"); }},
+        {"sync_updated_customer_payment_cp1", "customer_payment|cp1",
+         [](SyncMeta& m) { m.touchCustomerPayment("cp1"); }},
+        {"sync_updated_expense_e1", "expense|e1", [](SyncMeta& m) { m.touchExpense("e1"); }},
+        {"sync_updated_supplier_s1", "supplier|s1", [](SyncMeta& m) { m.touchSupplier("s1"); }},
+        {"sync_updated_purchase_pi1", "purchase|pi1", [](SyncMeta& m) { m.touchPurchase("pi1"); }},
+        {"sync_updated_stock_m1", "stock|m1", [](SyncMeta& m) { m.touchStock("m1"); }},
+        {"sync_updated_stock_lot_l1", "stock_lot|l1", [](SyncMeta& m) { m.touchStockLot("l1"); }},
+        {"sync_updated_supplier_payment_sp1", "supplier_payment|sp1",
+         [](SyncMeta& m) { m.touchSupplierPayment("sp1"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stampKey);
+        c.touch(m_meta);
+        EXPECT_EQ(setting(c.stampKey), Value(now()));
+        EXPECT_EQ(queueStatus(c.queueKey), Value("pending"));
+    }
+    EXPECT_EQ(m_queueBox.length(), std::size(cases));
+}
+
+TEST_F(SyncMetaTest, StampsAndMarkersReadTolerantly) {
+    store({{"sync_updated_bill_text", Value("1700000000123")},
+           {"sync_updated_bill_word", Value("yesterday")},
+           {"sync_updated_bill_real", Value(17.0)},
+           {"last_sync_ms", Value(" 42 ")},
+           {"last_push_ms", Value(true)},
+           {"sync_event_cursor", Value(ValueMap{})},
+           {"img_ver_p1", Value("3")}});
+
+    EXPECT_EQ(m_meta.updatedAt("bill", "text"), 1'700'000'000'123);
+    EXPECT_EQ(m_meta.updatedAt("bill", "word", -1), -1);
+    EXPECT_EQ(m_meta.updatedAt("bill", "real", -1), -1);
+    EXPECT_EQ(m_meta.updatedAt("bill", "absent"), 0);
+    EXPECT_EQ(m_meta.lastSyncMs(), 42);
+    EXPECT_EQ(m_meta.lastPushMs(), 0);
+    EXPECT_EQ(m_meta.eventCursor(), 0);
+    EXPECT_EQ(m_meta.imageVersion("p1"), 3);
+    EXPECT_EQ(m_meta.imageVersion("p2"), 0);
+}
+
+TEST_F(SyncMetaTest, ShopAndRestaurantStampsFallBackToNow) {
+    EXPECT_EQ(m_meta.shopUpdated(), now());
+    EXPECT_EQ(m_meta.restaurantUpdated(), now());
+
+    store({{"sync_updated_restaurant_tables", Value(500)}, {"sync_updated_restaurant_sessions", Value(900)}});
+    EXPECT_EQ(m_meta.restaurantUpdated(), 900);
+
+    store({{"sync_updated_restaurant_tables", Value(0)}, {"sync_updated_restaurant_sessions", Value(-4)}});
+    EXPECT_EQ(m_meta.restaurantUpdated(), now());
+}
+
+TEST_F(SyncMetaTest, RunStateFlagsAreStoredAsIntegers) {
+    m_meta.markFailure("  No internet  ", /*offline=*/true);
+    EXPECT_EQ(setting("last_sync_attempt_ms"), Value(now()));
+    EXPECT_EQ(setting("last_sync_ok"), Value(0));
+    EXPECT_EQ(setting("last_sync_error"), Value("No internet"));
+    EXPECT_EQ(setting("sync_pending_offline"), Value(1));
+
+    m_clock.advance(1'000);
+    m_meta.markFailure("Server error");  // online failures leave the offline flag as it was
+    EXPECT_EQ(setting("last_sync_attempt_ms"), Value(now()));
+    EXPECT_EQ(setting("sync_pending_offline"), Value(1));
+    EXPECT_EQ(m_meta.lastError(), "Server error");
+
+    m_clock.advance(1'000);
+    m_meta.markSuccess();
+    EXPECT_EQ(setting("last_sync_attempt_ms"), Value(now()));
+    EXPECT_EQ(setting("last_sync_ok"), Value(1));
+    EXPECT_EQ(setting("last_sync_error"), std::nullopt);
+    EXPECT_EQ(setting("sync_pending_offline"), Value(0));
+    EXPECT_FALSE(m_meta.pendingOffline());
+
+    m_meta.markPendingOffline();
+    EXPECT_EQ(setting("sync_pending_offline"), Value(1));
+}
+
+TEST_F(SyncMetaTest, SettersThatStoreNothingOrAClampedValue) {
+    m_meta.setDocVersion("product", "p1", 0);
+    m_meta.setDocVersion("", "p1", 3);
+    m_meta.setDocVersion("product", "", 3);
+    m_meta.setConflictNotice("   ");
+    EXPECT_TRUE(m_settings.isEmpty());
+
+    m_meta.setDocVersion("product", "p1", 3);
+    m_meta.setEventCursor(-8);
+    EXPECT_EQ(setting("sync_doc_ver_product_p1"), Value(3));
+    EXPECT_EQ(setting("sync_event_cursor"), Value(0));
+
+    m_meta.setConflictNotice("  Kept the other counter's copy ");
+    EXPECT_EQ(setting("sync_conflict_notice"), Value("Kept the other counter's copy"));
+    m_meta.setConflictNotice("\t");
+    EXPECT_EQ(setting("sync_conflict_notice"), std::nullopt);
+
+    m_meta.setImageCleared("p1", true);
+    EXPECT_EQ(setting("sync_image_cleared_p1"), Value(true));
+    m_meta.setImageCleared("p1", false);
+    EXPECT_EQ(setting("sync_image_cleared_p1"), std::nullopt);
+}
+
+// Dates in the subtitle are local time; building them from local fields keeps the test right in
+// any time zone.
+std::int64_t localMs(int month, int day, int hour, int minute) {
+    return QDateTime(QDate(2024, month, day), QTime(hour, minute)).toMSecsSinceEpoch();
+}
+
+TEST_F(SyncMetaTest, StatusAndSubtitleFollowTheStoredState) {
+    const Value lastSync(localMs(3, 5, 9, 7));
+    struct Case {
+        const char* name;
+        Stored stored;
+        bool online;
+        bool running;
+        SyncUiStatus status;
+        const char* subtitle;
+    };
+    const Case cases[] = {
+        {"nothing stored",
+         {},
+         true,
+         false,
+         SyncUiStatus::offline,
+         "Tap to sync · other phones within 20s when online"},
+        {"a run in progress",
+         {{"sync_pending_offline", Value(1)}},
+         false,
+         true,
+         SyncUiStatus::syncing,
+         "Pending · will sync when online · other phones within 20s"},
+        {"no network",
+         {{"last_sync_ms", lastSync}},
+         false,
+         false,
+         SyncUiStatus::offline,
+         "Last sync 05/03 09:07 · other phones within 20s"},
+        {"pending stored as a boolean",
+         {{"last_sync_ms", lastSync}, {"sync_pending_offline", Value(true)}},
+         true,
+         false,
+         SyncUiStatus::offline,
+         "Pending · will sync when online · other phones within 20s"},
+        {"pending stored as 0",
+         {{"last_sync_ms", lastSync}, {"sync_pending_offline", Value(0)}},
+         true,
+         false,
+         SyncUiStatus::synced,
+         "Last sync 05/03 09:07 · other phones within 20s"},
+        {"never synced, last run failed",
+         {{"last_sync_ok", Value(0)}, {"last_sync_error", Value(" Server down ")}},
+         true,
+         false,
+         SyncUiStatus::failed,
+         "Not synced yet · Server down · other phones within 20s"},
+        {"failed after an earlier sync, flag a boolean",
+         {{"last_sync_ms", lastSync}, {"last_sync_ok", Value(false)}, {"last_sync_error", Value("Timeout")}},
+         true,
+         false,
+         SyncUiStatus::failed,
+         "Last ok 05/03 09:07 · last error: Timeout · other phones within 20s"},
+        {"no flag stored: a completed pull counts as ok",
+         {{"last_sync_ms", lastSync}, {"last_sync_error", Value("old error")}},
+         true,
+         false,
+         SyncUiStatus::synced,
+         "Last sync 05/03 09:07 · other phones within 20s"},
+        {"failed with a blank error",
+         {{"last_sync_ms", lastSync}, {"last_sync_ok", Value(0)}, {"last_sync_error", Value("  ")}},
+         true,
+         false,
+         SyncUiStatus::synced,
+         "Last sync 05/03 09:07 · other phones within 20s"},
+        {"ok stored as 1 hides the error",
+         {{"last_sync_ok", Value(1)}, {"last_sync_error", Value("stale")}},
+         true,
+         false,
+         SyncUiStatus::offline,
+         "Tap to sync · other phones within 20s when online"},
+        {"unreadable last sync time",
+         {{"last_sync_ms", Value("soon")}},
+         true,
+         false,
+         SyncUiStatus::offline,
+         "Tap to sync · other phones within 20s when online"},
+        {"conflict notice in front",
+         {{"last_sync_ms", lastSync}, {"sync_conflict_notice", Value("Kept the other counter's copy")}},
+         true,
+         false,
+         SyncUiStatus::synced,
+         "Kept the other counter's copy · Last sync 05/03 09:07 · other phones within 20s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings.clear();
+        store(c.stored);
+        EXPECT_EQ(m_meta.uiStatus(c.online, c.running), c.status);
+        EXPECT_EQ(m_meta.statusSubtitle(), QString::fromUtf8(c.subtitle));
+    }
+}
+
+TEST_F(SyncMetaTest, DeletedBillsKeepOnlyMarksWithAnIdAndAPositiveTime) {
+    store({{"deleted_bill_b1", Value(100)},
+           {"deleted_bill_b2", Value("250")},
+           {"deleted_bill_b3", Value("soon")},
+           {"deleted_bill_b4", Value(0)},
+           {"deleted_bill_b5", Value(-1)},
+           {"deleted_bill_", Value(5)},
+           {"deleted_billb6", Value(5)}});
+
+    EXPECT_EQ(m_meta.deletedBills(), (std::map<QString, std::int64_t>{{"b1", 100}, {"b2", 250}}));
+}
+
+TEST_F(SyncMetaTest, MarkingABillDeletedStampsAndQueuesItWithThatTime) {
+    m_meta.markBillDeleted("b9", 1'234);
+    EXPECT_EQ(setting("deleted_bill_b9"), Value(1'234));
+    EXPECT_EQ(m_meta.updatedAt("bill", "b9"), 1'234);
+    EXPECT_EQ(queueStatus("bill|b9"), Value("pending"));
+
+    m_meta.clearBillDeleted("b9");
+    EXPECT_TRUE(m_meta.deletedBills().empty());
+}
+
+TEST_F(SyncMetaTest, ClearAllRemovesSyncStateAndLeavesEverythingElse) {
+    m_meta.touchBill("b1");
+    store({{"sync_updated_category_c1", Value(5)},  // another store's own stamp, never queued
+           {"last_sync_ms", Value(1)},
+           {"last_push_ms", Value(1)},
+           {"last_sync_attempt_ms", Value(1)},
+           {"last_sync_ok", Value(1)},
+           {"last_sync_error", Value("x")},
+           {"sync_pending_offline", Value(1)},
+           {"sync_event_cursor", Value(1)},
+           {"sync_conflict_notice", Value("x")},
+           {"sync_doc_ver_product_p1", Value(2)},
+           {"img_ver_p1", Value(2)},
+           {"sync_image_cleared_p1", Value(true)},
+           {"deleted_bill_b1", Value(7)},
+           {"app_language_v1", Value("hi")},
+           {"last_sync_ms_backup", Value(3)}});
+    m_settings.put(stowbox::Key(12), Value("integer key"));
+
+    m_meta.clearAll();
+
+    EXPECT_EQ(m_settings.keys(), (std::vector<stowbox::Key>{stowbox::Key(12), "app_language_v1",
+                                                            "deleted_bill_b1", "last_sync_ms_backup"}));
+    EXPECT_EQ(queueStatus("bill|b1"), Value("pending"));  // the wipe empties the queue itself
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,199 @@
+// Queue records of changed records: enqueueing, the status walks around a push, and due times.
+#include "core/sync/sync_queue.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "core/data/stored_fields.h"
+#include "core/sync/setting_reads.h"
+#include "core/utils/clock.h"
+
+namespace morvane {
+namespace {
+
+using stowbox::Value;
+using stowbox::ValueMap;
+
+const QString kPending = QStringLiteral("pending");
+const QString kSyncing = QStringLiteral("syncing");
+const QString kSynced = QStringLiteral("synced");
+const QString kFailed = QStringLiteral("failed");
+const QString kConflict = QStringLiteral("conflict");
+
+constexpr const char* kStatus = "status";
+constexpr const char* kRetryCount = "retry_count";
+constexpr const char* kLastError = "last_error";
+constexpr const char* kCreatedAtMs = "created_at_ms";
+constexpr const char* kUpdatedAtMs = "updated_at_ms";
+constexpr const char* kNextAttemptMs = "next_attempt_ms";
+
+constexpr std::int64_t kSyncedKeptMs = 7LL * 24 * 60 * 60 * 1000;
+
+// Delay after the n-th failure, for n = 1, 2, ...; the last one repeats.
+constexpr std::array<std::int64_t, 5> kBackoffMs = {1'000, 4'000, 16'000, 60'000, 180'000};
+
+std::int64_t backoffMs(std::int64_t retryCount) {
+    if (retryCount <= 0) return 0;
+    const auto index = std::min<std::int64_t>(retryCount, kBackoffMs.size()) - 1;
+    return kBackoffMs[static_cast<std::size_t>(index)];
+}
+
+QString status(const ValueMap& record) {
+    return settingText(record.find(Value(kStatus)));
+}
+
+// Numbers are whole: a real is cut towards zero; anything but a number counts as missing.
+std::optional<std::int64_t> optionalNumber(const ValueMap& record, const char* field) {
+    const Value* value = record.find(Value(field));
+    if (!value) return std::nullopt;
+    if (const std::int64_t* integer = value->tryAs<std::int64_t>()) return *integer;
+    const double* real = value->tryAs<double>();
+    if (!real || !std::isfinite(*real)) return std::nullopt;
+    constexpr double kLimit = 9.2e18;  // inside the 64-bit range, far past any time or count
+    return static_cast<std::int64_t>(std::clamp(std::trunc(*real), -kLimit, kLimit));
+}
+
+std::int64_t number(const ValueMap& record, const char* field) {
+    return optionalNumber(record, field).value_or(0);
+}
+
+// Records that a run still has to send: new changes and those whose last run failed.
+bool awaitsAttempt(const QString& s) {
+    return s == kPending || s == kFailed;
+}
+
+}  // namespace
+
+SyncQueue::SyncQueue(stowbox::Box<stowbox::Value> box, const Clock& clock)
+    : m_box(std::move(box)), m_clock(clock) {}
+
+QString SyncQueue::coalesceKey(const QString& entity, const QString& recordId) {
+    return entity.trimmed() + u'|' + recordId.trimmed();
+}
+
+void SyncQueue::enqueue(const QString& recordId, const QString& entity) {
+    const QString id = recordId.trimmed();
+    const QString type = entity.trimmed();
+    if (id.isEmpty() || type.isEmpty()) return;
+    const std::int64_t now = m_clock.nowMs();
+    const QString key = coalesceKey(type, id);
+    const stowbox::Key boxKey(key.toStdString());
+
+    std::int64_t retryCount = 0;
+    std::int64_t createdAtMs = now;
+    if (const std::optional<Value> old = m_box.get(boxKey)) {
+        if (const ValueMap* record = old->tryAs<ValueMap>()) {
+            retryCount = number(*record, kRetryCount);
+            createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
+        }
+    }
+    m_box.put(boxKey, ValueMap{
+                          {Value("id"), storedText(key)},
+                          {Value("entity_type"), storedText(type)},
+                          {Value("entity_id"), storedText(id)},
+                          {Value("operation"), Value("update")},
+                          {Value(kStatus), storedText(kPending)},
+                          {Value(kRetryCount), Value(retryCount)},
+                          {Value(kLastError), Value("")},
+                          {Value(kCreatedAtMs), Value(createdAtMs)},
+                          {Value(kUpdatedAtMs), Value(now)},
+                          {Value(kNextAttemptMs), Value(now)},
+                      });
+}
+
+void SyncQueue::markOpenSyncing() {
+    const std::int64_t now = m_clock.nowMs();
+    walk([now](ValueMap& record) {
+        if (!awaitsAttempt(status(record)) || number(record, kNextAttemptMs) > now) return Step::keep;
+        record.set(Value(kStatus), storedText(kSyncing));
+        record.set(Value(kUpdatedAtMs), Value(now));
+        return Step::write;
+    });
+}
+
+void SyncQueue::markOpenSynced(std::int64_t cutMs) {
+    const std::int64_t now = m_clock.nowMs();
+    walk([now, cutMs](ValueMap& record) {
+        const QString s = status(record);
+        if (s == kSynced || s == kConflict) return Step::keep;
+        if (cutMs >= 1 && number(record, kUpdatedAtMs) > cutMs) return Step::keep;
+        record.set(Value(kStatus), storedText(kSynced));
+        record.set(Value(kLastError), Value(""));
+        record.set(Value(kUpdatedAtMs), Value(now));
+        return Step::write;
+    });
+}
+
+void SyncQueue::markOpenFailed(const QString& error) {
+    const std::int64_t now = m_clock.nowMs();
+    const Value message = storedText(error.trimmed());
+    walk([now, &message](ValueMap& record) {
+        const QString s = status(record);
+        if (s != kPending && s != kSyncing && s != kFailed) return Step::keep;
+        const std::int64_t retryCount = number(record, kRetryCount) + 1;
+        record.set(Value(kStatus), storedText(kFailed));
+        record.set(Value(kRetryCount), Value(retryCount));
+        record.set(Value(kLastError), message);
+        record.set(Value(kUpdatedAtMs), Value(now));
+        record.set(Value(kNextAttemptMs), Value(now + backoffMs(retryCount)));
+        return Step::write;
+    });
+}
+
+void SyncQueue::pruneSynced() {
+    const std::int64_t now = m_clock.nowMs();
+    walk([now](ValueMap& record) {
+        const std::int64_t updatedAtMs = number(record, kUpdatedAtMs);
+        const bool old = updatedAtMs > 0 && now - updatedAtMs > kSyncedKeptMs;
+        return status(record) == kSynced && old ? Step::remove : Step::keep;
+    });
+}
+
+bool SyncQueue::hasImmediatePending() const {
+    const std::int64_t now = m_clock.nowMs();
+    for (const Value& value : m_box.values()) {
+        const ValueMap* record = value.tryAs<ValueMap>();
+        if (record && status(*record) == kPending && number(*record, kNextAttemptMs) <= now) return true;
+    }
+    return false;
+}
+
+std::int64_t SyncQueue::msUntilDue() const {
+    const std::int64_t now = m_clock.nowMs();
+    std::optional<std::int64_t> firstDueMs;
+    for (const Value& value : m_box.values()) {
+        const ValueMap* record = value.tryAs<ValueMap>();
+        if (!record || !awaitsAttempt(status(*record))) continue;
+        const std::int64_t dueMs = number(*record, kNextAttemptMs);
+        if (dueMs <= now) return 0;
+        firstDueMs = std::min(firstDueMs.value_or(dueMs), dueMs);
+    }
+    return firstDueMs ? *firstDueMs - now : 0;
+}
+
+void SyncQueue::clear() {
+    m_box.clear();
+}
+
+void SyncQueue::walk(const std::function<Step(ValueMap& record)>& decide) {
+    for (const stowbox::Key& key : m_box.keys()) {
+        const std::optional<Value> value = m_box.get(key);
+        const ValueMap* stored = value ? value->tryAs<ValueMap>() : nullptr;
+        if (!stored) continue;
+        ValueMap record = *stored;
+        switch (decide(record)) {
+            case Step::keep:
+                break;
+            case Step::write:
+                m_box.put(key, std::move(record));
+                break;
+            case Step::remove:
+                m_box.deleteKey(key);
+                break;
+        }
+    }
+}
+
+}  // namespace morvane

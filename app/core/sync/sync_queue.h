@@ -1,0 +1,69 @@
+// The outgoing queue: one record per changed synced record in the box "sync_queue", carrying its
+// status and retry back-off around each push. The push itself is built from the change stamps.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class Clock;
+
+// A queue record is a map under the key entity + "|" + id: "id", "entity_type", "entity_id",
+// "operation", "status" ("pending", "syncing", "synced", "failed", "conflict"), "retry_count",
+// "last_error", "created_at_ms", "updated_at_ms", "next_attempt_ms". Values that are not maps are
+// skipped by every operation; "conflict" is never written here and is left alone.
+//
+// Every operation takes the time once at its start. Box write errors (stowbox::StowboxError)
+// reach the caller; a walk that fails part-way keeps the records it already rewrote.
+class SyncQueue final {
+public:
+    // `box` is the box "sync_queue"; `clock` outlives the queue.
+    SyncQueue(stowbox::Box<stowbox::Value> box, const Clock& clock);
+    SyncQueue(const SyncQueue&) = delete;
+    SyncQueue& operator=(const SyncQueue&) = delete;
+
+    // Both parts trimmed.
+    static QString coalesceKey(const QString& entity, const QString& recordId);
+
+    // Writes the record as pending and due now. The retry count and first creation time of an
+    // earlier record under the key are kept: the count only grows while the record lives.
+    // A blank id or entity writes nothing.
+    void enqueue(const QString& recordId, const QString& entity);
+
+    // Pending and failed records that are due become syncing.
+    void markOpenSyncing();
+    // Every record neither synced nor in conflict becomes synced, when `cutMs` is below 1 or the
+    // record was last updated at or before it; later changes stay open for the next run.
+    void markOpenSynced(std::int64_t cutMs);
+    // Pending, syncing and failed records become failed, one retry more, due after the back-off
+    // of their new retry count.
+    void markOpenFailed(const QString& error);
+    // Deletes synced records last updated more than seven days ago.
+    void pruneSynced();
+
+    // Some pending record is due. Failed records do not count.
+    bool hasImmediatePending() const;
+    // Milliseconds until the first pending or failed record is due; 0 when one is due already or
+    // when there is none.
+    std::int64_t msUntilDue() const;
+
+    void clear();
+
+private:
+    enum class Step { keep, write, remove };
+
+    // Visits a snapshot of the keys in key order, reading each value fresh: a touch between two
+    // writes of the walk is seen when its key comes up, and keys added meanwhile are not visited.
+    void walk(const std::function<Step(stowbox::ValueMap& record)>& decide);
+
+    stowbox::Box<stowbox::Value> m_box;
+    const Clock& m_clock;
+};
+
+}  // namespace morvane

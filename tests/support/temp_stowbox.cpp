@@ -1,0 +1,19 @@
+// Engines over temporary folders for app tests.
+#include "tests/support/temp_stowbox.h"
+
+#include <stdexcept>
+
+namespace morvane::test {
+
+TempStowbox::TempStowbox() {
+    if (!m_folder.isValid()) throw std::runtime_error("no temporary folder for the test engine");
+    restart();
+}
+
+void TempStowbox::restart() {
+    m_engine.reset();  // closes the boxes and gives up their locks before the new engine takes them
+    m_engine = std::make_unique<stowbox::StowboxImpl>();
+    m_engine->init(m_folder.path().toStdString());
+}
+
+}  // namespace morvane::test
