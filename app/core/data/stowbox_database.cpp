@@ -122,10 +122,8 @@ QString newKey() {
     std::array<unsigned char, stowbox::StowboxAesCipher::kKeySize> bytes{};
     if (RAND_bytes(bytes.data(), int(bytes.size())) != 1)
         throw std::runtime_error("The system's random source could not make a data key.");
-    const QByteArray text = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
-                                .toBase64(QByteArray::Base64UrlEncoding);
-    bytes.fill(0);
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))
+                                   .toBase64(QByteArray::Base64UrlEncoding));
 }
 
 std::shared_ptr<StowboxCipher> cipherOver(const QByteArray& key) {
@@ -133,10 +131,10 @@ std::shared_ptr<StowboxCipher> cipherOver(const QByteArray& key) {
         std::span(reinterpret_cast<const std::uint8_t*>(key.constData()), std::size_t(key.size())));
 }
 
-template <class Record, class Adapter>
+template <class Model, class Adapter>
 void registerOnce(stowbox::StowboxImpl& engine) {
     if (!engine.isAdapterRegistered(Adapter::kTypeId))
-        engine.registerAdapter<Record>(std::make_shared<Adapter>());
+        engine.registerAdapter<Model>(std::make_shared<Adapter>());
 }
 
 // The steps of one init, with what they share.
@@ -327,7 +325,8 @@ private:
     }
 
     // Puts the plain copy of a migration that did not finish back in the box file's place. The
-    // engine deletes the partial file under the box's lock, so a copy that holds it is not disturbed.
+    // engine deletes the partial file under the box's lock: a running copy of the program that
+    // holds the box makes this fail instead of losing its file.
     void restorePlainCopy(const char* name) {
         closeIfOpen(name);
         m_engine.deleteBoxFromDisk(name);
