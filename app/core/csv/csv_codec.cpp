@@ -44,15 +44,21 @@ QChar detectDelimiter(const QString& text) {
         const QChar c = text[i];
         if (quoted) {
             if (c != kQuote) continue;
-            if (i + 1 < text.size() && text[i + 1] == kQuote) ++i;
-            else quoted = false;
+            if (i + 1 < text.size() && text[i + 1] == kQuote)
+                ++i;
+            else
+                quoted = false;
             continue;
         }
         if (c == u'\n' || c == u'\r') break;
-        if (c == kQuote) quoted = true;
-        else if (c == u',') ++commas;
-        else if (c == u';') ++semicolons;
-        else if (c == u'\t') ++tabs;
+        if (c == kQuote)
+            quoted = true;
+        else if (c == u',')
+            ++commas;
+        else if (c == u';')
+            ++semicolons;
+        else if (c == u'\t')
+            ++tabs;
     }
     if (semicolons > commas && semicolons >= tabs) return u';';
     if (tabs > commas && tabs >= semicolons) return u'\t';
@@ -76,7 +82,9 @@ QString normalizeNumericToken(QString token) {
     return token.remove(u',');
 }
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool looksLikeFormula(const QString& cell) {
     if (cell.isEmpty()) return false;
@@ -106,16 +114,20 @@ QList<QStringList> CsvCodec::parse(const QString& input) {
     const auto endRow = [&] {
         row.append(cell);
         cell.clear();
-        const bool blank = std::all_of(row.begin(), row.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
+        const bool blank =
+            std::all_of(row.begin(), row.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
         if (!blank) rows.append(row);
         row.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
-            if (c != kQuote) cell.append(c);
-            else if (i + 1 < text.size() && text[i + 1] == kQuote) cell.append(text[++i]);
-            else quoted = false;
+            if (c != kQuote)
+                cell.append(c);
+            else if (i + 1 < text.size() && text[i + 1] == kQuote)
+                cell.append(text[++i]);
+            else
+                quoted = false;
         } else if (c == kQuote) {
             quoted = true;
         } else if (c == delimiter) {

@@ -63,7 +63,8 @@ TEST(CsvCodecTest, TheFirstLineChoosesTheDelimiter) {
         Rows expected;
     };
     const Case cases[] = {
-        {"semicolons, with commas in later values", "a;b;c\n1,5;2,5;x",
+        {"semicolons, with commas in later values",
+         "a;b;c\n1,5;2,5;x",
          {{"a", "b", "c"}, {"1,5", "2,5", "x"}}},
         {"equal counts read as commas", "a,b;c,d;e", {{"a", "b;c", "d;e"}}},
         {"more TABs than commas", "a,b\tc\td", {{"a,b", "c", "d"}}},
@@ -162,11 +163,11 @@ TEST(CsvCodecTest, Utf16FilesOfEitherByteOrderReadLikeTheUtf8File) {
 
 TEST(CsvCodecTest, BrokenBytesDecodeWithoutFailing) {
     // A high surrogate without its low one is dropped, a lone low one kept, an odd byte ignored.
-    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray("\xFF\xFE" "a\0" "\x00\xD8" "b\0" "\x00\xDC" "c", 11)),
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("fffe 6100 00d8 6200 00dc 63")),
               QStringLiteral("ab") + QChar(0xDC00));
-    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray("\xFE\xFF" "\x00" "a" "\xD8\x00", 6)), QStringLiteral("a"));
-    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray("a\xFF" "b")), QString::fromUtf8("a\uFFFDb"));
-    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray("\xEF\xBB\xBF" "x")), QStringLiteral("x"));
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("feff 0061 d800")), QStringLiteral("a"));
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("61 ff 62")), QString::fromUtf8("a\uFFFDb"));
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("efbbbf 78")), QStringLiteral("x"));
 }
 
 }  // namespace

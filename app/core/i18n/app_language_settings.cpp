@@ -24,7 +24,9 @@ bool storedCodeIs(AppLang lang) {
     return StowboxDatabase::settingsBox().get(kLanguageKey) == Value(lang.code().toStdString());
 }
 
-void storeCode(AppLang lang) { StowboxDatabase::settingsBox().put(kLanguageKey, lang.code().toStdString()); }
+void storeCode(AppLang lang) {
+    StowboxDatabase::settingsBox().put(kLanguageKey, lang.code().toStdString());
+}
 
 // The listeners hear of the change first; onChanged then redraws what they do not cover.
 void publish(AppLang lang) {
@@ -96,7 +98,9 @@ void AppLanguageSettings::applyFromServer(const nlohmann::ordered_json& value, b
     publish(lang);
 }
 
-void AppLanguageSettings::clearUserChoice() { StowboxDatabase::settingsBox().deleteKey(kUserChoiceKey); }
+void AppLanguageSettings::clearUserChoice() {
+    StowboxDatabase::settingsBox().deleteKey(kUserChoiceKey);
+}
 
 QString t(const QString& english, const QList<std::pair<QString, QString>>& params) {
     const QHash<QString, QString>& dictionary = AppDictionaries::of(AppLanguageSettings::current());

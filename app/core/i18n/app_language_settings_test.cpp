@@ -18,7 +18,9 @@
 namespace morvane {
 
 // Found by the test framework through the type's namespace.
-void PrintTo(AppLang lang, std::ostream* out) { *out << lang.code().toStdString(); }
+void PrintTo(AppLang lang, std::ostream* out) {
+    *out << lang.code().toStdString();
+}
 
 namespace {
 
@@ -66,9 +68,9 @@ TEST(AppLangTest, FromCodeReadsNamesAndCodesAndFallsBackToEnglish) {
         AppLang expected;
     };
     const Case cases[] = {
-        {"hi", AppLang::hi},   {" Hindi ", AppLang::hi},  {"HIN", AppLang::hi}, {"mr", AppLang::mr},
-        {"Marathi", AppLang::mr}, {"mar\n", AppLang::mr}, {"en", AppLang::en}, {"gujarati", AppLang::en},
-        {"h i", AppLang::en},  {"", AppLang::en},
+        {"hi", AppLang::hi},      {" Hindi ", AppLang::hi}, {"HIN", AppLang::hi}, {"mr", AppLang::mr},
+        {"Marathi", AppLang::mr}, {"mar\n", AppLang::mr},   {"en", AppLang::en},  {"gujarati", AppLang::en},
+        {"h i", AppLang::en},     {"", AppLang::en},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -107,17 +109,17 @@ TEST_F(AppLanguageSettingsTest, HydrateReadsWhateverIsStoredTolerantly) {
         AppLang expected;
     };
     const Case cases[] = {
-        {"absent", std::nullopt, AppLang::en},
-        {"code", Value("hi"), AppLang::hi},
-        {"name", Value("Marathi"), AppLang::mr},
-        {"misspelt", Value("marati"), AppLang::en},
+        {"absent", std::nullopt, AppLang::en},   {"code", Value("hi"), AppLang::hi},
+        {"name", Value("Marathi"), AppLang::mr}, {"misspelt", Value("marati"), AppLang::en},
         {"not a text", Value(7), AppLang::en},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppLanguageSettings::listenable().setValue(c.expected == AppLang::mr ? AppLang::hi : AppLang::mr);
-        if (c.stored) settings().put("app_language_v1", *c.stored);
-        else settings().deleteKey("app_language_v1");
+        if (c.stored)
+            settings().put("app_language_v1", *c.stored);
+        else
+            settings().deleteKey("app_language_v1");
         AppLanguageSettings::hydrate();
         EXPECT_EQ(AppLanguageSettings::current(), c.expected);
     }
@@ -136,7 +138,11 @@ TEST_F(AppLanguageSettingsTest, TheUsersChoiceWinsOverTheServerUnlessForced) {
         {"server after the user", true, "en", false, AppLang::hi},
         {"forced server after the user", true, "en", true, AppLang::en},
         {"language entry only", false, {{"language", "Marathi"}}, false, AppLang::mr},
-        {"app_language before language", false, {{"app_language", "hi"}, {"language", "mr"}}, false, AppLang::hi},
+        {"app_language before language",
+         false,
+         {{"app_language", "hi"}, {"language", "mr"}},
+         false,
+         AppLang::hi},
         {"null app_language", false, {{"app_language", nullptr}, {"language", "mr"}}, false, AppLang::mr},
         {"unknown code", false, "gujarati", false, AppLang::en},
     };
@@ -160,8 +166,8 @@ TEST_F(AppLanguageSettingsTest, AServerValueWithoutALanguageChangesNothing) {
     resetCounts();
     const qint64 size = settingsFileSize();
 
-    const ordered_json values[] = {42, true, nullptr, "   ", ordered_json::array({"hi"}),
-                                   {{"other", "hi"}}, {{"language", ""}}};
+    const ordered_json values[] = {
+        42, true, nullptr, "   ", ordered_json::array({"hi"}), {{"other", "hi"}}, {{"language", ""}}};
     for (const ordered_json& value : values) {
         SCOPED_TRACE(value.dump());
         AppLanguageSettings::applyFromServer(value, true);
@@ -241,7 +247,9 @@ TEST(TextLookupTest, ParametersReplaceEveryPlaceholderInTheirOrder) {
     const Case cases[] = {
         {"two", "Printing {i} of {n}", {{"i", "2"}, {"n", "5"}}, "Printing 2 of 5"},
         {"every occurrence", "{n} and {n}", {{"n", "x"}}, "x and x"},
-        {"a value naming a later placeholder", "Printing {i} of {n}", {{"i", "{n}"}, {"n", "5"}},
+        {"a value naming a later placeholder",
+         "Printing {i} of {n}",
+         {{"i", "{n}"}, {"n", "5"}},
          "Printing 5 of 5"},
         {"a value holding its own placeholder", "{n}!", {{"n", "{n}{n}"}}, "{n}{n}!"},
         {"no parameter for it", "Found {count} items.", {}, "Found {count} items."},

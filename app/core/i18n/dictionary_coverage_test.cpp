@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/i18n/app_dictionaries.h"
@@ -34,7 +35,9 @@ void appendUtf8(std::string& out, std::uint32_t codePoint) {
     out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Reads an ordinary string literal whose opening quote is at `i`, decoding its escapes into
 // `out`; leaves `i` after the closing quote.
@@ -59,26 +62,29 @@ void readLiteral(const std::string& s, std::size_t& i, std::string& out) {
             }
             return value;
         };
-        switch (e) {
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
-            case 'a': out.push_back('\a'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'v': out.push_back('\v'); break;
-            case 'x': out.push_back(static_cast<char>(digits(8, 16))); break;
-            case 'u': appendUtf8(out, digits(4, 16)); break;
-            case 'U': appendUtf8(out, digits(8, 16)); break;
-            default:
-                if (e >= '0' && e <= '7') {
-                    --i;
-                    out.push_back(static_cast<char>(digits(3, 8)));
-                } else {
-                    out.push_back(e);  // \" \' \\ \?
-                }
+        // Pairs of escape letter and the character it stands for.
+        static constexpr std::string_view kSimple = "n\nt\tr\ra\ab\bf\fv\v";
+        const std::size_t simple = kSimple.find(e);
+        if (simple != std::string_view::npos && simple % 2 == 0) {
+            out.push_back(kSimple[simple + 1]);
+        } else if (e == 'x') {
+            out.push_back(static_cast<char>(digits(8, 16)));
+        } else if (e == 'u' || e == 'U') {
+            appendUtf8(out, digits(e == 'u' ? 4 : 8, 16));
+        } else if (e >= '0' && e <= '7') {
+            --i;
+            out.push_back(static_cast<char>(digits(3, 8)));
+        } else {
+            out.push_back(e);  // \" \' \\ \?
         }
     }
+    ++i;
+}
+
+// Steps over the character literal whose opening quote is at `i`.
+void skipCharLiteral(const std::string& s, std::size_t& i) {
+    for (++i; i < s.size() && s[i] != '\''; ++i)
+        if (s[i] == '\\') ++i;
     ++i;
 }
 
@@ -106,15 +112,22 @@ std::vector<TextCall> textCalls(const std::string& s) {
             std::string ignored;
             readLiteral(s, i, ignored);
             note('"');
-        } else if (s[i] == '\'' && (i == 0 || !isIdentifierChar(s[i - 1]))) {
-            for (++i; i < s.size() && s[i] != '\''; ++i)
-                if (s[i] == '\\') ++i;
-            ++i;
+        } else if (s[i] == '\'') {
+            skipCharLiteral(s, i);
             note('\'');
-        } else if (isIdentifierChar(s[i]) && !std::isdigit(static_cast<unsigned char>(s[i]))) {
+        } else if (std::isdigit(static_cast<unsigned char>(s[i]))) {
+            // A number, with its digit separators (1'000) and suffixes.
+            while (i < s.size() && (isIdentifierChar(s[i]) || s[i] == '.' || s[i] == '\'')) ++i;
+            note('0');
+        } else if (isIdentifierChar(s[i])) {
             const std::size_t start = i;
             while (i < s.size() && isIdentifierChar(s[i])) ++i;
             const std::string word = s.substr(start, i - start);
+            if (i < s.size() && s[i] == '\'' && (word == "u" || word == "U" || word == "L" || word == "u8")) {
+                skipCharLiteral(s, i);
+                note('\'');
+                continue;
+            }
             if (i < s.size() && s[i] == '"' && word.back() == 'R') {  // raw string
                 const std::size_t open = s.find('(', i);
                 const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
@@ -138,7 +151,8 @@ std::vector<TextCall> textCalls(const std::string& s) {
                 skipBlanks(s, j);
             }
             if (j < s.size() && (s[j] == ',' || s[j] == ')')) {
-                const auto line = 1 + std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(start), '\n');
+                const auto line =
+                    1 + std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(start), '\n');
                 calls.push_back({QString::fromStdString(text), static_cast<int>(line)});
             }
         } else {
@@ -172,6 +186,7 @@ TEST(DictionaryCoverageTest, TheScannerFindsLiteralLookupsAndNothingElse) {
         // t("In a comment")
         /* t("In a block comment") */
         QString s = "t(\"In a string\")"; char q = '"'; t("After a quote character");
+        constexpr char16_t kQuote = u'"'; QChar c = L'\''; t("After wide quote characters");
         obj.t("Member"); ptr->t("Member too");
         t("Joined " "literals");
         t(R"(raw)"); t(prefix + "Built at run time"); t("Built" + suffix);
@@ -180,10 +195,15 @@ TEST(DictionaryCoverageTest, TheScannerFindsLiteralLookupsAndNothingElse) {
     std::vector<QString> texts;
     for (const TextCall& call : textCalls(source)) texts.push_back(call.text);
 
-    const std::vector<QString> expected = {
-        "Plain", "Qualified", "Found {count} items.", "Spaced",
-        QString::fromUtf8("Line\nbreak \"quoted\" \\ A\u0939 A"), "After a quote character",
-        "Joined literals", "After a digit separator"};
+    const std::vector<QString> expected = {"Plain",
+                                           "Qualified",
+                                           "Found {count} items.",
+                                           "Spaced",
+                                           QString::fromUtf8("Line\nbreak \"quoted\" \\ A\u0939 A"),
+                                           "After a quote character",
+                                           "After wide quote characters",
+                                           "Joined literals",
+                                           "After a digit separator"};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(textCalls("\n\n  t(\"Third line\");").front().line, 3);
 }

@@ -25,7 +25,9 @@ void DesktopViewport::setUserTextScale(double scale) {
     applyTextScale();
 }
 
-double DesktopViewport::textScale() const { return textScaleFor(window()->width(), m_userTextScale); }
+double DesktopViewport::textScale() const {
+    return textScaleFor(window()->width(), m_userTextScale);
+}
 
 double DesktopViewport::textScaleFor(double width, double userTextScale) {
     return PosLayout::isDesktop(width) ? std::max(userTextScale, kDesktopTextScale) : userTextScale;
@@ -70,8 +72,10 @@ void DesktopViewport::applyTextScale() {
     const QFont inherited = parentWidget() ? parentWidget()->font() : QApplication::font();
     // Only the size is set here, so family and weight still come from above (the theme's font).
     QFont scaled;
-    if (inherited.pointSizeF() > 0) scaled.setPointSizeF(inherited.pointSizeF() * textScale());
-    else scaled.setPixelSize(qRound(inherited.pixelSize() * textScale()));
+    if (inherited.pointSizeF() > 0)
+        scaled.setPointSizeF(inherited.pointSizeF() * textScale());
+    else
+        scaled.setPixelSize(qRound(inherited.pixelSize() * textScale()));
     if (font().pointSizeF() == scaled.pointSizeF() && font().pixelSize() == scaled.pixelSize()) return;
     setFont(scaled);
 }

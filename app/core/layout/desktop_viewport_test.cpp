@@ -38,8 +38,8 @@ TEST(DesktopViewportTest, TheDesktopRaisesASmallerTextScaleAndKeepsALargerOne) {
         double expected;
     };
     const Case cases[] = {
-        {959.9, 1.0, 1.0}, {959.9, 0.9, 0.9}, {500, 1.3, 1.3}, {960, 1.0, 1.12},
-        {960, 1.3, 1.3},   {1600, 0.8, 1.12},
+        {959.9, 1.0, 1.0}, {959.9, 0.9, 0.9}, {500, 1.3, 1.3},
+        {960, 1.0, 1.12},  {960, 1.3, 1.3},   {1600, 0.8, 1.12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " wide, user scale " << c.user);

@@ -5,8 +5,12 @@
 
 namespace morvane {
 
-bool PosLayout::isDesktop(const QWidget* widget) { return isDesktop(widget->window()->width()); }
+bool PosLayout::isDesktop(const QWidget* widget) {
+    return isDesktop(widget->window()->width());
+}
 
-bool PosLayout::isWide(const QWidget* widget) { return isWide(widget->window()->width()); }
+bool PosLayout::isWide(const QWidget* widget) {
+    return isWide(widget->window()->width());
+}
 
 }  // namespace morvane

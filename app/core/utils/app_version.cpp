@@ -25,7 +25,9 @@ const PackageInfo& AppVersion::ensureLoaded() {
     return *loaded();
 }
 
-std::optional<PackageInfo> AppVersion::info() { return loaded(); }
+std::optional<PackageInfo> AppVersion::info() {
+    return loaded();
+}
 
 QString AppVersion::fullLabel() {
     const std::optional<PackageInfo>& info = loaded();
@@ -33,6 +35,8 @@ QString AppVersion::fullLabel() {
     return QStringLiteral("Version %1 · Build %2").arg(info->version, info->buildNumber);
 }
 
-void AppVersion::resetForTesting() { loaded().reset(); }
+void AppVersion::resetForTesting() {
+    loaded().reset();
+}
 
 }  // namespace morvane

@@ -41,7 +41,8 @@ TEST_F(AppVersionTest, EnsureLoadedReadsThisBuildsVersionWhenNothingIsLoaded) {
         << info.version.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+$")).match(info.buildNumber).hasMatch())
         << info.buildNumber.toStdString();
-    EXPECT_EQ(AppVersion::fullLabel(), QStringLiteral("Version %1 · Build %2").arg(info.version, info.buildNumber));
+    EXPECT_EQ(AppVersion::fullLabel(),
+              QStringLiteral("Version %1 · Build %2").arg(info.version, info.buildNumber));
 }
 
 }  // namespace
