@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QRegularExpression>
-#include <QStringIterator>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -80,10 +79,9 @@ QStringList words(const QString& text) {
 }  // namespace
 
 bool needsThermalRaster(const QString& text) {
-    QStringIterator it(text);
-    while (it.hasNext())
-        if (it.next() > 255) return true;
-    return false;
+    // A code point up to 255 is one UTF-16 unit of the same value, and both halves of a
+    // surrogate pair lie above 255, so the units answer for the code points.
+    return std::any_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() > 255; });
 }
 
 double billFontScale(BillPrintFont font) {
@@ -121,7 +119,11 @@ double ThermalTextRaster::measure(const QString& text, const ThermalTextStyle& s
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    const double width = line.isValid() ? line.naturalTextWidth() : 0;
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);  // no limit: the whole text on the one line
+        width = line.naturalTextWidth();
+    }
     layout.endLayout();
     return width;
 }
