@@ -1,0 +1,63 @@
+// Making, copying and pricing cart lines.
+#include "features/billing/domain/cart_item.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+#include "core/billing/qty.h"
+#include "core/utils/number_text.h"
+
+namespace morvane {
+
+CartItem CartItem::fromProduct(const Product& product, const QString& note, double quantity) {
+    return CartItem{
+        .lineId = QUuid::createUuid().toString(QUuid::WithoutBraces),
+        .product = product,
+        .quantity = Qty::round(product.unit, quantity),
+        .note = note,
+        .discountPercent = product.itemDiscountPercent,
+    };
+}
+
+CartItem CartItem::copyWith(const CartItemChanges& changes) const {
+    CartItem copy = *this;
+    if (changes.product) copy.product = *changes.product;
+    if (changes.quantity) copy.quantity = *changes.quantity;
+    if (changes.note) copy.note = *changes.note;
+    if (changes.discountPercent) copy.discountPercent = *changes.discountPercent;
+    if (changes.priceOverride) copy.priceOverride = changes.priceOverride;
+    if (changes.clearPriceOverride) copy.priceOverride.reset();
+    if (changes.serialNumber) copy.serialNumber = *changes.serialNumber;
+    if (changes.lotId) copy.lotId = *changes.lotId;
+    if (changes.batchNo) copy.batchNo = *changes.batchNo;
+    if (changes.expiryMs) copy.expiryMs = *changes.expiryMs;
+    if (changes.lotMrp) copy.lotMrp = *changes.lotMrp;
+    return copy;
+}
+
+QString CartItem::mergeKeyFor(const QString& lotId, const QString& note, std::optional<double> priceOverride,
+                              const QString& productId) {
+    const QString separator = QStringLiteral("::");
+    return productId + separator + note.trimmed() + separator + lotId + separator +
+           (priceOverride ? shortestNumberText(*priceOverride) : QString());
+}
+
+QString CartItem::mergeKey() const {
+    return mergeKeyFor(lotId, note, priceOverride, product.id);
+}
+
+double CartItem::unitNet() const {
+    const double price = priceOverride.value_or(product.price);
+    return price * (1 - std::clamp(discountPercent, 0.0, 100.0) / 100);
+}
+
+double CartItem::chargeableQty() const {
+    return product.schemeChargeableQty(quantity);
+}
+
+double CartItem::total() const {
+    return unitNet() * chargeableQty();
+}
+
+}  // namespace morvane

@@ -1,0 +1,71 @@
+// One line of the sale in progress: the product sold, its quantity and the cashier's choices for it.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "features/product/domain/product.h"
+
+namespace morvane {
+
+struct CartItemChanges;
+
+// Immutable in use: the sale engine replaces a line with a changed copy (copyWith). The field
+// order is the order of equality.
+struct CartItem {
+    QString lineId{};  // random version-4 UUID; kept for the life of the line
+    Product product{};  // a copy as the engine last read it; its stock is what this sale may take
+    double quantity = 0;  // in the product's unit; above 0 while in a cart
+    QString note{};       // kitchen or packing note, or the chosen modifiers; part of the merge key
+    double discountPercent = 0;            // line discount; the money getters clamp it to 0..100
+    std::optional<double> priceOverride{};  // unit price for this bill only; none: product.price
+    QString serialNumber{};
+    QString lotId{};  // the batch lot to sell from; empty: none preferred
+    QString batchNo{};
+    std::int64_t expiryMs = 0;  // of that lot, epoch milliseconds; 0: none
+    double lotMrp = 0;          // printed on that lot; 0: the product's MRP
+
+    // A new line with a fresh id and the product's own line discount. The note is taken as it is
+    // (callers trim it); the quantity is rounded for the product's unit.
+    static CartItem fromProduct(const Product& product, const QString& note, double quantity);
+
+    // Every given value replaces the old one; the line id always stays. Only
+    // `clearPriceOverride` removes an override, even when a new one is given with it. The
+    // quantity is taken as given, not rounded.
+    CartItem copyWith(const CartItemChanges& changes) const;
+
+    // Lines with the same key are one line: adding the same product again adds to its quantity.
+    // "p1::extra spicy::::" or "p1::::L7::45.0": the note trimmed, the override in its shortest
+    // form with a point, so 45 and 45.0 are the same line.
+    static QString mergeKeyFor(const QString& lotId, const QString& note, std::optional<double> priceOverride,
+                               const QString& productId);
+    QString mergeKey() const;
+
+    // Money of the line: the unit price after the line discount, the quantity paid for under the
+    // product's buy-X-get-Y scheme (free units stay in `quantity` for stock), and their product.
+    // None of them is rounded.
+    double unitNet() const;
+    double chargeableQty() const;
+    double total() const;
+
+    bool operator==(const CartItem&) const = default;
+};
+
+// The values a copyWith replaces; absent means keep.
+struct CartItemChanges {
+    std::optional<Product> product{};
+    std::optional<double> quantity{};
+    std::optional<QString> note{};
+    std::optional<double> discountPercent{};
+    std::optional<double> priceOverride{};
+    std::optional<QString> serialNumber{};
+    std::optional<QString> lotId{};
+    std::optional<QString> batchNo{};
+    std::optional<std::int64_t> expiryMs{};
+    std::optional<double> lotMrp{};
+    bool clearPriceOverride = false;
+};
+
+}  // namespace morvane
