@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -14,18 +13,10 @@
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 #include "tests/support/memory_secure_store.h"
+#include "tests/support/widget_application.h"
 
 namespace morvane {
 namespace {
-
-// Widgets need an application; the first test that asks makes it for the whole run.
-void needApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 QString failureText(const QMainWindow& window) {
     const auto* label = window.findChild<QLabel*>(QStringLiteral("startFailure"));
@@ -39,7 +30,7 @@ TEST(AppStart, ASecondCopyOnTheSameShopIsToldTheShopIsAlreadyOpen) {
     StowboxDatabase::init({running, home.path(), store, {}});
 
     stowbox::StowboxImpl second;
-    needApplication();
+    test::needApplication();
     QMainWindow window;
     EXPECT_FALSE(runGuarded(window, [&] { StowboxDatabase::init({second, home.path(), store, {}}); }));
     EXPECT_EQ(failureText(window),
@@ -49,7 +40,7 @@ TEST(AppStart, ASecondCopyOnTheSameShopIsToldTheShopIsAlreadyOpen) {
 }
 
 TEST(AppStart, AnyOtherFailureShowsTheErrorAndNothingElse) {
-    needApplication();
+    test::needApplication();
     QMainWindow window;
     EXPECT_FALSE(runGuarded(window, [] { throw std::runtime_error("The secure store could not be read: no service"); }));
     EXPECT_EQ(failureText(window), "Morvane failed to start.\n\nThe secure store could not be read: no service");

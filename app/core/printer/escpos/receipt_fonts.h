@@ -1,0 +1,19 @@
+// The fonts that bitmap text on slips is drawn with.
+#pragma once
+
+#include <QStringList>
+
+namespace morvane {
+
+class ReceiptFonts final {
+public:
+    ReceiptFonts() = delete;
+
+    // Latin (with the rupee sign and the dashes) first, Devanagari behind it, so each character
+    // takes the first family that has it. The font files are added to the application once, on
+    // the first call; a file that is missing leaves the system's font of that name, if any.
+    // Needs a QGuiApplication; call it on the UI thread.
+    static const QStringList& families();
+};
+
+}  // namespace morvane

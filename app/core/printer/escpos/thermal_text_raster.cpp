@@ -1,0 +1,244 @@
+// Bitmap text for thermal slips.
+#include "core/printer/escpos/thermal_text_raster.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/printer/escpos/receipt_fonts.h"
+
+namespace morvane {
+
+namespace {
+
+// 72 dots per inch, so that a font's point size is its size in printer dots.
+constexpr int kDotsPerMeter = 2835;
+constexpr int kMinHeight = 8;
+constexpr int kMaxHeight = 480;
+constexpr int kColumnGap = 6;
+
+// What fonts are measured against; laid-out text keeps the device's resolution when drawn.
+const QPaintDevice* metricsDevice() {
+    static const QImage device = [] {
+        QImage image(8, 8, QImage::Format_RGBA8888);
+        image.setDotsPerMeterX(kDotsPerMeter);
+        image.setDotsPerMeterY(kDotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+// A paragraph laid out in lines of the style's line height, with each line's glyphs placed as
+// a line-height factor places them: the extra room shared above and below in proportion to the
+// line's ascent and descent.
+class Paragraph final {
+public:
+    Paragraph(const QString& text, const ThermalTextStyle& style, double width, Qt::Alignment align,
+              int maxLines /* 0: as many as the text needs */)
+        : m_layout(text, style.font(), metricsDevice()) {
+        QTextOption option(align);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout.setTextOption(option);
+        const double lineHeight = style.lineHeight();
+        int lines = 0;
+        m_layout.beginLayout();
+        while (maxLines == 0 || lines < maxLines) {
+            QTextLine line = m_layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(std::max(0.0, width));
+            const double glyphHeight = line.ascent() + line.descent();
+            const double baseline = glyphHeight > 0 ? line.ascent() * lineHeight / glyphHeight : line.ascent();
+            line.setPosition(QPointF(0, lines * lineHeight + baseline - line.ascent()));
+            ++lines;
+        }
+        m_layout.endLayout();
+        m_height = std::max(1, lines) * lineHeight;
+    }
+
+    double height() const { return m_height; }
+    void draw(QPainter& painter, QPointF at) const { m_layout.draw(&painter, at); }
+
+private:
+    QTextLayout m_layout;
+    double m_height = 0;
+};
+
+int pixelHeight(double laidOutHeight) {
+    return int(std::ceil(laidOutHeight)) + 1;
+}
+
+QStringList words(const QString& text) {
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
+    return text.split(kBlanks, Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+bool needsThermalRaster(const QString& text) {
+    // A code point up to 255 is one UTF-16 unit of the same value, and both halves of a
+    // surrogate pair lie above 255, so the units answer for the code points.
+    return std::any_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() > 255; });
+}
+
+double billFontScale(BillPrintFont font) {
+    switch (font) {
+        case BillPrintFont::small:
+            return 0.82;
+        case BillPrintFont::large:
+            return 1.28;
+        case BillPrintFont::normal:
+            break;
+    }
+    return 1.0;
+}
+
+QFont ThermalTextStyle::font() const {
+    QFont font;
+    font.setFamilies(ReceiptFonts::families());
+    font.setPointSizeF(fontSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+ThermalTextRaster::ThermalTextRaster(double scale) : m_scale(scale > 0 ? scale : 1.0) {}
+
+ThermalTextStyle ThermalTextRaster::style(bool bold, bool large, bool title) const {
+    const double base = title ? 32 : (large ? 28 : 20);
+    const int weight = title ? 900 : (bold ? 700 : 500);
+    return {base * m_scale, weight};
+}
+
+double ThermalTextRaster::measure(const QString& text, const ThermalTextStyle& style) const {
+    QTextLayout layout(text, style.font(), metricsDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);  // no limit: the whole text on the one line
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
+}
+
+QStringList ThermalTextRaster::wrapAtWords(bool bold, bool large, const QString& text, int widthDots,
+                                           bool title) const {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {text};
+    const ThermalTextStyle textStyle = style(bold, large, title);
+    if (measure(trimmed, textStyle) <= widthDots) return {trimmed};
+    const QStringList parts = words(trimmed);
+    if (parts.size() < 2) return {trimmed};
+
+    QStringList lines;
+    QString current;
+    for (const QString& word : parts) {
+        const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && measure(candidate, textStyle) > widthDots) {
+            lines.append(current);
+            current = word;
+        } else {
+            current = candidate;
+        }
+    }
+    if (!current.isEmpty()) lines.append(current);
+    return lines;
+}
+
+std::optional<QImage> ThermalTextRaster::renderLine(EscPosAlign align, bool bold, bool large, const QString& text,
+                                                    int widthDots, bool title) const {
+    const Paragraph paragraph(text, style(bold, large, title), widthDots,
+                              align == EscPosAlign::center ? Qt::AlignHCenter : Qt::AlignLeft, 1);
+    return snapshot(
+        pixelHeight(paragraph.height()),
+        [&](QPainter& painter) {
+            paragraph.draw(painter, {0, 0});
+            if (title) paragraph.draw(painter, {0.7, 0});
+        },
+        widthDots);
+}
+
+std::optional<QImage> ThermalTextRaster::renderLeftRight(bool bold, bool large, const QString& left,
+                                                         const QString& right, int widthDots) const {
+    const ThermalTextStyle textStyle = style(bold, large);
+    const double rightWidth = measure(right, textStyle);
+    const Paragraph rightText(right, textStyle, rightWidth + 1, Qt::AlignLeft, 1);
+    const double leftMax = std::clamp(widthDots - rightWidth - 8, 48.0, double(widthDots));
+    const Paragraph leftText(left, textStyle, leftMax, Qt::AlignLeft, 0);
+    const double height = std::max(leftText.height(), rightText.height());
+    const double rightX = std::clamp(widthDots - rightWidth, 0.0, double(widthDots));
+    return snapshot(
+        pixelHeight(height),
+        [&](QPainter& painter) {
+            leftText.draw(painter, {0, 0});
+            rightText.draw(painter, {rightX, 0});
+        },
+        widthDots);
+}
+
+std::optional<QImage> ThermalTextRaster::renderItemQtyRateAmt(const QString& item, const QString& qty,
+                                                              const QString& rate, const QString& amount, bool bold,
+                                                              bool large, int widthDots) const {
+    const bool wide = widthDots > 479;
+    const int qtyWidth = wide ? 64 : 44;
+    const int rateWidth = wide ? 96 : 70;
+    const int amountWidth = wide ? 108 : 78;
+    const int itemWidth =
+        std::clamp(widthDots - qtyWidth - rateWidth - amountWidth - 3 * kColumnGap, 140, std::max(140, widthDots));
+    const ThermalTextStyle textStyle = style(bold, large);
+
+    const QString itemText = item.trimmed().isEmpty() ? QStringLiteral(" ") : item;
+    std::vector<std::unique_ptr<Paragraph>> pieces;
+    double itemHeight = 0;
+    for (const QString& piece : wrapAtWords(bold, large, itemText, itemWidth)) {
+        pieces.push_back(std::make_unique<Paragraph>(piece, textStyle, itemWidth, Qt::AlignLeft, 1));
+        itemHeight += pieces.back()->height();
+    }
+    const Paragraph qtyCell(qty, textStyle, qtyWidth, Qt::AlignRight, 1);
+    const Paragraph rateCell(rate, textStyle, rateWidth, Qt::AlignRight, 1);
+    const Paragraph amountCell(amount, textStyle, amountWidth, Qt::AlignRight, 1);
+    const double height =
+        std::max({itemHeight, qtyCell.height(), rateCell.height(), amountCell.height()});
+
+    const double qtyX = itemWidth + kColumnGap;
+    const double rateX = qtyX + qtyWidth + kColumnGap;
+    const double amountX = rateX + rateWidth + kColumnGap;
+    return snapshot(
+        pixelHeight(height),
+        [&](QPainter& painter) {
+            double y = 0;
+            for (const auto& piece : pieces) {
+                piece->draw(painter, {0, y});
+                y += piece->height();
+            }
+            qtyCell.draw(painter, {qtyX, 0});
+            rateCell.draw(painter, {rateX, 0});
+            amountCell.draw(painter, {amountX, 0});
+        },
+        widthDots);
+}
+
+std::optional<QImage> ThermalTextRaster::snapshot(double height, const std::function<void(QPainter&)>& paint,
+                                                  int widthDots) {
+    const int rows = std::clamp(int(height), kMinHeight, kMaxHeight);
+    const int width = (std::max(widthDots, 1) + 7) / 8 * 8;
+    QImage image(width, rows, QImage::Format_RGBA8888);
+    if (image.isNull()) return std::nullopt;
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    paint(painter);
+    painter.end();
+    return image;
+}
+
+}  // namespace morvane
