@@ -165,4 +165,12 @@ std::optional<double> parseFiniteNumber(QStringView text) {
     return value;
 }
 
+std::optional<std::int64_t> truncatedInteger(double value) {
+    const double whole = std::trunc(value);
+    // -2^63 is exact as a double and in range; 2^63 is the first whole number above it.
+    constexpr double kBound = 9223372036854775808.0;
+    if (!std::isfinite(whole) || whole < -kBound || whole >= kBound) return std::nullopt;
+    return static_cast<std::int64_t>(whole);
+}
+
 }  // namespace morvane

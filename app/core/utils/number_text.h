@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 
 namespace morvane {
@@ -22,5 +23,9 @@ QString fixedNumberText(double value, int decimals);
 // A number from outside (a field, a file, the server): none unless the whole trimmed text is a
 // finite decimal number. "1e308" is finite; "1e309", "nan" and "inf" are refused.
 std::optional<double> parseFiniteNumber(QStringView text);
+
+// A number from outside cut toward zero to a whole number (7.9 gives 7, -7.9 gives -7); none for
+// NaN, infinities and values beyond the 64-bit integer range.
+std::optional<std::int64_t> truncatedInteger(double value);
 
 }  // namespace morvane

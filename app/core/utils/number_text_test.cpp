@@ -1,11 +1,14 @@
-// Number text: exact round trips, money rounding on the stored binary value, strict parsing.
+// Number text: exact round trips, money rounding on the stored binary value, strict parsing and
+// truncation.
 #include "core/utils/number_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace morvane {
@@ -116,6 +119,27 @@ TEST(NumberText, ParsingAcceptsOnlyWholeFiniteDecimalNumbers) {
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseFiniteNumber(QString::fromUtf8(text)).has_value());
+    }
+}
+
+TEST(NumberText, TruncationCutsTowardZeroAndRefusesWhatNoIntegerHolds) {
+    struct Case {
+        double value;
+        std::optional<std::int64_t> whole;
+    };
+    const Case cases[] = {
+        {7.9, 7},
+        {-7.9, -7},
+        {1'700'000'000'000.5, 1'700'000'000'000},
+        {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
+        {9223372036854775808.0, std::nullopt},  // 2^63, one above the largest integer
+        {1e300, std::nullopt},
+        {std::nan(""), std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(truncatedInteger(c.value), c.whole);
     }
 }
 

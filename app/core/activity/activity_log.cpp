@@ -1,0 +1,90 @@
+// Recording, merging and reading the audit trail.
+#include "core/activity/activity_log.h"
+
+#include <QtGlobal>
+
+#include <exception>
+
+#include "core/auth/auth_session.h"
+#include "core/data/stored_fields.h"
+#include "core/utils/clock.h"
+#include "core/utils/json_text.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr const char* kLogKey = "activity_log_v1";
+
+bool isBillSave(const QString& action) {
+    return action == QLatin1StringView("created") || action == QLatin1StringView("updated");
+}
+
+bool mergesInto(const ActivityEntry& entry, const ActivityEntry& newest) {
+    const std::int64_t gapMs = entry.atMs - newest.atMs;
+    return !entry.entityId.isEmpty() && entry.entityId == newest.entityId && entry.module == newest.module &&
+           gapMs >= 0 && gapMs < ActivityLog::kMergeWindowMs && entry.module == QLatin1StringView("bills") &&
+           isBillSave(entry.action) && isBillSave(newest.action);
+}
+
+QString firstNonBlank(const QString& first, const QString& second, const QString& fallback) {
+    if (const QString trimmed = first.trimmed(); !trimmed.isEmpty()) return trimmed;
+    if (const QString trimmed = second.trimmed(); !trimmed.isEmpty()) return trimmed;
+    return fallback;
+}
+
+}  // namespace
+
+ActivityLog::ActivityLog(stowbox::Box<stowbox::Value> settings, const Clock& clock)
+    : m_settings(std::move(settings)), m_clock(clock) {}
+
+void ActivityLog::record(const QString& action, const QString& module, const QString& summary,
+                         const ActivityDetails& details) noexcept {
+    try {
+        const std::optional<AuthUser>& user = AuthSession::instance().user();
+        ActivityEntry entry;
+        entry.userName = user ? firstNonBlank(user->displayName, user->username, QStringLiteral("This device"))
+                              : QStringLiteral("This device");
+        const QString staffFallback = user && user->isStaff ? QStringLiteral("staff") : QStringLiteral("owner");
+        entry.role = user ? firstNonBlank(user->staffRole, QString(), staffFallback) : staffFallback;
+        entry.id = QString::number(m_clock.nowUs());
+        entry.atMs = m_clock.nowMs();
+        entry.module = module;
+        entry.action = action;
+        entry.summary = summary;
+        entry.entityId = details.entityId;
+        entry.before = details.before;
+        entry.after = details.after;
+
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const ActivityEntry& stored : prepend(load(), std::move(entry))) list.push_back(stored.toJson());
+        m_settings.put(kLogKey, storedText(writeJsonText(list)));
+    } catch (const std::exception& error) {
+        qWarning("An activity entry was not stored: %s", error.what());
+    }
+}
+
+QList<ActivityEntry> ActivityLog::load() const {
+    const std::optional<stowbox::Value> stored = m_settings.get(kLogKey);
+    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
+    if (!text || text->empty()) return {};
+    const std::optional<nlohmann::ordered_json> json = readJsonText(QString::fromStdString(*text));
+    if (!json || !json->is_array()) return {};
+    QList<ActivityEntry> entries;
+    for (const nlohmann::ordered_json& element : *json)
+        if (element.is_object()) entries.append(ActivityEntry::fromJson(element));
+    return entries;
+}
+
+QList<ActivityEntry> ActivityLog::prepend(QList<ActivityEntry> entries, ActivityEntry entry) {
+    if (!entries.isEmpty() && mergesInto(entry, entries.first())) {
+        if (entries.first().action == QLatin1StringView("created")) entry.action = QStringLiteral("created");
+        entries.first() = std::move(entry);
+        return entries;
+    }
+    entries.prepend(std::move(entry));
+    if (entries.size() > kMaxEntries) entries.resize(kMaxEntries);
+    return entries;
+}
+
+}  // namespace morvane

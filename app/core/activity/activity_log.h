@@ -1,0 +1,52 @@
+// The device's audit trail of what people did in the shop, newest first, kept in the box
+// "settings" under "activity_log_v1" as one JSON array of at most 1,000 entries. Not synced.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+#include "core/activity/activity_entry.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class Clock;
+
+struct ActivityDetails {
+    QString entityId{};
+    QString before{};
+    QString after{};
+};
+
+class ActivityLog final {
+public:
+    static constexpr qsizetype kMaxEntries = 1000;
+    // A bill saved and then edited within this long shows as one line.
+    static constexpr std::int64_t kMergeWindowMs = 8000;
+
+    // `settings` is the box "settings"; `clock` outlives the log.
+    ActivityLog(stowbox::Box<stowbox::Value> settings, const Clock& clock);
+
+    // Records an entry for the signed-in user (AuthSession) and role, or "This device" and
+    // "owner" without one. Never fails: an entry that cannot be stored is dropped, since no
+    // action may fail for want of its audit line.
+    void record(const QString& action, const QString& module, const QString& summary,
+                const ActivityDetails& details = {}) noexcept;
+
+    // Newest first; empty when nothing or nothing readable is stored. The next record after a
+    // damaged value starts a new list over it.
+    QList<ActivityEntry> load() const;
+
+    // The entry in front of the list, merged into the newest one when both are saves of the same
+    // bill ("created" or "updated") within the merge window; the list then cut to its newest 1,000.
+    static QList<ActivityEntry> prepend(QList<ActivityEntry> entries, ActivityEntry entry);
+
+private:
+    stowbox::Box<stowbox::Value> m_settings;
+    const Clock& m_clock;
+};
+
+}  // namespace morvane

@@ -1,0 +1,192 @@
+// Reading and writing spreadsheet files.
+#include "core/csv/csv_codec.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "core/utils/number_text.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr char16_t kBom = u'\uFEFF';
+constexpr char16_t kQuote = u'"';
+
+// Units in pairs of bytes; a high surrogate without its low one is dropped, a lone low surrogate
+// is kept, a last odd byte is ignored.
+QString decodeUtf16(const QByteArray& bytes, qsizetype from, bool bigEndian) {
+    QString text;
+    text.reserve((bytes.size() - from) / 2);
+    char16_t heldHigh = 0;
+    for (qsizetype i = from; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const auto unit = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+        if (QChar::isHighSurrogate(unit)) {
+            heldHigh = unit;
+            continue;
+        }
+        if (heldHigh != 0 && QChar::isLowSurrogate(unit)) text.append(QChar(heldHigh));
+        heldHigh = 0;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+// The delimiter the first line uses most, counted outside quoted parts: semicolon or TAB only
+// when they outnumber the commas, so a line without any delimiter reads as comma-separated.
+QChar detectDelimiter(const QString& text) {
+    int commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != kQuote) continue;
+            if (i + 1 < text.size() && text[i + 1] == kQuote)
+                ++i;
+            else
+                quoted = false;
+            continue;
+        }
+        if (c == u'\n' || c == u'\r') break;
+        if (c == kQuote)
+            quoted = true;
+        else if (c == u',')
+            ++commas;
+        else if (c == u';')
+            ++semicolons;
+        else if (c == u'\t')
+            ++tabs;
+    }
+    if (semicolons > commas && semicolons >= tabs) return u';';
+    if (tabs > commas && tabs >= semicolons) return u'\t';
+    return u',';
+}
+
+// Which separators of a number token are decimal marks: a comma after the last point is the
+// European decimal comma; a single comma with at most two digits after it is one too; otherwise
+// commas group thousands or, as in 1,00,000, lakhs.
+QString normalizeNumericToken(QString token) {
+    const qsizetype lastComma = token.lastIndexOf(u',');
+    const qsizetype lastPoint = token.lastIndexOf(u'.');
+    if (lastComma >= 0 && lastPoint >= 0) {
+        if (lastComma > lastPoint) return token.remove(u'.').replace(u',', u'.');
+        return token.remove(u',');
+    }
+    if (lastComma < 0) return token;
+    if (token.count(u',') > 1) return token.remove(u',');
+    const qsizetype digitsAfter = token.size() - lastComma - 1;
+    if (digitsAfter <= 2) return token.replace(u',', u'.');
+    return token.remove(u',');
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool looksLikeFormula(const QString& cell) {
+    if (cell.isEmpty()) return false;
+    const QChar first = cell.front();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@') return false;
+    return !parseFiniteNumber(cell).has_value();
+}
+
+}  // namespace
+
+QString CsvCodec::decodeBytes(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE")) return decodeUtf16(bytes, 2, false);
+    if (bytes.startsWith("\xFE\xFF")) return decodeUtf16(bytes, 2, true);
+    const QByteArrayView utf8 = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : bytes;
+    return QString::fromUtf8(utf8);
+}
+
+QList<QStringList> CsvCodec::parse(const QString& input) {
+    const QString text = input.startsWith(kBom) ? input.sliced(1) : input;
+    QList<QStringList> rows;
+    if (text.trimmed().isEmpty()) return rows;
+
+    const QChar delimiter = detectDelimiter(text);
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    const auto endRow = [&] {
+        row.append(cell);
+        cell.clear();
+        const bool blank =
+            std::all_of(row.begin(), row.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
+        if (!blank) rows.append(row);
+        row.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c != kQuote)
+                cell.append(c);
+            else if (i + 1 < text.size() && text[i + 1] == kQuote)
+                cell.append(text[++i]);
+            else
+                quoted = false;
+        } else if (c == kQuote) {
+            quoted = true;
+        } else if (c == delimiter) {
+            row.append(cell);
+            cell.clear();
+        } else if (c == u'\n') {
+            endRow();
+        } else if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            endRow();
+        } else {
+            cell.append(c);
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty()) endRow();
+    return rows;
+}
+
+QString CsvCodec::write(const QStringList& headers, const QList<QStringList>& rows) {
+    const auto line = [](const QStringList& cells) {
+        QStringList escaped;
+        escaped.reserve(cells.size());
+        for (const QString& cell : cells) escaped.append(escape(cell));
+        return escaped.join(QLatin1Char(',')) + QLatin1Char('\n');
+    };
+    QString text(1, QChar(kBom));
+    text += line(headers);
+    for (const QStringList& row : rows) text += line(row);
+    return text;
+}
+
+QString CsvCodec::escape(const QString& cell) {
+    const QString safe = looksLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
+    const bool needsQuotes = std::any_of(safe.begin(), safe.end(), [](QChar c) {
+        return c == u',' || c == kQuote || c == u'\n' || c == u'\r' || c == u';' || c == u'\t';
+    });
+    if (!needsQuotes) return safe;
+    QString quoted = safe;
+    quoted.replace(QChar(kQuote), QStringLiteral("\"\""));
+    return QChar(kQuote) + quoted + QChar(kQuote);
+}
+
+std::optional<double> CsvCodec::parseNumber(const QString& input) {
+    static const QRegularExpression currency(QStringLiteral("₹|rs\\.?|inr"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString text = input.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    text.remove(currency);
+    text.removeIf([](QChar c) { return c.isSpace(); });
+
+    // The first run of "-?digit[digits, points, commas]".
+    qsizetype start = 0;
+    while (start < text.size() && !isAsciiDigit(text[start])) ++start;
+    if (start == text.size()) return std::nullopt;
+    qsizetype end = start + 1;
+    while (end < text.size() && (isAsciiDigit(text[end]) || text[end] == u'.' || text[end] == u',')) ++end;
+    if (start > 0 && text[start - 1] == u'-') --start;
+
+    return parseFiniteNumber(normalizeNumericToken(text.sliced(start, end - start)));
+}
+
+}  // namespace morvane

@@ -1,0 +1,43 @@
+// Spreadsheet files in and out: bytes to text in any of the encodings spreadsheets save, rows and
+// cells by the delimiter the file uses, money and quantities in Indian and European styles.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace morvane {
+
+class CsvCodec final {
+public:
+    CsvCodec() = delete;
+
+    // UTF-16 little- or big-endian after its byte-order mark, else UTF-8 with or without one;
+    // malformed UTF-8 becomes U+FFFD. Never fails.
+    static QString decodeBytes(const QByteArray& bytes);
+
+    // Rows of cells, split by the comma, semicolon or TAB that the first line uses most, with
+    // quotes anywhere in a cell. Cells keep their spaces; rows whose cells are all blank vanish.
+    // An unclosed quote runs to the end of the text.
+    static QList<QStringList> parse(const QString& text);
+
+    // A file that spreadsheet programs open as UTF-8: a U+FEFF first, the header line, then one
+    // line per row, commas between cells, every line ending in LF, every cell through `escape`.
+    static QString write(const QStringList& headers, const QList<QStringList>& rows);
+
+    // The cell as it goes into a file. A cell that a spreadsheet would run as a formula (one that
+    // starts with =, +, - or @ and is not a number) gets a leading apostrophe, so a name from
+    // outside never runs as a formula on the owner's computer. A cell holding a comma, a quote, a
+    // line break, a semicolon or a TAB is then quoted, with its quotes doubled; the semicolon and
+    // TAB because a reader may take either for the delimiter.
+    static QString escape(const QString& cell);
+
+    // The number in a money or quantity cell, or none: "₹ 1,499.00", "Rs. 250", "5.678,25",
+    // "1,00,000", "12,5" all read; "abc", "1.2.3" and numbers beyond a double's range do not.
+    static std::optional<double> parseNumber(const QString& text);
+};
+
+}  // namespace morvane

@@ -1,0 +1,174 @@
+// Spreadsheet files: encodings, delimiters, quoting, formula cells and number cells.
+#include "core/csv/csv_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace morvane {
+namespace {
+
+using Rows = QList<QStringList>;
+
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8), low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+TEST(CsvCodecTest, NumberCellsInIndianAndEuropeanStyles) {
+    struct Case {
+        const char* cell;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"₹ 1,499.00", 1499},
+        {"Rs. 250", 250},
+        {"rs250", 250},
+        {"INR 75", 75},
+        {"₹-25", -25},
+        {"5.678,25", 5678.25},
+        {"12,5", 12.5},
+        {"12,50", 12.5},
+        {"5,678", 5678},
+        {"45,6789", 456789},
+        {"1,00,000", 100000},
+        {"1,234.5", 1234.5},
+        {"1\u00A0499,50", 1499.5},  // a no-break space groups thousands
+        {"-40", -40},
+        {"Qty: 3 pcs", 3},
+        {"abc", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(CsvCodec::parseNumber(QString::fromUtf8(c.cell)), c.expected);
+    }
+}
+
+TEST(CsvCodecTest, ANumberBeyondTheRangeOfADoubleIsNoNumber) {
+    EXPECT_EQ(CsvCodec::parseNumber(QStringLiteral("1") + QString(400, u'0')), std::nullopt);
+}
+
+TEST(CsvCodecTest, TheFirstLineChoosesTheDelimiter) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"semicolons, with commas in later values",
+         "a;b;c\n1,5;2,5;x",
+         {{"a", "b", "c"}, {"1,5", "2,5", "x"}}},
+        {"equal counts read as commas", "a,b;c,d;e", {{"a", "b;c", "d;e"}}},
+        {"more TABs than commas", "a,b\tc\td", {{"a,b", "c", "d"}}},
+        {"quoted commas do not count", "\"x, y, z\";b;c", {{"x, y, z", "b", "c"}}},
+        {"a doubled quote inside quotes closes nothing", "\"a\"\",\"\",\";b;c", {{"a\",\",", "b", "c"}}},
+        {"no delimiter at all", "name\nx,y", {{"name"}, {"x", "y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CsvCodec::parse(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(CsvCodecTest, QuotesLineEndsAndBlankRows) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"a quote in the middle of a cell", "ab\"c,d\"e,f", {{"abc,de", "f"}}},
+        {"doubled quotes", "\"say \"\"hi\"\"\",x", {{"say \"hi\"", "x"}}},
+        {"line breaks inside quotes", "\"l1\nl2\r\nl3\",x", {{"l1\nl2\r\nl3", "x"}}},
+        {"LF, CR LF and a lone CR", "a\nb\r\nc\rd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"blank rows and rows of blank cells vanish", "a,b\n\n,,\n  , \r\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        {"cells keep their spaces", " a , b ", {{" a ", " b "}}},
+        {"an unclosed quote runs to the end", "a,\"b\nc,d", {{"a", "b\nc,d"}}},
+        {"a leading byte-order mark", "\xEF\xBB\xBFname,qty", {{"name", "qty"}}},
+        {"only blanks", " \n\t\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CsvCodec::parse(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(CsvCodecTest, WrittenFilesReadBackCellForCell) {
+    const QStringList headers = {"Name", "Note; with semicolon", "Tab\there\tand\there"};
+    const Rows rows = {
+        {"Chai, masala", "He said \"ok\"", "two\nlines"},
+        {"पोहे", "मसाला चहा; कप", "crlf\r\nend"},
+        {"", "", "last"},
+    };
+
+    const QString written = CsvCodec::write(headers, rows);
+
+    EXPECT_TRUE(written.startsWith(QChar(0xFEFF)));
+    EXPECT_TRUE(written.endsWith(QStringLiteral("last\n")));
+    Rows expected = rows;
+    expected.prepend(headers);
+    EXPECT_EQ(CsvCodec::parse(CsvCodec::decodeBytes(written.toUtf8())), expected);
+}
+
+TEST(CsvCodecTest, WritingUsesCommasAndLfAndQuotesOnlyWhatNeedsIt) {
+    EXPECT_EQ(CsvCodec::write({"name", "qty"}, {{"a,b", "2"}, {"c;d", "3"}}),
+              QChar(0xFEFF) + QStringLiteral("name,qty\n\"a,b\",2\n\"c;d\",3\n"));
+    EXPECT_EQ(CsvCodec::write({"only"}, {}), QChar(0xFEFF) + QStringLiteral("only\n"));
+}
+
+TEST(CsvCodecTest, CellsThatASpreadsheetWouldRunAsFormulasGetAnApostrophe) {
+    struct Case {
+        const char* cell;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"=SUM(A1)", "'=SUM(A1)"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-abc", "'-abc"},
+        {"@x", "'@x"},
+        {"-", "'-"},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"-5", "-5"},
+        {"-12.5", "-12.5"},
+        {"+919876543210", "+919876543210"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(CsvCodec::escape(QString::fromUtf8(c.cell)), QString::fromUtf8(c.written));
+    }
+}
+
+TEST(CsvCodecTest, Utf16FilesOfEitherByteOrderReadLikeTheUtf8File) {
+    const QString text = QString::fromUtf8("नाव,दर\r\nचहा 😀,\"1,499.00\"\r\n");
+    const Rows expected = {{"नाव", "दर"}, {"चहा 😀", "1,499.00"}};
+    ASSERT_EQ(CsvCodec::parse(CsvCodec::decodeBytes(text.toUtf8())), expected);
+
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const QString decoded = CsvCodec::decodeBytes(utf16(text, bigEndian));
+        EXPECT_EQ(decoded, text);
+        EXPECT_EQ(CsvCodec::parse(decoded), expected);
+    }
+}
+
+TEST(CsvCodecTest, BrokenBytesDecodeWithoutFailing) {
+    // A high surrogate without its low one is dropped, a lone low one kept, an odd byte ignored.
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("fffe 6100 00d8 6200 00dc 63")),
+              QStringLiteral("ab") + QChar(0xDC00));
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("feff 0061 d800")), QStringLiteral("a"));
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("61 ff 62")), QString::fromUtf8("a\uFFFDb"));
+    EXPECT_EQ(CsvCodec::decodeBytes(QByteArray::fromHex("efbbbf 78")), QStringLiteral("x"));
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,279 @@
+// Every text that the app's sources look up with `t` has a Hindi and a Marathi rendering that
+// keeps its placeholders, and the dictionary files stay in the one form that merges cleanly.
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/i18n/app_dictionaries.h"
+
+namespace morvane {
+namespace {
+
+const QString kSourceDir = QStringLiteral(MORVANE_SOURCE_DIR);
+
+struct TextCall {
+    QString text;
+    int line;
+};
+
+void appendUtf8(std::string& out, std::uint32_t codePoint) {
+    const QByteArray bytes = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1).toUtf8();
+    out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Reads an ordinary string literal whose opening quote is at `i`, decoding its escapes into
+// `out`; leaves `i` after the closing quote.
+void readLiteral(const std::string& s, std::size_t& i, std::string& out) {
+    ++i;
+    while (i < s.size() && s[i] != '"') {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out.push_back(s[i++]);
+            continue;
+        }
+        const char e = s[++i];
+        ++i;
+        const auto digits = [&](int maxCount, int base) {
+            std::uint32_t value = 0;
+            for (int n = 0; n < maxCount && i < s.size(); ++n, ++i) {
+                const int digit = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
+                                  : base == 16 && std::isxdigit(static_cast<unsigned char>(s[i]))
+                                      ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
+                                      : -1;
+                if (digit < 0 || digit >= base) break;
+                value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+            }
+            return value;
+        };
+        // Pairs of escape letter and the character it stands for.
+        static constexpr std::string_view kSimple = "n\nt\tr\ra\ab\bf\fv\v";
+        const std::size_t simple = kSimple.find(e);
+        if (simple != std::string_view::npos && simple % 2 == 0) {
+            out.push_back(kSimple[simple + 1]);
+        } else if (e == 'x') {
+            out.push_back(static_cast<char>(digits(8, 16)));
+        } else if (e == 'u' || e == 'U') {
+            appendUtf8(out, digits(e == 'u' ? 4 : 8, 16));
+        } else if (e >= '0' && e <= '7') {
+            --i;
+            out.push_back(static_cast<char>(digits(3, 8)));
+        } else {
+            out.push_back(e);  // \" \' \\ \?
+        }
+    }
+    ++i;
+}
+
+// Steps over the character literal whose opening quote is at `i`.
+void skipCharLiteral(const std::string& s, std::size_t& i) {
+    for (++i; i < s.size() && s[i] != '\''; ++i)
+        if (s[i] == '\\') ++i;
+    ++i;
+}
+
+void skipBlanks(const std::string& s, std::size_t& i) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+}
+
+// The texts passed to `t` as literals (adjacent literals joined), with the line of each call.
+// Comments, strings and character literals are stepped over, so a call that appears inside them
+// does not count; neither do member functions named t nor identifiers that merely end in t.
+std::vector<TextCall> textCalls(const std::string& s) {
+    std::vector<TextCall> calls;
+    std::string before = "  ";  // the last two characters of code, blanks left out
+    const auto note = [&](char c) { before = std::string(1, before.back()) + c; };
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s.compare(i, 2, "//") == 0) {
+            i = s.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (s.compare(i, 2, "/*") == 0) {
+            i = s.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            i += 2;
+        } else if (s[i] == '"') {
+            std::string ignored;
+            readLiteral(s, i, ignored);
+            note('"');
+        } else if (s[i] == '\'') {
+            skipCharLiteral(s, i);
+            note('\'');
+        } else if (std::isdigit(static_cast<unsigned char>(s[i]))) {
+            // A number, with its digit separators (1'000) and suffixes.
+            while (i < s.size() && (isIdentifierChar(s[i]) || s[i] == '.' || s[i] == '\'')) ++i;
+            note('0');
+        } else if (isIdentifierChar(s[i])) {
+            const std::size_t start = i;
+            while (i < s.size() && isIdentifierChar(s[i])) ++i;
+            const std::string word = s.substr(start, i - start);
+            if (i < s.size() && s[i] == '\'' && (word == "u" || word == "U" || word == "L" || word == "u8")) {
+                skipCharLiteral(s, i);
+                note('\'');
+                continue;
+            }
+            if (i < s.size() && s[i] == '"' && word.back() == 'R') {  // raw string
+                const std::size_t open = s.find('(', i);
+                const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
+                i = s.find(close, open);
+                if (i == std::string::npos) break;
+                i += close.size();
+                note('"');
+                continue;
+            }
+            const bool member = before.back() == '.' || before == "->";
+            note(word.back());
+            std::size_t j = i;
+            skipBlanks(s, j);
+            if (word != "t" || member || j >= s.size() || s[j] != '(') continue;
+            ++j;
+            skipBlanks(s, j);
+            if (j >= s.size() || s[j] != '"') continue;
+            std::string text;
+            while (j < s.size() && s[j] == '"') {
+                readLiteral(s, j, text);
+                skipBlanks(s, j);
+            }
+            if (j < s.size() && (s[j] == ',' || s[j] == ')')) {
+                const auto line =
+                    1 + std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(start), '\n');
+                calls.push_back({QString::fromStdString(text), static_cast<int>(line)});
+            }
+        } else {
+            if (!std::isspace(static_cast<unsigned char>(s[i]))) note(s[i]);
+            ++i;
+        }
+    }
+    return calls;
+}
+
+QStringList placeholders(const QString& text) {
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9_]+\\}"));
+    QStringList found;
+    for (const QRegularExpressionMatch& match : placeholder.globalMatch(text)) found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(DictionaryCoverageTest, TheScannerFindsLiteralLookupsAndNothingElse) {
+    const std::string source = R"src(
+        print("Not me"); get("Nor me"); sort ("x"); const QString at("y");
+        t("Plain"); morvane::t("Qualified");
+        label->setText(t("Found {count} items.", {{"count", QString::number(n)}}));
+        t (  "Spaced"  );
+        t("Line\nbreak \"quoted\" \\ \x41\u0939 \101");
+        // t("In a comment")
+        /* t("In a block comment") */
+        QString s = "t(\"In a string\")"; char q = '"'; t("After a quote character");
+        constexpr char16_t kQuote = u'"'; QChar c = L'\''; t("After wide quote characters");
+        obj.t("Member"); ptr->t("Member too");
+        t("Joined " "literals");
+        t(R"(raw)"); t(prefix + "Built at run time"); t("Built" + suffix);
+        int x = 1'000; t("After a digit separator");
+    )src";
+    std::vector<QString> texts;
+    for (const TextCall& call : textCalls(source)) texts.push_back(call.text);
+
+    const std::vector<QString> expected = {"Plain",
+                                           "Qualified",
+                                           "Found {count} items.",
+                                           "Spaced",
+                                           QString::fromUtf8("Line\nbreak \"quoted\" \\ A\u0939 A"),
+                                           "After a quote character",
+                                           "After wide quote characters",
+                                           "Joined literals",
+                                           "After a digit separator"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(textCalls("\n\n  t(\"Third line\");").front().line, 3);
+}
+
+TEST(DictionaryCoverageTest, EveryLookedUpTextHasAHindiAndAMarathiEntry) {
+    const QHash<QString, QString>& hindi = AppDictionaries::of(AppLang::hi);
+    const QHash<QString, QString>& marathi = AppDictionaries::of(AppLang::mr);
+    ASSERT_FALSE(hindi.isEmpty()) << "the Hindi dictionary did not load";
+    ASSERT_FALSE(marathi.isEmpty()) << "the Marathi dictionary did not load";
+
+    const QDir root(kSourceDir);
+    QStringList missing;
+    int scanned = 0;
+    QDirIterator files(kSourceDir + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.endsWith(QStringLiteral("_test.cpp"))) continue;
+        ++scanned;
+        for (const TextCall& call : textCalls(readFile(path).toStdString())) {
+            QStringList lacking;
+            if (!hindi.contains(call.text)) lacking.append(QStringLiteral("Hindi"));
+            if (!marathi.contains(call.text)) lacking.append(QStringLiteral("Marathi"));
+            if (lacking.isEmpty()) continue;
+            missing.append(QStringLiteral("%1:%2: \"%3\" has no %4")
+                               .arg(root.relativeFilePath(path))
+                               .arg(call.line)
+                               .arg(call.text, lacking.join(QStringLiteral(" and no "))));
+        }
+    }
+    EXPECT_GT(scanned, 0) << "no sources under " << kSourceDir.toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DictionaryCoverageTest, EveryRenderingKeepsThePlaceholdersOfItsText) {
+    QStringList wrong;
+    for (const AppLang lang : {AppLang(AppLang::hi), AppLang(AppLang::mr)}) {
+        const QHash<QString, QString>& dictionary = AppDictionaries::of(lang);
+        for (auto entry = dictionary.begin(); entry != dictionary.end(); ++entry) {
+            if (placeholders(entry.key()) == placeholders(entry.value())) continue;
+            wrong.append(QStringLiteral("%1: \"%2\" -> \"%3\"").arg(lang.code(), entry.key(), entry.value()));
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// One entry per line with the keys in code-point order is what lets entries added on different
+// branches merge without conflicts; it is the form `json.dump(..., ensure_ascii=False, indent=2,
+// sort_keys=True)` and `jq -S` write. A duplicated key would silently keep only one rendering.
+TEST(DictionaryCoverageTest, TheDictionaryFilesAreSortedJsonWithOneEntryPerLine) {
+    for (const char* name : {"hi", "mr"}) {
+        SCOPED_TRACE(name);
+        const QString path = kSourceDir + QStringLiteral("/assets/i18n/%1.json").arg(QLatin1String(name));
+        const std::string text = readFile(path).trimmed().toStdString();
+        const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << path.toStdString() << " is not a JSON object";
+
+        const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
+        const QStringList canonical =
+            QString::fromStdString(parsed.dump(2, ' ', false)).split(QLatin1Char('\n'));
+        for (qsizetype n = 0; n < std::max(lines.size(), canonical.size()); ++n) {
+            const QString have = lines.value(n), want = canonical.value(n);
+            ASSERT_EQ(have.toStdString(), want.toStdString())
+                << path.toStdString() << " line " << n + 1 << " should read as shown "
+                << "(keys sorted, each once, two-space indent)";
+        }
+        EXPECT_EQ(AppDictionaries::of(AppLang::fromCode(QLatin1String(name))).size(),
+                  static_cast<qsizetype>(parsed.size()));
+    }
+}
+
+}  // namespace
+}  // namespace morvane
