@@ -256,13 +256,18 @@ void EscPosBuilder::lineLeftRight(const QString& left, const QString& right) {
         return;
     }
     const int c = textCharsPerLine();
-    QString shownLeft = left;
     if (left.size() + right.size() > c) {
-        const int room = std::clamp(c - int(right.size()) - 1, 0, c);
-        if (shownLeft.size() > room) shownLeft = shownLeft.left(room);
+        // Cutting the left text would print a bill number or a table only in part; it goes on
+        // its own lines instead, and the right text under it at the right edge.
+        for (const QString& piece : wrapAtSpaces(left, c)) {
+            appendLatin1(piece);
+            m_bytes.append(char(LF));
+        }
+        appendLatin1(QString(std::max(0, c - int(right.size())), QLatin1Char(' ')) + right);
+        m_bytes.append(char(LF));
+        return;
     }
-    const int blanks = std::clamp(c - int(shownLeft.size()) - int(right.size()), 0, c);
-    appendLatin1(shownLeft + QString(blanks, QLatin1Char(' ')) + right);
+    appendLatin1(left + QString(c - int(left.size()) - int(right.size()), QLatin1Char(' ')) + right);
     m_bytes.append(char(LF));
 }
 

@@ -63,7 +63,8 @@ public:
 
     // Each line of the content wrapped to the line (at words), in the current style.
     void text(const QString& content);
-    // The left text at the left edge and the right text at the right edge, on one line.
+    // The left text at the left edge and the right text at the right edge, on one line; when
+    // both do not fit, the left text on lines of its own and the right text under it.
     void lineLeftRight(const QString& left, const QString& right);
     // A bill line: item, quantity, rate and amount in columns; what does not fit goes below.
     void lineItemQtyRateAmt(const QString& item, const QString& qty, const QString& rate, const QString& amount);

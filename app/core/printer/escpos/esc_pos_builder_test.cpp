@@ -111,7 +111,7 @@ TEST(EscPosBuilder, LargeTextHalvesTheLineButSeparatorsKeepTheBaseCount) {
               QByteArray(64, '-') + "\n");
 }
 
-TEST(EscPosBuilder, LeftRightLinesFillTheLineWithBlanksOrCutTheLeftText) {
+TEST(EscPosBuilder, LeftRightLinesFillTheLineWithBlanksOrGiveTheLeftTextItsOwnLines) {
     struct Case {
         PrinterPaperSize paper;
         const char* left;
@@ -120,9 +120,11 @@ TEST(EscPosBuilder, LeftRightLinesFillTheLineWithBlanksOrCutTheLeftText) {
     };
     const Case cases[] = {
         {PrinterPaperSize::mm58, "Subtotal", "125.00", "Subtotal                  125.00\n"},
-        {PrinterPaperSize::mm58, "Customer: Ramesh Kumar Subramaniam", "9876543210",
-         "Customer: Ramesh Kuma 9876543210\n"},
-        {PrinterPaperSize::mm58, "Bill", "12345678901234567890123456789012345", "12345678901234567890123456789012345\n"},
+        // Nothing is cut: a left text that leaves no room goes on its own lines.
+        {PrinterPaperSize::mm58, "Bill: INV/25-26/01042", "05/03/26 02:45 PM",
+         "Bill: INV/25-26/01042\n               05/03/26 02:45 PM\n"},
+        {PrinterPaperSize::mm58, "Bill", "12345678901234567890123456789012345",
+         "Bill\n12345678901234567890123456789012345\n"},
         {PrinterPaperSize::mm80, "Items: 4", "Qty: 7", "Items: 4                                  Qty: 7\n"},
     };
     for (const Case& c : cases) {
