@@ -39,7 +39,8 @@ void TempShopDatabase::signIn(const AuthUser& user) {
 }
 
 AuthUser TempShopDatabase::owner(std::int64_t id) {
-    return AuthUser{.id = id, .username = QStringLiteral("9876543210"), .shopName = QStringLiteral("Chai Point")};
+    return AuthUser{
+        .id = id, .username = QStringLiteral("9876543210"), .shopName = QStringLiteral("Chai Point")};
 }
 
 AuthUser TempShopDatabase::staff(const QString& role, std::int64_t id) {

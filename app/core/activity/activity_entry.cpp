@@ -69,7 +69,8 @@ bool ActivityEntry::matches(const std::optional<QDateTime>& since, const QString
     if (since && at() < *since) return false;
     const QString needle = query.trimmed().toLower();
     if (needle.isEmpty()) return true;
-    const std::array<const QString*, 6> searched = {&summary, &userName, &action, &this->module, &before, &after};
+    const std::array<const QString*, 6> searched = {&summary,      &userName, &action,
+                                                    &this->module, &before,   &after};
     for (const QString* field : searched)
         if (field->toLower().contains(needle)) return true;
     return false;

@@ -12,7 +12,7 @@
 namespace morvane {
 
 struct ActivityEntry {
-    QString id{};          // the recording time in epoch microseconds, as decimal text
+    QString id{};           // the recording time in epoch microseconds, as decimal text
     std::int64_t atMs = 0;  // the recording time in epoch milliseconds
     QString userName{};
     QString role{};

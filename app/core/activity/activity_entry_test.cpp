@@ -10,9 +10,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const ActivityEntry kVoid{.id = "1700000000000000", .atMs = 1'700'000'000'000, .userName = "Asha",
-                          .role = "cashier", .module = "bills", .action = "voided", .summary = "INV-12 of 450.00",
-                          .entityId = "b12", .before = "Paid", .after = "Voided"};
+const ActivityEntry kVoid{.id = "1700000000000000",
+                          .atMs = 1'700'000'000'000,
+                          .userName = "Asha",
+                          .role = "cashier",
+                          .module = "bills",
+                          .action = "voided",
+                          .summary = "INV-12 of 450.00",
+                          .entityId = "b12",
+                          .before = "Paid",
+                          .after = "Voided"};
 
 TEST(ActivityEntry, WritesEveryKeyInOrderAndReadsItBack) {
     EXPECT_EQ(writeJsonText(kVoid.toJson()),
@@ -53,15 +60,11 @@ TEST(ActivityEntry, MatchesByModuleTimeAndTextOfTheVisibleFields) {
         bool matches;
     };
     const Case cases[] = {
-        {std::nullopt, "all", "", true},
-        {std::nullopt, "bills", "  ", true},
-        {std::nullopt, "items", "", false},
-        {at, "all", "", true},
-        {at.addMSecs(1), "all", "", false},
-        {std::nullopt, "all", " inv-12 ", true},
-        {std::nullopt, "all", "ASHA", true},
-        {std::nullopt, "all", "paid", true},    // before
-        {std::nullopt, "all", "VOIDED", true},  // action and after
+        {std::nullopt, "all", "", true},         {std::nullopt, "bills", "  ", true},
+        {std::nullopt, "items", "", false},      {at, "all", "", true},
+        {at.addMSecs(1), "all", "", false},      {std::nullopt, "all", " inv-12 ", true},
+        {std::nullopt, "all", "ASHA", true},     {std::nullopt, "all", "paid", true},  // before
+        {std::nullopt, "all", "VOIDED", true},                                         // action and after
         {std::nullopt, "all", "cashier", false},  // the role is not searched
         {std::nullopt, "all", "b12", false},      // nor the record id
         {std::nullopt, "all", "1700", false},     // nor the entry id

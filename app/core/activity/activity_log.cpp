@@ -43,9 +43,11 @@ void ActivityLog::record(const QString& action, const QString& module, const QSt
     try {
         const std::optional<AuthUser>& user = AuthSession::instance().user();
         ActivityEntry entry;
-        entry.userName = user ? firstNonBlank(user->displayName, user->username, QStringLiteral("This device"))
-                              : QStringLiteral("This device");
-        const QString staffFallback = user && user->isStaff ? QStringLiteral("staff") : QStringLiteral("owner");
+        entry.userName = user
+                             ? firstNonBlank(user->displayName, user->username, QStringLiteral("This device"))
+                             : QStringLiteral("This device");
+        const QString staffFallback =
+            user && user->isStaff ? QStringLiteral("staff") : QStringLiteral("owner");
         entry.role = user ? firstNonBlank(user->staffRole, QString(), staffFallback) : staffFallback;
         entry.id = QString::number(m_clock.nowUs());
         entry.atMs = m_clock.nowMs();

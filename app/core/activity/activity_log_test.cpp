@@ -16,8 +16,12 @@ using stowbox::Value;
 
 ActivityEntry entry(const char* module, const char* action, const char* entityId, std::int64_t atMs,
                     const char* summary = "") {
-    return ActivityEntry{.id = QString::number(atMs * 1000), .atMs = atMs, .module = module, .action = action,
-                         .summary = summary, .entityId = entityId};
+    return ActivityEntry{.id = QString::number(atMs * 1000),
+                         .atMs = atMs,
+                         .module = module,
+                         .action = action,
+                         .summary = summary,
+                         .entityId = entityId};
 }
 
 TEST(ActivityLogPrepend, OnlySavesOfOneBillWithinEightSecondsMerge) {
@@ -30,24 +34,26 @@ TEST(ActivityLogPrepend, OnlySavesOfOneBillWithinEightSecondsMerge) {
         const char* firstAction;
     };
     const Case cases[] = {
-        {"created then updated 3 s later", entry("bills", "created", "b1", t0), entry("bills", "updated", "b1", t0 + 3000),
-         1, "created"},
-        {"just inside the window", entry("bills", "created", "b1", t0), entry("bills", "updated", "b1", t0 + 7999), 1,
-         "created"},
-        {"8 s apart", entry("bills", "created", "b1", t0), entry("bills", "updated", "b1", t0 + 8000), 2, "updated"},
-        {"updated then updated", entry("bills", "updated", "b1", t0), entry("bills", "updated", "b1", t0 + 1000), 1,
+        {"created then updated 3 s later", entry("bills", "created", "b1", t0),
+         entry("bills", "updated", "b1", t0 + 3000), 1, "created"},
+        {"just inside the window", entry("bills", "created", "b1", t0),
+         entry("bills", "updated", "b1", t0 + 7999), 1, "created"},
+        {"8 s apart", entry("bills", "created", "b1", t0), entry("bills", "updated", "b1", t0 + 8000), 2,
          "updated"},
-        {"updated then created", entry("bills", "updated", "b1", t0), entry("bills", "created", "b1", t0 + 1000), 1,
-         "created"},
-        {"a void never merges", entry("bills", "created", "b1", t0), entry("bills", "voided", "b1", t0 + 1000), 2,
-         "voided"},
-        {"nor after a void", entry("bills", "voided", "b1", t0), entry("bills", "updated", "b1", t0 + 1000), 2,
+        {"updated then updated", entry("bills", "updated", "b1", t0),
+         entry("bills", "updated", "b1", t0 + 1000), 1, "updated"},
+        {"updated then created", entry("bills", "updated", "b1", t0),
+         entry("bills", "created", "b1", t0 + 1000), 1, "created"},
+        {"a void never merges", entry("bills", "created", "b1", t0),
+         entry("bills", "voided", "b1", t0 + 1000), 2, "voided"},
+        {"nor after a void", entry("bills", "voided", "b1", t0), entry("bills", "updated", "b1", t0 + 1000),
+         2, "updated"},
+        {"no record id", entry("bills", "created", "", t0), entry("bills", "updated", "", t0 + 1000), 2,
          "updated"},
-        {"no record id", entry("bills", "created", "", t0), entry("bills", "updated", "", t0 + 1000), 2, "updated"},
         {"another bill", entry("bills", "created", "b1", t0), entry("bills", "updated", "b2", t0 + 1000), 2,
          "updated"},
-        {"items never merge", entry("items", "created", "p1", t0), entry("items", "updated", "p1", t0 + 1000), 2,
-         "updated"},
+        {"items never merge", entry("items", "created", "p1", t0), entry("items", "updated", "p1", t0 + 1000),
+         2, "updated"},
         {"an earlier time", entry("bills", "created", "b1", t0), entry("bills", "updated", "b1", t0 - 1), 2,
          "updated"},
     };
@@ -93,17 +99,24 @@ protected:
 
 TEST_F(ActivityLogTest, RecordsWhoActedNewestFirstAndSurvivesAReload) {
     m_log.record("changed", "settings", "Language set to Marathi");
-    test::TempShopDatabase::signIn(AuthUser{.id = 40, .username = " asha ", .isStaff = true, .displayName = "  "});
+    test::TempShopDatabase::signIn(
+        AuthUser{.id = 40, .username = " asha ", .isStaff = true, .displayName = "  "});
     m_clock.advance(1500);
     m_log.record("collected", "customers", "Collected 200.00 from Ravi",
                  {.entityId = "c7", .before = "500.00", .after = "300.00"});
 
     const QList<ActivityEntry> entries = ActivityLog(m_db.settings(), m_clock).load();
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0], (ActivityEntry{.id = "1700000001500000", .atMs = 1'700'000'001'500, .userName = "asha",
-                                         .role = "staff", .module = "customers", .action = "collected",
-                                         .summary = "Collected 200.00 from Ravi", .entityId = "c7",
-                                         .before = "500.00", .after = "300.00"}));
+    EXPECT_EQ(entries[0], (ActivityEntry{.id = "1700000001500000",
+                                         .atMs = 1'700'000'001'500,
+                                         .userName = "asha",
+                                         .role = "staff",
+                                         .module = "customers",
+                                         .action = "collected",
+                                         .summary = "Collected 200.00 from Ravi",
+                                         .entityId = "c7",
+                                         .before = "500.00",
+                                         .after = "300.00"}));
     EXPECT_EQ(entries[1].userName, "This device");
     EXPECT_EQ(entries[1].role, "owner");
 }

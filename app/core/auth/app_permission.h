@@ -28,10 +28,12 @@ enum class AppPermission {
 
 // Every permission in the order the staff-role screen lists them.
 inline constexpr std::array<AppPermission, 16> kAppPermissions = {
-    AppPermission::billing,   AppPermission::discount,       AppPermission::refund,         AppPermission::reports,
-    AppPermission::items,     AppPermission::stock,          AppPermission::purchases,      AppPermission::expenses,
-    AppPermission::customers, AppPermission::settings,       AppPermission::printer,        AppPermission::userManagement,
-    AppPermission::kitchenDisplay, AppPermission::recipes,   AppPermission::foodCost,       AppPermission::preparations,
+    AppPermission::billing,        AppPermission::discount, AppPermission::refund,
+    AppPermission::reports,        AppPermission::items,    AppPermission::stock,
+    AppPermission::purchases,      AppPermission::expenses, AppPermission::customers,
+    AppPermission::settings,       AppPermission::printer,  AppPermission::userManagement,
+    AppPermission::kitchenDisplay, AppPermission::recipes,  AppPermission::foodCost,
+    AppPermission::preparations,
 };
 
 // In the current language.

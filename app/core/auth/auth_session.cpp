@@ -30,7 +30,8 @@ constexpr const char* kDisplayName = "auth_display_name";
 constexpr const char* kLogoutReason = "auth_logout_reason";
 
 [[noreturn]] void damaged(const char* key, const char* expected) {
-    throw std::runtime_error(std::string("The stored session is damaged: ") + key + " is not " + expected + ".");
+    throw std::runtime_error(std::string("The stored session is damaged: ") + key + " is not " + expected +
+                             ".");
 }
 
 QString sessionText(stowbox::Box<Value>& settings, const char* key) {
@@ -50,7 +51,8 @@ bool sessionFlag(stowbox::Box<Value>& settings, const char* key, bool fallback) 
 }
 
 void checkWritten(const std::expected<void, QString>& result) {
-    if (!result) throw std::runtime_error("The secure store could not be written: " + result.error().toStdString());
+    if (!result)
+        throw std::runtime_error("The secure store could not be written: " + result.error().toStdString());
 }
 
 }  // namespace
@@ -87,7 +89,8 @@ QString AuthSession::tokenKey() const {
 
 void AuthSession::load() {
     const auto secure = store().get(tokenKey());
-    if (!secure) throw std::runtime_error("The secure store could not be read: " + secure.error().toStdString());
+    if (!secure)
+        throw std::runtime_error("The secure store could not be read: " + secure.error().toStdString());
     std::optional<QString> token = *secure;
 
     stowbox::Box<Value> settings = StowboxDatabase::settingsBox();
@@ -146,8 +149,8 @@ void AuthSession::clear() {
     checkWritten(store().remove(tokenKey()));
 
     stowbox::Box<Value> settings = StowboxDatabase::settingsBox();
-    for (const char* key : {kLegacyToken, kUserId, kUsername, kShopName, kIsActive, kIsStaff, kStaffId, kStaffRole,
-                            kDisplayName})
+    for (const char* key : {kLegacyToken, kUserId, kUsername, kShopName, kIsActive, kIsStaff, kStaffId,
+                            kStaffRole, kDisplayName})
         settings.deleteKey(key);
 
     m_token.reset();

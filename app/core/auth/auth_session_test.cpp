@@ -32,8 +32,14 @@ protected:
 };
 
 TEST_F(AuthSessionTest, ASavedSessionComesBackAfterARestart) {
-    const AuthUser staff{.id = 40, .username = "asha", .shopName = "Chai Point", .isActive = false, .isStaff = true,
-                         .staffId = 7, .staffRole = "waiter", .displayName = "Asha"};
+    const AuthUser staff{.id = 40,
+                         .username = "asha",
+                         .shopName = "Chai Point",
+                         .isActive = false,
+                         .isStaff = true,
+                         .staffId = 7,
+                         .staffRole = "waiter",
+                         .displayName = "Asha"};
     session().save("token-1", staff);
     restart();
 

@@ -11,8 +11,8 @@
 namespace morvane {
 
 struct AuthUser {
-    std::int64_t id = 0;                    // account id of the owner or the staff login
-    QString username{};                     // sign-in name
+    std::int64_t id = 0;  // account id of the owner or the staff login
+    QString username{};   // sign-in name
     QString shopName{};
     bool isActive = true;                   // the server still allows the account
     bool isStaff = false;                   // a staff login of the shop, not the owner

@@ -15,17 +15,23 @@ Json parsed(const char* text) {
 }
 
 TEST(AuthUser, ReadsEveryFieldOfTheServersForm) {
-    const std::optional<AuthUser> user = AuthUser::fromJson(parsed(
-        R"({"id":40,"username":"asha","shop_name":"Chai Point","is_active":true,"is_staff":1,)"
-        R"("staff_id":7,"staff_role":"waiter","display_name":"Asha"})"));
+    const std::optional<AuthUser> user = AuthUser::fromJson(
+        parsed(R"({"id":40,"username":"asha","shop_name":"Chai Point","is_active":true,"is_staff":1,)"
+               R"("staff_id":7,"staff_role":"waiter","display_name":"Asha"})"));
     ASSERT_TRUE(user);
-    EXPECT_EQ(*user, (AuthUser{.id = 40, .username = "asha", .shopName = "Chai Point", .isActive = true,
-                               .isStaff = true, .staffId = 7, .staffRole = "waiter", .displayName = "Asha"}));
+    EXPECT_EQ(*user, (AuthUser{.id = 40,
+                               .username = "asha",
+                               .shopName = "Chai Point",
+                               .isActive = true,
+                               .isStaff = true,
+                               .staffId = 7,
+                               .staffRole = "waiter",
+                               .displayName = "Asha"}));
 }
 
 TEST(AuthUser, LenientFieldsTakeTheirDefaults) {
-    const std::optional<AuthUser> user =
-        AuthUser::fromJson(parsed(R"({"id":12.0,"is_active":"1","is_staff":2,"staff_id":"7","display_name":null})"));
+    const std::optional<AuthUser> user = AuthUser::fromJson(
+        parsed(R"({"id":12.0,"is_active":"1","is_staff":2,"staff_id":"7","display_name":null})"));
     ASSERT_TRUE(user);
     EXPECT_EQ(*user, (AuthUser{.id = 12, .isActive = false, .isStaff = false}));
 }
@@ -47,9 +53,10 @@ TEST(AuthUser, RefusesAnIdThatIsNoNumberOrATextOfAnotherKind) {
 
 TEST(AuthUser, WritesTheSameKeysInOrderAndReadsThemBack) {
     const AuthUser owner{.id = 12, .username = "9876543210", .shopName = "Chai Point"};
-    EXPECT_EQ(writeJsonText(owner.toJson()),
-              R"({"id":12,"username":"9876543210","shop_name":"Chai Point","is_active":true,"is_staff":false,)"
-              R"("staff_id":null,"staff_role":"","display_name":""})");
+    EXPECT_EQ(
+        writeJsonText(owner.toJson()),
+        R"({"id":12,"username":"9876543210","shop_name":"Chai Point","is_active":true,"is_staff":false,)"
+        R"("staff_id":null,"staff_role":"","display_name":""})");
     const AuthUser staff{.id = 40, .isStaff = true, .staffId = 7, .staffRole = "cashier"};
     EXPECT_EQ(AuthUser::fromJson(staff.toJson()), staff);
 }

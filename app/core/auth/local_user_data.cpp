@@ -30,19 +30,25 @@ namespace {
 constexpr const char* kOwnerUserId = "stowbox_owner_user_id";
 
 // Checked before the lists below: a key kept here is never deleted, whatever else it matches.
-constexpr std::array<QLatin1StringView, 3> kKeptPrefixes = {
-    QLatin1StringView("onboarding_done_u"), QLatin1StringView("initial_setup_done_u"), QLatin1StringView("auth_")};
+constexpr std::array<QLatin1StringView, 3> kKeptPrefixes = {QLatin1StringView("onboarding_done_u"),
+                                                            QLatin1StringView("initial_setup_done_u"),
+                                                            QLatin1StringView("auth_")};
 
 constexpr std::array<QLatin1StringView, 9> kBusinessKeys = {
-    QLatin1StringView("last_bill_id"),          QLatin1StringView("shop_categories_v1"),
-    QLatin1StringView("custom_product_categories"), QLatin1StringView("token_number_settings_v1"),
-    QLatin1StringView("token_seq_v1"),          QLatin1StringView("token_seq_date_v1"),
-    QLatin1StringView("restaurant_recent_product_ids"), QLatin1StringView("restaurant_audit_log_v1"),
+    QLatin1StringView("last_bill_id"),
+    QLatin1StringView("shop_categories_v1"),
+    QLatin1StringView("custom_product_categories"),
+    QLatin1StringView("token_number_settings_v1"),
+    QLatin1StringView("token_seq_v1"),
+    QLatin1StringView("token_seq_date_v1"),
+    QLatin1StringView("restaurant_recent_product_ids"),
+    QLatin1StringView("restaurant_audit_log_v1"),
     QLatin1StringView("activity_log_v1")};
 
 constexpr std::array<QLatin1StringView, 7> kBusinessPrefixes = {
-    QLatin1StringView("sync_updated_"),  QLatin1StringView("img_ver_"),       QLatin1StringView("sync_image_cleared_"),
-    QLatin1StringView("sync_doc_ver_"),  QLatin1StringView("deleted_bill_"),  QLatin1StringView("sync_open_push_"),
+    QLatin1StringView("sync_updated_"),       QLatin1StringView("img_ver_"),
+    QLatin1StringView("sync_image_cleared_"), QLatin1StringView("sync_doc_ver_"),
+    QLatin1StringView("deleted_bill_"),       QLatin1StringView("sync_open_push_"),
     QLatin1StringView("invoice_seq_")};
 
 bool startsWithAny(const QString& key, const auto& prefixes) {

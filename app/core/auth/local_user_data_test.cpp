@@ -28,16 +28,29 @@ using stowbox::Value;
 
 // Settings that belong to the shop's business, and so go with a change of owner.
 const char* const kBusinessSettings[] = {
-    "last_bill_id", "shop_categories_v1", "custom_product_categories", "token_number_settings_v1", "token_seq_v1",
-    "token_seq_date_v1", "restaurant_recent_product_ids", "restaurant_audit_log_v1", "activity_log_v1",
-    "sync_updated_bill_b1", "img_ver_p1", "sync_image_cleared_p1", "sync_doc_ver_recipe_r1", "deleted_bill_b2",
-    "sync_open_push_bills", "invoice_seq_2024", "last_sync_ok",
+    "last_bill_id",
+    "shop_categories_v1",
+    "custom_product_categories",
+    "token_number_settings_v1",
+    "token_seq_v1",
+    "token_seq_date_v1",
+    "restaurant_recent_product_ids",
+    "restaurant_audit_log_v1",
+    "activity_log_v1",
+    "sync_updated_bill_b1",
+    "img_ver_p1",
+    "sync_image_cleared_p1",
+    "sync_doc_ver_recipe_r1",
+    "deleted_bill_b2",
+    "sync_open_push_bills",
+    "invoice_seq_2024",
+    "last_sync_ok",
 };
 // The device's own settings, and those that only look like business keys.
 const char* const kDeviceSettings[] = {
-    "onboarding_done_u12", "initial_setup_done_u12", "auth_user_id", "auth_sync_updated_x", "staff_role_v1",
-    "device_install_id", "counter_pin_cache_v1", "app_language_v1", "printer_profiles_v1", "desktop_fullscreen",
-    "last_bill_id_note",
+    "onboarding_done_u12", "initial_setup_done_u12", "auth_user_id",         "auth_sync_updated_x",
+    "staff_role_v1",       "device_install_id",      "counter_pin_cache_v1", "app_language_v1",
+    "printer_profiles_v1", "desktop_fullscreen",     "last_bill_id_note",
 };
 
 class LocalUserDataTest : public ::testing::Test {
@@ -61,12 +74,18 @@ protected:
     }
 
     std::vector<std::size_t> businessBoxSizes() const {
-        return {StowboxDatabase::productBox().length(),         StowboxDatabase::billBox().length(),
-                StowboxDatabase::shopBox().length(),            StowboxDatabase::stockMovementBox().length(),
-                StowboxDatabase::expenseBox().length(),         StowboxDatabase::customerBox().length(),
-                StowboxDatabase::customerPaymentBox().length(), StowboxDatabase::supplierBox().length(),
-                StowboxDatabase::purchaseInvoiceBox().length(), StowboxDatabase::stockLotBox().length(),
-                StowboxDatabase::supplierPaymentBox().length(), StowboxDatabase::recipeBox().length(),
+        return {StowboxDatabase::productBox().length(),
+                StowboxDatabase::billBox().length(),
+                StowboxDatabase::shopBox().length(),
+                StowboxDatabase::stockMovementBox().length(),
+                StowboxDatabase::expenseBox().length(),
+                StowboxDatabase::customerBox().length(),
+                StowboxDatabase::customerPaymentBox().length(),
+                StowboxDatabase::supplierBox().length(),
+                StowboxDatabase::purchaseInvoiceBox().length(),
+                StowboxDatabase::stockLotBox().length(),
+                StowboxDatabase::supplierPaymentBox().length(),
+                StowboxDatabase::recipeBox().length(),
                 StowboxDatabase::syncQueueBox().length()};
     }
 

@@ -43,12 +43,18 @@ std::set<AppPermission> PermissionService::permissionsFor(StaffRole role) {
     using enum AppPermission;
     switch (role) {
         case StaffRole::owner:
-        case StaffRole::superAdmin: return allBut({});
-        case StaffRole::admin: return allBut({userManagement});
-        case StaffRole::manager: return allBut({userManagement, settings});
-        case StaffRole::cashier: return {billing, customers, printer, settings, kitchenDisplay};
-        case StaffRole::waiter: return {billing, kitchenDisplay};
-        case StaffRole::kitchen: return {kitchenDisplay, printer, settings};
+        case StaffRole::superAdmin:
+            return allBut({});
+        case StaffRole::admin:
+            return allBut({userManagement});
+        case StaffRole::manager:
+            return allBut({userManagement, settings});
+        case StaffRole::cashier:
+            return {billing, customers, printer, settings, kitchenDisplay};
+        case StaffRole::waiter:
+            return {billing, kitchenDisplay};
+        case StaffRole::kitchen:
+            return {kitchenDisplay, printer, settings};
     }
     return {};
 }

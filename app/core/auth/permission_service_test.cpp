@@ -82,7 +82,8 @@ TEST_F(PermissionServiceTest, AStaffLoginWorksUnderItsOwnRoleAndAnyoneElseUnderT
         EXPECT_EQ(service().role(), c.role);
         EXPECT_EQ(service().roleLockedByServer(), c.user && c.user->isStaff);
         for (const AppPermission permission : kAppPermissions)
-            EXPECT_EQ(service().can(permission), PermissionService::permissionsFor(c.role).contains(permission));
+            EXPECT_EQ(service().can(permission),
+                      PermissionService::permissionsFor(c.role).contains(permission));
     }
 }
 
@@ -107,7 +108,8 @@ TEST_F(PermissionServiceTest, ARoleWithRightsTheCurrentOneLacksNeedsUserManageme
         {StaffRole::owner, StaffRole::manager, RoleChange::stored},
         {StaffRole::manager, StaffRole::owner, RoleChange::needsUserManagement},
         {StaffRole::admin, StaffRole::superAdmin, RoleChange::needsUserManagement},
-        {StaffRole::manager, StaffRole::cashier, RoleChange::needsUserManagement},  // fewer rights, but settings is new
+        {StaffRole::manager, StaffRole::cashier,
+         RoleChange::needsUserManagement},  // fewer rights, but settings is new
         {StaffRole::manager, StaffRole::waiter, RoleChange::stored},
         {StaffRole::cashier, StaffRole::kitchen, RoleChange::stored},  // fewer rights, all held already
         {StaffRole::kitchen, StaffRole::waiter, RoleChange::needsUserManagement},  // billing is new

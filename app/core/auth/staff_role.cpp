@@ -8,26 +8,40 @@ namespace morvane {
 
 QString staffRoleName(StaffRole role) {
     switch (role) {
-        case StaffRole::owner: return QStringLiteral("owner");
-        case StaffRole::superAdmin: return QStringLiteral("superAdmin");
-        case StaffRole::admin: return QStringLiteral("admin");
-        case StaffRole::manager: return QStringLiteral("manager");
-        case StaffRole::cashier: return QStringLiteral("cashier");
-        case StaffRole::waiter: return QStringLiteral("waiter");
-        case StaffRole::kitchen: return QStringLiteral("kitchen");
+        case StaffRole::owner:
+            return QStringLiteral("owner");
+        case StaffRole::superAdmin:
+            return QStringLiteral("superAdmin");
+        case StaffRole::admin:
+            return QStringLiteral("admin");
+        case StaffRole::manager:
+            return QStringLiteral("manager");
+        case StaffRole::cashier:
+            return QStringLiteral("cashier");
+        case StaffRole::waiter:
+            return QStringLiteral("waiter");
+        case StaffRole::kitchen:
+            return QStringLiteral("kitchen");
     }
     return {};
 }
 
 QString staffRoleLabel(StaffRole role) {
     switch (role) {
-        case StaffRole::owner: return t("Owner");
-        case StaffRole::superAdmin: return t("Super Admin");
-        case StaffRole::admin: return t("Admin");
-        case StaffRole::manager: return t("Manager");
-        case StaffRole::cashier: return t("Cashier");
-        case StaffRole::waiter: return t("Waiter");
-        case StaffRole::kitchen: return t("Kitchen");
+        case StaffRole::owner:
+            return t("Owner");
+        case StaffRole::superAdmin:
+            return t("Super Admin");
+        case StaffRole::admin:
+            return t("Admin");
+        case StaffRole::manager:
+            return t("Manager");
+        case StaffRole::cashier:
+            return t("Cashier");
+        case StaffRole::waiter:
+            return t("Waiter");
+        case StaffRole::kitchen:
+            return t("Kitchen");
     }
     return {};
 }

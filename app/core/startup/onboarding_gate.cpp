@@ -130,7 +130,8 @@ std::optional<QString> OnboardingGate::redirectPath(const QString& location) {
     }
     if (location == QLatin1StringView("/onboarding"))
         return isKitchen() ? QStringLiteral("/kitchen") : QStringLiteral("/");
-    if (isKitchen() && (location == QLatin1StringView("/") || location.isEmpty())) return QStringLiteral("/kitchen");
+    if (isKitchen() && (location == QLatin1StringView("/") || location.isEmpty()))
+        return QStringLiteral("/kitchen");
     return std::nullopt;
 }
 

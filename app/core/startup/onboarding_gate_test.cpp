@@ -8,6 +8,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "features/order/data/bill_model.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/data/shop_model.h"
 #include "stowbox/testing/value_printers.h"
@@ -33,7 +34,8 @@ protected:
     // Starts from a bare device and builds the state; flags are stored for the signed-in user 12.
     void arrange(const State& state) {
         AuthSession::instance().clear();
-        for (const char* key : {"initial_setup_done_u12", "onboarding_done_u12"}) m_db.settings().deleteKey(key);
+        for (const char* key : {"initial_setup_done_u12", "onboarding_done_u12"})
+            m_db.settings().deleteKey(key);
         StowboxDatabase::productBox().clear();
         if (state.who == Who::owner) TempShopDatabase::signIn(TempShopDatabase::owner(12));
         if (state.who == Who::kitchen) TempShopDatabase::signIn(TempShopDatabase::staff("kitchen", 12));
@@ -159,6 +161,12 @@ TEST_F(OnboardingGateTest, AShopNameOfBlanksIsNoBusinessData) {
     EXPECT_FALSE(OnboardingGate::hasExistingBusinessData());
     EXPECT_EQ(OnboardingGate::redirectPath("/"), "/initial-setup");
     nameShop(" Chai Point ");
+    EXPECT_TRUE(OnboardingGate::hasExistingBusinessData());
+}
+
+TEST_F(OnboardingGateTest, OneBillIsBusinessData) {
+    arrange({});
+    StowboxDatabase::billBox().put("b1", std::make_shared<BillModel>());
     EXPECT_TRUE(OnboardingGate::hasExistingBusinessData());
 }
 
