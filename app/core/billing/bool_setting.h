@@ -3,13 +3,13 @@
 
 #include <optional>
 
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
 namespace morvane {
 
-// The stored bool under `key`; none when the key is missing, holds anything else, or the read
-// fails. Only a real bool counts: an integer 1 left by some other writer is no answer.
-std::optional<bool> storedBoolSetting(const char* key);
-
-// Stores `value` under `key`; box write errors reach the caller unchanged.
-void storeBoolSetting(const char* key, bool value);
+// The stored bool under `key`; none when the key is missing or holds anything else. Only a real
+// bool counts: an integer 1 left by some other writer is no answer. Box errors reach the caller.
+std::optional<bool> storedBoolSetting(const stowbox::Box<stowbox::Value>& settings, const char* key);
 
 }  // namespace morvane

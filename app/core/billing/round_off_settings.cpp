@@ -2,6 +2,7 @@
 #include "core/billing/round_off_settings.h"
 
 #include "core/billing/bool_setting.h"
+#include "core/data/stowbox_database.h"
 
 namespace morvane {
 
@@ -10,11 +11,16 @@ constexpr const char* kKey = "round_off_enabled_v1";
 }
 
 bool RoundOffSettings::enabled() {
-    return storedBoolSetting(kKey).value_or(false);
+    try {
+        return storedBoolSetting(StowboxDatabase::settingsBox(), kKey).value_or(false);
+    } catch (...) {
+        // A switch that cannot be read is off; the bill must still be computable.
+        return false;
+    }
 }
 
 void RoundOffSettings::setEnabled(bool value) {
-    storeBoolSetting(kKey, value);
+    StowboxDatabase::settingsBox().put(kKey, stowbox::Value(value));
 }
 
 }  // namespace morvane

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/billing/gst_pricing_settings.h"
+#include "core/billing/round_off_settings.h"
+#include "core/business/business_profile_settings.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
@@ -35,6 +38,12 @@ double serviceChargeFor(const BillCharges& charges, double subtotal, double disc
 }
 
 }  // namespace
+
+BillPricing BillPricing::current(const BusinessProfileSettings& profile) {
+    return {.gstOnBills = profile.gstOnBills(),
+            .gstInclusive = GstPricingSettings::inclusive(),
+            .roundOff = RoundOffSettings::enabled()};
+}
 
 BillTotals BillTotals::compute(const QList<CartItem>& cart, const BillCharges& charges, const BillPricing& pricing) {
     std::vector<GstLineInput> lines;

@@ -10,6 +10,8 @@
 
 namespace morvane {
 
+class BusinessProfileSettings;
+
 // The checkout inputs of a sale that its money depends on.
 struct BillCharges {
     DiscountType discountType = DiscountType::none;
@@ -28,6 +30,9 @@ struct BillPricing {
     bool gstOnBills = false;    // the business flag gst
     bool gstInclusive = false;  // GstPricingSettings::inclusive
     bool roundOff = false;      // RoundOffSettings::enabled
+
+    // The three switches as they are stored now; each reads as off when it cannot be read.
+    static BillPricing current(const BusinessProfileSettings& profile);
 
     friend bool operator==(const BillPricing&, const BillPricing&) = default;
 };

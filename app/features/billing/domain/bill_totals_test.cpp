@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/billing/gst_pricing_settings.h"
+#include "core/billing/round_off_settings.h"
+#include "core/business/business_profile_settings.h"
+#include "core/data/stowbox_database.h"
+#include "features/restaurant/data/restaurant_mode_settings.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_app_database.h"
+
 namespace morvane {
 namespace {
 
@@ -156,6 +164,20 @@ TEST(BillTotals, DiscountsSchemesServiceChargeAndRoundOff) {
         EXPECT_DOUBLE_EQ(totals.roundOffAmount, c.expect.roundOff);
         EXPECT_DOUBLE_EQ(totals.totalAmount, c.expect.total);
     }
+}
+
+TEST(BillPricing, ReadsTheShopsGstSwitchAndTheDeviceSwitches) {
+    test::TempAppDatabase database;
+    test::FakeClock clock;
+    RestaurantModeSettings restaurantMode(StowboxDatabase::settingsBox());
+    BusinessProfileSettings profile(StowboxDatabase::settingsBox(), restaurantMode, clock);
+    EXPECT_EQ(BillPricing::current(profile), BillPricing{});
+
+    profile.setFlag({.gst = true});
+    GstPricingSettings::setInclusive(true);
+    EXPECT_EQ(BillPricing::current(profile), (BillPricing{.gstOnBills = true, .gstInclusive = true}));
+    RoundOffSettings::setEnabled(true);
+    EXPECT_TRUE(BillPricing::current(profile).roundOff);
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ QStringList distinctCodes(const QStringList& offered) {
     return codes;
 }
 
-std::int64_t wholeAttribute(const Product& product, const QString& key) {
+std::int64_t wholeAttribute(const AttributeMap& attributes, const QString& key) {
     bool whole = false;
-    const qlonglong number = ProductAttributes::value(product.attrMap(), key).toLongLong(&whole);
+    const qlonglong number = ProductAttributes::value(attributes, key).toLongLong(&whole);
     return whole ? number : 0;
 }
 
@@ -80,17 +80,25 @@ double Product::valuationCost() const {
 }
 
 std::int64_t Product::schemeBuy() const {
-    return wholeAttribute(*this, QStringLiteral("scheme_buy"));
+    return wholeAttribute(attrMap(), QStringLiteral("scheme_buy"));
 }
 
 std::int64_t Product::schemeFree() const {
-    return wholeAttribute(*this, QStringLiteral("scheme_free"));
+    return wholeAttribute(attrMap(), QStringLiteral("scheme_free"));
 }
 
 double Product::schemeChargeableQty(double qty) const {
-    const std::int64_t buy = schemeBuy();
-    const std::int64_t free = schemeFree();
-    if (buy < 1 || free < 1 || qty <= 0) return qty;
+    // Every cart line asks this on every recomputation of the bill, so the attributes are read
+    // once, and not at all where the text cannot name a scheme: JSON can spell a key only
+    // literally or with \u escapes.
+    if (qty <= 0) return qty;
+    if (!attributesJson.contains(QLatin1String("scheme")) && !attributesJson.contains(QLatin1String("\\u"))) {
+        return qty;
+    }
+    const AttributeMap attributes = attrMap();
+    const std::int64_t buy = wholeAttribute(attributes, QStringLiteral("scheme_buy"));
+    const std::int64_t free = wholeAttribute(attributes, QStringLiteral("scheme_free"));
+    if (buy < 1 || free < 1) return qty;
     const double groups = std::floor(qty / static_cast<double>(buy + free));
     return std::max(0.0, qty - static_cast<double>(free) * groups);
 }

@@ -80,6 +80,9 @@ TEST(Product, SchemeGivesFreeUnitsPerFullGroupOnly) {
         {R"({"scheme_buy":"2","scheme_free":"0"})", 7, 7},
         {R"({"scheme_buy":"2.5","scheme_free":"1"})", 7, 7},  // not a whole number: no scheme
         {"", 7, 7},
+        {R"({"size":"M"})", 7, 7},
+        // Keys spelt with escapes are the same keys, however the text is skimmed for speed.
+        {R"({"\u0073cheme_buy":"2","\u0073cheme_free":"1"})", 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.attributes << " qty " << c.qty);
