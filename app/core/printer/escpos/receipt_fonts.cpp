@@ -14,7 +14,7 @@ constexpr const char* kFontFiles[] = {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf
 QStringList loadFamilies() {
     for (const char* file : kFontFiles)
         QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFolder) + QString::fromLatin1(file));
-    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari")};
+    return {QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans")};
 }
 
 }  // namespace

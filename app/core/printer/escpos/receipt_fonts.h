@@ -9,8 +9,9 @@ class ReceiptFonts final {
 public:
     ReceiptFonts() = delete;
 
-    // Latin (with the rupee sign and the dashes) first, Devanagari behind it, so each character
-    // takes the first family that has it. The font files are added to the application once, on
+    // Noto Sans Devanagari (Devanagari, digits, the rupee sign and the dashes) first, Noto Sans for
+    // the Latin letters behind it: each character takes the first family that has it, and
+    // Devanagari words are shaped by their own font whatever punctuation stands among them. The font files are added to the application once, on
     // the first call; a file that is missing leaves the system's font of that name, if any.
     // Needs a QGuiApplication; call it on the UI thread.
     static const QStringList& families();

@@ -1,7 +1,9 @@
 // Bitmap text for thermal slips.
 #include "core/printer/escpos/thermal_text_raster.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTextLayout>
 
@@ -32,9 +34,32 @@ const QPaintDevice* metricsDevice() {
     return &device;
 }
 
+// How far the drawn glyphs of a line reach above and below its baseline. Devanagari vowel signs
+// rise well above the font's own ascent.
+std::pair<double, double> inkExtent(const QTextLine& line) {
+    const double baseline = line.y() + line.ascent();  // where glyph positions are measured from
+    double above = 0, below = 0;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF ink = font.boundingRect(glyphs[i]);  // around the glyph's own origin
+            if (ink.isEmpty()) continue;
+            const double top = positions[i].y() + ink.top() - baseline;
+            const double bottom = positions[i].y() + ink.bottom() - baseline;
+            above = std::max(above, -top);
+            below = std::max(below, bottom);
+        }
+    }
+    return {above, below};
+}
+
 // A paragraph laid out in lines of the style's line height, with each line's glyphs placed as
 // a line-height factor places them: the extra room shared above and below in proportion to the
-// line's ascent and descent.
+// line's ascent and descent. A line whose glyphs would reach past that box (the marks above
+// Devanagari letters, which the tight 1.05 factor cuts off) is moved down and made taller
+// until they fit, so no vowel sign is lost on paper.
 class Paragraph final {
 public:
     Paragraph(const QString& text, const ThermalTextStyle& style, double width, Qt::Alignment align,
@@ -45,18 +70,23 @@ public:
         m_layout.setTextOption(option);
         const double lineHeight = style.lineHeight();
         int lines = 0;
+        double top = 0;
         m_layout.beginLayout();
         while (maxLines == 0 || lines < maxLines) {
             QTextLine line = m_layout.createLine();
             if (!line.isValid()) break;
             line.setLineWidth(std::max(0.0, width));
             const double glyphHeight = line.ascent() + line.descent();
-            const double baseline = glyphHeight > 0 ? line.ascent() * lineHeight / glyphHeight : line.ascent();
-            line.setPosition(QPointF(0, lines * lineHeight + baseline - line.ascent()));
+            const auto [inkAbove, inkBelow] = inkExtent(line);
+            const double shared = glyphHeight > 0 ? line.ascent() * lineHeight / glyphHeight : line.ascent();
+            // One dot spare for the smoothing around the strokes.
+            const double baseline = inkAbove > shared ? std::ceil(inkAbove) + 1 : shared;
+            line.setPosition(QPointF(0, top + baseline - line.ascent()));
+            top += std::max(lineHeight, baseline + inkBelow + 1);
             ++lines;
         }
         m_layout.endLayout();
-        m_height = std::max(1, lines) * lineHeight;
+        m_height = lines > 0 ? top : lineHeight;
     }
 
     double height() const { return m_height; }

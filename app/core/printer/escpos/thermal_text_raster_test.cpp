@@ -66,6 +66,21 @@ TEST_F(ThermalTextRasterTest, ABlankLineIsAWhiteStripOneLineHigh) {
     EXPECT_FALSE(hasInk(*strip, strip->rect()));
 }
 
+// At 1.05 times the font size, the marks that Devanagari vowel signs put above the letters lay
+// outside the strip and never reached the paper: "स्कैन" printed as "स्कन".
+TEST_F(ThermalTextRasterTest, VowelSignsAboveTheLettersStayInsideTheStrip) {
+    for (const char* text : {"स्कैन करें", "उप-योग", "ग्राहक"}) {
+        SCOPED_TRACE(text);
+        const std::optional<QImage> strip =
+            m_raster.renderLine(EscPosAlign::left, false, false, QString::fromUtf8(text), 384);
+        ASSERT_TRUE(strip);
+        EXPECT_FALSE(hasInk(*strip, {0, 0, strip->width(), 1}));
+        EXPECT_FALSE(hasInk(*strip, {0, strip->height() - 1, strip->width(), 1}));
+    }
+    // Latin text keeps the plain line height.
+    EXPECT_EQ(m_raster.renderLine(EscPosAlign::left, false, false, "Total ₹257.00", 384)->height(), 22);
+}
+
 TEST_F(ThermalTextRasterTest, CentredTextSitsInTheMiddleAndOverflowIsNotDrawn) {
     const std::optional<QImage> centred = m_raster.renderLine(EscPosAlign::center, false, false, "दूध", 384);
     ASSERT_TRUE(centred);

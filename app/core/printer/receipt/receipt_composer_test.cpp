@@ -1,0 +1,461 @@
+// Printed layouts read back from their bytes: the receipt's structure in both layouts, the
+// payment QR, bitmap lines, the test page's figures, kitchen tickets, token and plain slips.
+#include "core/printer/receipt/receipt_composer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/i18n/app_language_settings.h"
+#include "core/printer/escpos/esc_pos_builder.h"
+#include "core/printer/receipt/receipt_brand_footer.h"
+#include "core/utils/upi_pay_helper.h"
+#include "tests/support/widget_application.h"
+#include "tools/escpos_viewer/esc_pos_stream.h"
+#include "tools/escpos_viewer/paper_roll_renderer.h"
+
+namespace morvane {
+namespace {
+
+using tools::EscPosStream;
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) out.append(char(v));
+    return out;
+}
+
+BillLineItem line(const char* name, double price, double qty, double mrp = 0) {
+    BillLineItem item;
+    item.name = QString::fromUtf8(name);
+    item.price = price;
+    item.quantity = qty;
+    item.mrp = mrp;
+    return item;
+}
+
+// 100 cash, 30 card, 100 UPI and 27 due of 257.
+Bill splitBill() {
+    Bill bill;
+    bill.id = QStringLiteral("b1");
+    bill.billNo = QStringLiteral("INV/25-26/01042");
+    bill.createdAt = QDateTime(QDate(2026, 3, 5), QTime(14, 45));
+    bill.items = {line("Tea", 20, 2), line("Samosa", 217, 1)};
+    bill.subtotal = 257;
+    bill.total = 257;
+    bill.paymentMethod = PaymentMethod::split;
+    bill.cashAmount = 100;
+    bill.cardAmount = 30;
+    bill.upiAmount = 100;
+    bill.dueAmount = 27;
+    bill.customerName = QString();
+    return bill;
+}
+
+Shop upiShop() {
+    Shop shop;
+    shop.name = QStringLiteral("Ganesh Stores");
+    shop.upiId = QStringLiteral("ganesh@upi");
+    return shop;
+}
+
+// What one builder call draws, as the receipt's own builder would draw it.
+QImage drawn(PrinterPaperSize paper, const std::function<void(EscPosBuilder&)>& steps) {
+    EscPosBuilder builder(paper, {.forceRasterText = AppLanguageSettings::current().usesDevanagari()});
+    steps(builder);
+    return EscPosStream::decode(builder.bytes()).rasters().value(0);
+}
+
+QImage leftRight(const QString& left, const QString& right, PrinterPaperSize paper = PrinterPaperSize::mm58) {
+    return drawn(paper, [&](EscPosBuilder& b) { b.lineLeftRight(left, right); });
+}
+
+QImage textLine(const QString& text, bool bold = false, EscPosAlign align = EscPosAlign::left) {
+    return drawn(PrinterPaperSize::mm58, [&](EscPosBuilder& b) {
+        b.align(align);
+        b.bold(bold);
+        b.text(text);
+    });
+}
+
+QImage qrOf(double amount, const QString& billNo) {
+    return drawn(PrinterPaperSize::mm58, [&](EscPosBuilder& b) {
+        b.qrRaster(UpiPayHelper::buildUri(QStringLiteral("Ganesh Stores"), QStringLiteral("ganesh@upi"), amount, billNo));
+    });
+}
+
+class ReceiptComposerTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::needApplication(); }
+    void TearDown() override { AppLanguageSettings::listenable().setValue(AppLang::en); }
+
+    QByteArray receipt(const Bill& bill, const Shop& shop, ReceiptPrintSettings settings = {},
+                       ReceiptOptions options = {}) const {
+        return m_composer.compose(bill, shop, settings, options);
+    }
+    static qsizetype indexOf(const QList<QImage>& rasters, const QImage& image) { return rasters.indexOf(image); }
+
+    ReceiptComposer m_composer{PrinterPaperSize::mm58};
+};
+
+TEST_F(ReceiptComposerTest, TheShopCounterLayoutListsTendersCashUpiCardDue) {
+    const EscPosStream stream = EscPosStream::decode(receipt(splitBill(), upiShop(), {.kiranaLayout = true}));
+    EXPECT_TRUE(stream.problems().isEmpty());
+    const QList<QImage> rasters = stream.rasters();
+    const qsizetype cash = indexOf(rasters, leftRight("CASH", "₹100.00"));
+    const qsizetype upi = indexOf(rasters, leftRight("UPI", "₹100.00"));
+    const qsizetype card = indexOf(rasters, leftRight("CARD", "₹30.00"));
+    const qsizetype due = indexOf(rasters, leftRight("DUE", "₹27.00"));
+    ASSERT_GE(cash, 0);
+    EXPECT_LT(cash, upi);
+    EXPECT_LT(upi, card);
+    EXPECT_LT(card, due);
+    EXPECT_GE(indexOf(rasters, leftRight("Subtotal", "₹257.00")), 0);
+    EXPECT_TRUE(stream.textLines().contains("Items: 2                  Qty: 3"));
+
+    // No tender counts: one line with the method's word and the total.
+    Bill unpaid = splitBill();
+    unpaid.cashAmount = unpaid.cardAmount = unpaid.upiAmount = unpaid.dueAmount = 0;
+    const QList<QImage> unpaidRasters =
+        EscPosStream::decode(receipt(unpaid, upiShop(), {.kiranaLayout = true})).rasters();
+    EXPECT_GE(indexOf(unpaidRasters, leftRight("SPLIT", "₹257.00")), 0);
+    EXPECT_EQ(indexOf(unpaidRasters, leftRight("CASH", "₹100.00")), -1);
+}
+
+TEST_F(ReceiptComposerTest, TheDiningLayoutSumsTendersOnThePaidLine) {
+    const QStringList wide = EscPosStream::decode(ReceiptComposer(PrinterPaperSize::mm80).compose(splitBill(), upiShop(), {}))
+                                 .textLines();
+    EXPECT_TRUE(wide.contains("Paid: Cash 100.00 + Card 30.00 + UPI 100.00"));
+    EXPECT_TRUE(wide.contains("Due: 27.00"));
+    // On 58 mm the same line wraps at its words.
+    const QStringList lines = EscPosStream::decode(receipt(splitBill(), upiShop())).textLines();
+    const qsizetype paid = lines.indexOf("Paid: Cash 100.00 + Card 30.00 +");
+    ASSERT_GE(paid, 0);
+    EXPECT_EQ(lines.value(paid + 1), "UPI 100.00");
+    EXPECT_TRUE(lines.contains("Sub Total       3         257.00"));
+    EXPECT_TRUE(lines.contains("Tea             2  20.00   40.00"));
+
+    Bill cash = splitBill();
+    cash.cardAmount = cash.upiAmount = cash.dueAmount = 0;
+    cash.cashAmount = 0;
+    cash.paymentMethod = PaymentMethod::upi;
+    EXPECT_TRUE(EscPosStream::decode(receipt(cash, upiShop())).textLines().contains("Paid: UPI"));
+}
+
+TEST_F(ReceiptComposerTest, DensityFontAndShopNameOpenTheReceipt) {
+    struct Case {
+        BillPrintDarkness darkness;
+        QByteArray opening;
+        bool strikeOff;
+    };
+    const Case cases[] = {
+        {BillPrintDarkness::dark, bytes({27, 64, 27, 55, 2, 24, 4, 27, 71, 1, 27, 77, 0, 29, 33, 0, 27, 51, 24}), false},
+        {BillPrintDarkness::light, bytes({27, 64, 27, 55, 1, 20, 4, 27, 77, 0, 29, 33, 0, 27, 51, 24}), true},
+        {BillPrintDarkness::normal, bytes({27, 64, 27, 55, 1, 20, 4, 27, 77, 0, 29, 33, 0, 27, 51, 24}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.darkness));
+        const QByteArray out = receipt(splitBill(), upiShop(), {.darkness = c.darkness});
+        EXPECT_TRUE(out.startsWith(c.opening + bytes({27, 97, 1})));
+        const QByteArray nameFrame = bytes({27, 71, 1, 27, 69, 1, 29, 33, 0});
+        EXPECT_EQ(out.contains(nameFrame), c.strikeOff);
+        EXPECT_EQ(out.contains(bytes({27, 71, 0})), c.strikeOff);
+    }
+    // The name is a title bitmap even in English.
+    const QImage title = drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.align(EscPosAlign::center);
+        b.bold(true);
+        b.textSize({.title = true});
+        b.text("Ganesh Stores");
+    });
+    EXPECT_EQ(EscPosStream::decode(receipt(splitBill(), upiShop())).rasters().value(0), title);
+}
+
+TEST_F(ReceiptComposerTest, OnlyALocalBillNumberGetsTheProvisionalLine) {
+    const QImage provisional = textLine(QStringLiteral("PROVISIONAL — joins the shop series on sync"));
+    for (const auto& [number, expected] : {std::pair{"INV-AB12-0042", true}, std::pair{"INV/25-26/01042", false}}) {
+        SCOPED_TRACE(number);
+        Bill bill = splitBill();
+        bill.billNo = QString::fromLatin1(number);
+        const EscPosStream stream = EscPosStream::decode(receipt(bill, upiShop()));
+        EXPECT_EQ(stream.rasters().contains(provisional), expected);
+        // Too long for one 58 mm line with the time, the number keeps a line of its own.
+        const QStringList lines = stream.textLines();
+        const qsizetype at = lines.indexOf(QStringLiteral("Bill: ") + QString::fromLatin1(number));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(lines.value(at + 1), QString(15, QLatin1Char(' ')) + "05/03/26 02:45 PM");
+    }
+}
+
+TEST_F(ReceiptComposerTest, ThePaymentQrAsksForTheUpiPartOrTheTotalAndNeverOnAVoidedBill) {
+    const QList<QImage> split = EscPosStream::decode(receipt(splitBill(), upiShop())).rasters();
+    EXPECT_TRUE(split.contains(qrOf(100, "INV/25-26/01042")));
+    EXPECT_TRUE(split.contains(textLine(QStringLiteral("Scan UPI · ₹100.00"), true, EscPosAlign::center)));
+
+    Bill cash = splitBill();
+    cash.cardAmount = cash.upiAmount = cash.dueAmount = 0;
+    cash.cashAmount = 257;
+    EXPECT_TRUE(EscPosStream::decode(receipt(cash, upiShop())).rasters().contains(qrOf(257, "INV/25-26/01042")));
+
+    Bill voided = cash;
+    voided.isVoided = true;
+    const QList<QImage> rasters = EscPosStream::decode(receipt(voided, upiShop())).rasters();
+    EXPECT_FALSE(rasters.contains(qrOf(257, "INV/25-26/01042")));
+    for (const QImage& raster : rasters) EXPECT_LT(raster.height(), 100);
+}
+
+TEST_F(ReceiptComposerTest, AShopQrPictureStandsInOnlyWithoutAUpiId) {
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("receipt_pay_qr_test.png");
+    ASSERT_TRUE(picture.save(path));
+    const auto tallRasters = [](const QByteArray& out) {
+        qsizetype tall = 0;
+        for (const QImage& raster : EscPosStream::decode(out).rasters()) tall += raster.height() > 200;
+        return tall;
+    };
+    Shop both = upiShop();
+    both.payQrPath = path;
+    EXPECT_TRUE(EscPosStream::decode(receipt(splitBill(), both)).rasters().contains(qrOf(100, "INV/25-26/01042")));
+
+    Shop pictureOnly = both;
+    pictureOnly.upiId.clear();
+    Bill free = splitBill();
+    free.total = 0;
+    free.cashAmount = free.cardAmount = free.upiAmount = free.dueAmount = 0;
+    const QByteArray out = receipt(free, pictureOnly);
+    EXPECT_EQ(tallRasters(out), 1);  // the 276-dot picture
+    EXPECT_TRUE(EscPosStream::decode(out).textLines().contains("Scan to Pay"));
+    QFile::remove(path);
+}
+
+TEST_F(ReceiptComposerTest, TheReceiptEndsWithTheFooterFiveFeedsAndACut) {
+    const QByteArray out = receipt(splitBill(), upiShop());
+    EXPECT_TRUE(out.endsWith(bytes({27, 77, 1, 29, 33, 0}) + "Powered by Morvane POS 1800-000-0000\n" +
+                             bytes({27, 77, 0, 29, 33, 0, 10, 10, 10, 10, 10, 29, 86, 1})));
+    EXPECT_TRUE(EscPosStream::decode(out).textLines().contains("Thank you! Visit again"));
+}
+
+TEST_F(ReceiptComposerTest, ADevanagariItemMakesOnlyItsOwnLineABitmap) {
+    Bill bill = splitBill();
+    bill.items.append(line("दूध", 28, 2));
+    for (const PrinterPaperSize paper : {PrinterPaperSize::mm58, PrinterPaperSize::mm80}) {
+        SCOPED_TRACE(paperSizeLabel(paper).toStdString());
+        const QImage expected =
+            drawn(paper, [](EscPosBuilder& b) { b.lineItemQtyRateAmt("दूध", "2", "28.00", "56.00"); });
+        EXPECT_EQ(expected.width(), paperWidthDots(paper));
+        const EscPosStream stream = EscPosStream::decode(ReceiptComposer(paper).compose(bill, upiShop(), {}));
+        EXPECT_TRUE(stream.rasters().contains(expected));
+        EXPECT_TRUE(stream.textLines().contains(paper == PrinterPaperSize::mm58 ? "Tea             2  20.00   40.00"
+                                                                                 : "Tea                           2   20.00    40.00"));
+    }
+}
+
+TEST_F(ReceiptComposerTest, InHindiEveryTextLineIsABitmap) {
+    AppLanguageSettings::listenable().setValue(AppLang::hi);
+    const EscPosStream stream = EscPosStream::decode(receipt(splitBill(), upiShop(), {.kiranaLayout = true}));
+    for (const QString& text : stream.textLines()) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.isEmpty() || text == QString(32, '-') || text == QString(32, '.') ||
+                    text.startsWith("Powered by"));
+    }
+    EXPECT_TRUE(stream.rasters().contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.bold(true);
+        b.lineItemQtyRateAmt("ITEM", "QTY", "RATE", "AMT");
+    })));
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("test_output");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(tools::PaperRollRenderer::render(stream).save(QDir(folder).filePath("receipt_hindi_58mm.png")));
+}
+
+TEST_F(ReceiptComposerTest, ATableLinePrintsOnlyForADineInBill) {
+    Bill dineIn = splitBill();
+    dineIn.tableId = QStringLiteral("t5");
+    dineIn.tableLabel = QStringLiteral("T5");
+    EXPECT_TRUE(EscPosStream::decode(receipt(dineIn, upiShop())).textLines().contains("Table: 5"));
+    Bill takeaway = dineIn;
+    takeaway.tableId.clear();
+    for (const QString& text : EscPosStream::decode(receipt(takeaway, upiShop())).textLines())
+        EXPECT_FALSE(text.startsWith("Table"));
+}
+
+TEST_F(ReceiptComposerTest, TheTestPageShowsEveryPartOfTheShopCounterReceipt) {
+    const QByteArray out = m_composer.composeTestPrint(" ", {.gstOnBills = true}, QDateTime::currentDateTime());
+    const EscPosStream stream = EscPosStream::decode(out);
+    const QStringList lines = stream.textLines();
+    for (const char* expected : {"12 Market Road, Andheri", "GSTIN: 27ABCDE1234F1Z0", "TOKEN", "014",
+                                 "Cust GSTIN: 27AAAPZ9999Q1Z3", "Batch B24091", "Exp 31/03/2027", "S/N SN-1182",
+                                 "Items: 4                  Qty: 7", "YOU SAVED Rs. 53.20", "morvanedemo@upi"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(expected)));
+    }
+    const QList<QImage> rasters = stream.rasters();
+    for (const auto& [left, right] : {std::pair{"Subtotal", "₹272.00"}, std::pair{"Discount 10%", "₹27.20"},
+                                      std::pair{"GST", "₹12.24"}, std::pair{"Round off", "₹-0.04"},
+                                      std::pair{"CASH", "₹100.00"}, std::pair{"UPI", "₹100.00"},
+                                      std::pair{"CARD", "₹30.00"}, std::pair{"DUE", "₹27.00"}}) {
+        SCOPED_TRACE(left);
+        EXPECT_TRUE(rasters.contains(leftRight(QString::fromUtf8(left), QString::fromUtf8(right))));
+    }
+    const QImage total = drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.bold(true);
+        b.textSize({.large = true});
+        b.lineLeftRight("TOTAL", "₹257.00");
+    });
+    EXPECT_TRUE(rasters.contains(total));
+    EXPECT_TRUE(rasters.contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.qrRaster(UpiPayHelper::buildUri("Morvane Demo Store", "morvanedemo@upi", 100, "INV/25-26/01042"));
+    })));
+
+    // The picture of the roll, for a look by eye.
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("test_output");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(tools::PaperRollRenderer::render(stream).save(QDir(folder).filePath("test_page_58mm.png")));
+
+    // Without GST on bills neither GSTIN prints; the bill's own GST amount still does.
+    const QStringList plain = EscPosStream::decode(m_composer.composeTestPrint("Ganesh", {}, QDateTime::currentDateTime()))
+                                  .textLines();
+    EXPECT_FALSE(plain.contains("GSTIN: 27ABCDE1234F1Z0"));
+    EXPECT_FALSE(plain.contains("Cust GSTIN: 27AAAPZ9999Q1Z3"));
+}
+
+TEST(ReceiptBrandFooter, TheThankYouLine) {
+    struct Case {
+        const char* footer;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"  ", "Thank you! Visit again"},
+        {" Come again ", "Come again"},
+        {"Thank you\n  \n Please visit again ", "Thank you Please visit again"},
+        {"GST extra\nNo returns", "GST extra\nNo returns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.footer);
+        EXPECT_EQ(ReceiptBrandFooter::thanksLine(QString::fromLatin1(c.footer)), QString::fromLatin1(c.line));
+    }
+}
+
+// Kitchen tickets ------------------------------------------------------------------------------
+
+KotTicket ticket(QList<KotTicketLine> lines) {
+    KotTicket kot;
+    kot.id = QStringLiteral("k1");
+    kot.kotNumber = 7;
+    kot.createdAt = QDateTime(QDate(2026, 3, 5), QTime(9, 5));
+    kot.lines = std::move(lines);
+    return kot;
+}
+
+KotTicketLine kotLine(const char* name, int quantity, const char* note = "") {
+    KotTicketLine l;
+    l.name = QString::fromUtf8(name);
+    l.quantity = quantity;
+    l.note = QString::fromUtf8(note);
+    return l;
+}
+
+TEST(KitchenTicketLayout, OrderTypesAndLocations) {
+    struct Case {
+        const char* orderType;
+        const char* label;
+        const char* normalized;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"", "T5", "DINE-IN", "TABLE 5"},          {"", "TOKEN 12", "TOKEN", "TOKEN 12"},
+        {"", "", "TAKEAWAY", "TOKEN —"},           {" dine in ", "", "DINE-IN", "TABLE —"},
+        {"Parcel", "12", "TAKEAWAY", "TOKEN 12"},  {"take-away", "tkn 3", "TAKEAWAY", "TKN 3"},
+        {"Delivery", "T5", "DELIVERY", "TABLE 5"}, {"dine-in", "Patio", "DINE-IN", "TABLE PATIO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orderType + std::string("|") + c.label);
+        const QString normalized =
+            KitchenTicketLayout::normalizeOrderType(QString::fromLatin1(c.orderType), QString::fromLatin1(c.label));
+        EXPECT_EQ(normalized, QString::fromLatin1(c.normalized));
+        EXPECT_EQ(KitchenTicketLayout::formatKotLocation(normalized, QString::fromLatin1(c.label)),
+                  QString::fromUtf8(c.location));
+    }
+    EXPECT_EQ(KitchenTicketLayout::wrapWords("ab cdefghij kl", 4), (QStringList{"ab", "cdef", "ghij", "kl"}));
+}
+
+class KitchenTicketTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::needApplication(); }
+    void TearDown() override { AppLanguageSettings::listenable().setValue(AppLang::en); }
+    ReceiptComposer m_composer{PrinterPaperSize::mm58};
+};
+
+TEST_F(KitchenTicketTest, LongTitlesWrapUnderTheirQuantityAndNotesSplitIntoParts) {
+    const KotTicket kot = ticket({kotLine("Paneer butter masala with extra cheese", 2, "less oil · no onion; extra spicy")});
+    const QByteArray out = m_composer.composeKitchenTicket(kot, {.tableLabel = "T5", .waiterName = " Ravi "});
+    const EscPosStream stream = EscPosStream::decode(out);
+    EXPECT_TRUE(stream.problems().isEmpty());
+    const QStringList lines = stream.textLines();
+    const qsizetype first = lines.indexOf("2 x Paneer butter masala with");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(lines.mid(first, 5), (QStringList{"2 x Paneer butter masala with", "   extra cheese", "   less oil",
+                                                "   no onion", "   extra spicy"}));
+    EXPECT_TRUE(lines.contains("KOT #0007                TABLE 5"));
+    EXPECT_TRUE(lines.contains("DINE-IN           05/03 09:05 AM"));
+    EXPECT_TRUE(lines.contains("Staff: Ravi"));
+    const auto styleOf = [&](const char* text) {
+        for (const tools::EscPosStreamItem& item : stream.items())
+            if (item.text == QLatin1String(text)) return item.style;
+        return tools::EscPosTextStyle{};
+    };
+    EXPECT_TRUE(styleOf("2 x Paneer butter masala with").bold);
+    EXPECT_FALSE(styleOf("   extra cheese").bold);
+    EXPECT_TRUE(out.endsWith(QByteArray(32, '-') + "\n" + bytes({10, 10, 29, 86, 1})));
+}
+
+TEST_F(KitchenTicketTest, AVoidSlipPrintsTheGivenLinesUnderItsTitle) {
+    const KotTicket kot = ticket({kotLine("Tea", 2)});
+    const QByteArray out = m_composer.composeKitchenTicket(
+        kot, {.linesOverride = QList<KotTicketLine>{kotLine("Coffee", 1)}, .orderType = "Parcel", .voidSlip = true});
+    const EscPosStream stream = EscPosStream::decode(out);
+    const QStringList lines = stream.textLines();
+    EXPECT_TRUE(lines.contains("VOID KOT"));
+    EXPECT_TRUE(lines.contains("1 x Coffee"));
+    EXPECT_FALSE(lines.contains("2 x Tea"));
+    // Without a label the location has a dash, so the number line is a bitmap.
+    EXPECT_TRUE(stream.rasters().contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.bold(true);
+        b.lineLeftRight("KOT #0007", "TOKEN —");
+    })));
+}
+
+TEST_F(KitchenTicketTest, InMarathiTheWholeTicketIsABitmapAndNothingIsCut) {
+    AppLanguageSettings::listenable().setValue(AppLang::mr);
+    const QString longTitle(60, QLatin1Char('x'));
+    const QByteArray out =
+        m_composer.composeKitchenTicket(ticket({kotLine(longTitle.toLatin1().constData(), 1, "very long note part")}));
+    const EscPosStream stream = EscPosStream::decode(out);
+    for (const QString& text : stream.textLines()) EXPECT_TRUE(text.isEmpty() || text == QString(32, '-'));
+    EXPECT_TRUE(stream.rasters().contains(drawn(PrinterPaperSize::mm58, [&](EscPosBuilder& b) {
+        b.bold(true);
+        b.text("1 x " + longTitle);
+    })));
+}
+
+TEST_F(KitchenTicketTest, TokenSlipsLeaveOutBlankPartsAndPlainSlipsCentreOnlyTheFirstLine) {
+    const QByteArray token = m_composer.composeTokenSlip("INV-AB12-0042", " Ganesh Stores ", "T5", "  ");
+    const EscPosStream slip = EscPosStream::decode(token);
+    EXPECT_EQ(slip.textLines().mid(0, 3), (QStringList{"Ganesh Stores", "Bill: INV-AB12-0042", "Table: 5"}));
+    EXPECT_FALSE(slip.textLines().contains("TOKEN"));
+    // The only bitmaps are the provisional line's, wrapped to the paper.
+    EscPosBuilder provisional(PrinterPaperSize::mm58);
+    provisional.align(EscPosAlign::center);
+    provisional.text(QStringLiteral("PROVISIONAL — joins the shop series on sync"));
+    EXPECT_EQ(slip.rasters(), EscPosStream::decode(provisional.bytes()).rasters());
+    EXPECT_EQ(slip.items()[0].style.align, 1);
+
+    const QByteArray plain = m_composer.composePlain({"A", "B", "C"});
+    EXPECT_EQ(plain, bytes({27, 64, 27, 97, 1}) + "A\n" + bytes({27, 97, 0}) + "B\nC\n" + bytes({10, 10, 29, 86, 1}));
+}
+
+}  // namespace
+}  // namespace morvane
