@@ -17,7 +17,6 @@ using stowbox::Value;
 
 class FastEntryKeysTest : public ::testing::Test {
 protected:
-    FastEntryKeys& keys() { return m_keys; }
     void store(const char* json) { m_settings.put("fast_entry_keys_v1", Value(std::string(json))); }
     nlohmann::ordered_json stored() const {
         const std::optional<Value> value = m_settings.get("fast_entry_keys_v1");
@@ -31,30 +30,30 @@ protected:
 };
 
 TEST_F(FastEntryKeysTest, DefaultsAndTheirKeypadTwins) {
-    EXPECT_EQ(keys().keyFor(FastEntryAction::search), keys::functionKey(1));
-    EXPECT_EQ(keys().keyFor(FastEntryAction::print), keys::functionKey(8));
-    EXPECT_EQ(keys().keyFor(FastEntryAction::back), keys::kEscape);
-    EXPECT_EQ(keys().keyFor(FastEntryAction::add), keys::kEnter);
-    EXPECT_TRUE(keys().matches(keys::kNumpadEnter, FastEntryAction::add));
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::search), keys::functionKey(1));
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::print), keys::functionKey(8));
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::back), keys::kEscape);
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::add), keys::kEnter);
+    EXPECT_TRUE(m_keys.matches(keys::kNumpadEnter, FastEntryAction::add));
     for (const LogicalKey key : {keys::kPlus, keys::kNumpadAdd, keys::kEqual}) {
-        EXPECT_TRUE(keys().matches(key, FastEntryAction::qtyUp));
+        EXPECT_TRUE(m_keys.matches(key, FastEntryAction::qtyUp));
     }
-    EXPECT_TRUE(keys().matches(keys::kNumpadSubtract, FastEntryAction::qtyDown));
-    EXPECT_FALSE(keys().matches(keys::kNumpadAdd, FastEntryAction::qtyDown));
+    EXPECT_TRUE(m_keys.matches(keys::kNumpadSubtract, FastEntryAction::qtyDown));
+    EXPECT_FALSE(m_keys.matches(keys::kNumpadAdd, FastEntryAction::qtyDown));
     EXPECT_EQ(fastEntryActionLabel(FastEntryAction::kot), QStringLiteral("KOT / Send to kitchen"));
 }
 
 TEST_F(FastEntryKeysTest, AssigningATakenKeySwapsAndEndsTheTwinsOfTheOldKey) {
-    keys().assign(FastEntryAction::search, keys::functionKey(2));
-    EXPECT_EQ(keys().keyFor(FastEntryAction::search), keys::functionKey(2));
-    EXPECT_EQ(keys().keyFor(FastEntryAction::table), keys::functionKey(1));
+    m_keys.assign(FastEntryAction::search, keys::functionKey(2));
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::search), keys::functionKey(2));
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::table), keys::functionKey(1));
 
-    keys().assign(FastEntryAction::qtyUp, keys::kEqual);
-    EXPECT_TRUE(keys().matches(keys::kEqual, FastEntryAction::qtyUp));
-    EXPECT_FALSE(keys().matches(keys::kPlus, FastEntryAction::qtyUp));
-    EXPECT_FALSE(keys().matches(keys::kNumpadAdd, FastEntryAction::qtyUp));
+    m_keys.assign(FastEntryAction::qtyUp, keys::kEqual);
+    EXPECT_TRUE(m_keys.matches(keys::kEqual, FastEntryAction::qtyUp));
+    EXPECT_FALSE(m_keys.matches(keys::kPlus, FastEntryAction::qtyUp));
+    EXPECT_FALSE(m_keys.matches(keys::kNumpadAdd, FastEntryAction::qtyUp));
     for (int i = 0; i < kFastEntryActionCount; ++i) {
-        EXPECT_NE(keys().keyFor(static_cast<FastEntryAction>(i)), keys::kPlus);  // "+" is bound to nothing
+        EXPECT_NE(m_keys.keyFor(static_cast<FastEntryAction>(i)), keys::kPlus);  // "+" is bound to nothing
     }
 
     const nlohmann::ordered_json grocery = stored().at("grocery");
@@ -62,39 +61,39 @@ TEST_F(FastEntryKeysTest, AssigningATakenKeySwapsAndEndsTheTwinsOfTheOldKey) {
     EXPECT_EQ(grocery.at("search"), 0x100000802u);
     EXPECT_EQ(grocery.at("table"), 0x100000801u);
     EXPECT_EQ(grocery.at("qtyUp"), 61u);
-    EXPECT_EQ(keys().listenable().value(), 2);
+    EXPECT_EQ(m_keys.listenable().value(), 2);
 }
 
 TEST_F(FastEntryKeysTest, EachBusinessTypeHasItsOwnSet) {
-    keys().assign(FastEntryAction::hold, keys::functionKey(9));
+    m_keys.assign(FastEntryAction::hold, keys::functionKey(9));
     m_type = QStringLiteral("restaurant");
-    EXPECT_EQ(keys().keyFor(FastEntryAction::hold), keys::functionKey(5));
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::hold), keys::functionKey(5));
 
-    keys().assign(FastEntryAction::kot, keys::functionKey(10));
-    keys().reset();
-    EXPECT_EQ(keys().keyFor(FastEntryAction::kot), keys::functionKey(6));
+    m_keys.assign(FastEntryAction::kot, keys::functionKey(10));
+    m_keys.reset();
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::kot), keys::functionKey(6));
 
     const nlohmann::ordered_json json = stored();
     EXPECT_EQ(json.begin().key(), "grocery");  // in the order the types were first stored
     EXPECT_EQ(json.at("grocery").at("hold"), 0x100000809u);
     EXPECT_EQ(json.at("restaurant").at("kot"), 0x100000806u);
     m_type = QStringLiteral("grocery");
-    EXPECT_EQ(keys().keyFor(FastEntryAction::hold), keys::functionKey(9));
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::hold), keys::functionKey(9));
 }
 
 TEST_F(FastEntryKeysTest, StoredSetsLoadOnceAndToleratePartsThatCannotBeRead) {
     store(R"({"grocery": {"search": 4294969348, "add": 43.0, "back": "F2", "remove": 77777},
               "cafe": [1, 2], "general": 5})");
-    EXPECT_EQ(keys().keyFor(FastEntryAction::search).id, 4294969348u);
-    EXPECT_EQ(keys().keyFor(FastEntryAction::add), keys::kEnter);  // a real is no key id
-    EXPECT_EQ(keys().keyFor(FastEntryAction::back), keys::kEscape);
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::search).id, 4294969348u);
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::add), keys::kEnter);  // a real is no key id
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::back), keys::kEscape);
     // An id that no key has still matches an event that carries it.
-    EXPECT_TRUE(keys().matches(LogicalKey{77777}, FastEntryAction::remove));
+    EXPECT_TRUE(m_keys.matches(LogicalKey{77777}, FastEntryAction::remove));
 
     store("{}");  // read only once per process
-    EXPECT_EQ(keys().keyFor(FastEntryAction::search).id, 4294969348u);
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::search).id, 4294969348u);
 
-    keys().assign(FastEntryAction::payment, keys::functionKey(12));
+    m_keys.assign(FastEntryAction::payment, keys::functionKey(12));
     const nlohmann::ordered_json json = stored();
     EXPECT_EQ(json.size(), 1u);  // unreadable entries are not written back
     EXPECT_EQ(json.at("grocery").size(), 13u);
@@ -113,12 +112,12 @@ TEST(FastEntryKeys, MalformedStoredValueGivesDefaults) {
 }
 
 TEST_F(FastEntryKeysTest, AFailedWriteKeepsTheKeyForThisRunAndReportsTheError) {
-    EXPECT_EQ(keys().keyFor(FastEntryAction::discount), keys::functionKey(4));  // loads
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::discount), keys::functionKey(4));  // loads
     m_settings.close();
 
-    EXPECT_THROW(keys().assign(FastEntryAction::discount, keys::functionKey(11)), stowbox::StowboxError);
-    EXPECT_EQ(keys().keyFor(FastEntryAction::discount), keys::functionKey(11));
-    EXPECT_EQ(keys().listenable().value(), 0);
+    EXPECT_THROW(m_keys.assign(FastEntryAction::discount, keys::functionKey(11)), stowbox::StowboxError);
+    EXPECT_EQ(m_keys.keyFor(FastEntryAction::discount), keys::functionKey(11));
+    EXPECT_EQ(m_keys.listenable().value(), 0);
 }
 
 }  // namespace
