@@ -10,7 +10,7 @@
 
 #include "core/data/stowbox_database.h"
 #include "features/product/data/product_model.h"
-#include "tests/support/temp_app_database.h"
+#include "tests/support/temp_shop_database.h"
 
 namespace morvane {
 namespace {
@@ -69,7 +69,7 @@ TEST(BillQty, TotalCarriesAUnitOnlyWhenAllLinesThatHaveOneShareIt) {
 }
 
 TEST(BillQty, StoredCatalogUnitReadsTheProductsBox) {
-    test::TempAppDatabase database;
+    test::TempShopDatabase database;
     Product rice;
     rice.id = QStringLiteral("rice");
     rice.unit = QStringLiteral("kg");

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/stowbox_database.h"
-#include "tests/support/temp_app_database.h"
+#include "tests/support/temp_shop_database.h"
 
 namespace morvane {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using stowbox::Value;
 
 TEST(BillingSwitches, OnlyAStoredTrueSwitchesOn) {
-    test::TempAppDatabase database;
+    test::TempShopDatabase database;
     struct Switch {
         const char* key;
         bool (*read)();
@@ -34,7 +34,7 @@ TEST(BillingSwitches, OnlyAStoredTrueSwitchesOn) {
 }
 
 TEST(BillingSwitches, WritesAreSeenByTheNextRead) {
-    test::TempAppDatabase database;
+    test::TempShopDatabase database;
     GstPricingSettings::setInclusive(true);
     RoundOffSettings::setEnabled(true);
     EXPECT_TRUE(GstPricingSettings::inclusive());
@@ -46,7 +46,7 @@ TEST(BillingSwitches, WritesAreSeenByTheNextRead) {
 }
 
 TEST(BillingSwitches, AnUnreadableBoxReadsAsOff) {
-    test::TempAppDatabase database;
+    test::TempShopDatabase database;
     GstPricingSettings::setInclusive(true);
     StowboxDatabase::settingsBox().close();
     EXPECT_FALSE(GstPricingSettings::inclusive());

@@ -10,7 +10,7 @@
 #include "core/data/stowbox_database.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/temp_app_database.h"
+#include "tests/support/temp_shop_database.h"
 
 namespace morvane {
 namespace {
@@ -167,7 +167,7 @@ TEST(BillTotals, DiscountsSchemesServiceChargeAndRoundOff) {
 }
 
 TEST(BillPricing, ReadsTheShopsGstSwitchAndTheDeviceSwitches) {
-    test::TempAppDatabase database;
+    test::TempShopDatabase database;
     test::FakeClock clock;
     RestaurantModeSettings restaurantMode(StowboxDatabase::settingsBox());
     BusinessProfileSettings profile(StowboxDatabase::settingsBox(), restaurantMode, clock);
