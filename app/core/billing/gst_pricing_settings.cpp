@@ -1,7 +1,7 @@
 // The GST-inclusive pricing switch.
 #include "core/billing/gst_pricing_settings.h"
 
-#include "core/billing/bool_setting.h"
+#include "core/sync/setting_reads.h"
 #include "core/data/stowbox_database.h"
 
 namespace morvane {
@@ -12,7 +12,7 @@ constexpr const char* kKey = "gst_inclusive_v1";
 
 bool GstPricingSettings::inclusive() {
     try {
-        return storedBoolSetting(StowboxDatabase::settingsBox(), kKey).value_or(false);
+        return settingBool(StowboxDatabase::settingsBox().get(kKey)).value_or(false);
     } catch (...) {
         // A switch that cannot be read is off; the bill must still be computable.
         return false;

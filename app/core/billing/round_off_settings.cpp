@@ -1,7 +1,7 @@
 // The round-off switch.
 #include "core/billing/round_off_settings.h"
 
-#include "core/billing/bool_setting.h"
+#include "core/sync/setting_reads.h"
 #include "core/data/stowbox_database.h"
 
 namespace morvane {
@@ -12,7 +12,7 @@ constexpr const char* kKey = "round_off_enabled_v1";
 
 bool RoundOffSettings::enabled() {
     try {
-        return storedBoolSetting(StowboxDatabase::settingsBox(), kKey).value_or(false);
+        return settingBool(StowboxDatabase::settingsBox().get(kKey)).value_or(false);
     } catch (...) {
         // A switch that cannot be read is off; the bill must still be computable.
         return false;

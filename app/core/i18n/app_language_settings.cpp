@@ -72,9 +72,7 @@ ValueNotifier<AppLang>& AppLanguageSettings::listenable() {
 }
 
 bool AppLanguageSettings::userChose() {
-    const std::optional<Value> flag = StowboxDatabase::settingsBox().get(kUserChoiceKey);
-    const bool* chose = flag ? flag->tryAs<bool>() : nullptr;
-    return chose && *chose;
+    return settingBool(StowboxDatabase::settingsBox().get(kUserChoiceKey)).value_or(false);
 }
 
 void AppLanguageSettings::hydrate() {

@@ -37,9 +37,7 @@ QString setupKey() {
 
 // Only the boolean true: a flag stored in another form by a damaged write is not done.
 bool storedTrue(const QString& key) {
-    const std::optional<stowbox::Value> value = StowboxDatabase::settingsBox().get(key.toStdString());
-    const bool* flag = value ? value->tryAs<bool>() : nullptr;
-    return flag && *flag;
+    return settingBool(StowboxDatabase::settingsBox().get(key.toStdString())).value_or(false);
 }
 
 void putTrue(const QString& key) {

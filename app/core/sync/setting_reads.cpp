@@ -40,4 +40,9 @@ bool settingFlag(const stowbox::Value* value) {
     return integer && *integer == 1;
 }
 
+std::optional<bool> settingBool(const stowbox::Value* value) {
+    const bool* flag = value ? value->tryAs<bool>() : nullptr;
+    return flag ? std::optional<bool>(*flag) : std::nullopt;
+}
+
 }  // namespace morvane

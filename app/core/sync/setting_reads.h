@@ -22,6 +22,10 @@ QString settingText(const stowbox::Value* value);
 // True for the boolean true and for the integer 1, the two forms that flags have been stored in.
 bool settingFlag(const stowbox::Value* value);
 
+// Only a real boolean; none for an absent value and for any other kind, so that a switch whose
+// other forms mean "never chosen" keeps its default.
+std::optional<bool> settingBool(const stowbox::Value* value);
+
 // The same for what an untyped box's `get` gives.
 inline std::optional<std::int64_t> settingInteger(const std::optional<stowbox::Value>& value) {
     return settingInteger(value ? &*value : nullptr);
@@ -31,6 +35,9 @@ inline QString settingText(const std::optional<stowbox::Value>& value) {
 }
 inline bool settingFlag(const std::optional<stowbox::Value>& value) {
     return settingFlag(value ? &*value : nullptr);
+}
+inline std::optional<bool> settingBool(const std::optional<stowbox::Value>& value) {
+    return settingBool(value ? &*value : nullptr);
 }
 
 }  // namespace morvane

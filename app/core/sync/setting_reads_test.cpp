@@ -57,28 +57,31 @@ TEST(SettingReads, TextFormOfEveryKind) {
     EXPECT_EQ(settingText(nullptr), QString());
 }
 
-TEST(SettingReads, FlagsAreTheBooleanTrueOrTheIntegerOne) {
+TEST(SettingReads, FlagsAreTheBooleanTrueOrTheIntegerOneAndStrictSwitchesOnlyBooleans) {
     struct Case {
         const char* name;
         Value value;
         bool flag;
+        std::optional<bool> strict;
     };
     const Case cases[] = {
-        {"integer 1", Value(1), true},
-        {"boolean true", Value(true), true},
-        {"integer 0", Value(0), false},
-        {"boolean false", Value(false), false},
-        {"integer 2", Value(2), false},
-        {"text 1", Value("1"), false},
-        {"text true", Value("true"), false},
-        {"real 1", Value(1.0), false},
-        {"null", Value(), false},
+        {"integer 1", Value(1), true, std::nullopt},
+        {"boolean true", Value(true), true, true},
+        {"integer 0", Value(0), false, std::nullopt},
+        {"boolean false", Value(false), false, false},
+        {"integer 2", Value(2), false, std::nullopt},
+        {"text 1", Value("1"), false, std::nullopt},
+        {"text true", Value("true"), false, std::nullopt},
+        {"real 1", Value(1.0), false, std::nullopt},
+        {"null", Value(), false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(settingFlag(&c.value), c.flag);
+        EXPECT_EQ(settingBool(&c.value), c.strict);
     }
     EXPECT_FALSE(settingFlag(nullptr));
+    EXPECT_EQ(settingBool(nullptr), std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The print-after-save switch.
 #include "core/printer/storage/print_after_save_settings.h"
 
+#include "core/sync/setting_reads.h"
+
 namespace morvane {
 
 namespace {
@@ -14,9 +16,7 @@ PrintAfterSaveSettings::PrintAfterSaveSettings(stowbox::Box<stowbox::Value> sett
 
 bool PrintAfterSaveSettings::enabled() const {
     try {
-        const std::optional<stowbox::Value> value = m_settings.get(kKey);
-        const bool* flag = value ? value->tryAs<bool>() : nullptr;
-        return flag ? *flag : true;
+        return settingBool(m_settings.get(kKey)).value_or(true);
     } catch (...) {
         return true;
     }

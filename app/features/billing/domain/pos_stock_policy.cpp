@@ -1,7 +1,7 @@
 // The stock rules of sales.
 #include "features/billing/domain/pos_stock_policy.h"
 
-#include "core/billing/bool_setting.h"
+#include "core/sync/setting_reads.h"
 #include "core/business/business_profile_settings.h"
 
 namespace morvane {
@@ -19,8 +19,8 @@ PosStockPolicy::PosStockPolicy(stowbox::Box<stowbox::Value> settings, BusinessPr
 
 bool PosStockPolicy::tracksStock() const {
     try {
-        return m_profile.flags().inventory && storedBoolSetting(m_settings, kChoiceKey).has_value() &&
-               storedBoolSetting(m_settings, kEnabledKey) == true;
+        return m_profile.flags().inventory && settingBool(m_settings.get(kChoiceKey)).has_value() &&
+               settingBool(m_settings.get(kEnabledKey)) == true;
     } catch (...) {
         return false;
     }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/sync/setting_reads.h"
+
 namespace morvane {
 
 namespace {
@@ -20,9 +22,7 @@ void RestaurantModeSettings::hydrate() {
 }
 
 bool RestaurantModeSettings::isEnabled() const {
-    const std::optional<stowbox::Value> stored = m_settings.get(kKey);
-    const bool* on = stored ? stored->tryAs<bool>() : nullptr;
-    return on && *on;
+    return settingBool(m_settings.get(kKey)).value_or(false);
 }
 
 void RestaurantModeSettings::setEnabled(bool on) {
