@@ -27,8 +27,9 @@ constexpr std::array<AccentRgb, AppColorSchemeId::kCount> kAccents = {{
 
 AppAccentColors AppAccentColors::of(AppColorSchemeId scheme) {
     const AccentRgb& rgb = kAccents[scheme.value()];
-    return {QColor::fromRgba(rgb.primary), QColor::fromRgba(rgb.primaryDark), QColor::fromRgba(rgb.primaryLight),
-            QColor::fromRgba(rgb.primarySoft), QColor::fromRgba(rgb.primaryBorder)};
+    return {QColor::fromRgba(rgb.primary), QColor::fromRgba(rgb.primaryDark),
+            QColor::fromRgba(rgb.primaryLight), QColor::fromRgba(rgb.primarySoft),
+            QColor::fromRgba(rgb.primaryBorder)};
 }
 
 }  // namespace morvane

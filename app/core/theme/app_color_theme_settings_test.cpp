@@ -64,11 +64,11 @@ TEST(AppColorSchemeIdTest, FromIdReadsNamesAndOldNamesAndFallsBackToNavy) {
         AppColorSchemeId expected;
     };
     const Case cases[] = {
-        {"saffron", AppColorSchemeId::saffron}, {"teal", AppColorSchemeId::teal},
-        {"blue", AppColorSchemeId::azure},      {"  SLATE \n", AppColorSchemeId::graphite},
+        {"saffron", AppColorSchemeId::saffron},   {"teal", AppColorSchemeId::teal},
+        {"blue", AppColorSchemeId::azure},        {"  SLATE \n", AppColorSchemeId::graphite},
         {"charcoal", AppColorSchemeId::graphite}, {"Burgundy", AppColorSchemeId::wine},
-        {"forest", AppColorSchemeId::forest},   {"copper", AppColorSchemeId::copper},
-        {"purple", AppColorSchemeId::navy},     {"", AppColorSchemeId::navy},
+        {"forest", AppColorSchemeId::forest},     {"copper", AppColorSchemeId::copper},
+        {"purple", AppColorSchemeId::navy},       {"", AppColorSchemeId::navy},
         {"sa ffron", AppColorSchemeId::navy},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,8 @@ TEST(AppColorSchemeIdTest, FromIdReadsNamesAndOldNamesAndFallsBackToNavy) {
         EXPECT_EQ(AppColorSchemeId::fromId(QString::fromUtf8(c.text)), c.expected);
     }
     EXPECT_EQ(AppColorSchemeId::fromId(QString()), AppColorSchemeId::navy);
-    EXPECT_EQ(AppColorSchemeId::fromId(AppColorSchemeId(AppColorSchemeId::graphite).id()), AppColorSchemeId::graphite);
+    EXPECT_EQ(AppColorSchemeId::fromId(AppColorSchemeId(AppColorSchemeId::graphite).id()),
+              AppColorSchemeId::graphite);
 }
 
 TEST_F(AppColorThemeSettingsTest, AFreshShopOpensInNavyAndAChoiceOpensTheNextStart) {

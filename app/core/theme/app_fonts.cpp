@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QtDebug>
 
-
 namespace morvane {
 namespace {
 
@@ -19,11 +18,13 @@ QString folderFromEnvironment(const char* variable, const char* fallback) {
 // The weights the screens use; Plex has no 800, so bold stands in for it.
 QStringList fontFiles(const AppFontFolders& folders) {
     QStringList files;
-    const QDir plex(folders.webFontPrefix + QStringLiteral("/node_modules/@ibm/plex-sans/fonts/complete/woff2"));
+    const QDir plex(folders.webFontPrefix +
+                    QStringLiteral("/node_modules/@ibm/plex-sans/fonts/complete/woff2"));
     for (const char* style : {"Regular", "Medium", "SemiBold", "Bold"}) {
         files << plex.filePath(QStringLiteral("IBMPlexSans-%1.woff2").arg(QLatin1String(style)));
     }
-    const QDir jakarta(folders.webFontPrefix + QStringLiteral("/node_modules/@fontsource/plus-jakarta-sans/files"));
+    const QDir jakarta(folders.webFontPrefix +
+                       QStringLiteral("/node_modules/@fontsource/plus-jakarta-sans/files"));
     for (int weight : {400, 500, 600, 700, 800}) {
         files << jakarta.filePath(QStringLiteral("plus-jakarta-sans-latin-%1-normal.woff2").arg(weight));
     }
@@ -59,7 +60,8 @@ AppFontLoadReport AppFonts::load(const AppFontFolders& folders) {
         (QFontDatabase::addApplicationFont(file) >= 0 ? report.loaded : report.missing) << file;
     }
     if (!report.missing.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("Font files missing, their text falls back to the system font: %1")
+        qWarning().noquote() << QStringLiteral(
+                                    "Font files missing, their text falls back to the system font: %1")
                                     .arg(report.missing.join(QStringLiteral(", ")));
     }
     return report;

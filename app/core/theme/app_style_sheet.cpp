@@ -57,7 +57,11 @@ QLabel#appBarTitle { color: @text; font-size: 18px; font-weight: 700; }
 }  // namespace
 
 QString styleColor(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
 }
 
 QString appStyleSheet(const AppAccentColors& accent) {

@@ -81,7 +81,8 @@ TEST(AppFontsTest, TheInstalledFontsLoadUnderTheirFamilies) {
     const AppFontLoadReport report = AppFonts::load(AppFontFolders::fromEnvironment());
     EXPECT_TRUE(report.missing.isEmpty()) << report.missing.join(' ').toStdString();
     const QStringList families = QFontDatabase::families();
-    for (AppTypeface face : {AppTypeface::ibmPlexSans, AppTypeface::notoSansDevanagari, AppTypeface::plusJakartaSans}) {
+    for (AppTypeface face :
+         {AppTypeface::ibmPlexSans, AppTypeface::notoSansDevanagari, AppTypeface::plusJakartaSans}) {
         EXPECT_TRUE(families.contains(AppFonts::family(face))) << AppFonts::family(face).toStdString();
     }
 }

@@ -13,17 +13,19 @@
 
 namespace morvane {
 
-AddCategoryPage::AddCategoryPage(std::function<void(const QString&)> addCategory, std::function<void()> scheduleSync,
-                                 QWidget* parent)
+AddCategoryPage::AddCategoryPage(std::function<void(const QString&)> addCategory,
+                                 std::function<void()> scheduleSync, QWidget* parent)
     : QWidget(parent),
       m_addCategory(std::move(addCategory)),
       m_scheduleSync(std::move(scheduleSync)),
       m_name(new QLineEdit(this)),
-      m_add(new PrimaryButton(QStringLiteral("Add category"), [this] { submit(); }, this)) {
+      m_add(new PrimaryButton(
+          QStringLiteral("Add category"), [this] { submit(); }, this)) {
     setObjectName(QStringLiteral("addCategoryPage"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new ChoicePageBar(QStringLiteral("Add category"), [this] { finish(QString()); }, this));
+    page->addWidget(new ChoicePageBar(
+        QStringLiteral("Add category"), [this] { finish(QString()); }, this));
 
     auto* form = new QVBoxLayout;
     form->setContentsMargins(16, 16, 16, 0);

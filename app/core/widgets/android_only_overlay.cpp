@@ -1,7 +1,7 @@
 #include "core/widgets/android_only_overlay.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -75,7 +75,8 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
     layout->setSpacing(0);
     layout->addWidget(new IconPatch(AppIconKind::phone, 88, 44, true, column), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
-    QLabel* title = textLabel(QStringLiteral("Camera barcode scanner"), 22, QFont::ExtraBold, 0xFF1F2937, column);
+    QLabel* title =
+        textLabel(QStringLiteral("Camera barcode scanner"), 22, QFont::ExtraBold, 0xFF1F2937, column);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addSpacing(10);
@@ -88,8 +89,9 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
 
     auto* card = new QFrame(column);
     card->setObjectName(QStringLiteral("androidSupportCard"));
-    card->setStyleSheet(QStringLiteral("#androidSupportCard { background: white; border: 1px solid #E4E7EE; "
-                                       "border-radius: 14px; }"));
+    card->setStyleSheet(
+        QStringLiteral("#androidSupportCard { background: white; border: 1px solid #E4E7EE; "
+                       "border-radius: 14px; }"));
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 2);
@@ -101,8 +103,10 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
     cardRow->addWidget(new IconPatch(AppIconKind::robot, 36, 20, false, card));
     auto* cardText = new QVBoxLayout;
     cardText->setSpacing(2);
-    cardText->addWidget(textLabel(QStringLiteral("Android app support"), 14, QFont::ExtraBold, 0xFF1F2937, card));
-    cardText->addWidget(textLabel(QStringLiteral("This feature is disabled on web."), 13, QFont::Normal, 0xFF667085, card));
+    cardText->addWidget(
+        textLabel(QStringLiteral("Android app support"), 14, QFont::ExtraBold, 0xFF1F2937, card));
+    cardText->addWidget(
+        textLabel(QStringLiteral("This feature is disabled on web."), 13, QFont::Normal, 0xFF667085, card));
     cardRow->addLayout(cardText, 1);
     layout->addWidget(card);
     layout->addSpacing(14);

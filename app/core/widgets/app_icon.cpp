@@ -69,7 +69,10 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             return;
         case AppIconKind::robot:
             p.drawRoundedRect(QRectF(4.5, 8, 15, 11), 3, 3);
-            strokeLines(p, {{12, 8, 12, 4.5}, {9, 12.5, 9, 13.5}, {15, 12.5, 15, 13.5}, {2.5, 12, 2.5, 15},
+            strokeLines(p, {{12, 8, 12, 4.5},
+                            {9, 12.5, 9, 13.5},
+                            {15, 12.5, 15, 13.5},
+                            {2.5, 12, 2.5, 15},
                             {21.5, 12, 21.5, 15}});
             return;
         case AppIconKind::check:

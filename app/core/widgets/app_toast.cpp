@@ -50,18 +50,22 @@ void AppToast::info(QWidget* context, const QString& message, const QString& tit
     show(context, ToastType::info, title, message, kInfoMs);
 }
 
-void AppToast::show(QWidget* context, ToastType type, const QString& title, const QString& message, int durationMs) {
+void AppToast::show(QWidget* context, ToastType type, const QString& title, const QString& message,
+                    int durationMs) {
     if (!context) return;
     ToastState& toasts = state();
     toasts.data.setValue(ToastData{type, title, message, durationMs, ++toasts.requests});
     if (toasts.current) return;  // the card on screen has taken the new request
 
-    toasts.current = new PosToast(context->window(), toasts.data, [](PosToast* card) {
-        ToastState& now = state();
-        if (now.current != card) return;  // dismissed already
-        now.current = nullptr;
-        removeCard(card);
-    }, timers());
+    toasts.current = new PosToast(
+        context->window(), toasts.data,
+        [](PosToast* card) {
+            ToastState& now = state();
+            if (now.current != card) return;  // dismissed already
+            now.current = nullptr;
+            removeCard(card);
+        },
+        timers());
 }
 
 void AppToast::dismiss() {

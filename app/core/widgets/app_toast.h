@@ -46,7 +46,8 @@ public:
     static void setTimerSource(TimerSource* source);
 
 private:
-    static void show(QWidget* context, ToastType type, const QString& title, const QString& message, int durationMs);
+    static void show(QWidget* context, ToastType type, const QString& title, const QString& message,
+                     int durationMs);
 };
 
 // A stock message of the sale engine: an error titled "Out of stock" when it says so in any case,

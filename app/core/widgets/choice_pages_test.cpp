@@ -40,7 +40,8 @@ TEST(ConfirmActionPageTest, EachWayOutHandsBackItsAnswerOnce) {
         ConfirmActionPage page(QStringLiteral("Void bill"), QStringLiteral("The bill stays in history."),
                                QStringLiteral("Void"), c.destructive);
         std::vector<bool> results;
-        QObject::connect(&page, &ConfirmActionPage::finished, [&results](bool confirmed) { results.push_back(confirmed); });
+        QObject::connect(&page, &ConfirmActionPage::finished,
+                         [&results](bool confirmed) { results.push_back(confirmed); });
         auto* button = page.findChild<QAbstractButton*>(QLatin1String(c.press));
         ASSERT_NE(button, nullptr);
         button->click();
@@ -50,8 +51,10 @@ TEST(ConfirmActionPageTest, EachWayOutHandsBackItsAnswerOnce) {
 }
 
 TEST(ConfirmActionPageTest, OnlyTheDestructivePageHasARedButton) {
-    ConfirmActionPage plain(QStringLiteral("Hold"), QStringLiteral("Hold this cart?"), QStringLiteral("Hold"), false);
-    ConfirmActionPage red(QStringLiteral("Delete"), QStringLiteral("Delete it?"), QStringLiteral("Delete"), true);
+    ConfirmActionPage plain(QStringLiteral("Hold"), QStringLiteral("Hold this cart?"), QStringLiteral("Hold"),
+                            false);
+    ConfirmActionPage red(QStringLiteral("Delete"), QStringLiteral("Delete it?"), QStringLiteral("Delete"),
+                          true);
     EXPECT_EQ(plain.findChild<QPushButton*>(QStringLiteral("confirmDestructiveButton")), nullptr);
     EXPECT_NE(plain.findChild<PrimaryButton*>(), nullptr);
     EXPECT_EQ(red.findChild<PrimaryButton*>(), nullptr);
@@ -87,7 +90,8 @@ TEST(ImageSourcePageTest, TilesAndTheBackChevronHandBackTheirChoice) {
         SCOPED_TRACE(c.press);
         ImageSourcePage page(QStringLiteral("Choose menu pages"), true, true);
         std::vector<Choice> chosen;
-        QObject::connect(&page, &ImageSourcePage::finished, [&chosen](Choice choice) { chosen.push_back(choice); });
+        QObject::connect(&page, &ImageSourcePage::finished,
+                         [&chosen](Choice choice) { chosen.push_back(choice); });
         page.findChild<QAbstractButton*>(QLatin1String(c.press))->click();
         EXPECT_EQ(chosen, std::vector<Choice>({c.choice}));
     }
@@ -105,7 +109,8 @@ protected:
                 if (!m_names.contains(name, Qt::CaseInsensitive)) m_names << name;
             },
             [this] { ++m_syncs; });
-        QObject::connect(page.get(), &AddCategoryPage::finished, [this](const QString& name) { m_finished << name; });
+        QObject::connect(page.get(), &AddCategoryPage::finished,
+                         [this](const QString& name) { m_finished << name; });
         return page;
     }
 
@@ -172,10 +177,11 @@ TEST_F(CategoryPagesTest, TheLastItemOpensTheAddPageAndItsNameBecomesTheCategory
     CategoryPicker picker({.current = QStringLiteral("Drinks"),
                            .onChanged = [&changes](const QString& name) { changes << name; },
                            .loadOptions = [this] { return m_names; },
-                           .openAddCategory = [&] {
-                               opened = makeAddPage();
-                               return opened.get();
-                           }});
+                           .openAddCategory =
+                               [&] {
+                                   opened = makeAddPage();
+                                   return opened.get();
+                               }});
     QComboBox* combo = picker.comboBox();
     combo->activated(combo->count() - 1);
     ASSERT_NE(opened, nullptr);
@@ -194,13 +200,14 @@ TEST_F(CategoryPagesTest, TheLastItemOpensTheAddPageAndItsNameBecomesTheCategory
 TEST_F(CategoryPagesTest, APickerGoneBeforeTheAddPageFinishesHearsNothing) {
     QStringList changes;
     std::unique_ptr<AddCategoryPage> opened;
-    auto picker = std::make_unique<CategoryPicker>(CategoryPicker::Setup{
-        .onChanged = [&changes](const QString& name) { changes << name; },
-        .loadOptions = [this] { return m_names; },
-        .openAddCategory = [&] {
-            opened = makeAddPage();
-            return opened.get();
-        }});
+    auto picker = std::make_unique<CategoryPicker>(
+        CategoryPicker::Setup{.onChanged = [&changes](const QString& name) { changes << name; },
+                              .loadOptions = [this] { return m_names; },
+                              .openAddCategory =
+                                  [&] {
+                                      opened = makeAddPage();
+                                      return opened.get();
+                                  }});
     picker->comboBox()->activated(picker->comboBox()->count() - 1);
     picker.reset();
     QTest::keyClicks(opened->nameField(), QStringLiteral("Dairy"));

@@ -14,7 +14,8 @@ constexpr int kChevron = 20;
 
 }  // namespace
 
-ChoiceTile::ChoiceTile(AppIconKind icon, std::function<QColor()> iconColor, const QString& label, QWidget* parent)
+ChoiceTile::ChoiceTile(AppIconKind icon, std::function<QColor()> iconColor, const QString& label,
+                       QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_iconColor(std::move(iconColor)) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
@@ -28,7 +29,8 @@ QFont ChoiceTile::labelFont() const {
 }
 
 QSize ChoiceTile::sizeHint() const {
-    return {QFontMetrics(labelFont()).horizontalAdvance(text()) + 3 * kPadding + kIcon + kChevron + 12, kHeight};
+    return {QFontMetrics(labelFont()).horizontalAdvance(text()) + 3 * kPadding + kIcon + kChevron + 12,
+            kHeight};
 }
 
 void ChoiceTile::paintEvent(QPaintEvent*) {

@@ -14,7 +14,8 @@ class ChoiceTile final : public QAbstractButton {
 
 public:
     // `iconColor` is asked at each paint, so an accent icon follows the scheme.
-    ChoiceTile(AppIconKind icon, std::function<QColor()> iconColor, const QString& label, QWidget* parent = nullptr);
+    ChoiceTile(AppIconKind icon, std::function<QColor()> iconColor, const QString& label,
+               QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 

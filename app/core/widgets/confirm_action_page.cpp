@@ -10,14 +10,15 @@
 
 namespace morvane {
 
-ConfirmActionPage::ConfirmActionPage(const QString& title, const QString& message, const QString& confirmLabel,
-                                     bool destructive, QWidget* parent)
+ConfirmActionPage::ConfirmActionPage(const QString& title, const QString& message,
+                                     const QString& confirmLabel, bool destructive, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("confirmActionPage"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new ChoicePageBar(title, [this] { finish(false); }, this));
+    page->addWidget(new ChoicePageBar(
+        title, [this] { finish(false); }, this));
 
     auto* body = new QWidget(this);
     body->setAutoFillBackground(true);
@@ -60,7 +61,8 @@ ConfirmActionPage::ConfirmActionPage(const QString& title, const QString& messag
         margins->addWidget(confirm);
         layout->addLayout(margins);
     } else {
-        layout->addWidget(new PrimaryButton(confirmLabel, [this] { finish(true); }, body));
+        layout->addWidget(new PrimaryButton(
+            confirmLabel, [this] { finish(true); }, body));
     }
 }
 

@@ -11,8 +11,8 @@ class ConfirmActionPage final : public QWidget {
 
 public:
     // A destructive action gets a red confirm button.
-    ConfirmActionPage(const QString& title, const QString& message, const QString& confirmLabel, bool destructive,
-                      QWidget* parent = nullptr);
+    ConfirmActionPage(const QString& title, const QString& message, const QString& confirmLabel,
+                      bool destructive, QWidget* parent = nullptr);
 
 signals:
     // True for confirm; false for cancel and the back chevron. Sent once.

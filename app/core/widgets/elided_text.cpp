@@ -19,7 +19,8 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
         line.setLineWidth(width);
         if (lines.size() == maxLines - 1) {
             // The last line allowed takes the rest of the text, elided.
-            lines << QFontMetrics(font).elidedText(flat.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
+            lines << QFontMetrics(font).elidedText(flat.mid(line.textStart()).trimmed(), Qt::ElideRight,
+                                                   width);
             break;
         }
         lines << flat.mid(line.textStart(), line.textLength()).trimmed();

@@ -9,12 +9,14 @@
 
 namespace morvane {
 
-ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, bool hasPhoto, QWidget* parent)
+ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, bool hasPhoto,
+                                 QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("imageSourcePage"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new ChoicePageBar(QStringLiteral("Photo"), [this] { finish(Choice::none); }, this));
+    page->addWidget(new ChoicePageBar(
+        QStringLiteral("Photo"), [this] { finish(Choice::none); }, this));
 
     auto* list = new QVBoxLayout;
     list->setContentsMargins(16, 16, 16, 16);
@@ -22,18 +24,21 @@ ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, 
     page->addLayout(list);
     page->addStretch();
 
-    const auto addTile = [&](const char* name, AppIconKind icon, std::function<QColor()> color, const QString& label,
-                             Choice choice) {
+    const auto addTile = [&](const char* name, AppIconKind icon, std::function<QColor()> color,
+                             const QString& label, Choice choice) {
         auto* tile = new ChoiceTile(icon, std::move(color), label, this);
         tile->setObjectName(QLatin1String(name));
         connect(tile, &ChoiceTile::clicked, this, [this, choice] { finish(choice); });
         list->addWidget(tile);
     };
-    addTile("takePhotoTile", AppIconKind::camera, &AppPalette::primary, QStringLiteral("Take photo"), Choice::camera);
+    addTile("takePhotoTile", AppIconKind::camera, &AppPalette::primary, QStringLiteral("Take photo"),
+            Choice::camera);
     addTile("galleryTile", AppIconKind::photoLibrary, &AppPalette::primary, galleryLabel, Choice::gallery);
     if (offerRemove && hasPhoto) {
-        addTile("removePhotoTile", AppIconKind::deleteBin, [] { return AppFixedColors::color(AppFixedColors::kError); },
-                QStringLiteral("Remove photo"), Choice::remove);
+        addTile(
+            "removePhotoTile", AppIconKind::deleteBin,
+            [] { return AppFixedColors::color(AppFixedColors::kError); }, QStringLiteral("Remove photo"),
+            Choice::remove);
     }
 }
 

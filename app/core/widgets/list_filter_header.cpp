@@ -22,8 +22,10 @@ ListFilterHeader::ListFilterHeader(Setup setup, QWidget* parent)
     m_search->setObjectName(setup.searchFieldName);
     m_search->setProperty("dense", true);
     m_search->setPlaceholderText(setup.hint);
-    m_search->addAction(appIcon(AppIconKind::search, C::color(C::kSecondaryText), 20), QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(appIcon(AppIconKind::close, C::color(C::kSecondaryText), 18), QLineEdit::TrailingPosition);
+    m_search->addAction(appIcon(AppIconKind::search, C::color(C::kSecondaryText), 20),
+                        QLineEdit::LeadingPosition);
+    m_clear = m_search->addAction(appIcon(AppIconKind::close, C::color(C::kSecondaryText), 18),
+                                  QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("listFilterClear"));
     m_clear->setToolTip(QStringLiteral("Clear"));
     m_clear->setVisible(false);
@@ -64,7 +66,8 @@ ListFilterHeader::ListFilterHeader(Setup setup, QWidget* parent)
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setFixedHeight(chips->sizeHint().height());
-    scroller->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroller->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     layout->addWidget(scroller);
     setSelectedPeriod(setup.selectedPeriod);
 }

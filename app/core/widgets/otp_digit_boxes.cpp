@@ -49,9 +49,9 @@ OtpDigitBoxes::OtpDigitBoxes(Setup setup, QWidget* parent)
     m_field->setValidator(new DigitsOnly(m_field));
     m_field->setInputMethodHints(Qt::ImhDigitsOnly);
     m_field->setContextMenuPolicy(Qt::NoContextMenu);
-    m_field->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; color: transparent; "
-        "selection-background-color: transparent; selection-color: transparent; }"));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; color: transparent; "
+                       "selection-background-color: transparent; selection-color: transparent; }"));
     auto* faint = new QGraphicsOpacityEffect(m_field);
     faint->setOpacity(0.01);
     m_field->setGraphicsEffect(faint);
@@ -99,7 +99,8 @@ void OtpDigitBoxes::onTextChanged() {
 }
 
 bool OtpDigitBoxes::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -23,7 +23,7 @@ public:
         std::function<void(const QString& code)> onCompleted{};
         bool enabled = true;  // false while the screen verifies
         int boxHeight = 52;
-        std::optional<QColor> borderColor{};      // of boxes that are not active
+        std::optional<QColor> borderColor{};        // of boxes that are not active
         std::optional<QColor> activeBorderColor{};  // none: the scheme's primary colour
     };
 

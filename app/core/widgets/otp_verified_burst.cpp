@@ -43,7 +43,8 @@ void OtpVerifiedBurst::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor::fromRgba(0xF7FFFFFF));
 
     const double t = m_burst.state() == QAbstractAnimation::Running ? m_burst.currentValue().toDouble() : 1.0;
-    const double scale = QEasingCurve(QEasingCurve::OutBack).valueForProgress(t);  // a slight overshoot at the end
+    const double scale =
+        QEasingCurve(QEasingCurve::OutBack).valueForProgress(t);  // a slight overshoot at the end
     painter.setOpacity(QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
 
     QFont title = font();
@@ -59,7 +60,8 @@ void OtpVerifiedBurst::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppFixedColors::color(AppFixedColors::kSuccess));
     painter.drawEllipse(QRectF(-kCircle / 2.0, 0, kCircle, kCircle));
-    paintAppIcon(painter, AppIconKind::check, QRectF(-kCheck / 2.0, (kCircle - kCheck) / 2.0, kCheck, kCheck), Qt::white);
+    paintAppIcon(painter, AppIconKind::check, QRectF(-kCheck / 2.0, (kCircle - kCheck) / 2.0, kCheck, kCheck),
+                 Qt::white);
     painter.setFont(title);
     painter.setPen(QColor(0xFF14532D));
     painter.drawText(QRectF(-width() / 2.0, kCircle + kSpace, width(), titleHeight), Qt::AlignCenter,

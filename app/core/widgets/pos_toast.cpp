@@ -160,8 +160,8 @@ void PosToast::place() {
     const double eased = m_forward ? QEasingCurve(QEasingCurve::OutCubic).valueForProgress(p)
                                    : QEasingCurve(QEasingCurve::InCubic).valueForProgress(p);
     const int top = kTopGap - qRound((1 - eased) * card);
-    setGeometry((window->width() - cardWidth) / 2 - kShadowMargin, top - kShadowMargin, cardWidth + 2 * kShadowMargin,
-                card + 2 * kShadowMargin);
+    setGeometry((window->width() - cardWidth) / 2 - kShadowMargin, top - kShadowMargin,
+                cardWidth + 2 * kShadowMargin, card + 2 * kShadowMargin);
 }
 
 bool PosToast::eventFilter(QObject* watched, QEvent* event) {
@@ -187,7 +187,8 @@ void PosToast::paintEvent(QPaintEvent*) {
             color.setAlphaF(static_cast<float>(opacity / steps));
             painter.setBrush(color);
             const double grow = blur * i / double(steps) / 2;
-            painter.drawRoundedRect(card.translated(0, dy).adjusted(-grow, -grow, grow, grow), 12 + grow, 12 + grow);
+            painter.drawRoundedRect(card.translated(0, dy).adjusted(-grow, -grow, grow, grow), 12 + grow,
+                                    12 + grow);
         }
     };
     shadow(AppPalette::primary(), 0.08, 6, 16);
@@ -213,7 +214,8 @@ void PosToast::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(iconBox, 8, 8);
     paintAppIcon(painter, style.icon, QRectF(iconBox.center() - QPointF(8, 8), QSizeF(16, 16)), style.color);
 
-    const QRectF closeBox(card.right() - kGap - kCloseMark, middle - kCloseMark / 2.0, kCloseMark, kCloseMark);
+    const QRectF closeBox(card.right() - kGap - kCloseMark, middle - kCloseMark / 2.0, kCloseMark,
+                          kCloseMark);
     paintAppIcon(painter, AppIconKind::close, closeBox, QColor(0xFF9E9E9E));
 
     const double textLeft = iconBox.right() + kGap;
@@ -227,13 +229,15 @@ void PosToast::paintEvent(QPaintEvent*) {
         painter.setFont(titleFont);
         painter.setPen(style.color);
         const QString title = painter.fontMetrics().elidedText(titleText(), Qt::ElideRight, textWidth);
-        painter.drawText(QRectF(textLeft, y, textWidth, lineHeight(titleFont)), Qt::AlignLeft | Qt::AlignVCenter, title);
+        painter.drawText(QRectF(textLeft, y, textWidth, lineHeight(titleFont)),
+                         Qt::AlignLeft | Qt::AlignVCenter, title);
         y += lineHeight(titleFont) + 2;
     }
     painter.setFont(body);
     painter.setPen(C::color(C::kText));
     for (const QString& line : lines) {
-        painter.drawText(QRectF(textLeft, y, textWidth, lineHeight(body)), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter.drawText(QRectF(textLeft, y, textWidth, lineHeight(body)), Qt::AlignLeft | Qt::AlignVCenter,
+                         line);
         y += lineHeight(body);
     }
 }

@@ -77,7 +77,8 @@ void PrimaryButton::setIcon(std::optional<AppIconKind> icon) {
     delete m_icon;
     m_icon = nullptr;
     if (icon) {
-        m_icon = new IconView(*icon, [] { return onPrimary(); }, 20, m_button);
+        m_icon = new IconView(
+            *icon, [] { return onPrimary(); }, 20, m_button);
         m_content->insertWidget(2, m_icon);  // after the stretch and the spinner
     }
     refresh();

@@ -26,7 +26,8 @@ void fillBox(QPainter& painter, const QRectF& box, double radius) {
 }
 
 double gridCellWidth(int width) {
-    return (width - kGridPadding.left() - kGridPadding.right() - (kGridColumns - 1) * kSpacing) / double(kGridColumns);
+    return (width - kGridPadding.left() - kGridPadding.right() - (kGridColumns - 1) * kSpacing) /
+           double(kGridColumns);
 }
 
 }  // namespace
@@ -46,14 +47,17 @@ SectionSkeletonList::SectionSkeletonList(QWidget* parent) : QWidget(parent) {
 }
 
 QSize SectionSkeletonList::sizeHint() const {
-    return {320, kListPadding.top() + kListRows * kListRowHeight + (kListRows - 1) * kSpacing + kListPadding.bottom()};
+    return {320, kListPadding.top() + kListRows * kListRowHeight + (kListRows - 1) * kSpacing +
+                     kListPadding.bottom()};
 }
 
 void SectionSkeletonList::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect inner = rect().marginsRemoved(kListPadding);
     for (int row = 0; row < kListRows; ++row) {
-        fillBox(painter, QRectF(inner.left(), inner.top() + row * (kListRowHeight + kSpacing), inner.width(), kListRowHeight),
+        fillBox(painter,
+                QRectF(inner.left(), inner.top() + row * (kListRowHeight + kSpacing), inner.width(),
+                       kListRowHeight),
                 kRadius);
     }
 }
@@ -66,7 +70,8 @@ SectionSkeletonGrid::SectionSkeletonGrid(QWidget* parent) : QWidget(parent) {
 
 int SectionSkeletonGrid::heightForWidth(int width) const {
     const double cellHeight = gridCellWidth(width) / kCellAspect;
-    return qCeil(kGridPadding.top() + kGridRows * cellHeight + (kGridRows - 1) * kSpacing + kGridPadding.bottom());
+    return qCeil(kGridPadding.top() + kGridRows * cellHeight + (kGridRows - 1) * kSpacing +
+                 kGridPadding.bottom());
 }
 
 QSize SectionSkeletonGrid::sizeHint() const {

@@ -15,7 +15,8 @@ struct StockBadgeLook {
 
 class StockBadge final : public QWidget {
 public:
-    StockBadge(double stock, int reorderLevel, const QString& unit = QStringLiteral("pcs"), QWidget* parent = nullptr);
+    StockBadge(double stock, int reorderLevel, const QString& unit = QStringLiteral("pcs"),
+               QWidget* parent = nullptr);
 
     // Low means at or below the reorder level, or 5 for an item without one. The low look reads
     // the scheme at the call.

@@ -19,14 +19,9 @@ TEST(StockBadgeTest, LevelsFollowTheReorderLevelOrTheDefaultLowMarkOfFive) {
     };
     const Case cases[] = {
         {5, 0, "pcs", "5 left", low},  // 5 is not above the default mark
-        {6, 0, "pcs", "6", plenty},
-        {5.5, 5, "pcs", "5.5", plenty},
-        {5, 5, "pcs", "5 left", low},
-        {8, 10, "pcs", "8 left", low},
-        {0.25, 0, "kg", "0.25 left", low},
-        {0, 3, "pcs", "Out", out},
-        {-1, 0, "pcs", "Out", out},
-        {12, -4, "pcs", "12", plenty},  // a negative level is no level
+        {6, 0, "pcs", "6", plenty},    {5.5, 5, "pcs", "5.5", plenty},    {5, 5, "pcs", "5 left", low},
+        {8, 10, "pcs", "8 left", low}, {0.25, 0, "kg", "0.25 left", low}, {0, 3, "pcs", "Out", out},
+        {-1, 0, "pcs", "Out", out},    {12, -4, "pcs", "12", plenty},  // a negative level is no level
     };
     AppColorThemeSettings::listenable().setValue(AppColorSchemeId::copper);
     for (const Case& c : cases) {

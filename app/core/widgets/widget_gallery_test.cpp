@@ -74,38 +74,46 @@ TEST_F(WidgetGallery, DrawsEveryComponent) {
     busy->setBusy(true);
     auto* withIcon = new PrimaryButton(QStringLiteral("Add item"), [] {});
     withIcon->setIcon(AppIconKind::addCircle);
-    save("buttons", column({new PrimaryButton(QStringLiteral("Save bill"), [] {}), withIcon, busy,
-                            new PrimaryButton(QStringLiteral("No action"), {})}),
+    save("buttons",
+         column({new PrimaryButton(QStringLiteral("Save bill"), [] {}), withIcon, busy,
+                 new PrimaryButton(QStringLiteral("No action"), {})}),
          {420, 360});
 
     save("chips_and_badges",
          column({new AppSelectChip(QStringLiteral("Selected"), true, {}),
                  new AppSelectChip(QStringLiteral("Not selected"), false, {}),
                  new AppSelectChip(QStringLiteral("Violet"), true, {}, QColor(0xFF7C3AED)),
-                 new StockBadge(24, 5), new StockBadge(3, 0), new StockBadge(0, 0), new InputLabel(QStringLiteral("Category"))}),
+                 new StockBadge(24, 5), new StockBadge(3, 0), new StockBadge(0, 0),
+                 new InputLabel(QStringLiteral("Category"))}),
          {300, 320});
 
-    auto* header = new ListFilterHeader({.hint = QStringLiteral("Search expenses"),
-                                         .onPeriodChanged = [](const QString&) {}});
+    auto* header = new ListFilterHeader(
+        {.hint = QStringLiteral("Search expenses"), .onPeriodChanged = [](const QString&) {}});
     header->searchField()->setText(QStringLiteral("tea"));
     save("list_filter_header", header, {420, 140});
 
     save("confirm_action_page",
-         new ConfirmActionPage(QStringLiteral("Void bill"), QStringLiteral("The bill stays in history, marked void."),
+         new ConfirmActionPage(QStringLiteral("Void bill"),
+                               QStringLiteral("The bill stays in history, marked void."),
                                QStringLiteral("Void bill"), true),
          {420, 560});
     save("confirm_action_page_plain",
          new ConfirmActionPage(QStringLiteral("Hold cart"), QStringLiteral("Hold this cart for later?"),
                                QStringLiteral("Hold"), false),
          {420, 560});
-    save("image_source_page", new ImageSourcePage(QStringLiteral("Choose from gallery"), true, true), {420, 400});
+    save("image_source_page", new ImageSourcePage(QStringLiteral("Choose from gallery"), true, true),
+         {420, 400});
     save("add_category_page", new AddCategoryPage([](const QString&) {}, [] {}), {420, 400});
     save("category_picker",
          new CategoryPicker({.current = QStringLiteral("Drinks"),
-                             .loadOptions = [] { return QStringList({"Snacks", "Drinks"}); }}),
+                             .loadOptions =
+                                 [] {
+                                     return QStringList({"Snacks", "Drinks"});
+                                 }}),
          {420, 140});
     save("android_only_overlay",
-         new AndroidOnlyOverlay(AndroidOnlyFeature::barcodeScanner, {}, QStringLiteral("Use a USB scanner instead.")),
+         new AndroidOnlyOverlay(AndroidOnlyFeature::barcodeScanner, {},
+                                QStringLiteral("Use a USB scanner instead.")),
          {480, 640});
 
     auto* boxes = new OtpDigitBoxes({});
@@ -124,9 +132,14 @@ TEST_F(WidgetGallery, DrawsTheToasts) {
     AppToast::setTimerSource(&time);
     const std::function<void(QWidget*)> shows[] = {
         [](QWidget* w) { AppToast::success(w, QStringLiteral("Bill saved and sent to the printer")); },
-        [](QWidget* w) { AppToast::error(w, QStringLiteral("Check the cable and try again."), QStringLiteral("Printer offline")); },
+        [](QWidget* w) {
+            AppToast::error(w, QStringLiteral("Check the cable and try again."),
+                            QStringLiteral("Printer offline"));
+        },
         [](QWidget* w) { AppToast::warning(w, QStringLiteral("Only 2 left of Masala Tea")); },
-        [](QWidget* w) { AppToast::info(w, QStringLiteral("Synced with the other counters"), QStringLiteral("Sync")); },
+        [](QWidget* w) {
+            AppToast::info(w, QStringLiteral("Synced with the other counters"), QStringLiteral("Sync"));
+        },
     };
     int i = 0;
     for (const auto& show : shows) {
