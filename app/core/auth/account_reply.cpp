@@ -45,7 +45,8 @@ AuthApiException AccountReply::failure(const QString& fallback) const {
 
 void AccountReply::throwIfSessionExpired() const {
     if (m_status == 401)
-        throw AuthApiException(errorOr(QStringLiteral("Session expired")), QStringLiteral("UNAUTHORIZED"), 401);
+        throw AuthApiException(errorOr(QStringLiteral("Session expired")), QStringLiteral("UNAUTHORIZED"),
+                               401);
 }
 
 void AccountReply::throwIfAuthFailed() const {

@@ -16,9 +16,9 @@ public:
           m_code(std::move(code)),
           m_status(status) {}
 
-    const QString& error() const { return m_error; }                // shown to the user as it is
+    const QString& error() const { return m_error; }               // shown to the user as it is
     const std::optional<QString>& code() const { return m_code; }  // "INACTIVE", "RATE_LIMITED", …
-    std::optional<int> status() const { return m_status; }          // the HTTP status it came with
+    std::optional<int> status() const { return m_status; }         // the HTTP status it came with
 
 private:
     QString m_error;

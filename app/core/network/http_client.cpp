@@ -105,7 +105,8 @@ QNetworkReply* start(const QUrl& url, const HttpRequest& request) {
 }  // namespace
 
 HttpClient::HttpClient(Options options)
-    : m_baseUrl(std::move(options.baseUrl)), m_timers(options.timers ? options.timers : &TimerSource::system()) {}
+    : m_baseUrl(std::move(options.baseUrl)),
+      m_timers(options.timers ? options.timers : &TimerSource::system()) {}
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     // Everything from the client is taken before the first wait; see the class comment.
@@ -116,15 +117,15 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     bool timedOut = false;
     {
         QNetworkReply* const raw = reply.get();
-        const std::unique_ptr<TimerSource::Pending> deadline = timers.after(request.timeout, [&timedOut, raw] {
-            timedOut = true;
-            raw->abort();
-        });
+        const std::unique_ptr<TimerSource::Pending> deadline =
+            timers.after(request.timeout, [&timedOut, raw] {
+                timedOut = true;
+                raw->abort();
+            });
         co_await raw;
     }
 
-    if (timedOut)
-        throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
+    if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) throw HttpTransportError(reply->errorString(), false);
 

@@ -18,8 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 using test::FakeBackOffice;
-using test::ScriptedReply;
 using test::finish;
+using test::ScriptedReply;
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -99,8 +99,8 @@ TEST_F(HttpClientTest, UnreachableServerIsATransportError) {
         FakeBackOffice gone;
         closedPort = gone.port();
     }
-    HttpClient toNowhere({.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)),
-                          .timers = &timers});
+    HttpClient toNowhere(
+        {.baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)), .timers = &timers});
 
     try {
         finish(toNowhere.send({.path = "/api/status", .timeout = 10s}));
@@ -128,8 +128,8 @@ TEST_F(HttpClientTest, TokenIsRefusedForAnyServerButTheBackOffice) {
     FakeBackOffice outside;
     HttpClient toOutside({.baseUrl = outside.url(), .timers = &timers});
 
-    EXPECT_THROW(finish(toOutside.send({.path = "/api/v2/product/123", .timeout = 10s,
-                                        .token = QStringLiteral("tok-9")})),
+    EXPECT_THROW(finish(toOutside.send(
+                     {.path = "/api/v2/product/123", .timeout = 10s, .token = QStringLiteral("tok-9")})),
                  std::invalid_argument);
     EXPECT_TRUE(outside.requests().isEmpty());
 }
@@ -146,14 +146,14 @@ TEST_F(HttpClientTest, PathThatCouldNameAnotherHostIsRefused) {
 TEST_F(HttpClientTest, MultipartUploadSendsTextFieldsAndTheFile) {
     server.on("POST", "/api/menu_scan", ScriptedReply::json(200, {{"ok", true}}));
 
-    finish(client.send({.method = "POST",
-                        .path = "/api/menu_scan",
-                        .timeout = 240s,
-                        .token = QStringLiteral("tok-9"),
-                        .body = MultipartBody{
-                            .texts = {{QStringLiteral("action"), QStringLiteral("scan")}},
-                            .files = {{QStringLiteral("image"), QStringLiteral("me\"nu\r\n.jpg"),
-                                       "application/octet-stream", QByteArray("\xff\xd8photo", 7)}}}}));
+    finish(client.send(
+        {.method = "POST",
+         .path = "/api/menu_scan",
+         .timeout = 240s,
+         .token = QStringLiteral("tok-9"),
+         .body = MultipartBody{.texts = {{QStringLiteral("action"), QStringLiteral("scan")}},
+                               .files = {{QStringLiteral("image"), QStringLiteral("me\"nu\r\n.jpg"),
+                                          "application/octet-stream", QByteArray("\xff\xd8photo", 7)}}}}));
 
     const test::RecordedRequest& sent = server.requests().front();
     EXPECT_TRUE(sent.header("Content-Type")->startsWith("multipart/form-data; boundary="));
@@ -174,12 +174,18 @@ TEST(ServerAddress, TakesHttpsOrPlainHttpToThisComputerOnly) {
         const char* text;
         bool usable;
     } cases[] = {
-        {"https://api.morvane.in", true},   {"https://api.morvane.in:8443/pos", true},
-        {"http://127.0.0.1:8080", true},    {"http://localhost:9000", true},
-        {"http://[::1]:9000", true},        {"http://api.morvane.in", false},
-        {"http://192.168.1.5", false},      {"ftp://api.morvane.in", false},
-        {"https://user:pw@api.morvane.in", false}, {"https://api.morvane.in/?x=1", false},
-        {"", false},                        {"not an address", false},
+        {"https://api.morvane.in", true},
+        {"https://api.morvane.in:8443/pos", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:9000", true},
+        {"http://[::1]:9000", true},
+        {"http://api.morvane.in", false},
+        {"http://192.168.1.5", false},
+        {"ftp://api.morvane.in", false},
+        {"https://user:pw@api.morvane.in", false},
+        {"https://api.morvane.in/?x=1", false},
+        {"", false},
+        {"not an address", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -18,10 +18,10 @@ bool isThisComputer(const QString& host) {
 std::expected<QUrl, QString> ServerAddress::parse(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    const bool usable = url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() &&
-                        !url.hasQuery() && !url.hasFragment() &&
-                        (scheme == QLatin1String("https") ||
-                         (scheme == QLatin1String("http") && isThisComputer(url.host())));
+    const bool usable =
+        url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() &&
+        !url.hasFragment() &&
+        (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isThisComputer(url.host())));
     if (!usable)
         return std::unexpected(
             QStringLiteral("The back-office address \"%1\" is not an https address").arg(text));
@@ -36,8 +36,7 @@ std::expected<QUrl, QString> ServerAddress::backOffice() {
 bool ServerAddress::sameServer(const QUrl& a, const QUrl& b) {
     const int defaultPort = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(defaultPort) == b.port(defaultPort);
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
 }
 
 }  // namespace morvane
