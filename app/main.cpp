@@ -1,16 +1,24 @@
-// The app's entry: the launch profile, the database, then the main window; or the failure screen.
+// The app's entry: its fixed start order, then the main window; or the failure screen.
 #include "main.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
+#include "core/app_services.h"
+#include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/security/platform/keychain_secure_store.h"
+#include "core/service_locator.h"
 #include "core/startup/desktop_profile.h"
+#include "core/utils/app_version.h"
 #include "stowbox/stowbox_error.h"
+#include "stowbox/stowbox_impl.h"
 
 namespace morvane {
 
@@ -49,15 +57,43 @@ bool runGuarded(QMainWindow& window, const std::function<void()>& steps) {
     return false;
 }
 
-void appMain(QMainWindow& window, const QStringList& arguments) {
-    const DesktopProfile profile = DesktopProfile::readArgs(arguments);
-    // Lives as long as the process: the database reads its key now, the session later.
-    static KeychainSecureStore secureStore;
-    if (!runGuarded(window, [&] { StowboxDatabase::init(profile, secureStore); })) return;
+bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& setup) {
+    const DesktopProfile profile = DesktopProfile::readArgs(setup.arguments);
+    // The engine and the services live as long as the process: screens and timers use them until
+    // the window closes. A later start in the same process (only tests make one) replaces them.
+    static std::unique_ptr<stowbox::StowboxImpl> engine;
+    static std::unique_ptr<AppServices> services;
+    services.reset();
+    engine = std::make_unique<stowbox::StowboxImpl>();
 
-    auto* label = new QLabel(QStringLiteral("Morvane POS"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
+    return runGuarded(window, [&] {
+        const QString documents = setup.documentsFolder.isEmpty()
+                                      ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                      : setup.documentsFolder;
+        StowboxDatabase::init({*engine, documents, setup.secureStore, profile});
+
+        services = std::make_unique<AppServices>(&channel);
+        services->fullscreen.restore();
+
+        services->restaurantMode.hydrate();
+        services->businessProfile.hydrate();
+        AppLanguageSettings::hydrate();
+
+        AppVersion::init();
+        AuthSession::instance().configure(setup.secureStore, profile);
+        AuthSession::instance().load();
+
+        initServiceLocator(sl(), *services);
+
+        auto* label = new QLabel(QStringLiteral("Morvane POS"), &window);
+        label->setAlignment(Qt::AlignCenter);
+        window.setCentralWidget(label);
+    });
+}
+
+void appMain(QMainWindow& window, WindowChannel& channel, const QStringList& arguments) {
+    static KeychainSecureStore secureStore;
+    startApp(window, channel, {arguments, secureStore, {}});
 }
 
 }  // namespace morvane

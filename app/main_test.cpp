@@ -5,11 +5,15 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <stdexcept>
+#include <vector>
 
+#include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "core/window/window_channel.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 #include "tests/support/memory_secure_store.h"
@@ -45,6 +49,43 @@ TEST(AppStart, AnyOtherFailureShowsTheErrorAndNothingElse) {
     EXPECT_FALSE(runGuarded(window, [] { throw std::runtime_error("The secure store could not be read: no service"); }));
     EXPECT_EQ(failureText(window), "Morvane failed to start.\n\nThe secure store could not be read: no service");
     EXPECT_EQ(window.centralWidget()->findChildren<QWidget*>().size(), 1);
+}
+
+class NoWindow final : public WindowChannel {
+public:
+    bool setFullScreen(bool full) override {
+        asked.push_back(full);
+        return full;
+    }
+    bool isFullScreen() const override { return false; }
+    std::vector<bool> asked;
+};
+
+TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    store.entries().insert("p_front_auth_token", "token-9");
+    QMainWindow window;
+    NoWindow channel;
+
+    ASSERT_TRUE(startApp(window, channel, {{"--profile", "front"}, store, home.path()}));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("morvane_front/settings.stowbox")));
+    EXPECT_EQ(channel.asked, std::vector<bool>{true});
+    EXPECT_EQ(AuthSession::instance().token(), "token-9");
+    EXPECT_EQ(failureText(window), "");
+}
+
+TEST(AppStart, AnUnreadableSecureStoreShowsTheFailureScreenWithItsReason) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    store.failWith("The secret service is locked");
+    QMainWindow window;
+    NoWindow channel;
+
+    EXPECT_FALSE(startApp(window, channel, {{}, store, home.path()}));
+    EXPECT_TRUE(failureText(window).startsWith("Morvane failed to start.\n\n"));
+    EXPECT_TRUE(failureText(window).contains("The secret service is locked"));
+    EXPECT_TRUE(channel.asked.empty());
 }
 
 }  // namespace

@@ -1,17 +1,56 @@
-// Start of the program: the Qt application and the main window the app fills.
+// The program: one copy per launch profile, then the main window with the app in it.
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
 
+#include "host_window.h"
 #include "main.h"
+#include "platform/single_instance.h"
+#include "runner_arguments.h"
+
+using namespace morvane;
+
+namespace {
+
+void showAlreadyOpen() {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Morvane POS"),
+                    QStringLiteral("This Morvane shortcut is already open.\n\n"
+                                   "Use that window, or open a shortcut for a different user."),
+                    QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Morvane POS"));
-    window.resize(1440, 900);
-    morvane::appMain(window, QApplication::arguments());
-    window.showMaximized();
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const RunnerIdentity identity = RunnerIdentity::forProfile(readProfileArgument(arguments));
+    const bool displayLaunch = isDisplayLaunch(arguments);
+
+    SingleInstance instance(identity.instanceName, SingleInstance::defaultFolder());
+    if (!displayLaunch) {
+        switch (instance.claim()) {
+            case InstanceClaim::claimed:
+                break;
+            case InstanceClaim::raisedRunning:
+                return 0;
+            case InstanceClaim::heldWithoutWindow:
+                showAlreadyOpen();
+                return 0;
+        }
+    }
+
+    HostWindow window(identity.windowTitle);
+    appMain(window, window, arguments);
+    if (!displayLaunch) {
+        QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &HostWindow::raiseToFront);
+        if (!instance.listen()) qWarning("A second copy of this profile will not be able to raise this window");
+    }
+    // The first frame comes once the event loop runs.
+    QTimer::singleShot(0, &window, &HostWindow::showFirstFrame);
     return QApplication::exec();
 }

@@ -2,10 +2,9 @@
 #include "features/expense/data/expense_repository_impl.h"
 
 #include <algorithm>
-#include <exception>
 #include <memory>
-#include <type_traits>
 
+#include "core/error/store_guard.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/number_text.h"
 
@@ -18,23 +17,6 @@ stowbox::Key boxKey(const QString& id) {
     return stowbox::Key(id.toStdString());
 }
 
-// Runs one store operation; what it raises comes back as a failure with the error's text.
-template <class Operation>
-auto guarded(Operation&& operation) -> std::expected<std::invoke_result_t<Operation>, Failure> {
-    try {
-        if constexpr (std::is_void_v<std::invoke_result_t<Operation>>) {
-            operation();
-            return {};
-        } else {
-            return operation();
-        }
-    } catch (const std::exception& error) {
-        return std::unexpected(CacheFailure(QString::fromUtf8(error.what())));
-    } catch (...) {
-        return std::unexpected(CacheFailure(QStringLiteral("Unknown error")));
-    }
-}
-
 }  // namespace
 
 ExpenseRepositoryImpl::ExpenseRepositoryImpl(stowbox::Box<ExpenseModel> expenses, SyncMeta& syncMeta,
@@ -45,7 +27,7 @@ ExpenseRepositoryImpl::ExpenseRepositoryImpl(stowbox::Box<ExpenseModel> expenses
       m_recordActivity(std::move(recordActivity)) {}
 
 std::expected<std::vector<Expense>, Failure> ExpenseRepositoryImpl::getAll() {
-    return guarded([this] {
+    return guardStoreCall([this] {
         std::vector<Expense> expenses;
         for (const std::shared_ptr<ExpenseModel>& model : m_expenses.values())
             if (model) expenses.push_back(model->toEntity());
@@ -64,7 +46,7 @@ std::expected<Expense, Failure> ExpenseRepositoryImpl::update(const Expense& exp
 }
 
 std::expected<Expense, Failure> ExpenseRepositoryImpl::store(const Expense& expense, const QString& action) {
-    return guarded([&] {
+    return guardStoreCall([&] {
         m_expenses.put(boxKey(expense.id), std::make_shared<ExpenseModel>(ExpenseModel::fromEntity(expense)));
         m_syncMeta.touchExpense(expense.id);
         m_scheduleSync();
@@ -78,7 +60,7 @@ std::expected<Expense, Failure> ExpenseRepositoryImpl::store(const Expense& expe
 }
 
 std::expected<void, Failure> ExpenseRepositoryImpl::remove(const QString& id) {
-    return guarded([&] {
+    return guardStoreCall([&] {
         const std::shared_ptr<ExpenseModel> stored = m_expenses.get(boxKey(id));
         m_expenses.deleteKey(boxKey(id));
         m_syncMeta.touchExpense(id);

@@ -1,0 +1,15 @@
+#include "core/app_services.h"
+
+#include "core/data/stowbox_database.h"
+
+namespace morvane {
+
+AppServices::AppServices(WindowChannel* channel)
+    : syncQueue(StowboxDatabase::syncQueueBox(), clock),
+      syncMeta(StowboxDatabase::settingsBox(), syncQueue, clock),
+      activityLog(StowboxDatabase::settingsBox(), clock),
+      restaurantMode(StowboxDatabase::settingsBox()),
+      businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
+      fullscreen(StowboxDatabase::settingsBox(), channel) {}
+
+}  // namespace morvane

@@ -1,0 +1,32 @@
+// The shared services of the running app that the stores and screens are built on: one of each,
+// made at start over the opened database and kept for the life of the process.
+#pragma once
+
+#include "core/activity/activity_log.h"
+#include "core/business/business_profile_settings.h"
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/clock.h"
+#include "core/window/desktop_fullscreen.h"
+#include "features/restaurant/data/restaurant_mode_settings.h"
+
+namespace morvane {
+
+class WindowChannel;
+
+struct AppServices {
+    // The database is open; `channel` (none without a hosting window) outlives the services.
+    explicit AppServices(WindowChannel* channel);
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    SystemClock clock;
+    SyncQueue syncQueue;
+    SyncMeta syncMeta;
+    ActivityLog activityLog;
+    RestaurantModeSettings restaurantMode;
+    BusinessProfileSettings businessProfile;
+    DesktopFullscreen fullscreen;
+};
+
+}  // namespace morvane

@@ -1,0 +1,42 @@
+#include "core/service_locator.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app_services.h"
+#include "features/expense/domain/expense_repository.h"
+#include "features/shop/presentation/bloc/shop_bloc.h"
+#include "tests/support/temp_shop_database.h"
+
+namespace morvane {
+namespace {
+
+TEST(ServiceLocator, NothingIsBuiltUntilLookedUpThenSingletonsStayAndFactoriesMakeNewOnes) {
+    test::TempShopDatabase database;
+    AppServices services(nullptr);
+    ServiceLocator locator;
+    initServiceLocator(locator, services);
+    EXPECT_FALSE(locator.isBuilt<ShopRepository>());
+    EXPECT_FALSE(locator.isBuilt<GetShopUseCase>());
+
+    const std::unique_ptr<ShopBloc> first = locator.create<ShopBloc>();
+    const std::unique_ptr<ShopBloc> second = locator.create<ShopBloc>();
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(locator.isBuilt<ShopRepository>());
+    EXPECT_EQ(&locator.get<ShopRepository>(), &locator.get<ShopRepository>());
+    EXPECT_FALSE(locator.isBuilt<ExpenseRepository>());
+
+    // The state holder reads through the same repository every other caller gets.
+    first->add(LoadShopEvent{});
+    ASSERT_TRUE(locator.get<ShopRepository>().updateShop(Shop{.name = "Kirana"}).has_value());
+    second->add(LoadShopEvent{});
+    EXPECT_EQ(std::get<ShopLoaded>(second->state()).shop.name, "Kirana");
+}
+
+TEST(ServiceLocator, ALookUpOfWhatWasNeverRegisteredIsRefused) {
+    ServiceLocator locator;
+    EXPECT_THROW(locator.get<ShopRepository>(), std::logic_error);
+    EXPECT_THROW(locator.create<ShopBloc>(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace morvane

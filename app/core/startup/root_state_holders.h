@@ -1,0 +1,33 @@
+// The state holders that every screen reads, made when a screen first reads one and kept for the
+// life of the root view.
+#pragma once
+
+#include <memory>
+
+namespace morvane {
+
+class ServiceLocator;
+class ShopBloc;
+
+class RootStateHolders final {
+public:
+    // `locator` outlives the holders.
+    explicit RootStateHolders(ServiceLocator& locator);
+    ~RootStateHolders();
+    RootStateHolders(const RootStateHolders&) = delete;
+    RootStateHolders& operator=(const RootStateHolders&) = delete;
+
+    // Made on the first read, which loads the shop (not silently).
+    ShopBloc& shopBloc();
+    bool hasShopBloc() const { return m_shopBloc != nullptr; }
+
+    // Reloads what the holders made so far show; a silent reload never shows a loading state.
+    // Holders not made yet load when they are first read.
+    void reloadAppData(bool silent);
+
+private:
+    ServiceLocator& m_locator;
+    std::unique_ptr<ShopBloc> m_shopBloc;
+};
+
+}  // namespace morvane
