@@ -16,6 +16,8 @@
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
 #include "core/startup/desktop_profile.h"
+#include "core/startup/rebuild_open_ui.h"
+#include "core/theme/app_color_theme_settings.h"
 #include "core/utils/app_version.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
@@ -78,12 +80,16 @@ bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& set
         services->restaurantMode.hydrate();
         services->businessProfile.hydrate();
         AppLanguageSettings::hydrate();
+        AppColorThemeSettings::hydrate();
 
         AppVersion::init();
         AuthSession::instance().configure(setup.secureStore, profile);
         AuthSession::instance().load();
 
         initServiceLocator(sl(), *services);
+
+        AppLanguageSettings::onChanged = rebuildOpenUi;
+        AppColorThemeSettings::onChanged = rebuildOpenUi;
 
         auto* label = new QLabel(QStringLiteral("Morvane POS"), &window);
         label->setAlignment(Qt::AlignCenter);

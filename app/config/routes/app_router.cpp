@@ -36,7 +36,7 @@ AppRouter::AppRouter(RouteTable routes, Redirect redirect, ValueNotifier<int>* r
 
 AppRouter::~AppRouter() {
     if (m_refresh) m_refresh->removeListener(m_refreshListener);
-    if (!m_rootStack->parent()) delete m_rootStack;
+    if (m_rootStack && !m_rootStack->parent()) delete m_rootStack;
 }
 
 std::optional<RouteState> AppRouter::redirected(RouteState target) const {

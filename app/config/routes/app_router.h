@@ -78,7 +78,7 @@ private:
     Redirect m_redirect;
     ValueNotifier<int>* m_refresh;
     ValueNotifier<int>::ListenerId m_refreshListener = 0;
-    QStackedWidget* m_rootStack;
+    QPointer<QStackedWidget> m_rootStack;  // owned until the root view takes it
     QStackedWidget* m_shellNavigator = nullptr;
     QWidget* m_shellView = nullptr;
     std::vector<Entry> m_entries;

@@ -1,33 +1,13 @@
 // Reading and writing the server's form of a signed-in user.
 #include "core/auth/auth_user.h"
 
-#include <cmath>
-#include <limits>
+#include "core/utils/json_text.h"
 
 namespace morvane {
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// A whole JSON number that fits in 64 bits; a real is cut to its integer part, as the server's
-// ids are whole numbers written in whichever form its language chose.
-std::optional<std::int64_t> integerOf(const Json& value) {
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_unsigned()) {
-        const std::uint64_t number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_float()) {
-        const double number = std::trunc(value.get<double>());
-        // 2^63 is exactly representable; anything at or above it does not fit.
-        if (!(number >= -9.2233720368547758e18 && number < 9.2233720368547758e18)) return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    return std::nullopt;
-}
 
 // False when the key holds something other than text; a missing key or null leaves `out` empty.
 bool readText(const Json& json, const char* key, QString& out) {
@@ -51,7 +31,7 @@ std::optional<AuthUser> AuthUser::fromJson(const Json& json) {
     if (!json.is_object()) return std::nullopt;
     const auto id = json.find("id");
     if (id == json.end()) return std::nullopt;
-    const std::optional<std::int64_t> userId = integerOf(*id);
+    const std::optional<std::int64_t> userId = jsonInteger(*id);
     if (!userId) return std::nullopt;
 
     AuthUser user;
@@ -61,7 +41,7 @@ std::optional<AuthUser> AuthUser::fromJson(const Json& json) {
         return std::nullopt;
     user.isActive = readFlag(json, "is_active");
     user.isStaff = readFlag(json, "is_staff");
-    if (const auto staffId = json.find("staff_id"); staffId != json.end()) user.staffId = integerOf(*staffId);
+    if (const auto staffId = json.find("staff_id"); staffId != json.end()) user.staffId = jsonInteger(*staffId);
     return user;
 }
 

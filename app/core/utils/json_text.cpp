@@ -1,6 +1,9 @@
 // JSON documents inside text fields.
 #include "core/utils/json_text.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/utils/number_text.h"
 
 namespace morvane {
@@ -35,6 +38,22 @@ QString jsonValueText(const nlohmann::ordered_json& value) {
         default:
             return writeJsonText(value);
     }
+}
+
+std::optional<std::int64_t> jsonInteger(const nlohmann::ordered_json& value) {
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        const std::uint64_t number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_float()) {
+        const double number = std::trunc(value.get<double>());
+        // 2^63 is exactly representable; anything at or above it does not fit.
+        if (!(number >= -9.2233720368547758e18 && number < 9.2233720368547758e18)) return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    return std::nullopt;
 }
 
 }  // namespace morvane

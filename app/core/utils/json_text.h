@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 
 namespace morvane {
@@ -19,5 +20,9 @@ QString writeJsonText(const nlohmann::ordered_json& json);
 // A JSON value as text: a text as it is, a number in its shortest form (7, 2.5, 7.0 for a stored
 // real), true/false, null as the empty text (a null is no value), lists and objects as JSON.
 QString jsonValueText(const nlohmann::ordered_json& value);
+
+// A JSON number as a whole number that fits in 64 bits: a real is cut to its integer part, since
+// servers write whole numbers in whichever form their language chose. None for anything else.
+std::optional<std::int64_t> jsonInteger(const nlohmann::ordered_json& value);
 
 }  // namespace morvane

@@ -1,0 +1,140 @@
+// Requests over Qt's network access, awaited as coroutines.
+#include "core/network/http_client.h"
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "core/network/http_transport_error.h"
+#include "core/network/server_address.h"
+#include "core/utils/timer_source.h"
+
+namespace morvane {
+
+namespace {
+
+// One manager for the whole app, so connections to the server are shared between calls. It is
+// owned by the application object and made again should that be replaced.
+QNetworkAccessManager& network() {
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+// A name inside a quoted form-data header: a quote or a line break would end the header early.
+QByteArray quotedPart(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    bytes.removeIf([](char c) { return c == '"' || c == '\r' || c == '\n'; });
+    return '"' + bytes + '"';
+}
+
+QHttpMultiPart* multipartOf(const MultipartBody& body) {
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const MultipartBody::Text& text : body.texts) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedPart(text.name));
+        part.setBody(text.value.toUtf8());
+        multipart->append(part);
+    }
+    for (const MultipartBody::File& file : body.files) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedPart(file.name) +
+                                                     "; filename=" + quotedPart(file.fileName));
+        part.setRawHeader("Content-Type", file.contentType);
+        part.setBody(file.bytes);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+QUrl resolve(const std::optional<QUrl>& baseUrl, const HttpRequest& request) {
+    if (!request.path.startsWith(u'/') || request.path.startsWith(QLatin1String("//")))
+        throw std::invalid_argument("a request path must begin with a single \"/\"");
+    const std::expected<QUrl, QString> backOffice = ServerAddress::backOffice();
+    QUrl url;
+    if (baseUrl) {
+        url = *baseUrl;
+    } else {
+        if (!backOffice) throw HttpTransportError(backOffice.error(), false);
+        url = *backOffice;
+    }
+    if (request.token && !(backOffice && ServerAddress::sameServer(url, *backOffice)))
+        throw std::invalid_argument("the session token goes only to the back-office server");
+
+    QString basePath = url.path();
+    while (basePath.endsWith(u'/')) basePath.chop(1);
+    url.setPath(basePath + request.path);
+    url.setQuery(request.query);
+    return url;
+}
+
+QNetworkReply* start(const QUrl& url, const HttpRequest& request) {
+    QNetworkRequest outgoing(url);
+    outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (request.token) {
+        outgoing.setRawHeader("Authorization", "Bearer " + request.token->toUtf8());
+        outgoing.setRawHeader("X-Api-Token", request.token->toUtf8());
+    }
+    for (const auto& [name, value] : request.headers) outgoing.setRawHeader(name, value);
+
+    if (const auto* json = std::get_if<nlohmann::ordered_json>(&request.body)) {
+        outgoing.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        const std::string text = json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        return network().sendCustomRequest(outgoing, request.method, QByteArray::fromStdString(text));
+    }
+    if (const auto* form = std::get_if<MultipartBody>(&request.body)) {
+        QHttpMultiPart* multipart = multipartOf(*form);
+        QNetworkReply* reply = network().sendCustomRequest(outgoing, request.method, multipart);
+        multipart->setParent(reply);
+        return reply;
+    }
+    return network().sendCustomRequest(outgoing, request.method);
+}
+
+}  // namespace
+
+HttpClient::HttpClient(Options options)
+    : m_baseUrl(std::move(options.baseUrl)),
+      m_timers(options.timers ? options.timers : &QtTimerSource::instance()) {}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
+    // Everything from the client is taken before the first wait; see the class comment.
+    TimerSource& timers = *m_timers;
+    const QUrl url = resolve(m_baseUrl, request);
+
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(start(url, request));
+    bool timedOut = false;
+    {
+        QNetworkReply* const raw = reply.get();
+        const std::unique_ptr<TimerSource::Pending> deadline =
+            timers.startOneShot(static_cast<int>(request.timeout.count()), [&timedOut, raw] {
+                timedOut = true;
+                raw->abort();
+            });
+        co_await raw;
+    }
+
+    if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) throw HttpTransportError(reply->errorString(), false);
+
+    HttpResponse response;
+    response.status = status.toInt();
+    for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
+        response.headers.append({header.first, header.second});
+    response.body = reply->readAll();
+    co_return response;
+}
+
+}  // namespace morvane

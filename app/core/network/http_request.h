@@ -1,0 +1,47 @@
+// One call to a server: what is sent, to which path, and how long the whole exchange may take.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace morvane {
+
+// A form-data upload: text fields, then files, in the order given.
+struct MultipartBody {
+    struct Text {
+        QString name;
+        QString value;
+    };
+    struct File {
+        QString name;
+        QString fileName;  // from outside (a picked file); quotes and line breaks are dropped
+        QByteArray contentType;
+        QByteArray bytes;
+    };
+
+    QList<Text> texts;
+    QList<File> files;
+};
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QString path;  // "/api/status": below the server's base address, never a whole address
+    QUrlQuery query{};
+    std::chrono::milliseconds timeout{};  // for the whole exchange, from sending to the last byte
+    // Signed-in calls carry it as "Authorization: Bearer …" and as "X-Api-Token".
+    std::optional<QString> token{};
+    // No body, JSON (sent with "Content-Type: application/json") or a form-data upload.
+    std::variant<std::monostate, nlohmann::ordered_json, MultipartBody> body{};
+    QList<std::pair<QByteArray, QByteArray>> headers{};  // further headers, as given
+};
+
+}  // namespace morvane

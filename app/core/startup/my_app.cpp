@@ -1,0 +1,55 @@
+#include "core/startup/my_app.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "config/routes/app_router.h"
+#include "core/startup/background_task.h"
+#include "core/startup/root_state_holders.h"
+
+namespace morvane {
+
+namespace {
+
+void followLanguage(AppLang lang) {
+    QLocale::setDefault(QLocale(lang.code()));
+}
+
+}  // namespace
+
+MyApp::MyApp(Setup setup, QWidget* parent)
+    : QWidget(parent), m_setup(std::move(setup)), m_theme(*qApp) {
+    setObjectName(QStringLiteral("myApp"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_setup.router.view());
+
+    followLanguage(AppLanguageSettings::current());
+    m_languageListener =
+        AppLanguageSettings::listenable().addListener([] { followLanguage(AppLanguageSettings::current()); });
+
+    for (BackgroundTask* task : m_setup.tasks) task->start();
+}
+
+MyApp::~MyApp() {
+    m_syncReloadTimer.reset();
+    AppLanguageSettings::listenable().removeListener(m_languageListener);
+    for (auto task = m_setup.tasks.rbegin(); task != m_setup.tasks.rend(); ++task) (*task)->stop();
+}
+
+void MyApp::onSynced() {
+    if (m_setup.syncRunning && m_setup.syncRunning()) return;
+    // A burst of notices gives one reload, this long after the last of them.
+    m_syncReloadTimer = m_setup.timers.startOneShot(kSyncReloadDelayMs, [this] { reloadAfterSync(); });
+}
+
+void MyApp::reloadAfterSync() {
+    m_syncReloadTimer.reset();
+    if (m_setup.syncRunning && m_setup.syncRunning()) return;
+    // After the current frame, so a reload never runs inside a screen's own update.
+    QTimer::singleShot(0, this, [this] { m_setup.holders.reloadAppData(true); });
+}
+
+}  // namespace morvane
