@@ -1,11 +1,17 @@
 // The owner of the device's data and the wipe of business data when it changes.
 #include "core/auth/local_user_data.h"
 
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "core/auth/auth_session.h"
+#include "core/auth/auth_user.h"
 #include "core/data/stowbox_database.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
@@ -22,6 +28,7 @@
 #include "features/purchase/data/supplier_model.h"
 #include "features/purchase/data/supplier_payment_model.h"
 #include "features/shop/data/shop_model.h"
+#include "stowbox/box/box_impl.h"
 
 namespace morvane {
 
@@ -51,17 +58,71 @@ constexpr std::array<QLatin1StringView, 7> kBusinessPrefixes = {
     QLatin1StringView("deleted_bill_"),       QLatin1StringView("sync_open_push_"),
     QLatin1StringView("invoice_seq_")};
 
+// Settings of the previous account on this device that would act on the next one's shop: its
+// parked carts (and the older single cart, which would otherwise be migrated back in), bills
+// still waiting to print, crash journals a start would replay against the new shop's stock, its
+// counter PINs with their offline lockout, and the role it set on the device.
+constexpr std::array<QLatin1StringView, 9> kPreviousAccountKeys = {
+    QLatin1StringView("held_carts_v2"),        QLatin1StringView("held_cart_v1"),
+    QLatin1StringView("print_outbox_v1"),      QLatin1StringView("checkout_journal_v1"),
+    QLatin1StringView("void_journal_v1"),      QLatin1StringView("return_journal_v1"),
+    QLatin1StringView("counter_pin_cache_v1"), QLatin1StringView("counter_pin_lockout_v1"),
+    QLatin1StringView("staff_role_v1")};
+
 bool startsWithAny(const QString& key, const auto& prefixes) {
     for (const QLatin1StringView prefix : prefixes)
         if (key.startsWith(prefix)) return true;
     return false;
 }
 
+bool isAnyOf(const QString& key, const auto& keys) {
+    for (const QLatin1StringView other : keys)
+        if (key == other) return true;
+    return false;
+}
+
 bool isBusinessSetting(const QString& key) {
     if (key == QLatin1StringView(kOwnerUserId) || startsWithAny(key, kKeptPrefixes)) return false;
-    for (const QLatin1StringView business : kBusinessKeys)
-        if (key == business) return true;
-    return startsWithAny(key, kBusinessPrefixes);
+    return isAnyOf(key, kBusinessKeys) || isAnyOf(key, kPreviousAccountKeys) ||
+           startsWithAny(key, kBusinessPrefixes);
+}
+
+// In the order the wipe empties them.
+std::vector<std::shared_ptr<stowbox::BoxImpl>> businessBoxes() {
+    return {StowboxDatabase::productBox().impl(),
+            StowboxDatabase::billBox().impl(),
+            StowboxDatabase::shopBox().impl(),
+            StowboxDatabase::stockMovementBox().impl(),
+            StowboxDatabase::expenseBox().impl(),
+            StowboxDatabase::customerBox().impl(),
+            StowboxDatabase::customerPaymentBox().impl(),
+            StowboxDatabase::supplierBox().impl(),
+            StowboxDatabase::purchaseInvoiceBox().impl(),
+            StowboxDatabase::stockLotBox().impl(),
+            StowboxDatabase::supplierPaymentBox().impl(),
+            StowboxDatabase::recipeBox().impl()};
+}
+
+// Copies what a recovery of the previous owner's unsent changes needs: the business boxes, the
+// queue, and the settings with the change stamps and journals.
+void setAsideUnsyncedData(std::optional<std::int64_t> previousOwner, const Clock& clock) {
+    const SyncQueue queue(StowboxDatabase::syncQueueBox(), clock);
+    const std::size_t unsynced = queue.unsyncedCount();
+    if (unsynced == 0) return;
+
+    std::vector<std::shared_ptr<stowbox::BoxImpl>> boxes = businessBoxes();
+    boxes.push_back(StowboxDatabase::syncQueueBox().impl());
+    boxes.push_back(StowboxDatabase::settingsBox().impl());
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toString(u"yyyyMMdd-HHmmss-zzz");
+    const QString folder =
+        QDir(StowboxDatabase::folder()).filePath(QStringLiteral("previous_owner_") + stamp);
+    StowboxDatabase::copyBoxFiles(boxes, folder);
+    qWarning().noquote()
+        << QStringLiteral(
+               "Another account signed in while %1 change(s) of owner %2 had not reached the "
+               "server; the previous owner's data was kept in %3")
+               .arg(unsynced)
+               .arg(previousOwner ? QString::number(*previousOwner) : QStringLiteral("(none)"), folder);
 }
 
 void deleteBusinessSettings() {
@@ -78,26 +139,23 @@ std::optional<std::int64_t> LocalUserData::ownerUserId() {
     return settingInteger(StowboxDatabase::settingsBox().get(kOwnerUserId));
 }
 
-bool LocalUserData::prepareForUser(std::int64_t userId) {
-    if (ownerUserId() == userId) return false;
+bool LocalUserData::adoptSession(const QString& token, const AuthUser& user, const Clock& clock) {
+    const bool ownerChanged = prepareForUser(user.id, clock);
+    AuthSession::instance().save(token, user);
+    return ownerChanged;
+}
+
+bool LocalUserData::prepareForUser(std::int64_t userId, const Clock& clock) {
+    const std::optional<std::int64_t> previousOwner = ownerUserId();
+    if (previousOwner == userId) return false;
+    setAsideUnsyncedData(previousOwner, clock);
     wipeBusinessData();
     StowboxDatabase::settingsBox().put(kOwnerUserId, stowbox::Value(userId));
     return true;
 }
 
 void LocalUserData::wipeBusinessData() {
-    StowboxDatabase::productBox().clear();
-    StowboxDatabase::billBox().clear();
-    StowboxDatabase::shopBox().clear();
-    StowboxDatabase::stockMovementBox().clear();
-    StowboxDatabase::expenseBox().clear();
-    StowboxDatabase::customerBox().clear();
-    StowboxDatabase::customerPaymentBox().clear();
-    StowboxDatabase::supplierBox().clear();
-    StowboxDatabase::purchaseInvoiceBox().clear();
-    StowboxDatabase::stockLotBox().clear();
-    StowboxDatabase::supplierPaymentBox().clear();
-    StowboxDatabase::recipeBox().clear();
+    for (const std::shared_ptr<stowbox::BoxImpl>& box : businessBoxes()) box->clear();
 
     // Clearing reads no time; the clock only completes the stores.
     const SystemClock clock;

@@ -2,11 +2,18 @@
 // business box and business setting gone and the device's own settings kept.
 #include "core/auth/local_user_data.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
+#include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "core/sync/sync_queue.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_payment_model.h"
 #include "features/expense/data/expense_model.h"
@@ -19,6 +26,7 @@
 #include "features/purchase/data/supplier_payment_model.h"
 #include "features/shop/data/shop_model.h"
 #include "stowbox/testing/value_printers.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_shop_database.h"
 
 namespace morvane {
@@ -45,11 +53,21 @@ const char* const kBusinessSettings[] = {
     "sync_open_push_bills",
     "invoice_seq_2024",
     "last_sync_ok",
+    // What the previous account left on the device that would act on the next one's shop.
+    "held_carts_v2",
+    "held_cart_v1",
+    "print_outbox_v1",
+    "checkout_journal_v1",
+    "void_journal_v1",
+    "return_journal_v1",
+    "counter_pin_cache_v1",
+    "counter_pin_lockout_v1",
+    "staff_role_v1",
 };
 // The device's own settings, and those that only look like business keys.
 const char* const kDeviceSettings[] = {
-    "onboarding_done_u12", "initial_setup_done_u12", "auth_user_id",         "auth_sync_updated_x",
-    "staff_role_v1",       "device_install_id",      "counter_pin_cache_v1", "app_language_v1",
+    "onboarding_done_u12", "initial_setup_done_u12", "auth_user_id",
+    "auth_sync_updated_x", "device_install_id",      "app_language_v1",
     "printer_profiles_v1", "desktop_fullscreen",     "last_bill_id_note",
 };
 
@@ -89,12 +107,23 @@ protected:
                 StowboxDatabase::syncQueueBox().length()};
     }
 
+    // A change that never reached the server, as a writer leaves it in the queue.
+    void queueUnsyncedChange() { SyncQueue(StowboxDatabase::syncQueueBox(), m_clock).enqueue("b1", "bill"); }
+    QStringList setAsideFolders() const {
+        return QDir(StowboxDatabase::folder()).entryList({"previous_owner_*"}, QDir::Dirs);
+    }
+    static QByteArray fileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    test::FakeClock m_clock;
     test::TempShopDatabase m_db;
 };
 
 TEST_F(LocalUserDataTest, TheFirstSignInOnADeviceRecordsItsOwner) {
     EXPECT_EQ(LocalUserData::ownerUserId(), std::nullopt);
-    EXPECT_TRUE(LocalUserData::prepareForUser(12));
+    EXPECT_TRUE(LocalUserData::prepareForUser(12, m_clock));
     EXPECT_EQ(m_db.settings().get("stowbox_owner_user_id"), Value(12));
 }
 
@@ -102,7 +131,7 @@ TEST_F(LocalUserDataTest, TheSameOwnerSigningInAgainKeepsTheBusinessData) {
     m_db.settings().put("stowbox_owner_user_id", Value("12"));  // an older version stored text
     fillBusinessData();
 
-    EXPECT_FALSE(LocalUserData::prepareForUser(12));
+    EXPECT_FALSE(LocalUserData::prepareForUser(12, m_clock));
     EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 1));
     for (const char* key : kBusinessSettings) EXPECT_TRUE(m_db.settings().containsKey(key)) << key;
 }
@@ -111,12 +140,86 @@ TEST_F(LocalUserDataTest, AnotherOwnerFindsTheBusinessDataGoneAndTheDevicesSetti
     m_db.settings().put("stowbox_owner_user_id", Value(12));
     fillBusinessData();
 
-    EXPECT_TRUE(LocalUserData::prepareForUser(15));
+    EXPECT_TRUE(LocalUserData::prepareForUser(15, m_clock));
 
     EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 0));
     for (const char* key : kBusinessSettings) EXPECT_FALSE(m_db.settings().containsKey(key)) << key;
     for (const char* key : kDeviceSettings) EXPECT_TRUE(m_db.settings().containsKey(key)) << key;
     EXPECT_EQ(LocalUserData::ownerUserId(), 15);
+}
+
+TEST_F(LocalUserDataTest, WithoutUnsyncedChangesNothingIsSetAside) {
+    m_db.settings().put("stowbox_owner_user_id", Value(12));
+    fillBusinessData();
+    SyncQueue queue(StowboxDatabase::syncQueueBox(), m_clock);
+    queue.enqueue("p1", "product");
+    queue.markOpenSynced(0);
+
+    EXPECT_TRUE(LocalUserData::prepareForUser(15, m_clock));
+    EXPECT_TRUE(setAsideFolders().isEmpty());
+}
+
+TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheWipe) {
+    m_db.settings().put("stowbox_owner_user_id", Value(12));
+    fillBusinessData();
+    queueUnsyncedChange();
+    const QDir data(StowboxDatabase::folder());
+    QMap<QString, QByteArray> before;
+    for (const char* box : {"products", "bills", "recipe_docs", "sync_queue", "settings"})
+        before.insert(box, fileBytes(data.filePath(QString(box) + ".stowbox")));
+
+    EXPECT_TRUE(LocalUserData::prepareForUser(15, m_clock));
+
+    const QStringList folders = setAsideFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(folders[0].startsWith(
+        "previous_owner_" + QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).toString(u"yyyyMMdd-HHmmss")));
+    const QDir aside(data.filePath(folders[0]));
+    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 14);
+    for (auto box = before.cbegin(); box != before.cend(); ++box) {
+        SCOPED_TRACE(box.key().toStdString());
+        EXPECT_FALSE(box.value().isEmpty());
+        // The settings copy was taken before the wipe deleted the previous owner's keys.
+        EXPECT_EQ(fileBytes(aside.filePath(box.key() + ".stowbox")), box.value());
+    }
+
+    // The live boxes are emptied, not gone: the new owner's records go in as before.
+    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 0));
+    StowboxDatabase::productBox().put("p2", std::make_shared<ProductModel>());
+    EXPECT_EQ(StowboxDatabase::productBox().length(), 1u);
+}
+
+TEST_F(LocalUserDataTest, ACopyThatCannotBeWrittenStopsTheOwnerChangeBeforeAnythingIsWiped) {
+    m_db.settings().put("stowbox_owner_user_id", Value(12));
+    fillBusinessData();
+    queueUnsyncedChange();
+    // A plain file where the dated folder should go.
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).toString(u"yyyyMMdd-HHmmss-zzz");
+    QFile blocker(QDir(StowboxDatabase::folder()).filePath("previous_owner_" + stamp));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_ANY_THROW(LocalUserData::prepareForUser(15, m_clock));
+    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 1));
+    EXPECT_EQ(LocalUserData::ownerUserId(), 12);
+}
+
+TEST_F(LocalUserDataTest, ASignInOfAnotherAccountGoesLiveOnlyAfterThePreviousShopIsWiped) {
+    m_db.settings().put("stowbox_owner_user_id", Value(12));
+    fillBusinessData();
+    bool wipedWhenLive = false;
+    const auto id = authRouterNotifier().addListener([&] {
+        wipedWhenLive = AuthSession::instance().isLoggedIn() && StowboxDatabase::billBox().isEmpty() &&
+                        LocalUserData::ownerUserId() == 15;
+    });
+
+    EXPECT_TRUE(LocalUserData::adoptSession("token-2", test::TempShopDatabase::owner(15), m_clock));
+    authRouterNotifier().removeListener(id);
+
+    EXPECT_TRUE(wipedWhenLive);
+    EXPECT_EQ(AuthSession::instance().token(), "token-2");
+    EXPECT_EQ(AuthSession::instance().user(), test::TempShopDatabase::owner(15));
+    EXPECT_FALSE(LocalUserData::adoptSession("token-3", test::TempShopDatabase::owner(15), m_clock));
 }
 
 TEST_F(LocalUserDataTest, AnAccountDeletionAlsoForgetsTheOwner) {

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <openssl/rand.h>
@@ -35,6 +36,7 @@
 #include "features/shop/data/shop_model_adapter.h"
 #include "stowbox/backend/file_system.h"
 #include "stowbox/binary/binary_reader_impl.h"
+#include "stowbox/box/box_impl.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
@@ -446,6 +448,42 @@ void StowboxDatabase::init(const Setup& setup) {
 
 stowbox::StowboxImpl& StowboxDatabase::engine() {
     return m_engine ? *m_engine : stowbox::StowboxImpl::instance();
+}
+
+QString StowboxDatabase::folder() {
+    const std::optional<std::string>& home = engine().homePath();
+    if (!home) throw std::logic_error("StowboxDatabase used before init");
+    return QString::fromStdString(*home);
+}
+
+void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::BoxImpl>>& boxes,
+                                   const QString& targetFolder) {
+    constexpr std::size_t kChunk = 1 << 20;
+    const std::string from = folder().toStdString();
+    const std::string to = QDir::cleanPath(targetFolder).toStdString();
+    stowbox::PosixFileSystem fs;
+    fs.createDirectories(to);
+    std::vector<std::uint8_t> buffer(kChunk);
+    for (const std::shared_ptr<stowbox::BoxImpl>& box : boxes) {
+        if (!box->isOpen()) throw std::logic_error("copyBoxFiles needs open boxes: " + box->name());
+        box->flush();
+        const std::string file = "/" + box->name() + ".stowbox";
+        const std::unique_ptr<stowbox::File> source = fs.openForRead(from + file);
+        const std::unique_ptr<stowbox::File> copy =
+            fs.openForWrite(to + file, stowbox::FileSystem::WriteMode::Empty);
+        for (std::uint64_t offset = 0;;) {
+            const std::size_t read = source->readAt(offset, buffer);
+            if (read == 0) break;
+            copy->writeAt(offset, std::span(buffer.data(), read));
+            offset += read;
+        }
+        copy->sync();
+        copy->close();
+        source->close();
+    }
+    // The copies, then the new folder's own entry in its parent.
+    fs.syncDirectory(to);
+    fs.syncDirectory(QFileInfo(QString::fromStdString(to)).absolutePath().toStdString());
 }
 
 Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductModel>(kProducts); }

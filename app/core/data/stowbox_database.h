@@ -3,13 +3,17 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 #include "core/startup/desktop_profile.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
 namespace stowbox {
+class BoxImpl;
 class StowboxImpl;
-}
+}  // namespace stowbox
 
 namespace morvane {
 
@@ -67,6 +71,15 @@ public:
     static stowbox::Box<StockLotModel> stockLotBox();
     static stowbox::Box<stowbox::Value> syncQueueBox();
     static stowbox::Box<stowbox::Value> recipeBox();
+
+    // The folder the box files lie in, the launch profile's sub-folder included.
+    static QString folder();
+    // Copies the file of each open box into `targetFolder` (made when missing) after flushing the
+    // box's writes. Every copy and the folder entries are synced before this returns, so the
+    // caller may empty the boxes afterwards. Throws on any failure (std::runtime_error,
+    // stowbox::StowboxError) with the boxes left as they were.
+    static void copyBoxFiles(const std::vector<std::shared_ptr<stowbox::BoxImpl>>& boxes,
+                             const QString& targetFolder);
 
 private:
     static stowbox::StowboxImpl& engine();

@@ -173,6 +173,15 @@ std::int64_t SyncQueue::msUntilDue() const {
     return firstDueMs ? *firstDueMs - now : 0;
 }
 
+std::size_t SyncQueue::unsyncedCount() const {
+    std::size_t count = 0;
+    for (const Value& value : m_box.values()) {
+        const ValueMap* record = value.tryAs<ValueMap>();
+        if (record && status(*record) != kSynced) ++count;
+    }
+    return count;
+}
+
 void SyncQueue::clear() {
     m_box.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -52,6 +53,8 @@ public:
     // Milliseconds until the first pending or failed record is due; 0 when one is due already or
     // when there is none.
     std::int64_t msUntilDue() const;
+    // Records that have not reached the server: every record not marked synced.
+    std::size_t unsyncedCount() const;
 
     void clear();
 

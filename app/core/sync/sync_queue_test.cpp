@@ -229,6 +229,13 @@ TEST_F(SyncQueueTest, DueTimesCountPendingAndFailedRecordsOnly) {
     }
 }
 
+TEST_F(SyncQueueTest, EveryRecordNotMarkedSyncedCountsAsUnsynced) {
+    for (const char* status : {"pending", "syncing", "failed", "conflict", "synced", "synced"})
+        store(std::string("bill|") + status + std::to_string(m_box.length()), status, now());
+    m_box.put("bill|damaged", Value("pending"));  // no record: skipped as every walk skips it
+    EXPECT_EQ(m_queue.unsyncedCount(), 4u);
+}
+
 TEST_F(SyncQueueTest, DueTimesMoveWithTheClock) {
     m_queue.enqueue("b1", "bill");
     m_queue.markOpenFailed("offline");  // due in 1 s
