@@ -1,0 +1,78 @@
+#include "core/theme/app_fonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QtDebug>
+
+namespace morvane {
+namespace {
+
+constexpr const char* kDefaultWebFontPrefix = "/usr/local/share/morvane-fonts";
+constexpr const char* kDefaultNotoFolder = "/usr/share/fonts/truetype/noto";
+
+QString folderFromEnvironment(const char* variable, const char* fallback) {
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+// The weights the screens use; Plex has no 800, so bold stands in for it.
+QStringList fontFiles(const AppFontFolders& folders) {
+    QStringList files;
+    const QDir plex(folders.webFontPrefix +
+                    QStringLiteral("/node_modules/@ibm/plex-sans/fonts/complete/woff2"));
+    for (const char* style : {"Regular", "Medium", "SemiBold", "Bold"}) {
+        files << plex.filePath(QStringLiteral("IBMPlexSans-%1.woff2").arg(QLatin1String(style)));
+    }
+    const QDir jakarta(folders.webFontPrefix +
+                       QStringLiteral("/node_modules/@fontsource/plus-jakarta-sans/files"));
+    for (int weight : {400, 500, 600, 700, 800}) {
+        files << jakarta.filePath(QStringLiteral("plus-jakarta-sans-latin-%1-normal.woff2").arg(weight));
+    }
+    const QDir noto(folders.notoFolder);
+    for (const char* style : {"Regular", "Bold"}) {
+        files << noto.filePath(QStringLiteral("NotoSansDevanagari-%1.ttf").arg(QLatin1String(style)));
+    }
+    return files;
+}
+
+}  // namespace
+
+AppFontFolders AppFontFolders::fromEnvironment() {
+    return {folderFromEnvironment("MORVANE_FONT_DIR", kDefaultWebFontPrefix),
+            folderFromEnvironment("MORVANE_NOTO_FONT_DIR", kDefaultNotoFolder)};
+}
+
+QString AppFonts::family(AppTypeface typeface) {
+    switch (typeface) {
+        case AppTypeface::notoSansDevanagari:
+            return QStringLiteral("Noto Sans Devanagari");
+        case AppTypeface::plusJakartaSans:
+            return QStringLiteral("Plus Jakarta Sans");
+        case AppTypeface::ibmPlexSans:
+            break;
+    }
+    return QStringLiteral("IBM Plex Sans");
+}
+
+AppFontLoadReport AppFonts::load(const AppFontFolders& folders) {
+    AppFontLoadReport report;
+    for (const QString& file : fontFiles(folders)) {
+        (QFontDatabase::addApplicationFont(file) >= 0 ? report.loaded : report.missing) << file;
+    }
+    if (!report.missing.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Font files missing, their text falls back to the system font: %1")
+                                    .arg(report.missing.join(QStringLiteral(", ")));
+    }
+    return report;
+}
+
+void AppFonts::ensureLoaded() {
+    static const bool kLoaded = [] {
+        load(AppFontFolders::fromEnvironment());
+        return true;
+    }();
+    (void)kLoaded;
+}
+
+}  // namespace morvane

@@ -1,0 +1,109 @@
+#include "core/widgets/app_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace morvane {
+namespace {
+
+constexpr qreal kGrid = 24;
+
+void strokeLines(QPainter& p, std::initializer_list<QLineF> lines) {
+    for (const QLineF& line : lines) p.drawLine(line);
+}
+
+void drawGlyph(QPainter& p, AppIconKind kind) {
+    switch (kind) {
+        case AppIconKind::checkCircle:
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            p.drawPolyline(QPolygonF({{8, 12.5}, {11, 15.5}, {16.5, 9.5}}));
+            return;
+        case AppIconKind::errorMark:
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            strokeLines(p, {{12, 7.5, 12, 13}, {12, 16.2, 12, 16.6}});
+            return;
+        case AppIconKind::warningTriangle:
+            p.drawPolygon(QPolygonF({{12, 3.5}, {21.5, 20}, {2.5, 20}}));
+            strokeLines(p, {{12, 9.5, 12, 14}, {12, 16.8, 12, 17.2}});
+            return;
+        case AppIconKind::infoMark:
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            strokeLines(p, {{12, 11, 12, 16.5}, {12, 7.6, 12, 8}});
+            return;
+        case AppIconKind::close:
+            strokeLines(p, {{6.5, 6.5, 17.5, 17.5}, {17.5, 6.5, 6.5, 17.5}});
+            return;
+        case AppIconKind::chevronLeft:
+            p.drawPolyline(QPolygonF({{15, 5.5}, {8.5, 12}, {15, 18.5}}));
+            return;
+        case AppIconKind::chevronRight:
+            p.drawPolyline(QPolygonF({{9, 5.5}, {15.5, 12}, {9, 18.5}}));
+            return;
+        case AppIconKind::search:
+            p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+            strokeLines(p, {{15, 15, 20, 20}});
+            return;
+        case AppIconKind::addCircle:
+            p.drawEllipse(QPointF(12, 12), 9, 9);
+            strokeLines(p, {{12, 8, 12, 16}, {8, 12, 16, 12}});
+            return;
+        case AppIconKind::camera:
+            p.drawRoundedRect(QRectF(3, 7, 18, 13), 2.5, 2.5);
+            p.drawPolyline(QPolygonF({{8, 7}, {9.5, 4.5}, {14.5, 4.5}, {16, 7}}));
+            p.drawEllipse(QPointF(12, 13.5), 3.5, 3.5);
+            return;
+        case AppIconKind::photoLibrary:
+            p.drawRoundedRect(QRectF(7, 3, 14, 14), 2, 2);
+            p.drawPolyline(QPolygonF({{3, 7}, {3, 21}, {17, 21}}));
+            p.drawPolyline(QPolygonF({{9, 15}, {12.5, 10.5}, {15, 13.5}, {16.5, 12}, {19, 15}}));
+            return;
+        case AppIconKind::deleteBin:
+            strokeLines(p, {{4, 6.5, 20, 6.5}, {10, 10.5, 10, 17}, {14, 10.5, 14, 17}});
+            p.drawPolyline(QPolygonF({{9, 6.5}, {9.5, 3.5}, {14.5, 3.5}, {15, 6.5}}));
+            p.drawPolyline(QPolygonF({{6, 6.5}, {7, 20.5}, {17, 20.5}, {18, 6.5}}));
+            return;
+        case AppIconKind::phone:
+            p.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2.5, 2.5);
+            strokeLines(p, {{10.5, 18.5, 13.5, 18.5}});
+            return;
+        case AppIconKind::robot:
+            p.drawRoundedRect(QRectF(4.5, 8, 15, 11), 3, 3);
+            strokeLines(p, {{12, 8, 12, 4.5},
+                            {9, 12.5, 9, 13.5},
+                            {15, 12.5, 15, 13.5},
+                            {2.5, 12, 2.5, 15},
+                            {21.5, 12, 21.5, 15}});
+            return;
+        case AppIconKind::check:
+            p.drawPolyline(QPolygonF({{5, 12.5}, {10, 17.5}, {19.5, 7}}));
+            return;
+    }
+}
+
+}  // namespace
+
+void paintAppIcon(QPainter& painter, AppIconKind kind, const QRectF& box, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / kGrid, box.height() / kGrid);
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    drawGlyph(painter, kind);
+    painter.restore();
+}
+
+QIcon appIcon(AppIconKind kind, const QColor& color, int size) {
+    // Sharp on screens scaled up to three times.
+    constexpr qreal kRatio = 3;
+    QPixmap pixmap(QSize(size, size) * kRatio);
+    pixmap.setDevicePixelRatio(kRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintAppIcon(painter, kind, QRectF(0, 0, size, size), color);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+}  // namespace morvane

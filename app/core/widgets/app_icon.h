@@ -1,0 +1,36 @@
+// The line icons of the shared components, drawn in any colour at any size, so that an accent
+// change recolours them without picture files.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+class QPainter;
+
+namespace morvane {
+
+enum class AppIconKind {
+    checkCircle,
+    errorMark,
+    warningTriangle,
+    infoMark,
+    close,
+    chevronLeft,
+    chevronRight,
+    search,
+    addCircle,
+    camera,
+    photoLibrary,
+    deleteBin,
+    phone,
+    robot,
+    check,
+};
+
+// Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).
+void paintAppIcon(QPainter& painter, AppIconKind kind, const QRectF& box, const QColor& color);
+// The icon as a picture of `size` by `size` logical pixels.
+QIcon appIcon(AppIconKind kind, const QColor& color, int size);
+
+}  // namespace morvane

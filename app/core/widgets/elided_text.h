@@ -1,0 +1,13 @@
+// Text cut to a number of lines of a width, the last line ending in an ellipsis when cut.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace morvane {
+
+// Wraps at word boundaries (inside a word when it must); never more than `maxLines` lines.
+QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines);
+
+}  // namespace morvane

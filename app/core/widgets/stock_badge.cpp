@@ -1,0 +1,57 @@
+#include "core/widgets/stock_badge.h"
+
+#include <QPainter>
+
+#include "core/billing/qty.h"
+#include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_palette.h"
+
+namespace morvane {
+namespace {
+
+constexpr int kDefaultLowMark = 5;
+constexpr int kPaddingX = 6;
+constexpr int kPaddingY = 2;
+
+}  // namespace
+
+StockBadge::StockBadge(double stock, int reorderLevel, const QString& unit, QWidget* parent)
+    : QWidget(parent), m_stock(stock), m_reorderLevel(reorderLevel), m_unit(unit) {
+    setObjectName(QStringLiteral("stockBadge"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+StockBadgeLook StockBadge::lookFor(double stock, int reorderLevel, const QString& unit) {
+    using C = AppFixedColors;
+    if (!(stock > 0)) return {QStringLiteral("Out"), C::color(C::kError), C::color(C::kErrorBackground)};
+    const int lowMark = reorderLevel > 0 ? reorderLevel : kDefaultLowMark;
+    const QString amount = Qty::format(stock, unit);
+    if (stock > lowMark) return {amount, C::color(C::kSuccess), C::color(C::kSuccessBackground)};
+    return {amount + QStringLiteral(" left"), AppPalette::primaryDark(), AppPalette::primarySoft()};
+}
+
+QFont StockBadge::badgeFont() const {
+    QFont small = font();
+    small.setPixelSize(10);
+    small.setWeight(QFont::Bold);
+    return small;
+}
+
+QSize StockBadge::sizeHint() const {
+    const QFontMetrics metrics(badgeFont());
+    return {metrics.horizontalAdvance(text()) + 2 * kPaddingX, metrics.height() + 2 * kPaddingY};
+}
+
+void StockBadge::paintEvent(QPaintEvent*) {
+    const StockBadgeLook look = lookFor(m_stock, m_reorderLevel, m_unit);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.background);
+    painter.drawRoundedRect(rect(), 8, 8);
+    painter.setFont(badgeFont());
+    painter.setPen(look.foreground);
+    painter.drawText(rect(), Qt::AlignCenter, look.text);
+}
+
+}  // namespace morvane
