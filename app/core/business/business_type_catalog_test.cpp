@@ -96,8 +96,9 @@ TEST_F(BusinessTypeCatalogTest, WithoutAUsableServerListTheKeptListThenTheBuiltI
     server.on("GET", "/api/business_types", ScriptedReply{.held = true});
     test::StartedTask<QList<BusinessTypeOption>> slow(BusinessTypeCatalog::load(http));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }));
-    EXPECT_EQ(timers.pending(), QList<std::chrono::milliseconds>{std::chrono::seconds(10)});
-    timers.fireAll();
+    timers.advance(9'999);
+    EXPECT_EQ(timers.pendingCount(), 1) << "the catalogue waits ten seconds";
+    timers.advance(1);
     EXPECT_EQ(slow.result(), kKept);
 }
 
