@@ -106,7 +106,9 @@ TEST_F(ProductImageHelperTest, ReplacingAPhotoDeletesTheOldOneAndItsThumbnail) {
     EXPECT_NE(replacement, old);
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_FALSE(QFileInfo::exists(oldThumb));
-    EXPECT_EQ(entries(m_folders.path("product_images")), QStringList({"thumbs", QFileInfo(replacement).fileName()}));
+    QStringList left{"thumbs", QFileInfo(replacement).fileName()};
+    left.sort();
+    EXPECT_EQ(entries(m_folders.path("product_images")), left);
     EXPECT_EQ(entries(m_folders.path("product_images/thumbs")), QStringList{QFileInfo(replacement).fileName()});
 }
 
