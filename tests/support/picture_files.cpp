@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "core/media/picture_folders.h"
@@ -23,6 +24,12 @@ QByteArray pictureBytes(QSize size, const char* format, QColor colour) {
     QImageWriter writer(&buffer, format);
     if (!writer.write(image)) throw std::runtime_error("cannot encode a test picture");
     return bytes;
+}
+
+bool near(const QColor& a, const QColor& b) {
+    constexpr int kSlack = 24;
+    return std::abs(a.red() - b.red()) < kSlack && std::abs(a.green() - b.green()) < kSlack &&
+           std::abs(a.blue() - b.blue()) < kSlack;
 }
 
 TempPictureFolders::TempPictureFolders() {

@@ -13,6 +13,9 @@ namespace morvane::test {
 // Encoded picture bytes of one colour; `format` is a Qt image format name ("jpeg", "png").
 QByteArray pictureBytes(QSize size, const char* format = "jpeg", QColor colour = Qt::darkCyan);
 
+// Whether two drawn colours are the same but for JPEG noise and anti-aliasing.
+bool near(const QColor& a, const QColor& b);
+
 // Points the picture folders at a fresh temporary folder for the test's lifetime.
 class TempPictureFolders final {
 public:

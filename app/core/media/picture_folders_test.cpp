@@ -34,7 +34,7 @@ TEST(PictureFolders, OnlyEntriesInsideThePictureFoldersResolve) {
         {"a thumbnail", thumb, thumb},
         {"a label image", label, label},
         {"a link to another picture", folders.path("label_images/link_in.jpg"), photo},
-        {"dot segments that stay inside", folders.path("product_images/thumbs/../a.jpg"), photo},
+        {"dot segments that stay inside", folders.path("shop_images/thumbs/../thumbs/b.jpg"), thumb},
         {"up out of the folder", folders.path("product_images/../settings.stowbox"), std::nullopt},
         {"the data folder itself", besideFolders, std::nullopt},
         {"absolute elsewhere", foreign, std::nullopt},

@@ -29,6 +29,9 @@ Stored storedAs(const QString& path) {
     return {reader.size(), reader.format()};
 }
 
+// Cancelled or empty: no path and no failure.
+bool storedNothing(const ProductImageHelper::Stored& stored) { return stored.has_value() && !stored->has_value(); }
+
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -103,7 +106,9 @@ TEST_F(ProductImageHelperTest, ReplacingAPhotoDeletesTheOldOneAndItsThumbnail) {
     EXPECT_NE(replacement, old);
     EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_FALSE(QFileInfo::exists(oldThumb));
-    EXPECT_EQ(entries(m_folders.path("product_images")), QStringList({"thumbs", QFileInfo(replacement).fileName()}));
+    QStringList left{"thumbs", QFileInfo(replacement).fileName()};
+    left.sort();
+    EXPECT_EQ(entries(m_folders.path("product_images")), left);
     EXPECT_EQ(entries(m_folders.path("product_images/thumbs")), QStringList{QFileInfo(replacement).fileName()});
 }
 
@@ -129,18 +134,17 @@ TEST_F(ProductImageHelperTest, AnOldPictureThatCannotBeDeletedFailsTheSaveAndTak
 
 TEST_F(ProductImageHelperTest, CancellingOrTheCameraStoresAndDeletesNothing) {
     const QString old = m_folders.write("product_images/old.jpg", pictureBytes({50, 50}));
-    EXPECT_EQ(pick("", ShopImageCropStyle::product, old), std::optional<QString>());
+    EXPECT_TRUE(storedNothing(pick("", ShopImageCropStyle::product, old)));
 
     DesktopImagePicker picker(nullptr, [&] { return chosen("c.png", pictureBytes({50, 50}, "png")); });
-    EXPECT_EQ(ProductImageHelper::pickAndSave(picker, ShopImageCropStyle::product, ImageSource::camera, old),
-              std::optional<QString>());
-    EXPECT_EQ(pick(chosen("notes.txt", "not a picture"), ShopImageCropStyle::payQr, old), std::optional<QString>());
+    EXPECT_TRUE(storedNothing(ProductImageHelper::pickAndSave(picker, ShopImageCropStyle::product, ImageSource::camera, old)));
+    EXPECT_TRUE(storedNothing(pick(chosen("notes.txt", "not a picture"), ShopImageCropStyle::payQr, old)));
 
     EXPECT_EQ(entries(m_folders.path("product_images")), QStringList{"old.jpg"});
 }
 
 TEST_F(ProductImageHelperTest, SavedBytesAreReencodedWhenTheyDecodeAndKeptWhenNot) {
-    EXPECT_EQ(ProductImageHelper::saveBytes({}), std::optional<QString>());
+    EXPECT_TRUE(storedNothing(ProductImageHelper::saveBytes({})));
 
     const QString photo = storedPath(ProductImageHelper::saveBytes(pictureBytes({2048, 1024}, "png")));
     EXPECT_EQ(storedAs(photo).size, QSize(1024, 512));
