@@ -24,15 +24,6 @@ HttpRequest getRequest(const char* path, std::chrono::milliseconds timeout, cons
     return {.path = QString::fromLatin1(path), .timeout = timeout, .token = token};
 }
 
-HttpRequest postRequest(const char* path, Json body, std::chrono::milliseconds timeout,
-                        const std::optional<QString>& token) {
-    return {.method = "POST",
-            .path = QString::fromLatin1(path),
-            .timeout = timeout,
-            .token = token,
-            .body = std::move(body)};
-}
-
 // Success, or the usual failure after the shared check.
 void requireSuccess(const AccountReply& reply, const char* fallback) {
     reply.throwIfAuthFailed();
@@ -57,7 +48,7 @@ QCoro::Task<AccountReply> AuthApi::call(HttpRequest request) const {
 
 QCoro::Task<LoginResult> AuthApi::login(QString username, QString password) const {
     const SignInDevice device = SignInDevice::current();
-    HttpRequest request = postRequest("/api/login",
+    HttpRequest request = HttpRequest::postJson("/api/login",
                                       {{"username", utf8(username)},
                                        {"password", utf8(password)},
                                        {"device_id", utf8(device.deviceId)},
@@ -125,7 +116,7 @@ QCoro::Task<void> AuthApi::logoutCurrentDevice(QString token) const {
 QCoro::Task<bool> AuthApi::registerFcmToken(QString pushToken, QString token) const {
     bool registered = false;
     try {
-        HttpRequest request = postRequest("/api/fcm_register", {{"fcm_token", utf8(pushToken)}}, 12s, token);
+        HttpRequest request = HttpRequest::postJson("/api/fcm_register", {{"fcm_token", utf8(pushToken)}}, 12s, token);
         const AccountReply reply = co_await call(std::move(request));
         registered = reply.succeeded();
     } catch (const std::exception&) {
@@ -146,7 +137,7 @@ QCoro::Task<QList<ActiveDevice>> AuthApi::listDevices(QString token) const {
 }
 
 QCoro::Task<bool> AuthApi::revokeDevice(std::int64_t deviceRowId, QString token) const {
-    HttpRequest request = postRequest("/api/device_revoke", {{"id", deviceRowId}}, 15s, token);
+    HttpRequest request = HttpRequest::postJson("/api/device_revoke", {{"id", deviceRowId}}, 15s, token);
     const AccountReply reply = co_await call(std::move(request));
     requireDeviceSuccess(reply, "Could not remove device");
     co_return replyTrue(reply.body(), "revoked_self");
@@ -161,7 +152,7 @@ QCoro::Task<AccountDeletePreview> AuthApi::accountDeletePreview(QString token) c
 
 QCoro::Task<DeleteOtpResult> AuthApi::requestAccountDeleteOtp(QString token) const {
     const QString fingerprint = DeviceIdentity(StowboxDatabase::settingsBox()).installFingerprint();
-    HttpRequest request = postRequest("/api/account_delete",
+    HttpRequest request = HttpRequest::postJson("/api/account_delete",
                                       {{"action", "request_otp"},
                                        {"install_fingerprint", utf8(fingerprint)},
                                        {"fp_version", DeviceIdentity::kFingerprintVersion}},
@@ -176,14 +167,14 @@ QCoro::Task<AccountDeletionStatus> AuthApi::confirmAccountDelete(QString otp, QS
     Json body{{"action", "confirm"}, {"confirm", "DELETE"}, {"acknowledged", true}};
     if (!otp.isEmpty()) body["otp"] = utf8(otp);
     if (!password.isEmpty()) body["password"] = utf8(password);
-    HttpRequest request = postRequest("/api/account_delete", std::move(body), 30s, token);
+    HttpRequest request = HttpRequest::postJson("/api/account_delete", std::move(body), 30s, token);
     const AccountReply reply = co_await call(std::move(request));
     requireSuccess(reply, "Could not delete account");
     co_return AccountDeletionStatus::fromReply(reply.body());
 }
 
 QCoro::Task<AccountDeletionStatus> AuthApi::retryAccountDelete(QString token) const {
-    HttpRequest request = postRequest("/api/account_delete", {{"action", "retry"}}, 30s, token);
+    HttpRequest request = HttpRequest::postJson("/api/account_delete", {{"action", "retry"}}, 30s, token);
     const AccountReply reply = co_await call(std::move(request));
     requireSuccess(reply, "Could not retry deletion");
     co_return AccountDeletionStatus::fromReply(reply.body());
@@ -197,7 +188,7 @@ QCoro::Task<StaffList> AuthApi::listStaff(QString token) const {
 }
 
 QCoro::Task<void> AuthApi::staffPost(Json body, QString token) const {
-    HttpRequest request = postRequest("/api/staff", std::move(body), 15s, token);
+    HttpRequest request = HttpRequest::postJson("/api/staff", std::move(body), 15s, token);
     const AccountReply reply = co_await call(std::move(request));
     requireSuccess(reply, "Request failed");
 }

@@ -20,15 +20,6 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-HttpRequest postRequest(const char* path, Json body, std::chrono::milliseconds timeout,
-                        const std::optional<QString>& token = std::nullopt) {
-    return {.method = "POST",
-            .path = QString::fromLatin1(path),
-            .timeout = timeout,
-            .token = token,
-            .body = std::move(body)};
-}
-
 }  // namespace
 
 // Requests come in as moved locals, never temporaries: see AuthApi::call.
@@ -44,7 +35,7 @@ QCoro::Task<Json> TrialApi::startOtp(QString countryCode, QString mobile, bool l
               {"install_fingerprint", utf8(device.installFingerprint)},
               {"fp_version", DeviceIdentity::kFingerprintVersion}};
     if (login) body["purpose"] = "login";
-    HttpRequest request = postRequest("/api/trial_otp_start", std::move(body), 20s);
+    HttpRequest request = HttpRequest::postJson("/api/trial_otp_start", std::move(body), 20s);
     const AccountReply reply = co_await call(std::move(request));
 
     if (reply.status() == 429 || reply.hasCode("RATE_LIMITED"))
@@ -71,7 +62,7 @@ QCoro::Task<ActivationResult> TrialApi::activate(QString countryCode, QString mo
     body["device_name"] = utf8(device.deviceName);
     body["platform"] = "windows";
     body["app_version"] = utf8(device.appVersion);
-    HttpRequest request = postRequest("/api/trial_activate", std::move(body), 25s);
+    HttpRequest request = HttpRequest::postJson("/api/trial_activate", std::move(body), 25s);
     const AccountReply reply = co_await call(std::move(request));
 
     if (!reply.succeeded()) throw reply.failure(QStringLiteral("Could not verify the OTP"));
@@ -89,7 +80,7 @@ QCoro::Task<ProfileResult> TrialApi::completeProfile(QString businessType, QStri
         throw AuthApiException(QStringLiteral("Sign in again to finish shop setup"),
                                QStringLiteral("UNAUTHORIZED"), std::nullopt);
     HttpRequest request =
-        postRequest("/api/trial_profile",
+        HttpRequest::postJson("/api/trial_profile",
                     {{"shop_name", utf8(shopName)}, {"business_type", utf8(businessType)}}, 25s, token);
     const AccountReply reply = co_await call(std::move(request));
 

@@ -42,6 +42,16 @@ struct HttpRequest {
     // No body, JSON (sent with "Content-Type: application/json") or a form-data upload.
     std::variant<std::monostate, nlohmann::ordered_json, MultipartBody> body{};
     QList<std::pair<QByteArray, QByteArray>> headers{};  // further headers, as given
+
+    // A POST of a JSON body.
+    static HttpRequest postJson(const char* path, nlohmann::ordered_json body, std::chrono::milliseconds timeout,
+                                const std::optional<QString>& token = std::nullopt) {
+        return {.method = "POST",
+                .path = QString::fromLatin1(path),
+                .timeout = timeout,
+                .token = token,
+                .body = std::move(body)};
+    }
 };
 
 }  // namespace morvane
