@@ -12,6 +12,7 @@
 
 #include "core/auth/auth_api.h"
 #include "core/auth/platform/app_lifecycle.h"
+#include "core/startup/background_task.h"
 #include "core/utils/timer_source.h"
 
 namespace morvane {
@@ -24,7 +25,7 @@ class ConnectivityMonitor;
 // refusal does ("INACTIVE", "UNAUTHORIZED", 401, 403), through AuthSession::forceLogout.
 //
 // Everything runs on the UI thread. The watcher must outlive the checks it started.
-class ActiveAccountWatcher final : private AppLifecycleObserver {
+class ActiveAccountWatcher final : public BackgroundTask, private AppLifecycleObserver {
 public:
     static constexpr std::chrono::milliseconds kInterval{15'000};
 
@@ -43,14 +44,14 @@ public:
 
     // Everything borrowed must outlive the watcher.
     explicit ActiveAccountWatcher(Dependencies dependencies);
-    ~ActiveAccountWatcher();
+    ~ActiveAccountWatcher() override;
     ActiveAccountWatcher(const ActiveAccountWatcher&) = delete;
     ActiveAccountWatcher& operator=(const ActiveAccountWatcher&) = delete;
 
     // Observes the lifecycle, starts the timer and checks once right after the current work.
     // A second call changes nothing.
-    void start();
-    void stop();
+    void start() override;
+    void stop() override;
 
     // One check. A failure of the forced sign-out itself reaches the caller.
     QCoro::Task<> checkNow();
