@@ -13,6 +13,7 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/media/picture_folders.h"
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
 #include "core/startup/desktop_profile.h"
@@ -73,6 +74,7 @@ bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& set
                                       ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                       : setup.documentsFolder;
         StowboxDatabase::init({*engine, documents, setup.secureStore, profile});
+        PictureFolders::setRoot(profile.dataFolder(documents));
 
         services = std::make_unique<AppServices>(&channel);
         services->fullscreen.restore();

@@ -13,6 +13,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "core/media/picture_folders.h"
 #include "core/window/window_channel.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
@@ -70,6 +71,7 @@ TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
 
     ASSERT_TRUE(startApp(window, channel, {{"--profile", "front"}, store, home.path()}));
     EXPECT_TRUE(QFileInfo::exists(home.filePath("morvane_front/settings.stowbox")));
+    EXPECT_EQ(PictureFolders::path(PictureFolder::productImages), home.filePath("morvane_front/product_images"));
     EXPECT_EQ(channel.asked, std::vector<bool>{true});
     EXPECT_EQ(AuthSession::instance().token(), "token-9");
     EXPECT_EQ(failureText(window), "");

@@ -114,7 +114,8 @@ QCoro::Task<std::optional<AuthUser>> AuthApi::checkStatus(QString token) const {
 
 QCoro::Task<void> AuthApi::logoutCurrentDevice(QString token) const {
     try {
-        HttpRequest request{.method = "POST", .path = QStringLiteral("/api/logout"), .timeout = 8s, .token = token};
+        HttpRequest request{
+            .method = "POST", .path = QStringLiteral("/api/logout"), .timeout = 8s, .token = token};
         co_await call(std::move(request));
     } catch (const std::exception&) {
         // The device signs out whatever the server says; its session ends there on its own.

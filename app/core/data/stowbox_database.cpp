@@ -441,9 +441,7 @@ void StowboxDatabase::init(const DesktopProfile& profile, SecureStore& secureSto
 
 void StowboxDatabase::init(const Setup& setup) {
     m_engine = &setup.engine;
-    QString folder = setup.documentsFolder;
-    if (const std::optional<QString> subDir = setup.profile.stowboxSubDir()) folder = QDir(folder).filePath(*subDir);
-    Opening(setup, QDir::cleanPath(folder).toStdString()).run();
+    Opening(setup, setup.profile.dataFolder(setup.documentsFolder).toStdString()).run();
 }
 
 stowbox::StowboxImpl& StowboxDatabase::engine() {

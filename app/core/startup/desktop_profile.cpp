@@ -1,6 +1,8 @@
 // Reading the launch profile from the command line and the names it gives.
 #include "core/startup/desktop_profile.h"
 
+#include <QDir>
+
 namespace morvane {
 
 namespace {
@@ -28,6 +30,11 @@ DesktopProfile DesktopProfile::readArgs(const QStringList& arguments) {
 std::optional<QString> DesktopProfile::stowboxSubDir() const {
     if (!isActive()) return std::nullopt;
     return QStringLiteral("morvane_") + m_name;
+}
+
+QString DesktopProfile::dataFolder(const QString& documentsFolder) const {
+    const std::optional<QString> subDir = stowboxSubDir();
+    return QDir::cleanPath(subDir ? QDir(documentsFolder).filePath(*subDir) : documentsFolder);
 }
 
 QString DesktopProfile::secureKey(const QString& key) const {

@@ -28,6 +28,9 @@ public:
     // "morvane_" and the name: the profile's folder inside the app's data folder; none without a
     // profile.
     std::optional<QString> stowboxSubDir() const;
+    // The folder that holds this profile's boxes and pictures: the sub-folder inside
+    // `documentsFolder`, or that folder itself without a profile.
+    QString dataFolder(const QString& documentsFolder) const;
 
     // "p_", the name, "_" and the key; the key itself without a profile.
     QString secureKey(const QString& key) const;

@@ -78,6 +78,11 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
         case AppIconKind::check:
             p.drawPolyline(QPolygonF({{5, 12.5}, {10, 17.5}, {19.5, 7}}));
             return;
+        case AppIconKind::parcel:
+            p.drawRoundedRect(QRectF(3, 4, 18, 4.5), 1, 1);
+            p.drawPolyline(QPolygonF({{4.5, 8.5}, {4.5, 20}, {19.5, 20}, {19.5, 8.5}}));
+            strokeLines(p, {{10, 12, 14, 12}});
+            return;
     }
 }
 

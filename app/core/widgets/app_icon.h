@@ -26,6 +26,7 @@ enum class AppIconKind {
     phone,
     robot,
     check,
+    parcel,  // a product without a photo
 };
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).

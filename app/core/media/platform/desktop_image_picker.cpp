@@ -1,0 +1,50 @@
+// Picking a picture file on the desktop.
+#include "core/media/platform/desktop_image_picker.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QUuid>
+
+#include "core/media/bitmap_downsample.h"
+
+namespace morvane {
+
+DesktopImagePicker::DesktopImagePicker(QWidget* parent, FileChooser chooser)
+    : m_parent(parent), m_chooser(std::move(chooser)) {}
+
+QString DesktopImagePicker::chooseWithDialog() const {
+    return QFileDialog::getOpenFileName(m_parent, {}, {},
+                                        QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.bmp *.gif)"));
+}
+
+std::optional<QString> DesktopImagePicker::pickImage(ImageSource source, int maxSide, int quality) {
+    if (source == ImageSource::camera) {
+        qDebug() << "No camera to pick a picture from on this platform";
+        return std::nullopt;
+    }
+    const QString chosen = m_chooser ? m_chooser() : chooseWithDialog();
+    if (chosen.isEmpty()) return std::nullopt;
+
+    QImageReader reader(chosen);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() <= maxSide && size.height() <= maxSide) return chosen;
+
+    QFile file(chosen);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const std::optional<QByteArray> shrunk = downsampleToJpeg(file.readAll(), maxSide, quality);
+    if (!shrunk) {
+        qDebug().noquote() << QStringLiteral("Not a picture: %1").arg(chosen);
+        return std::nullopt;
+    }
+    if (!m_copies.isValid()) return std::nullopt;
+    QSaveFile copy(m_copies.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(*shrunk) != shrunk->size() || !copy.commit())
+        return std::nullopt;
+    return copy.fileName();
+}
+
+}  // namespace morvane

@@ -1,0 +1,34 @@
+// The desktop's picture picker: a file dialog, and a shrunk copy when the chosen picture is large.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "core/media/image_picker.h"
+
+class QWidget;
+
+namespace morvane {
+
+class DesktopImagePicker final : public ImagePicker {
+public:
+    // The file the user chose, or "" when they cancelled.
+    using FileChooser = std::function<QString()>;
+
+    // `parent` owns the file dialog; `chooser` stands in for the dialog in tests.
+    explicit DesktopImagePicker(QWidget* parent, FileChooser chooser = {});
+    Q_DISABLE_COPY_MOVE(DesktopImagePicker)
+
+    // The desktop has no camera to pick from: the camera source gives none.
+    std::optional<QString> pickImage(ImageSource source, int maxSide, int quality) override;
+
+private:
+    QString chooseWithDialog() const;
+
+    QWidget* m_parent;
+    FileChooser m_chooser;
+    QTemporaryDir m_copies;  // shrunk copies; each lives until the picker goes
+};
+
+}  // namespace morvane

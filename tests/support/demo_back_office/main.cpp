@@ -1,0 +1,59 @@
+// The demo back-office server: one shop in memory on 127.0.0.1, for trying the program on one
+// computer. Prints its address, the sign-in it made and every OTP it would have sent.
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+#include "tests/support/demo_back_office/demo_shop.h"
+#include "tests/support/fake_back_office.h"
+
+namespace {
+
+void say(const QString& line) {
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);  // read by whoever started us, line by line
+}
+
+// "--port N" or "--port=N"; 0 (the system chooses) when not given. None for a bad value.
+std::optional<quint16> portOf(const QStringList& arguments) {
+    QString text = QStringLiteral("0");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--port") && i + 1 < arguments.size())
+            text = arguments[++i];
+        else if (arguments[i].startsWith(QLatin1String("--port=")))
+            text = arguments[i].mid(7);
+        else
+            return std::nullopt;
+    }
+    bool ok = false;
+    const uint port = text.toUInt(&ok);
+    if (!ok || port > 65535) return std::nullopt;
+    return static_cast<quint16>(port);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::optional<quint16> port = portOf(app.arguments());
+    if (!port) {
+        std::fputs("usage: demo-back-office [--port N]\n", stderr);
+        return 2;
+    }
+    try {
+        morvane::test::FakeBackOffice server(*port);
+        morvane::demo::DemoShop shop(say);
+        shop.serveOn(server);
+        say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
+        say(QStringLiteral(
+            "A stand-in for the shop's back-office server, for trying the program on this computer."));
+        say(QStringLiteral("Sign in with username %1 and password %2, or by OTP: the codes appear here.")
+                .arg(shop.credentials().username, shop.credentials().password));
+        return app.exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "demo-back-office: %s\n", error.what());
+        return 1;
+    }
+}
