@@ -234,4 +234,36 @@ QCoro::Task<void> AuthApi::setOwnerPin(QString pin, QString token) const {
     return staffPost({{"action", "set_owner_pin"}, {"pin", utf8(pin)}}, std::move(token));
 }
 
+QCoro::Task<AuthUser> AuthApi::switchCounterPin(QString pin, QString token) const {
+    HttpRequest request =
+        postRequest("/api/staff", {{"action", "switch_pin"}, {"pin", utf8(pin)}}, 15s, token);
+    const AccountReply reply = co_await call(std::move(request));
+    if (!reply.succeeded()) throw reply.failure(QStringLiteral("Could not switch"));
+    const std::optional<Json> userJson = replyObject(reply.body(), "user");
+    if (!userJson) throw AuthApiException(QStringLiteral("Could not switch"), std::nullopt, 200);
+    std::optional<AuthUser> user = AuthUser::fromJson(*userJson);
+    if (!user) throw ReplyFormatError("the PIN switch reply has no readable user");
+    co_return std::move(*user);
+}
+
+QCoro::Task<QList<MenuScanItem>> AuthApi::scanMenuCard(QString appLanguage, QString businessType,
+                                                       QByteArray photo, QString fileName,
+                                                       QString instructions, QString token) const {
+    MultipartBody form{.texts = {{QStringLiteral("action"), QStringLiteral("scan")},
+                                 {QStringLiteral("business_type"), businessType},
+                                 {QStringLiteral("app_language"), appLanguage}},
+                       .files = {}};
+    if (const QString trimmed = instructions.trimmed(); !trimmed.isEmpty())
+        form.texts.append({QStringLiteral("instructions"), trimmed});
+    form.files.append({QStringLiteral("image"), fileName, "application/octet-stream", std::move(photo)});
+    HttpRequest request{.method = "POST",
+                        .path = QStringLiteral("/api/menu_scan"),
+                        .timeout = 240s,
+                        .token = token,
+                        .body = std::move(form)};
+    const AccountReply reply = co_await call(std::move(request));
+    requireSuccess(reply, "Could not read the photo");
+    co_return menuScanItems(reply.body());
+}
+
 }  // namespace morvane

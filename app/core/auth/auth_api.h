@@ -14,6 +14,7 @@
 #include "core/auth/active_device.h"
 #include "core/auth/auth_user.h"
 #include "core/auth/login_result.h"
+#include "core/auth/menu_scan_item.h"
 #include "core/auth/staff_list.h"
 #include "core/network/http_client.h"
 
@@ -63,6 +64,15 @@ public:
     QCoro::Task<void> setStaffActive(std::int64_t staffId, bool active, QString token) const;
     QCoro::Task<void> setStaffPin(std::int64_t staffId, QString pin, QString token) const;
     QCoro::Task<void> setOwnerPin(QString pin, QString token) const;
+    // The user the PIN belongs to. Without the shared 401/403 check: every refusal is the
+    // reply's error (or "Could not switch") with its code and status.
+    QCoro::Task<AuthUser> switchCounterPin(QString pin, QString token) const;
+
+    // Sends one photo of a menu card or price list and gives the items the server read off it,
+    // those with a name and a price above 0 (MenuScanItem). The server may take up to 240 s.
+    QCoro::Task<QList<MenuScanItem>> scanMenuCard(QString appLanguage, QString businessType, QByteArray photo,
+                                                  QString fileName, QString instructions,
+                                                  QString token) const;
 
 private:
     QCoro::Task<AccountReply> call(HttpRequest request) const;
