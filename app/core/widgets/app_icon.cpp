@@ -83,6 +83,53 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             p.drawPolyline(QPolygonF({{4.5, 8.5}, {4.5, 20}, {19.5, 20}, {19.5, 8.5}}));
             strokeLines(p, {{10, 12, 14, 12}});
             return;
+        case AppIconKind::person:
+            p.drawEllipse(QPointF(12, 8), 4, 4);
+            p.drawArc(QRectF(4.5, 14, 15, 12), 0, 180 * 16);
+            return;
+        case AppIconKind::lock:
+            p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+            p.drawArc(QRectF(8, 3.5, 8, 12), 0, 180 * 16);
+            strokeLines(p, {{8, 9.5, 8, 10.5}, {16, 9.5, 16, 10.5}, {12, 14.5, 12, 16.5}});
+            return;
+        case AppIconKind::eye:
+        case AppIconKind::eyeCrossed: {
+            QPainterPath lid;
+            lid.moveTo(2.5, 12);
+            lid.quadTo(12, 2.5, 21.5, 12);
+            lid.quadTo(12, 21.5, 2.5, 12);
+            p.drawPath(lid);
+            p.drawEllipse(QPointF(12, 12), 3, 3);
+            if (kind == AppIconKind::eyeCrossed) strokeLines(p, {{4, 4, 20, 20}});
+            return;
+        }
+        case AppIconKind::call: {
+            QPainterPath handset;
+            handset.moveTo(6.5, 3.5);
+            handset.lineTo(9.5, 3.5);
+            handset.lineTo(11, 8);
+            handset.lineTo(8.8, 9.8);
+            handset.cubicTo(10, 12.5, 11.5, 14, 14.2, 15.2);
+            handset.lineTo(16, 13);
+            handset.lineTo(20.5, 14.5);
+            handset.lineTo(20.5, 17.5);
+            handset.cubicTo(20.5, 19.5, 19, 20.5, 17, 20.5);
+            handset.cubicTo(10, 20, 4, 14, 3.5, 7);
+            handset.cubicTo(3.5, 5, 4.5, 3.5, 6.5, 3.5);
+            p.drawPath(handset);
+            return;
+        }
+        case AppIconKind::arrowForward:
+            strokeLines(p, {{4.5, 12, 19, 12}});
+            p.drawPolyline(QPolygonF({{13, 6}, {19, 12}, {13, 18}}));
+            return;
+        case AppIconKind::arrowBack:
+            strokeLines(p, {{5, 12, 19.5, 12}});
+            p.drawPolyline(QPolygonF({{11, 6}, {5, 12}, {11, 18}}));
+            return;
+        case AppIconKind::chevronDown:
+            p.drawPolyline(QPolygonF({{6, 9.5}, {12, 15.5}, {18, 9.5}}));
+            return;
     }
 }
 

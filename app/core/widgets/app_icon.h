@@ -27,6 +27,14 @@ enum class AppIconKind {
     robot,
     check,
     parcel,  // a product without a photo
+    person,
+    lock,
+    eye,         // a hidden password can be shown
+    eyeCrossed,  // a shown password can be hidden
+    call,        // a handset
+    arrowForward,
+    arrowBack,
+    chevronDown,
 };
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).

@@ -1,0 +1,558 @@
+// The sign-up screen: the entry pages' logic, the calls behind them and the two profile steps.
+#include "features/auth/presentation/pages/trial_onboarding_page.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/auth/auth_api_exception.h"
+#include "core/auth/auth_session.h"
+#include "core/auth/reply_fields.h"
+#include "core/business/business_profile_settings.h"
+#include "core/business/business_type_catalog.h"
+#include "core/startup/onboarding_gate.h"
+#include "core/theme/app_color_theme_settings.h"
+#include "core/utils/phone_number.h"
+#include "core/utils/timer_wait.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/busy_spinner.h"
+#include "core/widgets/otp_digit_boxes.h"
+#include "core/widgets/otp_verified_burst.h"
+#include "core/widgets/primary_button.h"
+#include "features/auth/domain/dial_country.h"
+#include "features/auth/domain/mobile_entry.h"
+#include "features/auth/domain/session_entry.h"
+#include "features/auth/presentation/widgets/business_type_card.h"
+#include "features/auth/presentation/widgets/country_picker_sheet.h"
+#include "features/auth/presentation/widgets/onboard_shop_art.h"
+#include "features/auth/presentation/widgets/wa_otp_page.h"
+#include "features/auth/presentation/widgets/wa_phone_page.h"
+#include "features/auth/presentation/widgets/wa_style.h"
+#include "features/auth/presentation/widgets/wa_welcome_page.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kVerifiedPauseMs = 900;
+constexpr int kTypeColumns = 4;
+const QString kInvalidShop = QStringLiteral("INVALID_SHOP");
+
+// The entry pages keep to a phone's width in the middle of a wide window.
+QWidget* centred(QWidget* page, int maxWidth) {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    page->setMaximumWidth(maxWidth);
+    row->addWidget(page, 100);
+    row->addStretch(1);
+    return holder;
+}
+
+// Two segments: the first always lit, the second once the type step is reached.
+class ProgressBar final : public QWidget {
+public:
+    explicit ProgressBar(QWidget* parent) : QWidget(parent) { setFixedHeight(6); }
+    void setSecondLit(bool lit) {
+        m_secondLit = lit;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QColor lit = AppColorThemeSettings::accent().primary;
+        const double half = (width() - 6) / 2.0;
+        p.setBrush(lit);
+        p.drawRoundedRect(QRectF(0, 0, half, height()), 3, 3);
+        p.setBrush(m_secondLit ? lit : QColor(0xE5, 0xE7, 0xEB));
+        p.drawRoundedRect(QRectF(half + 6, 0, half, height()), 3, 3);
+    }
+
+private:
+    bool m_secondLit = false;
+};
+
+QLabel* plainLabel(const QString& text, int weight, qreal size, QRgb color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    setWaText(label, weight, size, color);
+    return label;
+}
+
+// A title whose second part is coloured; both parts are the screen's own texts.
+QLabel* twoToneTitle(const QString& first, const QString& second, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setFont(waSans(800, 26));
+    label->setText(first.toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">").arg(color.name()) +
+                   second.toHtmlEscaped() + QStringLiteral("</span>"));
+    return label;
+}
+
+}  // namespace
+
+TrialOnboardingPage::TrialOnboardingPage(SignInServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_types(BusinessTypeCatalog::cachedOrFallback()) {
+    setObjectName(QStringLiteral("trialOnboardingPage"));
+    m_stack = new QStackedWidget(this);
+
+    auto* welcome = new WaWelcomePage(
+        [this] {
+            m_error.reset();
+            setStep(TrialStep::phone);
+        },
+        [this] {
+            const auto go = m_services.go;  // the navigation may close this screen
+            go(QStringLiteral("/login?mode=password"));
+        });
+    m_phonePage = new WaPhonePage({.back =
+                                       [this] {
+                                           m_error.reset();
+                                           setStep(TrialStep::welcome);
+                                       },
+                                   .pickCountry = [this] { pickCountry(); },
+                                   .send = [this] { sendOtp(); }});
+    m_otpPage = new WaOtpPage({.back =
+                                   [this] {
+                                       m_resendTimer.reset();
+                                       m_resendSeconds = 0;
+                                       m_error.reset();
+                                       codeField()->clear();
+                                       setStep(TrialStep::phone);
+                                   },
+                               .verify = [this](const QString&) { verifyOtp(); },
+                               .resend = [this] { sendOtp(); }});
+    m_stack->addWidget(centred(welcome, 480));
+    m_stack->addWidget(centred(m_phonePage, 480));
+    m_stack->addWidget(centred(m_otpPage, 480));
+    m_stack->addWidget(centred(buildProfileSteps(), 560));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_stack);
+
+    // An interrupted profile is resumed where it stopped, with no way back to the code.
+    const std::optional<QString>& token = AuthSession::instance().token();
+    if (token && !token->isEmpty() && OnboardingGate::shopProfilePending()) {
+        m_profileOnly = true;
+        m_step = TrialStep::shop;
+    }
+    rebuildTypeGrid();
+    refresh();
+    loadTypes();
+}
+
+TrialOnboardingPage::~TrialOnboardingPage() = default;
+
+QWidget* TrialOnboardingPage::buildProfileSteps() {
+    auto* steps = new QWidget;
+    steps->setObjectName(QStringLiteral("trialProfileSteps"));
+    auto* column = new QVBoxLayout(steps);
+    column->setContentsMargins(20, 16, 20, 20);
+    column->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    m_back = new QToolButton(steps);
+    m_back->setObjectName(QStringLiteral("trialBack"));
+    m_back->setIcon(appIcon(AppIconKind::arrowBack, QColor::fromRgba(WaColors::kInk), 22));
+    m_back->setAutoRaise(true);
+    connect(m_back, &QToolButton::clicked, this, &TrialOnboardingPage::backFromProfile);
+    header->addWidget(m_back);
+    auto* progress = new ProgressBar(steps);
+    m_progress = progress;
+    header->addWidget(progress, 1);
+    m_stepPill = new QLabel(steps);
+    m_stepPill->setObjectName(QStringLiteral("trialStepPill"));
+    m_stepPill->setStyleSheet(QStringLiteral("background: #EDE9FE; color: #5B21B6; border-radius: 11px; "
+                                             "padding: 3px 10px; font-weight: 700;"));
+    header->addWidget(m_stepPill);
+    column->addLayout(header);
+
+    m_profileBody = new QStackedWidget(steps);
+    m_profileBody->addWidget(buildShopBody());
+    m_profileBody->addWidget(buildTypeBody());
+    column->addWidget(m_profileBody, 1);
+
+    m_profileError = plainLabel(QString(), 600, 14, WaColors::kError, steps);
+    m_profileError->setObjectName(QStringLiteral("trialError"));
+    m_profileError->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_profileError);
+
+    m_cta = new PrimaryButton(QString(), [this] { next(); }, steps);
+    m_cta->setObjectName(QStringLiteral("trialCta"));
+    m_cta->setIcon(AppIconKind::arrowForward);
+    column->addWidget(m_cta);
+    return steps;
+}
+
+QWidget* TrialOnboardingPage::buildShopBody() {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new OnboardShopArt(body));
+    column->addWidget(twoToneTitle(QStringLiteral("Let’s set up "), QStringLiteral("your shop"),
+                                   AppColorThemeSettings::accent().primary, body));
+    column->addWidget(plainLabel(QStringLiteral("This helps us personalize your experience."), 500, 15,
+                                 WaColors::kMuted, body));
+    column->addSpacing(6);
+    column->addWidget(plainLabel(QStringLiteral("Shop / Business Name"), 700, 14, WaColors::kInk, body));
+    m_shopName = new QLineEdit(body);
+    m_shopName->setObjectName(QStringLiteral("trialShopName"));
+    m_shopName->setPlaceholderText(QStringLiteral("Enter your shop name"));
+    m_shopName->setMinimumHeight(52);
+    m_shopName->setFont(waSans(600, 16));
+    m_shopName->addAction(appIcon(AppIconKind::parcel, QColor::fromRgba(WaColors::kMuted), 20),
+                          QLineEdit::LeadingPosition);
+    m_shopName->setStyleSheet(QStringLiteral("QLineEdit { background: #F9FAFB; border: 1px solid #E5E7EB; "
+                                             "border-radius: 14px; padding: 0 10px; }"));
+    connect(m_shopName, &QLineEdit::returnPressed, this, &TrialOnboardingPage::next);
+    column->addWidget(m_shopName);
+    column->addStretch(1);
+    return body;
+}
+
+QWidget* TrialOnboardingPage::buildTypeBody() {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(twoToneTitle(QStringLiteral("What’s your "), QStringLiteral("business type?"),
+                                   QColor::fromRgba(WaColors::kViolet), body));
+    column->addWidget(plainLabel(QStringLiteral("Choose the option that best describes your business."), 500, 15,
+                                 WaColors::kMuted, body));
+    m_typesSpinner = new BusySpinner(28, 3, QColor::fromRgba(WaColors::kViolet), body);
+    m_typesSpinner->setObjectName(QStringLiteral("trialTypesLoading"));
+    column->addWidget(m_typesSpinner, 0, Qt::AlignHCenter);
+    m_typeGrid = new QWidget(body);
+    new QGridLayout(m_typeGrid);
+    column->addWidget(m_typeGrid);
+    column->addStretch(1);
+    return body;
+}
+
+QCoro::Task<> TrialOnboardingPage::loadTypes() {
+    const QPointer<TrialOnboardingPage> self(this);
+    QList<BusinessTypeOption> loaded = co_await BusinessTypeCatalog::load(m_services.http);
+    if (!self) co_return;
+    m_types = loaded.isEmpty() ? BusinessTypeCatalog::fallback() : std::move(loaded);
+    m_loadingTypes = false;
+    const bool known = std::any_of(m_types.cbegin(), m_types.cend(),
+                                   [this](const BusinessTypeOption& type) { return type.id == m_typeId; });
+    if (!known) m_typeId = m_types.front().id;
+    rebuildTypeGrid();
+    refresh();
+}
+
+bool TrialOnboardingPage::validMobile() {
+    const std::optional<QString> problem = mobileNumberProblem(m_countryCode, mobileField()->text());
+    if (problem) setError(problem);
+    return !problem;
+}
+
+QCoro::Task<> TrialOnboardingPage::sendOtp() {
+    if (m_busy || !validMobile()) co_return;
+    const QPointer<TrialOnboardingPage> self(this);
+    setBusy(true);
+    setError(std::nullopt);
+    const TrialApi api(m_services.http);
+    try {
+        // As the field shows it: for India five digits, a blank and five.
+        const nlohmann::ordered_json reply = co_await api.startOtp(m_countryCode, mobileField()->text().trimmed());
+        if (!self) co_return;
+        const std::optional<QString> masked = replyValueText(reply, "phone_masked");
+        m_maskedPhone = masked && !masked->isEmpty() ? masked : std::nullopt;
+        codeField()->clear();
+        startResendCooldown();
+        setStep(TrialStep::otp);
+    } catch (const AuthApiException& refusal) {
+        if (self) setError(refusal.error());
+    } catch (const std::exception&) {
+        if (self) setError(QStringLiteral("Could not send OTP. Check your internet."));
+    }
+    if (self) setBusy(false);
+}
+
+void TrialOnboardingPage::startResendCooldown() {
+    m_resendSeconds = kResendSeconds;
+    // Owned by the screen: closing it cancels the next tick.
+    m_resendTimer = m_services.timers.startOneShot(1000, [this] { tickResend(); });
+    refresh();
+}
+
+void TrialOnboardingPage::tickResend() {
+    if (m_resendSeconds > 1) {
+        --m_resendSeconds;
+        m_resendTimer = m_services.timers.startOneShot(1000, [this] { tickResend(); });
+    } else {
+        m_resendSeconds = 0;
+        m_resendTimer.reset();
+    }
+    refresh();
+}
+
+QCoro::Task<> TrialOnboardingPage::verifyOtp() {
+    if (m_busy || m_verifiedBurst) co_return;
+    const QString code = PhoneNumber::digits(codeField()->text());
+    if (code.size() != OtpDigitBoxes::kLength) {
+        setError(QStringLiteral("Enter the 6-digit OTP"));
+        co_return;
+    }
+    const QPointer<TrialOnboardingPage> self(this);
+    setBusy(true);
+    setError(std::nullopt);
+    const TrialApi api(m_services.http);
+    TimerSource& timers = m_services.timers;
+    try {
+        ActivationResult reply = co_await api.activate(m_countryCode, mobileField()->text().trimmed(), code,
+                                                       {.authOnly = true});
+        if (!self) co_return;
+        m_verifiedReply = std::move(reply);
+        setVerifiedBurst(true);
+        setBusy(false);
+        co_await waitOn(timers, kVerifiedPauseMs);
+        if (!self) co_return;
+        setVerifiedBurst(false);
+        co_await continueAfterVerified();
+    } catch (const AuthApiException& refusal) {
+        if (!self) co_return;
+        if (refusal.code() == kInvalidShop) {
+            // A new shop: the same code creates it once the name and type are given.
+            m_profileOnly = false;
+            m_error.reset();
+            setStep(TrialStep::shop);
+        } else {
+            codeField()->clear();
+            setError(refusal.error());
+        }
+        setBusy(false);
+    } catch (const std::exception&) {
+        if (!self) co_return;
+        codeField()->clear();
+        setError(QStringLiteral("Could not verify OTP. Try again."));
+        setBusy(false);
+    }
+}
+
+QCoro::Task<> TrialOnboardingPage::continueAfterVerified() {
+    if (!m_verifiedReply) {
+        setStep(TrialStep::otp);
+        co_return;
+    }
+    const QPointer<TrialOnboardingPage> self(this);
+    const ActivationResult reply = *m_verifiedReply;
+    setBusy(true);
+    setError(std::nullopt);
+    try {
+        // Before the session is stored, so a restart in between still resumes at the profile.
+        OnboardingGate::setShopProfilePending(reply.needsProfile);
+        rememberSession(reply, !reply.needsProfile);
+        if (!self) co_return;
+        if (!reply.needsProfile) {
+            co_await openShop(reply.businessProfile, reply.shop);
+        } else {
+            m_profileOnly = true;
+            setStep(TrialStep::shop);
+        }
+    } catch (const AuthApiException& refusal) {
+        if (self) setError(refusal.error());
+    } catch (const std::exception&) {
+        if (self) setError(QStringLiteral("Could not open your shop. Try again."));
+    }
+    if (self) setBusy(false);
+}
+
+void TrialOnboardingPage::rememberSession(const LoginResult& reply, bool applyBusinessProfile) {
+    adoptSignIn(reply, {m_services.businessProfile, m_services.clock, m_services.checkAccountNow},
+                {.applyStaffRole = false, .applyBusinessProfile = applyBusinessProfile});
+}
+
+void TrialOnboardingPage::next() {
+    if (m_busy) return;
+    if (m_step == TrialStep::shop) {
+        if (validShop()) goToProfileStep(2);
+    } else if (m_step == TrialStep::type) {
+        finishProfile();
+    }
+}
+
+bool TrialOnboardingPage::validShop() {
+    if (m_shopName->text().trimmed().size() >= 2) return true;
+    setError(QStringLiteral("Enter your shop name"));
+    return false;
+}
+
+void TrialOnboardingPage::goToProfileStep(int n) {
+    m_error.reset();
+    setStep(n > 1 ? TrialStep::type : TrialStep::shop);
+}
+
+void TrialOnboardingPage::backFromProfile() {
+    if (m_busy) return;
+    if (m_step == TrialStep::type) {
+        goToProfileStep(1);
+    } else if (!m_profileOnly) {
+        m_error.reset();
+        setStep(TrialStep::phone);
+    }
+}
+
+QCoro::Task<> TrialOnboardingPage::finishProfile() {
+    if (!validShop()) {
+        goToProfileStep(1);
+        co_return;
+    }
+    const QPointer<TrialOnboardingPage> self(this);
+    setBusy(true);
+    setError(std::nullopt);
+    const TrialApi api(m_services.http);
+    BusinessProfileSettings& businessProfile = m_services.businessProfile;
+    const QString shopName = m_shopName->text().trimmed();
+    const QString typeId = m_typeId;
+    try {
+        if (m_profileOnly) {
+            const ProfileResult reply = co_await api.completeProfile(typeId, shopName);
+            OnboardingGate::setShopProfilePending(false);
+            if (reply.businessProfile) businessProfile.applyFromServer(*reply.businessProfile, true);
+            if (self) co_await openShop(reply.businessProfile, reply.shop);
+        } else {
+            const ActivationResult reply =
+                co_await api.activate(m_countryCode, mobileField()->text().trimmed(),
+                                      PhoneNumber::digits(codeField()->text()),
+                                      {.businessType = typeId, .shopName = shopName});
+            if (!self) co_return;
+            rememberSession(reply, true);
+            OnboardingGate::setShopProfilePending(false);
+            co_await openShop(reply.businessProfile, reply.shop);
+        }
+    } catch (const AuthApiException& refusal) {
+        if (self) setError(refusal.error());
+    } catch (const std::exception&) {
+        if (self) setError(QStringLiteral("Could not start your shop. Try again."));
+    }
+    if (self) setBusy(false);
+}
+
+QCoro::Task<> TrialOnboardingPage::openShop(std::optional<nlohmann::ordered_json> businessProfile,
+                                            std::optional<nlohmann::ordered_json> shop) {
+    // The router may have closed the screen once the session was saved; its own destinations
+    // then take over.
+    const QPointer<TrialOnboardingPage> self(this);
+    if (!self) co_return;
+    const SignInServices services = m_services;  // the navigation may close this screen
+    co_await services.enterShop(std::move(shop), std::move(businessProfile));
+    if (!self) co_return;
+    services.go(QStringLiteral("/splash"));
+}
+
+void TrialOnboardingPage::pickCountry() {
+    if (m_busy) return;
+    new CountryPickerSheet(this, [this](std::optional<QString> code) {
+        if (!code) return;
+        m_countryCode = *code;
+        refresh();
+    });
+}
+
+void TrialOnboardingPage::setStep(TrialStep step) {
+    m_step = step;
+    refresh();
+}
+
+void TrialOnboardingPage::setError(std::optional<QString> error) {
+    m_error = std::move(error);
+    refresh();
+}
+
+void TrialOnboardingPage::setBusy(bool busy) {
+    m_busy = busy;
+    refresh();
+}
+
+void TrialOnboardingPage::setVerifiedBurst(bool on) {
+    m_verifiedBurst = on;
+    if (on && !m_burst) {
+        m_burst = new OtpVerifiedBurst(this);
+        m_burst->setGeometry(rect());
+        m_burst->show();
+        m_burst->raise();
+    } else if (!on && m_burst) {
+        delete m_burst;
+        m_burst = nullptr;
+    }
+}
+
+void TrialOnboardingPage::selectType(const QString& id) {
+    m_typeId = id;
+    for (BusinessTypeCard* card : m_cards) card->setSelected(card->option().id == id);
+}
+
+void TrialOnboardingPage::rebuildTypeGrid() {
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    auto* grid = static_cast<QGridLayout*>(m_typeGrid->layout());
+    for (qsizetype i = 0; i < m_types.size(); ++i) {
+        auto* card = new BusinessTypeCard(m_types[i], m_typeGrid);
+        const QString id = m_types[i].id;
+        connect(card, &QAbstractButton::clicked, this, [this, id] { selectType(id); });
+        grid->addWidget(card, static_cast<int>(i / kTypeColumns), static_cast<int>(i % kTypeColumns));
+        m_cards.append(card);
+    }
+    selectType(m_typeId);
+}
+
+void TrialOnboardingPage::refresh() {
+    const DialCountry& country = dialCountryOf(m_countryCode);
+    m_phonePage->setInputs({.flag = country.flag,
+                            .dialPrefix = country.dialPrefix,
+                            .group = m_countryCode == QStringLiteral("91"),
+                            .busy = m_busy,
+                            .error = m_error});
+    m_otpPage->setInputs({.phoneLabel = otpPhoneLabel(m_maskedPhone, country.dialPrefix, mobileField()->text()),
+                          .resendSeconds = m_resendSeconds,
+                          .busy = m_busy,
+                          .error = m_error});
+
+    const bool typeStep = m_step == TrialStep::type;
+    switch (m_step) {
+        case TrialStep::welcome: m_stack->setCurrentIndex(0); break;
+        case TrialStep::phone: m_stack->setCurrentIndex(1); break;
+        case TrialStep::otp: m_stack->setCurrentIndex(2); break;
+        case TrialStep::shop:
+        case TrialStep::type: m_stack->setCurrentIndex(3); break;
+    }
+    m_back->setVisible(typeStep || !m_profileOnly);
+    m_back->setEnabled(!m_busy);
+    static_cast<ProgressBar*>(m_progress)->setSecondLit(typeStep);
+    m_stepPill->setText(QStringLiteral("Step ") + (typeStep ? QStringLiteral("2") : QStringLiteral("1")) +
+                        QStringLiteral(" of 2"));
+    m_profileBody->setCurrentIndex(typeStep ? 1 : 0);
+    m_profileError->setText(m_error.value_or(QString()));
+    m_profileError->setVisible(m_error.has_value());
+    m_cta->setLabel(typeStep ? QStringLiteral("Get Started") : QStringLiteral("Continue"));
+    m_cta->setBusy(m_busy);
+    m_typesSpinner->setVisible(m_loadingTypes);
+    m_typeGrid->setVisible(!m_loadingTypes);
+}
+
+QLineEdit* TrialOnboardingPage::mobileField() const {
+    return m_phonePage->mobileField();
+}
+
+QLineEdit* TrialOnboardingPage::codeField() const {
+    return m_otpPage->codeField();
+}
+
+}  // namespace morvane

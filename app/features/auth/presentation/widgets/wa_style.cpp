@@ -1,0 +1,26 @@
+#include "features/auth/presentation/widgets/wa_style.h"
+
+#include <QLabel>
+
+#include "core/theme/app_fonts.h"
+
+namespace morvane {
+
+QFont waSans(int weight, qreal pixelSize, qreal letterSpacing) {
+    QFont font(AppFonts::family(AppTypeface::plusJakartaSans));
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+void setWaText(QLabel* label, int weight, qreal pixelSize, QRgb color) {
+    label->setFont(waSans(weight, pixelSize));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+}
+
+}  // namespace morvane

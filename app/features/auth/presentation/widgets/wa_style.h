@@ -1,0 +1,28 @@
+// The purple look the WhatsApp entry pages share: their colours and their one typeface.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QLabel;
+
+namespace morvane {
+
+struct WaColors final {
+    WaColors() = delete;
+
+    static constexpr QRgb kViolet = 0xFF6D28D9;      // buttons, links, the focused border
+    static constexpr QRgb kDeepPurple = 0xFF4C1D95;  // the brand header's dark end
+    static constexpr QRgb kLightPurple = 0xFF8B5CF6;
+    static constexpr QRgb kInk = 0xFF111827;  // the near-black of headings and body text
+    static constexpr QRgb kMuted = 0xFF6B7280;
+    static constexpr QRgb kBoxBorder = 0xFFD1D5DB;
+    static constexpr QRgb kError = 0xFFDC2626;
+};
+
+// Plus Jakarta Sans at `pixelSize`; letter spacing in logical pixels.
+QFont waSans(int weight, qreal pixelSize, qreal letterSpacing = 0);
+// Sets the label's font and text colour; the text is plain and wraps.
+void setWaText(QLabel* label, int weight, qreal pixelSize, QRgb color = WaColors::kInk);
+
+}  // namespace morvane
