@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/auth/auth_session.h"
@@ -265,7 +266,8 @@ TEST_F(LoginPageTest, NetworkFailuresKeepTheStepAndTheTypedCode) {
     ASSERT_NO_FATAL_FAILURE(sendCodeTo("", {{"ok", true}}));
     server.on("POST", "/api/trial_activate", ScriptedReply{.held = true});
     typeCode("123456");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() > 0; }));
+    // The send that timed out is still held by the server.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 2; }));
     timers.advance(120'000);
     waitSettled();
     EXPECT_TRUE(errorShown().startsWith("Cannot reach server."));
