@@ -1,11 +1,10 @@
 #include "features/splash/presentation/pages/splash_page.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QImageReader>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,16 +37,12 @@ bool signedIn() {
 
 // Drawn at the screen's own pixel width, so it stays sharp at any scale.
 QPixmap logoPixmap(int logicalWidth, qreal pixelRatio) {
-    QSvgRenderer renderer(kLogo);
-    if (!renderer.isValid()) return {};
-    const QSizeF art = renderer.defaultSize();
-    const QSize pixels(int(std::lround(logicalWidth * pixelRatio)),
-                       int(std::lround(logicalWidth * pixelRatio * art.height() / art.width())));
-    QPixmap pixmap(pixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
+    QImageReader reader(kLogo);
+    const QSize art = reader.size();
+    if (!art.isValid() || art.isEmpty()) return {};
+    const int pixelWidth = int(std::lround(logicalWidth * pixelRatio));
+    reader.setScaledSize({pixelWidth, int(std::lround(double(pixelWidth) * art.height() / art.width()))});
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
     pixmap.setDevicePixelRatio(pixelRatio);
     return pixmap;
 }
