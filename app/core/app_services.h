@@ -3,9 +3,11 @@
 #pragma once
 
 #include "core/activity/activity_log.h"
+#include "core/auth/platform/qt_connectivity_monitor.h"
 #include "core/business/business_profile_settings.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
+#include "core/sync/sync_service.h"
 #include "core/utils/clock.h"
 #include "core/window/desktop_fullscreen.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
@@ -23,6 +25,9 @@ struct AppServices {
     SystemClock clock;
     SyncQueue syncQueue;
     SyncMeta syncMeta;
+    QtConnectivityMonitor connectivity;
+    // The only sync service of the process, for as long as the services live.
+    SyncService sync;
     ActivityLog activityLog;
     RestaurantModeSettings restaurantMode;
     BusinessProfileSettings businessProfile;

@@ -8,24 +8,9 @@
 #include "core/auth/platform/connectivity_monitor.h"
 #include "core/auth/platform/qt_app_lifecycle.h"
 #include "core/auth/platform/qt_connectivity_monitor.h"
+#include "core/auth/sign_out_reason.h"
 
 namespace morvane {
-
-namespace {
-
-const QString kDeactivated = QStringLiteral("Your account was deactivated by admin.");
-const QString kSessionEnded = QStringLiteral("Session ended. Please sign in again.");
-
-// The reason to sign out for a refusal of the server; none for anything else.
-std::optional<QString> signOutReason(const AuthApiException& refusal) {
-    const bool inactive = refusal.code() == QStringLiteral("INACTIVE");
-    if (inactive || refusal.code() == QStringLiteral("UNAUTHORIZED") || refusal.status() == 401 ||
-        refusal.status() == 403)
-        return inactive ? kDeactivated : kSessionEnded;
-    return std::nullopt;
-}
-
-}  // namespace
 
 ActiveAccountWatcher& ActiveAccountWatcher::instance() {
     static const QtConnectivityMonitor connectivity;

@@ -48,6 +48,14 @@ std::expected<void, Failure> removeInside(const QString& path) {
     return {};
 }
 
+std::expected<QString, Failure> madeFolder(PictureFolder folder) {
+    const QString path = PictureFolders::path(folder);
+    if (path.isEmpty()) return std::unexpected(CacheFailure(QStringLiteral("No picture folder is set")));
+    if (!QDir().mkpath(path))
+        return std::unexpected(fileFailure(QStringLiteral("Cannot create"), path, QStringLiteral("mkpath failed")));
+    return path;
+}
+
 std::optional<QByteArray> readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -79,12 +87,10 @@ ProductImageHelper::Stored ProductImageHelper::saveBytes(const QByteArray& bytes
 
 ProductImageHelper::Stored ProductImageHelper::storeBytes(const QByteArray& bytes, const QString& existingPath,
                                                           PictureFolder folder) {
-    const QString folderPath = PictureFolders::path(folder);
-    if (folderPath.isEmpty()) return std::unexpected(CacheFailure(QStringLiteral("No picture folder is set")));
-    if (!QDir().mkpath(folderPath))
-        return std::unexpected(fileFailure(QStringLiteral("Cannot create"), folderPath, QStringLiteral("mkpath failed")));
+    const std::expected<QString, Failure> folderPath = madeFolder(folder);
+    if (!folderPath) return std::unexpected(folderPath.error());
 
-    const QString path = folderPath + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+    const QString path = *folderPath + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                          QStringLiteral(".jpg");
     if (auto written = writeFile(path, bytes, true); !written) return std::unexpected(written.error());
     createListThumb(path);
@@ -96,6 +102,19 @@ ProductImageHelper::Stored ProductImageHelper::storeBytes(const QByteArray& byte
         if (!deleteIfExists(path)) qDebug().noquote() << QStringLiteral("Left behind %1").arg(path);
         return std::unexpected(removed.error());
     }
+    return path;
+}
+
+std::expected<QString, Failure> ProductImageHelper::saveNamed(const QByteArray& bytes, PictureFolder folder,
+                                                             const QString& fileName) {
+    if (fileName.isEmpty() || fileName.startsWith(QLatin1Char('.')) || fileName.contains(QLatin1Char('/')) ||
+        fileName.contains(QLatin1Char('\\')))
+        return std::unexpected(CacheFailure(QStringLiteral("Not a picture file name: %1").arg(fileName)));
+    const std::expected<QString, Failure> folderPath = madeFolder(folder);
+    if (!folderPath) return std::unexpected(folderPath.error());
+    const QString path = *folderPath + QLatin1Char('/') + fileName;
+    if (auto written = writeFile(path, bytes, true); !written) return std::unexpected(written.error());
+    if (auto stale = removeInside(thumbPathFor(path)); !stale) return std::unexpected(stale.error());
     return path;
 }
 

@@ -16,7 +16,9 @@
 namespace morvane {
 
 // A picture is never overwritten in place: every new one gets a new random name ending ".jpg"
-// (whatever its format), and the file it replaces goes only after the new one is on disk.
+// (whatever its format), and the file it replaces goes only after the new one is on disk. Only a
+// picture that arrives under a name of its own (`saveNamed`) replaces the file of that name, by
+// rename, whole.
 // Every read and delete by a path goes through `PictureFolders::resolve`: a path that does not
 // lead into the picture folders names nothing here.
 class ProductImageHelper final {
@@ -39,6 +41,13 @@ public:
     // Picture bytes found otherwise (a product look-up), stored in the product folder as JPEG
     // when they decode, else as given. None for empty bytes.
     static Stored saveBytes(const QByteArray& bytes, const QString& existingPath = {});
+
+    // Bytes received under a fixed name (the shop's logo from another device) stored as
+    // `fileName` in `folder`, as they are, replacing the file of that name; its old thumbnail is
+    // dropped so that the next one shows the new picture. `fileName` must be a plain file name;
+    // anything with a separator or a leading dot is refused.
+    static std::expected<QString, Failure> saveNamed(const QByteArray& bytes, PictureFolder folder,
+                                                     const QString& fileName);
 
     // The bytes of a picture file, by a trimmed path; none for anything that is not a readable
     // file inside the picture folders.

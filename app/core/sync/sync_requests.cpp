@@ -1,14 +1,11 @@
 #include "core/sync/sync_requests.h"
 
+#include "core/sync/sync_service.h"
+
 namespace morvane {
 
-ValueNotifier<int>& syncRequests() {
-    static ValueNotifier<int> requests{0};
-    return requests;
-}
-
 void scheduleSync() {
-    syncRequests().setValue(syncRequests().value() + 1);
+    if (SyncService::exists()) SyncService::instance().scheduleSync();
 }
 
 }  // namespace morvane

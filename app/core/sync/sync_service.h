@@ -64,10 +64,14 @@ public:
     // Returns at once and never fails: a run starts 1,500 ms after the last request, when signed
     // in and online.
     void scheduleSync();
-    // Completes with a result and never throws.
-    QCoro::Task<SyncResult> syncNow(SyncOptions options = {});
+    // Completes with a result and never throws. (Two overloads, not a default argument: GCC
+    // cannot use the options' member initialisers inside this class.)
+    QCoro::Task<SyncResult> syncNow(SyncOptions options);
+    QCoro::Task<SyncResult> syncNow();
 
     bool running() const;
+    // Grows by one with every call of the sync listeners.
+    int revision() const;
     bool isOnline() const;
     // The boxes "products", "bills", "stock_movements" and "shop" are all empty.
     static bool needsServerRestore();
@@ -85,6 +89,20 @@ public:
 
 private:
     struct State;
+
+    // The scheduled run, started by the debounce and retry timers without waiting for it.
+    static QCoro::Task<> runScheduled(SyncService& service);
+    void runScheduledInBackground();
+    QCoro::Task<> runScheduledNow();
+    // The answer of a run that may not start (signed out, offline), or none.
+    std::optional<SyncResult> refusal(bool force);
+    void start();
+    void finish();
+    // The server road or the normal road; throws what the exchange throws.
+    QCoro::Task<SyncResult> road(const QString& token, const SyncOptions& options);
+    void book(const SyncResult& result);
+    void notifySynced();
+
     std::unique_ptr<State> m;
 };
 
