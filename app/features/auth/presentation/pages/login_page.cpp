@@ -29,7 +29,7 @@
 #include "core/theme/app_color_theme_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/phone_number.h"
-#include "core/utils/timer_wait.h"
+#include "core/utils/timer_awaits.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/otp_digit_boxes.h"
 #include "core/widgets/otp_verified_burst.h"
@@ -423,7 +423,7 @@ QCoro::Task<> LoginPage::submitMobile() {
         if (!self) co_return;
         if (!missedCall) {
             setVerified(true);
-            co_await waitOn(timers, kVerifiedPauseMs);
+            co_await pauseFor(timers, kVerifiedPauseMs);
             if (!self) co_return;
         }
         co_await enterSession(std::move(reply));

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "core/auth/auth_session.h"
 #include "core/auth/permission_service.h"
@@ -207,6 +208,26 @@ TEST_F(LoginPageTest, TheCodeIsSentCheckedWhenCompleteAndARefusedOneEmptiesTheBo
     ASSERT_TRUE(QTest::qWaitFor([this] { return !visited.isEmpty(); }));
     EXPECT_EQ(visited, QStringList{"/splash"});
     EXPECT_EQ(AuthSession::instance().token(), "tok-new");
+}
+
+TEST_F(LoginPageTest, AShopEntryThatFailsLiftsTheVerifiedLayerAndSaysSo) {
+    SignInServices failing = services();
+    failing.enterShop = [](std::optional<Json>, std::optional<Json>) -> QCoro::Task<> {
+        throw std::runtime_error("the shop box could not be written");
+        co_return;
+    };
+    m_page = std::make_unique<LoginPage>(failing, false);
+    m_page->show();
+    ASSERT_NO_FATAL_FAILURE(sendCodeTo("9876543210", {{"ok", true}}));
+    server.on("POST", "/api/trial_activate", ScriptedReply::json(200, signedInReply(ownerJson())));
+    typeCode("123456");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return child<OtpVerifiedBurst>("otpVerifiedBurst") != nullptr; }));
+    timers.advance(900);
+    waitSettled();
+    // Left up, the layer would cover the screen for good.
+    EXPECT_FALSE(child<OtpVerifiedBurst>("otpVerifiedBurst"));
+    EXPECT_TRUE(errorShown().startsWith("Cannot reach server."));
+    EXPECT_TRUE(visited.isEmpty());
 }
 
 TEST_F(LoginPageTest, TheCodeStepNamesTheChannelTheServerUsed) {

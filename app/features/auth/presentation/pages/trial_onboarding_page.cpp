@@ -21,7 +21,7 @@
 #include "core/startup/onboarding_gate.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/utils/phone_number.h"
-#include "core/utils/timer_wait.h"
+#include "core/utils/timer_awaits.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/otp_digit_boxes.h"
@@ -322,7 +322,7 @@ QCoro::Task<> TrialOnboardingPage::verifyOtp() {
         m_verifiedReply = std::move(reply);
         setVerifiedBurst(true);
         setBusy(false);
-        co_await waitOn(timers, kVerifiedPauseMs);
+        co_await pauseFor(timers, kVerifiedPauseMs);
         if (!self) co_return;
         setVerifiedBurst(false);
         co_await continueAfterVerified();

@@ -92,8 +92,8 @@ void WaNumberField::setCountry(const QString& flag, const QString& dialPrefix, b
     m_group = group;
     if (group) {
         m_field->setMaxLength(32767);
+        // The typed number stays as it is until the next edit, which the grouping then rewrites.
         m_field->setValidator(new GroupedMobileValidator(m_field));
-        m_field->setText(groupedIndianMobile(m_field->text()));
     } else {
         m_field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), m_field));
