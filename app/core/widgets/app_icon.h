@@ -27,6 +27,11 @@ enum class AppIconKind {
     robot,
     check,
     parcel,  // a product without a photo
+    store,
+    qrCode,
+    addPhoto,
+    edit,
+    save,
 };
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).
