@@ -235,8 +235,8 @@ QCoro::Task<void> AuthApi::setOwnerPin(QString pin, QString token) const {
 }
 
 QCoro::Task<AuthUser> AuthApi::switchCounterPin(QString pin, QString token) const {
-    HttpRequest request =
-        postRequest("/api/staff", {{"action", "switch_pin"}, {"pin", utf8(pin)}}, 15s, token);
+    HttpRequest request = HttpRequest::postJson(
+        "/api/staff", {{"action", "switch_pin"}, {"pin", utf8(pin)}}, 15s, token);
     const AccountReply reply = co_await call(std::move(request));
     if (!reply.succeeded()) throw reply.failure(QStringLiteral("Could not switch"));
     const std::optional<Json> userJson = replyObject(reply.body(), "user");
