@@ -3,7 +3,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace morvane {
 
@@ -18,5 +22,8 @@ public:
     // cancels, the source is unavailable or the chosen file is no picture.
     virtual std::optional<QString> pickImage(ImageSource source, int maxSide, int quality) = 0;
 };
+
+// Makes the picker of one screen, with the screen as the parent of whatever the picker shows.
+using ImagePickerFactory = std::function<std::unique_ptr<ImagePicker>(QWidget* owner)>;
 
 }  // namespace morvane

@@ -130,6 +130,32 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
         case AppIconKind::chevronDown:
             p.drawPolyline(QPolygonF({{6, 9.5}, {12, 15.5}, {18, 9.5}}));
             return;
+        case AppIconKind::store:
+            p.drawPolyline(QPolygonF({{3, 9}, {5, 4}, {19, 4}, {21, 9}}));
+            strokeLines(p, {{3, 9, 21, 9}});
+            p.drawPolyline(QPolygonF({{4.5, 9}, {4.5, 20}, {19.5, 20}, {19.5, 9}}));
+            p.drawPolyline(QPolygonF({{10, 20}, {10, 14}, {14, 14}, {14, 20}}));
+            return;
+        case AppIconKind::qrCode:
+            p.drawRect(QRectF(3.5, 3.5, 6.5, 6.5));
+            p.drawRect(QRectF(14, 3.5, 6.5, 6.5));
+            p.drawRect(QRectF(3.5, 14, 6.5, 6.5));
+            strokeLines(p, {{14, 14, 14, 16}, {17.5, 14, 20.5, 14}, {17, 17.5, 17, 20.5}, {20.5, 18, 20.5, 20.5}});
+            return;
+        case AppIconKind::addPhoto:
+            p.drawPolyline(QPolygonF({{13, 4}, {4, 4}, {4, 20}, {20, 20}, {20, 11}}));
+            p.drawPolyline(QPolygonF({{6.5, 17}, {10, 12.5}, {12.5, 15}, {14.5, 13}, {17.5, 17}}));
+            strokeLines(p, {{18, 2.5, 18, 8.5}, {15, 5.5, 21, 5.5}});
+            return;
+        case AppIconKind::edit:
+            p.drawPolygon(QPolygonF({{4, 20}, {4.8, 16}, {15.5, 5.3}, {18.7, 8.5}, {8, 19.2}}));
+            strokeLines(p, {{13.5, 7.3, 16.7, 10.5}});
+            return;
+        case AppIconKind::save:
+            p.drawPolygon(QPolygonF({{4, 4}, {17, 4}, {20, 7}, {20, 20}, {4, 20}}));
+            p.drawRect(QRectF(8, 4, 7, 4.5));
+            p.drawEllipse(QPointF(12, 14.5), 2.5, 2.5);
+            return;
     }
 }
 

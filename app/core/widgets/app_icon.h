@@ -35,6 +35,11 @@ enum class AppIconKind {
     arrowForward,
     arrowBack,
     chevronDown,
+    store,
+    qrCode,
+    addPhoto,
+    edit,
+    save,
 };
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).

@@ -15,6 +15,10 @@ namespace morvane {
 DesktopImagePicker::DesktopImagePicker(QWidget* parent, FileChooser chooser)
     : m_parent(parent), m_chooser(std::move(chooser)) {}
 
+ImagePickerFactory DesktopImagePicker::factory() {
+    return [](QWidget* owner) { return std::make_unique<DesktopImagePicker>(owner); };
+}
+
 QString DesktopImagePicker::chooseWithDialog() const {
     return QFileDialog::getOpenFileName(m_parent, {}, {},
                                         QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.bmp *.gif)"));

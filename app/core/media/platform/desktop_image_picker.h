@@ -20,6 +20,9 @@ public:
     explicit DesktopImagePicker(QWidget* parent, FileChooser chooser = {});
     Q_DISABLE_COPY_MOVE(DesktopImagePicker)
 
+    // A picker with the file dialog for each screen that asks.
+    static ImagePickerFactory factory();
+
     // The desktop has no camera to pick from: the camera source gives none.
     std::optional<QString> pickImage(ImageSource source, int maxSide, int quality) override;
 
