@@ -78,6 +78,8 @@ public:
     // An empty or nameless shop record gets the signed-in user's shop name.
     void ensureShopSeededFromAuth();
     // The server's shop map applied to the shop record, then the name seeded from the session.
+    // Throws std::invalid_argument for a map holding a value of the wrong kind, the shop record
+    // unchanged; box write errors pass through.
     QCoro::Task<> applyShopMap(nlohmann::ordered_json shop);
 
     // Called when a run starts, ends or changed data.

@@ -152,10 +152,7 @@ TEST_F(SyncServiceTest, TwoForcedRunsWaitingForOneTakeTurns) {
     }
     EXPECT_EQ(pushes(), 2);
     m_exchange.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        m_timers.advance(100);
-        return second.done() && third.done();
-    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.done() && third.done(); }));
     EXPECT_EQ(pushes(), 3);
     EXPECT_TRUE(second.result().ok);
     EXPECT_TRUE(third.result().ok);
