@@ -23,8 +23,8 @@ public:
     struct Call {
         Kind kind;
         QString token;
-        bool full = false;        // pushes only
-        PullOptions options{};    // pulls only
+        bool full = false;      // pushes only
+        PullOptions options{};  // pulls only
     };
 
     // One scripted answer; a call with none scripted answers {ok, "Pushed"} or {ok, "Synced"}.

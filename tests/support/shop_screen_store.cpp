@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "core/data/stowbox_database.h"
 #include "core/media/platform/desktop_image_picker.h"

@@ -112,6 +112,27 @@ TEST_F(ProductImageHelperTest, ReplacingAPhotoDeletesTheOldOneAndItsThumbnail) {
     EXPECT_EQ(entries(m_folders.path("product_images/thumbs")), QStringList{QFileInfo(replacement).fileName()});
 }
 
+TEST_F(ProductImageHelperTest, APictureSavedUnderItsOwnNameReplacesTheFileAndItsStaleThumbnail) {
+    const auto first = ProductImageHelper::saveNamed(pictureBytes({400, 400}, "png", Qt::red),
+                                                     PictureFolder::shopImages, "logo.png");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, m_folders.path("shop_images/logo.png"));
+    ASSERT_TRUE(ProductImageHelper::createListThumb(*first));
+
+    const QByteArray second = pictureBytes({200, 100}, "png", Qt::blue);
+    ASSERT_EQ(ProductImageHelper::saveNamed(second, PictureFolder::shopImages, "logo.png"), first);
+    QFile file(*first);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), second);
+    // The thumbnail of the old picture must not stand in for the new one.
+    EXPECT_EQ(storedAs(*ProductImageHelper::createListThumb(*first)).size, QSize(160, 80));
+
+    for (const char* name : {"", "../logo.png", "thumbs/logo.png", ".logo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ProductImageHelper::saveNamed(second, PictureFolder::shopImages, name).has_value());
+    }
+}
+
 TEST_F(ProductImageHelperTest, ANewPictureThatCannotBeWrittenLeavesTheOldOne) {
     const QString oldLogo = m_folders.write("shop_images/old.jpg", pictureBytes({50, 50}));
     m_folders.write("product_images", "a file where the folder should be");

@@ -78,12 +78,17 @@ void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
     shop.upiId = text(map, {QStringLiteral("upiId"), QStringLiteral("upi_id")});
     shop.footerText = text(map, {QStringLiteral("footerText"), QStringLiteral("footer_text")});
     shop.gstNumber = text(map, {QStringLiteral("gstNumber"), QStringLiteral("gst_number")});
-    shop.invoicePrefix = text(map, {QStringLiteral("invoicePrefix"), QStringLiteral("invoice_prefix")}, QStringLiteral("INV"));
+    shop.invoicePrefix =
+        text(map, {QStringLiteral("invoicePrefix"), QStringLiteral("invoice_prefix")}, QStringLiteral("INV"));
     shop.stateCode = text(map, {QStringLiteral("stateCode"), QStringLiteral("state_code")});
-    const std::optional<QString> logoData = optionalText(map, {QStringLiteral("logo_b64"), QStringLiteral("logoB64")});
-    const std::optional<QString> logoExt = optionalText(map, {QStringLiteral("logo_ext"), QStringLiteral("logoExt")});
-    const std::optional<QString> qrData = optionalText(map, {QStringLiteral("qr_b64"), QStringLiteral("qrB64")});
-    const std::optional<QString> qrExt = optionalText(map, {QStringLiteral("qr_ext"), QStringLiteral("qrExt")});
+    const std::optional<QString> logoData =
+        optionalText(map, {QStringLiteral("logo_b64"), QStringLiteral("logoB64")});
+    const std::optional<QString> logoExt =
+        optionalText(map, {QStringLiteral("logo_ext"), QStringLiteral("logoExt")});
+    const std::optional<QString> qrData =
+        optionalText(map, {QStringLiteral("qr_b64"), QStringLiteral("qrB64")});
+    const std::optional<QString> qrExt =
+        optionalText(map, {QStringLiteral("qr_ext"), QStringLiteral("qrExt")});
 
     const std::optional<QString> logo =
         SyncMediaHelper::restoreFile(logoData, logoExt, QStringLiteral("logo"), PictureFolder::shopImages);
@@ -122,7 +127,9 @@ QString ShopSync::resolvedMediaPath(const QStringList& clearKeys, const QString&
     for (const QString& key : pathKeys) {
         const auto found = map.find(key.toStdString());
         if (found == map.end()) continue;
-        const bool blank = found->is_null() || (found->is_string() && QString::fromStdString(found->get<std::string>()).trimmed().isEmpty());
+        const bool blank =
+            found->is_null() ||
+            (found->is_string() && QString::fromStdString(found->get<std::string>()).trimmed().isEmpty());
         // The sender has no picture file under that key: only a picture of our own still
         // standing is kept.
         if (blank) return localImageReady(storedPath) ? storedPath : QString();

@@ -39,14 +39,17 @@ protected:
         test::TempShopDatabase::signIn(user);
     }
     static void store(const Shop& shop) {
-        StowboxDatabase::shopBox().put("shop_details", std::make_shared<ShopModel>(ShopModel::fromEntity(shop)));
+        StowboxDatabase::shopBox().put("shop_details",
+                                       std::make_shared<ShopModel>(ShopModel::fromEntity(shop)));
     }
     static std::optional<Shop> stored() {
         const std::shared_ptr<ShopModel> shop = StowboxDatabase::shopBox().get("shop_details");
         return shop ? std::optional<Shop>(Shop(*shop)) : std::nullopt;
     }
     bool shopQueued() const { return StowboxDatabase::syncQueueBox().get("shop|main").has_value(); }
-    std::int64_t shopStamp() const { return m_meta.updatedAt(QStringLiteral("shop"), QStringLiteral("main")); }
+    std::int64_t shopStamp() const {
+        return m_meta.updatedAt(QStringLiteral("shop"), QStringLiteral("main"));
+    }
     static QString shopPicture(const QString& name) {
         return PictureFolders::path(PictureFolder::shopImages) + QLatin1Char('/') + name;
     }
@@ -99,7 +102,8 @@ TEST_F(ShopSyncTest, AnOlderMapChangesNothingUnlessForced) {
     const Case cases[] = {
         {"older", R"({"name": "New", "updated_at_ms": 1699999999999})", false, false, local},
         {"as old", R"({"name": "New", "updated_at_ms": 1700000000000})", false, true, local},
-        {"older, forced", R"({"name": "New", "updated_at_ms": 1699999999999})", true, true, 1'699'999'999'999},
+        {"older, forced", R"({"name": "New", "updated_at_ms": 1699999999999})", true, true,
+         1'699'999'999'999},
         {"forced without a stamp", R"({"name": "New"})", true, true, 1'700'000'009'000},
     };
     for (const Case& c : cases) {
@@ -133,7 +137,8 @@ TEST_F(ShopSyncTest, PicturesAreWrittenInTheShopFolderAndTheirPathsSettled) {
         QString expected;  // a file name in the shop folder; "own" for the stored logo, "" for none
     };
     const Case cases[] = {
-        {"new data, a path", R"({"logo_b64": "$PNG", "logo_ext": ".PNG", "logoPath": "/elsewhere/l.png"})", true, "logo.png"},
+        {"new data, a path", R"({"logo_b64": "$PNG", "logo_ext": ".PNG", "logoPath": "/elsewhere/l.png"})",
+         true, "logo.png"},
         {"new data, no extension", R"({"logoB64": "$PNG"})", true, "logo.jpg"},
         {"an extension that steers", R"({"logo_b64": "$PNG", "logo_ext": "/../../etc/x"})", true, "logo.jpg"},
         {"no data", R"({"logoPath": "/elsewhere/l.png"})", true, "own"},
@@ -146,14 +151,17 @@ TEST_F(ShopSyncTest, PicturesAreWrittenInTheShopFolderAndTheirPathsSettled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(PictureFolders::path(PictureFolder::shopImages)).removeRecursively();
-        const QString own = c.ownFileStanding ? m_pictures.write("shop_images/mine.jpg", test::pictureBytes({4, 4}))
-                                              : shopPicture("mine.jpg");
+        const QString own = c.ownFileStanding
+                                ? m_pictures.write("shop_images/mine.jpg", test::pictureBytes({4, 4}))
+                                : shopPicture("mine.jpg");
         Shop shop;
         shop.logoPath = own;
         store(shop);
 
         ShopSync::applyMap(map(c.map), true, m_meta);
-        const QString expected = c.expected == "own" ? own : c.expected.isEmpty() ? QString() : shopPicture(c.expected);
+        const QString expected = c.expected == "own"    ? own
+                                 : c.expected.isEmpty() ? QString()
+                                                        : shopPicture(c.expected);
         EXPECT_EQ(stored()->logoPath, expected);
         if (expected.startsWith(shopPicture("logo"))) {
             QFile file(expected);
@@ -164,8 +172,8 @@ TEST_F(ShopSyncTest, PicturesAreWrittenInTheShopFolderAndTheirPathsSettled) {
 }
 
 TEST_F(ShopSyncTest, ThePaymentQrPictureFollowsItsOwnKeys) {
-    ShopSync::applyMap(map(R"({"qr_b64": "$PNG", "qrExt": "png", "qrImagePath": "x", "logo_cleared": true})"), true,
-                       m_meta);
+    ShopSync::applyMap(map(R"({"qr_b64": "$PNG", "qrExt": "png", "qrImagePath": "x", "logo_cleared": true})"),
+                       true, m_meta);
     EXPECT_EQ(stored()->payQrPath, shopPicture("qr.png"));
     EXPECT_EQ(stored()->logoPath, "");
 }
@@ -232,8 +240,8 @@ TEST(SyncMediaHelper, ReceivedNamesAndExtensionsCannotLeadOutOfThePictureFolder)
     const struct {
         std::optional<QString> received;
         const char* used;
-    } extensions[] = {{std::nullopt, "jpg"}, {"", "jpg"}, {".PNG", "png"}, {"j.p.e.g", "jpeg"},
-                      {"../../x", "jpg"}, {"png/../../x", "jpg"}};
+    } extensions[] = {{std::nullopt, "jpg"}, {"", "jpg"},        {".PNG", "png"},
+                      {"j.p.e.g", "jpeg"},   {"../../x", "jpg"}, {"png/../../x", "jpg"}};
     for (const auto& e : extensions) {
         SCOPED_TRACE(e.received.value_or("none").toStdString());
         EXPECT_EQ(SyncMediaHelper::extension(e.received), e.used);

@@ -22,9 +22,11 @@ QString SyncMediaHelper::extension(const std::optional<QString>& ext) {
     return matchesWhole(cleaned, "[a-z0-9]{1,10}") ? cleaned : QStringLiteral("jpg");
 }
 
-std::optional<QString> SyncMediaHelper::restoreFile(const std::optional<QString>& data, const std::optional<QString>& ext,
-                                                    const QString& name, PictureFolder folder) {
-    if (!data || data->trimmed().isEmpty() || !matchesWhole(name, "[A-Za-z0-9_-]{1,128}")) return std::nullopt;
+std::optional<QString> SyncMediaHelper::restoreFile(const std::optional<QString>& data,
+                                                    const std::optional<QString>& ext, const QString& name,
+                                                    PictureFolder folder) {
+    if (!data || data->trimmed().isEmpty() || !matchesWhole(name, "[A-Za-z0-9_-]{1,128}"))
+        return std::nullopt;
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(data->trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) return std::nullopt;

@@ -17,8 +17,9 @@ public:
     // older picture of that name; its path, or none for data that is missing, blank or no
     // standard base64, for a name other than letters, digits, "-" and "_", or a failed write.
     // Name and extension come from another device: neither may lead the file elsewhere.
-    static std::optional<QString> restoreFile(const std::optional<QString>& data, const std::optional<QString>& ext,
-                                              const QString& name, PictureFolder folder);
+    static std::optional<QString> restoreFile(const std::optional<QString>& data,
+                                              const std::optional<QString>& ext, const QString& name,
+                                              PictureFolder folder);
 
     // The received extension without its dots, in lower case; "jpg" when that is empty or more
     // than letters and digits.

@@ -32,7 +32,8 @@ namespace {
 constexpr int kBusyWaitRounds = 120;
 constexpr int kBusyPauseMs = 100;
 
-const QString kNoServer = QStringLiteral("Sync with the back-office server is not available in this version.");
+const QString kNoServer =
+    QStringLiteral("Sync with the back-office server is not available in this version.");
 
 SyncService* g_instance = nullptr;
 
@@ -47,7 +48,8 @@ QCoro::Task<> pause(TimerSource& timers, int ms) {
 // The push's own notice (the server kept another device's copy) is worth showing; its routine
 // texts are not.
 QString syncMessage(const QString& message, const QString& fallback) {
-    if (message.isEmpty() || message == QStringLiteral("Pushed") || message == QStringLiteral("Nothing to push"))
+    if (message.isEmpty() || message == QStringLiteral("Pushed") ||
+        message == QStringLiteral("Nothing to push"))
         return fallback;
     return message;
 }
@@ -165,7 +167,8 @@ QCoro::Task<> SyncService::runScheduled(SyncService& service) {
         co_await service.runScheduledNow();
     } catch (const std::exception& error) {
         // Only the offline mark can fail here (a box write); the next request tries again.
-        qWarning().noquote() << QStringLiteral("The scheduled sync did not start: %1").arg(QString::fromUtf8(error.what()));
+        qWarning().noquote()
+            << QStringLiteral("The scheduled sync did not start: %1").arg(QString::fromUtf8(error.what()));
     }
 }
 
@@ -188,10 +191,11 @@ QCoro::Task<> SyncService::runScheduledNow() {
     if (dueInMs > 0 && !s.deps.queue.hasImmediatePending()) {
         // Every open record still waits for its back-off: asking the server now would only fail
         // them again sooner.
-        s.retryTimer = s.deps.timers.startOneShot(static_cast<int>(std::min<std::int64_t>(dueInMs, INT_MAX)), [this] {
-            m->retryTimer.reset();
-            runScheduledInBackground();
-        });
+        s.retryTimer =
+            s.deps.timers.startOneShot(static_cast<int>(std::min<std::int64_t>(dueInMs, INT_MAX)), [this] {
+                m->retryTimer.reset();
+                runScheduledInBackground();
+            });
         co_return;
     }
     s.syncWanted = false;
@@ -206,7 +210,8 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
     State& s = *m;
     if (s.busy()) {
         s.syncWanted = true;
-        if (!options.force) co_return SyncResult{.ok = false, .message = QStringLiteral("Sync already running")};
+        if (!options.force)
+            co_return SyncResult{.ok = false, .message = QStringLiteral("Sync already running")};
         bool free = false;
         for (int round = 0; round < kBusyWaitRounds && !free; ++round) {
             if (s.currentRun) co_await s.currentRun->future();
@@ -246,7 +251,8 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
         try {
             book(result);
         } catch (const std::exception& error) {
-            qWarning().noquote() << QStringLiteral("A failed sync could not be booked: %1").arg(QString::fromUtf8(error.what()));
+            qWarning().noquote() << QStringLiteral("A failed sync could not be booked: %1")
+                                        .arg(QString::fromUtf8(error.what()));
         }
     }
     finish();
@@ -261,8 +267,9 @@ std::optional<SyncResult> SyncService::refusal(bool force) {
         return SyncResult{.ok = false, .message = QStringLiteral("Offline")};
     }
     m->deps.meta.markFailure(QStringLiteral("No internet connection"), true);
-    return SyncResult{.ok = false,
-                      .message = QStringLiteral("No internet connection. Check Wi\u2011Fi/mobile data and try again.")};
+    return SyncResult{
+        .ok = false,
+        .message = QStringLiteral("No internet connection. Check Wi\u2011Fi/mobile data and try again.")};
 }
 
 void SyncService::start() {
@@ -297,9 +304,9 @@ QCoro::Task<SyncResult> SyncService::road(const QString& token, const SyncOption
     if (restore || options.preferServer) {
         phase("pull");
         const SyncResult pulled = co_await exchange->pull(token, {.sinceMsOverride = 0,
-                                                                   .forceShop = options.preferServer,
-                                                                   .downloadImages = options.downloadImages,
-                                                                   .fastRestore = restore});
+                                                                  .forceShop = options.preferServer,
+                                                                  .downloadImages = options.downloadImages,
+                                                                  .fastRestore = restore});
         if (!pulled.ok) co_return pulled;
         ensureShopSeededFromAuth();
         if (restore) {
@@ -307,15 +314,17 @@ QCoro::Task<SyncResult> SyncService::road(const QString& token, const SyncOption
             // after this moment.
             if (meta.lastPushMs() < 1) meta.setLastPushMs(m->deps.clock.nowMs());
             notifySynced();
-            co_return SyncResult{.ok = true, .message = QStringLiteral("Data restored from server"), .restored = true};
+            co_return SyncResult{
+                .ok = true, .message = QStringLiteral("Data restored from server"), .restored = true};
         }
         phase("push");
         const SyncResult pushed = co_await exchange->push(token, true);
         if (!pushed.ok) co_return pushed;
         notifySynced();
-        co_return SyncResult{.ok = true,
-                             .message = syncMessage(pushed.message, QStringLiteral("Loaded shop details from server")),
-                             .restored = true};
+        co_return SyncResult{
+            .ok = true,
+            .message = syncMessage(pushed.message, QStringLiteral("Loaded shop details from server")),
+            .restored = true};
     }
 
     phase("push");
@@ -323,9 +332,9 @@ QCoro::Task<SyncResult> SyncService::road(const QString& token, const SyncOption
     if (!pushed.ok) co_return pushed;
     phase("pull");
     const SyncResult pulled = co_await exchange->pull(token, {.sinceMsOverride = std::nullopt,
-                                                               .forceShop = false,
-                                                               .downloadImages = options.downloadImages,
-                                                               .fastRestore = false});
+                                                              .forceShop = false,
+                                                              .downloadImages = options.downloadImages,
+                                                              .fastRestore = false});
     if (!pulled.ok) co_return pulled;
     ensureShopSeededFromAuth();
     notifySynced();

@@ -28,7 +28,8 @@ namespace {
 using test::FakeSyncExchange;
 using Kind = FakeSyncExchange::Kind;
 
-const QString kOffline = QStringLiteral("No internet connection. Check Wi\u2011Fi/mobile data and try again.");
+const QString kOffline =
+    QStringLiteral("No internet connection. Check Wi\u2011Fi/mobile data and try again.");
 
 class SyncServiceTest : public ::testing::Test {
 protected:
@@ -39,7 +40,8 @@ protected:
 
     void make(SyncExchange* exchange) {
         m_service.reset();
-        m_service.emplace(SyncService::Dependencies{m_queue, m_meta, m_connectivity, m_timers, m_clock, exchange});
+        m_service.emplace(
+            SyncService::Dependencies{m_queue, m_meta, m_connectivity, m_timers, m_clock, exchange});
     }
     SyncService& service() { return *m_service; }
 
@@ -49,12 +51,17 @@ protected:
         shop->name = QStringLiteral("Chai Point");
         StowboxDatabase::shopBox().put("shop_details", shop);
     }
-    SyncResult sync(SyncService::SyncOptions options = {}) { return test::finish(service().syncNow(std::move(options))); }
-    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !service().running(); })); }
+    SyncResult sync(SyncService::SyncOptions options = {}) {
+        return test::finish(service().syncNow(std::move(options)));
+    }
+    void waitIdle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !service().running(); }));
+    }
     int pushes() const { return m_exchange.count(Kind::push); }
     QString queueStatus(const QString& key) const {
         const std::optional<stowbox::Value> record = StowboxDatabase::syncQueueBox().get(key.toStdString());
-        const stowbox::Value* status = record ? record->as<stowbox::ValueMap>().find(stowbox::Value("status")) : nullptr;
+        const stowbox::Value* status =
+            record ? record->as<stowbox::ValueMap>().find(stowbox::Value("status")) : nullptr;
         return status ? QString::fromStdString(status->as<std::string>()) : QString();
     }
     stowbox::Value setting(const char* key) const {
@@ -245,7 +252,8 @@ TEST_F(SyncServiceTest, RefusedRunsBookOnlyWhatTheyMust) {
 
 TEST_F(SyncServiceTest, AnEmptyDeviceRestoresFromAFullSnapshotWithoutPushing) {
     std::vector<QString> phases;
-    const SyncResult result = sync({.force = true, .onPhase = [&](const QString& phase) { phases.push_back(phase); }});
+    const SyncResult result =
+        sync({.force = true, .onPhase = [&](const QString& phase) { phases.push_back(phase); }});
 
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.message, "Data restored from server");
@@ -274,7 +282,9 @@ TEST_F(SyncServiceTest, PreferringTheServerPullsFirstThenPushesEverything) {
     m_meta.setLastPushMs(5);
     std::vector<QString> phases;
     const SyncResult result =
-        sync({.force = true, .preferServer = true, .onPhase = [&](const QString& phase) { phases.push_back(phase); }});
+        sync({.force = true, .preferServer = true, .onPhase = [&](const QString& phase) {
+                  phases.push_back(phase);
+              }});
 
     EXPECT_EQ(result.message, "Loaded shop details from server");
     EXPECT_TRUE(result.restored);
@@ -298,7 +308,8 @@ TEST_F(SyncServiceTest, TheNormalRoadPushesThenPullsTheChanges) {
         m_meta.setLastPushMs(c.lastPushMs);
         m_exchange = {};
         std::vector<QString> phases;
-        const SyncResult result = sync({.downloadImages = false, .onPhase = [&](const QString& p) { phases.push_back(p); }});
+        const SyncResult result =
+            sync({.downloadImages = false, .onPhase = [&](const QString& p) { phases.push_back(p); }});
 
         EXPECT_EQ(result.message, "Synced");
         EXPECT_FALSE(result.restored);
@@ -313,7 +324,8 @@ TEST_F(SyncServiceTest, TheNormalRoadPushesThenPullsTheChanges) {
 TEST_F(SyncServiceTest, OnlyAPushNoticeOfItsOwnBecomesTheMessage) {
     haveData();
     const QString notice = QStringLiteral("Another counter's copy of Bill 12 was kept");
-    for (const QString& pushed : {QString(), QStringLiteral("Pushed"), QStringLiteral("Nothing to push"), notice}) {
+    for (const QString& pushed :
+         {QString(), QStringLiteral("Pushed"), QStringLiteral("Nothing to push"), notice}) {
         SCOPED_TRACE(pushed.toStdString());
         m_exchange.answerPush({.result = {.ok = true, .message = pushed}});
         EXPECT_EQ(sync().message, pushed == notice ? notice : QStringLiteral("Synced"));
@@ -350,7 +362,11 @@ TEST_F(SyncServiceTest, FailuresAreBookedWithTheirText) {
     };
     const Case cases[] = {
         {"push refused", {.result = {.ok = false, .message = "Unauthorized"}}, {}, "Unauthorized", 1},
-        {"pull refused", {}, {.result = {.ok = false, .message = "Pull failed (502)"}}, "Pull failed (502)", 2},
+        {"pull refused",
+         {},
+         {.result = {.ok = false, .message = "Pull failed (502)"}},
+         "Pull failed (502)",
+         2},
         {"push threw", {.error = "Exception:  Connection reset"}, {}, "Connection reset", 1},
         {"pull threw", {}, {.error = "Host not found"}, "Host not found", 2},
     };
@@ -389,7 +405,8 @@ TEST_F(SyncServiceTest, WithoutAServerConversationARunFailsAndSaysSo) {
 TEST_F(SyncServiceTest, ListenersSeeTheRunStartAndEnd) {
     haveData();
     std::vector<bool> seen;
-    const SyncService::ListenerId id = service().addSyncListener([&] { seen.push_back(service().running()); });
+    const SyncService::ListenerId id =
+        service().addSyncListener([&] { seen.push_back(service().running()); });
     const int before = service().revision();
 
     sync();

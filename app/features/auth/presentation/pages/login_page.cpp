@@ -387,8 +387,12 @@ QCoro::Task<> LoginPage::submitPassword() {
     setBusy(true);
     setError(std::nullopt);
     const AuthApi api(m_services.http);
+    // Named locals moved into every call: GCC 12 destroys a temporary argument of a coroutine
+    // twice when the call sits inside a co_await.
+    QString username = m_username->text().trimmed();
+    QString password = m_password->text();
     try {
-        LoginResult reply = co_await api.login(m_username->text().trimmed(), m_password->text());
+        LoginResult reply = co_await api.login(std::move(username), std::move(password));
         if (!self) co_return;
         co_await enterSession(std::move(reply));
     } catch (const AuthApiException& refusal) {
@@ -417,9 +421,13 @@ QCoro::Task<> LoginPage::submitMobile() {
     setError(std::nullopt);
     const TrialApi api(m_services.http);
     TimerSource& timers = m_services.timers;
+    QString countryCode = m_countryCode;
+    QString mobile = m_mobile->text().trimmed();
+    QString otp = code;
+    TrialApi::ActivateOptions options{.loginOnly = true, .missedCall = missedCall};
     try {
-        ActivationResult reply = co_await api.activate(m_countryCode, m_mobile->text().trimmed(), code,
-                                                       {.loginOnly = true, .missedCall = missedCall});
+        ActivationResult reply =
+            co_await api.activate(std::move(countryCode), std::move(mobile), std::move(otp), std::move(options));
         if (!self) co_return;
         if (!missedCall) {
             setVerified(true);
@@ -448,9 +456,10 @@ QCoro::Task<> LoginPage::sendOtp() {
     setBusy(true);
     setError(std::nullopt);
     const TrialApi api(m_services.http);
+    QString countryCode = m_countryCode;
+    QString mobile = m_mobile->text().trimmed();
     try {
-        const nlohmann::ordered_json reply =
-            co_await api.startOtp(m_countryCode, m_mobile->text().trimmed(), true);
+        const nlohmann::ordered_json reply = co_await api.startOtp(std::move(countryCode), std::move(mobile), true);
         if (!self) co_return;
         m_maskedPhone = presentText(reply, "phone_masked");
         m_channel = presentText(reply, "channel").value_or(QStringLiteral("whatsapp"));
@@ -471,7 +480,9 @@ QCoro::Task<> LoginPage::enterSession(LoginResult reply) {
     const SignInServices services = m_services;
     adoptSignIn(reply, {services.businessProfile, services.clock, services.checkAccountNow});
     if (!self) co_return;
-    co_await services.enterShop(reply.shop, reply.businessProfile);
+    std::optional<nlohmann::ordered_json> shop = reply.shop;
+    std::optional<nlohmann::ordered_json> businessProfile = reply.businessProfile;
+    co_await services.enterShop(std::move(shop), std::move(businessProfile));
     if (!self) co_return;
     services.go(QStringLiteral("/splash"));
 }

@@ -244,7 +244,7 @@ TEST_F(LoginPageTest, TheCodeStepNamesTheChannelTheServerUsed) {
         open();
         ASSERT_NO_FATAL_FAILURE(sendCodeTo("9876543210", c.reply));
         EXPECT_EQ(child<QLabel>("loginCodeSentTo")->text(), c.line);
-        EXPECT_TRUE(child<QLabel>("loginMissedCallText")->isHidden());
+        EXPECT_FALSE(child<QLabel>("loginMissedCallText")->isVisible());
         close();
     }
 }

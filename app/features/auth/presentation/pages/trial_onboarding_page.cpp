@@ -245,7 +245,10 @@ QWidget* TrialOnboardingPage::buildTypeBody() {
 
 QCoro::Task<> TrialOnboardingPage::loadTypes() {
     const QPointer<TrialOnboardingPage> self(this);
-    QList<BusinessTypeOption> loaded = co_await BusinessTypeCatalog::load(m_services.http);
+    // Named locals moved into every call: GCC 12 destroys a temporary argument of a coroutine
+    // twice when the call sits inside a co_await.
+    HttpClient http = m_services.http;
+    QList<BusinessTypeOption> loaded = co_await BusinessTypeCatalog::load(std::move(http));
     if (!self) co_return;
     m_types = loaded.isEmpty() ? BusinessTypeCatalog::fallback() : std::move(loaded);
     m_loadingTypes = false;
@@ -268,9 +271,11 @@ QCoro::Task<> TrialOnboardingPage::sendOtp() {
     setBusy(true);
     setError(std::nullopt);
     const TrialApi api(m_services.http);
+    QString countryCode = m_countryCode;
+    // As the field shows it: for India five digits, a blank and five.
+    QString mobile = mobileField()->text().trimmed();
     try {
-        // As the field shows it: for India five digits, a blank and five.
-        const nlohmann::ordered_json reply = co_await api.startOtp(m_countryCode, mobileField()->text().trimmed());
+        const nlohmann::ordered_json reply = co_await api.startOtp(std::move(countryCode), std::move(mobile));
         if (!self) co_return;
         const std::optional<QString> masked = replyValueText(reply, "phone_masked");
         m_maskedPhone = masked && !masked->isEmpty() ? masked : std::nullopt;
@@ -315,9 +320,13 @@ QCoro::Task<> TrialOnboardingPage::verifyOtp() {
     setError(std::nullopt);
     const TrialApi api(m_services.http);
     TimerSource& timers = m_services.timers;
+    QString countryCode = m_countryCode;
+    QString mobile = mobileField()->text().trimmed();
+    QString otp = code;
+    TrialApi::ActivateOptions options{.authOnly = true};
     try {
-        ActivationResult reply = co_await api.activate(m_countryCode, mobileField()->text().trimmed(), code,
-                                                       {.authOnly = true});
+        ActivationResult reply =
+            co_await api.activate(std::move(countryCode), std::move(mobile), std::move(otp), std::move(options));
         if (!self) co_return;
         m_verifiedReply = std::move(reply);
         setVerifiedBurst(true);
@@ -361,7 +370,9 @@ QCoro::Task<> TrialOnboardingPage::continueAfterVerified() {
         rememberSession(reply, !reply.needsProfile);
         if (!self) co_return;
         if (!reply.needsProfile) {
-            co_await openShop(reply.businessProfile, reply.shop);
+            std::optional<nlohmann::ordered_json> profile = reply.businessProfile;
+            std::optional<nlohmann::ordered_json> shop = reply.shop;
+            co_await openShop(std::move(profile), std::move(shop));
         } else {
             m_profileOnly = true;
             setStep(TrialStep::shop);
@@ -419,24 +430,31 @@ QCoro::Task<> TrialOnboardingPage::finishProfile() {
     setError(std::nullopt);
     const TrialApi api(m_services.http);
     BusinessProfileSettings& businessProfile = m_services.businessProfile;
-    const QString shopName = m_shopName->text().trimmed();
-    const QString typeId = m_typeId;
+    QString shopName = m_shopName->text().trimmed();
+    QString typeId = m_typeId;
     try {
+        std::optional<nlohmann::ordered_json> profile;
+        std::optional<nlohmann::ordered_json> shop;
         if (m_profileOnly) {
-            const ProfileResult reply = co_await api.completeProfile(typeId, shopName);
+            const ProfileResult reply = co_await api.completeProfile(std::move(typeId), std::move(shopName));
             OnboardingGate::setShopProfilePending(false);
             if (reply.businessProfile) businessProfile.applyFromServer(*reply.businessProfile, true);
-            if (self) co_await openShop(reply.businessProfile, reply.shop);
+            profile = reply.businessProfile;
+            shop = reply.shop;
         } else {
+            QString countryCode = m_countryCode;
+            QString mobile = mobileField()->text().trimmed();
+            QString otp = PhoneNumber::digits(codeField()->text());
+            TrialApi::ActivateOptions options{.businessType = std::move(typeId), .shopName = std::move(shopName)};
             const ActivationResult reply =
-                co_await api.activate(m_countryCode, mobileField()->text().trimmed(),
-                                      PhoneNumber::digits(codeField()->text()),
-                                      {.businessType = typeId, .shopName = shopName});
+                co_await api.activate(std::move(countryCode), std::move(mobile), std::move(otp), std::move(options));
             if (!self) co_return;
             rememberSession(reply, true);
             OnboardingGate::setShopProfilePending(false);
-            co_await openShop(reply.businessProfile, reply.shop);
+            profile = reply.businessProfile;
+            shop = reply.shop;
         }
+        if (self) co_await openShop(std::move(profile), std::move(shop));
     } catch (const AuthApiException& refusal) {
         if (self) setError(refusal.error());
     } catch (const std::exception&) {

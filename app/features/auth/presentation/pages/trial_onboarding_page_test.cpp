@@ -199,7 +199,7 @@ TEST_F(TrialOnboardingPageTest, TheResendLinkCountsDownFromThirtyAndRestartsOnAN
     EXPECT_EQ(resendLink(), "Resend");
     EXPECT_EQ(timers.pendingCount(), 0);
 
-    QTest::mouseClick(child<QToolButton>("waBack"), Qt::LeftButton);
+    QTest::mouseClick(child<WaOtpPage>("waOtpPage")->findChild<QToolButton*>("waBack"), Qt::LeftButton);
     EXPECT_EQ(m_page->step(), TrialStep::phone);
     QTest::mouseClick(child<WaPillButton>("waSend"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_page->step() == TrialStep::otp; }));

@@ -2,6 +2,7 @@
 // handed over and without a background sync, and the splash follows only while the screen is open.
 #include "features/onboarding/presentation/pages/initial_setup_page.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QPromise>
 #include <QTest>
@@ -41,7 +42,8 @@ protected:
     static QCoro::Task<QString> fakeEntry(InitialSetupPageTest* test, std::optional<Json> shop,
                                           std::optional<Json> profile, bool background) {
         test->m_entries.push_back({std::move(shop), std::move(profile), background});
-        co_await test->m_done.future();
+        QFuture<void> done = test->m_done.future();
+        co_await done;
         if (test->m_throw) throw std::runtime_error("disk full");
         co_return QStringLiteral("/onboarding");
     }
