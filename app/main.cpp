@@ -9,7 +9,9 @@
 #include <exception>
 #include <memory>
 
+#include "config/routes/app_routes.h"
 #include "core/app_services.h"
+#include "core/auth/active_account_watcher.h"
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
@@ -17,7 +19,9 @@
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
 #include "core/startup/desktop_profile.h"
+#include "core/startup/my_app.h"
 #include "core/startup/rebuild_open_ui.h"
+#include "core/startup/root_state_holders.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/utils/app_version.h"
 #include "stowbox/stowbox_error.h"
@@ -62,10 +66,15 @@ bool runGuarded(QMainWindow& window, const std::function<void()>& steps) {
 
 bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& setup) {
     const DesktopProfile profile = DesktopProfile::readArgs(setup.arguments);
-    // The engine and the services live as long as the process: screens and timers use them until
-    // the window closes. A later start in the same process (only tests make one) replaces them.
+    // What a start makes lives as long as the process: screens and timers use it until the window
+    // closes. A later start in the same process (only tests make one) replaces it, the router and
+    // its pages first, the engine last.
     static std::unique_ptr<stowbox::StowboxImpl> engine;
     static std::unique_ptr<AppServices> services;
+    static std::unique_ptr<RootStateHolders> holders;
+    static std::unique_ptr<AppRouterSlot> routerSlot;
+    routerSlot.reset();
+    holders.reset();
     services.reset();
     engine = std::make_unique<stowbox::StowboxImpl>();
 
@@ -90,12 +99,20 @@ bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& set
 
         initServiceLocator(sl(), *services);
 
+        holders = std::make_unique<RootStateHolders>(sl());
+        routerSlot = std::make_unique<AppRouterSlot>();
+        ActiveAccountWatcher& accountWatcher = ActiveAccountWatcher::instance();
+        AppRouter& router = configureAppRouter(
+            *routerSlot, {*services, *holders, services->openShop, services->startup, services->bootstrap, accountWatcher});
+
         AppLanguageSettings::onChanged = rebuildOpenUi;
         AppColorThemeSettings::onChanged = rebuildOpenUi;
 
-        auto* label = new QLabel(QStringLiteral("Morvane POS"), &window);
-        label->setAlignment(Qt::AlignCenter);
-        window.setCentralWidget(label);
+        window.setCentralWidget(new MyApp({.router = router,
+                                           .holders = *holders,
+                                           .timers = QtTimerSource::instance(),
+                                           .tasks = {&accountWatcher},
+                                           .sync = services->sync}));
     });
 }
 

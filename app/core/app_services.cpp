@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-AppServices::AppServices(WindowChannel* channel)
+AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange)
     : syncQueue(StowboxDatabase::syncQueueBox(), clock),
       syncMeta(StowboxDatabase::settingsBox(), syncQueue, clock),
       sync({.queue = syncQueue,
@@ -12,10 +12,13 @@ AppServices::AppServices(WindowChannel* channel)
             .connectivity = connectivity,
             .timers = QtTimerSource::instance(),
             .clock = clock,
-            .exchange = nullptr}),
+            .exchange = syncExchange}),
       activityLog(StowboxDatabase::settingsBox(), clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
-      fullscreen(StowboxDatabase::settingsBox(), channel) {}
+      fullscreen(StowboxDatabase::settingsBox(), channel),
+      bootstrap({.sync = sync, .timers = QtTimerSource::instance()}),
+      startup(sync, bootstrap),
+      openShop(sync, businessProfile) {}
 
 }  // namespace morvane

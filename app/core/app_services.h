@@ -5,6 +5,9 @@
 #include "core/activity/activity_log.h"
 #include "core/auth/platform/qt_connectivity_monitor.h"
 #include "core/business/business_profile_settings.h"
+#include "core/startup/app_bootstrap.h"
+#include "core/startup/desktop_startup.h"
+#include "core/startup/open_shop.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/sync/sync_service.h"
@@ -17,8 +20,9 @@ namespace morvane {
 class WindowChannel;
 
 struct AppServices {
-    // The database is open; `channel` (none without a hosting window) outlives the services.
-    explicit AppServices(WindowChannel* channel);
+    // The database is open; `channel` (none without a hosting window) and `syncExchange` (none:
+    // sync runs cannot reach the server) outlive the services.
+    explicit AppServices(WindowChannel* channel, SyncExchange* syncExchange = nullptr);
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -32,6 +36,10 @@ struct AppServices {
     RestaurantModeSettings restaurantMode;
     BusinessProfileSettings businessProfile;
     DesktopFullscreen fullscreen;
+    // The start of the process: the splash's run, the background start and the shop entry.
+    AppBootstrap bootstrap;
+    DesktopStartup startup;
+    OpenShop openShop;
 };
 
 }  // namespace morvane

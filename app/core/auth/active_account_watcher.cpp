@@ -9,6 +9,7 @@
 #include "core/auth/platform/qt_app_lifecycle.h"
 #include "core/auth/platform/qt_connectivity_monitor.h"
 #include "core/auth/sign_out_reason.h"
+#include "core/sync/sync_requests.h"
 
 namespace morvane {
 
@@ -16,7 +17,10 @@ ActiveAccountWatcher& ActiveAccountWatcher::instance() {
     static const QtConnectivityMonitor connectivity;
     static QtAppLifecycle lifecycle;
     static ActiveAccountWatcher watcher(
-        {.connectivity = connectivity, .lifecycle = lifecycle, .timers = QtTimerSource::instance()});
+        {.connectivity = connectivity,
+         .lifecycle = lifecycle,
+         .timers = QtTimerSource::instance(),
+         .scheduleSync = scheduleSync});
     return watcher;
 }
 

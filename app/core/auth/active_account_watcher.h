@@ -33,7 +33,7 @@ public:
         const ConnectivityMonitor& connectivity;
         AppLifecycle& lifecycle;
         TimerSource& timers;
-        // Asked for at every return to the foreground; none until sync exists to be asked.
+        // Asked for at every return to the foreground.
         std::function<void()> scheduleSync{};
         AuthApi api{};
     };
@@ -55,6 +55,8 @@ public:
 
     // One check. A failure of the forced sign-out itself reaches the caller.
     QCoro::Task<> checkNow();
+    // A check nobody waits for (a sign-in asks for one): a failure is logged instead of lost.
+    void checkInBackground();
 
     bool started() const { return m_started; }
     bool checking() const { return m_checking; }
@@ -65,8 +67,6 @@ private:
     void startTimer();
     void stopTimer();
     void tick();
-    // A check nobody waits for: a failure is logged instead of lost.
-    void checkInBackground();
     static QCoro::Task<> checkLogged(ActiveAccountWatcher& watcher);
 
     Dependencies m_deps;

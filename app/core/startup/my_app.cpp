@@ -8,6 +8,7 @@
 #include "config/routes/app_router.h"
 #include "core/startup/background_task.h"
 #include "core/startup/root_state_holders.h"
+#include "core/sync/sync_service.h"
 
 namespace morvane {
 
@@ -31,23 +32,26 @@ MyApp::MyApp(Setup setup, QWidget* parent)
         AppLanguageSettings::listenable().addListener([] { followLanguage(AppLanguageSettings::current()); });
 
     for (BackgroundTask* task : m_setup.tasks) task->start();
+    m_syncListener = m_setup.sync.addSyncListener([this] { onSynced(); });
 }
 
 MyApp::~MyApp() {
     m_syncReloadTimer.reset();
+    m_setup.sync.removeSyncListener(m_syncListener);
+    m_setup.sync.stopPeriodicSync();
     AppLanguageSettings::listenable().removeListener(m_languageListener);
     for (auto task = m_setup.tasks.rbegin(); task != m_setup.tasks.rend(); ++task) (*task)->stop();
 }
 
 void MyApp::onSynced() {
-    if (m_setup.syncRunning && m_setup.syncRunning()) return;
+    if (m_setup.sync.running()) return;
     // A burst of notices gives one reload, this long after the last of them.
     m_syncReloadTimer = m_setup.timers.startOneShot(kSyncReloadDelayMs, [this] { reloadAfterSync(); });
 }
 
 void MyApp::reloadAfterSync() {
     m_syncReloadTimer.reset();
-    if (m_setup.syncRunning && m_setup.syncRunning()) return;
+    if (m_setup.sync.running()) return;
     // After the current frame, so a reload never runs inside a screen's own update.
     QTimer::singleShot(0, this, [this] { m_setup.holders.reloadAppData(true); });
 }

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +18,7 @@ namespace morvane {
 class AppRouter;
 class BackgroundTask;
 class RootStateHolders;
+class SyncService;
 
 class MyApp final : public QWidget {
     Q_OBJECT
@@ -32,14 +32,14 @@ public:
         TimerSource& timers;
         // Started in this order when the view is made, stopped in the reverse order when it goes.
         std::vector<BackgroundTask*> tasks;
-        // Whether a sync run is in progress; notices during a run wait for its end.
-        std::function<bool()> syncRunning;
+        // Its notices of runs reload the holders; its timers stop with the view.
+        SyncService& sync;
     };
 
     explicit MyApp(Setup setup, QWidget* parent = nullptr);
     ~MyApp() override;
 
-    // A sync run started, ended or changed data.
+    // A sync run started, ended or changed data. Notices during a run wait for the one at its end.
     void onSynced();
 
 private:
@@ -47,6 +47,7 @@ private:
 
     Setup m_setup;
     std::unique_ptr<TimerSource::Pending> m_syncReloadTimer;
+    int m_syncListener = 0;
     ValueNotifier<AppLang>::ListenerId m_languageListener;
     // The theme of the language and the colour scheme, applied anew on every change of either.
     LiveAppTheme m_theme;

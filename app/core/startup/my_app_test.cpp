@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QtTest/QTest>
 
 #include "config/routes/app_router.h"
 #include "core/app_services.h"
@@ -10,7 +11,9 @@
 #include "core/startup/background_task.h"
 #include "core/startup/root_state_holders.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
+#include "tests/support/fake_sync_exchange.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
 
 namespace morvane {
@@ -37,8 +40,7 @@ protected:
     }
 
     std::unique_ptr<MyApp> makeApp(std::vector<BackgroundTask*> tasks = {}) {
-        return std::make_unique<MyApp>(MyApp::Setup{*m_router, m_holders, m_timers, std::move(tasks),
-                                                    [this] { return m_syncRunning; }});
+        return std::make_unique<MyApp>(MyApp::Setup{*m_router, m_holders, m_timers, std::move(tasks), m_services.sync});
     }
 
     // How many times the shop was read again after its first load.
@@ -48,12 +50,12 @@ protected:
     }
 
     test::TempShopDatabase m_database;
-    AppServices m_services{nullptr};
+    test::FakeSyncExchange m_exchange;
+    AppServices m_services{nullptr, &m_exchange};
     ServiceLocator m_locator;
     RootStateHolders m_holders{m_locator};
     test::FakeTimerSource m_timers;
     std::unique_ptr<AppRouter> m_router;
-    bool m_syncRunning = false;
     int m_shopChanges = 0;
 
     void watchShop() {
@@ -82,16 +84,20 @@ TEST_F(MyAppTest, TenSyncNoticesIn300MsGiveOneQuietReload400MsAfterTheLast) {
 }
 
 TEST_F(MyAppTest, NoticesDuringARunWaitForTheNoticeAtItsEnd) {
+    test::TempShopDatabase::signIn(test::TempShopDatabase::owner());
     const auto app = makeApp();
     watchShop();
-    m_syncRunning = true;
+    m_exchange.answerPush({.hold = true});
+    test::StartedTask<SyncResult> run(m_services.sync.syncNow({.force = true}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_exchange.holding(); }));
     app->onSynced();
     m_timers.advance(1000);
     changeShopName("Kirana");
     EXPECT_EQ(shopReloads(), 0);
 
-    m_syncRunning = false;
-    app->onSynced();
+    // The service's own notice at the end of the run is the one that reloads.
+    m_exchange.release();
+    EXPECT_TRUE(run.result().ok);
     m_timers.advance(MyApp::kSyncReloadDelayMs);
     EXPECT_EQ(shopReloads(), 1);
 }

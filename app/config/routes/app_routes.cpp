@@ -1,0 +1,96 @@
+#include "config/routes/app_routes.h"
+
+#include <QApplication>
+
+#include "config/routes/app_redirect.h"
+#include "core/app_services.h"
+#include "core/auth/active_account_watcher.h"
+#include "core/auth/auth_session.h"
+#include "core/navigation/page_navigation.h"
+#include "core/service_locator.h"
+#include "core/startup/open_shop.h"
+#include "core/startup/root_state_holders.h"
+#include "core/sync/sync_requests.h"
+#include "core/utils/timer_source.h"
+#include "core/widgets/app_toast.h"
+#include "features/auth/presentation/auth_routes.h"
+#include "features/onboarding/presentation/onboarding_routes.h"
+#include "features/shop/domain/shop_repository.h"
+#include "features/shop/presentation/shop_routes.h"
+#include "features/splash/presentation/pages/splash_page.h"
+
+namespace morvane {
+
+namespace {
+
+PageNavigation navigationThrough(AppRouterSlot& slot) {
+    return {
+        .go = [&slot](const QString& location) { slot.go(location); },
+        .canPop = [&slot] { return slot.router().canPop(); },
+        .pop = [&slot] { slot.pop(); },
+    };
+}
+
+RouteDefinition splashRoute(AppRouterSlot& slot, const AppRouteServices& s) {
+    return {QStringLiteral("/splash"),
+            [&slot, s](const RouteState&) -> QWidget* {
+                RootStateHolders& holders = s.holders;
+                return new SplashPage({
+                    .startup = s.startup,
+                    .openShop = s.openShop,
+                    .bootstrap = s.bootstrap,
+                    .fullscreen = s.services.fullscreen,
+                    .timers = QtTimerSource::instance(),
+                    .reloadAppData = [&holders] { holders.reloadAppData(true); },
+                    .go = [&slot](const QString& location) { slot.go(location); },
+                });
+            },
+            {}};
+}
+
+SignInServices signInServices(AppRouterSlot& slot, const AppRouteServices& s) {
+    OpenShop& openShop = s.openShop;
+    ActiveAccountWatcher& watcher = s.accountWatcher;
+    return {
+        .timers = QtTimerSource::instance(),
+        .clock = s.services.clock,
+        .businessProfile = s.services.businessProfile,
+        .enterShop = [&openShop](std::optional<nlohmann::ordered_json> shop,
+                                 std::optional<nlohmann::ordered_json> businessProfile) -> QCoro::Task<> {
+            co_await openShop.enter(std::move(shop), std::move(businessProfile), false);
+        },
+        .go = [&slot](const QString& location) { slot.go(location); },
+        .checkAccountNow = [&watcher] { watcher.checkInBackground(); },
+        .fullscreen = &s.services.fullscreen,
+    };
+}
+
+}  // namespace
+
+AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
+    RouteTable routes;
+    routes.topLevel.push_back(splashRoute(slot, s));
+    for (RouteDefinition& route : authRoutes(signInServices(slot, s))) routes.topLevel.push_back(std::move(route));
+    for (RouteDefinition& route : onboardingRoutes({
+             .holders = s.holders,
+             .shops = sl().get<ShopRepository>(),
+             .openShop = s.openShop,
+             .addProduct = {},
+             .reloadProducts = {},
+             .scheduleSync = scheduleSync,
+             .navigation = navigationThrough(slot),
+         }))
+        routes.topLevel.push_back(std::move(route));
+    routes.shell = shopRoutes({.holders = s.holders,
+                               .businessProfile = s.services.businessProfile,
+                               .navigation = navigationThrough(slot)});
+
+    const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
+        AppToast::error(QApplication::activeWindow(), refusal);
+    });
+    return slot.configure(
+        std::move(routes), [redirect](const RouteState& state) { return redirect(state.path); },
+        &authRouterNotifier(), kFirstLocation);
+}
+
+}  // namespace morvane

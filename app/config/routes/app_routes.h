@@ -1,0 +1,32 @@
+// The app's router with the routes of every screen there is: the splash, the sign-in and sign-up
+// flow and the set-up screens on the root navigator, the working screens in the shell.
+#pragma once
+
+#include "config/routes/app_router_slot.h"
+
+namespace morvane {
+
+class ActiveAccountWatcher;
+class AppBootstrap;
+class DesktopStartup;
+class OpenShop;
+class RootStateHolders;
+struct AppServices;
+
+struct AppRouteServices {
+    // Everything here outlives the router.
+    AppServices& services;
+    RootStateHolders& holders;
+    OpenShop& openShop;
+    DesktopStartup& startup;
+    AppBootstrap& bootstrap;
+    ActiveAccountWatcher& accountWatcher;
+};
+
+inline const QString kFirstLocation = QStringLiteral("/splash");
+
+// Builds the router in `slot` at the first location; the redirect chain runs before every
+// navigation and again at every sign-in and sign-out. A second call throws std::logic_error.
+AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& routeServices);
+
+}  // namespace morvane
