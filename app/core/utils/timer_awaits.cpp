@@ -7,11 +7,12 @@ namespace {
 struct PauseAwaiter {
     TimerSource& timers;
     int ms;
-    std::unique_ptr<TimerSource::Pending> pending{};
+    // Shared: the coroutine machinery may copy the awaiter.
+    std::shared_ptr<std::unique_ptr<TimerSource::Pending>> pending = std::make_shared<std::unique_ptr<TimerSource::Pending>>();
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) {
-        pending = timers.startOneShot(ms, [waiter] { waiter.resume(); });
+        *pending = timers.startOneShot(ms, [waiter] { waiter.resume(); });
     }
     void await_resume() const noexcept {}
 };
@@ -19,7 +20,9 @@ struct PauseAwaiter {
 }  // namespace
 
 QCoro::Task<> pauseFor(TimerSource& timers, int ms) {
-    co_await PauseAwaiter{timers, ms};
+    // A named awaiter: GCC 12 destroys a temporary in a co_await expression twice.
+    PauseAwaiter pause{timers, ms};
+    co_await pause;
 }
 
 }  // namespace morvane

@@ -67,7 +67,9 @@ QCoro::Task<std::optional<T>> withinDeadline(TimerSource& timers, int ms, QCoro:
     // Destroying the runner's handle does not stop it: an abandoned task finishes on its own.
     const QCoro::Task<> runner = runInto(std::move(task), race);
     const std::unique_ptr<TimerSource::Pending> deadline = timers.startOneShot(ms, [race] { race->settle(); });
-    co_await RaceAwaiter<T>{race};
+    // A named awaiter: GCC 12 destroys a temporary in a co_await expression twice.
+    RaceAwaiter<T> settled{race};
+    co_await settled;
     if (race->error) std::rethrow_exception(race->error);
     co_return std::move(race->value);
 }
