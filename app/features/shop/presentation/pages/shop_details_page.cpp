@@ -165,6 +165,7 @@ QWidget* ShopDetailsPage::buildForm() {
         [this](const QString& text) { return ShopFieldValidators::stateCode(text, m_gst->text()); }, form);
     m_prefix = new ShopFormField(QStringLiteral("Invoice Series Prefix"), QStringLiteral("INV / GST / SHOP"),
                                  "invoicePrefixField", {}, form);
+    m_prefix->setText(QStringLiteral("INV"));  // what an empty form already stands for
     for (ShopFormField* field : {m_gst, m_stateCode, m_prefix}) column->addWidget(field);
 
     auto* footerCaption = new QHBoxLayout;
