@@ -17,6 +17,7 @@
 #include "core/window/window_channel.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
+#include "features/splash/presentation/pages/splash_page.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/widget_application.h"
 
@@ -75,6 +76,8 @@ TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
     EXPECT_EQ(channel.asked, std::vector<bool>{true});
     EXPECT_EQ(AuthSession::instance().token(), "token-9");
     EXPECT_EQ(failureText(window), "");
+    // The root view shows the router at its first location.
+    EXPECT_NE(window.findChild<SplashPage*>(), nullptr);
 }
 
 TEST(AppStart, AnUnreadableSecureStoreShowsTheFailureScreenWithItsReason) {

@@ -6,6 +6,8 @@
 #include "core/app_services.h"
 #include "core/auth/active_account_watcher.h"
 #include "core/auth/auth_session.h"
+#include "core/data/stowbox_database.h"
+#include "core/error/store_guard.h"
 #include "core/navigation/page_navigation.h"
 #include "core/service_locator.h"
 #include "core/startup/open_shop.h"
@@ -15,6 +17,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
+#include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
 #include "features/shop/presentation/shop_routes.h"
 #include "features/splash/presentation/pages/splash_page.h"
@@ -48,6 +51,17 @@ RouteDefinition splashRoute(AppRouterSlot& slot, const AppRouteServices& s) {
             {}};
 }
 
+// The wizard's first product, stored and stamped for the next push as every product write is.
+std::function<std::expected<void, Failure>(const Product&)> firstProductWriter(SyncMeta& syncMeta) {
+    return [&syncMeta](const Product& product) {
+        return guardStoreCall([&] {
+            StowboxDatabase::productBox().put(stowbox::Key(product.id.toStdString()),
+                                              std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+            syncMeta.touchProduct(product.id);
+        });
+    };
+}
+
 SignInServices signInServices(AppRouterSlot& slot, const AppRouteServices& s) {
     OpenShop& openShop = s.openShop;
     ActiveAccountWatcher& watcher = s.accountWatcher;
@@ -75,7 +89,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
              .holders = s.holders,
              .shops = sl().get<ShopRepository>(),
              .openShop = s.openShop,
-             .addProduct = {},
+             .addProduct = firstProductWriter(s.services.syncMeta),
              .reloadProducts = {},
              .scheduleSync = scheduleSync,
              .navigation = navigationThrough(slot),

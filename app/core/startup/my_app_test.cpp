@@ -87,7 +87,7 @@ TEST_F(MyAppTest, NoticesDuringARunWaitForTheNoticeAtItsEnd) {
     test::TempShopDatabase::signIn(test::TempShopDatabase::owner());
     const auto app = makeApp();
     watchShop();
-    m_exchange.answerPush({.hold = true});
+    m_exchange.answerPull({.hold = true});
     test::StartedTask<SyncResult> run(m_services.sync.syncNow({.force = true}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_exchange.holding(); }));
     app->onSynced();
