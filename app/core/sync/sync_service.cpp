@@ -20,6 +20,7 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/timer_awaits.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/order/data/bill_model.h"
 #include "features/product/data/product_model.h"
@@ -36,14 +37,6 @@ const QString kNoServer =
     QStringLiteral("Sync with the back-office server is not available in this version.");
 
 SyncService* g_instance = nullptr;
-
-// What a forced run waits on: a one-shot timer of the service's source, as a future.
-QCoro::Task<> pause(TimerSource& timers, int ms) {
-    const auto gate = std::make_shared<QPromise<void>>();
-    gate->start();
-    const std::unique_ptr<TimerSource::Pending> timer = timers.startOneShot(ms, [gate] { gate->finish(); });
-    co_await gate->future();
-}
 
 // The push's own notice (the server kept another device's copy) is worth showing; its routine
 // texts are not.
@@ -216,7 +209,7 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
         for (int round = 0; round < kBusyWaitRounds && !free; ++round) {
             if (s.currentRun) co_await s.currentRun->future();
             free = !s.busy();
-            if (!free) co_await pause(s.deps.timers, kBusyPauseMs);
+            if (!free) co_await pauseFor(s.deps.timers, kBusyPauseMs);
         }
         if (!free) co_return SyncResult{.ok = true, .message = QStringLiteral("Sync finished")};
     }
