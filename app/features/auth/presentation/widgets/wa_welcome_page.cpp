@@ -104,7 +104,7 @@ WaWelcomePage::WaWelcomePage(std::function<void()> getStarted, std::function<voi
     existing->setFlat(true);
     existing->setCursor(Qt::PointingHandCursor);
     existing->setFont(waSans(600, 14));
-    existing->setStyleSheet(QStringLiteral("QPushButton { color: #6D28D9; border: none; }"));
+    existing->setStyleSheet(QStringLiteral("QPushButton { color: #6D28D9; background: transparent; border: none; }"));
     connect(existing, &QPushButton::clicked, this, [signIn = std::move(signIn)] {
         if (signIn) signIn();
     });
