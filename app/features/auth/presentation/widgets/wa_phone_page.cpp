@@ -14,17 +14,6 @@
 
 namespace morvane {
 
-namespace {
-
-QLabel* centred(const QString& text, int weight, qreal size, QRgb color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    setWaText(label, weight, size, color);
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
-}  // namespace
-
 WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
     : QWidget(parent),
       m_actions(std::move(actions)),
@@ -41,9 +30,9 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
     scrolled->setContentsMargins(20, 12, 20, 12);
     scrolled->setSpacing(10);
     scrolled->addWidget(new WaArt(QStringLiteral("whatsapp_phone"), 168, content));
-    scrolled->addWidget(centred(QStringLiteral("Continue with"), 800, 28, WaColors::kInk, content));
-    scrolled->addWidget(centred(QStringLiteral("WhatsApp"), 800, 28, WaColors::kViolet, content));
-    scrolled->addWidget(centred(QStringLiteral("Enter your mobile number to receive\nan OTP on WhatsApp."), 500, 15,
+    scrolled->addWidget(waCentredText(QStringLiteral("Continue with"), 800, 28, WaColors::kInk, content));
+    scrolled->addWidget(waCentredText(QStringLiteral("WhatsApp"), 800, 28, WaColors::kViolet, content));
+    scrolled->addWidget(waCentredText(QStringLiteral("Enter your mobile number to receive\nan OTP on WhatsApp."), 500, 15,
                                 WaColors::kMuted, content));
     scrolled->addSpacing(8);
     m_number->setParent(content);

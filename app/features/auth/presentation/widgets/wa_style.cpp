@@ -23,4 +23,11 @@ void setWaText(QLabel* label, int weight, qreal pixelSize, QRgb color) {
     label->setPalette(palette);
 }
 
+QLabel* waCentredText(const QString& text, int weight, qreal pixelSize, QRgb color, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    setWaText(label, weight, pixelSize, color);
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
 }  // namespace morvane

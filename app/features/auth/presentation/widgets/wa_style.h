@@ -24,5 +24,7 @@ struct WaColors final {
 QFont waSans(int weight, qreal pixelSize, qreal letterSpacing = 0);
 // Sets the label's font and text colour; the text is plain and wraps.
 void setWaText(QLabel* label, int weight, qreal pixelSize, QRgb color = WaColors::kInk);
+// A new label in that look, centred across its line.
+QLabel* waCentredText(const QString& text, int weight, qreal pixelSize, QRgb color, QWidget* parent);
 
 }  // namespace morvane

@@ -16,20 +16,13 @@ namespace morvane {
 
 namespace {
 
-QLabel* centredText(const QString& text, int weight, qreal size, QRgb color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    setWaText(label, weight, size, color);
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
 // "Run Your Business" over "Smarter", with a short violet bar under it.
 QWidget* welcomeTitle(QWidget* parent) {
     auto* title = new QWidget(parent);
     auto* column = new QVBoxLayout(title);
     column->setSpacing(2);
-    column->addWidget(centredText(QStringLiteral("Run Your Business"), 800, 30, WaColors::kInk, title));
-    column->addWidget(centredText(QStringLiteral("Smarter"), 800, 30, WaColors::kViolet, title));
+    column->addWidget(waCentredText(QStringLiteral("Run Your Business"), 800, 30, WaColors::kInk, title));
+    column->addWidget(waCentredText(QStringLiteral("Smarter"), 800, 30, WaColors::kViolet, title));
     auto* bar = new QWidget(title);
     bar->setFixedSize(48, 4);
     bar->setStyleSheet(QStringLiteral("background: #6D28D9; border-radius: 2px;"));
@@ -43,7 +36,7 @@ QWidget* featureTile(const QString& art, const QString& top, const QString& bott
     auto* column = new QVBoxLayout(tile);
     column->setSpacing(6);
     column->addWidget(new WaArt(art, 64, tile));
-    column->addWidget(centredText(top + QLatin1Char('\n') + bottom, 700, 13, WaColors::kInk, tile));
+    column->addWidget(waCentredText(top + QLatin1Char('\n') + bottom, 700, 13, WaColors::kInk, tile));
     return tile;
 }
 
