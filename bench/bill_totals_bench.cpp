@@ -51,4 +51,3 @@ BENCHMARK(BM_BillTotals200Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
