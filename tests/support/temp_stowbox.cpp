@@ -10,9 +10,10 @@ TempStowbox::TempStowbox() {
     restart();
 }
 
-void TempStowbox::restart() {
+void TempStowbox::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_engine.reset();  // closes the boxes and gives up their locks before the new engine takes them
-    m_engine = std::make_unique<stowbox::StowboxImpl>();
+    m_engine = disk ? std::make_unique<stowbox::StowboxImpl>(std::make_shared<stowbox::BackendManager>(std::move(disk)))
+                    : std::make_unique<stowbox::StowboxImpl>();
     m_engine->init(m_folder.path().toStdString());
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "stowbox/backend/file_system.h"
 #include "stowbox/stowbox_impl.h"
 
 namespace morvane::test {
@@ -26,8 +27,9 @@ public:
     }
 
     // Closes every box and starts a new engine over the same folder, as a restart of the app
-    // does. Handles of the old boxes stay closed; adapters must be registered again.
-    void restart();
+    // does. Handles of the old boxes stay closed; adapters must be registered again. The new
+    // engine writes through `disk` when one is given (a failing disk of a test).
+    void restart(std::shared_ptr<stowbox::FileSystem> disk = nullptr);
 
 private:
     QTemporaryDir m_folder;  // declared first: it outlives the engine

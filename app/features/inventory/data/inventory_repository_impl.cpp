@@ -1,0 +1,379 @@
+#include "features/inventory/data/inventory_repository_impl.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/activity/activity_log.h"
+#include "core/error/store_guard.h"
+#include "core/utils/clock.h"
+#include "core/utils/number_text.h"
+#include "features/inventory/domain/recipe_sale_lookup.h"
+#include "features/inventory/domain/recipe_sale_poster.h"
+#include "features/inventory/domain/stock_quantity.h"
+
+namespace morvane {
+
+namespace {
+
+const QString kModule = QStringLiteral("stock");
+const QString kSaleNote = QStringLiteral("POS sale");
+
+// Quantities added up per product id, in the order the ids first appear.
+class QtyByProduct {
+public:
+    void add(const QString& productId, double qty) {
+        const auto found = std::find_if(m_totals.begin(), m_totals.end(),
+                                        [&](const auto& total) { return total.first == productId; });
+        if (found == m_totals.end())
+            m_totals.emplace_back(productId, qty);
+        else
+            found->second += qty;
+    }
+    double of(const QString& productId) const {
+        for (const auto& [id, qty] : m_totals)
+            if (id == productId) return qty;
+        return 0;
+    }
+    auto begin() const { return m_totals.begin(); }
+    auto end() const { return m_totals.end(); }
+
+private:
+    std::vector<std::pair<QString, double>> m_totals;
+};
+
+QString onlyLeft(double available, const QString& name) {
+    return QStringLiteral("Only ") + shortestNumberText(available) + QStringLiteral(" left for ") + name;
+}
+
+QString onlyLeft(double available, const QString& unit, const QString& name) {
+    return QStringLiteral("Only ") + shortestNumberText(available) + u' ' + unit + QStringLiteral(" left for ") +
+           name;
+}
+
+Product requireForSale(const StockChange& change, const QString& productId) {
+    std::optional<Product> product = change.product(productId);
+    if (!product) throw StockRefusal(QStringLiteral("Product not found for sale"));
+    return *std::move(product);
+}
+
+}  // namespace
+
+InventoryRepositoryImpl::InventoryRepositoryImpl(StockBoxes boxes, Services services)
+    : m_boxes(std::move(boxes)),
+      m_services(std::move(services)),
+      m_lotStore(m_boxes.lots, m_services.clock),
+      m_posting(m_lotStore, m_services.clock),
+      m_journal(m_boxes, m_services.syncMeta) {}
+
+void InventoryRepositoryImpl::prepareAtStart() {
+    m_journal.recover();
+    StockChange change(m_boxes);
+    m_lotStore.migrateOpenLots(change);
+    m_journal.commit(change);
+}
+
+std::expected<StockMovement, Failure> InventoryRepositoryImpl::createMovement(const CreateStockMovementParams& params) {
+    return guardStoreCall([&] {
+        StockChange change(m_boxes);
+        const PostedMovement posted = m_posting.post(change, params, false);
+        commit(change, {posted});
+        const StockMovement& movement = posted.movement;
+        if (movement.type != StockMovementType::sale && movement.type != StockMovementType::saleVoid)
+            m_services.activityLog.record(
+                movement.typeName(), kModule, movement.typeLabel() + QStringLiteral(" \u00b7 ") + movement.productName,
+                {movement.id, shortestNumberText(movement.previousStock), shortestNumberText(movement.newStock)});
+        return movement;
+    });
+}
+
+std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::getMovements(const QString& productId) {
+    return guardStoreCall([&] {
+        std::vector<std::shared_ptr<StockMovementModel>> models = m_boxes.movements.values();
+        std::erase_if(models, [&](const std::shared_ptr<StockMovementModel>& model) {
+            return !model || (!productId.isEmpty() && model->productId != productId);
+        });
+        // Sorted on the stored milliseconds, before the records become movements with their times.
+        std::stable_sort(models.begin(), models.end(),
+                         [](const auto& a, const auto& b) { return a->createdAt > b->createdAt; });
+        QList<StockMovement> movements;
+        movements.reserve(static_cast<qsizetype>(models.size()));
+        for (const std::shared_ptr<StockMovementModel>& model : models) movements.append(model->toEntity());
+        return movements;
+    });
+}
+
+std::vector<RecipeUse> InventoryRepositoryImpl::simpleUses(const Product& product, const SaleStockLine& line) const {
+    if (m_services.recipes.hasSaleRecipe(line.productId, line.note)) return {};
+    std::vector<RecipeUse> uses = product.recipeUses();
+    std::erase_if(uses, [&](const RecipeUse& use) { return use.productId == line.productId; });
+    return uses;
+}
+
+bool InventoryRepositoryImpl::recipeBacked(const QString& productId, const QList<SaleStockLine>& lines) const {
+    if (m_services.recipes.sellsFromRecipe(productId)) return true;
+    return std::any_of(lines.begin(), lines.end(), [&](const SaleStockLine& line) {
+        return line.productId == productId && m_services.recipes.hasSaleRecipe(productId, line.note);
+    });
+}
+
+std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOversell,
+                                                                   const QList<SaleStockLine>& lines,
+                                                                   const ValidateSaleOptions& options) {
+    return guardStoreCall([&] {
+        if (!allowOversell) {
+            const StockChange change(m_boxes);
+            QtyByProduct credit;
+            for (const SaleStockLine& line : options.restoring) {
+                if (isCustomItemId(line.productId)) continue;
+                credit.add(line.productId, line.quantity);
+                if (const std::optional<Product> product = change.product(line.productId))
+                    for (const RecipeUse& use : simpleUses(*product, line))
+                        credit.add(use.productId, use.qty * line.quantity);
+            }
+
+            QtyByProduct need;
+            for (const SaleStockLine& line : lines) need.add(line.productId, line.quantity);
+            for (const auto& [productId, qty] : need) {
+                if (isCustomItemId(productId) || recipeBacked(productId, lines)) continue;
+                const Product product = requireForSale(change, productId);
+                const double available = product.stock + credit.of(productId);
+                if (qty > available + kQtyTolerance) throw StockRefusal(onlyLeft(available, product.name));
+            }
+
+            QtyByProduct ingredients;
+            for (const SaleStockLine& line : lines) {
+                if (isCustomItemId(line.productId)) continue;
+                if (const std::optional<Product> product = change.product(line.productId))
+                    for (const RecipeUse& use : simpleUses(*product, line))
+                        ingredients.add(use.productId, use.qty * line.quantity);
+            }
+            for (const auto& [ingredientId, qty] : ingredients) {
+                const std::optional<Product> ingredient = change.product(ingredientId);
+                if (!ingredient) continue;
+                const double available = ingredient->stock + credit.of(ingredientId);
+                if (qty > available + kQtyTolerance)
+                    throw StockRefusal(onlyLeft(available, ingredient->unit, ingredient->name));
+            }
+        }
+        if (const std::optional<QString> shortage = m_services.recipePoster.shortageMessage(lines))
+            throw StockRefusal(*shortage);
+    });
+}
+
+void InventoryRepositoryImpl::checkSale(StockChange& change, const QList<SaleStockLine>& lines) const {
+    QtyByProduct totals;
+    for (const SaleStockLine& line : lines) totals.add(line.productId, line.quantity);
+    for (const auto& [productId, qty] : totals) {
+        if (isCustomItemId(productId) || recipeBacked(productId, lines)) continue;
+        const Product product = requireForSale(change, productId);
+        if (qty > product.stock + kQtyTolerance) throw StockRefusal(onlyLeft(product.stock, product.name));
+    }
+
+    QtyByProduct ingredients;
+    for (const SaleStockLine& line : lines) {
+        if (isCustomItemId(line.productId)) continue;
+        const Product product = requireForSale(change, line.productId);
+        const bool backed = recipeBacked(line.productId, {line});
+        if (!backed && product.stock <= kQtyTolerance)
+            throw StockRefusal(product.name + QStringLiteral(" is out of stock"));
+        if (!backed && line.quantity > product.stock + kQtyTolerance)
+            throw StockRefusal(onlyLeft(product.stock, product.name));
+        if (const QList<StockLot> lots = change.lotsFor(line.productId); !lots.isEmpty()) {
+            const double unexpired = unexpiredQtyOf(lots, m_lotStore.now());
+            if (line.quantity > unexpired + kQtyTolerance) {
+                const double expired = product.stock - unexpired;
+                if (expired > kQtyTolerance)
+                    throw StockRefusal(QStringLiteral("Only ") + shortestNumberText(unexpired) +
+                                       QStringLiteral(" unexpired left for ") + product.name + QStringLiteral(" (") +
+                                       shortestNumberText(expired) +
+                                       QStringLiteral(" expired). Write off expired stock or pick a batch."));
+                throw StockRefusal(onlyLeft(unexpired, product.name));
+            }
+        }
+        for (const RecipeUse& use : simpleUses(product, line)) ingredients.add(use.productId, use.qty * line.quantity);
+    }
+    for (const auto& [ingredientId, qty] : ingredients) {
+        const std::optional<Product> ingredient = change.product(ingredientId);
+        if (ingredient && qty > ingredient->stock + kQtyTolerance)
+            throw StockRefusal(onlyLeft(ingredient->stock, ingredient->unit, ingredient->name));
+    }
+}
+
+std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryImpl::applySale(
+    bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines, const ApplySaleOptions& options) {
+    return guardStoreCall([&] {
+        StockChange change(m_boxes);
+        if (!allowOversell) checkSale(change, lines);
+
+        std::map<QString, ConsumedLotSnap> snaps;
+        std::vector<PostedMovement> posted;
+        QList<SaleStockLine> applied;
+        for (const SaleStockLine& line : lines) {
+            if (isCustomItemId(line.productId)) continue;
+            const std::optional<Product> product = change.product(line.productId);
+            if (!product) {
+                if (allowOversell) continue;
+                throw StockRefusal(QStringLiteral("Product not found for sale"));
+            }
+            posted.push_back(m_posting.post(change,
+                                            {.productId = line.productId,
+                                             .type = StockMovementType::sale,
+                                             .quantity = line.quantity,
+                                             .referenceNo = billNo,
+                                             .note = kSaleNote,
+                                             .lotId = line.preferredLotId},
+                                            allowOversell || recipeBacked(line.productId, {line})));
+            snaps[line.productId] = ConsumedLotSnap::of(posted.back().consumption.value_or(LotConsumption{}));
+            for (const RecipeUse& use : simpleUses(*product, line)) {
+                if (!change.product(use.productId)) continue;
+                posted.push_back(m_posting.post(change,
+                                                {.productId = use.productId,
+                                                 .type = StockMovementType::sale,
+                                                 .quantity = use.qty * line.quantity,
+                                                 .referenceNo = billNo,
+                                                 .note = QStringLiteral("Ingredient for ") + product->name},
+                                                allowOversell));
+            }
+            applied.append(line);
+        }
+        commit(change, posted);
+        if (options.onLineApplied)
+            for (const SaleStockLine& line : applied) options.onLineApplied(line);
+        // The recipe poster counts the lines' sale movements, so it runs after they are on disk.
+        align(allowOversell, billNo, lines);
+        return snaps;
+    });
+}
+
+std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString& billNo,
+                                                                  const QList<SaleStockLine>& lines,
+                                                                  const RestoreSaleOptions& options) {
+    return guardStoreCall([&] {
+        StockChange change(m_boxes);
+        std::vector<PostedMovement> posted;
+        QList<SaleStockLine> restored;
+        for (const SaleStockLine& line : lines) {
+            if (line.quantity <= 0 || isCustomItemId(line.productId)) continue;
+            const std::optional<Product> product = change.product(line.productId);
+            if (!product) continue;
+            posted.push_back(m_posting.post(change, {.productId = line.productId,
+                                                     .type = StockMovementType::saleVoid,
+                                                     .quantity = line.quantity,
+                                                     .supplier = line.supplierName,
+                                                     .referenceNo = billNo,
+                                                     .note = options.note,
+                                                     .batchNo = line.batchNo,
+                                                     .expiry = line.expiry(),
+                                                     .manufactured = line.manufactured(),
+                                                     .sellingPrice = line.sellingPrice,
+                                                     .mrp = line.mrp}));
+            // The recipe subsystem puts back what it posted itself.
+            if (m_services.recipes.postedMenuQty(billNo, line.productId) <= kQtyTolerance) {
+                for (const RecipeUse& use : simpleUses(*product, line)) {
+                    if (!change.product(use.productId)) continue;
+                    posted.push_back(m_posting.post(
+                        change, {.productId = use.productId,
+                                 .type = StockMovementType::saleVoid,
+                                 .quantity = use.qty * line.quantity,
+                                 .referenceNo = billNo,
+                                 .note = QStringLiteral("Ingredient restored for ") + product->name}));
+                }
+            }
+            restored.append(line);
+        }
+        commit(change, posted);
+        if (options.onLineRestored)
+            for (const SaleStockLine& line : restored) options.onLineRestored(line);
+        align(true, billNo, lines);
+    });
+}
+
+std::expected<void, Failure> InventoryRepositoryImpl::repairRecipeConsumption(const QString& billNo,
+                                                                              const QList<SaleStockLine>& lines) {
+    return guardStoreCall([&] { align(true, billNo, lines); });
+}
+
+std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
+    const QString& batchNo, const std::optional<QDateTime>& expiry, const QString& preparedItemId,
+    const QList<PreparationIngredient>& ingredients, double quantity, double unitCost) {
+    return guardStoreCall([&] {
+        const QString quantityRefusal = QStringLiteral("Quantity must be greater than 0");
+        if (!(quantity > 0)) throw StockRefusal(quantityRefusal);
+        StockChange change(m_boxes);
+        if (!change.product(preparedItemId)) throw StockRefusal(QStringLiteral("Preparation item was not found"));
+
+        // An ingredient listed twice is checked for both uses together, so the batch never stops
+        // half-way for want of stock.
+        QtyByProduct need;
+        for (const PreparationIngredient& ingredient : ingredients) {
+            if (!(ingredient.quantity > 0)) throw StockRefusal(quantityRefusal);
+            const std::optional<Product> product = change.product(ingredient.productId);
+            if (!product) throw StockRefusal(QStringLiteral("Ingredient was not found"));
+            need.add(ingredient.productId, ingredient.quantity);
+            if (need.of(ingredient.productId) > product->stock + kQtyTolerance)
+                throw StockRefusal(onlyLeft(product->stock, product->unit, product->name));
+        }
+
+        std::vector<PostedMovement> posted;
+        for (const PreparationIngredient& ingredient : ingredients)
+            posted.push_back(m_posting.post(change, {.productId = ingredient.productId,
+                                                     .type = StockMovementType::stockOut,
+                                                     .quantity = ingredient.quantity,
+                                                     .unitCost = ingredient.unitCost,
+                                                     .referenceNo = batchNo,
+                                                     .note = QStringLiteral("Ingredient recipe batch ") + batchNo}));
+        posted.push_back(m_posting.post(change, {.productId = preparedItemId,
+                                                 .type = StockMovementType::stockIn,
+                                                 .quantity = quantity,
+                                                 .unitCost = unitCost,
+                                                 .referenceNo = batchNo,
+                                                 .note = QStringLiteral("Preparation batch ") + batchNo,
+                                                 .batchNo = batchNo,
+                                                 .expiry = expiry}));
+        commit(change, posted);
+    });
+}
+
+void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines) {
+    const PostStockMovement post = [this](const CreateStockMovementParams& params, bool oversell) {
+        return postOne(params, oversell);
+    };
+    const std::expected<void, Failure> aligned = m_services.recipePoster.align(allowOversell, post, billNo, lines);
+    if (!aligned) throw StockRefusal(aligned.error().message);
+}
+
+std::expected<StockMovement, Failure> InventoryRepositoryImpl::postOne(const CreateStockMovementParams& params,
+                                                                       bool allowOversell) {
+    return guardStoreCall([&] {
+        StockChange change(m_boxes);
+        const PostedMovement posted = m_posting.post(change, params, allowOversell);
+        commit(change, {posted});
+        return posted.movement;
+    });
+}
+
+void InventoryRepositoryImpl::commit(const StockChange& change, const std::vector<PostedMovement>& posted) {
+    m_journal.commit(change);
+    if (m_services.tracksStock())
+        for (const PostedMovement& each : posted)
+            if (each.alert) raise(*each.alert);
+    m_services.scheduleSync();
+}
+
+void InventoryRepositoryImpl::raise(const StockAlert& alert) {
+    const QString kind = alert.kind == StockAlertKind::out ? QStringLiteral("out") : QStringLiteral("low");
+    try {
+        m_services.addNotice({.title = alert.title(),
+                              .body = alert.text,
+                              .id = QStringLiteral("stock-") + alert.productId + u'-' + kind + u'-' +
+                                    QString::number(m_services.clock.nowMs()),
+                              .route = QStringLiteral("/products/low-stock")});
+    } catch (...) {
+        // A notice that cannot be stored never fails the stock change behind it.
+    }
+    m_services.activityLog.record(alert.action(), kModule, alert.text,
+                                  {alert.productId, shortestNumberText(alert.previousStock),
+                                   shortestNumberText(alert.newStock)});
+}
+
+}  // namespace morvane

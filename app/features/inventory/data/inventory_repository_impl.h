@@ -1,0 +1,88 @@
+// The stock writer over the boxes: every operation builds one stock change and has the posting
+// journal write it whole, then raises its stock notices and asks for a sync.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "features/inventory/data/stock_boxes.h"
+#include "features/inventory/data/stock_journal.h"
+#include "features/inventory/data/stock_lot_store.h"
+#include "features/inventory/data/stock_posting.h"
+#include "features/inventory/domain/inventory_repository.h"
+
+namespace morvane {
+
+class ActivityLog;
+class Clock;
+class RecipeSaleLookup;
+class RecipeSalePoster;
+class SyncMeta;
+
+// One notice for the notification inbox.
+struct InboxNotice {
+    QString title;
+    QString body;
+    QString id;
+    QString route;
+};
+
+class InventoryRepositoryImpl final : public InventoryRepository {
+public:
+    // Everything outlives the repository.
+    struct Services {
+        SyncMeta& syncMeta;  // over the boxes' settings and sync queue
+        const Clock& clock;
+        ActivityLog& activityLog;
+        std::function<bool()> tracksStock;  // whether the shop tracks stock; notices only then
+        std::function<void(const InboxNotice&)> addNotice;  // may throw; its failures are ignored
+        std::function<void()> scheduleSync;
+        const RecipeSaleLookup& recipes;
+        RecipeSalePoster& recipePoster;
+    };
+
+    InventoryRepositoryImpl(StockBoxes boxes, Services services);
+
+    std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override;
+    std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) override;
+    std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
+                                              const ValidateSaleOptions& options = {}) override;
+    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
+        bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
+        const ApplySaleOptions& options = {}) override;
+    std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
+                                             const RestoreSaleOptions& options = {}) override;
+    std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
+                                                         const QList<SaleStockLine>& lines) override;
+    std::expected<void, Failure> postPreparationBatch(const QString& batchNo, const std::optional<QDateTime>& expiry,
+                                                      const QString& preparedItemId,
+                                                      const QList<PreparationIngredient>& ingredients,
+                                                      double quantity, double unitCost) override;
+
+    // At start, before anything reads stock: settles a change cut short, then gives every product
+    // with stock and no lot its open lot. Throws when either cannot be written.
+    void prepareAtStart();
+
+    const StockLotStore& lotStore() const { return m_lotStore; }
+
+private:
+    // Stock that a line's simple ingredient uses take: item products with ingredients of their own
+    // and no sale recipe for the line.
+    std::vector<RecipeUse> simpleUses(const Product& product, const SaleStockLine& line) const;
+    bool recipeBacked(const QString& productId, const QList<SaleStockLine>& lines) const;
+    void checkSale(StockChange& change, const QList<SaleStockLine>& lines) const;
+    void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
+    std::expected<StockMovement, Failure> postOne(const CreateStockMovementParams& params, bool allowOversell);
+    void commit(const StockChange& change, const std::vector<PostedMovement>& posted);
+    void raise(const StockAlert& alert);
+
+    StockBoxes m_boxes;
+    Services m_services;
+    StockLotStore m_lotStore;
+    StockPosting m_posting;
+    StockJournal m_journal;
+};
+
+}  // namespace morvane

@@ -1,0 +1,214 @@
+// A whole sale through the stock writer: checked, deducted earliest expiry first with the lot
+// taken reported per product, and put back; custom items, recipe items and simple ingredients.
+#include "features/inventory/data/inventory_repository_impl.h"
+
+#include <gtest/gtest.h>
+
+#include "core/utils/number_text.h"
+#include "tests/support/stock_test_shop.h"
+
+namespace morvane {
+namespace {
+
+class SaleStockTest : public ::testing::Test {
+protected:
+    SaleStockTest() {
+        shop.store(test::StockTestShop::productOf("tea", 5, 8));
+        shop.store(test::StockTestShop::productOf("flour", 10, 40));
+        Product roti = test::StockTestShop::productOf("roti", 100, 3);
+        roti.recipeJson = Product::encodeRecipe({{"flour", 0.2}, {"roti", 1}});  // its own use is ignored
+        shop.store(roti);
+    }
+
+    QDateTime inDays(int days) const { return shop.inDays(days); }
+
+    StockLot lot(const char* id, const char* productId, double qty, int expiresInDays, const char* batch,
+                 double mrp = 0) const {
+        StockLot made = test::StockTestShop::lotOf(id, productId, qty, batch, inDays(expiresInDays));
+        made.mrp = mrp;
+        return made;
+    }
+
+    static SaleStockLine line(const char* productId, double qty, const char* preferredLot = "") {
+        return {.productId = productId, .quantity = qty, .preferredLotId = preferredLot};
+    }
+
+    // The movements in text order: those of one change share their time.
+    QStringList ledger() const {
+        QStringList lines;
+        for (const StockMovement& each : shop.movements())
+            lines.append(QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(each.typeName(), each.productId, shortestNumberText(each.quantity),
+                                  each.referenceNo, each.note));
+        lines.sort();
+        return lines;
+    }
+
+    test::StockTestShop shop;
+};
+
+TEST_F(SaleStockTest, ANeedAboveTheStockIsRefusedByBothChecksAndWritesNothing) {
+    struct Case {
+        const char* name;
+        QList<SaleStockLine> lines;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two lines of one product", {line("tea", 3), line("tea", 3)}, "Only 5.0 left for tea"},
+        {"a product gone from the catalogue", {line("ghee", 1)}, "Product not found for sale"},
+        {"an ingredient short", {line("roti", 60)}, "Only 10.0 pcs left for flour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto validated = shop.repository().validateSale(false, c.lines);
+        ASSERT_FALSE(validated.has_value());
+        EXPECT_EQ(validated.error().message, c.message);
+        const auto applied = shop.repository().applySale(false, "B-1", c.lines);
+        ASSERT_FALSE(applied.has_value());
+        EXPECT_EQ(applied.error().message, c.message);
+    }
+    EXPECT_TRUE(ledger().isEmpty());
+    EXPECT_TRUE(shop.recipes.alignCalls.isEmpty());
+}
+
+TEST_F(SaleStockTest, ASaleBeyondTheUnexpiredLotsIsRefusedNamingTheExpiredStock) {
+    shop.store(test::StockTestShop::productOf("flour", 6, 40));
+    shop.store(lot("old", "flour", 4, -1, "F0"));
+    shop.store(lot("new", "flour", 2, 5, "F1"));
+    const auto applied = shop.repository().applySale(false, "B-1", {line("flour", 3)});
+    ASSERT_FALSE(applied.has_value());
+    EXPECT_EQ(applied.error().message,
+              "Only 2.0 unexpired left for flour (4.0 expired). Write off expired stock or pick a batch.");
+    EXPECT_TRUE(ledger().isEmpty());
+}
+
+TEST_F(SaleStockTest, ASaleTakesThePreferredLotThenUnexpiredLotsEarliestFirstAndReportsTheBatches) {
+    shop.store(test::StockTestShop::productOf("tea", 8, 8));
+    shop.store(lot("a", "tea", 4, 10, "MAY", 55));
+    shop.store(lot("b", "tea", 2, 40, "JUNE"));
+    shop.store(lot("x", "tea", 2, -1, "OLD"));
+    QList<SaleStockLine> told;
+    const auto applied = shop.repository().applySale(
+        false, "B-7", {line("tea", 5, "b"), line("custom-1", 2)},
+        {.onLineApplied = [&](const SaleStockLine& each) { told.append(each); }});
+    ASSERT_TRUE(applied.has_value()) << applied.error().message.toStdString();
+    ASSERT_EQ(applied->size(), 1);
+    const ConsumedLotSnap snap = applied->at("tea");
+    EXPECT_EQ(snap.batchLabel, "JUNE, MAY");
+    EXPECT_EQ(snap.expiry, inDays(40));
+    EXPECT_EQ(snap.mrp, 55);
+    EXPECT_EQ(shop.product("tea").stock, 3);
+    std::map<QString, double> lotsLeft;
+    for (const StockLot& each : shop.lots("tea")) lotsLeft[each.batchNo] = each.qty;
+    EXPECT_EQ(lotsLeft, (std::map<QString, double>{{"MAY", 1}, {"OLD", 2}}));  // expired stock is never sold
+    EXPECT_EQ(ledger(), QStringList({"sale tea 5.0 B-7 POS sale"}));
+    EXPECT_EQ(told, QList<SaleStockLine>({line("tea", 5, "b")}));
+    ASSERT_EQ(shop.recipes.alignCalls.size(), 1);
+    EXPECT_EQ(shop.recipes.alignCalls[0].billReference, "B-7");
+    EXPECT_EQ(shop.syncRequests, 1);
+}
+
+TEST_F(SaleStockTest, OversellTakesStockBelowZeroAndRecipeItemsAreNeverCheckedThemselves) {
+    shop.recipes.recipeItems.insert("tea");
+    shop.store(test::StockTestShop::productOf("tea", 0, 8));
+    shop.store(test::StockTestShop::productOf("milk", 1, 8));
+    ASSERT_TRUE(shop.repository().validateSale(false, {line("tea", 3)}).has_value());
+    ASSERT_TRUE(shop.repository().applySale(false, "B-2", {line("tea", 3)}).has_value());
+    EXPECT_EQ(shop.product("tea").stock, -3);
+    ASSERT_TRUE(shop.repository().applySale(true, "B-3", {line("milk", 3), line("ghee", 1)}).has_value());
+    EXPECT_EQ(shop.product("milk").stock, -2);
+    EXPECT_TRUE(shop.lots("milk").isEmpty());  // its open lot of 1 went first
+    EXPECT_TRUE(shop.recipes.alignCalls[1].allowOversell);
+}
+
+TEST_F(SaleStockTest, TheRecipePostersShortageStopsTheSaleEvenWithOversell) {
+    shop.recipes.shortage = QStringLiteral("Paneer: need 2.0 kg, stock 1.5");
+    for (const bool oversell : {false, true}) {
+        const auto validated = shop.repository().validateSale(oversell, {line("tea", 1)});
+        ASSERT_FALSE(validated.has_value());
+        EXPECT_EQ(validated.error().message, "Paneer: need 2.0 kg, stock 1.5");
+    }
+}
+
+TEST_F(SaleStockTest, ACheckWhileEditingCountsTheStockTheOldLinesGiveBack) {
+    shop.store(test::StockTestShop::productOf("tea", 1, 8));
+    ASSERT_FALSE(shop.repository().validateSale(false, {line("tea", 3)}).has_value());
+    const auto validated = shop.repository().validateSale(false, {line("tea", 3), line("roti", 55)},
+                                                          {.restoring = {line("tea", 2), line("roti", 5)}});
+    EXPECT_TRUE(validated.has_value()) << validated.error().message.toStdString();
+}
+
+TEST_F(SaleStockTest, SimpleIngredientsLeaveWithTheItemAndComeBackWithIt) {
+    ASSERT_TRUE(shop.repository().applySale(false, "B-4", {line("roti", 5)}).has_value());
+    EXPECT_DOUBLE_EQ(shop.product("flour").stock, 9);
+    EXPECT_EQ(ledger(), QStringList({"sale flour 1.0 B-4 Ingredient for roti", "sale roti 5.0 B-4 POS sale"}));
+
+    ASSERT_TRUE(shop.repository().restoreSale("B-4", {line("roti", 5)}).has_value());
+    EXPECT_DOUBLE_EQ(shop.product("flour").stock, 10);
+    EXPECT_EQ(shop.product("roti").stock, 100);
+    EXPECT_EQ(ledger().mid(2), QStringList({"saleVoid flour 1.0 B-4 Ingredient restored for roti",
+                                           "saleVoid roti 5.0 B-4 Voided bill \u2014 stock restored"}));
+
+    // What the recipe subsystem posted for the bill, it puts back itself.
+    shop.recipes.posted[{"B-5", "roti"}] = 5;
+    ASSERT_TRUE(shop.repository().restoreSale("B-5", {line("roti", 5)}).has_value());
+    EXPECT_DOUBLE_EQ(shop.product("flour").stock, 10);
+}
+
+TEST_F(SaleStockTest, ARestoreBringsBatchesBackAtTheProductsCostAndSkipsEmptyLines) {
+    SaleStockLine batched = line("tea", 2);
+    batched.batchNo = "T9";
+    batched.expiryMs = inDays(60).toMSecsSinceEpoch();
+    batched.mrp = 50;
+    batched.supplierName = "Asha";
+    QList<SaleStockLine> told;
+    const auto restored = shop.repository().restoreSale(
+        "B-6", {batched, line("tea", 0), line("custom-2", 1), line("flour", 1)},
+        {.note = "Edited bill \u2014 previous sale reversed",
+         .onLineRestored = [&](const SaleStockLine& each) { told.append(each); }});
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(told, QList<SaleStockLine>({batched, line("flour", 1)}));
+    EXPECT_EQ(shop.product("tea").stock, 7);
+    const QList<StockLot> lots = shop.lots("tea");
+    ASSERT_EQ(lots.size(), 1);
+    EXPECT_EQ(lots[0].source, "RETURN");
+    EXPECT_EQ(lots[0].batchNo, "T9");
+    EXPECT_EQ(lots[0].expiry, inDays(60));
+    EXPECT_EQ(lots[0].mrp, 50);
+    EXPECT_EQ(lots[0].unitCost, 8);  // the product's purchase price, not 0
+    EXPECT_EQ(shop.movements()[0].unitCost, 0);
+    EXPECT_EQ(shop.lots("flour")[0].source, "OPEN");
+    ASSERT_EQ(shop.recipes.alignCalls.size(), 1);
+    EXPECT_TRUE(shop.recipes.alignCalls[0].allowOversell);
+}
+
+TEST_F(SaleStockTest, TheRecipePostersMovementsGoThroughTheWriterAndItsFailureEndsTheSale) {
+    shop.recipes.onAlign = [](const PostStockMovement& post) -> std::expected<void, Failure> {
+        const auto posted = post({.productId = "flour",
+                                  .type = StockMovementType::sale,
+                                  .quantity = 12,
+                                  .referenceNo = "B-8",
+                                  .note = "Ingredient recipe|ctx:1"},
+                                 false);
+        if (!posted) return std::unexpected(posted.error());
+        return {};
+    };
+    const auto applied = shop.repository().applySale(false, "B-8", {line("tea", 1)});
+    ASSERT_FALSE(applied.has_value());
+    EXPECT_EQ(applied.error().message, "Not enough stock. Available: 10.0");
+    EXPECT_EQ(shop.product("tea").stock, 4);  // the line itself stays sold
+    EXPECT_EQ(ledger(), QStringList({"sale tea 1.0 B-8 POS sale"}));
+
+    EXPECT_FALSE(shop.repository().repairRecipeConsumption("B-8", {line("tea", 1)}).has_value());
+    shop.recipes.onAlign = [](const PostStockMovement& post) -> std::expected<void, Failure> {
+        if (const auto posted = post({.productId = "flour", .type = StockMovementType::sale, .quantity = 12}, true);
+            !posted)
+            return std::unexpected(posted.error());
+        return {};
+    };
+    ASSERT_TRUE(shop.repository().repairRecipeConsumption("B-8", {line("tea", 1)}).has_value());
+    EXPECT_EQ(shop.product("flour").stock, -2);
+}
+
+}  // namespace
+}  // namespace morvane

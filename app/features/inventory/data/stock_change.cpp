@@ -1,0 +1,84 @@
+#include "features/inventory/data/stock_change.h"
+
+#include <memory>
+
+namespace morvane {
+
+namespace {
+
+QList<StockLot> onHand(const QList<StockLot>& lots) {
+    QList<StockLot> kept;
+    for (const StockLot& lot : lots)
+        if (lot.qty > kLotEmptyQty) kept.append(lot);
+    return kept;
+}
+
+}  // namespace
+
+QList<StockLot> storedLotsOf(const stowbox::Box<StockLotModel>& lots, const QString& productId) {
+    QList<StockLot> found;
+    for (const std::shared_ptr<StockLotModel>& model : lots.values())
+        if (model && model->productId == productId) found.append(model->toEntity());
+    return found;
+}
+
+StockChange::StockChange(const StockBoxes& boxes) : m_boxes(boxes) {}
+
+bool StockChange::isEmpty() const {
+    return m_products.empty() && m_lots.empty() && m_movements.empty() && m_invoices.empty();
+}
+
+std::optional<Product> StockChange::product(const QString& id) const {
+    if (const auto staged = m_products.find(id); staged != m_products.end()) return staged->second;
+    if (const std::shared_ptr<ProductModel> stored = m_boxes.products.get(recordKey(id)))
+        return stored->toEntity();
+    return std::nullopt;
+}
+
+void StockChange::putProduct(const Product& product) {
+    m_products.insert_or_assign(product.id, product);
+}
+
+QList<StockLot> StockChange::lotsFor(const QString& productId) const {
+    if (const auto staged = m_lots.find(productId); staged != m_lots.end()) return staged->second;
+    return onHand(storedLotsFor(productId));
+}
+
+QList<StockLot> StockChange::storedLotsFor(const QString& productId) const {
+    const auto& stored = storedLots();
+    const auto found = stored.find(productId);
+    return found == stored.end() ? QList<StockLot>() : found->second;
+}
+
+void StockChange::putLots(const QString& productId, const QList<StockLot>& lots) {
+    m_lots.insert_or_assign(productId, onHand(lots));
+}
+
+void StockChange::addMovement(const StockMovement& movement) {
+    m_movements.push_back(movement);
+}
+
+std::vector<StoredInvoice> StockChange::purchaseInvoices() const {
+    std::vector<StoredInvoice> invoices;
+    for (const auto& [key, stored] : m_boxes.purchaseInvoices.toMap()) {
+        if (!stored) continue;
+        const auto staged = m_invoices.find(stored->id);
+        invoices.push_back(staged == m_invoices.end() ? StoredInvoice{key, *stored} : staged->second);
+    }
+    return invoices;
+}
+
+void StockChange::putPurchaseInvoice(const StoredInvoice& invoice) {
+    m_invoices.insert_or_assign(invoice.invoice.id, invoice);
+}
+
+const std::map<QString, QList<StockLot>>& StockChange::storedLots() const {
+    if (!m_storedLots) {
+        m_storedLots.emplace();
+        for (const std::shared_ptr<StockLotModel>& model : m_boxes.lots.values())
+            if (model) (*m_storedLots)[model->productId].append(model->toEntity());
+    }
+    return *m_storedLots;
+}
+
+}  // namespace morvane

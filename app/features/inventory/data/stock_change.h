@@ -1,0 +1,71 @@
+// The records of one stock change, held in memory until the posting journal writes them as one
+// unit. Reads see the change's own writes first, then what the boxes hold.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "features/inventory/data/stock_boxes.h"
+#include "features/inventory/domain/stock_lot.h"
+#include "features/inventory/domain/stock_movement.h"
+#include "features/product/domain/product.h"
+
+namespace morvane {
+
+// A purchase invoice and the key it is stored under, so that it is saved back in its place.
+struct StoredInvoice {
+    stowbox::Key key;
+    PurchaseInvoiceModel invoice;
+};
+
+class StockChange final {
+public:
+    // The boxes outlive the change.
+    explicit StockChange(const StockBoxes& boxes);
+
+    const StockBoxes& boxes() const { return m_boxes; }
+    bool isEmpty() const;
+
+    std::optional<Product> product(const QString& id) const;
+    void putProduct(const Product& product);
+
+    // The product's lots holding more than kLotEmptyQty, in the box's key order for stored ones.
+    QList<StockLot> lotsFor(const QString& productId) const;
+    // Every lot of the product is replaced by `lots`; empty ones are left out.
+    void putLots(const QString& productId, const QList<StockLot>& lots);
+
+    void addMovement(const StockMovement& movement);
+
+    // Every invoice, the change's own version where it has one, in the box's key order.
+    std::vector<StoredInvoice> purchaseInvoices() const;
+    void putPurchaseInvoice(const StoredInvoice& invoice);
+
+    // What the journal writes.
+    const std::map<QString, Product>& products() const { return m_products; }
+    const std::map<QString, QList<StockLot>>& lots() const { return m_lots; }
+    const std::vector<StockMovement>& movements() const { return m_movements; }
+    const std::map<QString, StoredInvoice>& invoices() const { return m_invoices; }
+
+    // Every lot the box holds for the product, empty ones too: what the change replaces.
+    QList<StockLot> storedLotsFor(const QString& productId) const;
+
+private:
+    const std::map<QString, QList<StockLot>>& storedLots() const;
+
+    StockBoxes m_boxes;
+    std::map<QString, Product> m_products;          // by id
+    std::map<QString, QList<StockLot>> m_lots;       // by product id
+    std::vector<StockMovement> m_movements;          // in posting order
+    std::map<QString, StoredInvoice> m_invoices;     // by invoice id
+    // The box's lots by product, read once: the box has no index by product.
+    mutable std::optional<std::map<QString, QList<StockLot>>> m_storedLots;
+};
+
+// The stored lots of one product, read from the box, in key order.
+QList<StockLot> storedLotsOf(const stowbox::Box<StockLotModel>& lots, const QString& productId);
+
+}  // namespace morvane

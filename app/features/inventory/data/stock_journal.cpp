@@ -1,0 +1,353 @@
+#include "features/inventory/data/stock_journal.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <memory>
+#include <stdexcept>
+
+#include "core/sync/setting_reads.h"
+#include "core/sync/sync_meta.h"
+#include "core/utils/json_text.h"
+#include "features/inventory/data/stock_change.h"
+
+namespace morvane {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+const char* const kUndo = "undo";
+const char* const kStamp = "stamp";
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QString textOf(const ordered_json& json, const char* key) {
+    const auto found = json.find(key);
+    return found != json.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                                     : QString();
+}
+
+double realOf(const ordered_json& json, const char* key) {
+    const auto found = json.find(key);
+    return found != json.end() && found->is_number() ? found->get<double>() : 0;
+}
+
+std::optional<std::int64_t> msOf(const ordered_json& json, const char* key) {
+    const auto found = json.find(key);
+    return found != json.end() ? jsonInteger(*found) : std::nullopt;
+}
+
+const ordered_json& listOf(const ordered_json& json, const char* key) {
+    static const ordered_json kEmpty = ordered_json::array();
+    const auto found = json.find(key);
+    return found != json.end() && found->is_array() ? *found : kEmpty;
+}
+
+ordered_json lotJson(const StockLot& lot) {
+    const StockLotModel model = StockLotModel::fromEntity(lot);
+    return {{"id", utf8(model.id)},
+            {"productId", utf8(model.productId)},
+            {"batchNo", utf8(model.batchNo)},
+            {"expiryMs", model.expiryMs ? ordered_json(*model.expiryMs) : ordered_json()},
+            {"qty", model.qty},
+            {"unitCost", model.unitCost},
+            {"source", utf8(model.source)},
+            {"createdAtMs", model.createdAtMs},
+            {"mfgMs", model.mfgMs ? ordered_json(*model.mfgMs) : ordered_json()},
+            {"sellingPrice", model.sellingPrice},
+            {"mrp", model.mrp},
+            {"supplierName", utf8(model.supplierName)}};
+}
+
+StockLotModel lotOf(const ordered_json& json) {
+    StockLotModel model;
+    model.id = textOf(json, "id");
+    model.productId = textOf(json, "productId");
+    model.batchNo = textOf(json, "batchNo");
+    model.expiryMs = msOf(json, "expiryMs");
+    model.qty = realOf(json, "qty");
+    model.unitCost = realOf(json, "unitCost");
+    model.source = textOf(json, "source");
+    model.createdAtMs = msOf(json, "createdAtMs").value_or(0);
+    model.mfgMs = msOf(json, "mfgMs");
+    model.sellingPrice = realOf(json, "sellingPrice");
+    model.mrp = realOf(json, "mrp");
+    model.supplierName = textOf(json, "supplierName");
+    return model;
+}
+
+ordered_json keyJson(const stowbox::Key& key) {
+    return key.isInt() ? ordered_json(key.asInt()) : ordered_json(key.asText());
+}
+
+std::optional<stowbox::Key> keyOf(const ordered_json& json) {
+    const auto found = json.find("key");
+    if (found == json.end()) return std::nullopt;
+    if (found->is_number_unsigned()) return stowbox::Key(found->get<std::uint32_t>());
+    if (found->is_string()) return stowbox::Key(found->get<std::string>());
+    return std::nullopt;
+}
+
+void appendTouch(ordered_json& touches, const char* entity, const QString& id) {
+    touches.push_back(ordered_json::array({entity, utf8(id)}));
+}
+
+// Which boxes a step wrote to, so that only those are flushed.
+struct Written {
+    bool movements = false;
+    bool products = false;
+    bool lots = false;
+    bool invoices = false;
+};
+
+void flushWritten(StockBoxes& boxes, const Written& written) {
+    if (written.movements) boxes.movements.flush();
+    if (written.products) boxes.products.flush();
+    if (written.lots) boxes.lots.flush();
+    if (written.invoices) boxes.purchaseInvoices.flush();
+}
+
+}  // namespace
+
+StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
+    : m_boxes(std::move(boxes)), m_syncMeta(syncMeta) {}
+
+void StockJournal::commit(const StockChange& change) {
+    recover();
+    if (change.isEmpty()) return;
+
+    const ordered_json undoJson = undoRecord(change);
+    ordered_json touches = ordered_json::array();
+    try {
+        putJournal(undoJson);
+        m_boxes.settings.flush();
+        write(change);
+        for (const StockMovement& movement : change.movements()) appendTouch(touches, "stock", movement.id);
+        for (const auto& [id, product] : change.products()) appendTouch(touches, "product", id);
+        for (const auto& [productId, lots] : change.lots()) {
+            QSet<QString> kept;
+            for (const StockLot& lot : lots) {
+                appendTouch(touches, "stock_lot", lot.id);
+                kept.insert(lot.id);
+            }
+            // A lot that left the box is stamped too: the push tells other counters it is gone.
+            for (const StockLot& stored : change.storedLotsFor(productId))
+                if (!kept.contains(stored.id)) appendTouch(touches, "stock_lot", stored.id);
+        }
+        for (const auto& [id, stored] : change.invoices()) appendTouch(touches, "purchase", id);
+        putJournal({{"state", kStamp}, {"touches", touches}});
+        m_boxes.settings.flush();
+    } catch (...) {
+        // Not committed: put back what was written. Where the disk refuses that too, the journal
+        // stays and the next change or start undoes it.
+        try {
+            undo(undoJson);
+        } catch (const std::exception& error) {
+            qWarning() << "[stock] an unfinished stock change waits for the next start:" << error.what();
+        }
+        throw;
+    }
+    // Committed. Stamps that cannot be written now are written by the next change or start.
+    try {
+        stamp(touches);
+    } catch (const std::exception& error) {
+        qWarning() << "[stock] the sync stamps of a stock change wait for the next start:" << error.what();
+    }
+}
+
+void StockJournal::recover() {
+    const std::optional<stowbox::Value> stored = m_boxes.settings.get(kKey);
+    if (!stored) return;
+    const std::optional<ordered_json> record = readJsonText(settingText(stored));
+    const QString state = record && record->is_object() ? textOf(*record, "state") : QString();
+    if (state == QLatin1String(kUndo))
+        undo(*record);
+    else if (state == QLatin1String(kStamp))
+        stamp(listOf(*record, "touches"));
+    else
+        throw std::runtime_error("The stock change interrupted earlier cannot be read.");
+    m_boxes.settings.flush();
+}
+
+ordered_json StockJournal::undoRecord(const StockChange& change) const {
+    ordered_json movements = ordered_json::array();
+    for (const StockMovement& movement : change.movements()) movements.push_back(utf8(movement.id));
+
+    ordered_json products = ordered_json::array();
+    for (const auto& [id, staged] : change.products()) {
+        const std::shared_ptr<ProductModel> before = m_boxes.products.get(recordKey(id));
+        if (!before) continue;
+        products.push_back({{"id", utf8(id)},
+                            {"stock", before->stock},
+                            {"purchasePrice", before->purchasePrice},
+                            {"supplierName", utf8(before->supplierName)}});
+    }
+
+    ordered_json lots = ordered_json::array();
+    for (const auto& [productId, staged] : change.lots()) {
+        ordered_json before = ordered_json::array();
+        for (const StockLot& lot : change.storedLotsFor(productId)) before.push_back(lotJson(lot));
+        lots.push_back({{"productId", utf8(productId)}, {"lots", std::move(before)}});
+    }
+
+    ordered_json invoices = ordered_json::array();
+    for (const auto& [id, staged] : change.invoices()) {
+        const std::shared_ptr<PurchaseInvoiceModel> before = m_boxes.purchaseInvoices.get(staged.key);
+        if (!before) continue;
+        invoices.push_back(
+            {{"key", keyJson(staged.key)}, {"dueAmount", before->dueAmount}, {"paidAmount", before->paidAmount}});
+    }
+
+    return {{"state", kUndo},
+            {"movements", std::move(movements)},
+            {"products", std::move(products)},
+            {"lots", std::move(lots)},
+            {"invoices", std::move(invoices)}};
+}
+
+void StockJournal::write(const StockChange& change) {
+    Written written;
+
+    stowbox::Box<StockMovementModel>::Entries movements;
+    for (const StockMovement& movement : change.movements())
+        movements.emplace_back(recordKey(movement.id),
+                               std::make_shared<StockMovementModel>(StockMovementModel::fromEntity(movement)));
+    if (!movements.empty()) {
+        m_boxes.movements.putAll(std::move(movements));
+        written.movements = true;
+    }
+
+    stowbox::Box<ProductModel>::Entries products;
+    for (const auto& [id, product] : change.products())
+        products.emplace_back(recordKey(id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+    if (!products.empty()) {
+        m_boxes.products.putAll(std::move(products));
+        written.products = true;
+    }
+
+    std::vector<stowbox::Key> goneLots;
+    stowbox::Box<StockLotModel>::Entries lots;
+    for (const auto& [productId, staged] : change.lots()) {
+        QSet<QString> kept;
+        for (const StockLot& lot : staged) {
+            lots.emplace_back(recordKey(lot.id), std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot)));
+            kept.insert(lot.id);
+        }
+        for (const StockLot& stored : change.storedLotsFor(productId))
+            if (!kept.contains(stored.id)) goneLots.push_back(recordKey(stored.id));
+    }
+    if (!goneLots.empty()) {
+        m_boxes.lots.deleteAll(goneLots);
+        written.lots = true;
+    }
+    if (!lots.empty()) {
+        m_boxes.lots.putAll(std::move(lots));
+        written.lots = true;
+    }
+
+    stowbox::Box<PurchaseInvoiceModel>::Entries invoices;
+    for (const auto& [id, staged] : change.invoices())
+        invoices.emplace_back(staged.key, std::make_shared<PurchaseInvoiceModel>(staged.invoice));
+    if (!invoices.empty()) {
+        m_boxes.purchaseInvoices.putAll(std::move(invoices));
+        written.invoices = true;
+    }
+
+    flushWritten(m_boxes, written);
+}
+
+void StockJournal::undo(const ordered_json& record) {
+    Written written;
+
+    std::vector<stowbox::Key> movements;
+    for (const ordered_json& id : listOf(record, "movements")) {
+        if (!id.is_string()) continue;
+        const stowbox::Key key(id.get<std::string>());
+        if (m_boxes.movements.containsKey(key)) movements.push_back(key);
+    }
+    if (!movements.empty()) {
+        m_boxes.movements.deleteAll(movements);
+        written.movements = true;
+    }
+
+    for (const ordered_json& before : listOf(record, "products")) {
+        const stowbox::Key key = recordKey(textOf(before, "id"));
+        const std::shared_ptr<ProductModel> stored = m_boxes.products.get(key);
+        if (!stored) continue;
+        Product product = stored->toEntity();
+        product.stock = realOf(before, "stock");
+        product.purchasePrice = realOf(before, "purchasePrice");
+        product.supplierName = textOf(before, "supplierName");
+        if (product == stored->toEntity()) continue;
+        m_boxes.products.put(key, std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+        written.products = true;
+    }
+
+    for (const ordered_json& entry : listOf(record, "lots")) {
+        const QString productId = textOf(entry, "productId");
+        std::map<QString, StockLotModel> wanted;
+        for (const ordered_json& lot : listOf(entry, "lots")) {
+            StockLotModel model = lotOf(lot);
+            wanted.insert_or_assign(model.id, std::move(model));
+        }
+        std::vector<stowbox::Key> gone;
+        for (const StockLot& stored : storedLotsOf(m_boxes.lots, productId)) {
+            const auto found = wanted.find(stored.id);
+            if (found == wanted.end())
+                gone.push_back(recordKey(stored.id));
+            else if (found->second == StockLotModel::fromEntity(stored))
+                wanted.erase(found);
+        }
+        stowbox::Box<StockLotModel>::Entries restored;
+        for (auto& [id, model] : wanted)
+            restored.emplace_back(recordKey(id), std::make_shared<StockLotModel>(std::move(model)));
+        if (!gone.empty()) m_boxes.lots.deleteAll(gone);
+        if (!restored.empty()) m_boxes.lots.putAll(std::move(restored));
+        written.lots = written.lots || !gone.empty() || !restored.empty();
+    }
+
+    for (const ordered_json& before : listOf(record, "invoices")) {
+        const std::optional<stowbox::Key> key = keyOf(before);
+        if (!key) continue;
+        const std::shared_ptr<PurchaseInvoiceModel> stored = m_boxes.purchaseInvoices.get(*key);
+        if (!stored) continue;
+        const double due = realOf(before, "dueAmount");
+        const double paid = realOf(before, "paidAmount");
+        if (stored->dueAmount == due && stored->paidAmount == paid) continue;
+        auto invoice = std::make_shared<PurchaseInvoiceModel>(*stored);
+        invoice->dueAmount = due;
+        invoice->paidAmount = paid;
+        m_boxes.purchaseInvoices.put(*key, std::move(invoice));
+        written.invoices = true;
+    }
+
+    flushWritten(m_boxes, written);
+    clearJournal();
+    m_boxes.settings.flush();
+}
+
+void StockJournal::stamp(const ordered_json& touches) {
+    for (const ordered_json& touch : touches) {
+        if (!touch.is_array() || touch.size() != 2 || !touch[0].is_string() || !touch[1].is_string()) continue;
+        const QString entity = QString::fromStdString(touch[0].get<std::string>());
+        const QString id = QString::fromStdString(touch[1].get<std::string>());
+        // A movement undone after its journal reached this state was never kept.
+        if (entity == QLatin1String("stock") && !m_boxes.movements.containsKey(recordKey(id))) continue;
+        m_syncMeta.touch(entity, id);
+    }
+    m_boxes.syncQueue.flush();
+    clearJournal();
+}
+
+void StockJournal::putJournal(const ordered_json& record) {
+    m_boxes.settings.put(kKey, stowbox::Value(utf8(writeJsonText(record))));
+}
+
+void StockJournal::clearJournal() {
+    if (m_boxes.settings.containsKey(kKey)) m_boxes.settings.deleteKey(kKey);
+}
+
+}  // namespace morvane

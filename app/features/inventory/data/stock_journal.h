@@ -1,0 +1,61 @@
+// The posting journal: a stock change (movements, the products' stock, their lots, supplier dues)
+// reaches the boxes as one unit, whole or not at all, also across a crash.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "features/inventory/data/stock_boxes.h"
+
+namespace morvane {
+
+class StockChange;
+class SyncMeta;
+
+// The boxes are separate files, so a change spans several appends that a crash or a failing disk
+// can cut anywhere. The journal is one key in the box "settings", "stock_journal_v1", in two states:
+//
+//   1. "undo": what every record of the change held before it (the products' stock, purchase price
+//      and supplier, each product's full list of lots, the invoices' dues), and the ids of the new
+//      movements. Written and flushed before the first record is touched.
+//   2. The records are written and their boxes flushed.
+//   3. "stamp": the change is complete on disk; only its sync stamps are still to write. Written
+//      and flushed: this is the point of commit.
+//   4. The stamps are written, the sync queue flushed, the journal deleted.
+//
+// A journal found in the "undo" state means the change never committed: its records are put back
+// as they were and its new movements deleted. One found in the "stamp" state has its stamps
+// written again. Both are safe to repeat, so start-up simply runs the journal it finds; a failure
+// here leaves the journal for the next start.
+//
+// So a change that reports a failure is not on disk after a restart, and one that reports success
+// is, with its stamps: a retry after a failure applies the change once.
+class StockJournal final {
+public:
+    static constexpr const char* kKey = "stock_journal_v1";
+
+    // `syncMeta` stamps into the boxes' settings and sync queue; it outlives the journal.
+    StockJournal(StockBoxes boxes, SyncMeta& syncMeta);
+
+    // Writes the change as one unit. A journal left by an earlier change is settled first; when
+    // that cannot be done, nothing of this change is written. Throws the store's error when the
+    // change did not commit, after undoing what it wrote where the disk allows.
+    void commit(const StockChange& change);
+
+    // Settles a journal left behind by a change that was cut short: at start, and before every
+    // change. Throws when the journal cannot be read or its records cannot be written; it then
+    // stays for the next try.
+    void recover();
+
+private:
+    nlohmann::ordered_json undoRecord(const StockChange& change) const;
+    void write(const StockChange& change);
+    void undo(const nlohmann::ordered_json& record);
+    void stamp(const nlohmann::ordered_json& touches);
+    void putJournal(const nlohmann::ordered_json& record);
+    void clearJournal();
+
+    StockBoxes m_boxes;
+    SyncMeta& m_syncMeta;
+};
+
+}  // namespace morvane

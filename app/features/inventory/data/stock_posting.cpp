@@ -1,0 +1,178 @@
+#include "features/inventory/data/stock_posting.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/utils/clock.h"
+#include "core/utils/number_text.h"
+#include "features/inventory/data/stock_lot_store.h"
+#include "features/inventory/domain/stock_quantity.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr double kNoMoney = 0.009;
+
+bool isPositive(double qty) {
+    return std::isfinite(qty) && qty > 0;
+}
+
+bool convertsPacks(StockMovementType type) {
+    return type == StockMovementType::purchase || type == StockMovementType::purchaseReturn;
+}
+
+bool averagesCost(StockMovementType type) {
+    return type == StockMovementType::purchase || type == StockMovementType::stockIn;
+}
+
+QString trimmedLower(const QString& text) {
+    return text.trimmed().toLower();
+}
+
+}  // namespace
+
+StockPosting::StockPosting(const StockLotStore& lots, const Clock& clock) : m_lots(lots), m_clock(clock) {}
+
+PostedMovement StockPosting::post(StockChange& change, const CreateStockMovementParams& params,
+                                  bool allowOversell) const {
+    const std::optional<Product> found = change.product(params.productId);
+    if (!found) throw StockRefusal(QStringLiteral("Product not found"));
+    const Product& before = *found;
+
+    const double stock = before.stock;
+    double qty = params.quantity;
+    double cost = params.unitCost;
+    if (convertsPacks(params.type) && before.hasPurchasePack()) {
+        qty = before.toRetailQty(params.quantity);
+        if (params.unitCost > 0 && before.unitsPerPurchase > 0) cost = params.unitCost / before.unitsPerPurchase;
+    }
+
+    double newStock = stock;
+    switch (stockDirection(params.type)) {
+        case StockDirection::down:
+            if (!isPositive(qty)) throw StockRefusal(QStringLiteral("Quantity must be greater than 0"));
+            if (!allowOversell && qty > stock + kQtyTolerance)
+                throw StockRefusal(QStringLiteral("Not enough stock. Available: ") + shortestNumberText(stock));
+            newStock = stock - qty;
+            break;
+        case StockDirection::set:
+            if (!params.newStock || !std::isfinite(*params.newStock) || *params.newStock < 0)
+                throw StockRefusal(QStringLiteral("Enter a valid stock value"));
+            newStock = *params.newStock;
+            qty = std::abs(newStock - stock);
+            break;
+        case StockDirection::up:
+            if (!isPositive(qty)) throw StockRefusal(QStringLiteral("Quantity must be greater than 0"));
+            newStock = stock + qty;
+            break;
+        case StockDirection::none:
+            throw StockRefusal(QStringLiteral("Unknown kind of stock movement"));
+    }
+
+    StockMovement movement{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                           .productId = before.id,
+                           .productName = before.name,
+                           .type = params.type,
+                           .quantity = qty,
+                           .previousStock = stock,
+                           .newStock = newStock,
+                           .unitCost = cost,
+                           .supplier = params.supplier.trimmed(),
+                           .referenceNo = params.referenceNo.trimmed(),
+                           .note = params.note.trimmed(),
+                           .createdAt = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs())};
+    change.addMovement(movement);
+
+    Product after = before;
+    after.stock = newStock;
+    if (averagesCost(params.type) && params.unitCost > kNoMoney) {
+        const bool blends = stock + qty > kLotEmptyQty && stock > kLotEmptyQty && before.purchasePrice > kNoMoney;
+        after.purchasePrice = blends ? (before.purchasePrice * stock + qty * cost) / (stock + qty) : cost;
+        if (!movement.supplier.isEmpty()) after.supplierName = movement.supplier;
+    }
+    change.putProduct(after);
+
+    const bool hasThreshold = before.minStock >= 1 || before.reorderLevel > 0;
+    PostedMovement posted{movement, std::nullopt,
+                          stockAlertFor(before.name, before.id, hasThreshold, newStock, stock,
+                                        static_cast<double>(before.effectiveReorderLevel()))};
+    posted.consumption = moveLots(change, params, before, qty, cost);
+
+    if (params.type == StockMovementType::purchaseReturn)
+        reduceSupplierDue(change, movement.supplier, qty * (cost > kNoMoney ? cost : before.purchasePrice));
+    return posted;
+}
+
+std::optional<LotConsumption> StockPosting::moveLots(StockChange& change, const CreateStockMovementParams& params,
+                                                     const Product& before, double qty, double cost) const {
+    const QString& productId = before.id;
+    const IncomingLot incoming{.batchNo = params.batchNo,
+                               .expiry = params.expiry,
+                               .manufactured = params.manufactured,
+                               .mrp = params.mrp,
+                               .sellingPrice = params.sellingPrice,
+                               .source = params.type == StockMovementType::purchase ? QStringLiteral("PURCHASE")
+                                                                                    : QStringLiteral("IN"),
+                               .supplierName = params.supplier};
+    switch (params.type) {
+        case StockMovementType::stockOut:
+        case StockMovementType::sale:
+        case StockMovementType::purchaseReturn:
+            return m_lots.consume(change, productId, before.stock, qty, cost, LotConsumeMode::fefoSale, params.lotId);
+        case StockMovementType::damage:
+        case StockMovementType::wastage:
+            return m_lots.consume(change, productId, before.stock, qty, cost, LotConsumeMode::expiredFirst,
+                                  params.lotId);
+        case StockMovementType::adjustment: {
+            double held = 0;
+            for (const StockLot& lot : change.lotsFor(productId)) held += lot.qty;
+            const double difference = params.newStock.value_or(before.stock) - held;
+            if (difference > kLotEmptyQty)
+                m_lots.addIncoming(change, productId, difference, cost, {});
+            else if (difference < -kLotEmptyQty)
+                m_lots.consume(change, productId, before.stock, -difference, cost);
+            return std::nullopt;
+        }
+        case StockMovementType::saleVoid:
+        case StockMovementType::saleReturn:
+            // Stock put back is worth what the product costs, not nothing, when no cost came with it.
+            m_lots.restore(change, productId, qty, cost > kNoMoney ? cost : before.purchasePrice, incoming);
+            return std::nullopt;
+        case StockMovementType::stockIn:
+        case StockMovementType::purchase:
+        case StockMovementType::opening:
+            m_lots.addIncoming(change, productId, qty, cost, incoming);
+            return std::nullopt;
+        case StockMovementType::unknown:
+            break;
+    }
+    return std::nullopt;
+}
+
+void StockPosting::reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const {
+    const QString name = trimmedLower(supplier);
+    if (amount <= kNoMoney || name.isEmpty()) return;
+
+    std::vector<StoredInvoice> open;
+    for (StoredInvoice& stored : change.purchaseInvoices())
+        if (stored.invoice.dueAmount > kNoMoney && trimmedLower(stored.invoice.supplierName) == name)
+            open.push_back(std::move(stored));
+    std::stable_sort(open.begin(), open.end(), [](const StoredInvoice& a, const StoredInvoice& b) {
+        return a.invoice.dateMs < b.invoice.dateMs;
+    });
+
+    double left = amount;
+    for (StoredInvoice& stored : open) {
+        if (left <= kNoMoney) break;
+        const double take = std::min(left, stored.invoice.dueAmount);
+        stored.invoice.dueAmount = std::max(0.0, stored.invoice.dueAmount - take);
+        stored.invoice.paidAmount += take;
+        change.putPurchaseInvoice(stored);
+        left -= take;
+    }
+}
+
+}  // namespace morvane

@@ -1,0 +1,51 @@
+// The posting routine of the stock writer: one movement checked, and its stock, purchase price,
+// lots and supplier dues staged in a stock change.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+#include "features/inventory/data/stock_change.h"
+#include "features/inventory/domain/create_stock_movement_params.h"
+#include "features/inventory/domain/stock_alert.h"
+#include "features/inventory/domain/stock_lot.h"
+#include "features/inventory/domain/stock_movement.h"
+
+namespace morvane {
+
+class Clock;
+class StockLotStore;
+
+// A refused request; what() is the message for the user, in UTF-8.
+class StockRefusal final : public std::runtime_error {
+public:
+    explicit StockRefusal(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+struct PostedMovement {
+    StockMovement movement;
+    std::optional<LotConsumption> consumption;  // outgoing kinds only
+    std::optional<StockAlert> alert;            // raised once the change is on disk
+};
+
+class StockPosting final {
+public:
+    // Both outlive the routine.
+    StockPosting(const StockLotStore& lots, const Clock& clock);
+
+    // Throws StockRefusal before anything is staged when the request is refused.
+    PostedMovement post(StockChange& change, const CreateStockMovementParams& params,
+                        bool allowOversell = false) const;
+
+private:
+    std::optional<LotConsumption> moveLots(StockChange& change, const CreateStockMovementParams& params,
+                                           const Product& before, double qty, double cost) const;
+    void reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const;
+
+    const StockLotStore& m_lots;
+    const Clock& m_clock;
+};
+
+}  // namespace morvane

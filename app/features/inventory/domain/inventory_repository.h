@@ -1,0 +1,72 @@
+// The stock writer as its callers see it: every change of a product's stock made on this device
+// goes through here as movements of the ledger. Results or failures, never exceptions.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "core/error/failure.h"
+#include "features/inventory/domain/consumed_lot_snap.h"
+#include "features/inventory/domain/create_stock_movement_params.h"
+#include "features/inventory/domain/preparation_ingredient.h"
+#include "features/inventory/domain/sale_stock_line.h"
+#include "features/inventory/domain/stock_movement.h"
+
+namespace morvane {
+
+// Told of each line once its stock change is on disk, in line order (a crash journal records it).
+using SaleLineCallback = std::function<void(const SaleStockLine& line)>;
+
+struct ValidateSaleOptions {
+    // The lines of the saved bill being edited: stock the caller puts back before the new sale.
+    QList<SaleStockLine> restoring{};
+};
+
+struct ApplySaleOptions {
+    SaleLineCallback onLineApplied{};
+};
+
+struct RestoreSaleOptions {
+    QString note = QStringLiteral("Voided bill \u2014 stock restored");
+    SaleLineCallback onLineRestored{};
+};
+
+class InventoryRepository {
+public:
+    virtual ~InventoryRepository() = default;
+
+    // One movement, never beyond the stock on hand. Refusals come back as failures with their
+    // message ("Product not found", "Not enough stock. Available: 2.0", ...) and write nothing.
+    virtual std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) = 0;
+    // The whole ledger, or only the movements of `productId` when it is given; newest first.
+    virtual std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) = 0;
+
+    // Whether the stock allows the sale; the first shortage is the failure's message.
+    virtual std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
+                                                      const ValidateSaleOptions& options = {}) = 0;
+    // Deducts every line, lots earliest expiry first, as one change: a failure leaves the stock of
+    // every line as it was. The value is what each product's sale took from its lots.
+    virtual std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
+        bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
+        const ApplySaleOptions& options = {}) = 0;
+    // Puts the lines' stock back, as one change.
+    virtual std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
+                                                     const RestoreSaleOptions& options = {}) = 0;
+    // Brings the recipe items' ingredient use on the bill in line with its lines.
+    virtual std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
+                                                                 const QList<SaleStockLine>& lines) = 0;
+    // Takes the ingredients out and puts the prepared quantity in as a lot of its own, as one change.
+    virtual std::expected<void, Failure> postPreparationBatch(const QString& batchNo,
+                                                              const std::optional<QDateTime>& expiry,
+                                                              const QString& preparedItemId,
+                                                              const QList<PreparationIngredient>& ingredients,
+                                                              double quantity, double unitCost) = 0;
+};
+
+}  // namespace morvane

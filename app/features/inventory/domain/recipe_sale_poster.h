@@ -1,0 +1,35 @@
+// The recipe subsystem's posting of ingredient consumption for the recipe items of a bill.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+#include "core/error/failure.h"
+#include "features/inventory/domain/create_stock_movement_params.h"
+#include "features/inventory/domain/sale_stock_line.h"
+#include "features/inventory/domain/stock_movement.h"
+
+namespace morvane {
+
+// Posts one ingredient movement through the stock writer, as a change of its own.
+using PostStockMovement =
+    std::function<std::expected<StockMovement, Failure>(const CreateStockMovementParams& params, bool allowOversell)>;
+
+class RecipeSalePoster {
+public:
+    virtual ~RecipeSalePoster() = default;
+
+    // Under the shop's "block" shortage policy, the first ingredient a line would run short of
+    // ("Paneer: need 2.0 kg, stock 1.5"); none otherwise.
+    virtual std::optional<QString> shortageMessage(const QList<SaleStockLine>& lines) const = 0;
+    // Posts the difference between what the bill's lines sold of each recipe item and the
+    // consumption already posted for it, through `post`. The first failure of `post` ends it.
+    virtual std::expected<void, Failure> align(bool allowOversell, const PostStockMovement& post,
+                                               const QString& billReference, const QList<SaleStockLine>& lines) = 0;
+};
+
+}  // namespace morvane

@@ -1,0 +1,38 @@
+#include "features/inventory/domain/stock_alert.h"
+
+#include <cmath>
+
+#include "core/utils/number_text.h"
+
+namespace morvane {
+
+namespace {
+
+// 3 for a whole stock, 2.50 for one with a fraction.
+QString stockText(double stock) {
+    if (stock == std::trunc(stock)) return fixedNumberText(stock, 0);
+    return fixedNumberText(stock, 2);
+}
+
+}  // namespace
+
+QString StockAlert::title() const {
+    return kind == StockAlertKind::out ? QStringLiteral("Out of stock") : QStringLiteral("Low stock");
+}
+
+QString StockAlert::action() const {
+    return kind == StockAlertKind::out ? QStringLiteral("out_of_stock") : QStringLiteral("low_stock");
+}
+
+std::optional<StockAlert> stockAlertFor(const QString& name, const QString& productId, bool hasThreshold,
+                                        double newStock, double previousStock, double level) {
+    if (previousStock > 0 && newStock <= 0)
+        return StockAlert{StockAlertKind::out, productId, name + QStringLiteral(" is out of stock"), previousStock,
+                          newStock};
+    if (hasThreshold && level > 0 && previousStock > level && newStock > 0 && newStock <= level)
+        return StockAlert{StockAlertKind::low, productId, name + QStringLiteral(" is down to ") + stockText(newStock),
+                          previousStock, newStock};
+    return std::nullopt;
+}
+
+}  // namespace morvane
