@@ -60,6 +60,7 @@ const char* const kBusinessSettings[] = {
     "checkout_journal_v1",
     "void_journal_v1",
     "return_journal_v1",
+    "stock_journal_v1",
     "counter_pin_cache_v1",
     "counter_pin_lockout_v1",
     "staff_role_v1",
