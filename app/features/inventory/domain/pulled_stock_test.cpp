@@ -1,0 +1,49 @@
+// The stock a pull keeps: the signed change each kind of movement stands for, and when this
+// device's own movements are added to the server's figure.
+#include "features/inventory/domain/pulled_stock.h"
+
+#include <gtest/gtest.h>
+
+namespace morvane {
+namespace {
+
+TEST(PulledStock, EachKindTextGivesItsSignedChange) {
+    struct Case {
+        const char* kind;
+        double newStock, previousStock, quantity, delta;
+    };
+    const Case cases[] = {
+        {"Purchase Return", 0, 0, -3, -3}, {"saleVoid", 0, 0, -3, 3}, {"stock_in", 0, 0, 2, 2},
+        {"SALE", 9, 10, 1, -1},            {"opening", 0, 0, 4, 4},   {"adjustment", 7, 10, 99, -3},
+        {"recount", 6, 4, 9, 2},           {"", 6, 4, 9, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(signedStockDelta(c.kind, c.newStock, c.previousStock, c.quantity), c.delta);
+    }
+}
+
+TEST(PulledStock, TheServersFigureGetsOnlyTheMovementsItHasNotSeen) {
+    const std::int64_t lastPush = 1000;
+    const StockMoveSnap pushedSale{"sale", 2, 10, 8, 900};
+    const StockMoveSnap unpushedSale{"sale", 1, 8, 7, 1100};
+    struct Case {
+        const char* name;
+        std::optional<double> local;
+        QList<StockMoveSnap> moves;
+        double pulled, kept;
+    };
+    const Case cases[] = {
+        {"the server holds the pushed sale", 8, {pushedSale, unpushedSale}, 9, 8},
+        {"the server holds none of this device's sales", 8, {pushedSale, unpushedSale}, 11, 8},
+        {"no product here", std::nullopt, {unpushedSale}, 5, 4},
+        {"no movements here: the server's figure stands", 3, {}, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reconcilePulledStock(c.local, c.moves, lastPush, c.pulled), c.kept);
+    }
+}
+
+}  // namespace
+}  // namespace morvane
