@@ -1,0 +1,183 @@
+// The stock writer at the sizes a busy shop reaches:
+// - deducting a 50-line sale (1,000 products, each with a batch lot and an open lot) as one
+//   journaled change, its flushes included;
+// - one product's movements out of a ledger of 1,000,000 movements over 1,000 products.
+// The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder that
+// exists, so that a sync costs what the engine makes it cost rather than what this disk does.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/activity/activity_log.h"
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/clock.h"
+#include "features/inventory/data/inventory_repository_impl.h"
+#include "features/inventory/data/stock_lot_model_adapter.h"
+#include "features/inventory/data/stock_movement_model_adapter.h"
+#include "features/inventory/domain/recipe_sale_lookup.h"
+#include "features/inventory/domain/recipe_sale_poster.h"
+#include "features/product/data/product_model_adapter.h"
+#include "features/purchase/data/purchase_invoice_model_adapter.h"
+#include "stowbox/stowbox_impl.h"
+
+namespace {
+
+using namespace morvane;
+
+constexpr int kProducts = 1000;
+constexpr int kSaleLines = 50;
+constexpr int kLedgerMovements = 1'000'000;
+
+QString productId(int i) {
+    return QStringLiteral("product-%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QString benchFolder() {
+    if (const char* chosen = std::getenv("MORVANE_BENCH_DIR")) return QString::fromLocal8Bit(chosen);
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+// A shop without recipes: what the recipe subsystem answers before any recipe exists.
+class NoRecipes final : public RecipeSaleLookup, public RecipeSalePoster {
+public:
+    bool sellsFromRecipe(const QString&) const override { return false; }
+    bool hasSaleRecipe(const QString&, const QString&) const override { return false; }
+    double postedMenuQty(const QString&, const QString&) const override { return 0; }
+    std::optional<QString> shortageMessage(const QList<SaleStockLine>&) const override { return std::nullopt; }
+    std::expected<void, Failure> align(bool, const PostStockMovement&, const QString&,
+                                       const QList<SaleStockLine>&) override {
+        return {};
+    }
+};
+
+// An engine in a folder of its own with the stock records' adapters, ready before any box opens.
+struct StockEngine {
+    StockEngine() : folder(benchFolder() + QStringLiteral("/morvane-inventory-XXXXXX")) {
+        engine.init(folder.path().toStdString());
+        engine.registerAdapter<ProductModel>(std::make_shared<ProductModelAdapter>());
+        engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
+        engine.registerAdapter<StockLotModel>(std::make_shared<StockLotModelAdapter>());
+        engine.registerAdapter<PurchaseInvoiceModel>(std::make_shared<PurchaseInvoiceModelAdapter>());
+    }
+    QTemporaryDir folder;  // declared first: it outlives the engine
+    stowbox::StowboxImpl engine;
+};
+
+class BenchShop {
+public:
+    StockBoxes boxes() {
+        return {m_engine.openBox<ProductModel>("products"),
+                m_engine.openBox<StockMovementModel>("stock_movements"),
+                m_engine.openBox<StockLotModel>("stock_lots"),
+                m_engine.openBox<PurchaseInvoiceModel>("purchase_invoices"),
+                m_engine.openBox<stowbox::Value>("settings"),
+                m_engine.openBox<stowbox::Value>("sync_queue")};
+    }
+
+    InventoryRepositoryImpl& repository() { return m_repository; }
+
+    // Products with stock enough for every round, each held in a batch lot and an open lot.
+    void stockProducts() {
+        StockBoxes stock = boxes();
+        stowbox::Box<ProductModel>::Entries products;
+        stowbox::Box<StockLotModel>::Entries lots;
+        for (int i = 0; i < kProducts; ++i) {
+            Product product;
+            product.id = productId(i);
+            product.name = QStringLiteral("Item %1").arg(i);
+            product.price = 50;
+            product.purchasePrice = 40;
+            product.stock = 2e9;
+            products.emplace_back(recordKey(product.id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+            for (const bool batched : {true, false}) {
+                auto lot = std::make_shared<StockLotModel>();
+                lot->id = product.id + (batched ? QStringLiteral("-batch") : QStringLiteral("-open"));
+                lot->productId = product.id;
+                lot->batchNo = batched ? QStringLiteral("B%1").arg(i) : QString();
+                lot->expiryMs = batched ? std::optional<std::int64_t>(m_clock.nowMs() + 90LL * 86'400'000) : std::nullopt;
+                lot->qty = 1e9;
+                lot->unitCost = 40;
+                lot->source = batched ? QStringLiteral("PURCHASE") : QStringLiteral("OPEN");
+                lots.emplace_back(recordKey(lot->id), lot);
+            }
+        }
+        stock.products.putAll(std::move(products));
+        stock.lots.putAll(std::move(lots));
+    }
+
+    void fillLedger(int count) {
+        StockBoxes stock = boxes();
+        constexpr int kChunk = 10'000;
+        for (int start = 0; start < count; start += kChunk) {
+            stowbox::Box<StockMovementModel>::Entries movements;
+            for (int i = start; i < start + kChunk && i < count; ++i) {
+                auto model = std::make_shared<StockMovementModel>();
+                model->id = QStringLiteral("m-%1").arg(i, 7, 10, QLatin1Char('0'));
+                model->productId = productId(i % kProducts);
+                model->productName = QStringLiteral("Item %1").arg(i % kProducts);
+                model->type = QStringLiteral("sale");
+                model->quantity = 1;
+                model->previousStock = 100;
+                model->newStock = 99;
+                model->referenceNo = QStringLiteral("INV-%1").arg(i / 3);
+                model->note = QStringLiteral("POS sale");
+                model->createdAt = 1'700'000'000'000 + i;
+                movements.emplace_back(recordKey(model->id), std::move(model));
+            }
+            stock.movements.putAll(std::move(movements));
+        }
+    }
+
+private:
+    StockEngine m_store;
+    stowbox::StowboxImpl& m_engine = m_store.engine;
+    SystemClock m_clock;
+    NoRecipes m_recipes;
+    SyncQueue m_queue{m_engine.openBox<stowbox::Value>("sync_queue"), m_clock};
+    SyncMeta m_syncMeta{m_engine.openBox<stowbox::Value>("settings"), m_queue, m_clock};
+    ActivityLog m_activityLog{m_engine.openBox<stowbox::Value>("settings"), m_clock};
+    InventoryRepositoryImpl m_repository{boxes(),
+                                         {.syncMeta = m_syncMeta,
+                                          .clock = m_clock,
+                                          .activityLog = m_activityLog,
+                                          .tracksStock = [] { return true; },
+                                          .addNotice = [](const InboxNotice&) {},
+                                          .scheduleSync = [] {},
+                                          .recipes = m_recipes,
+                                          .recipePoster = m_recipes}};
+};
+
+void BM_ApplySale50Lines(benchmark::State& state) {
+    BenchShop shop;
+    shop.stockProducts();
+    QList<SaleStockLine> lines;
+    for (int i = 0; i < kSaleLines; ++i)
+        lines.append({.productId = productId(i * (kProducts / kSaleLines)), .quantity = 1.0 + i % 3});
+    int bill = 0;
+    for (auto _ : state) {
+        const auto applied = shop.repository().applySale(false, QStringLiteral("INV-%1").arg(++bill), lines);
+        if (!applied) state.SkipWithError(applied.error().message.toStdString().c_str());
+    }
+    state.SetLabel("50 lines, 1,000 products with 2 lots each, flushed");
+}
+BENCHMARK(BM_ApplySale50Lines)->Unit(benchmark::kMillisecond);
+
+void BM_MovementsOfOneProductIn1MLedger(benchmark::State& state) {
+    BenchShop shop;
+    shop.fillLedger(kLedgerMovements);
+    for (auto _ : state) {
+        const auto movements = shop.repository().getMovements(productId(7));
+        if (!movements || movements->size() != kLedgerMovements / kProducts)
+            state.SkipWithError("the product's movements were not found");
+        benchmark::DoNotOptimize(movements);
+    }
+    state.SetLabel("1,000,000 movements over 1,000 products, 1,000 of them listed");
+}
+BENCHMARK(BM_MovementsOfOneProductIn1MLedger)->Unit(benchmark::kMillisecond);
+
+}  // namespace
