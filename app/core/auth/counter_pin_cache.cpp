@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/data/stored_fields.h"
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/business/business_flags.h"
 #include "core/business/business_profile_settings.h"
 #include "core/catalog/category_document.h"

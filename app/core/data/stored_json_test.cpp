@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "stowbox/testing/value_printers.h"
 
 namespace morvane {

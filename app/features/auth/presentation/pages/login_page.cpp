@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_api.h"
 #include "core/auth/auth_api_exception.h"
 #include "core/auth/auth_session.h"

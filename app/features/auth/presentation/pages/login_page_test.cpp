@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/auth/permission_service.h"
 #include "core/business/business_type.h"

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_api_exception.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/reply_fields.h"

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/business/business_type.h"
 #include "core/business/business_type_catalog.h"
