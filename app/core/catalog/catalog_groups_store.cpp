@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/catalog/document_index.h"
+#include "core/catalog/synced_documents.h"
 #include "core/data/stored_json.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
@@ -262,13 +262,7 @@ QStringList CatalogGroupsStore::linkedIds(const QString& modifiersText) const {
 }
 
 ValueList CatalogGroupsStore::storedDocs() const {
-    const std::optional<Value> stored = m_settings.get(kGroupsKey);
-    const ValueList* list = stored ? stored->tryAs<ValueList>() : nullptr;
-    ValueList docs;
-    if (!list) return docs;
-    for (const Value& item : *list)
-        if (item.is<ValueMap>()) docs.push_back(item);
-    return docs;
+    return storedDocumentList(m_settings, kGroupsKey);
 }
 
 void CatalogGroupsStore::storeDocs(ValueList docs) {

@@ -13,7 +13,7 @@
 #include "core/business/business_flags.h"
 #include "core/business/business_profile_settings.h"
 #include "core/catalog/category_document.h"
-#include "core/catalog/document_index.h"
+#include "core/catalog/synced_documents.h"
 #include "core/data/stored_json.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
@@ -177,13 +177,7 @@ void CategoryHelper::applySyncPull(const nlohmann::ordered_json& documents) {
 }
 
 ValueList CategoryHelper::syncedDocs() const {
-    const std::optional<Value> stored = m_settings.get(kDocsKey);
-    const ValueList* list = stored ? stored->tryAs<ValueList>() : nullptr;
-    ValueList docs;
-    if (!list) return docs;
-    for (const Value& item : *list)
-        if (item.is<ValueMap>()) docs.push_back(item);
-    return docs;
+    return storedDocumentList(m_settings, kDocsKey);
 }
 
 QStringList CategoryHelper::syncedNames() const {

@@ -9,12 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/sync/sync_meta.h"
-#include "core/sync/sync_queue.h"
 #include "features/product/data/product_model_adapter.h"
 #include "stowbox/testing/value_printers.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/temp_stowbox.h"
+#include "tests/support/synced_stowbox.h"
 
 namespace morvane {
 namespace {
@@ -59,13 +56,13 @@ protected:
         return product ? product->id : product.error().message;
     }
 
-    test::FakeClock m_clock;
-    test::TempStowbox m_stowbox;
+    test::SyncedStowbox m_synced;
+    test::FakeClock& m_clock = m_synced.clock;
+    test::TempStowbox& m_stowbox = m_synced.stowbox;
     stowbox::Box<ProductModel> m_products = m_stowbox.box<ProductModel>("products");
-    stowbox::Box<Value> m_settings = m_stowbox.box("settings");
-    stowbox::Box<Value> m_queueBox = m_stowbox.box("sync_queue");
-    SyncQueue m_queue{m_queueBox, m_clock};
-    SyncMeta m_meta{m_settings, m_queue, m_clock};
+    stowbox::Box<Value>& m_settings = m_synced.settings;
+    stowbox::Box<Value>& m_queueBox = m_synced.queueBox;
+    SyncMeta& m_meta = m_synced.meta;
     int m_syncRequests = 0;
     std::vector<Activity> m_activities;
     ProductRepositoryImpl m_repository{

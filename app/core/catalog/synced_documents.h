@@ -1,4 +1,5 @@
-// Synced documents by id while a pull is merged into the stored list.
+// Lists of synced documents kept as maps under one key of the box "settings": reading them, and
+// indexing them by id while a pull is merged in.
 #pragma once
 
 #include <QHash>
@@ -8,8 +9,20 @@
 #include <vector>
 
 #include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
 
 namespace morvane {
+
+// The maps stored under `key`; anything else there, or in the list, is left out.
+inline stowbox::ValueList storedDocumentList(const stowbox::Box<stowbox::Value>& settings, const char* key) {
+    const std::optional<stowbox::Value> stored = settings.get(key);
+    const stowbox::ValueList* list = stored ? stored->tryAs<stowbox::ValueList>() : nullptr;
+    stowbox::ValueList docs;
+    if (!list) return docs;
+    for (const stowbox::Value& item : *list)
+        if (item.is<stowbox::ValueMap>()) docs.push_back(item);
+    return docs;
+}
 
 // Keeps the list's first order: a replaced document keeps its place, a removed one that comes
 // back goes to the end.
