@@ -64,32 +64,36 @@ bool runGuarded(QMainWindow& window, const std::function<void()>& steps) {
     return false;
 }
 
-bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& setup) {
+RunningApp::RunningApp() = default;
+
+RunningApp::~RunningApp() { stop(); }
+
+void RunningApp::stop() {
+    m_routerSlot.reset();
+    m_holders.reset();
+    m_services.reset();
+    m_engine.reset();
+}
+
+bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup) {
     const DesktopProfile profile = DesktopProfile::readArgs(setup.arguments);
-    // What a start makes lives as long as the process: screens and timers use it until the window
-    // closes. A later start in the same process (only tests make one) replaces it, the router and
-    // its pages first, the engine last.
-    static std::unique_ptr<stowbox::StowboxImpl> engine;
-    static std::unique_ptr<AppServices> services;
-    static std::unique_ptr<RootStateHolders> holders;
-    static std::unique_ptr<AppRouterSlot> routerSlot;
-    routerSlot.reset();
-    holders.reset();
-    services.reset();
-    engine = std::make_unique<stowbox::StowboxImpl>();
+    app.stop();
+    app.m_engine = std::make_unique<stowbox::StowboxImpl>();
+    stowbox::StowboxImpl& engine = *app.m_engine;
 
     return runGuarded(window, [&] {
         const QString documents = setup.documentsFolder.isEmpty()
                                       ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                       : setup.documentsFolder;
-        StowboxDatabase::init({*engine, documents, setup.secureStore, profile});
+        StowboxDatabase::init({engine, documents, setup.secureStore, profile});
         PictureFolders::setRoot(profile.dataFolder(documents));
 
-        services = std::make_unique<AppServices>(&channel);
-        services->fullscreen.restore();
+        app.m_services = std::make_unique<AppServices>(&channel);
+        AppServices& services = *app.m_services;
+        services.fullscreen.restore();
 
-        services->restaurantMode.hydrate();
-        services->businessProfile.hydrate();
+        services.restaurantMode.hydrate();
+        services.businessProfile.hydrate();
         AppLanguageSettings::hydrate();
         AppColorThemeSettings::hydrate();
 
@@ -97,28 +101,29 @@ bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& set
         AuthSession::instance().configure(setup.secureStore, profile);
         AuthSession::instance().load();
 
-        initServiceLocator(sl(), *services);
+        initServiceLocator(sl(), services);
 
-        holders = std::make_unique<RootStateHolders>(sl());
-        routerSlot = std::make_unique<AppRouterSlot>();
+        app.m_holders = std::make_unique<RootStateHolders>(sl());
+        app.m_routerSlot = std::make_unique<AppRouterSlot>();
         ActiveAccountWatcher& accountWatcher = ActiveAccountWatcher::instance();
-        AppRouter& router = configureAppRouter(
-            *routerSlot, {*services, *holders, services->openShop, services->startup, services->bootstrap, accountWatcher});
+        AppRouter& router =
+            configureAppRouter(*app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup,
+                                                   services.bootstrap, accountWatcher});
 
         AppLanguageSettings::onChanged = rebuildOpenUi;
         AppColorThemeSettings::onChanged = rebuildOpenUi;
 
         window.setCentralWidget(new MyApp({.router = router,
-                                           .holders = *holders,
+                                           .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),
                                            .tasks = {&accountWatcher},
-                                           .sync = services->sync}));
+                                           .sync = services.sync}));
     });
 }
 
-void appMain(QMainWindow& window, WindowChannel& channel, const QStringList& arguments) {
+void appMain(RunningApp& app, QMainWindow& window, WindowChannel& channel, const QStringList& arguments) {
     static KeychainSecureStore secureStore;
-    startApp(window, channel, {arguments, secureStore, {}});
+    startApp(app, window, channel, {arguments, secureStore, {}});
 }
 
 }  // namespace morvane

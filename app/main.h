@@ -5,17 +5,21 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QMainWindow;
 
+namespace stowbox {
+class StowboxImpl;
+}
+
 namespace morvane {
 
+class AppRouterSlot;
+class AppServices;
+class RootStateHolders;
 class SecureStore;
 class WindowChannel;
-
-// Fills the runner's main window with the app, or with the reason it could not start. `channel`
-// is the window's side of the app's window calls; both outlive the app.
-void appMain(QMainWindow& window, WindowChannel& channel, const QStringList& arguments);
 
 // What a start is given besides its window: the process arguments, the secure store and the
 // folder the data folder lives in (empty: the user's data folder). All outlive the app.
@@ -25,8 +29,37 @@ struct StartSetup {
     QString documentsFolder;
 };
 
-// The main engine's start order, inside the failure guard. True when every step ran.
-bool startApp(QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
+// What a start makes: the database engine, the app's services, the root state holders and the
+// router. Its owner keeps it while the app runs and lets it go after the window and before the
+// application object, so the router and its pages go first and the engine, which flushes every box
+// as it closes, last, while everything it needs is still there. A later start replaces it whole.
+class RunningApp final {
+public:
+    RunningApp();
+    ~RunningApp();
+    RunningApp(const RunningApp&) = delete;
+    RunningApp& operator=(const RunningApp&) = delete;
+
+    // Takes everything down in the order above; the destructor does it too.
+    void stop();
+
+private:
+    friend bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
+
+    std::unique_ptr<stowbox::StowboxImpl> m_engine;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<RootStateHolders> m_holders;
+    std::unique_ptr<AppRouterSlot> m_routerSlot;
+};
+
+// Fills the runner's main window with the app, or with the reason it could not start. `channel`
+// is the window's side of the app's window calls; `app` holds what the start makes. The window
+// and the channel outlive the app.
+void appMain(RunningApp& app, QMainWindow& window, WindowChannel& channel, const QStringList& arguments);
+
+// The main engine's start order, inside the failure guard, into `app` (what it held before goes
+// first). True when every step ran.
+bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
 
 // Runs the start steps inside the failure guard: when one throws, the window shows only why
 // ("startFailure") and nothing else starts. True when every step ran.

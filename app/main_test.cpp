@@ -67,10 +67,11 @@ TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
     QTemporaryDir home;
     test::MemorySecureStore store;
     store.entries().insert("p_front_auth_token", "token-9");
+    RunningApp app;
     QMainWindow window;
     NoWindow channel;
 
-    ASSERT_TRUE(startApp(window, channel, {{"--profile", "front"}, store, home.path()}));
+    ASSERT_TRUE(startApp(app, window, channel, {{"--profile", "front"}, store, home.path()}));
     EXPECT_TRUE(QFileInfo::exists(home.filePath("morvane_front/settings.stowbox")));
     EXPECT_EQ(PictureFolders::path(PictureFolder::productImages), home.filePath("morvane_front/product_images"));
     EXPECT_EQ(channel.asked, std::vector<bool>{true});
@@ -84,10 +85,11 @@ TEST(AppStart, AnUnreadableSecureStoreShowsTheFailureScreenWithItsReason) {
     QTemporaryDir home;
     test::MemorySecureStore store;
     store.failWith("The secret service is locked");
+    RunningApp app;
     QMainWindow window;
     NoWindow channel;
 
-    EXPECT_FALSE(startApp(window, channel, {{}, store, home.path()}));
+    EXPECT_FALSE(startApp(app, window, channel, {{}, store, home.path()}));
     EXPECT_TRUE(failureText(window).startsWith("Morvane failed to start.\n\n"));
     EXPECT_TRUE(failureText(window).contains("The secret service is locked"));
     EXPECT_TRUE(channel.asked.empty());

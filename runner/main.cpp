@@ -44,8 +44,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Declared before the window: what the app made goes after its pages and before the
+    // application object (see RunningApp).
+    RunningApp app;
     HostWindow window(identity.windowTitle);
-    appMain(window, window, arguments);
+    appMain(app, window, window, arguments);
     if (!displayLaunch) {
         QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &HostWindow::raiseToFront);
         if (!instance.listen()) qWarning("A second copy of this profile will not be able to raise this window");

@@ -4,10 +4,26 @@
 #include "core/data/stowbox_database.h"
 #include "core/sync/sync_requests.h"
 #include "features/expense/data/expense_repository_impl.h"
+#include "features/product/data/product_repository_impl.h"
+#include "features/product/domain/usecases/add_product_use_case.h"
+#include "features/product/domain/usecases/delete_product_use_case.h"
+#include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
+#include "features/product/domain/usecases/get_products_use_case.h"
+#include "features/product/domain/usecases/update_product_use_case.h"
 #include "features/shop/data/shop_repository_impl.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
+
+namespace {
+
+template <class UseCase>
+void registerProductUseCase(ServiceLocator& locator) {
+    locator.registerLazySingleton<UseCase>(
+        [&locator] { return std::make_unique<UseCase>(locator.get<ProductRepository>()); });
+}
+
+}  // namespace
 
 ServiceLocator& sl() {
     static ServiceLocator locator;
@@ -30,6 +46,17 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
                 services.activityLog.record(action, module, summary, {.entityId = entityId});
             });
     });
+    locator.registerLazySingleton<ProductRepository, ProductRepositoryImpl>([&services] {
+        return std::make_unique<ProductRepositoryImpl>(
+            StowboxDatabase::productBox(), services.syncMeta, scheduleSync,
+            [&services](const QString& action, const QString& module, const QString& summary,
+                        const ActivityDetails& details) { services.activityLog.record(action, module, summary, details); });
+    });
+    registerProductUseCase<GetProductsUseCase>(locator);
+    registerProductUseCase<GetProductByBarcodeUseCase>(locator);
+    registerProductUseCase<AddProductUseCase>(locator);
+    registerProductUseCase<UpdateProductUseCase>(locator);
+    registerProductUseCase<DeleteProductUseCase>(locator);
     locator.registerFactory<ShopBloc>([&locator] {
         return std::make_unique<ShopBloc>(locator.get<GetShopUseCase>(), locator.get<UpdateShopUseCase>());
     });

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 namespace morvane::test {
 
 namespace {

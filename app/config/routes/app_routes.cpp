@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <nlohmann/json.hpp>
+
 #include "config/routes/app_redirect.h"
 #include "core/app_services.h"
 #include "core/auth/active_account_watcher.h"

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/data/stored_fields.h"
 #include "core/utils/clock.h"

@@ -1,6 +1,8 @@
 // Reading the account-deletion replies.
 #include "core/auth/account_deletion.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/debug_otp.h"
 #include "core/auth/reply_fields.h"
 #include "core/utils/json_text.h"

@@ -1,6 +1,8 @@
 // Reading the account calls' answers.
 #include "core/auth/account_reply.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/network/http_response.h"
 #include "core/utils/json_text.h"
 

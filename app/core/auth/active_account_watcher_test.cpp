@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "tests/support/fake_app_lifecycle.h"
 #include "tests/support/fake_back_office.h"

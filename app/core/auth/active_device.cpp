@@ -1,6 +1,8 @@
 // Reading a device row.
 #include "core/auth/active_device.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/reply_fields.h"
 
 namespace morvane {

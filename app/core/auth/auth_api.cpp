@@ -1,6 +1,8 @@
 // Account calls: each request, and the order in which its reply is judged.
 #include "core/auth/auth_api.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/account_reply.h"
 #include "core/auth/device_identity.h"
 #include "core/auth/reply_fields.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/account_reply.h"
 #include "core/auth/device_identity.h"
 #include "core/auth/sign_in_device.h"

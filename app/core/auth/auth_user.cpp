@@ -1,6 +1,8 @@
 // Reading and writing the server's form of a signed-in user.
 #include "core/auth/auth_user.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 
 namespace morvane {

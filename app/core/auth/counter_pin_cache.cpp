@@ -4,13 +4,15 @@
 #include <QByteArray>
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/data/stored_fields.h"
+#include "core/security/password_digest.h"
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
@@ -28,14 +30,14 @@ constexpr qsizetype kDigestBytes = 32;
 
 QByteArray pinDigest(const QString& pin, const QByteArray& salt) {
     QByteArray secret = pin.toUtf8();
-    QByteArray digest(kDigestBytes, '\0');
-    const int done = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                                       reinterpret_cast<const unsigned char*>(salt.constData()),
-                                       int(salt.size()), CounterPinCache::kRounds, EVP_sha256(),
-                                       int(digest.size()), reinterpret_cast<unsigned char*>(digest.data()));
-    OPENSSL_cleanse(secret.data(), std::size_t(secret.size()));
-    if (done != 1) throw std::runtime_error("The PIN digest could not be computed.");
-    return digest;
+    try {
+        QByteArray digest = pbkdf2Sha256(secret, salt, CounterPinCache::kRounds, kDigestBytes);
+        OPENSSL_cleanse(secret.data(), std::size_t(secret.size()));
+        return digest;
+    } catch (const std::runtime_error&) {
+        OPENSSL_cleanse(secret.data(), std::size_t(secret.size()));
+        throw std::runtime_error("The PIN digest could not be computed.");
+    }
 }
 
 QByteArray randomSalt() {

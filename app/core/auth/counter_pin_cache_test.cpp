@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "core/sync/setting_reads.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_shop_database.h"

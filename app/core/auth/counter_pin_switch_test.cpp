@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/auth/counter_pin_cache.h"
 #include "core/auth/permission_service.h"

@@ -1,6 +1,8 @@
 // Passing on a test server's OTP in debug builds only.
 #include "core/auth/debug_otp.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/reply_fields.h"
 
 namespace morvane {

@@ -1,6 +1,8 @@
 // Reading a sign-in reply.
 #include "core/auth/login_result.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/account_reply.h"
 #include "core/auth/reply_fields.h"
 

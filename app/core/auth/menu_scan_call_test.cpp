@@ -2,6 +2,10 @@
 // the reply with their names and units cleaned, and the refusals.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_api.h"
 #include "tests/support/account_call_test.h"
 
@@ -50,7 +54,10 @@ TEST_F(MenuScanCallTest, UploadsThePhotoWithItsFieldsAndReadsTheProposals) {
     };
     EXPECT_EQ(read, expected);
 
-    const test::RecordedRequest& sent = *server.lastRequestTo("/api/menu_scan");
+    // A copy: the request lives inside the optional the server hands back.
+    const std::optional<test::RecordedRequest> request = server.lastRequestTo("/api/menu_scan");
+    ASSERT_TRUE(request);
+    const test::RecordedRequest& sent = *request;
     EXPECT_EQ(sent.header("Authorization"), "Bearer tok-5");
     EXPECT_EQ(sent.header("X-Api-Token"), "tok-5");
     EXPECT_TRUE(sent.header("Content-Type")->startsWith("multipart/form-data; boundary="));

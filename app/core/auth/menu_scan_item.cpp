@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
 

@@ -1,6 +1,8 @@
 // Field readers of the account replies.
 #include "core/auth/reply_fields.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/account_reply.h"
 #include "core/utils/json_text.h"
 

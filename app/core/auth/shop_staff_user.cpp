@@ -1,6 +1,8 @@
 // Reading a staff row.
 #include "core/auth/shop_staff_user.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/reply_fields.h"
 
 namespace morvane {

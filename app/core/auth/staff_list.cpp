@@ -1,6 +1,8 @@
 // Reading the staff reply.
 #include "core/auth/staff_list.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/reply_fields.h"
 #include "core/utils/json_text.h"
 

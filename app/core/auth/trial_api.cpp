@@ -1,6 +1,8 @@
 // The mobile-number calls and the order in which their replies are judged.
 #include "core/auth/trial_api.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/account_reply.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/debug_otp.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/account_reply.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/debug_otp.h"

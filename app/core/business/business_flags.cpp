@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/i18n/app_language_settings.h"
 
 namespace morvane {

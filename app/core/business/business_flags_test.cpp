@@ -9,6 +9,8 @@
 #include <array>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 
 namespace morvane {

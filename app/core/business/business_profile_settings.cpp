@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "stowbox/testing/value_printers.h"

@@ -1,6 +1,8 @@
 // The business-type list from the server, the settings and the program.
 #include "core/business/business_type_catalog.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/business/business_type.h"
 #include "core/data/stored_fields.h"
 #include "core/data/stowbox_database.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/data/stored_fields.h"
 #include "core/utils/json_text.h"
 #include "tests/support/account_call_test.h"

@@ -1,6 +1,8 @@
 // Reading and writing a business-type card.
 #include "core/business/business_type_option.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 
 namespace morvane {

@@ -10,13 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/business/business_flags.h"
 #include "core/business/business_profile_settings.h"
 #include "core/catalog/category_document.h"
+#include "core/catalog/synced_documents.h"
 #include "core/data/stored_json.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
-#include "stowbox/binary/key.h"
 
 namespace morvane {
 
@@ -29,16 +31,10 @@ namespace {
 constexpr const char* kDocsKey = "shop_categories_v1";
 constexpr const char* kCustomKey = "custom_product_categories";
 constexpr const char* kEntity = "category";
-const QString kStampPrefix = QStringLiteral("sync_updated_category_");
 
 void sortIgnoringCase(QStringList& names) {
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
-}
-
-// A pulled id whose stamp key the box cannot hold would fail every later pull of the list.
-bool stampKeyFits(const QString& id) {
-    return static_cast<std::size_t>((kStampPrefix + id).toUtf8().size()) <= stowbox::Key::kMaxTextKeyBytes;
 }
 
 Value document(const QString& id, const QString& name, std::int64_t sortOrder, bool isActive,
@@ -64,36 +60,6 @@ QString newId(std::int64_t nowMs, const ValueList& docs) {
         if (!taken.contains(id)) return id;
     }
 }
-
-// Documents by id, in their first order: a replaced one keeps its place, a removed one that comes
-// back goes to the end.
-class DocumentIndex final {
-public:
-    void put(const QString& id, Value doc) {
-        if (const auto found = m_positions.constFind(id); found != m_positions.cend()) {
-            m_docs[*found] = std::move(doc);
-            return;
-        }
-        m_positions.insert(id, m_docs.size());
-        m_docs.emplace_back(std::move(doc));
-    }
-    void remove(const QString& id) {
-        if (const auto found = m_positions.constFind(id); found != m_positions.cend()) {
-            m_docs[*found].reset();
-            m_positions.erase(found);
-        }
-    }
-    ValueList list() const {
-        ValueList docs;
-        for (const std::optional<Value>& doc : m_docs)
-            if (doc) docs.push_back(*doc);
-        return docs;
-    }
-
-private:
-    std::vector<std::optional<Value>> m_docs;  // a removed document leaves an empty slot
-    QHash<QString, std::size_t> m_positions;
-};
 
 }  // namespace
 
@@ -199,7 +165,8 @@ void CategoryHelper::applySyncPull(const nlohmann::ordered_json& documents) {
         Value pulled = storedValueFromJson(item);
         const CategoryDocument read(pulled.as<ValueMap>());
         const QString id = read.id();
-        if (id.isEmpty() || !stampKeyFits(id)) continue;
+        // A pulled id whose stamp key the box cannot hold would fail every later pull of the list.
+        if (id.isEmpty() || !SyncMeta::stampKeyFits(kEntity, id)) continue;
         const std::int64_t time = read.updatedAtMs();
         if (time > 0 && time < m_syncMeta.updatedAt(kEntity, id)) continue;
         if (read.isDeleted())
@@ -212,13 +179,7 @@ void CategoryHelper::applySyncPull(const nlohmann::ordered_json& documents) {
 }
 
 ValueList CategoryHelper::syncedDocs() const {
-    const std::optional<Value> stored = m_settings.get(kDocsKey);
-    const ValueList* list = stored ? stored->tryAs<ValueList>() : nullptr;
-    ValueList docs;
-    if (!list) return docs;
-    for (const Value& item : *list)
-        if (item.is<ValueMap>()) docs.push_back(item);
-    return docs;
+    return storedDocumentList(m_settings, kDocsKey);
 }
 
 QStringList CategoryHelper::syncedNames() const {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/business/business_profile_settings.h"
 #include "core/catalog/category_group_docs.h"
 #include "core/data/stored_json.h"

@@ -1,9 +1,11 @@
-// JSON to stored values.
+// JSON to stored values and back.
 #include "core/data/stored_json.h"
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace morvane {
 
@@ -44,6 +46,57 @@ Value storedValueFromJson(const Json& json) {
             break;
     }
     return Value();
+}
+
+namespace {
+
+template <class List>
+Json arrayOf(const List& list) {
+    Json array = Json::array();
+    for (const auto& item : list) array.push_back(item);
+    return array;
+}
+
+}  // namespace
+
+Json jsonFromStoredValue(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::Integer:
+            return value.as<std::int64_t>();
+        case Value::Kind::Real:
+            return value.as<double>();
+        case Value::Kind::Boolean:
+            return value.as<bool>();
+        case Value::Kind::Text:
+            return value.as<std::string>();
+        case Value::Kind::IntegerList:
+            return arrayOf(value.as<stowbox::IntList>());
+        case Value::Kind::RealList:
+            return arrayOf(value.as<stowbox::RealList>());
+        case Value::Kind::BooleanList:
+            return arrayOf(value.as<stowbox::BoolList>());
+        case Value::Kind::TextList:
+            return arrayOf(value.as<stowbox::TextList>());
+        case Value::Kind::List: {
+            Json array = Json::array();
+            for (const Value& item : value.as<stowbox::ValueList>()) array.push_back(jsonFromStoredValue(item));
+            return array;
+        }
+        case Value::Kind::Map: {
+            Json object = Json::object();
+            for (const auto& [key, item] : value.as<stowbox::ValueMap>()) {
+                const std::string* text = key.tryAs<std::string>();
+                object[text ? *text : jsonFromStoredValue(key).dump()] = jsonFromStoredValue(item);
+            }
+            return object;
+        }
+        case Value::Kind::Null:
+        case Value::Kind::Bytes:
+        case Value::Kind::LinkedList:
+        case Value::Kind::Record:
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace morvane

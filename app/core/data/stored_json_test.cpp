@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "stowbox/testing/value_printers.h"
 
 namespace morvane {
@@ -25,6 +27,20 @@ TEST(StoredJson, KindsOrderAndNumberFormsAreKept) {
     });
     // Maps compare in order and values by kind, so 2 read as 2.0 or "a" before "z" would fail.
     EXPECT_EQ(storedValueFromJson(json), expected);
+}
+
+TEST(StoredJson, StoredValuesGoBackToTheSameJson) {
+    const auto json = nlohmann::ordered_json::parse(
+        R"({"z":2,"a":2.0,"list":[true,null,"चाय",-1],"map":{"neg":-5,"empty":[]}})");
+    EXPECT_EQ(jsonFromStoredValue(storedValueFromJson(json)).dump(), json.dump());
+
+    // Lists of one kind, keys that are no text, and values without a JSON form.
+    const Value stored(ValueMap{
+        {Value("texts"), Value(stowbox::TextList{"a", "b"})},
+        {Value(7), Value(stowbox::RealList{1.5})},
+        {Value("bytes"), Value(stowbox::Bytes{1, 2})},
+    });
+    EXPECT_EQ(jsonFromStoredValue(stored).dump(), R"({"texts":["a","b"],"7":[1.5],"bytes":null})");
 }
 
 }  // namespace

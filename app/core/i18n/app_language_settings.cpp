@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_dictionaries.h"
 #include "core/sync/setting_reads.h"

@@ -10,6 +10,8 @@
 #include <optional>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "core/data/stowbox_database.h"
 #include "stowbox/stowbox_impl.h"
 #include "stowbox/testing/value_printers.h"

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/network/http_transport_error.h"
 #include "core/network/server_address.h"
 #include "core/utils/timer_source.h"

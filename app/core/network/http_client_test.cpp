@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/network/http_transport_error.h"
 #include "core/network/server_address.h"
 #include "tests/support/fake_back_office.h"

@@ -1,6 +1,8 @@
 // Reading a server's answer.
 #include "core/network/http_response.h"
 
+#include <nlohmann/json.hpp>
+
 namespace morvane {
 
 QByteArray HttpResponse::header(const QByteArray& name) const {

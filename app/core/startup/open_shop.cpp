@@ -1,6 +1,8 @@
 // The shop entry: shop record, business profile, the set-up gates, then where to go.
 #include "core/startup/open_shop.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/startup/onboarding_gate.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/business/business_type.h"
 #include "tests/support/started_task.h"
 #include "tests/support/startup_test.h"

@@ -3,6 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/local_file_image.h"

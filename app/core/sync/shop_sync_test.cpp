@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"

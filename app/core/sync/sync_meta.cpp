@@ -11,6 +11,7 @@
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
+#include "stowbox/binary/key.h"
 
 namespace morvane {
 namespace {
@@ -97,6 +98,10 @@ void SyncMeta::touchStockLot(const QString& lotId) {
 }
 void SyncMeta::touchSupplierPayment(const QString& id) {
     touch(QStringLiteral("supplier_payment"), id);
+}
+
+bool SyncMeta::stampKeyFits(const QString& entity, const QString& id) {
+    return static_cast<std::size_t>(stampKey(entity, id).toUtf8().size()) <= stowbox::Key::kMaxTextKeyBytes;
 }
 
 std::int64_t SyncMeta::updatedAt(const QString& entity, const QString& id, std::int64_t fallback) const {

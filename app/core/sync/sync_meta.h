@@ -52,6 +52,9 @@ public:
     void touchSupplierPayment(const QString& id);
 
     std::int64_t updatedAt(const QString& entity, const QString& id, std::int64_t fallback = 0) const;
+    // Whether the stamp key of that record fits in a box key; an id from outside that is too long
+    // for it would make every touch of it fail.
+    static bool stampKeyFits(const QString& entity, const QString& id);
     std::int64_t shopUpdated() const;  // now when never stamped
     // The later of the tables and sessions stamps; now when neither is above 0.
     std::int64_t restaurantUpdated() const;

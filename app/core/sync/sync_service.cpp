@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/auth/platform/connectivity_monitor.h"
 #include "core/data/stowbox_database.h"

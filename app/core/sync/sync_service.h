@@ -16,7 +16,7 @@
 #include "core/sync/sync_result.h"
 #include "core/utils/timer_source.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace morvane {
 

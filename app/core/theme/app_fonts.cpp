@@ -1,7 +1,9 @@
 #include "core/theme/app_fonts.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QtDebug>
 
 namespace morvane {
@@ -32,7 +34,21 @@ QStringList fontFiles(const AppFontFolders& folders) {
     for (const char* style : {"Regular", "Bold"}) {
         files << noto.filePath(QStringLiteral("NotoSansDevanagari-%1.ttf").arg(QLatin1String(style)));
     }
+    files << noto.filePath(QStringLiteral("NotoColorEmoji.ttf"));
     return files;
+}
+
+// A substitute is where Qt looks first for a glyph its family lacks, before the system's own
+// choice, which draws flags as boxes and many symbols in black and white.
+void fallBackToEmoji() {
+    QStringList families = {AppFonts::family(AppTypeface::ibmPlexSans),
+                            AppFonts::family(AppTypeface::notoSansDevanagari),
+                            AppFonts::family(AppTypeface::plusJakartaSans)};
+    if (QGuiApplication::instance()) families << QGuiApplication::font().family();
+    for (const QString& family : families) {
+        if (!QFont::substitutes(family).contains(AppFonts::kEmojiFamily))
+            QFont::insertSubstitution(family, AppFonts::kEmojiFamily);
+    }
 }
 
 }  // namespace
@@ -54,11 +70,20 @@ QString AppFonts::family(AppTypeface typeface) {
     return QStringLiteral("IBM Plex Sans");
 }
 
+QFont AppFonts::scaled(QFont font, double factor) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    return font;
+}
+
 AppFontLoadReport AppFonts::load(const AppFontFolders& folders) {
     AppFontLoadReport report;
     for (const QString& file : fontFiles(folders)) {
         (QFontDatabase::addApplicationFont(file) >= 0 ? report.loaded : report.missing) << file;
     }
+    fallBackToEmoji();
     if (!report.missing.isEmpty()) {
         qWarning().noquote() << QStringLiteral(
                                     "Font files missing, their text falls back to the system font: %1")

@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "core/theme/app_color_theme_settings.h"
+#include "core/theme/app_text_colors.h"
 
 namespace morvane {
 
@@ -16,6 +17,9 @@ struct AppPalette final {
     static QColor primaryLight() { return AppColorThemeSettings::accent().primaryLight; }
     static QColor primarySoft() { return AppColorThemeSettings::accent().primarySoft; }
     static QColor primaryBorder() { return AppColorThemeSettings::accent().primaryBorder; }
+
+    // Text colours of the current scheme that read at 4.5:1 (AppTextColors).
+    static AppTextColors text() { return AppTextColors::of(AppColorThemeSettings::accent()); }
 };
 
 }  // namespace morvane

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_text_colors.h"
+#include "core/theme/contrast.h"
 
 namespace morvane {
 namespace {
@@ -15,21 +17,25 @@ QColor withAlpha(QColor color, double opacity) {
 }
 
 // Placeholders are "@name"; longer names come first so "@primarySoft" is not read as "@primary".
+// Every rule names the class or object it styles. A push button is filled with the accent only
+// when it is raised; a flat one is a text button, so rows, links and the parts of a field that
+// are made of flat buttons never pick up the accent as a block behind dark text.
 constexpr const char* kTemplate = R"(
-QPushButton {
-    background: @primary; color: @onPrimary; border: none; border-radius: 12px;
-    padding: 16px 24px; font-weight: 700;
+QPushButton { border: none; border-radius: 12px; font-weight: 700; }
+QPushButton[flat="false"] { background: @primary; color: @onPrimary; padding: 16px 24px; }
+QPushButton[flat="false"]:disabled { background: @primaryDisabled; }
+QPushButton[flat="true"], QPushButton[buttonStyle="text"] {
+    background: transparent; color: @primaryText; padding: 8px 12px;
 }
-QPushButton:disabled { background: @primaryDisabled; }
-QPushButton[buttonStyle="text"] { background: transparent; color: @primary; padding: 8px 12px; }
 QPushButton[buttonStyle="outlined"] {
-    background: transparent; color: @primary; border: 1px solid @border; padding: 12px 24px;
+    background: transparent; color: @primaryText; border: 1px solid @border; padding: 12px 24px;
 }
-QPushButton[buttonStyle="outlined"]:disabled, QPushButton[buttonStyle="text"]:disabled { color: @hint; }
+QPushButton[flat="true"]:disabled, QPushButton[buttonStyle="outlined"]:disabled,
+QPushButton[buttonStyle="text"]:disabled { color: @hint; }
 QPushButton#primaryButton { border-radius: 16px; padding: 0 16px; }
 QPushButton#primaryButton QLabel { color: @onPrimary; font-weight: 700; }
 QPushButton#cancelActionButton { border-radius: 14px; }
-QPushButton#confirmDestructiveButton { background: @error; border-radius: 16px; padding: 0 16px; }
+QPushButton#confirmDestructiveButton { background: @error; color: @onError; border-radius: 16px; padding: 0 16px; }
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox {
     background: @surface; color: @text; border: 1px solid @border; border-radius: 12px; padding: 15px;
 }
@@ -42,11 +48,11 @@ QLineEdit[dense="true"]:focus { padding: 6px 10px; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView {
     background: @surface; color: @text; border: 1px solid @border;
-    selection-background-color: @primarySoft; selection-color: @primaryDark;
+    selection-background-color: @primarySoft; selection-color: @primaryOnSoft;
 }
 QMenu { background: @surface; color: @text; border: 1px solid @border; }
-QMenu::item:selected { background: @primarySoft; color: @primaryDark; }
-QToolTip { background: @text; color: @onPrimary; border: none; border-radius: 8px; padding: 4px 8px; font-size: 12px; }
+QMenu::item:selected { background: @primarySoft; color: @primaryOnSoft; }
+QToolTip { background: @text; color: @surface; border: none; border-radius: 8px; padding: 4px 8px; font-size: 12px; }
 QProgressBar { background: @border; border: none; border-radius: 2px; }
 QProgressBar::chunk { background: @primary; border-radius: 2px; }
 QDialog { background: @surface; }
@@ -66,15 +72,18 @@ QString styleColor(const QColor& color) {
 
 QString appStyleSheet(const AppAccentColors& accent) {
     using C = AppFixedColors;
+    const AppTextColors text = AppTextColors::of(accent);
     const QList<std::pair<const char*, QColor>> colors = {
         {"@primaryDisabled", withAlpha(accent.primary, 0.5)},
+        {"@primaryOnSoft", text.primaryOnSoft},
         {"@primarySoft", accent.primarySoft},
-        {"@primaryDark", accent.primaryDark},
+        {"@primaryText", text.primary},
         {"@primary", accent.primary},
-        {"@onPrimary", C::color(C::kSurface)},
+        {"@onPrimary", text.onPrimary},
+        {"@onError", readableOn(C::color(C::kSurface), C::color(C::kError))},
         {"@surface", C::color(C::kSurface)},
         {"@border", C::color(C::kBorder)},
-        {"@hint", C::color(C::kHint)},
+        {"@hint", text.hint},
         {"@error", C::color(C::kError)},
         {"@text", C::color(C::kText)},
     };

@@ -6,6 +6,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_style_sheet.h"
+#include "core/theme/app_text_colors.h"
 
 namespace morvane {
 
@@ -19,6 +20,7 @@ AppThemeData AppTheme::themeFor(AppLang lang) {
 QPalette AppTheme::colorScheme() {
     using C = AppFixedColors;
     const AppAccentColors accent = AppColorThemeSettings::accent();
+    const AppTextColors text = AppTextColors::of(accent);
     QPalette palette;
     const auto set = [&palette](QPalette::ColorRole role, const QColor& color) {
         palette.setColor(QPalette::All, role, color);
@@ -28,14 +30,14 @@ QPalette AppTheme::colorScheme() {
     set(QPalette::Base, C::color(C::kSurface));
     set(QPalette::AlternateBase, C::color(C::kPageBackground));
     set(QPalette::Text, C::color(C::kText));
-    set(QPalette::PlaceholderText, C::color(C::kHint));
+    set(QPalette::PlaceholderText, text.hint);
     set(QPalette::Button, C::color(C::kSurface));
     set(QPalette::ButtonText, C::color(C::kText));
     set(QPalette::BrightText, C::color(C::kSurface));
     set(QPalette::Highlight, accent.primary);
-    set(QPalette::HighlightedText, C::color(C::kSurface));
-    set(QPalette::Link, accent.primary);
-    set(QPalette::LinkVisited, accent.primaryDark);
+    set(QPalette::HighlightedText, text.onPrimary);
+    set(QPalette::Link, text.primary);
+    set(QPalette::LinkVisited, text.primaryOnSoft);
     set(QPalette::ToolTipBase, C::color(C::kText));
     set(QPalette::ToolTipText, C::color(C::kSurface));
     set(QPalette::Light, C::color(C::kSurface));

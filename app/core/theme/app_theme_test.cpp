@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +92,53 @@ TEST(AppFontsTest, TheInstalledFontsLoadUnderTheirFamilies) {
     }
 }
 
+// A flag, business-type icons and a name typed with an emoji, in every typeface the screens use:
+// each glyph must come from the emoji font, in colour, and none may be the missing-glyph box.
+// Without the emoji font on the machine this fails; it does not skip.
+TEST(AppFontsTest, FlagsAndIconsDrawInColourInEveryTypeface) {
+    AppFonts::ensureLoaded();
+    for (AppTypeface face :
+         {AppTypeface::ibmPlexSans, AppTypeface::notoSansDevanagari, AppTypeface::plusJakartaSans}) {
+        for (const char* text : {"🇮🇳", "🇦🇪", "🛒", "🍽", "☕"}) {
+            const QString emoji = QString::fromUtf8(text);
+            SCOPED_TRACE(AppFonts::family(face).toStdString() + " " + text);
+            QFont font(AppFonts::family(face));
+            font.setPixelSize(26);
+            QTextLayout layout(emoji, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            ASSERT_FALSE(runs.isEmpty());
+            for (const QGlyphRun& run : runs) {
+                EXPECT_EQ(run.rawFont().familyName(), AppFonts::kEmojiFamily);
+                EXPECT_FALSE(run.glyphIndexes().contains(0u));  // glyph 0 is the box
+            }
+
+            QImage drawn(48, 48, QImage::Format_ARGB32);
+            drawn.fill(Qt::white);
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            painter.drawText(drawn.rect(), Qt::AlignCenter, emoji);
+            painter.end();
+            int inked = 0, coloured = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor pixel = drawn.pixelColor(x, y);
+                    inked += pixel != QColor(Qt::white);
+                    coloured += pixel.hsvSaturation() > 80;
+                }
+            }
+            EXPECT_GT(inked, 200);
+            // A flag is all colour; the cart and the plate are mostly grey even in colour.
+            const char32_t first = emoji.toUcs4().front();
+            if (first >= 0x1F1E6 && first <= 0x1F1FF) {
+                EXPECT_GT(coloured, 200);
+            }
+        }
+    }
+}
+
 QStringList g_warnings;
 void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtWarningMsg) g_warnings << text;
@@ -100,7 +152,7 @@ TEST(AppFontsTest, MissingFilesAreReportedInOneWarning) {
     qInstallMessageHandler(previous);
 
     EXPECT_TRUE(report.loaded.isEmpty());
-    EXPECT_EQ(report.missing.size(), 11);
+    EXPECT_EQ(report.missing.size(), 12);
     ASSERT_EQ(g_warnings.size(), 1);
     EXPECT_TRUE(g_warnings.front().contains("IBMPlexSans-Medium.woff2"));
 }

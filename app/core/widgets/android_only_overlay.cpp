@@ -9,12 +9,18 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/contrast.h"
 #include "core/widgets/icon_view.h"
 
 namespace morvane {
 namespace {
 
-QLabel* textLabel(const QString& text, int pixels, QFont::Weight weight, QRgb color, QWidget* parent) {
+constexpr QRgb kBackground = 0xFFF4F6FA;
+constexpr QRgb kCard = 0xFFFFFFFF;
+
+// The greys of the panel are made darker where they are too faint on what they sit on.
+QLabel* textLabel(const QString& text, int pixels, QFont::Weight weight, QRgb color, QRgb background,
+                  QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -23,7 +29,7 @@ QLabel* textLabel(const QString& text, int pixels, QFont::Weight weight, QRgb co
     font.setWeight(weight);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    palette.setColor(QPalette::WindowText, readableOn(QColor::fromRgba(color), QColor::fromRgba(background)));
     label->setPalette(palette);
     return label;
 }
@@ -76,13 +82,13 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
     layout->addWidget(new IconPatch(AppIconKind::phone, 88, 44, true, column), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     QLabel* title =
-        textLabel(QStringLiteral("Camera barcode scanner"), 22, QFont::ExtraBold, 0xFF1F2937, column);
+        textLabel(QStringLiteral("Camera barcode scanner"), 22, QFont::ExtraBold, 0xFF1F2937, kBackground, column);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addSpacing(10);
     QLabel* purpose = textLabel(
         QStringLiteral("Scan product barcodes with the device camera for fast billing and stock entry."), 14,
-        QFont::Normal, 0xFF616161, column);
+        QFont::Normal, 0xFF616161, kBackground, column);
     purpose->setAlignment(Qt::AlignCenter);
     layout->addWidget(purpose);
     layout->addSpacing(20);
@@ -104,13 +110,13 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
     auto* cardText = new QVBoxLayout;
     cardText->setSpacing(2);
     cardText->addWidget(
-        textLabel(QStringLiteral("Android app support"), 14, QFont::ExtraBold, 0xFF1F2937, card));
+        textLabel(QStringLiteral("Android app support"), 14, QFont::ExtraBold, 0xFF1F2937, kCard, card));
     cardText->addWidget(
-        textLabel(QStringLiteral("This feature is disabled on web."), 13, QFont::Normal, 0xFF667085, card));
+        textLabel(QStringLiteral("This feature is disabled on web."), 13, QFont::Normal, 0xFF667085, kCard, card));
     cardRow->addLayout(cardText, 1);
     layout->addWidget(card);
     layout->addSpacing(14);
-    QLabel* hintLabel = textLabel(hint, 13, QFont::Normal, 0xFF757575, column);
+    QLabel* hintLabel = textLabel(hint, 13, QFont::Normal, 0xFF757575, kBackground, column);
     hintLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(hintLabel);
     layout->addSpacing(24);
@@ -125,7 +131,7 @@ AndroidOnlyOverlay::AndroidOnlyOverlay(AndroidOnlyFeature, std::function<void()>
 }
 
 void AndroidOnlyOverlay::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0xFFF4F6FA));
+    QPainter(this).fillRect(rect(), QColor::fromRgba(kBackground));
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/contrast.h"
 
 namespace morvane {
 namespace {
@@ -50,17 +51,25 @@ QSize AppSelectChip::sizeHint() const {
     return {QFontMetrics(labelFont()).horizontalAdvance(text()) + 2 * (kPaddingX + kLabelPaddingX), kHeight};
 }
 
-void AppSelectChip::paintEvent(QPaintEvent*) {
+AppSelectChipLook AppSelectChip::lookFor(bool selected, const QColor& color) {
     using C = AppFixedColors;
-    const QColor accent = color();
+    const QColor surface = C::color(C::kSurface);
+    if (!selected) return {surface, C::color(C::kBorder), C::color(C::kText)};
+    const QColor fill = over(faded(color, 0.12), surface);
+    // The label keeps the chip's colour, darkened where that is too faint on its own tint.
+    return {fill, faded(color, 0.4), readableOn(color, fill)};
+}
+
+void AppSelectChip::paintEvent(QPaintEvent*) {
+    const AppSelectChipLook look = lookFor(m_selected, color());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(m_selected ? faded(accent, 0.4) : C::color(C::kBorder), 1));
-    painter.setBrush(m_selected ? faded(accent, 0.12) : C::color(C::kSurface));
+    painter.setPen(QPen(look.border, 1));
+    painter.setBrush(look.fill);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter.setFont(labelFont());
-    painter.setPen(m_selected ? accent : C::color(C::kText));
+    painter.setPen(look.label);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -9,6 +9,12 @@
 
 namespace morvane {
 
+struct AppSelectChipLook {
+    QColor fill;
+    QColor border;
+    QColor label;  // reads on the fill
+};
+
 class AppSelectChip final : public QAbstractButton {
     Q_OBJECT
 
@@ -22,6 +28,8 @@ public:
     bool isSelected() const { return m_selected; }
     // The colour in use now.
     QColor color() const;
+    // How a chip in `color` is drawn, selected or not.
+    static AppSelectChipLook lookFor(bool selected, const QColor& color);
 
     QSize sizeHint() const override;
 

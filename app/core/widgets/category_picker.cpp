@@ -44,7 +44,7 @@ void CategoryPicker::reload() {
     const QSignalBlocker quiet(m_combo);
     m_combo->clear();
     m_combo->addItems(options);
-    const QColor accent = AppPalette::primary();
+    const QColor accent = AppPalette::text().primary;
     m_combo->addItem(appIcon(AppIconKind::addCircle, accent, 18), QStringLiteral("Add new category…"),
                      QString::fromLatin1(kAddNewMarker));
     const int addNew = m_combo->count() - 1;

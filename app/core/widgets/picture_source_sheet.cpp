@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/choice_tile.h"
 
@@ -55,7 +56,7 @@ PictureSourceSheet::PictureSourceSheet(QWidget* host, const QString& title, cons
         heading->setObjectName(QStringLiteral("pictureSourceTitle"));
         heading->setTextFormat(Qt::PlainText);
         QFont bold = heading->font();
-        bold.setPointSizeF(bold.pointSizeF() * 1.15);
+        bold = AppFonts::scaled(bold, 1.15);
         bold.setBold(true);
         heading->setFont(bold);
         list->addWidget(heading);

@@ -84,7 +84,7 @@ void PictureTile::paintPlaceholder(QPainter& painter, const QRectF& box) const {
     const qreal top = box.center().y() - (kIcon + 6 + textHeight) / 2;
     paintAppIcon(painter, m_look.placeholder, QRectF(box.center().x() - kIcon / 2, top, kIcon, kIcon),
                  AppPalette::primary());
-    painter.setPen(AppPalette::primaryDark());
+    painter.setPen(AppPalette::text().primaryOnSoft);
     painter.drawText(QRectF(box.left() + 4, top + kIcon + 6, box.width() - 8, textHeight), Qt::AlignCenter,
                      painter.fontMetrics().elidedText(text(), Qt::ElideRight, qRound(box.width() - 8)));
 }

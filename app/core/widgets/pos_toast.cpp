@@ -227,7 +227,7 @@ void PosToast::paintEvent(QPaintEvent*) {
     double y = middle - textHeight / 2;
     if (titled) {
         painter.setFont(titleFont);
-        painter.setPen(style.color);
+        painter.setPen(style.titleColor());
         const QString title = painter.fontMetrics().elidedText(titleText(), Qt::ElideRight, textWidth);
         painter.drawText(QRectF(textLeft, y, textWidth, lineHeight(titleFont)),
                          Qt::AlignLeft | Qt::AlignVCenter, title);

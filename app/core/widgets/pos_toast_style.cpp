@@ -2,6 +2,7 @@
 
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/contrast.h"
 
 namespace morvane {
 
@@ -22,6 +23,10 @@ PosToastStyle PosToastStyle::of(ToastType type) {
     }
     return {AppPalette::primary(), AppPalette::primarySoft(), AppPalette::primaryBorder(),
             AppIconKind::infoMark, QStringLiteral("Info")};
+}
+
+QColor PosToastStyle::titleColor() const {
+    return readableOn(color, AppFixedColors::color(AppFixedColors::kSurface));
 }
 
 bool toastShowsTitle(const QString& title, const QString& message) {

@@ -29,6 +29,10 @@ struct PosToastStyle {
     AppIconKind icon;
     QString defaultLabel;  // shown when there is neither a message nor a title to show
 
+    // The title's colour on the white card: the style's colour, darkened where it is too faint
+    // to read (the success green and the warning amber are).
+    QColor titleColor() const;
+
     // The info style follows the scheme, so it is made afresh at each call.
     static PosToastStyle of(ToastType type);
 };

@@ -19,7 +19,7 @@ constexpr int kMinHeight = 50;
 constexpr double kShadowOpacity = 0.4;
 
 QColor onPrimary() {
-    return AppFixedColors::color(AppFixedColors::kSurface);
+    return AppPalette::text().onPrimary;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/billing/qty.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
+#include "core/theme/contrast.h"
 
 namespace morvane {
 namespace {
@@ -23,11 +24,15 @@ StockBadge::StockBadge(double stock, int reorderLevel, const QString& unit, QWid
 
 StockBadgeLook StockBadge::lookFor(double stock, int reorderLevel, const QString& unit) {
     using C = AppFixedColors;
-    if (!(stock > 0)) return {QStringLiteral("Out"), C::color(C::kError), C::color(C::kErrorBackground)};
+    // The status colours are made darker where they are too faint on their pale pill.
+    const auto pill = [](QString text, QColor foreground, QColor background) {
+        return StockBadgeLook{std::move(text), readableOn(foreground, background), background};
+    };
+    if (!(stock > 0)) return pill(QStringLiteral("Out"), C::color(C::kError), C::color(C::kErrorBackground));
     const int lowMark = reorderLevel > 0 ? reorderLevel : kDefaultLowMark;
     const QString amount = Qty::format(stock, unit);
-    if (stock > lowMark) return {amount, C::color(C::kSuccess), C::color(C::kSuccessBackground)};
-    return {amount + QStringLiteral(" left"), AppPalette::primaryDark(), AppPalette::primarySoft()};
+    if (stock > lowMark) return pill(amount, C::color(C::kSuccess), C::color(C::kSuccessBackground));
+    return pill(amount + QStringLiteral(" left"), AppPalette::primaryDark(), AppPalette::primarySoft());
 }
 
 QFont StockBadge::badgeFont() const {

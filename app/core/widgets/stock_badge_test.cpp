@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/theme/app_color_theme_settings.h"
+#include "core/theme/contrast.h"
 
 namespace morvane {
 namespace {
@@ -30,8 +34,13 @@ TEST(StockBadgeTest, LevelsFollowTheReorderLevelOrTheDefaultLowMarkOfFive) {
         EXPECT_EQ(look.text, c.text);
         const QColor expected[] = {QColor(0xFF16A34A), QColor(0xFF9A3412), QColor(0xFFDC2626)};
         const QColor background[] = {QColor(0xFFDCFCE7), QColor(0xFFFFF7ED), QColor(0xFFFEE2E2)};
-        EXPECT_EQ(look.foreground, expected[c.level]);
         EXPECT_EQ(look.background, background[c.level]);
+        // The status colour keeps its hue, darkened only as far as reading on its pill needs; the
+        // copper one reads as it is.
+        EXPECT_GE(contrastRatio(look.foreground, look.background), kReadableContrast);
+        const double hueShift = std::abs(look.foreground.hslHueF() - expected[c.level].hslHueF());
+        EXPECT_LT(std::min(hueShift, 1 - hueShift), 0.04);  // hues go round: 0.99 is next to 0
+        if (c.level == low) EXPECT_EQ(look.foreground, expected[c.level]);
     }
     AppColorThemeSettings::listenable().setValue(AppColorSchemeId::navy);
 }

@@ -1,11 +1,17 @@
 // The demo shop's answers.
 #include "tests/support/demo_back_office/demo_shop.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <stdexcept>
 #include <tuple>
+
+#include <nlohmann/json.hpp>
+
+#include "core/security/password_digest.h"
 
 namespace morvane::demo {
 
@@ -15,6 +21,9 @@ using test::ScriptedReply;
 
 namespace {
 
+constexpr int kPasswordRounds = 100'000;
+constexpr int kPasswordHashBytes = 32;
+
 QString randomText(const char* alphabet, int length) {
     const QString letters = QString::fromLatin1(alphabet);
     QString text;
@@ -23,10 +32,30 @@ QString randomText(const char* alphabet, int length) {
     return text;
 }
 
+QByteArray randomBytes(int count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), count / 4);
+    return bytes;
+}
+
+QByteArray passwordHash(const QString& password, const QByteArray& salt) {
+    return pbkdf2Sha256(password.toUtf8(), salt, kPasswordRounds, kPasswordHashBytes);
+}
+
+// Sessions are kept by the hash of their token, so the state file holds nothing to sign in with.
+QByteArray tokenKey(const QByteArray& token) {
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
+}
+
 QString textOf(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
     const auto found = body.find(key);
     return found != body.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
                                                      : QString();
+}
+
+std::optional<DemoMobile> mobileOf(const Json& body) {
+    return DemoMobile::read(textOf(body, "country_code"), textOf(body, "mobile"));
 }
 
 ScriptedReply refusal(int status, const char* error, const char* code) {
@@ -37,18 +66,39 @@ ScriptedReply sessionEnded() {
     return refusal(401, "Session expired", "UNAUTHORIZED");
 }
 
-QString masked(const QString& mobile) {
-    if (mobile.size() < 4) return mobile;
-    return mobile.left(2) + QString(mobile.size() - 4, u'x') + mobile.right(2);
+ScriptedReply badMobile() {
+    return refusal(400, "Enter a valid mobile number", "BAD_MOBILE");
+}
+
+// The shop's record as sign-in replies carry it. Before the owner named the shop its name is
+// empty, which leads the program into its first-run wizard.
+Json shopOf(const DemoAccount& account) {
+    const QString phone = account.mobile.isEmpty() ? QString() : account.username;
+    return {{"name", account.shopName.toStdString()}, {"phone_number", phone.toStdString()}};
+}
+
+std::optional<Json> businessProfileOf(const DemoAccount& account) {
+    if (account.businessType.isEmpty()) return std::nullopt;
+    return Json{{"type", account.businessType.toStdString()},
+                {"updated_at_ms", QDateTime::currentMSecsSinceEpoch()}};
 }
 
 }  // namespace
 
-DemoShop::DemoShop(std::function<void(const QString&)> say)
-    : m_say(std::move(say)),
-      m_credentials{QStringLiteral("demo") + randomText("0123456789", 4),
-                    // No 0/O or 1/l/I, so the printed password reads back as typed.
-                    randomText("abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789", 12)} {}
+DemoShop::DemoShop(QString stateFile, std::function<void(const QString&)> say)
+    : m_stateFile(std::move(stateFile)), m_say(std::move(say)) {
+    std::expected<DemoState, QString> state = readDemoState(m_stateFile);
+    if (!state) throw std::runtime_error(state.error().toStdString());
+    m_state = std::move(*state);
+
+    DemoAccount& account = passwordAccount();
+    // No 0/O or 1/l/I, so the printed password reads back as typed.
+    m_credentials = {account.username, randomText("abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789", 12)};
+    account.passwordSalt = randomBytes(16);
+    account.passwordHash = passwordHash(m_credentials.password, account.passwordSalt);
+    if (const std::expected<void, QString> written = writeDemoState(m_stateFile, m_state); !written)
+        throw std::runtime_error(written.error().toStdString());
+}
 
 void DemoShop::serveOn(test::FakeBackOffice& server) {
     server.on("POST", QStringLiteral("/api/login"), [this](const RecordedRequest& r) { return login(r); });
@@ -66,74 +116,81 @@ void DemoShop::serveOn(test::FakeBackOffice& server) {
 
 ScriptedReply DemoShop::login(const RecordedRequest& request) {
     const Json body = request.json();
-    if (!body.is_object() || textOf(body, "username") != m_credentials.username ||
-        textOf(body, "password") != m_credentials.password)
+    const DemoAccount& account = passwordAccount();
+    if (textOf(body, "username") != account.username ||
+        passwordHash(textOf(body, "password"), account.passwordSalt) != account.passwordHash)
         return refusal(401, "Wrong username or password", "BAD_CREDENTIALS");
-    return signedIn(false);
+    return signedIn(account, false);
 }
 
 ScriptedReply DemoShop::status(const RecordedRequest& request) const {
-    if (!sessionOf(request)) return sessionEnded();
-    return ScriptedReply::json(200, {{"ok", true}, {"user", user()}});
+    const DemoAccount* account = sessionAccount(request);
+    if (!account) return sessionEnded();
+    return ScriptedReply::json(200, {{"ok", true}, {"user", user(*account)}});
 }
 
 ScriptedReply DemoShop::logout(const RecordedRequest& request) {
-    if (const std::optional<QString> token = sessionOf(request)) m_tokens.remove(*token);
+    if (sessionAccount(request)) {
+        m_state.sessions.remove(tokenKey(*request.header("X-Api-Token")));
+        if (!save()) return notSaved();
+    }
     return ScriptedReply::json(200, {{"ok", true}});
 }
 
 ScriptedReply DemoShop::startOtp(const RecordedRequest& request) {
-    const Json body = request.json();
-    const QString mobile = body.is_object() ? textOf(body, "mobile") : QString();
-    if (mobile.size() != 10 ||
-        !std::all_of(mobile.begin(), mobile.end(), [](QChar c) { return c.isDigit(); }))
-        return refusal(400, "Enter a 10-digit mobile number", "BAD_MOBILE");
+    const std::optional<DemoMobile> mobile = mobileOf(request.json());
+    if (!mobile) return badMobile();
     const QString code = randomText("0123456789", 6);
-    m_otps.insert(mobile, code);
-    m_say(QStringLiteral("OTP for %1: %2").arg(mobile, code));
-    return ScriptedReply::json(
-        200, {{"ok", true}, {"channel", "sms"}, {"phone_masked", masked(mobile).toStdString()}});
+    m_otps.insert(mobile->key(), code);
+    m_say(QStringLiteral("OTP for +%1 %2: %3").arg(mobile->countryCode, mobile->national, code));
+    return ScriptedReply::json(200, {{"ok", true}, {"channel", "sms"}, {"phone_masked", mobile->masked().toStdString()}});
 }
 
 ScriptedReply DemoShop::activate(const RecordedRequest& request) {
     const Json body = request.json();
-    if (!body.is_object()) return refusal(400, "Bad request", "BAD_REQUEST");
-    const QString mobile = textOf(body, "mobile");
-    if (!m_otps.contains(mobile) || m_otps.value(mobile) != textOf(body, "otp"))
-        return refusal(401, "Wrong OTP", "BAD_OTP");
+    const std::optional<DemoMobile> mobile = mobileOf(body);
+    if (!mobile) return badMobile();
+    const auto sent = m_otps.constFind(mobile->key());
+    if (sent == m_otps.cend() || *sent != textOf(body, "otp")) return refusal(401, "Wrong OTP", "BAD_OTP");
 
     const QString mode = textOf(body, "mode");
-    const bool knownOwner = m_ownerMobile == mobile;
-    if (!knownOwner && m_ownerMobile)
-        return refusal(409, "This demo shop belongs to another number", "DEMO_FULL");
-    if (!knownOwner && mode == QLatin1String("login"))
-        return refusal(404, "No shop is registered with this number", "NO_ACCOUNT");
     const QString shopName = textOf(body, "shop_name").trimmed();
+    const QString businessType = textOf(body, "business_type");
+    DemoAccount* account = accountWithMobile(*mobile);
+    if (!account && mode == QLatin1String("login"))
+        return refusal(404, "No shop is registered with this number", "NO_ACCOUNT");
     // A new number without a shop name is asked for one; the code stays valid for that answer.
-    if (!knownOwner && mode != QLatin1String("auth") && shopName.isEmpty())
+    if (!account && mode != QLatin1String("auth") && shopName.isEmpty())
         return refusal(400, "Tell us your shop's name", "INVALID_SHOP");
 
-    m_otps.remove(mobile);
-    if (knownOwner) return signedIn(false);
-    m_ownerMobile = mobile;
-    m_profilePending = shopName.isEmpty();
-    if (!shopName.isEmpty()) {
-        m_shopName = shopName;
-        m_businessType = textOf(body, "business_type");
+    m_otps.remove(mobile->key());
+    const bool created = account == nullptr;
+    if (created) {
+        m_state.accounts.append(
+            {.id = newAccountId(), .username = mobile->national, .mobile = mobile->key(), .profilePending = true});
+        account = &m_state.accounts.last();
     }
-    return signedIn(true);
+    if (account->profilePending && !shopName.isEmpty()) {
+        account->shopName = shopName;
+        account->businessType = businessType;
+        account->profilePending = false;
+    }
+    return signedIn(*account, created);
 }
 
 ScriptedReply DemoShop::completeProfile(const RecordedRequest& request) {
-    if (!sessionOf(request)) return sessionEnded();
+    DemoAccount* account = sessionAccount(request);
+    if (!account) return sessionEnded();
     const Json body = request.json();
-    const QString shopName = body.is_object() ? textOf(body, "shop_name").trimmed() : QString();
+    const QString shopName = textOf(body, "shop_name").trimmed();
     if (shopName.isEmpty()) return refusal(400, "Tell us your shop's name", "INVALID_SHOP");
-    m_shopName = shopName;
-    m_businessType = textOf(body, "business_type");
-    m_profilePending = false;
-    return ScriptedReply::json(200,
-                               {{"ok", true}, {"shop", shop()}, {"business_profile", businessProfile()}});
+    account->shopName = shopName;
+    account->businessType = textOf(body, "business_type");
+    account->profilePending = false;
+    if (!save()) return notSaved();
+    Json reply = {{"ok", true}, {"shop", shopOf(*account)}};
+    if (const std::optional<Json> profile = businessProfileOf(*account)) reply["business_profile"] = *profile;
+    return ScriptedReply::json(200, reply);
 }
 
 ScriptedReply DemoShop::businessTypes() {
@@ -149,43 +206,76 @@ ScriptedReply DemoShop::businessTypes() {
     return ScriptedReply::json(200, {{"ok", true}, {"items", items}});
 }
 
-std::optional<QString> DemoShop::sessionOf(const RecordedRequest& request) const {
+const DemoAccount* DemoShop::sessionAccount(const RecordedRequest& request) const {
     const std::optional<QByteArray> bearer = request.header("Authorization");
     const std::optional<QByteArray> token = request.header("X-Api-Token");
-    if (!bearer || !token || *bearer != "Bearer " + *token) return std::nullopt;
-    const QString session = QString::fromUtf8(*token);
-    return m_tokens.contains(session) ? std::optional(session) : std::nullopt;
+    if (!bearer || !token || token->isEmpty() || *bearer != "Bearer " + *token) return nullptr;
+    const auto session = m_state.sessions.constFind(tokenKey(*token));
+    if (session == m_state.sessions.cend()) return nullptr;
+    for (const DemoAccount& account : m_state.accounts)
+        if (account.id == *session) return &account;
+    return nullptr;
 }
 
-ScriptedReply DemoShop::signedIn(bool created) {
-    const QString token = randomText("0123456789abcdef", 40);
-    m_tokens.insert(token);
-    return ScriptedReply::json(200, {{"ok", true},
-                                     {"token", token.toStdString()},
-                                     {"user", user()},
-                                     {"shop", shop()},
-                                     {"business_profile", businessProfile()},
-                                     {"created", created},
-                                     {"needs_profile", m_profilePending}});
+DemoAccount* DemoShop::sessionAccount(const RecordedRequest& request) {
+    return const_cast<DemoAccount*>(std::as_const(*this).sessionAccount(request));
 }
 
-Json DemoShop::user() const {
-    return {{"id", 1},
-            {"username", m_credentials.username.toStdString()},
-            {"shop_name", m_shopName.toStdString()},
+DemoAccount* DemoShop::accountWithMobile(const DemoMobile& mobile) {
+    for (DemoAccount& account : m_state.accounts)
+        if (account.mobile == mobile.key()) return &account;
+    return nullptr;
+}
+
+DemoAccount& DemoShop::passwordAccount() {
+    for (DemoAccount& account : m_state.accounts)
+        if (account.mobile.isEmpty()) return account;
+    // Its shop has no name yet, so signing in with it leads through the program's first set-up.
+    m_state.accounts.prepend({.id = newAccountId(), .username = QStringLiteral("demo") + randomText("0123456789", 4)});
+    return m_state.accounts.first();
+}
+
+int DemoShop::newAccountId() const {
+    // Drawn at random rather than counted, so the accounts of a state made afresh are new owners
+    // to the program too and never inherit the shop data an earlier account left on the computer.
+    for (;;) {
+        const int id = static_cast<int>(QRandomGenerator::system()->bounded(100'000, 2'000'000'000));
+        if (std::none_of(m_state.accounts.cbegin(), m_state.accounts.cend(),
+                         [id](const DemoAccount& account) { return account.id == id; }))
+            return id;
+    }
+}
+
+bool DemoShop::save() {
+    const std::expected<void, QString> written = writeDemoState(m_stateFile, m_state);
+    if (!written) m_say(written.error());
+    return written.has_value();
+}
+
+ScriptedReply DemoShop::notSaved() const {
+    return refusal(503, "The demo server could not save its state", "MAINTENANCE");
+}
+
+ScriptedReply DemoShop::signedIn(const DemoAccount& account, bool created) {
+    const QByteArray token = randomText("0123456789abcdef", 40).toLatin1();
+    m_state.sessions.insert(tokenKey(token), account.id);
+    if (!save()) return notSaved();
+    Json reply = {{"ok", true}, {"token", token.toStdString()}, {"user", user(account)}, {"shop", shopOf(account)}};
+    if (const std::optional<Json> profile = businessProfileOf(account)) reply["business_profile"] = *profile;
+    reply["created"] = created;
+    reply["needs_profile"] = account.profilePending;
+    return ScriptedReply::json(200, reply);
+}
+
+Json DemoShop::user(const DemoAccount& account) {
+    return {{"id", account.id},
+            {"username", account.username.toStdString()},
+            {"shop_name", account.shopName.toStdString()},
             {"is_active", true},
             {"is_staff", false},
             {"staff_id", nullptr},
             {"staff_role", "owner"},
             {"display_name", "Demo owner"}};
-}
-
-Json DemoShop::shop() const {
-    return {{"name", m_shopName.toStdString()}, {"phone", m_ownerMobile.value_or(QString()).toStdString()}};
-}
-
-Json DemoShop::businessProfile() const {
-    return {{"type", m_businessType.toStdString()}, {"updated_at_ms", QDateTime::currentMSecsSinceEpoch()}};
 }
 
 }  // namespace morvane::demo

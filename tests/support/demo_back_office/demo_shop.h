@@ -1,10 +1,10 @@
-// One demo shop kept in memory, answering the account calls the way the shop's back-office
-// server does, so the program can be tried on one computer. It is a stand-in, not that server:
-// nothing is stored, and every start makes new credentials.
+// The demo back-office server's answers: shops signed up by OTP and one account signed in by
+// password, answering the account calls the way the shop's back-office server does, so the
+// program can be tried on one computer. It is a stand-in, not that server. What it knows lives in
+// a state file, so a restart keeps every shop, account and session.
 #pragma once
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/demo_back_office/demo_mobile.h"
+#include "tests/support/demo_back_office/demo_state.h"
 #include "tests/support/fake_back_office.h"
 
 namespace morvane::demo {
@@ -23,9 +25,11 @@ public:
         QString password;
     };
 
-    // `say` gets every line meant for the person running the demo: the OTP codes, since no text
-    // message is sent. The credentials are made at random here.
-    explicit DemoShop(std::function<void(const QString&)> say);
+    // Reads what `stateFile` holds (throws std::runtime_error naming it when it cannot) and makes
+    // the password account on the first start. `say` gets every line meant for the person running
+    // the demo: the OTP codes, since no text message is sent. The password is made anew at every
+    // start, so only its hash is ever written down; the username and every session stay.
+    DemoShop(QString stateFile, std::function<void(const QString&)> say);
 
     const Credentials& credentials() const { return m_credentials; }
 
@@ -44,21 +48,24 @@ private:
     test::ScriptedReply completeProfile(const test::RecordedRequest& request);
     static test::ScriptedReply businessTypes();
 
-    // The session token of a signed-in call: both token headers present, equal and issued here.
-    std::optional<QString> sessionOf(const test::RecordedRequest& request) const;
-    test::ScriptedReply signedIn(bool created);  // a new session with the shop's data
-    Json user() const;
-    Json shop() const;
-    Json businessProfile() const;
+    // The account of a signed-in call: both token headers present, equal and issued here.
+    DemoAccount* sessionAccount(const test::RecordedRequest& request);
+    const DemoAccount* sessionAccount(const test::RecordedRequest& request) const;
+    DemoAccount* accountWithMobile(const DemoMobile& mobile);
+    DemoAccount& passwordAccount();
+    int newAccountId() const;
+    // Writes the state; false (and a line for the person running the demo) when it could not.
+    bool save();
+    test::ScriptedReply notSaved() const;
+    // A new session of `account` with its shop's data; `created` when this call made the account.
+    test::ScriptedReply signedIn(const DemoAccount& account, bool created);
+    static Json user(const DemoAccount& account);
 
+    QString m_stateFile;
     std::function<void(const QString&)> m_say;
+    DemoState m_state;
     Credentials m_credentials;
-    QString m_shopName = QStringLiteral("Demo shop");
-    QString m_businessType = QStringLiteral("general");
-    bool m_profilePending = false;         // signed up by OTP, shop name not given yet
-    std::optional<QString> m_ownerMobile;  // the number the owner signed up with
-    QSet<QString> m_tokens;                // sessions issued and not signed out
-    QHash<QString, QString> m_otps;        // mobile → the code last sent to it
+    QHash<QString, QString> m_otps;  // DemoMobile::key() → the code last sent to it
 };
 
 }  // namespace morvane::demo

@@ -1,6 +1,8 @@
-// The demo back-office server: one shop in memory on 127.0.0.1, for trying the program on one
-// computer. Prints its address, the sign-in it made and every OTP it would have sent.
+// The demo back-office server on 127.0.0.1, for trying the program on one computer. Prints its
+// address, the sign-in it made and every OTP it would have sent; keeps its shops, accounts and
+// sessions in a state file in the user's data folder.
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdio>
@@ -37,18 +39,25 @@ std::optional<quint16> portOf(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("morvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("demo-back-office"));
     const std::optional<quint16> port = portOf(app.arguments());
     if (!port) {
         std::fputs("usage: demo-back-office [--port N]\n", stderr);
         return 2;
     }
     try {
+        // ~/.local/share/morvane/demo-back-office/state.json
+        const QString stateFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                  QStringLiteral("/state.json");
+        morvane::demo::DemoShop shop(stateFile, say);
         morvane::test::FakeBackOffice server(*port);
-        morvane::demo::DemoShop shop(say);
         shop.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
             "A stand-in for the shop's back-office server, for trying the program on this computer."));
+        say(QStringLiteral("Its shops, accounts and sessions are kept in %1; delete it to start afresh.")
+                .arg(stateFile));
         say(QStringLiteral("Sign in with username %1 and password %2, or by OTP: the codes appear here.")
                 .arg(shop.credentials().username, shop.credentials().password));
         return app.exec();

@@ -1,6 +1,8 @@
 // The JSON form of a saved printer.
 #include "core/printer/models/configured_printer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 
 namespace morvane {

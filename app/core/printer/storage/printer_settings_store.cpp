@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
 

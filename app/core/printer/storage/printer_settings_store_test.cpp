@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
 #include "core/printer/storage/print_after_save_settings.h"
 #include "core/utils/json_text.h"
 #include "tests/support/fake_clock.h"

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 #include "stowbox/stowbox_error.h"
 #include "tests/support/temp_stowbox.h"

@@ -1,5 +1,7 @@
 #include "features/onboarding/presentation/initial_setup_args.h"
 
+#include <nlohmann/json.hpp>
+
 namespace morvane {
 namespace {
 

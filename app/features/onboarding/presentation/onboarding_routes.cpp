@@ -1,5 +1,7 @@
 #include "features/onboarding/presentation/onboarding_routes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/media/platform/desktop_image_picker.h"
 #include "core/startup/open_shop.h"
 #include "core/startup/root_state_holders.h"

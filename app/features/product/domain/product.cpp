@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
 

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 
 namespace morvane {

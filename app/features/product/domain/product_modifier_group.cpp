@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 
 namespace morvane {

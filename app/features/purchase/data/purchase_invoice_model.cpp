@@ -1,6 +1,8 @@
 // Conversion between purchase invoices and their stored form.
 #include "features/purchase/data/purchase_invoice_model.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/utils/json_text.h"
 
 namespace morvane {

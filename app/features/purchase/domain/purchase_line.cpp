@@ -1,6 +1,8 @@
 // The JSON map of a purchase line, as it sits in the invoice's stored line list.
 #include "features/purchase/domain/purchase_line.h"
 
+#include <nlohmann/json.hpp>
+
 namespace morvane {
 
 using Json = nlohmann::ordered_json;

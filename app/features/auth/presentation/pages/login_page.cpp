@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_api.h"
 #include "core/auth/auth_api_exception.h"
 #include "core/auth/auth_session.h"
@@ -28,6 +30,7 @@
 #include "core/network/server_address.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_palette.h"
 #include "core/utils/phone_number.h"
 #include "core/utils/timer_awaits.h"
 #include "core/widgets/app_icon.h"
@@ -312,6 +315,7 @@ QWidget* LoginPage::buildOtpFields() {
     missedColumn->addWidget(m_missedCallText);
     m_callButton = new QPushButton(m_missedCallStep);
     m_callButton->setObjectName(QStringLiteral("loginCallButton"));
+    m_callButton->setProperty("buttonStyle", QStringLiteral("outlined"));
     m_callButton->setIcon(appIcon(AppIconKind::call, AppColorThemeSettings::accent().primary, 18));
     connect(m_callButton, &QPushButton::clicked, this, &LoginPage::callMissedCallNumber);
     missedColumn->addWidget(m_callButton);
@@ -514,18 +518,19 @@ void LoginPage::refresh() {
     const bool password = m_mode == LoginMode::password;
     const bool missedCall = m_channel == kMissedCall;
     const QString accent = AppColorThemeSettings::accent().primary.name();
+    const QColor onAccent = AppPalette::text().onPrimary;
     for (QPushButton* chip : {m_mobileChip, m_passwordChip}) {
         const bool current = (chip == m_passwordChip) == password;
         chip->setChecked(current);
         chip->setEnabled(!m_busy);
-        chip->setStyleSheet(current ? QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+        chip->setStyleSheet(current ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                      "border-radius: 20px; font-weight: 700; }")
-                                          .arg(accent)
+                                          .arg(accent, onAccent.name())
                                     : QStringLiteral("QPushButton { background: white; color: #1F2937; border: 1px "
                                                      "solid #E5E7EB; border-radius: 20px; }"));
     }
-    m_mobileChip->setIcon(appIcon(AppIconKind::phone, password ? QColor(0x1F2937) : QColor(Qt::white), 18));
-    m_passwordChip->setIcon(appIcon(AppIconKind::lock, password ? QColor(Qt::white) : QColor(0x1F2937), 18));
+    m_mobileChip->setIcon(appIcon(AppIconKind::phone, password ? QColor(0x1F2937) : onAccent, 18));
+    m_passwordChip->setIcon(appIcon(AppIconKind::lock, password ? onAccent : QColor(0x1F2937), 18));
 
     m_errorBox->setText(m_error.value_or(QString()));
     m_errorBox->setVisible(m_error.has_value());

@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/auth/permission_service.h"
 #include "core/business/business_type.h"
@@ -123,6 +125,36 @@ TEST_F(LoginPageTest, APasswordSignInStoresTheSessionAndLandsOnTheSplash) {
     EXPECT_EQ(accountChecks, 1);
     EXPECT_FALSE(database.settings().get("staff_role_v1"));  // an owner's sign-in sets no role
     waitSettled();
+}
+
+// Enter in the username field moves on to the password, Enter there signs in, and a press of the
+// button while that request runs sends nothing more: one sign-in reaches the server once.
+TEST_F(LoginPageTest, OnePasswordSignInReachesTheServerOnceByEnterOrByTheButton) {
+    const auto logins = [this] {
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [](const test::RecordedRequest& r) { return r.path == "/api/login"; });
+    };
+    ScriptedReply refused = ScriptedReply::json(401, {{"ok", false}, {"error", "Wrong username or password"}});
+    refused.held = true;
+    server.on("POST", "/api/login", refused);
+    open(true);
+    QTest::keyClicks(field("loginUsername"), "owner");
+    QTest::keyClick(field("loginUsername"), Qt::Key_Return);
+    QTest::keyClicks(field("loginPassword"), "secret");
+    QTest::keyClick(field("loginPassword"), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }));
+    submit();
+    QTest::keyClick(field("loginPassword"), Qt::Key_Return);
+    server.releaseHeld();
+    waitSettled();
+    EXPECT_EQ(logins(), 1);
+    EXPECT_EQ(errorShown(), "Wrong username or password");
+
+    submit();  // a new attempt after the answer is a new request
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }));
+    server.releaseHeld();
+    waitSettled();
+    EXPECT_EQ(logins(), 2);
 }
 
 TEST_F(LoginPageTest, AStaffSignInStoresTheServersRoleAndAnEmptyOneGetsTheFewestRights) {

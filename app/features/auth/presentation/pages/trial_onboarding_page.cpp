@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_api_exception.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/reply_fields.h"
@@ -24,9 +26,9 @@
 #include "core/utils/timer_awaits.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/busy_spinner.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/otp_digit_boxes.h"
 #include "core/widgets/otp_verified_burst.h"
-#include "core/widgets/primary_button.h"
 #include "features/auth/domain/dial_country.h"
 #include "features/auth/domain/mobile_entry.h"
 #include "features/auth/domain/session_entry.h"
@@ -35,6 +37,7 @@
 #include "features/auth/presentation/widgets/onboard_shop_art.h"
 #include "features/auth/presentation/widgets/wa_otp_page.h"
 #include "features/auth/presentation/widgets/wa_phone_page.h"
+#include "features/auth/presentation/widgets/wa_pill_button.h"
 #include "features/auth/presentation/widgets/wa_style.h"
 #include "features/auth/presentation/widgets/wa_welcome_page.h"
 
@@ -45,18 +48,6 @@ namespace {
 constexpr int kVerifiedPauseMs = 900;
 constexpr int kTypeColumns = 4;
 const QString kInvalidShop = QStringLiteral("INVALID_SHOP");
-
-// The entry pages keep to a phone's width in the middle of a wide window.
-QWidget* centred(QWidget* page, int maxWidth) {
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    page->setMaximumWidth(maxWidth);
-    row->addWidget(page, 100);
-    row->addStretch(1);
-    return holder;
-}
 
 // Two segments: the first always lit, the second once the type step is reached.
 class ProgressBar final : public QWidget {
@@ -108,7 +99,7 @@ TrialOnboardingPage::TrialOnboardingPage(SignInServices services, QWidget* paren
     setObjectName(QStringLiteral("trialOnboardingPage"));
     m_stack = new QStackedWidget(this);
 
-    auto* welcome = new WaWelcomePage(
+    m_welcomePage = new WaWelcomePage(
         [this] {
             m_error.reset();
             setStep(TrialStep::phone);
@@ -134,10 +125,10 @@ TrialOnboardingPage::TrialOnboardingPage(SignInServices services, QWidget* paren
                                    },
                                .verify = [this](const QString&) { verifyOtp(); },
                                .resend = [this] { sendOtp(); }});
-    m_stack->addWidget(centred(welcome, 480));
-    m_stack->addWidget(centred(m_phonePage, 480));
-    m_stack->addWidget(centred(m_otpPage, 480));
-    m_stack->addWidget(centred(buildProfileSteps(), 560));
+    // Every step keeps the entry pages' phone width in the middle of a wide window.
+    for (QWidget* page : {static_cast<QWidget*>(m_welcomePage), static_cast<QWidget*>(m_phonePage),
+                          static_cast<QWidget*>(m_otpPage), buildProfileSteps()})
+        m_stack->addWidget(centredColumn(page, kFirstRunPageWidth));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -149,6 +140,10 @@ TrialOnboardingPage::TrialOnboardingPage(SignInServices services, QWidget* paren
         m_profileOnly = true;
         m_step = TrialStep::shop;
     }
+    // A session the server ended lands a signed-out owner here: they are told why, once (taking
+    // the reason deletes it), as the sign-in page would.
+    if (std::optional<QString> reason = AuthSession::instance().takeLogoutReason(); reason && !reason->isEmpty())
+        m_error = std::move(reason);
     rebuildTypeGrid();
     refresh();
     loadTypes();
@@ -190,9 +185,9 @@ QWidget* TrialOnboardingPage::buildProfileSteps() {
     m_profileError->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_profileError);
 
-    m_cta = new PrimaryButton(QString(), [this] { next(); }, steps);
+    // The entry pages' pill, so the whole sign-up has one button.
+    m_cta = new WaPillButton(QString(), [this] { next(); }, true, steps);
     m_cta->setObjectName(QStringLiteral("trialCta"));
-    m_cta->setIcon(AppIconKind::arrowForward);
     column->addWidget(m_cta);
     return steps;
 }
@@ -533,6 +528,7 @@ void TrialOnboardingPage::rebuildTypeGrid() {
 
 void TrialOnboardingPage::refresh() {
     const DialCountry& country = dialCountryOf(m_countryCode);
+    m_welcomePage->setNotice(m_step == TrialStep::welcome ? m_error : std::nullopt);
     m_phonePage->setInputs({.flag = country.flag,
                             .dialPrefix = country.dialPrefix,
                             .group = m_countryCode == QStringLiteral("91"),
@@ -559,7 +555,8 @@ void TrialOnboardingPage::refresh() {
     m_profileBody->setCurrentIndex(typeStep ? 1 : 0);
     m_profileError->setText(m_error.value_or(QString()));
     m_profileError->setVisible(m_error.has_value());
-    m_cta->setLabel(typeStep ? QStringLiteral("Get Started") : QStringLiteral("Continue"));
+    m_cta->setText(typeStep ? QStringLiteral("Get Started") : QStringLiteral("Continue"));
+    m_cta->setColor(typeStep ? QColor::fromRgba(WaColors::kViolet) : AppColorThemeSettings::accent().primary);
     m_cta->setBusy(m_busy);
     m_typesSpinner->setVisible(m_loadingTypes);
     m_typeGrid->setVisible(!m_loadingTypes);

@@ -27,9 +27,10 @@ namespace morvane {
 class BusySpinner;
 class BusinessTypeCard;
 class OtpVerifiedBurst;
-class PrimaryButton;
 class WaOtpPage;
 class WaPhonePage;
+class WaPillButton;
+class WaWelcomePage;
 
 enum class TrialStep { welcome, phone, otp, shop, type };
 
@@ -105,6 +106,7 @@ private:
     std::optional<ActivationResult> m_verifiedReply;  // kept over the "Verified" pause
 
     QStackedWidget* m_stack = nullptr;
+    WaWelcomePage* m_welcomePage = nullptr;
     WaPhonePage* m_phonePage = nullptr;
     WaOtpPage* m_otpPage = nullptr;
     QToolButton* m_back = nullptr;
@@ -112,7 +114,7 @@ private:
     QLabel* m_stepPill = nullptr;
     QStackedWidget* m_profileBody = nullptr;
     QLabel* m_profileError = nullptr;
-    PrimaryButton* m_cta = nullptr;
+    WaPillButton* m_cta = nullptr;
     QLineEdit* m_shopName = nullptr;
     BusySpinner* m_typesSpinner = nullptr;
     QWidget* m_typeGrid = nullptr;

@@ -14,12 +14,13 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "core/auth/auth_session.h"
 #include "core/business/business_type.h"
 #include "core/business/business_type_catalog.h"
 #include "core/startup/onboarding_gate.h"
 #include "core/widgets/otp_verified_burst.h"
-#include "core/widgets/primary_button.h"
 #include "features/auth/presentation/widgets/business_type_card.h"
 #include "features/auth/presentation/widgets/wa_otp_page.h"
 #include "features/auth/presentation/widgets/wa_pill_button.h"
@@ -56,7 +57,7 @@ protected:
                              [](const test::RecordedRequest& r) { return r.path == "/api/trial_otp_start"; });
     }
     QString resendLink() { return child<QPushButton>("waResend")->text(); }
-    void pressCta() { QTest::mouseClick(child<PrimaryButton>("trialCta")->button(), Qt::LeftButton); }
+    void pressCta() { QTest::mouseClick(child<WaPillButton>("trialCta"), Qt::LeftButton); }
 
     // From the welcome page to the code page, with the server's answer to the send.
     void reachCodePage(Json sendReply = {{"ok", true}}) {
@@ -72,6 +73,25 @@ protected:
 
     std::unique_ptr<TrialOnboardingPage> m_page;
 };
+
+// The router sends a signed-out owner here, not to the sign-in page, so this is where the reason
+// of a forced sign-out has to show.
+TEST_F(TrialOnboardingPageTest, AForcedSignOutReasonShowsOnTheWelcomePageOnce) {
+    test::TempShopDatabase::signIn(test::TempShopDatabase::owner());
+    AuthSession::instance().forceLogout(QStringLiteral("Session ended. Please sign in again."));
+    open();
+    const auto notice = [this] {
+        QLabel* line = child<QWidget>("waWelcomePage")->findChild<QLabel*>(QStringLiteral("waError"));
+        return line->isVisibleTo(m_page.get()) ? line->text() : QString();
+    };
+    EXPECT_EQ(notice(), "Session ended. Please sign in again.");
+    QTest::mouseClick(child<WaPillButton>("waGetStarted"), Qt::LeftButton);
+    EXPECT_EQ(error(), "");
+
+    m_page.reset();
+    open();
+    EXPECT_EQ(notice(), "");
+}
 
 TEST_F(TrialOnboardingPageTest, ANewShopGoesFromWelcomeThroughItsProfileToTheSplash) {
     open();

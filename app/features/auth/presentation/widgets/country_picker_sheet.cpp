@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/theme/app_fixed_colors.h"
 #include "features/auth/domain/dial_country.h"
 #include "features/auth/presentation/widgets/wa_style.h"
@@ -74,8 +76,10 @@ void CountryPickerSheet::mousePressEvent(QMouseEvent* event) {
 }
 
 void CountryPickerSheet::resizeEvent(QResizeEvent*) {
+    // As wide as the page it rises over, not the whole window.
+    const int sheetWidth = std::min(width(), kMaxWidth);
     const int sheetHeight = m_sheet->sizeHint().height();
-    m_sheet->setGeometry(0, height() - sheetHeight, width(), sheetHeight);
+    m_sheet->setGeometry((width() - sheetWidth) / 2, height() - sheetHeight, sheetWidth, sheetHeight);
 }
 
 void CountryPickerSheet::paintEvent(QPaintEvent*) {

@@ -13,6 +13,8 @@ namespace morvane {
 // the sheet. `done` hears the country's code, or none when the sheet was dismissed.
 class CountryPickerSheet final : public QWidget {
 public:
+    static constexpr int kMaxWidth = 480;  // the sign-up pages' width
+
     CountryPickerSheet(QWidget* host, std::function<void(std::optional<QString> code)> done);
 
 protected:

@@ -34,7 +34,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
                                  .activeBorderColor = QColor::fromRgba(WaColors::kViolet)})),
       m_spinner(new BusySpinner(20, 2.2, QColor::fromRgba(WaColors::kViolet), this)),
       m_resend(new QPushButton(this)),
-      m_error(new QLabel(this)) {
+      m_error(waErrorText(this)) {
     setObjectName(QStringLiteral("waOtpPage"));
     auto* header = new WaBrandHeader(
         [this] {
@@ -80,9 +80,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
     again->addWidget(m_resend);
     again->addStretch(1);
     scrolled->addLayout(again);
-    m_error->setObjectName(QStringLiteral("waError"));
-    setWaText(m_error, 600, 14, WaColors::kError);
-    m_error->setAlignment(Qt::AlignHCenter);
+    m_error->setParent(content);
     scrolled->addWidget(m_error);
     scrolled->addStretch(1);
 
@@ -109,8 +107,7 @@ void WaOtpPage::setInputs(const Inputs& inputs) {
     m_spinner->setVisible(inputs.busy);
     m_resend->setText(resendLinkText(inputs.resendSeconds));
     m_resend->setCursor(inputs.resendSeconds == 0 && !inputs.busy ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    m_error->setText(inputs.error.value_or(QString()));
-    m_error->setVisible(inputs.error.has_value());
+    showWaError(m_error, inputs.error);
 }
 
 QLineEdit* WaOtpPage::codeField() const {

@@ -22,7 +22,7 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
       }, this)),
       m_number(new WaNumberField({.pickCountry = [this] { if (m_actions.pickCountry) m_actions.pickCountry(); },
                                   .submit = [this] { if (!m_busy && m_actions.send) m_actions.send(); }})),
-      m_error(new QLabel(this)),
+      m_error(waErrorText(this)),
       m_send(new WaPillButton(QStringLiteral("Send OTP on WhatsApp"), m_actions.send, false, this)) {
     setObjectName(QStringLiteral("waPhonePage"));
     auto* content = new QWidget;
@@ -44,10 +44,6 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
 
-    m_error->setObjectName(QStringLiteral("waError"));
-    setWaText(m_error, 600, 14, WaColors::kError);
-    m_error->setAlignment(Qt::AlignHCenter);
-    m_error->hide();
     m_send->setObjectName(QStringLiteral("waSend"));
 
     auto* footer = new QHBoxLayout;
@@ -77,8 +73,7 @@ void WaPhonePage::setInputs(const Inputs& inputs) {
     m_busy = inputs.busy;
     m_number->setCountry(inputs.flag, inputs.dialPrefix, inputs.group);
     m_number->setInputEnabled(!inputs.busy);
-    m_error->setText(inputs.error.value_or(QString()));
-    m_error->setVisible(inputs.error.has_value());
+    showWaError(m_error, inputs.error);
     m_send->setBusy(inputs.busy);
 }
 

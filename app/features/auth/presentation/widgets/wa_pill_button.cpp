@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
+#include "core/theme/contrast.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/busy_spinner.h"
 #include "features/auth/presentation/widgets/wa_style.h"
@@ -18,6 +19,7 @@ WaPillButton::WaPillButton(const QString& label, std::function<void()> action, b
     : QPushButton(label, parent),
       m_action(std::move(action)),
       m_forwardArrow(forwardArrow),
+      m_color(QColor::fromRgba(WaColors::kViolet)),
       m_spinner(new BusySpinner(kSpinner, 2.4, Qt::white, this)) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -34,6 +36,11 @@ WaPillButton::WaPillButton(const QString& label, std::function<void()> action, b
 
 void WaPillButton::setAction(std::function<void()> action) {
     m_action = std::move(action);
+    update();
+}
+
+void WaPillButton::setColor(const QColor& color) {
+    m_color = color;
     update();
 }
 
@@ -58,7 +65,7 @@ void WaPillButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_action && !m_busy) painter.setOpacity(0.55);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(WaColors::kViolet));
+    painter.setBrush(m_color);
     painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
     if (m_busy) return;
 
@@ -68,12 +75,13 @@ void WaPillButton::paintEvent(QPaintEvent*) {
     const QString label = metrics.elidedText(text(), Qt::ElideRight, width() - 48 - arrowRoom);
     const int textWidth = metrics.horizontalAdvance(label);
     const int left = (width() - textWidth - arrowRoom) / 2;
-    painter.setPen(Qt::white);
+    const QColor ink = readableOn(Qt::white, m_color);
+    painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(QRect(left, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
     if (m_forwardArrow)
         paintAppIcon(painter, AppIconKind::arrowForward,
-                     QRectF(left + textWidth + 8, (height() - kArrow) / 2.0, kArrow, kArrow), Qt::white);
+                     QRectF(left + textWidth + 8, (height() - kArrow) / 2.0, kArrow, kArrow), ink);
 }
 
 }  // namespace morvane

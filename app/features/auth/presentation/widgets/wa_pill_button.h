@@ -1,6 +1,8 @@
-// The entry pages' wide, fully rounded violet button, with a spinner in place of its label while busy.
+// The sign-up flow's one button: wide, fully rounded, violet unless told otherwise, with a spinner
+// in place of its label while busy.
 #pragma once
 
+#include <QColor>
 #include <QPushButton>
 #include <QString>
 
@@ -18,6 +20,8 @@ public:
     WaPillButton(const QString& label, std::function<void()> action, bool forwardArrow, QWidget* parent = nullptr);
 
     void setAction(std::function<void()> action);
+    // Its fill; the label is white, or the ink where white would not read on it.
+    void setColor(const QColor& color);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
 
@@ -30,6 +34,7 @@ private:
 
     std::function<void()> m_action;
     bool m_forwardArrow;
+    QColor m_color;
     bool m_busy = false;
     BusySpinner* m_spinner;
 };

@@ -30,4 +30,16 @@ QLabel* waCentredText(const QString& text, int weight, qreal pixelSize, QRgb col
     return label;
 }
 
+QLabel* waErrorText(QWidget* parent) {
+    QLabel* label = waCentredText(QString(), 600, 14, WaColors::kError, parent);
+    label->setObjectName(QStringLiteral("waError"));
+    label->hide();
+    return label;
+}
+
+void showWaError(QLabel* label, const std::optional<QString>& error) {
+    label->setText(error.value_or(QString()));
+    label->setVisible(error.has_value());
+}
+
 }  // namespace morvane

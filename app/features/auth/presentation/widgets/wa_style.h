@@ -3,6 +3,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
+
+#include <optional>
 
 class QLabel;
 
@@ -26,5 +29,9 @@ QFont waSans(int weight, qreal pixelSize, qreal letterSpacing = 0);
 void setWaText(QLabel* label, int weight, qreal pixelSize, QRgb color = WaColors::kInk);
 // A new label in that look, centred across its line.
 QLabel* waCentredText(const QString& text, int weight, qreal pixelSize, QRgb color, QWidget* parent);
+// The pages' one message line: red, centred, hidden until it has a text.
+QLabel* waErrorText(QWidget* parent);
+// Shows `error` on the label, or hides it when there is none.
+void showWaError(QLabel* label, const std::optional<QString>& error);
 
 }  // namespace morvane

@@ -73,7 +73,7 @@ protected:
 }  // namespace
 
 WaWelcomePage::WaWelcomePage(std::function<void()> getStarted, std::function<void()> signIn, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_notice(waErrorText(this)) {
     setObjectName(QStringLiteral("waWelcomePage"));
     auto* content = new QWidget;
     auto* scrolled = new QVBoxLayout(content);
@@ -109,9 +109,14 @@ WaWelcomePage::WaWelcomePage(std::function<void()> getStarted, std::function<voi
     column->addWidget(scroll, 1);
     auto* bottom = new QVBoxLayout;
     bottom->setContentsMargins(20, 0, 20, 0);
+    bottom->addWidget(m_notice);
     bottom->addWidget(start);
     bottom->addWidget(existing);
     column->addLayout(bottom);
+}
+
+void WaWelcomePage::setNotice(const std::optional<QString>& notice) {
+    showWaError(m_notice, notice);
 }
 
 }  // namespace morvane

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 namespace morvane {
 
 InitialSetupPage::InitialSetupPage(EnterShop enterShop, std::optional<nlohmann::ordered_json> shop,

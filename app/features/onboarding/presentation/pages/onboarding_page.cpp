@@ -16,10 +16,12 @@
 #include "core/media/product_image_helper.h"
 #include "core/startup/onboarding_gate.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/app_validators.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/icon_view.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/picture_source_sheet.h"
@@ -41,8 +43,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent, double scale = 1.0, QFo
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
+    QFont font = AppFonts::scaled(label->font(), scale);
     font.setWeight(weight);
     label->setFont(font);
     return label;
@@ -54,12 +55,18 @@ OnboardingPage::OnboardingPage(Setup setup, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("onboardingPage"));
     if (m_setup.makePicker) m_picker = m_setup.makePicker(this);
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 8, 0, 0);
+    // The wizard keeps the sign-up pages' width in the middle of the window, Skip included.
+    auto* column = new QWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(centredColumn(column, kFirstRunPageWidth));
+    auto* page = new QVBoxLayout(column);
+    page->setContentsMargins(0, 16, 0, 16);
     page->setSpacing(0);
 
     auto* top = new QHBoxLayout;
-    top->setContentsMargins(8, 0, 8, 0);
+    top->setContentsMargins(16, 0, 16, 0);
+    top->setSpacing(12);
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setAutoRaise(true);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 
 namespace morvane {
 
@@ -23,8 +24,7 @@ StepScaffold::StepScaffold(const QString& title, const QString& subtitle, QWidge
 
     auto* heading = new QLabel(title, body);
     heading->setTextFormat(Qt::PlainText);
-    QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
+    QFont big = AppFonts::scaled(heading->font(), 1.6);
     big.setWeight(QFont::ExtraBold);
     heading->setFont(big);
     column->addWidget(heading);

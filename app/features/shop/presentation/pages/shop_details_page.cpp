@@ -11,6 +11,7 @@
 
 #include "core/media/product_image_helper.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/app_validators.h"
 #include "core/utils/phone_number.h"
 #include "core/widgets/app_toast.h"
@@ -41,7 +42,7 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     QFont bold = label->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    bold = AppFonts::scaled(bold, 1.2);
     label->setFont(bold);
     return label;
 }

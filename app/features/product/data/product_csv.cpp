@@ -1,0 +1,398 @@
+#include "features/product/data/product_csv.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/csv/csv_codec.h"
+#include "features/product/data/product_csv_cells.h"
+#include "features/product/data/product_csv_columns.h"
+#include "features/product/domain/product_attributes.h"
+#include "features/product/domain/product_barcode_codec.h"
+
+namespace morvane {
+
+namespace {
+
+using Cells = ProductCsvCells;
+using Columns = ProductCsvColumns;
+
+const QString kAttrPrefix = QStringLiteral("attr:");
+
+QString newUuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString lower(const QString& text) {
+    return Cells::trim(text).toLower();
+}
+
+void setAttribute(AttributeMap& attributes, const QString& key, const QString& value) {
+    const auto same = std::find_if(attributes.begin(), attributes.end(), [&](const auto& e) { return e.first == key; });
+    if (same != attributes.end())
+        same->second = value;
+    else
+        attributes.emplace_back(key, value);
+}
+
+// Export ------------------------------------------------------------------------------------
+
+QString attributeCell(const AttributeMap& attributes, const QString& column) {
+    if (column == QLatin1String("color")) return ProductAttributes::colour(attributes).trimmed();
+    return ProductAttributes::value(attributes, column).trimmed();
+}
+
+QStringList exportRow(const Product& p, const AttributeMap& attributes, const QStringList& extraKeys) {
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    QStringList cells{p.id,
+                      p.name,
+                      p.barcode,
+                      p.sku,
+                      p.shortCode,
+                      p.category,
+                      p.brand,
+                      Cells::numberCell(p.price),
+                      Cells::numberCell(p.purchasePrice),
+                      Cells::numberCell(p.mrp),
+                      Cells::numberCell(p.gstRate),
+                      p.hsnCode,
+                      p.unit,
+                      p.purchaseUnit,
+                      Cells::numberCell(p.unitsPerPurchase),
+                      Cells::numberCell(p.stock),
+                      QString::number(p.minStock),
+                      QString::number(p.reorderLevel),
+                      p.supplierName,
+                      Cells::numberCell(p.itemDiscountPercent),
+                      flag(p.isActive),
+                      flag(p.isFavourite),
+                      p.barcodeType,
+                      p.extraBarcodes().join(u';')};
+    for (const QString& column : Columns::attributeColumns()) cells << attributeCell(attributes, column);
+    cells << p.notes << p.modifiersJson << p.recipeJson;
+    for (const QString& key : extraKeys) cells << ProductAttributes::value(attributes, key);
+    return cells;
+}
+
+// Import ------------------------------------------------------------------------------------
+
+// Where each column and attribute of the file sits.
+struct Layout {
+    QHash<QString, qsizetype> positions;  // column name, or "attr:" + attribute, to its cell
+    QStringList customAttributes;         // in header order
+};
+
+bool isHeaderRow(const QStringList& row) {
+    const auto known = std::count_if(row.begin(), row.end(), [](const QString& cell) {
+        return Columns::columnOf(Columns::normalizeHeader(cell)).has_value();
+    });
+    return known >= 2 || (known == 1 && row.size() == 1);
+}
+
+Layout indexHeader(const QStringList& header) {
+    Layout layout;
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QString normalized = Columns::normalizeHeader(header[i]);
+        if (const std::optional<QString> column = Columns::columnOf(normalized)) {
+            layout.positions.insert(*column, layout.positions.value(*column, i));
+        } else if (const std::optional<QString> attribute = Columns::customAttributeOf(normalized)) {
+            const QString key = kAttrPrefix + *attribute;
+            if (layout.positions.contains(key)) continue;
+            layout.positions.insert(key, i);
+            layout.customAttributes << *attribute;
+        }
+    }
+    return layout;
+}
+
+Layout positionalLayout() {
+    Layout layout;
+    const QStringList& order = Columns::positionalOrder();
+    for (qsizetype i = 0; i < order.size(); ++i) layout.positions.insert(order[i], i);
+    return layout;
+}
+
+// One data row: the trimmed cell of each indexed column or attribute.
+class Row final {
+public:
+    Row(const QStringList& cells, const Layout& layout, int number) : m_number(number) {
+        for (auto it = layout.positions.cbegin(); it != layout.positions.cend(); ++it)
+            m_cells.insert(it.key(), it.value() < cells.size() ? Cells::unguard(Cells::trim(cells[it.value()])) : QString());
+    }
+
+    int number() const { return m_number; }
+    bool has(const QString& column) const { return m_cells.contains(column); }
+    // Empty for a column the file lacks.
+    QString cell(const QString& column) const { return m_cells.value(column); }
+    bool filled(const QString& column) const { return !cell(column).isEmpty(); }
+
+private:
+    QHash<QString, QString> m_cells;
+    int m_number;  // among the parsed rows, the header counted, from 1
+};
+
+// Key to product id; a later product of a shared key holds it.
+using KeyIndex = QHash<QString, QString>;
+
+class Importer final {
+public:
+    explicit Importer(const std::vector<Product>& existing) {
+        for (const Product& product : existing) {
+            m_catalogueIds.insert(product.id);
+            m_current.insert(product.id, product);
+            indexProduct(product);
+        }
+    }
+
+    void apply(const Row& row, const Layout& layout) {
+        const QString name = row.cell("name");
+        const QString barcode = Cells::cleanCode(row.cell("barcode"), Cells::CodeMode::barcode);
+        const QString sku = Cells::cleanCode(row.cell("sku"), Cells::CodeMode::plain);
+        const QString shortCode = row.cell("short_code");
+        if (Cells::looksScientific(row.cell("barcode")))
+            warn(row, QStringLiteral("barcode was in Excel scientific notation and may have lost digits"));
+        if (name.isEmpty() && barcode.isEmpty() && sku.isEmpty() && shortCode.isEmpty()) {
+            ++m_result.skipped;
+            return;
+        }
+
+        const QStringList extraCodes = Cells::splitCodes(row.cell("extra_barcodes"));
+        std::optional<QString> baseId = find(row, barcode, sku, shortCode, extraCodes);
+        Product base;
+        if (baseId) {
+            base = m_current.value(*baseId);
+            unindexProduct(base);
+        } else {
+            base = newProduct(row, name, barcode);
+        }
+        const Product merged = merge(row, layout, base, barcode, sku, extraCodes);
+        record(merged);
+        m_current.insert(merged.id, merged);
+        indexProduct(merged);
+    }
+
+    ProductCsvImport result() && { return std::move(m_result); }
+
+private:
+    std::optional<QString> find(const Row& row, const QString& barcode, const QString& sku, const QString& shortCode,
+                                const QStringList& extraCodes) const {
+        const auto look = [](const KeyIndex& index, const QString& key) -> std::optional<QString> {
+            if (key.isEmpty()) return std::nullopt;
+            const auto found = index.constFind(key);
+            return found == index.cend() ? std::nullopt : std::optional<QString>(*found);
+        };
+        if (auto found = look(m_byId, Cells::trim(row.cell("id")))) return found;
+        if (auto found = look(m_byBarcode, barcode.toLower())) return found;
+        if (auto found = look(m_bySku, sku.toLower())) return found;
+        if (auto found = look(m_byShortCode, shortCode.toLower())) return found;
+        for (const QString& code : extraCodes)
+            if (auto found = look(m_byBarcode, code.toLower())) return found;
+        if (barcode.isEmpty() && sku.isEmpty() && shortCode.isEmpty()) return look(m_byName, lower(row.cell("name")));
+        return std::nullopt;
+    }
+
+    static Product newProduct(const Row& row, const QString& name, const QString& barcode) {
+        const QString idCell = Cells::trim(row.cell("id"));
+        const bool usableId = idCell.size() >= 16 && std::any_of(idCell.begin(), idCell.end(), [](QChar c) {
+                                  return c == u'-' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+                              });
+        Product product{.id = usableId ? idCell : newUuid(),
+                        .name = name.isEmpty() ? QStringLiteral("Item") : name,
+                        .barcode = barcode.isEmpty() ? newUuid() : barcode,
+                        .price = 0,
+                        .stock = 0};
+        return product;
+    }
+
+    Product merge(const Row& row, const Layout& layout, const Product& base, const QString& barcode, const QString& sku,
+                  const QStringList& extraCodes) {
+        Product p = base;
+        const auto text = [&row](const char* column, QString& field) {
+            if (row.filled(column)) field = row.cell(column);
+        };
+        text("name", p.name);
+        text("short_code", p.shortCode);
+        text("category", p.category);
+        text("brand", p.brand);
+        text("hsn", p.hsnCode);
+        text("unit", p.unit);
+        text("purchase_unit", p.purchaseUnit);
+        text("supplier", p.supplierName);
+        text("notes", p.notes);
+        if (Cells::trim(p.category).isEmpty()) p.category = QStringLiteral("Grocery");
+        if (Cells::trim(p.unit).isEmpty()) p.unit = QStringLiteral("pcs");
+        if (!barcode.isEmpty()) p.barcode = barcode;
+        if (!sku.isEmpty()) p.sku = sku;
+
+        readNumber(row, "price", p.price);
+        readNumber(row, "purchase_price", p.purchasePrice);
+        readNumber(row, "mrp", p.mrp);
+        readNumber(row, "gst_rate", p.gstRate);
+        readNumber(row, "stock", p.stock);
+        readNumber(row, "item_discount", p.itemDiscountPercent);
+        if (p.unitsPerPurchase <= 0) p.unitsPerPurchase = 1;
+        readNumber(row, "units_per_purchase", p.unitsPerPurchase);
+        if (p.unitsPerPurchase <= 0) p.unitsPerPurchase = 1;
+        readWhole(row, "min_stock", p.minStock);
+        readWhole(row, "reorder_level", p.reorderLevel);
+        p.isActive = Cells::switchWord(row.cell("active")).value_or(p.isActive);
+        p.isFavourite = Cells::switchWord(row.cell("favourite")).value_or(p.isFavourite);
+        if (!extraCodes.isEmpty()) p.extraBarcodesJson = Product::encodeExtraBarcodes(extraCodes);
+        readJson(row, "modifiers_json", p.modifiersJson);
+        readJson(row, "recipe_json", p.recipeJson);
+        p.barcodeType = barcodeType(row, base, p.barcode);
+        p.attributesJson = attributes(row, layout, base);
+        return p;
+    }
+
+    void readNumber(const Row& row, const char* column, double& field) {
+        if (!row.filled(column)) return;
+        if (const std::optional<double> number = CsvCodec::parseNumber(row.cell(column)))
+            field = *number;
+        else
+            warn(row, QStringLiteral("could not read ") + Columns::numberLabel(column));
+    }
+
+    void readWhole(const Row& row, const char* column, std::int64_t& field) {
+        double number = static_cast<double>(field);
+        readNumber(row, column, number);
+        // Halves away from zero; a count too large for an integer keeps the saved one.
+        const double rounded = std::round(number);
+        if (std::fabs(rounded) < 9.0e15) field = static_cast<std::int64_t>(rounded);
+    }
+
+    void readJson(const Row& row, const char* column, QString& field) {
+        if (!row.filled(column)) return;
+        const QString cell = row.cell(column);
+        if (cell.startsWith(u'[') || cell.startsWith(u'{'))
+            field = cell;
+        else
+            warn(row, QString::fromLatin1(column) + QStringLiteral(" was skipped because it is not JSON"));
+    }
+
+    static QString barcodeType(const Row& row, const Product& base, const QString& barcodeInForce) {
+        if (row.filled("barcode_type")) {
+            const ProductBarcodeType type = barcodeTypeFromStorage(row.cell("barcode_type"));
+            return type == ProductBarcodeType::unknown ? row.cell("barcode_type") : storageName(type);
+        }
+        if (!Cells::trim(base.barcodeType).isEmpty()) return base.barcodeType;
+        return storageName(ProductBarcodeCodec::infer(barcodeInForce));
+    }
+
+    static QString attributes(const Row& row, const Layout& layout, const Product& base) {
+        AttributeMap attributes = ProductAttributes::decode(base.attributesJson);
+        for (const QString& column : Columns::attributeColumns()) {
+            if (!row.filled(column)) continue;
+            QString value = row.cell(column);
+            if (column == QLatin1String("scheme_buy") || column == QLatin1String("scheme_free")) {
+                const std::optional<double> number = CsvCodec::parseNumber(value);
+                if (number && *number == std::floor(*number) && std::fabs(*number) < 9.0e15)
+                    value = QString::number(static_cast<qint64>(*number));
+            }
+            setAttribute(attributes, column, value);
+        }
+        if (row.filled("color"))
+            std::erase_if(attributes, [](const auto& entry) { return entry.first == QLatin1String("colour"); });
+        for (const QString& attribute : layout.customAttributes)
+            if (row.filled(kAttrPrefix + attribute)) setAttribute(attributes, attribute, row.cell(kAttrPrefix + attribute));
+        return ProductAttributes::encode(attributes);
+    }
+
+    void record(const Product& merged) {
+        if (const auto known = m_changeOf.constFind(merged.id); known != m_changeOf.cend()) {
+            m_result.changes[*known].product = merged;
+            return;
+        }
+        m_changeOf.insert(merged.id, m_result.changes.size());
+        m_result.changes.push_back({merged, !m_catalogueIds.contains(merged.id)});
+    }
+
+    void warn(const Row& row, const QString& text) {
+        m_result.warnings << QStringLiteral("Row %1: %2").arg(row.number()).arg(text);
+    }
+
+    // Each key of the product, in its index.
+    template <class Visit>
+    static void forEachKey(const Product& p, Visit visit) {
+        visit(0, p.id);
+        visit(1, lower(p.barcode));
+        for (const QString& code : p.extraBarcodes()) visit(1, lower(code));
+        visit(2, lower(p.sku));
+        visit(3, lower(p.shortCode));
+        visit(4, lower(p.name));
+    }
+
+    KeyIndex& indexNo(int n) {
+        KeyIndex* indexes[] = {&m_byId, &m_byBarcode, &m_bySku, &m_byShortCode, &m_byName};
+        return *indexes[n];
+    }
+
+    void indexProduct(const Product& p) {
+        forEachKey(p, [&](int n, const QString& key) {
+            if (!key.isEmpty()) indexNo(n).insert(key, p.id);
+        });
+    }
+
+    void unindexProduct(const Product& p) {
+        forEachKey(p, [&](int n, const QString& key) {
+            KeyIndex& index = indexNo(n);
+            if (const auto found = index.find(key); found != index.end() && *found == p.id) index.erase(found);
+        });
+    }
+
+    KeyIndex m_byId, m_byBarcode, m_bySku, m_byShortCode, m_byName;
+    QSet<QString> m_catalogueIds;
+    QHash<QString, Product> m_current;  // the newest version of each product, by id
+    QHash<QString, std::size_t> m_changeOf;
+    ProductCsvImport m_result;
+};
+
+}  // namespace
+
+int ProductCsvImport::added() const {
+    return static_cast<int>(std::count_if(changes.begin(), changes.end(), [](const auto& c) { return c.isNew; }));
+}
+
+int ProductCsvImport::updated() const {
+    return static_cast<int>(changes.size()) - added();
+}
+
+QString ProductCsv::templateHeader() {
+    return Columns::exportLayout().join(u',');
+}
+
+QString ProductCsv::exportText(const std::vector<Product>& products) {
+    std::vector<AttributeMap> attributes;
+    attributes.reserve(products.size());
+    QSet<QString> extra;
+    for (const Product& product : products) {
+        attributes.push_back(ProductAttributes::decode(product.attributesJson));
+        for (const auto& [key, value] : attributes.back())
+            if (key != QLatin1String("colour") && !Columns::attributeColumns().contains(key)) extra.insert(key);
+    }
+    QStringList extraKeys(extra.begin(), extra.end());
+    std::sort(extraKeys.begin(), extraKeys.end());
+
+    QList<QStringList> rows;
+    rows.reserve(static_cast<qsizetype>(products.size()));
+    for (std::size_t i = 0; i < products.size(); ++i) rows.append(exportRow(products[i], attributes[i], extraKeys));
+    return CsvCodec::write(Columns::exportLayout() + extraKeys, rows);
+}
+
+ProductCsvImport ProductCsv::importText(const QString& text, const std::vector<Product>& existing) {
+    const QList<QStringList> rows = CsvCodec::parse(text);
+    if (rows.isEmpty()) return {};
+    const bool header = isHeaderRow(rows.front());
+    const Layout layout = header ? indexHeader(rows.front()) : positionalLayout();
+
+    Importer importer(existing);
+    for (qsizetype i = header ? 1 : 0; i < rows.size(); ++i)
+        importer.apply(Row(rows[i], layout, static_cast<int>(i + 1)), layout);
+    return std::move(importer).result();
+}
+
+}  // namespace morvane

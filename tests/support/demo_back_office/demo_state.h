@@ -1,0 +1,44 @@
+// What the demo server remembers between its starts: the accounts with their shops, and the
+// sessions it issued. Kept in one JSON file that is replaced whole on every change.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <expected>
+
+namespace morvane::demo {
+
+struct DemoAccount {
+    int id = 0;
+    QString username{};    // the password account's own; an OTP account's national number
+    QString mobile{};      // DemoMobile::key() of an account made by OTP; empty for the password one
+    QString shopName{};    // empty until the owner names the shop
+    QString businessType{};  // empty until the owner picks one
+    bool profilePending = false;  // signed up by OTP, shop name and type not given yet
+    // Only the password account: PBKDF2 of its password, never the password itself.
+    QByteArray passwordSalt{};
+    QByteArray passwordHash{};
+
+    friend bool operator==(const DemoAccount&, const DemoAccount&) = default;
+};
+
+struct DemoState {
+    QList<DemoAccount> accounts;
+    QHash<QByteArray, int> sessions;  // SHA-256 of a session token → the account's id
+
+    friend bool operator==(const DemoState&, const DemoState&) = default;
+};
+
+// The state in `file`; an empty state when there is no file yet. A file that cannot be read or
+// understood is an error naming it, so a damaged state is never taken for a fresh one and
+// written over.
+std::expected<DemoState, QString> readDemoState(const QString& file);
+
+// Writes the whole state to a temporary file beside `file`, syncs it and renames it over `file`,
+// then syncs the folder: a stop at any moment leaves the old state or the new one.
+std::expected<void, QString> writeDemoState(const QString& file, const DemoState& state);
+
+}  // namespace morvane::demo

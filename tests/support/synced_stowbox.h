@@ -1,0 +1,22 @@
+// A real engine over a fresh temporary folder with the boxes "settings" and "sync_queue" and the
+// change stamps over them, on a clock that stands still: what a test of a store that stamps its
+// writes for sync stands on.
+#pragma once
+
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_stowbox.h"
+
+namespace morvane::test {
+
+struct SyncedStowbox {
+    FakeClock clock;
+    TempStowbox stowbox;
+    stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
+    stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
+    SyncQueue queue{queueBox, clock};
+    SyncMeta meta{settings, queue, clock};
+};
+
+}  // namespace morvane::test
