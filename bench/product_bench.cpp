@@ -34,7 +34,8 @@ Product productNo(int i) {
               .hsnCode = QStringLiteral("1701"),
               .gstRate = (i % 4) * 6.0};
     if (i % 10 == 0) {
-        p.extraBarcodesJson = Product::encodeExtraBarcodes({QStringLiteral("X%1").arg(i), QStringLiteral("Y%1").arg(i)});
+        p.extraBarcodesJson =
+            Product::encodeExtraBarcodes({QStringLiteral("X%1").arg(i), QStringLiteral("Y%1").arg(i)});
         p.attributesJson = QStringLiteral(R"({"size":"M","color":"Blue","fabric":"cotton"})");
     }
     return p;
@@ -59,14 +60,15 @@ struct StoredCatalogue {
         entries.reserve(kProducts);
         for (int i = 0; i < kProducts; ++i) {
             const Product p = productNo(i);
-            entries.emplace_back(p.id.toStdString(),
-                                 std::make_shared<morvane::ProductModel>(morvane::ProductModel::fromEntity(p)));
+            entries.emplace_back(p.id.toStdString(), std::make_shared<morvane::ProductModel>(
+                                                         morvane::ProductModel::fromEntity(p)));
         }
         products.putAll(std::move(entries));
         queue = std::make_unique<morvane::SyncQueue>(engine.openBox<stowbox::Value>("sync_queue"), clock);
         meta = std::make_unique<morvane::SyncMeta>(engine.openBox<stowbox::Value>("settings"), *queue, clock);
         repository = std::make_unique<morvane::ProductRepositoryImpl>(
-            products, *meta, [] {}, [](const QString&, const QString&, const QString&, const morvane::ActivityDetails&) {});
+            products, *meta, [] {},
+            [](const QString&, const QString&, const QString&, const morvane::ActivityDetails&) {});
     }
 
     QTemporaryDir folder;
@@ -84,7 +86,8 @@ void BM_ScanHitAmong100kProducts(benchmark::State& state) {
     std::vector<QString> codes;
     for (int i = 0; i < 1024; ++i) {
         const int n = (i * 7919) % StoredCatalogue::kProducts;
-        codes.push_back(i % 3 == 0 ? productNo(n).sku.toLower() : QStringLiteral(" %1 ").arg(productNo(n).barcode));
+        codes.push_back(i % 3 == 0 ? productNo(n).sku.toLower()
+                                   : QStringLiteral(" %1 ").arg(productNo(n).barcode));
     }
     std::size_t next = 0;
     for (auto _ : state) {

@@ -50,7 +50,9 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<ProductRepositoryImpl>(
             StowboxDatabase::productBox(), services.syncMeta, scheduleSync,
             [&services](const QString& action, const QString& module, const QString& summary,
-                        const ActivityDetails& details) { services.activityLog.record(action, module, summary, details); });
+                        const ActivityDetails& details) {
+                services.activityLog.record(action, module, summary, details);
+            });
     });
     registerProductUseCase<GetProductsUseCase>(locator);
     registerProductUseCase<GetProductByBarcodeUseCase>(locator);

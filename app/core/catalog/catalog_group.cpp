@@ -58,8 +58,9 @@ CatalogChoice CatalogChoice::fromJson(const ordered_json& document) {
 }
 
 ordered_json CatalogChoice::toJson() const {
-    return {{"id", id.toStdString()}, {"name", name.toStdString()}, {"price", price},
-            {"comment", comment.toStdString()}, {"sort", sort}, {"active", active}};
+    return {{"id", id.toStdString()}, {"name", name.toStdString()},
+            {"price", price},         {"comment", comment.toStdString()},
+            {"sort", sort},           {"active", active}};
 }
 
 std::vector<CatalogChoice> CatalogGroup::ordered() const {
@@ -99,7 +100,8 @@ CatalogGroup CatalogGroup::fromJson(const ordered_json& document) {
     CatalogGroup group;
     group.id = text(document, "id");
     group.name = (field(document, "name") ? text(document, "name") : text(document, "label")).trimmed();
-    if (const ordered_json* kind = field(document, "kind"); kind && jsonValueText(*kind) == QLatin1String("addon"))
+    if (const ordered_json* kind = field(document, "kind");
+        kind && jsonValueText(*kind) == QLatin1String("addon"))
         group.kind = ModifierKind::addon;
     group.sort = cutInteger(document, "sort");
     group.min = cutInteger(document, "min");

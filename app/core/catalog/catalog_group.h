@@ -36,13 +36,13 @@ struct CatalogGroup {
     QString id{};  // "grp_" and a time, from newCatalogId
     QString name{};
     ModifierKind kind = ModifierKind::variation;
-    int sort = 0;      // order among the groups
-    int min = 0;       // least picks
-    int max = 0;       // most picks; 0 means no limit
+    int sort = 0;  // order among the groups
+    int min = 0;   // least picks
+    int max = 0;   // most picks; 0 means no limit
     bool required = false;
     bool multi = false;
-    bool allowQty = false;  // only an addon group keeps it
-    bool active = true;     // an inactive group offers its linked products no choices
+    bool allowQty = false;   // only an addon group keeps it
+    bool active = true;      // an inactive group offers its linked products no choices
     QStringList defaults{};  // choice ids picked in advance (names are accepted too)
     std::vector<CatalogChoice> choices{};
     std::int64_t updatedAtMs = 0;

@@ -60,7 +60,8 @@ QSet<QString> idsOf(const std::vector<CatalogGroup>& groups) {
 }
 
 const CatalogGroup* findGroup(const std::vector<CatalogGroup>& groups, const QString& id) {
-    const auto found = std::find_if(groups.begin(), groups.end(), [&id](const CatalogGroup& g) { return g.id == id; });
+    const auto found =
+        std::find_if(groups.begin(), groups.end(), [&id](const CatalogGroup& g) { return g.id == id; });
     return found == groups.end() ? nullptr : &*found;
 }
 
@@ -69,8 +70,8 @@ QString composeWith(const std::vector<CatalogGroup>& live, const QString& ownTex
     const QSet<QString> liveIds = idsOf(live);
     std::vector<ProductModifierGroup> groups;
     for (ProductModifierGroup& group : parseModifiersJson(ownText)) {
-        const bool own = group.id.isEmpty() ||
-                         (!dropIds.contains(group.id) && !linkIds.contains(group.id) && !liveIds.contains(group.id));
+        const bool own = group.id.isEmpty() || (!dropIds.contains(group.id) && !linkIds.contains(group.id) &&
+                                                !liveIds.contains(group.id));
         if (own) groups.push_back(std::move(group));
     }
     std::vector<ProductModifierGroup> linked;
@@ -82,9 +83,11 @@ QString composeWith(const std::vector<CatalogGroup>& live, const QString& ownTex
         // Kept even when it offers nothing (the group is off): the link must outlive that.
         linked.push_back(group->toModifier());
     }
-    std::stable_sort(linked.begin(), linked.end(),
-                     [](const ProductModifierGroup& a, const ProductModifierGroup& b) { return a.sort < b.sort; });
-    groups.insert(groups.end(), std::make_move_iterator(linked.begin()), std::make_move_iterator(linked.end()));
+    std::stable_sort(
+        linked.begin(), linked.end(),
+        [](const ProductModifierGroup& a, const ProductModifierGroup& b) { return a.sort < b.sort; });
+    groups.insert(groups.end(), std::make_move_iterator(linked.begin()),
+                  std::make_move_iterator(linked.end()));
     return encodeModifiersJson(groups);
 }
 
@@ -105,8 +108,9 @@ CatalogGroup cleaned(const CatalogGroup& group, std::int64_t nowMs) {
     }
     stored.defaults.clear();
     for (const QString& id : group.defaults) {
-        const bool activeChoice = std::any_of(stored.choices.begin(), stored.choices.end(),
-                                              [&id](const CatalogChoice& c) { return c.active && c.id == id; });
+        const bool activeChoice =
+            std::any_of(stored.choices.begin(), stored.choices.end(),
+                        [&id](const CatalogChoice& c) { return c.active && c.id == id; });
         if (activeChoice) stored.defaults << id;
     }
     return stored;
@@ -116,7 +120,10 @@ CatalogGroup cleaned(const CatalogGroup& group, std::int64_t nowMs) {
 
 CatalogGroupsStore::CatalogGroupsStore(stowbox::Box<Value> settings, stowbox::Box<ProductModel> products,
                                        SyncMeta& syncMeta, const Clock& clock)
-    : m_settings(std::move(settings)), m_products(std::move(products)), m_syncMeta(syncMeta), m_clock(clock) {}
+    : m_settings(std::move(settings)),
+      m_products(std::move(products)),
+      m_syncMeta(syncMeta),
+      m_clock(clock) {}
 
 std::vector<CatalogGroup> CatalogGroupsStore::groups() const {
     std::vector<CatalogGroup> groups;
@@ -156,7 +163,8 @@ void CatalogGroupsStore::save(const CatalogGroup& group) {
 
     Value written = storedValueFromJson(stored.toJson());
     ValueList docs = storedDocs();
-    const auto same = std::find_if(docs.begin(), docs.end(), [&](const Value& doc) { return docId(doc) == stored.id; });
+    const auto same =
+        std::find_if(docs.begin(), docs.end(), [&](const Value& doc) { return docId(doc) == stored.id; });
     if (same != docs.end())
         *same = std::move(written);
     else
@@ -208,7 +216,8 @@ void CatalogGroupsStore::applySyncPull(const ordered_json& documents) {
         const QString id = jsonValueText(pulled.value("id", ordered_json()));
         // An id whose stamp key the box cannot hold would fail this and every later pull.
         if (id.isEmpty() || !SyncMeta::stampKeyFits(kEntity, id)) continue;
-        const auto stampField = pulled.contains("updated_at_ms") ? pulled.find("updated_at_ms") : pulled.find("updatedAtMs");
+        const auto stampField =
+            pulled.contains("updated_at_ms") ? pulled.find("updated_at_ms") : pulled.find("updatedAtMs");
         const std::int64_t stamp = stampField == pulled.end() ? 0 : jsonInteger(*stampField).value_or(0);
         if (stamp < m_syncMeta.updatedAt(kEntity, id)) continue;
         if (isTombstone(pulled))
@@ -250,7 +259,8 @@ void CatalogGroupsStore::rewriteLinked(const QString& groupId) {
 QString CatalogGroupsStore::legacyJson(const QString& modifiersText) const {
     const QSet<QString> liveIds = idsOf(groups());
     std::vector<ProductModifierGroup> own = parseModifiersJson(modifiersText);
-    std::erase_if(own, [&](const ProductModifierGroup& g) { return !g.id.isEmpty() && liveIds.contains(g.id); });
+    std::erase_if(own,
+                  [&](const ProductModifierGroup& g) { return !g.id.isEmpty() && liveIds.contains(g.id); });
     return encodeModifiersJson(own);
 }
 

@@ -37,8 +37,8 @@ class CatalogGroupsStore final {
 public:
     // `settings` is the box "settings", `products` the box "products"; `syncMeta` and `clock`
     // outlive the store.
-    CatalogGroupsStore(stowbox::Box<stowbox::Value> settings, stowbox::Box<ProductModel> products, SyncMeta& syncMeta,
-                       const Clock& clock);
+    CatalogGroupsStore(stowbox::Box<stowbox::Value> settings, stowbox::Box<ProductModel> products,
+                       SyncMeta& syncMeta, const Clock& clock);
     CatalogGroupsStore(const CatalogGroupsStore&) = delete;
     CatalogGroupsStore& operator=(const CatalogGroupsStore&) = delete;
 
@@ -69,7 +69,8 @@ public:
     // A product's modifier text from its own groups and the ids it links, in that order: own
     // groups first (any group naming a live catalogue group is dropped, and so is any in
     // `dropIds`), then a fresh copy of each live linked group, by sort.
-    QString compose(const QString& ownText, const QStringList& linkIds, const QStringList& dropIds = {}) const;
+    QString compose(const QString& ownText, const QStringList& linkIds,
+                    const QStringList& dropIds = {}) const;
     // Rewrites every product that links the group so its copy matches the catalogue again.
     void rewriteLinked(const QString& groupId);
     // The product's own groups: its modifier text without the copies of live catalogue groups.

@@ -154,7 +154,8 @@ TEST_F(CatalogGroupsStoreTest, LinkedCopiesFollowSavesAndKeepTheirLinkWhileTheGr
     EXPECT_EQ(m_store.linkedIds(modifiersOf("p1")), (QStringList{"grp_2", "grp_1"}));
     EXPECT_TRUE(m_store.assignable(ModifierKind::variation).empty());
     // The product form saves it meanwhile: own groups and links, composed again.
-    const QString resaved = m_store.compose(m_store.legacyJson(modifiersOf("p1")), m_store.linkedIds(modifiersOf("p1")));
+    const QString resaved =
+        m_store.compose(m_store.legacyJson(modifiersOf("p1")), m_store.linkedIds(modifiersOf("p1")));
     putProduct("p1", resaved);
 
     changed.active = true;
@@ -203,8 +204,8 @@ TEST_F(CatalogGroupsStoreTest, APullMergesByStampAndANewerLocalEditBeatsADocumen
     };
     const Case cases[] = {
         {"older: the local copy is newer", pulled("grp_1", "Old", 1'699'999'999'999), "Size"},
-        {"no stamp, local stamped: a local edit is never overwritten", pulled("grp_1", "Unstamped", std::nullopt),
-         "Size"},
+        {"no stamp, local stamped: a local edit is never overwritten",
+         pulled("grp_1", "Unstamped", std::nullopt), "Size"},
         {"equal stamp: the pulled copy wins", pulled("grp_1", "Equal", 1'700'000'000'000), "Equal"},
         {"no stamp, nothing local: applied", pulled("grp_9", "Fresh", std::nullopt), "Fresh"},
     };
@@ -221,8 +222,8 @@ TEST_F(CatalogGroupsStoreTest, APullMergesByStampAndANewerLocalEditBeatsADocumen
     // A tombstone deletes the document outright; junk and over-long ids are skipped.
     ordered_json tombstone = pulled("grp_1", "Equal", 1'700'000'000'001);
     tombstone["isDeleted"] = true;
-    m_store.applySyncPull(ordered_json::array(
-        {tombstone, 7, ordered_json::object({{"name", "no id"}}), pulled(std::string(250, 'x').c_str(), "Long", 1)}));
+    m_store.applySyncPull(ordered_json::array({tombstone, 7, ordered_json::object({{"name", "no id"}}),
+                                               pulled(std::string(250, 'x').c_str(), "Long", 1)}));
     EXPECT_FALSE(m_store.byId("grp_1").has_value());
     EXPECT_EQ(storedDocs().size(), 2u);
     EXPECT_EQ(labelsOf(modifiersOf("p1")), (QStringList{"Extras", "Spice"}));
@@ -254,8 +255,12 @@ TEST_F(CatalogGroupsStoreTest, OddStoredDocumentsReadWithDefaultsAndCostNoOtherG
     odd["sort"] = "first";
     odd["choices"] = "S,M";
     odd["defaults"] = 3;
-    ordered_json camel = {{"id", "grp_c"}, {"label", " Crust "}, {"kind", "addon"}, {"allowQty", true},
-                          {"choices", {{{"id", "c1"}, {"name", "Thin"}, {"price", "9"}}, {{"id", ""}, {"name", "X"}}}}};
+    ordered_json camel = {
+        {"id", "grp_c"},
+        {"label", " Crust "},
+        {"kind", "addon"},
+        {"allowQty", true},
+        {"choices", {{{"id", "c1"}, {"name", "Thin"}, {"price", "9"}}, {{"id", ""}, {"name", "X"}}}}};
     m_settings.put("catalog_groups_v1", storedValueFromJson(ordered_json::array({odd, "junk", camel})));
 
     const std::vector<CatalogGroup> groups = m_store.groups();

@@ -17,9 +17,11 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr auto kTimeout = std::chrono::milliseconds(OpenFoodFactsApi::kRequestTimeoutMs);
-const char* const kNameFields[] = {"product_name", "product_name_en", "product_name_hi",
-                                   "abbreviated_product_name", "generic_name", "brands"};
-const char* const kPhotoFields[] = {"image_front_small_url", "image_small_url", "image_front_url", "image_url"};
+const char* const kNameFields[] = {"product_name",    "product_name_en",
+                                   "product_name_hi", "abbreviated_product_name",
+                                   "generic_name",    "brands"};
+const char* const kPhotoFields[] = {"image_front_small_url", "image_small_url", "image_front_url",
+                                    "image_url"};
 
 enum class Answer { hit, answered, failed };
 
@@ -53,12 +55,13 @@ bool looksLikeImage(const HttpResponse& response) {
 // The photo's bytes, or none for anything that is not an image of a sensible size. Only https is
 // fetched, or the very server whose reply named the photo (a test's own server).
 QCoro::Task<std::optional<QByteArray>> downloadPhoto(QString address, QUrl site, QByteArray userAgent,
-                                                      TimerSource* timers) {
+                                                     TimerSource* timers) {
     const QUrl url(address, QUrl::StrictMode);
     const bool allowed = url.isValid() && !url.host().isEmpty() &&
                          (url.scheme() == QLatin1String("https") || ServerAddress::sameServer(url, site));
     if (!allowed) co_return std::nullopt;
-    QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    QUrl origin =
+        url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     const HttpClient http({.baseUrl = origin, .timers = timers});
     HttpRequest request{.path = url.path().isEmpty() ? QStringLiteral("/") : url.path(),
                         .query = QUrlQuery(url.query()),
@@ -66,7 +69,8 @@ QCoro::Task<std::optional<QByteArray>> downloadPhoto(QString address, QUrl site,
                         .headers = {{"User-Agent", userAgent}}};
     try {
         const HttpResponse response = co_await http.send(std::move(request));
-        if (response.status != 200 || response.body.isEmpty() || response.body.size() > OpenFoodFactsApi::kMaxPhotoBytes)
+        if (response.status != 200 || response.body.isEmpty() ||
+            response.body.size() > OpenFoodFactsApi::kMaxPhotoBytes)
             co_return std::nullopt;
         if (!looksLikeImage(response)) co_return std::nullopt;
         co_return response.body;
@@ -75,13 +79,15 @@ QCoro::Task<std::optional<QByteArray>> downloadPhoto(QString address, QUrl site,
     }
 }
 
-QCoro::Task<Attempt> fetchProduct(OpenFoodFactsSite site, QString code, QByteArray userAgent, TimerSource* timers) {
+QCoro::Task<Attempt> fetchProduct(OpenFoodFactsSite site, QString code, QByteArray userAgent,
+                                  TimerSource* timers) {
     const HttpClient http({.baseUrl = site.address, .timers = timers});
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("fields"),
-                       QStringLiteral("product_name,product_name_en,product_name_hi,abbreviated_product_name,"
-                                      "generic_name,brands,image_front_small_url,image_small_url,image_front_url,"
-                                      "image_url"));
+    query.addQueryItem(
+        QStringLiteral("fields"),
+        QStringLiteral("product_name,product_name_en,product_name_hi,abbreviated_product_name,"
+                       "generic_name,brands,image_front_small_url,image_small_url,image_front_url,"
+                       "image_url"));
     HttpRequest request{.path = QStringLiteral("/api/v2/product/") + code,
                         .query = query,
                         .timeout = kTimeout,
@@ -93,17 +99,20 @@ QCoro::Task<Attempt> fetchProduct(OpenFoodFactsSite site, QString code, QByteArr
         const std::optional<ordered_json> body = response.jsonObject();
         if (!body) co_return Attempt{Answer::failed};
         const auto status = body->find("status");
-        const bool known = status != body->end() && ((status->is_number() && status->get<double>() == 1) ||
-                                                     (status->is_string() && status->get<std::string>() == "1"));
+        const bool known =
+            status != body->end() && ((status->is_number() && status->get<double>() == 1) ||
+                                      (status->is_string() && status->get<std::string>() == "1"));
         const auto product = body->find("product");
         if (!known || product == body->end() || !product->is_object()) co_return Attempt{Answer::answered};
 
-        OpenFoodFactsHit hit{.name = firstUsable(*product, kNameFields), .source = site.source};
+        OpenFoodFactsHit hit{
+            .name = firstUsable(*product, kNameFields), .imageBytes = std::nullopt, .source = site.source};
         if (const QString photo = firstUsable(*product, kPhotoFields); !photo.isEmpty()) {
             QString address = photo;
             QUrl from = site.address;
             QByteArray agent = userAgent;
-            hit.imageBytes = co_await downloadPhoto(std::move(address), std::move(from), std::move(agent), timers);
+            hit.imageBytes =
+                co_await downloadPhoto(std::move(address), std::move(from), std::move(agent), timers);
         }
         if (hit.name.isEmpty() && !hit.imageBytes) co_return Attempt{Answer::answered};
         co_return Attempt{Answer::hit, std::move(hit)};
@@ -124,7 +133,8 @@ QCoro::Task<OpenFoodFactsLookupResult> lookupWith(OpenFoodFactsApi::Options opti
             OpenFoodFactsSite asked = site;
             QString sent = variant;
             QByteArray agent = options.userAgent;
-            Attempt attempt = co_await fetchProduct(std::move(asked), std::move(sent), std::move(agent), options.timers);
+            Attempt attempt =
+                co_await fetchProduct(std::move(asked), std::move(sent), std::move(agent), options.timers);
             if (attempt.answer == Answer::hit) co_return std::move(attempt.hit);
             (attempt.answer == Answer::answered ? answered : failed) = true;
         }

@@ -24,9 +24,9 @@ enum class OpenFoodFactsMiss {
 };
 
 struct OpenFoodFactsHit {
-    QString name;                           // empty when only a photo was found
+    QString name;                          // empty when only a photo was found
     std::optional<QByteArray> imageBytes;  // as downloaded, at most 4,000,000 bytes
-    QString source;                         // the database that answered, "Open Food Facts", ...
+    QString source;                        // the database that answered, "Open Food Facts", ...
 
     friend bool operator==(const OpenFoodFactsHit&, const OpenFoodFactsHit&) = default;
 };

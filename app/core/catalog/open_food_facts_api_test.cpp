@@ -30,7 +30,7 @@ TEST(OpenFoodFactsApi, NormalisesTypedAndScannedCodes) {
         {"tea", std::nullopt},
         {"batch 123456789 ean 8901234567890", "8901234567890"},  // the longest run
         {"a12345678b87654321", "12345678"},                      // equally long: the first
-        {"code 12345678901234567890", "12345678901234"},        // a run beyond 14 gives its first 14
+        {"code 12345678901234567890", "12345678901234"},         // a run beyond 14 gives its first 14
         {"1234-abc-5678", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -39,7 +39,8 @@ TEST(OpenFoodFactsApi, NormalisesTypedAndScannedCodes) {
         EXPECT_EQ(OpenFoodFactsApi::isRetailBarcode(c.text), c.code.has_value());
     }
     EXPECT_EQ(OpenFoodFactsApi::codeVariants("036000291452"), (QStringList{"036000291452", "0036000291452"}));
-    EXPECT_EQ(OpenFoodFactsApi::codeVariants("0036000291452"), (QStringList{"0036000291452", "036000291452"}));
+    EXPECT_EQ(OpenFoodFactsApi::codeVariants("0036000291452"),
+              (QStringList{"0036000291452", "036000291452"}));
     EXPECT_EQ(OpenFoodFactsApi::codeVariants("8901234567890"), QStringList{"8901234567890"});
     EXPECT_EQ(OpenFoodFactsApi::codeVariants("12345678"), QStringList{"12345678"});
 }
@@ -56,8 +57,10 @@ TEST(OpenFoodFactsApi, TheUserAgentNamesTheVersionAndTheContact) {
 class OpenFoodFactsLookupCallTest : public ::testing::Test {
 protected:
     OpenFoodFactsApi api() {
-        OpenFoodFactsApi::Options options{.sites = {}, .userAgent = "Morvane/test (1800)", .timers = &m_timers};
-        const QStringList names{"Open Food Facts", "Open Products Facts", "Open Beauty Facts", "Open Pet Food Facts"};
+        OpenFoodFactsApi::Options options{
+            .sites = {}, .userAgent = "Morvane/test (1800)", .timers = &m_timers};
+        const QStringList names{"Open Food Facts", "Open Products Facts", "Open Beauty Facts",
+                                "Open Pet Food Facts"};
         for (qsizetype i = 0; i < kSites.size(); ++i)
             options.sites.append({names[i], QUrl(m_server.url().toString() + "/" + kSites[i])});
         return OpenFoodFactsApi(options);
@@ -104,7 +107,8 @@ TEST_F(OpenFoodFactsLookupCallTest, ATwelveDigitCodeIsTriedEverywhereThenWithALe
     EXPECT_EQ(requestedPaths(), expected);
     const test::RecordedRequest& first = m_server.requests().front();
     EXPECT_EQ(first.header("User-Agent"), "Morvane/test (1800)");
-    EXPECT_TRUE(first.query.queryItemValue("fields").startsWith("product_name,product_name_en,product_name_hi,"));
+    EXPECT_TRUE(
+        first.query.queryItemValue("fields").startsWith("product_name,product_name_en,product_name_hi,"));
     EXPECT_EQ(first.header("Authorization"), std::nullopt);
 }
 
@@ -113,9 +117,11 @@ TEST_F(OpenFoodFactsLookupCallTest, TheFirstDatabaseWithANameOrPhotoAnswersAndTh
     m_server.on("GET", productPath("food", "8901234567890"), ScriptedReply::text(500, "busy"));
     m_server.on("GET", productPath("products", "8901234567890"),
                 found({{"product_name", " NULL "}, {"generic_name", "  "}}));  // nothing usable
-    m_server.on("GET", productPath("beauty", "8901234567890"),
-                found({{"product_name", nullptr}, {"brands", " Lakme "},
-                       {"image_front_small_url", (m_server.url().toString() + "/img/front.png?v=2").toStdString()}}));
+    m_server.on(
+        "GET", productPath("beauty", "8901234567890"),
+        found({{"product_name", nullptr},
+               {"brands", " Lakme "},
+               {"image_front_small_url", (m_server.url().toString() + "/img/front.png?v=2").toStdString()}}));
     m_server.on("GET", "/img/front.png", ScriptedReply{.status = 200, .body = png});
 
     const OpenFoodFactsLookupResult result = look("8901234567890");
@@ -167,9 +173,12 @@ TEST_F(OpenFoodFactsLookupCallTest, OnlyImagesOfASensibleSizeFromAllowedAddresse
     test::FakeBackOffice elsewhere;
     const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(20, 'j');
     elsewhere.on("GET", "/x.jpg", ScriptedReply{.status = 200, .body = jpeg});
-    m_server.on("GET", "/typed.bin", ScriptedReply{.status = 200, .body = "abc", .headers = {{"Content-Type", "Image/WebP"}}});
+    m_server.on("GET", "/typed.bin",
+                ScriptedReply{.status = 200, .body = "abc", .headers = {{"Content-Type", "Image/WebP"}}});
     m_server.on("GET", "/riff.bin", ScriptedReply{.status = 200, .body = "RIFF0000WEBPVP8 "});
-    m_server.on("GET", "/text.txt", ScriptedReply{.status = 200, .body = "plain words", .headers = {{"Content-Type", "text/plain"}}});
+    m_server.on(
+        "GET", "/text.txt",
+        ScriptedReply{.status = 200, .body = "plain words", .headers = {{"Content-Type", "text/plain"}}});
     m_server.on("GET", "/huge.jpg", ScriptedReply{.status = 200, .body = jpeg + QByteArray(4'000'000, 'j')});
     m_server.on("GET", "/empty.jpg", ScriptedReply{.status = 200});
     m_server.on("GET", "/gone.jpg", ScriptedReply{.status = 404, .body = jpeg});
@@ -190,9 +199,11 @@ TEST_F(OpenFoodFactsLookupCallTest, OnlyImagesOfASensibleSizeFromAllowedAddresse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
-        answerEverywhere("8901234567890", found({{"product_name", "Tea"}, {"image_url", c.address.toStdString()}}));
+        answerEverywhere("8901234567890",
+                         found({{"product_name", "Tea"}, {"image_url", c.address.toStdString()}}));
         // A name alone still makes a hit.
-        EXPECT_EQ(look("8901234567890"), OpenFoodFactsLookupResult(OpenFoodFactsHit{"Tea", c.bytes, "Open Food Facts"}));
+        EXPECT_EQ(look("8901234567890"),
+                  OpenFoodFactsLookupResult(OpenFoodFactsHit{"Tea", c.bytes, "Open Food Facts"}));
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 }

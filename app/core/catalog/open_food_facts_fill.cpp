@@ -8,8 +8,8 @@
 namespace morvane {
 
 std::expected<OpenFoodFactsFill, Failure> fillFromOpenFoodFacts(bool mayReplacePhoto, bool mayReplaceName,
-                                                                const OpenFoodFactsHit& hit, PictureSlot& photo,
-                                                                QLineEdit& nameField) {
+                                                                const OpenFoodFactsHit& hit,
+                                                                PictureSlot& photo, QLineEdit& nameField) {
     OpenFoodFactsFill fill;
     if (mayReplacePhoto && hit.imageBytes) {
         // No path to replace: the stored product's photo goes only when the form's save commits.

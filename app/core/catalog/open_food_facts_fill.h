@@ -27,7 +27,7 @@ struct OpenFoodFactsFill {
 // slot deletes it only once the form's save has gone through, so a save that fails or is never
 // made leaves the product with its photo. A failure to store the photo changes nothing.
 std::expected<OpenFoodFactsFill, Failure> fillFromOpenFoodFacts(bool mayReplacePhoto, bool mayReplaceName,
-                                                                const OpenFoodFactsHit& hit, PictureSlot& photo,
-                                                                QLineEdit& nameField);
+                                                                const OpenFoodFactsHit& hit,
+                                                                PictureSlot& photo, QLineEdit& nameField);
 
 }  // namespace morvane

@@ -12,7 +12,8 @@ namespace morvane {
 namespace {
 
 bool shortDigits(const QString& text) {
-    return text.size() < 8 && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return text.size() < 8 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -49,11 +50,11 @@ void OpenFoodFactsLookup::onBarcode(const QString& text, Callbacks callbacks) {
     }
     callbacks.busy(false);
     if (shortDigits(code)) return;
-    m_state->timer = m_timers.startOneShot(kQuietMs, [held = std::weak_ptr<State>(m_state), generation,
-                                                      onMiss = std::move(callbacks.onMiss)] {
-        const std::shared_ptr<State> state = held.lock();
-        if (state && state->generation == generation) onMiss(OpenFoodFactsMiss::unsupported);
-    });
+    m_state->timer = m_timers.startOneShot(
+        kQuietMs, [held = std::weak_ptr<State>(m_state), generation, onMiss = std::move(callbacks.onMiss)] {
+            const std::shared_ptr<State> state = held.lock();
+            if (state && state->generation == generation) onMiss(OpenFoodFactsMiss::unsupported);
+        });
 }
 
 void OpenFoodFactsLookup::lookUpLater(const QString& code, Callbacks callbacks) {

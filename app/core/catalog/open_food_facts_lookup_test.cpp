@@ -39,14 +39,14 @@ protected:
     OpenFoodFactsLookup::Callbacks recording() {
         return {.wanted = [this] { return m_wanted; },
                 .busy = [this](bool busy) { m_events << (busy ? "busy" : "idle"); },
-                .onHit =
-                    [this](const OpenFoodFactsHit& hit) -> QCoro::Task<> {
+                .onHit = [this](const OpenFoodFactsHit& hit) -> QCoro::Task<> {
                     m_events << "hit " + hit.name;
                     co_return;
                 },
-                .onMiss = [this](OpenFoodFactsMiss miss) {
-                    m_events << (miss == OpenFoodFactsMiss::unsupported ? "unsupported" : "miss");
-                }};
+                .onMiss =
+                    [this](OpenFoodFactsMiss miss) {
+                        m_events << (miss == OpenFoodFactsMiss::unsupported ? "unsupported" : "miss");
+                    }};
     }
     bool settle() {
         return QTest::qWaitFor([this] { return m_events.endsWith("idle") && m_events.size() > 1; });
@@ -177,7 +177,8 @@ TEST_F(FillFromOpenFoodFactsTest, TheSavedPhotoStaysUntilTheFormsSaveCommits) {
     m_name.setText("  Tata Tea ");
     const OpenFoodFactsHit hit{"Tata Tea", test::pictureBytes({64, 32}, "png"), "Open Food Facts"};
 
-    const std::expected<OpenFoodFactsFill, Failure> fill = fillFromOpenFoodFacts(true, true, hit, m_photo, m_name);
+    const std::expected<OpenFoodFactsFill, Failure> fill =
+        fillFromOpenFoodFacts(true, true, hit, m_photo, m_name);
 
     ASSERT_TRUE(fill.has_value()) << fill.error().message.toStdString();
     EXPECT_TRUE(fill->filledImage);
@@ -196,7 +197,8 @@ TEST_F(FillFromOpenFoodFactsTest, AFormLeftUnsavedKeepsItsPhotoAndLosesTheFetche
     const QString saved = ProductImageHelper::saveBytes(test::pictureBytes({40, 40})).value().value();
     m_photo.reset(saved);
     const OpenFoodFactsFill fill =
-        fillFromOpenFoodFacts(true, true, {"Tata Tea", test::pictureBytes({64, 32}), "x"}, m_photo, m_name).value();
+        fillFromOpenFoodFacts(true, true, {"Tata Tea", test::pictureBytes({64, 32}), "x"}, m_photo, m_name)
+            .value();
     EXPECT_TRUE(fill.filledName);
     EXPECT_EQ(m_name.text(), "Tata Tea");
 
@@ -210,10 +212,12 @@ TEST_F(FillFromOpenFoodFactsTest, WhatTheFormDoesNotAllowStaysAsItIs) {
     m_photo.reset("");
     m_name.setText("Own name");
     const OpenFoodFactsHit hit{"Tata Tea", test::pictureBytes({8, 8}), "x"};
-    EXPECT_EQ(fillFromOpenFoodFacts(false, false, hit, m_photo, m_name).value(), (OpenFoodFactsFill{false, false, ""}));
+    EXPECT_EQ(fillFromOpenFoodFacts(false, false, hit, m_photo, m_name).value(),
+              (OpenFoodFactsFill{false, false, ""}));
     EXPECT_EQ(m_name.text(), "Own name");
     const OpenFoodFactsHit nameless{"", std::nullopt, "x"};
-    EXPECT_EQ(fillFromOpenFoodFacts(true, true, nameless, m_photo, m_name).value(), (OpenFoodFactsFill{false, false, ""}));
+    EXPECT_EQ(fillFromOpenFoodFacts(true, true, nameless, m_photo, m_name).value(),
+              (OpenFoodFactsFill{false, false, ""}));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ QString lower(const QString& text) {
 }
 
 void setAttribute(AttributeMap& attributes, const QString& key, const QString& value) {
-    const auto same = std::find_if(attributes.begin(), attributes.end(), [&](const auto& e) { return e.first == key; });
+    const auto same =
+        std::find_if(attributes.begin(), attributes.end(), [&](const auto& e) { return e.first == key; });
     if (same != attributes.end())
         same->second = value;
     else
@@ -121,7 +122,9 @@ class Row final {
 public:
     Row(const QStringList& cells, const Layout& layout, int number) : m_number(number) {
         for (auto it = layout.positions.cbegin(); it != layout.positions.cend(); ++it)
-            m_cells.insert(it.key(), it.value() < cells.size() ? Cells::unguard(Cells::trim(cells[it.value()])) : QString());
+            m_cells.insert(it.key(), it.value() < cells.size()
+                                         ? Cells::unguard(Cells::trim(cells[it.value()]))
+                                         : QString());
     }
 
     int number() const { return m_number; }
@@ -178,8 +181,8 @@ public:
     ProductCsvImport result() && { return std::move(m_result); }
 
 private:
-    std::optional<QString> find(const Row& row, const QString& barcode, const QString& sku, const QString& shortCode,
-                                const QStringList& extraCodes) const {
+    std::optional<QString> find(const Row& row, const QString& barcode, const QString& sku,
+                                const QString& shortCode, const QStringList& extraCodes) const {
         const auto look = [](const KeyIndex& index, const QString& key) -> std::optional<QString> {
             if (key.isEmpty()) return std::nullopt;
             const auto found = index.constFind(key);
@@ -191,7 +194,8 @@ private:
         if (auto found = look(m_byShortCode, shortCode.toLower())) return found;
         for (const QString& code : extraCodes)
             if (auto found = look(m_byBarcode, code.toLower())) return found;
-        if (barcode.isEmpty() && sku.isEmpty() && shortCode.isEmpty()) return look(m_byName, lower(row.cell("name")));
+        if (barcode.isEmpty() && sku.isEmpty() && shortCode.isEmpty())
+            return look(m_byName, lower(row.cell("name")));
         return std::nullopt;
     }
 
@@ -208,8 +212,8 @@ private:
         return product;
     }
 
-    Product merge(const Row& row, const Layout& layout, const Product& base, const QString& barcode, const QString& sku,
-                  const QStringList& extraCodes) {
+    Product merge(const Row& row, const Layout& layout, const Product& base, const QString& barcode,
+                  const QString& sku, const QStringList& extraCodes) {
         Product p = base;
         const auto text = [&row](const char* column, QString& field) {
             if (row.filled(column)) field = row.cell(column);
@@ -296,9 +300,11 @@ private:
             setAttribute(attributes, column, value);
         }
         if (row.filled("color"))
-            std::erase_if(attributes, [](const auto& entry) { return entry.first == QLatin1String("colour"); });
+            std::erase_if(attributes,
+                          [](const auto& entry) { return entry.first == QLatin1String("colour"); });
         for (const QString& attribute : layout.customAttributes)
-            if (row.filled(kAttrPrefix + attribute)) setAttribute(attributes, attribute, row.cell(kAttrPrefix + attribute));
+            if (row.filled(kAttrPrefix + attribute))
+                setAttribute(attributes, attribute, row.cell(kAttrPrefix + attribute));
         return ProductAttributes::encode(attributes);
     }
 
@@ -340,7 +346,8 @@ private:
     void unindexProduct(const Product& p) {
         forEachKey(p, [&](int n, const QString& key) {
             KeyIndex& index = indexNo(n);
-            if (const auto found = index.find(key); found != index.end() && *found == p.id) index.erase(found);
+            if (const auto found = index.find(key); found != index.end() && *found == p.id)
+                index.erase(found);
         });
     }
 
@@ -354,7 +361,8 @@ private:
 }  // namespace
 
 int ProductCsvImport::added() const {
-    return static_cast<int>(std::count_if(changes.begin(), changes.end(), [](const auto& c) { return c.isNew; }));
+    return static_cast<int>(
+        std::count_if(changes.begin(), changes.end(), [](const auto& c) { return c.isNew; }));
 }
 
 int ProductCsvImport::updated() const {
@@ -372,14 +380,16 @@ QString ProductCsv::exportText(const std::vector<Product>& products) {
     for (const Product& product : products) {
         attributes.push_back(ProductAttributes::decode(product.attributesJson));
         for (const auto& [key, value] : attributes.back())
-            if (key != QLatin1String("colour") && !Columns::attributeColumns().contains(key)) extra.insert(key);
+            if (key != QLatin1String("colour") && !Columns::attributeColumns().contains(key))
+                extra.insert(key);
     }
     QStringList extraKeys(extra.begin(), extra.end());
     std::sort(extraKeys.begin(), extraKeys.end());
 
     QList<QStringList> rows;
     rows.reserve(static_cast<qsizetype>(products.size()));
-    for (std::size_t i = 0; i < products.size(); ++i) rows.append(exportRow(products[i], attributes[i], extraKeys));
+    for (std::size_t i = 0; i < products.size(); ++i)
+        rows.append(exportRow(products[i], attributes[i], extraKeys));
     return CsvCodec::write(Columns::exportLayout() + extraKeys, rows);
 }
 

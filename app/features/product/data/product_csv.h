@@ -13,7 +13,7 @@
 namespace morvane {
 
 struct ProductCsvChange {
-    Product product;  // with the file's values merged in
+    Product product;     // with the file's values merged in
     bool isNew = false;  // its id is not in the catalogue given to the import
 
     friend bool operator==(const ProductCsvChange&, const ProductCsvChange&) = default;

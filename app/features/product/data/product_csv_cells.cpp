@@ -44,13 +44,15 @@ QString ProductCsvCells::cleanCode(const QString& cell, CodeMode mode) {
     text = withoutLeading(text, kBom);
     text = withoutLeading(text, u'\'');
     text = withoutLeading(text, u'=');
-    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"')) text = trim(text.sliced(1, text.size() - 2));
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        text = trim(text.sliced(1, text.size() - 2));
 
-    if (const std::optional<QString> expanded = expandScientific(QString(text).remove(u','))) return *expanded;
+    if (const std::optional<QString> expanded = expandScientific(QString(text).remove(u',')))
+        return *expanded;
     if (mode == CodeMode::barcode) {
         // Commas count against it: "1,234,567" is no grouped barcode.
-        const bool groupedDigits = std::all_of(text.begin(), text.end(),
-                                               [](QChar c) { return isAsciiDigit(c) || c.isSpace() || c == u'-'; });
+        const bool groupedDigits = std::all_of(
+            text.begin(), text.end(), [](QChar c) { return isAsciiDigit(c) || c.isSpace() || c == u'-'; });
         const qsizetype digits = std::count_if(text.begin(), text.end(), isAsciiDigit);
         if (groupedDigits && digits > 5) {
             QString onlyDigits;
@@ -84,7 +86,8 @@ QStringList ProductCsvCells::splitCodes(const QString& cell) {
     const QString text = trim(cell);
     if (text.isEmpty()) return {};
     static const QRegularExpression kSeparators(QStringLiteral("[;|\\n]+"));
-    const QStringList pieces = text.startsWith(u'[') ? Product::decodeExtraBarcodes(text) : text.split(kSeparators);
+    const QStringList pieces =
+        text.startsWith(u'[') ? Product::decodeExtraBarcodes(text) : text.split(kSeparators);
     QStringList codes;
     for (const QString& piece : pieces) {
         const QString code = cleanCode(piece, CodeMode::barcode);

@@ -23,15 +23,18 @@ const std::vector<Aliases>& aliasTable() {
         {"brand", {"brand", "make", "company", "manufacturer"}},
         {"price", {"price", "selling_price", "sale_price", "sale_rate", "selling_rate", "rate"}},
         {"purchase_price",
-         {"purchase_price", "cost_price", "cost", "buy_price", "pur_price", "pur_rate", "landing_price", "purchase"}},
+         {"purchase_price", "cost_price", "cost", "buy_price", "pur_price", "pur_rate", "landing_price",
+          "purchase"}},
         {"mrp", {"mrp", "maximum_retail_price"}},
         {"gst_rate", {"gst_rate", "gst", "gst_percent", "gst_per", "tax", "tax_rate", "tax_percent", "vat"}},
         {"hsn", {"hsn", "hsn_code", "hsn_sac", "hsn_sac_code", "sac", "sac_code"}},
         {"unit", {"unit", "uom", "sale_unit", "selling_unit"}},
         {"purchase_unit", {"purchase_unit", "buy_unit", "pack_unit"}},
-        {"units_per_purchase", {"units_per_purchase", "pack_qty", "conversion", "pcs_per_box", "units_per_pack"}},
+        {"units_per_purchase",
+         {"units_per_purchase", "pack_qty", "conversion", "pcs_per_box", "units_per_pack"}},
         {"stock",
-         {"stock", "qty", "quantity", "opening_stock", "opening_qty", "current_stock", "available_qty", "balance_qty"}},
+         {"stock", "qty", "quantity", "opening_stock", "opening_qty", "current_stock", "available_qty",
+          "balance_qty"}},
         {"min_stock", {"min_stock", "minimum_stock", "min_qty", "minimum_qty"}},
         {"reorder_level", {"reorder_level", "reorder", "reorder_qty", "reorder_quantity"}},
         {"supplier", {"supplier", "supplier_name", "vendor", "vendor_name"}},
@@ -64,7 +67,8 @@ const QHash<QString, QString>& columnsBySpelling() {
     static const QHash<QString, QString> columns = [] {
         QHash<QString, QString> map;
         for (const Aliases& aliases : aliasTable())
-            for (const QString& spelling : aliases.spellings) map.insert(spelling, QString::fromLatin1(aliases.column));
+            for (const QString& spelling : aliases.spellings)
+                map.insert(spelling, QString::fromLatin1(aliases.column));
         return map;
     }();
     return columns;
@@ -77,14 +81,20 @@ bool isAsciiLetter(QChar c) {
 }  // namespace
 
 const QStringList& ProductCsvColumns::exportLayout() {
-    static const QStringList layout{
-        "id",       "name",     "barcode",       "sku",           "short_code",         "category",
-        "brand",    "price",    "purchase_price", "mrp",          "gst_rate",           "hsn",
-        "unit",     "purchase_unit", "units_per_purchase", "stock", "min_stock",         "reorder_level",
-        "supplier", "item_discount", "active",   "favourite",     "barcode_type",       "extra_barcodes",
-        "rack",     "scheme_buy", "scheme_free", "size",          "color",              "shade",
-        "model",    "warranty", "flavor",        "material",      "pack",               "strength",
-        "weight",   "notes",    "modifiers_json", "recipe_json"};
+    static const QStringList layout{"id",         "name",          "barcode",
+                                    "sku",        "short_code",    "category",
+                                    "brand",      "price",         "purchase_price",
+                                    "mrp",        "gst_rate",      "hsn",
+                                    "unit",       "purchase_unit", "units_per_purchase",
+                                    "stock",      "min_stock",     "reorder_level",
+                                    "supplier",   "item_discount", "active",
+                                    "favourite",  "barcode_type",  "extra_barcodes",
+                                    "rack",       "scheme_buy",    "scheme_free",
+                                    "size",       "color",         "shade",
+                                    "model",      "warranty",      "flavor",
+                                    "material",   "pack",          "strength",
+                                    "weight",     "notes",         "modifiers_json",
+                                    "recipe_json"};
     return layout;
 }
 
@@ -95,10 +105,11 @@ const QStringList& ProductCsvColumns::attributeColumns() {
 
 const QStringList& ProductCsvColumns::positionalOrder() {
     static const QStringList order{
-        "name", "barcode",  "sku",           "category",      "price",          "purchase_price", "mrp",
-        "gst_rate", "hsn",  "unit",          "stock",         "min_stock",      "reorder_level",  "supplier",
-        "item_discount", "active", "barcode_type", "extra_barcodes", "notes", "brand", "rack",
-        "scheme_buy", "scheme_free", "size", "color"};
+        "name",          "barcode",  "sku",           "category",   "price",        "purchase_price",
+        "mrp",           "gst_rate", "hsn",           "unit",       "stock",        "min_stock",
+        "reorder_level", "supplier", "item_discount", "active",     "barcode_type", "extra_barcodes",
+        "notes",         "brand",    "rack",          "scheme_buy", "scheme_free",  "size",
+        "color"};
     return order;
 }
 
@@ -124,19 +135,27 @@ std::optional<QString> ProductCsvColumns::columnOf(const QString& normalized) {
 }
 
 std::optional<QString> ProductCsvColumns::customAttributeOf(const QString& normalized) {
-    static const QStringList kNotAttributes{"purchases", "paid",      "outstanding", "sr",    "sr_no",   "sno",
-                                            "serial",    "serial_no", "image",       "photo", "created", "updated"};
+    static const QStringList kNotAttributes{"purchases", "paid",  "outstanding", "sr",
+                                            "sr_no",     "sno",   "serial",      "serial_no",
+                                            "image",     "photo", "created",     "updated"};
     if (normalized.startsWith(QLatin1String("attr_")) && normalized.size() > 5) return normalized.sliced(5);
-    if (normalized.size() < 2 || normalized.size() > 40 || !isAsciiLetter(normalized.front())) return std::nullopt;
+    if (normalized.size() < 2 || normalized.size() > 40 || !isAsciiLetter(normalized.front()))
+        return std::nullopt;
     if (kNotAttributes.contains(normalized)) return std::nullopt;
     return normalized;
 }
 
 QString ProductCsvColumns::numberLabel(const QString& column) {
     static const QHash<QString, QString> labels{
-        {"price", "price"},       {"purchase_price", "purchase price"}, {"mrp", "MRP"},
-        {"gst_rate", "GST"},      {"units_per_purchase", "units per purchase"}, {"stock", "stock"},
-        {"min_stock", "min stock"}, {"reorder_level", "reorder level"},  {"item_discount", "discount"},
+        {"price", "price"},
+        {"purchase_price", "purchase price"},
+        {"mrp", "MRP"},
+        {"gst_rate", "GST"},
+        {"units_per_purchase", "units per purchase"},
+        {"stock", "stock"},
+        {"min_stock", "min stock"},
+        {"reorder_level", "reorder level"},
+        {"item_discount", "discount"},
     };
     return labels.value(column, column);
 }

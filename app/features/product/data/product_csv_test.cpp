@@ -19,12 +19,21 @@ namespace {
 using Cells = ProductCsvCells;
 
 Product sugar() {
-    return Product{.id = "11111111-1111-4111-8111-111111111111", .name = "Sugar", .barcode = "8901234567890",
-                   .sku = "SUG-1", .price = 45, .stock = 10, .category = "Grocery", .shortCode = "s1"};
+    return Product{.id = "11111111-1111-4111-8111-111111111111",
+                   .name = "Sugar",
+                   .barcode = "8901234567890",
+                   .sku = "SUG-1",
+                   .price = 45,
+                   .stock = 10,
+                   .category = "Grocery",
+                   .shortCode = "s1"};
 }
 
 Product tea() {
-    return Product{.id = "22222222-2222-4222-8222-222222222222", .name = "Tea", .barcode = "TEA-BC", .price = 120,
+    return Product{.id = "22222222-2222-4222-8222-222222222222",
+                   .name = "Tea",
+                   .barcode = "TEA-BC",
+                   .price = 120,
                    .stock = 4};
 }
 
@@ -38,22 +47,47 @@ TEST(ProductCsvColumns, HeaderSpellingsNormaliseToTheirColumns) {
         const char* column;  // empty: no column
     };
     const Case cases[] = {
-        {" Item Name ", "name"},        {"Selling Price", "price"},   {"GST %", "gst_rate"},
-        {"MRP (₹)", "mrp"},             {"HSN/SAC", "hsn"},           {"\uFEFFid", "id"},
-        {"Bar-Code", "barcode"},        {"EAN13", "barcode"},         {"Item Code", "sku"},
-        {"POS code", "short_code"},     {"Item Group", "category"},   {"Manufacturer", "brand"},
-        {"Landing Price", "purchase_price"}, {"Tax %", "gst_rate"},   {"UOM", "unit"},
-        {"Pack Unit", "purchase_unit"}, {"Pcs per box", "units_per_purchase"}, {"Balance Qty", "stock"},
-        {"Minimum Qty", "min_stock"},   {"Reorder Qty", "reorder_level"}, {"Vendor Name", "supplier"},
-        {"Disc", "item_discount"},      {"Status", "active"},         {"Is Favorite", "favourite"},
-        {"Symbology", "barcode_type"},  {"Alt Barcode", "extra_barcodes"}, {"Remarks", "notes"},
-        {"Shelf", "rack"},              {"Free Qty", "scheme_free"},  {"Colour", "color"},
-        {"Flavour", "flavor"},          {"Pack Size", "weight"},      {"Modifiers", "modifiers_json"},
-        {"Recipe", "recipe_json"},      {"Opening Stock", "stock"},   {"fabric", ""},
+        {" Item Name ", "name"},
+        {"Selling Price", "price"},
+        {"GST %", "gst_rate"},
+        {"MRP (₹)", "mrp"},
+        {"HSN/SAC", "hsn"},
+        {"\uFEFFid", "id"},
+        {"Bar-Code", "barcode"},
+        {"EAN13", "barcode"},
+        {"Item Code", "sku"},
+        {"POS code", "short_code"},
+        {"Item Group", "category"},
+        {"Manufacturer", "brand"},
+        {"Landing Price", "purchase_price"},
+        {"Tax %", "gst_rate"},
+        {"UOM", "unit"},
+        {"Pack Unit", "purchase_unit"},
+        {"Pcs per box", "units_per_purchase"},
+        {"Balance Qty", "stock"},
+        {"Minimum Qty", "min_stock"},
+        {"Reorder Qty", "reorder_level"},
+        {"Vendor Name", "supplier"},
+        {"Disc", "item_discount"},
+        {"Status", "active"},
+        {"Is Favorite", "favourite"},
+        {"Symbology", "barcode_type"},
+        {"Alt Barcode", "extra_barcodes"},
+        {"Remarks", "notes"},
+        {"Shelf", "rack"},
+        {"Free Qty", "scheme_free"},
+        {"Colour", "color"},
+        {"Flavour", "flavor"},
+        {"Pack Size", "weight"},
+        {"Modifiers", "modifiers_json"},
+        {"Recipe", "recipe_json"},
+        {"Opening Stock", "stock"},
+        {"fabric", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
-        EXPECT_EQ(ProductCsvColumns::columnOf(ProductCsvColumns::normalizeHeader(c.header)).value_or(""), c.column);
+        EXPECT_EQ(ProductCsvColumns::columnOf(ProductCsvColumns::normalizeHeader(c.header)).value_or(""),
+                  c.column);
     }
     EXPECT_EQ(ProductCsvColumns::normalizeHeader("__Rack -- Location!!"), "rack_location");
 }
@@ -64,11 +98,12 @@ TEST(ProductCsvColumns, UnknownHeadersBecomeAttributesUnlessTheyNameSomethingEls
         const char* attribute;  // empty: ignored
     };
     const Case cases[] = {
-        {"attr_fabric", "fabric"}, {"fabric", "fabric"}, {"x", ""}, {"9lives", ""},
-        {"photo", ""}, {"serial_no", ""}, {"created", ""}, {"ab", "ab"},
+        {"attr_fabric", "fabric"}, {"fabric", "fabric"}, {"x", ""},    {"9lives", ""}, {"photo", ""},
+        {"serial_no", ""},         {"created", ""},      {"ab", "ab"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ProductCsvColumns::customAttributeOf(c.normalized).value_or(""), c.attribute) << c.normalized;
+        EXPECT_EQ(ProductCsvColumns::customAttributeOf(c.normalized).value_or(""), c.attribute)
+            << c.normalized;
     EXPECT_FALSE(ProductCsvColumns::customAttributeOf(QString(41, u'a')).has_value());
 }
 
@@ -107,15 +142,24 @@ TEST(ProductCsvCells, NumberCellsAreWholeWithinATenMillionthElseFourDecimals) {
         const char* cell;
     };
     const Case cases[] = {
-        {12.0, "12"},   {11.99999999, "12"}, {12.5, "12.5"}, {0.333333, "0.3333"}, {2.00004, "2"},
-        {-3.25, "-3.25"}, {-0.00001, "0"},   {0, "0"},       {1e15, "1000000000000000"},
-        {std::numeric_limits<double>::quiet_NaN(), "0"},     {std::numeric_limits<double>::infinity(), "0"},
+        {12.0, "12"},
+        {11.99999999, "12"},
+        {12.5, "12.5"},
+        {0.333333, "0.3333"},
+        {2.00004, "2"},
+        {-3.25, "-3.25"},
+        {-0.00001, "0"},
+        {0, "0"},
+        {1e15, "1000000000000000"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
+        {std::numeric_limits<double>::infinity(), "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(Cells::numberCell(c.value), c.cell) << c.value;
 }
 
 TEST(ProductCsv, TheHeaderIsFoundByItsKnownSpellings) {
-    const ProductCsvImport named = ProductCsv::importText("Item Name, Selling Price, HSN, GST %, Qty\nTea,10,0902,5,7\n", {});
+    const ProductCsvImport named =
+        ProductCsv::importText("Item Name, Selling Price, HSN, GST %, Qty\nTea,10,0902,5,7\n", {});
     ASSERT_EQ(named.changes.size(), 1u);
     const Product& p = productOf(named, 0);
     EXPECT_EQ(p.name, "Tea");
@@ -147,13 +191,13 @@ TEST(ProductCsv, RowsMatchById_ThenCodes_ThenNameOnlyWithoutCodes) {
     const std::vector<Product> catalogue{sugar(), tea()};
     struct Case {
         const char* name;
-        QString row;  // under the header "id,name,barcode,sku,short_code,extra_barcodes"
+        QString row;        // under the header "id,name,barcode,sku,short_code,extra_barcodes"
         QString matchedId;  // empty: a new product
     };
     const Case cases[] = {
         {"id wins over another product's barcode", tea().id + ",,8901234567890,,,", tea().id},
-        {"unknown id, known barcode: the barcode's product", "33333333-3333-4333-8333-333333333333,,TEA-bc,,,",
-         tea().id},
+        {"unknown id, known barcode: the barcode's product",
+         "33333333-3333-4333-8333-333333333333,,TEA-bc,,,", tea().id},
         {"SKU in another case", ",,,sug-1,,", sugar().id},
         {"short code", ",,,,S1,", sugar().id},
         {"a code of the extra barcodes cell, before the name", ",Sugar,,,,nope;tea-bc", tea().id},
@@ -162,8 +206,8 @@ TEST(ProductCsv, RowsMatchById_ThenCodes_ThenNameOnlyWithoutCodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProductCsvImport result =
-            ProductCsv::importText("id,name,barcode,sku,short_code,extra_barcodes\n" + c.row + "\n", catalogue);
+        const ProductCsvImport result = ProductCsv::importText(
+            "id,name,barcode,sku,short_code,extra_barcodes\n" + c.row + "\n", catalogue);
         ASSERT_EQ(result.changes.size(), 1u);
         EXPECT_EQ(result.changes[0].isNew, c.matchedId.isEmpty());
         if (!c.matchedId.isEmpty()) {
@@ -171,13 +215,15 @@ TEST(ProductCsv, RowsMatchById_ThenCodes_ThenNameOnlyWithoutCodes) {
         }
     }
     // The id row carries the other product's barcode; the product store is what refuses it.
-    const ProductCsvImport carried = ProductCsv::importText("id,barcode\n" + tea().id + ",8901234567890\n", catalogue);
+    const ProductCsvImport carried =
+        ProductCsv::importText("id,barcode\n" + tea().id + ",8901234567890\n", catalogue);
     EXPECT_EQ(productOf(carried, 0).barcode, "8901234567890");
 }
 
 TEST(ProductCsv, ANewProductsIdIsTakenOnlyWhenItLooksLikeOne) {
     const QString uuid = "5f0c9a2e-6b1d-4c3e-9a8f-7d6e5c4b3a21";
-    const ProductCsvImport result = ProductCsv::importText("id,name\nP-1001,Short id\n" + uuid + ",Long id\n", {});
+    const ProductCsvImport result =
+        ProductCsv::importText("id,name\nP-1001,Short id\n" + uuid + ",Long id\n", {});
     ASSERT_EQ(result.changes.size(), 2u);
     EXPECT_NE(productOf(result, 0).id, "P-1001");
     EXPECT_FALSE(QUuid::fromString(productOf(result, 0).id).isNull());
@@ -241,8 +287,8 @@ TEST(ProductCsv, UnreadableCellsWarnByRowAndKeepTheSavedValue) {
 
 TEST(ProductCsv, RowsWithoutAnyKeyCellAreSkippedSilently) {
     // The id is no key cell: a row must name the product or carry one of its codes.
-    const ProductCsvImport result =
-        ProductCsv::importText("id,name,price,extra_barcodes\n" + tea().id + ",,12,111\nTea,Tea,5,\n", {tea()});
+    const ProductCsvImport result = ProductCsv::importText(
+        "id,name,price,extra_barcodes\n" + tea().id + ",,12,111\nTea,Tea,5,\n", {tea()});
     EXPECT_EQ(result.skipped, 1);
     EXPECT_EQ(result.changes.size(), 1u);
     EXPECT_TRUE(result.warnings.isEmpty());
@@ -257,8 +303,8 @@ TEST(ProductCsv, TheBarcodeTypeComesFromItsCellElseTheSavedTypeElseTheCode) {
     };
     const QString teaId = tea().id;
     const Case cases[] = {
-        {",4006381333931,", "ean13"}, {",4006381333932,", "code128"}, {",चाय-1,", "qr"},
-        {",TEA-BC, EAN-13 ", "ean13"}, {",TEA-BC,upc", "upc"}, {",TEA-BC,", "qr"},
+        {",4006381333931,", "ean13"},       {",4006381333932,", "code128"}, {",चाय-1,", "qr"},
+        {",TEA-BC, EAN-13 ", "ean13"},      {",TEA-BC,upc", "upc"},         {",TEA-BC,", "qr"},
         {",4006381333931-new,", "code128"},
     };
     for (const Case& c : cases) {
@@ -277,9 +323,11 @@ TEST(ProductCsv, AttributesMergeBuiltInColumnsThenCustomOnes) {
     Product shirt = tea();
     shirt.attributesJson = ProductAttributes::encode({{"colour", "Blue"}, {"fabric", "Silk"}, {"size", "S"}});
     const ProductCsvImport result = ProductCsv::importText(
-        "id,name,size,color,scheme_buy,attr_size,Fabric,photo\n" + shirt.id + ",Shirt,M,Red,₹2.0,XL,,x.jpg\n", {shirt});
+        "id,name,size,color,scheme_buy,attr_size,Fabric,photo\n" + shirt.id + ",Shirt,M,Red,₹2.0,XL,,x.jpg\n",
+        {shirt});
     const AttributeMap attributes = ProductAttributes::decode(productOf(result, 0).attributesJson);
-    EXPECT_EQ(attributes, (AttributeMap{{"fabric", "Silk"}, {"size", "XL"}, {"scheme_buy", "2"}, {"color", "Red"}}));
+    EXPECT_EQ(attributes,
+              (AttributeMap{{"fabric", "Silk"}, {"size", "XL"}, {"scheme_buy", "2"}, {"color", "Red"}}));
 }
 
 TEST(ProductCsv, TheExportWritesEveryFieldAndAnAttributeColumnPerExtraKey) {
@@ -287,7 +335,8 @@ TEST(ProductCsv, TheExportWritesEveryFieldAndAnAttributeColumnPerExtraKey) {
     p.stock = 2.5;
     p.reorderLevel = 5;
     p.extraBarcodesJson = Product::encodeExtraBarcodes({"111", "222"});
-    p.attributesJson = ProductAttributes::encode({{"colour", "Blue"}, {"zeta", "z"}, {"photo", "p.jpg"}, {"status", "off"}});
+    p.attributesJson =
+        ProductAttributes::encode({{"colour", "Blue"}, {"zeta", "z"}, {"photo", "p.jpg"}, {"status", "off"}});
     p.isFavourite = true;
     Product plain = tea();
 
@@ -305,14 +354,16 @@ TEST(ProductCsv, TheExportWritesEveryFieldAndAnAttributeColumnPerExtraKey) {
     EXPECT_EQ(cell(1, "zeta"), "z");
     EXPECT_EQ(cell(2, "zeta"), "");
     EXPECT_EQ(cell(2, "active"), "1");
-    EXPECT_TRUE(ProductCsv::templateHeader().startsWith("id,name,barcode,sku,short_code,category,brand,price,"));
+    EXPECT_TRUE(
+        ProductCsv::templateHeader().startsWith("id,name,barcode,sku,short_code,category,brand,price,"));
 
     // Read into an empty catalogue: "photo" is no attribute and "status" spells the active column,
     // whose leftmost spelling counts.
     const ProductCsvImport back = ProductCsv::importText(ProductCsv::exportText({p}), {});
     const Product& read = productOf(back, 0);
     EXPECT_EQ(read.id, p.id);
-    EXPECT_EQ(ProductAttributes::decode(read.attributesJson), (AttributeMap{{"color", "Blue"}, {"zeta", "z"}}));
+    EXPECT_EQ(ProductAttributes::decode(read.attributesJson),
+              (AttributeMap{{"color", "Blue"}, {"zeta", "z"}}));
     EXPECT_TRUE(read.isActive);
 }
 

@@ -45,12 +45,14 @@ ProductRepositoryImpl::ProductRepositoryImpl(stowbox::Box<ProductModel> products
       m_recordActivity(std::move(recordActivity)),
       m_index(std::make_shared<IndexHolder>()) {
     // Every change of the box passes here once the box holds it, rolled-back writes included.
-    m_products.impl()->notifier().listen([held = std::weak_ptr<IndexHolder>(m_index)](const stowbox::BoxEvent& event) {
-        const std::shared_ptr<IndexHolder> holder = held.lock();
-        if (!holder || !holder->index) return;
-        const std::shared_ptr<ProductModel> product = event.value ? event.value->asRecord<ProductModel>() : nullptr;
-        holder->index->put(event.key, product.get());
-    });
+    m_products.impl()->notifier().listen(
+        [held = std::weak_ptr<IndexHolder>(m_index)](const stowbox::BoxEvent& event) {
+            const std::shared_ptr<IndexHolder> holder = held.lock();
+            if (!holder || !holder->index) return;
+            const std::shared_ptr<ProductModel> product =
+                event.value ? event.value->asRecord<ProductModel>() : nullptr;
+            holder->index->put(event.key, product.get());
+        });
 }
 
 ScanCodeIndex& ProductRepositoryImpl::index() {
@@ -95,14 +97,16 @@ std::optional<QString> ProductRepositoryImpl::duplicateMessage(const Product& pr
         for (const stowbox::Key& key : index().carriers(lower)) {
             if (key.isText() && key.asText() == ownKey) continue;
             // The message names the field of the product being saved, not of the other one.
-            return lower == product.sku.trimmed().toLower() ? QStringLiteral("A product with this SKU already exists.")
-                                                            : QStringLiteral("A product with this barcode already exists.");
+            return lower == product.sku.trimmed().toLower()
+                       ? QStringLiteral("A product with this SKU already exists.")
+                       : QStringLiteral("A product with this barcode already exists.");
         }
     }
     return std::nullopt;
 }
 
-std::expected<void, Failure> ProductRepositoryImpl::guarded(const Product& product, const std::function<void()>& write) {
+std::expected<void, Failure> ProductRepositoryImpl::guarded(const Product& product,
+                                                            const std::function<void()>& write) {
     const auto clash = guardStoreCall([&] { return duplicateMessage(product); });
     if (!clash) return std::unexpected(clash.error());
     if (*clash) return std::unexpected(CacheFailure(**clash));
@@ -150,10 +154,11 @@ std::expected<void, Failure> ProductRepositoryImpl::deleteProduct(const QString&
         m_products.deleteKey(boxKey(id));
         m_syncMeta.touchProduct(id);
         m_scheduleSync();
-        m_recordActivity(QStringLiteral("deleted"), kModule,
-                         QStringLiteral("Removed ") + (before ? before->name : QStringLiteral("item")),
-                         {.entityId = id,
-                          .before = before ? QStringLiteral("stock ") + shortestNumberText(before->stock) : QString()});
+        m_recordActivity(
+            QStringLiteral("deleted"), kModule,
+            QStringLiteral("Removed ") + (before ? before->name : QStringLiteral("item")),
+            {.entityId = id,
+             .before = before ? QStringLiteral("stock ") + shortestNumberText(before->stock) : QString()});
     });
 }
 

@@ -31,8 +31,8 @@ public:
     // Both return at once and never fail: the sync service's request for a run, and the activity
     // log's record, which nobody waits for.
     using ScheduleSync = std::function<void()>;
-    using RecordActivity = std::function<void(const QString& action, const QString& module, const QString& summary,
-                                              const ActivityDetails& details)>;
+    using RecordActivity = std::function<void(const QString& action, const QString& module,
+                                              const QString& summary, const ActivityDetails& details)>;
 
     // `syncMeta` outlives the repository.
     ProductRepositoryImpl(stowbox::Box<ProductModel> products, SyncMeta& syncMeta, ScheduleSync scheduleSync,

@@ -24,8 +24,9 @@ struct Activity {
 };
 
 void PrintTo(const Activity& a, std::ostream* out) {
-    *out << "{" << a.action.toStdString() << ", " << a.summary.toStdString() << ", " << a.entityId.toStdString()
-         << ", before \"" << a.before.toStdString() << "\", after \"" << a.after.toStdString() << "\"}";
+    *out << "{" << a.action.toStdString() << ", " << a.summary.toStdString() << ", "
+         << a.entityId.toStdString() << ", before \"" << a.before.toStdString() << "\", after \""
+         << a.after.toStdString() << "\"}";
 }
 
 template <class T>
@@ -34,8 +35,12 @@ QString failureText(const std::expected<T, Failure>& result) {
 }
 
 Product item(const char* id, const char* barcode = "", const char* sku = "") {
-    return Product{.id = id, .name = QStringLiteral("Item %1").arg(id), .barcode = barcode, .sku = sku,
-                   .price = 120, .stock = 5};
+    return Product{.id = id,
+                   .name = QStringLiteral("Item %1").arg(id),
+                   .barcode = barcode,
+                   .sku = sku,
+                   .price = 120,
+                   .stock = 5};
 }
 
 class ProductRepositoryTest : public ::testing::Test {
@@ -46,10 +51,13 @@ protected:
 
     // A write that bypasses the repository, as stock postings and the sync pull make.
     void putDirectly(const Product& product) {
-        m_products.put(product.id.toStdString(), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+        m_products.put(product.id.toStdString(),
+                       std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
     }
     std::optional<Value> setting(const QString& key) const { return m_settings.get(key.toStdString()); }
-    std::optional<Value> stamp(const char* id) const { return setting(QStringLiteral("sync_updated_product_") + id); }
+    std::optional<Value> stamp(const char* id) const {
+        return setting(QStringLiteral("sync_updated_product_") + id);
+    }
     std::optional<Value> imageCleared(const char* id) const { return setting(SyncMeta::imageClearedKey(id)); }
     QString found(const QString& code) {
         const std::expected<Product, Failure> product = m_repository.getProductByBarcode(code);
@@ -65,12 +73,13 @@ protected:
     SyncMeta& m_meta = m_synced.meta;
     int m_syncRequests = 0;
     std::vector<Activity> m_activities;
-    ProductRepositoryImpl m_repository{
-        m_products, m_meta, [this] { ++m_syncRequests; },
-        [this](const QString& action, const QString& module, const QString& summary, const ActivityDetails& details) {
-            EXPECT_EQ(module, "items");
-            m_activities.push_back({action, module, summary, details.entityId, details.before, details.after});
-        }};
+    ProductRepositoryImpl m_repository{m_products, m_meta, [this] { ++m_syncRequests; },
+                                       [this](const QString& action, const QString& module,
+                                              const QString& summary, const ActivityDetails& details) {
+                                           EXPECT_EQ(module, "items");
+                                           m_activities.push_back({action, module, summary, details.entityId,
+                                                                   details.before, details.after});
+                                       }};
 };
 
 TEST_F(ProductRepositoryTest, TheGuardRefusesACodeAnyOtherProductCarriesInAnyFieldAndCase) {
@@ -118,7 +127,8 @@ TEST_F(ProductRepositoryTest, AnUpdateKeepingItsOwnCodesPassesButACodeTwoStoredP
 
     // Another device's pull stored a second carrier of 111; the update of either is refused.
     putDirectly(item("p0", "222", "111"));
-    EXPECT_EQ(failureText(m_repository.updateProduct(renamed)), "A product with this barcode already exists.");
+    EXPECT_EQ(failureText(m_repository.updateProduct(renamed)),
+              "A product with this barcode already exists.");
     EXPECT_EQ(failureText(m_repository.updateProduct(item("p0", "222", "111"))),
               "A product with this SKU already exists.");
 }
@@ -166,7 +176,8 @@ TEST_F(ProductRepositoryTest, AddStoresStampsQueuesSchedulesAndLogsThePriceAndSt
     EXPECT_EQ(stamp("p1"), Value(m_clock.nowMs()));
     EXPECT_TRUE(m_queueBox.containsKey("product|p1"));
     EXPECT_EQ(m_syncRequests, 1);
-    EXPECT_EQ(m_activities, (std::vector<Activity>{{"created", "items", "Added Tea", "p1", "", "₹120.0 · stock 5.0"}}));
+    EXPECT_EQ(m_activities,
+              (std::vector<Activity>{{"created", "items", "Added Tea", "p1", "", "₹120.0 · stock 5.0"}}));
     EXPECT_EQ(m_repository.getProducts().value(), std::vector<Product>{tea});
 }
 
@@ -203,10 +214,10 @@ TEST_F(ProductRepositoryTest, ThePhotoRemovedMarkerFollowsWhatTheUpdateDidToTheP
         bool marked;  // after the update; a cleared marker is the key's absence
     };
     const Step steps[] = {
-        {std::nullopt, false},    // no photo before or after: nothing
-        {"/pics/a.jpg", false},   // given a photo: cleared
-        {std::nullopt, true},     // taken away: marked
-        {QString("  "), true},    // still none: left as it was
+        {std::nullopt, false},   // no photo before or after: nothing
+        {"/pics/a.jpg", false},  // given a photo: cleared
+        {std::nullopt, true},    // taken away: marked
+        {QString("  "), true},   // still none: left as it was
         {"/pics/c.jpg", false},
     };
     ASSERT_TRUE(m_repository.addProduct(item("p1")).has_value());

@@ -56,7 +56,8 @@ QString ProductBarcodeCodec::generateInternalEan13(const QString& seed) {
     return digits + QString::number(ean13Checksum(digits));
 }
 
-QString ProductBarcodeCodec::generateUnique(const QString& seed, const std::function<bool(const QString&)>& isTaken) {
+QString ProductBarcodeCodec::generateUnique(const QString& seed,
+                                            const std::function<bool(const QString&)>& isTaken) {
     const QString first = generate(seed);
     if (!isTaken(first)) return first;
     for (int i = 1; i < kUniqueCandidates; ++i) {
@@ -70,8 +71,8 @@ ProductBarcodeType ProductBarcodeCodec::infer(const QString& code) {
     const QString text = code.trimmed();
     if (text.isEmpty()) return ProductBarcodeType::unknown;
     if (isValidEan13(text)) return ProductBarcodeType::ean13;
-    const bool printableAscii =
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
+    const bool printableAscii = std::all_of(
+        text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
     return printableAscii ? ProductBarcodeType::code128 : ProductBarcodeType::qr;
 }
 

@@ -68,9 +68,12 @@ TEST(ProductBarcodeCodec, InfersTheSymbologyAndPrefersAStoredType) {
         ProductBarcodeType inferred;
     };
     const Case cases[] = {
-        {"", ProductBarcodeType::unknown},       {"   ", ProductBarcodeType::unknown},
-        {"4006381333931", ProductBarcodeType::ean13}, {"4006381333932", ProductBarcodeType::code128},
-        {"AB 12-x~", ProductBarcodeType::code128}, {"चाय", ProductBarcodeType::qr},
+        {"", ProductBarcodeType::unknown},
+        {"   ", ProductBarcodeType::unknown},
+        {"4006381333931", ProductBarcodeType::ean13},
+        {"4006381333932", ProductBarcodeType::code128},
+        {"AB 12-x~", ProductBarcodeType::code128},
+        {"चाय", ProductBarcodeType::qr},
         {"₹10", ProductBarcodeType::qr},
     };
     for (const Case& c : cases) {
@@ -87,16 +90,21 @@ TEST(ProductBarcodeType, StoredNamesReadBackAndSpellingsAreAccepted) {
         ProductBarcodeType type;
     };
     const Case cases[] = {
-        {"ean13", ProductBarcodeType::ean13},     {"EAN-13", ProductBarcodeType::ean13},
-        {"ean_13", ProductBarcodeType::ean13},    {"code128", ProductBarcodeType::code128},
-        {"Code-128", ProductBarcodeType::code128}, {"code_128", ProductBarcodeType::code128},
-        {"qr", ProductBarcodeType::qr},           {" QRCode ", ProductBarcodeType::qr},
-        {"qr_code", ProductBarcodeType::qr},      {"upc", ProductBarcodeType::unknown},
+        {"ean13", ProductBarcodeType::ean13},
+        {"EAN-13", ProductBarcodeType::ean13},
+        {"ean_13", ProductBarcodeType::ean13},
+        {"code128", ProductBarcodeType::code128},
+        {"Code-128", ProductBarcodeType::code128},
+        {"code_128", ProductBarcodeType::code128},
+        {"qr", ProductBarcodeType::qr},
+        {" QRCode ", ProductBarcodeType::qr},
+        {"qr_code", ProductBarcodeType::qr},
+        {"upc", ProductBarcodeType::unknown},
         {"", ProductBarcodeType::unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(barcodeTypeFromStorage(c.stored), c.type) << c.stored;
-    for (const ProductBarcodeType type :
-         {ProductBarcodeType::ean13, ProductBarcodeType::code128, ProductBarcodeType::qr, ProductBarcodeType::unknown})
+    for (const ProductBarcodeType type : {ProductBarcodeType::ean13, ProductBarcodeType::code128,
+                                          ProductBarcodeType::qr, ProductBarcodeType::unknown})
         EXPECT_EQ(barcodeTypeFromStorage(storageName(type)), type);
     EXPECT_EQ(storageName(ProductBarcodeType::unknown), "");
 }

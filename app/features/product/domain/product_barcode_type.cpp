@@ -6,14 +6,14 @@ namespace morvane {
 
 QString storageName(ProductBarcodeType type) {
     switch (type) {
-    case ProductBarcodeType::ean13:
-        return QStringLiteral("ean13");
-    case ProductBarcodeType::code128:
-        return QStringLiteral("code128");
-    case ProductBarcodeType::qr:
-        return QStringLiteral("qr");
-    case ProductBarcodeType::unknown:
-        break;
+        case ProductBarcodeType::ean13:
+            return QStringLiteral("ean13");
+        case ProductBarcodeType::code128:
+            return QStringLiteral("code128");
+        case ProductBarcodeType::qr:
+            return QStringLiteral("qr");
+        case ProductBarcodeType::unknown:
+            break;
     }
     return {};
 }

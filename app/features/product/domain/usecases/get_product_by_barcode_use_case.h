@@ -8,7 +8,9 @@ namespace morvane {
 class GetProductByBarcodeUseCase final {
 public:
     explicit GetProductByBarcodeUseCase(ProductRepository& repository) : m_repository(repository) {}
-    std::expected<Product, Failure> call(const QString& code) { return m_repository.getProductByBarcode(code); }
+    std::expected<Product, Failure> call(const QString& code) {
+        return m_repository.getProductByBarcode(code);
+    }
 
 private:
     ProductRepository& m_repository;

@@ -71,9 +71,10 @@ void ProductBloc::onAdd(const AddProduct& event) {
     if (stockFailure)
         emitState(m_state.copyWith(ProductStatus::error, std::nullopt, stockFailure));
     else
-        emitState(m_state.copyWith(ProductStatus::success, std::nullopt,
-                                   event.silent ? std::nullopt
-                                                : std::optional<QString>(QStringLiteral("Product added successfully"))));
+        emitState(m_state.copyWith(
+            ProductStatus::success, std::nullopt,
+            event.silent ? std::nullopt
+                         : std::optional<QString>(QStringLiteral("Product added successfully"))));
     if (!event.silent) add(LoadProducts{false});
 }
 
@@ -122,7 +123,8 @@ void ProductBloc::onDelete(const DeleteProduct& event) {
     emitState(m_state.copyWith(ProductStatus::loaded, remaining));
 
     if (const std::expected<void, Failure> deleted = m_useCases.deleteProduct.call(event.productId); deleted)
-        emitState(m_state.copyWith(ProductStatus::success, remaining, QStringLiteral("Product deleted successfully")));
+        emitState(m_state.copyWith(ProductStatus::success, remaining,
+                                   QStringLiteral("Product deleted successfully")));
     else
         emitState(m_state.copyWith(ProductStatus::error, previous, deleted.error().message));
 }

@@ -30,9 +30,9 @@ public:
                                               const ValidateSaleOptions& options) override {
         return m_real.validateSale(allowOversell, lines, options);
     }
-    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(bool allowOversell, const QString& billNo,
-                                                                         const QList<SaleStockLine>& lines,
-                                                                         const ApplySaleOptions& options) override {
+    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
+        bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
+        const ApplySaleOptions& options) override {
         return m_real.applySale(allowOversell, billNo, lines, options);
     }
     std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
@@ -43,10 +43,11 @@ public:
                                                          const QList<SaleStockLine>& lines) override {
         return m_real.repairRecipeConsumption(billNo, lines);
     }
-    std::expected<void, Failure> postPreparationBatch(const QString& batchNo, const std::optional<QDateTime>& expiry,
+    std::expected<void, Failure> postPreparationBatch(const QString& batchNo,
+                                                      const std::optional<QDateTime>& expiry,
                                                       const QString& preparedItemId,
-                                                      const QList<PreparationIngredient>& ingredients, double quantity,
-                                                      double unitCost) override {
+                                                      const QList<PreparationIngredient>& ingredients,
+                                                      double quantity, double unitCost) override {
         return m_real.postPreparationBatch(batchNo, expiry, preparedItemId, ingredients, quantity, unitCost);
     }
 
@@ -55,7 +56,12 @@ private:
 };
 
 Product tea(double stock = 0) {
-    Product p{.id = "tea", .name = "Tea", .barcode = "8901", .price = 120, .purchasePrice = 90, .mrp = 130,
+    Product p{.id = "tea",
+              .name = "Tea",
+              .barcode = "8901",
+              .price = 120,
+              .purchasePrice = 90,
+              .mrp = 130,
               .stock = stock};
     p.supplierName = "Tata";
     return p;
@@ -85,8 +91,9 @@ protected:
     }
 
     test::StockTestShop m_shop;
-    ProductRepositoryImpl m_repository{m_shop.boxes().products, m_shop.syncMeta(), [] {},
-                                       [](const QString&, const QString&, const QString&, const ActivityDetails&) {}};
+    ProductRepositoryImpl m_repository{
+        m_shop.boxes().products, m_shop.syncMeta(), [] {},
+        [](const QString&, const QString&, const QString&, const ActivityDetails&) {}};
     GetProductsUseCase m_get{m_repository};
     AddProductUseCase m_addUseCase{m_repository};
     UpdateProductUseCase m_update{m_repository};
@@ -192,9 +199,9 @@ TEST_F(ProductBlocTest, AStockFigureTypedIntoTheFormIsSetThroughTheLedger) {
         ASSERT_EQ(m_inventory.asked.size(), step.adjusted ? 1 : 0);
         if (step.adjusted) {
             EXPECT_EQ(m_inventory.asked[0], (CreateStockMovementParams{.productId = "tea",
-                                                                      .type = StockMovementType::adjustment,
-                                                                      .newStock = 7,
-                                                                      .note = "Stock set on item"}));
+                                                                       .type = StockMovementType::adjustment,
+                                                                       .newStock = 7,
+                                                                       .note = "Stock set on item"}));
         }
     }
 }
