@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "features/inventory/data/movements_by_product.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_journal.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -68,6 +69,7 @@ public:
     const StockLotStore& lotStore() const { return m_lotStore; }
 
 private:
+    StockChange newChange() const;
     // Stock that a line's simple ingredient uses take: item products with ingredients of their own
     // and no sale recipe for the line.
     std::vector<RecipeUse> simpleUses(const Product& product, const SaleStockLine& line) const;
@@ -83,6 +85,7 @@ private:
     StockLotStore m_lotStore;
     StockPosting m_posting;
     StockJournal m_journal;
+    MovementsByProduct m_movementsByProduct;
 };
 
 }  // namespace morvane
