@@ -164,7 +164,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
     });
 }
 
-void InventoryRepositoryImpl::checkSale(StockChange& change, const QList<SaleStockLine>& lines) const {
+void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const {
     QtyByProduct totals;
     for (const SaleStockLine& line : lines) totals.add(line.productId, line.quantity);
     for (const auto& [productId, qty] : totals) {

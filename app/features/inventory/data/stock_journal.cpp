@@ -95,6 +95,26 @@ void appendTouch(ordered_json& touches, const char* entity, const QString& id) {
     touches.push_back(ordered_json::array({entity, utf8(id)}));
 }
 
+// The records the change stamps for sync: its movements and products, every lot of each product
+// whose lots it replaces, and the invoices whose dues it lowers.
+ordered_json touchesOf(const StockChange& change) {
+    ordered_json touches = ordered_json::array();
+    for (const StockMovement& movement : change.movements()) appendTouch(touches, "stock", movement.id);
+    for (const auto& [id, product] : change.products()) appendTouch(touches, "product", id);
+    for (const auto& [productId, lots] : change.lots()) {
+        QSet<QString> kept;
+        for (const StockLot& lot : lots) {
+            appendTouch(touches, "stock_lot", lot.id);
+            kept.insert(lot.id);
+        }
+        // A lot that left the box is stamped too: the push tells other counters it is gone.
+        for (const std::shared_ptr<StockLotModel>& stored : change.storedLotsFor(productId))
+            if (!kept.contains(stored->id)) appendTouch(touches, "stock_lot", stored->id);
+    }
+    for (const auto& [id, invoice] : change.invoices()) appendTouch(touches, "purchase", id);
+    return touches;
+}
+
 // Which boxes a step wrote to, so that only those are flushed.
 struct Written {
     bool movements = false;
@@ -120,24 +140,11 @@ void StockJournal::commit(const StockChange& change) {
     if (change.isEmpty()) return;
 
     const ordered_json undoJson = undoRecord(change);
-    ordered_json touches = ordered_json::array();
+    const ordered_json touches = touchesOf(change);
     try {
         putJournal(undoJson);
         m_boxes.settings.flush();
         write(change);
-        for (const StockMovement& movement : change.movements()) appendTouch(touches, "stock", movement.id);
-        for (const auto& [id, product] : change.products()) appendTouch(touches, "product", id);
-        for (const auto& [productId, lots] : change.lots()) {
-            QSet<QString> kept;
-            for (const StockLot& lot : lots) {
-                appendTouch(touches, "stock_lot", lot.id);
-                kept.insert(lot.id);
-            }
-            // A lot that left the box is stamped too: the push tells other counters it is gone.
-            for (const std::shared_ptr<StockLotModel>& stored : change.storedLotsFor(productId))
-                if (!kept.contains(stored->id)) appendTouch(touches, "stock_lot", stored->id);
-        }
-        for (const auto& [id, stored] : change.invoices()) appendTouch(touches, "purchase", id);
         putJournal({{"state", kStamp}, {"touches", touches}});
         m_boxes.settings.flush();
     } catch (...) {
