@@ -1,7 +1,8 @@
 // The stock writer at the sizes a busy shop reaches:
 // - deducting a 50-line sale (1,000 products, each with a batch lot and an open lot) as one
 //   journaled change, its flushes included;
-// - one product's movements out of a ledger of 1,000,000 movements over 1,000 products.
+// - one product's movements out of a ledger of 1,000,000 movements over 1,000 products, once the
+//   ledger is indexed by product (the first look-up of a run does that).
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder that
 // exists, so that a sync costs what the engine makes it cost rather than what this disk does.
 #include <benchmark/benchmark.h>
@@ -170,6 +171,9 @@ BENCHMARK(BM_ApplySale50Lines)->Unit(benchmark::kMillisecond);
 void BM_MovementsOfOneProductIn1MLedger(benchmark::State& state) {
     BenchShop shop;
     shop.fillLedger(kLedgerMovements);
+    // The first look-up of a run walks the ledger once to index it by product; this measures the
+    // ones after it.
+    benchmark::DoNotOptimize(shop.repository().getMovements(productId(0)));
     for (auto _ : state) {
         const auto movements = shop.repository().getMovements(productId(7));
         if (!movements || movements->size() != kLedgerMovements / kProducts)

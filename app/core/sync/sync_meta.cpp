@@ -66,6 +66,16 @@ void SyncMeta::touch(const QString& entity, const QString& id, SyncTouchOptions 
     if (options.enqueue) m_queue.enqueue(id, entity);
 }
 
+void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
+    const stowbox::Value now(nowMs());
+    stowbox::Box<stowbox::Value>::Entries stamps;
+    stamps.reserve(records.size());
+    for (const SyncRef& ref : records) stamps.emplace_back(stowbox::Key(stampKey(ref.entity, ref.id).toStdString()), now);
+    if (stamps.empty()) return;
+    m_settings.putAll(std::move(stamps));
+    m_queue.enqueueAll(records);
+}
+
 void SyncMeta::touchBill(const QString& id, SyncTouchOptions options) {
     touch(QStringLiteral("bill"), id, options);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
@@ -14,6 +15,7 @@ namespace morvane {
 
 class Clock;
 class SyncQueue;
+struct SyncRef;
 
 enum class SyncUiStatus { synced, syncing, failed, offline };
 
@@ -38,6 +40,9 @@ public:
 
     // Stamps --------------------------------------------------------------------------------
     void touch(const QString& entity, const QString& id, SyncTouchOptions options = {});
+    // Every record stamped now and queued, in one write of the stamps and one of the queue: what
+    // a change of many records at once does.
+    void touchAll(const std::vector<SyncRef>& records);
     void touchBill(const QString& id, SyncTouchOptions options = {});
     void touchProduct(const QString& id, SyncTouchOptions options = {});
     void touchShop(SyncTouchOptions options = {});  // id "main"

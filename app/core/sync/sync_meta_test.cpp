@@ -101,6 +101,22 @@ TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
     EXPECT_EQ(m_queueBox.length(), std::size(cases));
 }
 
+TEST_F(SyncMetaTest, TouchingManyAtOnceStampsAndQueuesEachAsTouchingOneByOneDoes) {
+    m_meta.touchStock("m1");
+    m_queue.markOpenFailed("offline");  // the record now carries one retry
+    m_clock.advance(5'000);
+    m_meta.touchAll({{"stock", "m1"}, {"product", "p1"}, {"stock_lot", "l1"}, {"stock_lot", " "}});
+
+    for (const char* key : {"sync_updated_stock_m1", "sync_updated_product_p1", "sync_updated_stock_lot_l1"})
+        EXPECT_EQ(setting(key), Value(now())) << key;
+    for (const char* key : {"stock|m1", "product|p1", "stock_lot|l1"}) EXPECT_EQ(queueStatus(key), Value("pending")) << key;
+    EXPECT_EQ(m_queueBox.length(), 3u);
+    const std::optional<Value> record = m_queueBox.get("stock|m1");
+    const ValueMap* retried = record->tryAs<ValueMap>();
+    EXPECT_EQ(*retried->find(Value("retry_count")), Value(1));
+    EXPECT_EQ(*retried->find(Value("created_at_ms")), Value(now() - 5'000));
+}
+
 TEST_F(SyncMetaTest, StampsAndMarkersReadTolerantly) {
     store({{"sync_updated_bill_text", Value("1700000000123")},
            {"sync_updated_bill_word", Value("yesterday")},

@@ -74,12 +74,26 @@ QString SyncQueue::coalesceKey(const QString& entity, const QString& recordId) {
 }
 
 void SyncQueue::enqueue(const QString& recordId, const QString& entity) {
+    if (auto record = pendingRecord(recordId, entity, m_clock.nowMs()))
+        m_box.put(std::move(record->first), std::move(record->second));
+}
+
+void SyncQueue::enqueueAll(const std::vector<SyncRef>& records) {
+    const std::int64_t now = m_clock.nowMs();
+    stowbox::Box<Value>::Entries entries;
+    entries.reserve(records.size());
+    for (const SyncRef& ref : records)
+        if (auto record = pendingRecord(ref.id, ref.entity, now)) entries.push_back(std::move(*record));
+    if (!entries.empty()) m_box.putAll(std::move(entries));
+}
+
+std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QString& recordId, const QString& entity,
+                                                                       std::int64_t now) const {
     const QString id = recordId.trimmed();
     const QString type = entity.trimmed();
-    if (id.isEmpty() || type.isEmpty()) return;
-    const std::int64_t now = m_clock.nowMs();
+    if (id.isEmpty() || type.isEmpty()) return std::nullopt;
     const QString key = coalesceKey(type, id);
-    const stowbox::Key boxKey(key.toStdString());
+    stowbox::Key boxKey(key.toStdString());
 
     std::int64_t retryCount = 0;
     std::int64_t createdAtMs = now;
@@ -89,18 +103,18 @@ void SyncQueue::enqueue(const QString& recordId, const QString& entity) {
             createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
         }
     }
-    m_box.put(boxKey, ValueMap{
-                          {Value("id"), storedText(key)},
-                          {Value("entity_type"), storedText(type)},
-                          {Value("entity_id"), storedText(id)},
-                          {Value("operation"), Value("update")},
-                          {Value(kStatus), storedText(kPending)},
-                          {Value(kRetryCount), Value(retryCount)},
-                          {Value(kLastError), Value("")},
-                          {Value(kCreatedAtMs), Value(createdAtMs)},
-                          {Value(kUpdatedAtMs), Value(now)},
-                          {Value(kNextAttemptMs), Value(now)},
-                      });
+    return std::pair{std::move(boxKey), Value(ValueMap{
+                                            {Value("id"), storedText(key)},
+                                            {Value("entity_type"), storedText(type)},
+                                            {Value("entity_id"), storedText(id)},
+                                            {Value("operation"), Value("update")},
+                                            {Value(kStatus), storedText(kPending)},
+                                            {Value(kRetryCount), Value(retryCount)},
+                                            {Value(kLastError), Value("")},
+                                            {Value(kCreatedAtMs), Value(createdAtMs)},
+                                            {Value(kUpdatedAtMs), Value(now)},
+                                            {Value(kNextAttemptMs), Value(now)},
+                                        })};
 }
 
 void SyncQueue::markOpenSyncing() {

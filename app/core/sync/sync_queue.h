@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
@@ -14,6 +17,12 @@
 namespace morvane {
 
 class Clock;
+
+// One synced record: its entity name ("product", "stock", ...) and its id.
+struct SyncRef {
+    QString entity;
+    QString id;
+};
 
 // A queue record is a map under the key entity + "|" + id: "id", "entity_type", "entity_id",
 // "operation", "status" ("pending", "syncing", "synced", "failed", "conflict"), "retry_count",
@@ -36,6 +45,8 @@ public:
     // earlier record under the key are kept: the count only grows while the record lives.
     // A blank id or entity writes nothing.
     void enqueue(const QString& recordId, const QString& entity);
+    // The same for many records in one write, for a change that touches many at once.
+    void enqueueAll(const std::vector<SyncRef>& records);
 
     // Pending and failed records that are due become syncing.
     void markOpenSyncing();
@@ -60,6 +71,12 @@ public:
 
 private:
     enum class Step { keep, write, remove };
+
+    // The pending record of `entity` and `recordId`, keeping what an earlier one under its key
+    // carried; none for a blank id or entity.
+    std::optional<std::pair<stowbox::Key, stowbox::Value>> pendingRecord(const QString& recordId,
+                                                                        const QString& entity,
+                                                                        std::int64_t now) const;
 
     // Visits a snapshot of the keys in key order, reading each value fresh: a touch between two
     // writes of the walk is seen when its key comes up, and keys added meanwhile are not visited.

@@ -62,19 +62,24 @@ InventoryRepositoryImpl::InventoryRepositoryImpl(StockBoxes boxes, Services serv
     : m_boxes(std::move(boxes)),
       m_services(std::move(services)),
       m_lotStore(m_boxes.lots, m_services.clock),
-      m_posting(m_lotStore, m_services.clock),
-      m_journal(m_boxes, m_services.syncMeta) {}
+      m_posting(m_lotStore),
+      m_journal(m_boxes, m_services.syncMeta),
+      m_movementsByProduct(m_boxes.movements) {}
+
+StockChange InventoryRepositoryImpl::newChange() const {
+    return StockChange(m_boxes, m_services.clock.nowMs());
+}
 
 void InventoryRepositoryImpl::prepareAtStart() {
     m_journal.recover();
-    StockChange change(m_boxes);
+    StockChange change = newChange();
     m_lotStore.migrateOpenLots(change);
     m_journal.commit(change);
 }
 
 std::expected<StockMovement, Failure> InventoryRepositoryImpl::createMovement(const CreateStockMovementParams& params) {
     return guardStoreCall([&] {
-        StockChange change(m_boxes);
+        StockChange change = newChange();
         const PostedMovement posted = m_posting.post(change, params, false);
         commit(change, {posted});
         const StockMovement& movement = posted.movement;
@@ -88,10 +93,9 @@ std::expected<StockMovement, Failure> InventoryRepositoryImpl::createMovement(co
 
 std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::getMovements(const QString& productId) {
     return guardStoreCall([&] {
-        std::vector<std::shared_ptr<StockMovementModel>> models = m_boxes.movements.values();
-        std::erase_if(models, [&](const std::shared_ptr<StockMovementModel>& model) {
-            return !model || (!productId.isEmpty() && model->productId != productId);
-        });
+        std::vector<std::shared_ptr<StockMovementModel>> models =
+            productId.isEmpty() ? m_boxes.movements.values() : m_movementsByProduct.of(productId);
+        std::erase_if(models, [](const std::shared_ptr<StockMovementModel>& model) { return !model; });
         // Sorted on the stored milliseconds, before the records become movements with their times.
         std::stable_sort(models.begin(), models.end(),
                          [](const auto& a, const auto& b) { return a->createdAt > b->createdAt; });
@@ -121,7 +125,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
                                                                    const ValidateSaleOptions& options) {
     return guardStoreCall([&] {
         if (!allowOversell) {
-            const StockChange change(m_boxes);
+            const StockChange change = newChange();
             QtyByProduct credit;
             for (const SaleStockLine& line : options.restoring) {
                 if (isCustomItemId(line.productId)) continue;
@@ -160,7 +164,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
     });
 }
 
-void InventoryRepositoryImpl::checkSale(StockChange& change, const QList<SaleStockLine>& lines) const {
+void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const {
     QtyByProduct totals;
     for (const SaleStockLine& line : lines) totals.add(line.productId, line.quantity);
     for (const auto& [productId, qty] : totals) {
@@ -179,7 +183,7 @@ void InventoryRepositoryImpl::checkSale(StockChange& change, const QList<SaleSto
         if (!backed && line.quantity > product.stock + kQtyTolerance)
             throw StockRefusal(onlyLeft(product.stock, product.name));
         if (const QList<StockLot> lots = change.lotsFor(line.productId); !lots.isEmpty()) {
-            const double unexpired = unexpiredQtyOf(lots, m_lotStore.now());
+            const double unexpired = unexpiredQtyOf(lots, change.at());
             if (line.quantity > unexpired + kQtyTolerance) {
                 const double expired = product.stock - unexpired;
                 if (expired > kQtyTolerance)
@@ -202,7 +206,7 @@ void InventoryRepositoryImpl::checkSale(StockChange& change, const QList<SaleSto
 std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryImpl::applySale(
     bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines, const ApplySaleOptions& options) {
     return guardStoreCall([&] {
-        StockChange change(m_boxes);
+        StockChange change = newChange();
         if (!allowOversell) checkSale(change, lines);
 
         std::map<QString, ConsumedLotSnap> snaps;
@@ -249,7 +253,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString&
                                                                   const QList<SaleStockLine>& lines,
                                                                   const RestoreSaleOptions& options) {
     return guardStoreCall([&] {
-        StockChange change(m_boxes);
+        StockChange change = newChange();
         std::vector<PostedMovement> posted;
         QList<SaleStockLine> restored;
         for (const SaleStockLine& line : lines) {
@@ -299,7 +303,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
     return guardStoreCall([&] {
         const QString quantityRefusal = QStringLiteral("Quantity must be greater than 0");
         if (!(quantity > 0)) throw StockRefusal(quantityRefusal);
-        StockChange change(m_boxes);
+        StockChange change = newChange();
         if (!change.product(preparedItemId)) throw StockRefusal(QStringLiteral("Preparation item was not found"));
 
         // An ingredient listed twice is checked for both uses together, so the batch never stops
@@ -345,7 +349,7 @@ void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo, c
 std::expected<StockMovement, Failure> InventoryRepositoryImpl::postOne(const CreateStockMovementParams& params,
                                                                        bool allowOversell) {
     return guardStoreCall([&] {
-        StockChange change(m_boxes);
+        StockChange change = newChange();
         const PostedMovement posted = m_posting.post(change, params, allowOversell);
         commit(change, {posted});
         return posted.movement;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "features/inventory/data/movements_by_product.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_journal.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -65,14 +66,13 @@ public:
     // with stock and no lot its open lot. Throws when either cannot be written.
     void prepareAtStart();
 
-    const StockLotStore& lotStore() const { return m_lotStore; }
-
 private:
+    StockChange newChange() const;
     // Stock that a line's simple ingredient uses take: item products with ingredients of their own
     // and no sale recipe for the line.
     std::vector<RecipeUse> simpleUses(const Product& product, const SaleStockLine& line) const;
     bool recipeBacked(const QString& productId, const QList<SaleStockLine>& lines) const;
-    void checkSale(StockChange& change, const QList<SaleStockLine>& lines) const;
+    void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
     std::expected<StockMovement, Failure> postOne(const CreateStockMovementParams& params, bool allowOversell);
     void commit(const StockChange& change, const std::vector<PostedMovement>& posted);
@@ -83,6 +83,7 @@ private:
     StockLotStore m_lotStore;
     StockPosting m_posting;
     StockJournal m_journal;
+    MovementsByProduct m_movementsByProduct;
 };
 
 }  // namespace morvane

@@ -13,6 +13,13 @@ QList<StockLot> onHand(const QList<StockLot>& lots) {
     return kept;
 }
 
+QList<StockLot> onHand(const std::vector<std::shared_ptr<StockLotModel>>& models) {
+    QList<StockLot> kept;
+    for (const std::shared_ptr<StockLotModel>& model : models)
+        if (model->qty > kLotEmptyQty) kept.append(model->toEntity());
+    return kept;
+}
+
 }  // namespace
 
 QList<StockLot> storedLotsOf(const stowbox::Box<StockLotModel>& lots, const QString& productId) {
@@ -22,7 +29,8 @@ QList<StockLot> storedLotsOf(const stowbox::Box<StockLotModel>& lots, const QStr
     return found;
 }
 
-StockChange::StockChange(const StockBoxes& boxes) : m_boxes(boxes) {}
+StockChange::StockChange(const StockBoxes& boxes, std::int64_t atMs)
+    : m_boxes(boxes), m_atMs(atMs), m_at(QDateTime::fromMSecsSinceEpoch(atMs)) {}
 
 bool StockChange::isEmpty() const {
     return m_products.empty() && m_lots.empty() && m_movements.empty() && m_invoices.empty();
@@ -41,13 +49,15 @@ void StockChange::putProduct(const Product& product) {
 
 QList<StockLot> StockChange::lotsFor(const QString& productId) const {
     if (const auto staged = m_lots.find(productId); staged != m_lots.end()) return staged->second;
-    return onHand(storedLotsFor(productId));
+    if (const auto read = m_readLots.constFind(productId); read != m_readLots.cend()) return *read;
+    return m_readLots[productId] = onHand(storedLotsFor(productId));
 }
 
-QList<StockLot> StockChange::storedLotsFor(const QString& productId) const {
+const std::vector<std::shared_ptr<StockLotModel>>& StockChange::storedLotsFor(const QString& productId) const {
+    static const std::vector<std::shared_ptr<StockLotModel>> kNone;
     const auto& stored = storedLots();
-    const auto found = stored.find(productId);
-    return found == stored.end() ? QList<StockLot>() : found->second;
+    const auto found = stored.constFind(productId);
+    return found == stored.cend() ? kNone : *found;
 }
 
 void StockChange::putLots(const QString& productId, const QList<StockLot>& lots) {
@@ -72,11 +82,11 @@ void StockChange::putPurchaseInvoice(const StoredInvoice& invoice) {
     m_invoices.insert_or_assign(invoice.invoice.id, invoice);
 }
 
-const std::map<QString, QList<StockLot>>& StockChange::storedLots() const {
+const QHash<QString, std::vector<std::shared_ptr<StockLotModel>>>& StockChange::storedLots() const {
     if (!m_storedLots) {
         m_storedLots.emplace();
-        for (const std::shared_ptr<StockLotModel>& model : m_boxes.lots.values())
-            if (model) (*m_storedLots)[model->productId].append(model->toEntity());
+        for (std::shared_ptr<StockLotModel>& model : m_boxes.lots.values())
+            if (model) (*m_storedLots)[model->productId].push_back(std::move(model));
     }
     return *m_storedLots;
 }

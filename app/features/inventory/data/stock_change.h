@@ -2,6 +2,8 @@
 // unit. Reads see the change's own writes first, then what the boxes hold.
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -24,10 +26,12 @@ struct StoredInvoice {
 
 class StockChange final {
 public:
-    // The boxes outlive the change.
-    explicit StockChange(const StockBoxes& boxes);
+    // The boxes outlive the change. Everything the change writes carries the one time `atMs`.
+    StockChange(const StockBoxes& boxes, std::int64_t atMs);
 
     const StockBoxes& boxes() const { return m_boxes; }
+    std::int64_t atMs() const { return m_atMs; }  // epoch milliseconds
+    const QDateTime& at() const { return m_at; }   // the same, in local time
     bool isEmpty() const;
 
     std::optional<Product> product(const QString& id) const;
@@ -51,18 +55,22 @@ public:
     const std::map<QString, StoredInvoice>& invoices() const { return m_invoices; }
 
     // Every lot the box holds for the product, empty ones too: what the change replaces.
-    QList<StockLot> storedLotsFor(const QString& productId) const;
+    const std::vector<std::shared_ptr<StockLotModel>>& storedLotsFor(const QString& productId) const;
 
 private:
-    const std::map<QString, QList<StockLot>>& storedLots() const;
+    const QHash<QString, std::vector<std::shared_ptr<StockLotModel>>>& storedLots() const;
 
     StockBoxes m_boxes;
+    std::int64_t m_atMs;
+    QDateTime m_at;  // made once: every local-time conversion asks the system for the zone
     std::map<QString, Product> m_products;          // by id
     std::map<QString, QList<StockLot>> m_lots;       // by product id
     std::vector<StockMovement> m_movements;          // in posting order
     std::map<QString, StoredInvoice> m_invoices;     // by invoice id
-    // The box's lots by product, read once: the box has no index by product.
-    mutable std::optional<std::map<QString, QList<StockLot>>> m_storedLots;
+    // The box's lots by product, read once since the box has no index by product; only the
+    // products a change touches are turned into lots.
+    mutable std::optional<QHash<QString, std::vector<std::shared_ptr<StockLotModel>>>> m_storedLots;
+    mutable QHash<QString, QList<StockLot>> m_readLots;  // stored lots on hand, by product, as read
 };
 
 // The stored lots of one product, read from the box, in key order.

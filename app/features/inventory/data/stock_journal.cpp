@@ -8,6 +8,7 @@
 
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
 #include "core/utils/json_text.h"
 #include "features/inventory/data/stock_change.h"
 
@@ -46,8 +47,7 @@ const ordered_json& listOf(const ordered_json& json, const char* key) {
     return found != json.end() && found->is_array() ? *found : kEmpty;
 }
 
-ordered_json lotJson(const StockLot& lot) {
-    const StockLotModel model = StockLotModel::fromEntity(lot);
+ordered_json lotJson(const StockLotModel& model) {
     return {{"id", utf8(model.id)},
             {"productId", utf8(model.productId)},
             {"batchNo", utf8(model.batchNo)},
@@ -95,6 +95,26 @@ void appendTouch(ordered_json& touches, const char* entity, const QString& id) {
     touches.push_back(ordered_json::array({entity, utf8(id)}));
 }
 
+// The records the change stamps for sync: its movements and products, every lot of each product
+// whose lots it replaces, and the invoices whose dues it lowers.
+ordered_json touchesOf(const StockChange& change) {
+    ordered_json touches = ordered_json::array();
+    for (const StockMovement& movement : change.movements()) appendTouch(touches, "stock", movement.id);
+    for (const auto& [id, product] : change.products()) appendTouch(touches, "product", id);
+    for (const auto& [productId, lots] : change.lots()) {
+        QSet<QString> kept;
+        for (const StockLot& lot : lots) {
+            appendTouch(touches, "stock_lot", lot.id);
+            kept.insert(lot.id);
+        }
+        // A lot that left the box is stamped too: the push tells other counters it is gone.
+        for (const std::shared_ptr<StockLotModel>& stored : change.storedLotsFor(productId))
+            if (!kept.contains(stored->id)) appendTouch(touches, "stock_lot", stored->id);
+    }
+    for (const auto& [id, invoice] : change.invoices()) appendTouch(touches, "purchase", id);
+    return touches;
+}
+
 // Which boxes a step wrote to, so that only those are flushed.
 struct Written {
     bool movements = false;
@@ -120,24 +140,11 @@ void StockJournal::commit(const StockChange& change) {
     if (change.isEmpty()) return;
 
     const ordered_json undoJson = undoRecord(change);
-    ordered_json touches = ordered_json::array();
+    const ordered_json touches = touchesOf(change);
     try {
         putJournal(undoJson);
         m_boxes.settings.flush();
         write(change);
-        for (const StockMovement& movement : change.movements()) appendTouch(touches, "stock", movement.id);
-        for (const auto& [id, product] : change.products()) appendTouch(touches, "product", id);
-        for (const auto& [productId, lots] : change.lots()) {
-            QSet<QString> kept;
-            for (const StockLot& lot : lots) {
-                appendTouch(touches, "stock_lot", lot.id);
-                kept.insert(lot.id);
-            }
-            // A lot that left the box is stamped too: the push tells other counters it is gone.
-            for (const StockLot& stored : change.storedLotsFor(productId))
-                if (!kept.contains(stored.id)) appendTouch(touches, "stock_lot", stored.id);
-        }
-        for (const auto& [id, stored] : change.invoices()) appendTouch(touches, "purchase", id);
         putJournal({{"state", kStamp}, {"touches", touches}});
         m_boxes.settings.flush();
     } catch (...) {
@@ -189,7 +196,8 @@ ordered_json StockJournal::undoRecord(const StockChange& change) const {
     ordered_json lots = ordered_json::array();
     for (const auto& [productId, staged] : change.lots()) {
         ordered_json before = ordered_json::array();
-        for (const StockLot& lot : change.storedLotsFor(productId)) before.push_back(lotJson(lot));
+        for (const std::shared_ptr<StockLotModel>& lot : change.storedLotsFor(productId))
+            before.push_back(lotJson(*lot));
         lots.push_back({{"productId", utf8(productId)}, {"lots", std::move(before)}});
     }
 
@@ -231,13 +239,17 @@ void StockJournal::write(const StockChange& change) {
     std::vector<stowbox::Key> goneLots;
     stowbox::Box<StockLotModel>::Entries lots;
     for (const auto& [productId, staged] : change.lots()) {
-        QSet<QString> kept;
+        std::map<QString, const StockLotModel*> stored;
+        for (const std::shared_ptr<StockLotModel>& model : change.storedLotsFor(productId))
+            stored.emplace(model->id, model.get());
         for (const StockLot& lot : staged) {
-            lots.emplace_back(recordKey(lot.id), std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot)));
-            kept.insert(lot.id);
+            auto model = std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot));
+            // An unchanged lot is stamped with the others but not written again.
+            const auto found = stored.find(lot.id);
+            if (found == stored.end() || !(*found->second == *model)) lots.emplace_back(recordKey(lot.id), std::move(model));
+            if (found != stored.end()) stored.erase(found);
         }
-        for (const StockLot& stored : change.storedLotsFor(productId))
-            if (!kept.contains(stored.id)) goneLots.push_back(recordKey(stored.id));
+        for (const auto& [id, gone] : stored) goneLots.push_back(recordKey(id));
     }
     if (!goneLots.empty()) {
         m_boxes.lots.deleteAll(goneLots);
@@ -330,14 +342,17 @@ void StockJournal::undo(const ordered_json& record) {
 }
 
 void StockJournal::stamp(const ordered_json& touches) {
+    std::vector<SyncRef> records;
+    records.reserve(touches.size());
     for (const ordered_json& touch : touches) {
         if (!touch.is_array() || touch.size() != 2 || !touch[0].is_string() || !touch[1].is_string()) continue;
-        const QString entity = QString::fromStdString(touch[0].get<std::string>());
-        const QString id = QString::fromStdString(touch[1].get<std::string>());
+        SyncRef record{QString::fromStdString(touch[0].get<std::string>()),
+                       QString::fromStdString(touch[1].get<std::string>())};
         // A movement undone after its journal reached this state was never kept.
-        if (entity == QLatin1String("stock") && !m_boxes.movements.containsKey(recordKey(id))) continue;
-        m_syncMeta.touch(entity, id);
+        if (record.entity == QLatin1String("stock") && !m_boxes.movements.containsKey(recordKey(record.id))) continue;
+        records.push_back(std::move(record));
     }
+    m_syncMeta.touchAll(records);
     m_boxes.syncQueue.flush();
     clearJournal();
 }

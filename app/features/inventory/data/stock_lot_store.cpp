@@ -26,10 +26,6 @@ double unexpiredQtyOf(const QList<StockLot>& lots, const QDateTime& today) {
 StockLotStore::StockLotStore(stowbox::Box<StockLotModel> lots, const Clock& clock)
     : m_lots(std::move(lots)), m_clock(clock) {}
 
-QDateTime StockLotStore::now() const {
-    return QDateTime::fromMSecsSinceEpoch(m_clock.nowMs());
-}
-
 QList<StockLot> StockLotStore::lotsFor(const QString& productId) const {
     QList<StockLot> lots = storedLotsOf(m_lots, productId);
     lots.removeIf([](const StockLot& lot) { return lot.qty <= kLotEmptyQty; });
@@ -44,7 +40,7 @@ QList<StockLot> StockLotStore::allOnHand() const {
 }
 
 double StockLotStore::unexpiredQty(const QString& productId) const {
-    return unexpiredQtyOf(lotsFor(productId), now());
+    return unexpiredQtyOf(lotsFor(productId), QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()));
 }
 
 QList<StockLot> StockLotStore::expiring(const QDateTime& now) const {
@@ -56,27 +52,27 @@ QList<StockLot> StockLotStore::expiring(const QDateTime& now) const {
     return lots;
 }
 
-StockLot StockLotStore::newLot(const QString& productId, double qty, double unitCost) const {
+StockLot StockLotStore::newLot(const StockChange& change, const QString& productId, double qty, double unitCost) {
     StockLot lot;
     lot.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     lot.productId = productId;
     lot.qty = qty;
     lot.unitCost = unitCost;
     lot.source = kOpenSource;
-    lot.createdAtMs = m_clock.nowMs();
+    lot.createdAtMs = change.atMs();
     return lot;
 }
 
 void StockLotStore::ensureOpenLot(StockChange& change, const QString& productId, double stock,
                                   double unitCost) const {
     if (stock <= kLotEmptyQty || !change.lotsFor(productId).isEmpty()) return;
-    change.putLots(productId, {newLot(productId, stock, unitCost)});
+    change.putLots(productId, {newLot(change, productId, stock, unitCost)});
 }
 
 void StockLotStore::addIncoming(StockChange& change, const QString& productId, double qty, double unitCost,
                                 const IncomingLot& incoming) const {
     if (qty <= kLotEmptyQty) return;
-    StockLot lot = newLot(productId, qty, unitCost);
+    StockLot lot = newLot(change, productId, qty, unitCost);
     lot.batchNo = incoming.batchNo.trimmed();
     lot.expiry = incoming.expiry;
     lot.mfg = incoming.manufactured;
@@ -98,7 +94,7 @@ LotConsumption StockLotStore::consume(StockChange& change, const QString& produc
                                       const QString& preferredLotId) const {
     ensureOpenLot(change, productId, stockBefore, unitCost);
     LotConsumption consumption =
-        StockLot::consumeFefoDetailed(change.lotsFor(productId), mode, preferredLotId, qty, now());
+        StockLot::consumeFefoDetailed(change.lotsFor(productId), mode, preferredLotId, qty, change.at());
     change.putLots(productId, consumption.lots);
     return consumption;
 }

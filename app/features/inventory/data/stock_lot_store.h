@@ -29,12 +29,13 @@ struct IncomingLot {
 // What of the lots is not expired on the day of `today`.
 double unexpiredQtyOf(const QList<StockLot>& lots, const QDateTime& today);
 
-// Readers read the box afresh. Writers stage the product's new lots in a stock change, which the
+// Readers read the box afresh. Writers stage the product's new lots in a stock change (new lots
+// are created at its time, and expiry counts from its day), which the
 // posting journal writes, stamps and flushes as one unit with the movement and the product's stock;
 // a lot that leaves the box is stamped too, so other counters learn that it is gone.
 class StockLotStore final {
 public:
-    // `clock` outlives the store: new lots are created at its time, and "today" is its date.
+    // `clock` outlives the store; the readers' "today" is its date.
     StockLotStore(stowbox::Box<StockLotModel> lots, const Clock& clock);
 
     QList<StockLot> lotsFor(const QString& productId) const;
@@ -61,10 +62,8 @@ public:
     // At start: every product with stock and no lot gets an open lot of its stock at its purchase price.
     void migrateOpenLots(StockChange& change) const;
 
-    QDateTime now() const;
-
 private:
-    StockLot newLot(const QString& productId, double qty, double unitCost) const;
+    static StockLot newLot(const StockChange& change, const QString& productId, double qty, double unitCost);
 
     stowbox::Box<StockLotModel> m_lots;
     const Clock& m_clock;

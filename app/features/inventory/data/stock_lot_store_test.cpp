@@ -21,7 +21,7 @@ protected:
 
     // Stages through `stage` and writes the change as the stock writer does.
     void change(const std::function<void(StockChange&)>& stage) {
-        StockChange staged(shop.boxes());
+        StockChange staged(shop.boxes(), shop.clock.nowMs());
         stage(staged);
         StockJournal(shop.boxes(), shop.syncMeta()).commit(staged);
     }

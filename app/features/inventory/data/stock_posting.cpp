@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/inventory/domain/stock_quantity.h"
@@ -34,7 +33,7 @@ QString trimmedLower(const QString& text) {
 
 }  // namespace
 
-StockPosting::StockPosting(const StockLotStore& lots, const Clock& clock) : m_lots(lots), m_clock(clock) {}
+StockPosting::StockPosting(const StockLotStore& lots) : m_lots(lots) {}
 
 PostedMovement StockPosting::post(StockChange& change, const CreateStockMovementParams& params,
                                   bool allowOversell) const {
@@ -83,7 +82,7 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
                            .supplier = params.supplier.trimmed(),
                            .referenceNo = params.referenceNo.trimmed(),
                            .note = params.note.trimmed(),
-                           .createdAt = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs())};
+                           .createdAt = change.at()};
     change.addMovement(movement);
 
     Product after = before;

@@ -15,7 +15,6 @@
 
 namespace morvane {
 
-class Clock;
 class StockLotStore;
 
 // A refused request; what() is the message for the user, in UTF-8.
@@ -32,8 +31,8 @@ struct PostedMovement {
 
 class StockPosting final {
 public:
-    // Both outlive the routine.
-    StockPosting(const StockLotStore& lots, const Clock& clock);
+    // `lots` outlives the routine.
+    explicit StockPosting(const StockLotStore& lots);
 
     // Throws StockRefusal before anything is staged when the request is refused.
     PostedMovement post(StockChange& change, const CreateStockMovementParams& params,
@@ -45,7 +44,6 @@ private:
     void reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const;
 
     const StockLotStore& m_lots;
-    const Clock& m_clock;
 };
 
 }  // namespace morvane

@@ -315,6 +315,13 @@ TEST_F(StockPostingTest, TheLedgerListsNewestFirstAndOneProductsMovementsOnReque
     ASSERT_EQ(rice.size(), 2);
     EXPECT_EQ(rice[0].newStock, 8);
     EXPECT_EQ(rice[1].newStock, 9);
+
+    // The look-up by product follows later writes, and forgets what a wipe removed.
+    shop.clock.advance(1000);
+    ASSERT_TRUE(shop.repository().createMovement({.productId = "rice", .type = StockMovementType::stockOut, .quantity = 1}));
+    EXPECT_EQ(shop.repository().getMovements("rice").value().at(0).newStock, 7);
+    shop.boxes().movements.clear();
+    EXPECT_TRUE(shop.repository().getMovements("rice").value().isEmpty());
 }
 
 }  // namespace
