@@ -62,10 +62,6 @@ ScriptedReply refusal(int status, const char* error, const char* code) {
     return ScriptedReply::json(status, {{"ok", false}, {"error", error}, {"code", code}});
 }
 
-ScriptedReply sessionEnded() {
-    return refusal(401, "Session expired", "UNAUTHORIZED");
-}
-
 ScriptedReply badMobile() {
     return refusal(400, "Enter a valid mobile number", "BAD_MOBILE");
 }
@@ -124,13 +120,13 @@ ScriptedReply DemoShop::login(const RecordedRequest& request) {
 }
 
 ScriptedReply DemoShop::status(const RecordedRequest& request) const {
-    const DemoAccount* account = sessionAccount(request);
+    const DemoAccount* account = signedInAccount(request);
     if (!account) return sessionEnded();
     return ScriptedReply::json(200, {{"ok", true}, {"user", user(*account)}});
 }
 
 ScriptedReply DemoShop::logout(const RecordedRequest& request) {
-    if (sessionAccount(request)) {
+    if (signedInAccount(request)) {
         m_state.sessions.remove(tokenKey(*request.header("X-Api-Token")));
         if (!save()) return notSaved();
     }
@@ -179,7 +175,7 @@ ScriptedReply DemoShop::activate(const RecordedRequest& request) {
 }
 
 ScriptedReply DemoShop::completeProfile(const RecordedRequest& request) {
-    DemoAccount* account = sessionAccount(request);
+    DemoAccount* account = signedInAccount(request);
     if (!account) return sessionEnded();
     const Json body = request.json();
     const QString shopName = textOf(body, "shop_name").trimmed();
@@ -206,7 +202,7 @@ ScriptedReply DemoShop::businessTypes() {
     return ScriptedReply::json(200, {{"ok", true}, {"items", items}});
 }
 
-const DemoAccount* DemoShop::sessionAccount(const RecordedRequest& request) const {
+const DemoAccount* DemoShop::signedInAccount(const RecordedRequest& request) const {
     const std::optional<QByteArray> bearer = request.header("Authorization");
     const std::optional<QByteArray> token = request.header("X-Api-Token");
     if (!bearer || !token || token->isEmpty() || *bearer != "Bearer " + *token) return nullptr;
@@ -217,8 +213,12 @@ const DemoAccount* DemoShop::sessionAccount(const RecordedRequest& request) cons
     return nullptr;
 }
 
-DemoAccount* DemoShop::sessionAccount(const RecordedRequest& request) {
-    return const_cast<DemoAccount*>(std::as_const(*this).sessionAccount(request));
+DemoAccount* DemoShop::signedInAccount(const RecordedRequest& request) {
+    return const_cast<DemoAccount*>(std::as_const(*this).signedInAccount(request));
+}
+
+ScriptedReply DemoShop::sessionEnded() {
+    return refusal(401, "Session expired", "UNAUTHORIZED");
 }
 
 DemoAccount* DemoShop::accountWithMobile(const DemoMobile& mobile) {

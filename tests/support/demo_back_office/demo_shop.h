@@ -37,6 +37,11 @@ public:
     // status, the shop profile of a new account, the business types and sign-out.
     void serveOn(test::FakeBackOffice& server);
 
+    // The account of a signed-in call: both token headers present, equal and issued here. None
+    // for any other call, which the caller answers with `sessionEnded`.
+    const DemoAccount* signedInAccount(const test::RecordedRequest& request) const;
+    static test::ScriptedReply sessionEnded();
+
 private:
     using Json = nlohmann::ordered_json;
 
@@ -48,9 +53,7 @@ private:
     test::ScriptedReply completeProfile(const test::RecordedRequest& request);
     static test::ScriptedReply businessTypes();
 
-    // The account of a signed-in call: both token headers present, equal and issued here.
-    DemoAccount* sessionAccount(const test::RecordedRequest& request);
-    const DemoAccount* sessionAccount(const test::RecordedRequest& request) const;
+    DemoAccount* signedInAccount(const test::RecordedRequest& request);
     DemoAccount* accountWithMobile(const DemoMobile& mobile);
     DemoAccount& passwordAccount();
     int newAccountId() const;

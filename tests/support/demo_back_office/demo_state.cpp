@@ -1,14 +1,8 @@
 #include "tests/support/demo_back_office/demo_state.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <nlohmann/json.hpp>
 
-#include "stowbox/backend/file_system.h"
-#include "stowbox/stowbox_error.h"
+#include "tests/support/demo_back_office/demo_json_file.h"
 
 namespace morvane::demo {
 
@@ -55,13 +49,11 @@ DemoAccount accountOf(const Json& json) {
 }  // namespace
 
 std::expected<DemoState, QString> readDemoState(const QString& file) {
-    QFile input(file);
-    if (!input.exists()) return DemoState{};
-    if (!input.open(QIODevice::ReadOnly))
-        return std::unexpected(QStringLiteral("Cannot read %1: %2").arg(file, input.errorString()));
-    const QByteArray bytes = input.readAll();
+    const std::expected<std::optional<Json>, QString> document = readJsonFile(file);
+    if (!document) return std::unexpected(document.error());
+    if (!*document) return DemoState{};
     try {
-        const Json json = Json::parse(bytes.constBegin(), bytes.constEnd());
+        const Json& json = **document;
         if (json.at("version").get<int>() != kFormatVersion) throw std::runtime_error("unknown version");
         DemoState state;
         for (const Json& account : json.at("accounts")) state.accounts.append(accountOf(account));
@@ -80,23 +72,7 @@ std::expected<void, QString> writeDemoState(const QString& file, const DemoState
     Json sessions = Json::array();
     for (auto it = state.sessions.cbegin(); it != state.sessions.cend(); ++it)
         sessions.push_back({{"token_sha256", it.key().toHex().toStdString()}, {"account", it.value()}});
-    const QByteArray bytes =
-        QByteArray::fromStdString(Json{{"version", kFormatVersion}, {"accounts", accounts}, {"sessions", sessions}}
-                                      .dump(2));
-
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("Cannot make the folder %1").arg(folder));
-    // QSaveFile writes a temporary file, syncs it and renames it over the old one on commit.
-    QSaveFile output(file);
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit())
-        return std::unexpected(QStringLiteral("Cannot write %1: %2").arg(file, output.errorString()));
-    try {
-        stowbox::PosixFileSystem().syncDirectory(folder.toStdString());
-    } catch (const stowbox::StowboxError& error) {
-        return std::unexpected(
-            QStringLiteral("Cannot sync the folder %1: %2").arg(folder, QString::fromStdString(error.message())));
-    }
-    return {};
+    return writeJsonFileWhole(file, {{"version", kFormatVersion}, {"accounts", accounts}, {"sessions", sessions}});
 }
 
 }  // namespace morvane::demo

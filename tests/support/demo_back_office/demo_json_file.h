@@ -1,0 +1,22 @@
+// The demo server's files: JSON documents replaced whole, so a stop at any moment leaves the old
+// document or the new one, never half of either.
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <optional>
+
+namespace morvane::demo {
+
+// The document in `file`; none when there is no file yet. A file that cannot be read or parsed is
+// an error naming it, so a damaged file is never taken for a missing one and written over.
+std::expected<std::optional<nlohmann::ordered_json>, QString> readJsonFile(const QString& file);
+
+// Writes `document` to a temporary file beside `file`, syncs it and renames it over `file`, then
+// syncs the folder (made when missing).
+std::expected<void, QString> writeJsonFileWhole(const QString& file, const nlohmann::ordered_json& document);
+
+}  // namespace morvane::demo
