@@ -41,10 +41,14 @@ TEST_F(BillVoidTest, PutsBackWhatIsLeftAfterReturnsAndMarksTheBill) {
 
     EXPECT_EQ(stockOf("tea"), 20);
     EXPECT_EQ(stockOf("salt"), 10);
-    const StockMovement last = shop.stock().movements().first();
-    EXPECT_EQ(last.type, StockMovementType::saleVoid);
-    EXPECT_EQ(last.referenceNo, "INV-1");
-    EXPECT_EQ(last.note, "Voided bill — stock restored");
+    int voids = 0;
+    for (const StockMovement& movement : shop.stock().movements()) {
+        if (movement.type != StockMovementType::saleVoid) continue;
+        ++voids;
+        EXPECT_EQ(movement.referenceNo, "INV-1");
+        EXPECT_EQ(movement.note, "Voided bill — stock restored");
+    }
+    EXPECT_EQ(voids, 2);
 
     const Bill voided = shop.bill(QStringLiteral("b1"));
     EXPECT_TRUE(voided.isVoided);
