@@ -1,5 +1,7 @@
 #include "tests/support/order_test_shop.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include "features/order/data/bill_line_item_model_adapter.h"
@@ -69,6 +71,22 @@ Bill OrderTestShop::sale(const QString& id, const QString& billNo, const QList<B
     bill.cashAmount = bill.total;
     store(bill);
     return bill;
+}
+
+void forEachFailingWrite(const std::function<void(OrderTestShop&)>& seed,
+                         const std::function<void(OrderTestShop&)>& attempt, WriteFault fault) {
+    using Disk = stowbox::FaultInjectingFileSystem;
+    bool fired = true;
+    for (std::size_t nth = 1; fired; ++nth) {
+        SCOPED_TRACE(testing::Message() << "failing write " << nth);
+        OrderTestShop shop;
+        seed(shop);
+        auto disk = std::make_shared<Disk>();
+        shop.restart(disk);
+        disk->failNth(Disk::Operation::Write, nth, fault.persistence, fault.tornBytes);
+        attempt(shop);
+        fired = disk->faultsFired() > 0;
+    }
 }
 
 }  // namespace morvane::test

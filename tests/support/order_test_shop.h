@@ -10,6 +10,7 @@
 
 #include "core/network/http_client.h"
 #include "features/order/data/order_repository_impl.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/stock_test_shop.h"
 
 namespace morvane::test {
@@ -52,5 +53,15 @@ private:
     StockTestShop m_stock;
     std::unique_ptr<OrderRepositoryImpl> m_repository;
 };
+
+struct WriteFault {
+    stowbox::FaultInjectingFileSystem::Persistence persistence = stowbox::FaultInjectingFileSystem::Persistence::Persistent;
+    std::size_t tornBytes = 0;  // of the failing write, left in the file
+};
+
+// Runs `attempt` on a new shop made ready by `seed`, whose nth write from then on fails, for
+// n = 1, 2, … until a run in which no fault fired: every write of the attempt fails once.
+void forEachFailingWrite(const std::function<void(OrderTestShop&)>& seed,
+                         const std::function<void(OrderTestShop&)>& attempt, WriteFault fault = {});
 
 }  // namespace morvane::test

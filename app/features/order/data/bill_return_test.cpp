@@ -237,21 +237,15 @@ TEST_F(BillReturnTest, AReturnStoppedAtAnyWriteEndsInOneWholeCreditNoteOrNothing
     const Outcome untouched{0, 20, 10, 10, 0, 0, 80, false};
     const Outcome returned{1, 22, 11, 13, 2, 3, 0, false};
 
-    bool fired = true;
-    for (std::size_t nth = 1; fired; ++nth) {
-        SCOPED_TRACE(testing::Message() << "failing write " << nth);
-        test::OrderTestShop run;
+    const auto seedWithDue = [](test::OrderTestShop& run) {
         seed(run);
         Bill sale = run.bill(kSale);
         sale.dueAmount = 80;
         sale.isPaid = false;
         run.store(sale);
-        auto disk = std::make_shared<Disk>();
-        run.restart(disk);
-        disk->failNth(Disk::Operation::Write, nth, Disk::Persistence::Persistent);
+    };
+    test::forEachFailingWrite(seedWithDue, [&](test::OrderTestShop& run) {
         const bool reported = run.repository().returnItems(kSale, requested, QStringLiteral("cash")).has_value();
-        fired = disk->faultsFired() > 0;
-
         run.restart();
         run.stock().repository().prepareAtStart();
         ASSERT_TRUE(run.repository().returnJournal().recover());
@@ -269,22 +263,13 @@ TEST_F(BillReturnTest, AReturnStoppedAtAnyWriteEndsInOneWholeCreditNoteOrNothing
 
         ASSERT_TRUE(run.repository().returnJournal().recover());
         EXPECT_EQ(outcomeOf(run), recovered) << "a second recovery repeats nothing";
-    }
+    });
 }
 
 TEST_F(BillReturnTest, ARetriedReturnAfterItWasRecoveredRefundsOnce) {
     const ReturnOptions once{.returnId = QStringLiteral("r-7f3a")};
-    bool fired = true;
-    for (std::size_t nth = 1; fired; ++nth) {
-        SCOPED_TRACE(testing::Message() << "failing write " << nth);
-        test::OrderTestShop run;
-        seed(run);
-        auto disk = std::make_shared<Disk>();
-        run.restart(disk);
-        disk->failNth(Disk::Operation::Write, nth, Disk::Persistence::Persistent);
+    test::forEachFailingWrite(seed, [&](test::OrderTestShop& run) {
         (void)run.repository().returnItems(kSale, {{"line:0", 2}}, QStringLiteral("cash"), once);
-        fired = disk->faultsFired() > 0;
-
         run.restart();
         run.stock().repository().prepareAtStart();
         ASSERT_TRUE(run.repository().returnJournal().recover());
@@ -296,7 +281,7 @@ TEST_F(BillReturnTest, ARetriedReturnAfterItWasRecoveredRefundsOnce) {
         ASSERT_EQ(creditNotesOf(run).size(), 1u);
         EXPECT_EQ(creditNotesOf(run).at(0).id, "cn-r-7f3a");
         EXPECT_EQ(run.stock().product("tea").stock, 22);
-    }
+    });
     EXPECT_EQ(giveBack({{"line:0", 1}}, "cash", {.returnId = QStringLiteral("bad id/..")}).error().message,
               "Invalid return id");
 }

@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/order_test_shop.h"
 
 namespace morvane {
 namespace {
-
-using Disk = stowbox::FaultInjectingFileSystem;
 
 BillLineItem lineOf(const char* productId, double qty, double returned = 0) {
     return {.productId = productId, .name = productId, .price = 10, .quantity = qty, .returnedQty = returned};
@@ -121,17 +118,8 @@ TEST_F(BillVoidTest, ABillWithReturnedLinesGetsBackOnlyWhatItStillHolds) {
 }
 
 TEST_F(BillVoidTest, AVoidStoppedAtAnyWriteIsFinishedAtTheNextStartWithTheStockBackOnce) {
-    bool fired = true;
-    for (std::size_t nth = 1; fired; ++nth) {
-        SCOPED_TRACE(testing::Message() << "failing write " << nth);
-        test::OrderTestShop run;
-        seed(run);
-        auto disk = std::make_shared<Disk>();
-        run.restart(disk);
-        disk->failNth(Disk::Operation::Write, nth, Disk::Persistence::Persistent);
+    test::forEachFailingWrite(seed, [](test::OrderTestShop& run) {
         const bool voided = run.repository().voidBill(QStringLiteral("b1")).has_value();
-        fired = disk->faultsFired() > 0;
-
         run.restart();
         run.stock().repository().prepareAtStart();
         const bool journalLeft = run.stock().boxes().settings.containsKey(CheckoutJournal::kVoidKey);
@@ -147,7 +135,7 @@ TEST_F(BillVoidTest, AVoidStoppedAtAnyWriteIsFinishedAtTheNextStartWithTheStockB
             EXPECT_EQ(run.stock().product(QStringLiteral("tea")).stock, 17);
         }
         EXPECT_FALSE(run.stock().boxes().settings.containsKey(CheckoutJournal::kVoidKey));
-    }
+    });
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::shared_ptr<BillModel> BillWriter::stored(const QString& id) const {
     return m_bills.get(billKey(id));
 }
 
-bool BillWriter::save(const Bill& bill) {
+void BillWriter::save(const Bill& bill) {
     const bool existed = m_bills.containsKey(billKey(bill.id));
     m_syncMeta.clearBillDeleted(bill.id);
     putStamped(std::make_shared<BillModel>(BillModel::fromEntity(bill)));
@@ -40,7 +40,6 @@ bool BillWriter::save(const Bill& bill) {
         // Only the reprint of the last bill reads it; the bill itself is saved.
     }
     audit(bill, existed);
-    return existed;
 }
 
 void BillWriter::putStamped(std::shared_ptr<BillModel> model) {

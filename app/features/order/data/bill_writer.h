@@ -29,8 +29,8 @@ public:
     std::shared_ptr<BillModel> stored(const QString& id) const;
 
     // A sale, a credit note or an edited bill: stamped and stored, its deleted mark cleared, noted
-    // as the last bill and written to the activity log. True when the box held it before.
-    bool save(const Bill& bill);
+    // as the last bill and written to the activity log.
+    void save(const Bill& bill);
     // A change the system makes to a stored bill (a void, returned quantities): stamped and
     // stored, with no activity line.
     void putStamped(std::shared_ptr<BillModel> model);

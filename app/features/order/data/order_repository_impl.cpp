@@ -231,18 +231,7 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
         plan.discShare += line.discShare;
         plan.gstRefund += line.tax;
         const BillLineItem& sold = sale.items[line.index];
-        plan.takes.append({.index = line.index,
-                           .productId = sold.productId,
-                           .name = sold.name,
-                           .barcode = sold.barcode,
-                           .price = sold.price,
-                           .quantity = line.qty,
-                           .beforeReturned = sold.returnedQty,
-                           .batchNo = sold.batchNo,
-                           .expiryMs = sold.expiryMs,
-                           .mrp = sold.mrp,
-                           .unit = sold.unit,
-                           .variantLabel = sold.variantLabel});
+        plan.takes.append(ReturnTake::of(line.index, sold, line.qty));
         if (!moveStock) continue;
         const std::shared_ptr<ProductModel> product = m_boxes.products.get(billKey(sold.productId));
         if (!product) continue;  // a custom item: refunded, no stock

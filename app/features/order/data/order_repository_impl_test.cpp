@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/order_test_shop.h"
 
 namespace morvane {
@@ -100,27 +99,20 @@ TEST_F(OrderRepositoryTest, AFailureAtAnyWriteLeavesTheBillUnsavedOrSavedAndStam
                   {"the disk stops writing", Disk::Persistence::Persistent, 0}};
     for (const auto& [name, persistence, tornBytes] : faults) {
         SCOPED_TRACE(name);
-        bool fired = true;
-        for (std::size_t nth = 1; fired; ++nth) {
-            SCOPED_TRACE(testing::Message() << "failing write " << nth);
-            test::OrderTestShop run;
-            const Bill before = billOf("b1", "INV-1", 100);
-            run.store(before);
-            auto disk = std::make_shared<Disk>();
-            run.restart(disk);
-            disk->failNth(Disk::Operation::Write, nth, persistence, tornBytes);
-            const Bill edited = billOf("b1", "INV-1", 150);
-            const bool saved = run.repository().saveBill(edited).has_value();
-            fired = disk->faultsFired() > 0;
-
-            run.restart();
-            EXPECT_EQ(run.bill(QStringLiteral("b1")), saved ? edited : before);
-            if (saved) {
-                EXPECT_TRUE(run.stock().syncMeta().updatedAt(QStringLiteral("bill"), QStringLiteral("b1")) > 0 &&
-                            run.stock().boxes().syncQueue.containsKey("bill|b1"))
-                    << "a saved bill the push would never send";
-            }
-        }
+        const Bill before = billOf("b1", "INV-1", 100);
+        const Bill edited = billOf("b1", "INV-1", 150);
+        test::forEachFailingWrite([&](test::OrderTestShop& run) { run.store(before); },
+                                  [&](test::OrderTestShop& run) {
+                                      const bool saved = run.repository().saveBill(edited).has_value();
+                                      run.restart();
+                                      EXPECT_EQ(run.bill(QStringLiteral("b1")), saved ? edited : before);
+                                      if (!saved) return;
+                                      EXPECT_TRUE(run.stock().syncMeta().updatedAt(QStringLiteral("bill"),
+                                                                                   QStringLiteral("b1")) > 0 &&
+                                                  run.stock().boxes().syncQueue.containsKey("bill|b1"))
+                                          << "a saved bill the push would never send";
+                                  },
+                                  {persistence, tornBytes});
     }
 }
 

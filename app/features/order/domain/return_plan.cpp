@@ -24,26 +24,44 @@ PaymentMethod methodOfMode(const QString& mode) {
 }
 
 BillLineItem lineOf(const ReturnTake& take, const std::optional<Bill>& sale) {
-    if (sale && take.index >= 0 && take.index < sale->items.size() &&
-        sale->items[take.index].productId == take.productId) {
-        BillLineItem line = sale->items[take.index];
-        line.quantity = take.quantity;
-        line.returnedQty = 0;
-        return line;
-    }
-    return {.productId = take.productId,
-            .name = take.name,
-            .barcode = take.barcode,
-            .price = take.price,
-            .quantity = take.quantity,
-            .mrp = take.mrp,
-            .batchNo = take.batchNo,
-            .expiryMs = take.expiryMs,
-            .unit = take.unit,
-            .variantLabel = take.variantLabel};
+    if (!sale || take.index < 0 || take.index >= sale->items.size() ||
+        sale->items[take.index].productId != take.productId)
+        return take.line();
+    BillLineItem line = sale->items[take.index];
+    line.quantity = take.quantity;
+    line.returnedQty = 0;
+    return line;
 }
 
 }  // namespace
+
+ReturnTake ReturnTake::of(int index, const BillLineItem& sold, double qty) {
+    return {.index = index,
+            .productId = sold.productId,
+            .name = sold.name,
+            .barcode = sold.barcode,
+            .price = sold.price,
+            .quantity = qty,
+            .beforeReturned = sold.returnedQty,
+            .batchNo = sold.batchNo,
+            .expiryMs = sold.expiryMs,
+            .mrp = sold.mrp,
+            .unit = sold.unit,
+            .variantLabel = sold.variantLabel};
+}
+
+BillLineItem ReturnTake::line() const {
+    return {.productId = productId,
+            .name = name,
+            .barcode = barcode,
+            .price = price,
+            .quantity = quantity,
+            .mrp = mrp,
+            .batchNo = batchNo,
+            .expiryMs = expiryMs,
+            .unit = unit,
+            .variantLabel = variantLabel};
+}
 
 QString refundModeOf(const QString& mode) {
     const QString lower = mode.trimmed().toLower();

@@ -29,6 +29,11 @@ struct ReturnTake {
     QString unit{};
     QString variantLabel{};
 
+    // `qty` of the sale line at `index`.
+    static ReturnTake of(int index, const BillLineItem& sold, double qty);
+    // The credit note's line where the sale line is gone: what the take itself carries.
+    BillLineItem line() const;
+
     friend bool operator==(const ReturnTake&, const ReturnTake&) = default;
 };
 
