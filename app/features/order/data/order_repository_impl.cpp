@@ -90,7 +90,7 @@ OrderRepositoryImpl::OrderRepositoryImpl(OrderBoxes boxes, Services services)
                  .deviceId = m_services.deviceId,
                  .sessionToken = m_services.sessionToken,
                  .server = m_services.invoiceNumbers}),
-      m_checkoutJournal(m_boxes.settings, m_writer),
+      m_checkoutJournal(m_boxes.settings, m_writer, m_boxes.products, m_services.clock),
       m_returnJournal({.bills = m_writer,
                        .settings = m_boxes.settings,
                        .products = m_boxes.products,
