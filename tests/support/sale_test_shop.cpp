@@ -70,7 +70,7 @@ SaleTestShop::SaleTestShop()
         .tracksStock = [this] { return stock().tracksStock; },
         .allowOversell = [this] { return m_orders.allowOversell; },
         .switches = [this] { return switches; },
-        .creditLimitError = [](const QString&, double, const QString&) { return std::optional<QString>(); },
+        .creditLimitError = [this](const QString&, double, const QString&) { return creditRefusal; },
         .flushSaleBoxes =
             [this] {
                 ++flushes;

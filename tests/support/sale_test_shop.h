@@ -94,6 +94,7 @@ public:
     void holdBillNumbers();
     void releaseBillNumbers();
     std::optional<QFuture<void>> heldBillNumbers() const;
+    std::optional<QString> creditRefusal;  // what the credit check answers
     std::function<void()> onFlush;  // told when the engine makes its boxes durable
     int flushes = 0;
 
