@@ -45,8 +45,9 @@ private:
 
 }  // namespace
 
-SaleTestShop::SaleTestShop()
-    : m_gatedOrders(std::make_unique<GatedOrders>(m_orders.repository(), *this)),
+SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileSystem> disk)
+    : m_orders(HttpClient(), folder, std::move(disk)),
+      m_gatedOrders(std::make_unique<GatedOrders>(m_orders.repository(), *this)),
       m_products(stock().boxes().products, stock().syncMeta(), [] {},
                  [](const QString&, const QString&, const QString&, const ActivityDetails&) {}),
       m_barcodes(m_products),

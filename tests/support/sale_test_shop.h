@@ -70,7 +70,8 @@ public:
 
 class SaleTestShop final {
 public:
-    SaleTestShop();
+    // `folder` and `disk`: as OrderTestShop takes them.
+    explicit SaleTestShop(const QString& folder = {}, std::shared_ptr<stowbox::FileSystem> disk = nullptr);
 
     BillingBloc& bloc() { return *m_bloc; }
     OrderTestShop& orders() { return m_orders; }
