@@ -44,7 +44,9 @@ TEST(BillingCrashTest, AKillAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
             ++kills;
         }
         ASSERT_TRUE(child.waitForFinished(30'000));
-        if (!paused) ASSERT_EQ(said, "done\n") << child.readAllStandardError().toStdString();
+        if (!paused) {
+            ASSERT_EQ(said, "done\n") << child.readAllStandardError().toStdString();
+        }
 
         test::SaleTestShop next(folder.path());
         next.orders().repository().checkoutJournal().recover(next.stock().repository(), true);
