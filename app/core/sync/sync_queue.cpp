@@ -196,6 +196,18 @@ std::size_t SyncQueue::unsyncedCount() const {
     return count;
 }
 
+std::vector<SyncRef> SyncQueue::openRecords() const {
+    std::vector<SyncRef> open;
+    for (const Value& value : m_box.values()) {
+        const ValueMap* record = value.tryAs<ValueMap>();
+        if (!record) continue;
+        const QString s = status(*record);
+        if (s != kPending && s != kSyncing && s != kFailed) continue;
+        open.push_back({settingText(record->find(Value("entity_type"))), settingText(record->find(Value("entity_id")))});
+    }
+    return open;
+}
+
 void SyncQueue::clear() {
     m_box.clear();
 }

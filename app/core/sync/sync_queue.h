@@ -66,6 +66,8 @@ public:
     std::int64_t msUntilDue() const;
     // Records that have not reached the server: every record not marked synced.
     std::size_t unsyncedCount() const;
+    // The records a run still has to send (pending, syncing or failed), in key order.
+    std::vector<SyncRef> openRecords() const;
 
     void clear();
 
