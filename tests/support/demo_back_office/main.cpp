@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_sync.h"
 #include "tests/support/fake_back_office.h"
@@ -53,9 +54,11 @@ int main(int argc, char** argv) {
         const QString stateFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                   QStringLiteral("/state.json");
         morvane::demo::DemoShop shop(stateFile, say);
+        morvane::demo::DemoInvoiceNumbers invoiceNumbers(stateFile, shop);
         morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, say);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
+        invoiceNumbers.serveOn(server);
         sync.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
