@@ -119,10 +119,11 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
 
 void SyncQueue::markOpenSyncing() {
     const std::int64_t now = m_clock.nowMs();
+    // "updated_at_ms" stays when the record last changed: the push turns records to syncing after
+    // its cut, and the run's end marks synced only what changed up to the cut.
     walk([now](ValueMap& record) {
         if (!awaitsAttempt(status(record)) || number(record, kNextAttemptMs) > now) return Step::keep;
         record.set(Value(kStatus), storedText(kSyncing));
-        record.set(Value(kUpdatedAtMs), Value(now));
         return Step::write;
     });
 }

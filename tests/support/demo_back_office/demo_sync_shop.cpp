@@ -124,7 +124,7 @@ QString conflictName(const std::string& entity, const Json& payload) {
 
 DemoSyncShop::DemoSyncShop(Json document) : m_doc(std::move(document)) {
     if (!m_doc.is_object()) m_doc = Json::object();
-    for (const char* key : {"records", "stock_base", "pictures", "devices", "replies"})
+    for (const char* key : {"records", "stock_base", "pictures", "devices", "replies", "cursors"})
         if (!m_doc.contains(key) || !m_doc[key].is_object()) m_doc[key] = Json::object();
     if (!m_doc.contains("events") || !m_doc["events"].is_array()) m_doc["events"] = Json::array();
     for (const char* key : {"seq", "bill_counter"})
@@ -146,7 +146,7 @@ QString DemoSyncShop::renamed(const QString& billNo) {
     return QStringLiteral("%1/%2").arg(prefix.isEmpty() ? QStringLiteral("INV") : prefix).arg(next, 4, 10, QLatin1Char('0'));
 }
 
-double DemoSyncShop::stockOf(const QString& productId) const {
+double DemoSyncShop::stockOf(const QString& productId, const StockView* view) const {
     const std::string id = productId.toStdString();
     double stock = m_doc["stock_base"].value(id, 0.0);
     const Json& records = m_doc["records"];
@@ -154,13 +154,16 @@ double DemoSyncShop::stockOf(const QString& productId) const {
     if (found == records.end()) return stock;
     for (auto it = found->begin(); it != found->end(); ++it) {
         const Json& record = it.value();
-        if (!record.value("deleted", false) && text(record["payload"], "product_id") == id)
-            stock += deltaOf(record["payload"]);
+        if (record.value("deleted", false) || text(record["payload"], "product_id") != id) continue;
+        const bool seen = !view || record.value("seq", std::int64_t(0)) <= view->upToSeq ||
+                          record.value("device", std::string()) == view->device.toStdString();
+        if (seen) stock += deltaOf(record["payload"]);
     }
     return stock;
 }
 
-Json DemoSyncShop::outgoing(const Kind& kind, const QString& id, const Json& record, double stockAdjustment) const {
+Json DemoSyncShop::outgoing(const Kind& kind, const QString& id, const Json& record, const StockView* view,
+                            double stockAdjustment) const {
     if (record.value("deleted", false))
         return {{"id", id.toStdString()}, {"is_deleted", true}, {"updated_at_ms", record.value("t", 0)}};
     Json payload = record["payload"];
@@ -168,7 +171,7 @@ Json DemoSyncShop::outgoing(const Kind& kind, const QString& id, const Json& rec
     payload["updated_at_ms"] = record.value("t", 0);
     payload["version"] = record.value("v", 0);
     if (std::string(kind.entity) == "product") {
-        payload["stock"] = stockOf(id) - stockAdjustment;
+        payload["stock"] = stockOf(id, view) - stockAdjustment;
         const Json& pictures = m_doc["pictures"];
         if (pictures.contains(id.toStdString())) {
             payload["image_version"] = pictures[id.toStdString()].value("version", 0);
@@ -178,7 +181,8 @@ Json DemoSyncShop::outgoing(const Kind& kind, const QString& id, const Json& rec
     return payload;
 }
 
-Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, Json& reply, const Json& pushMoves) {
+Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QString& device, Json& reply,
+                               const Json& pushMoves) {
     const QString id = QString::fromStdString(text(incoming, "id"));
     if (id.isEmpty()) return Json();
     Json& records = m_doc["records"][kind.entity];
@@ -208,13 +212,16 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, Json& rep
         if (stale && !onlyStock) {
             if (kind.versioned) {
                 // The server keeps the copy it has; the counter is told and takes it. A product's
-                // stock leaves out what this very push brought, which the counter adds itself.
+                // stock is the counter's own view of it, without what this very push brought,
+                // which the counter adds itself: the other counters' movements it has not pulled
+                // yet come to it with its next pull.
                 const double pushed = entity == "product" ? pushMoves.value(id.toStdString(), 0.0) : 0.0;
+                const StockView view{device, m_doc["cursors"].value(device.toStdString(), std::int64_t(0))};
                 reply["conflicts"].push_back({{"type", entity},
                                               {"id", id.toStdString()},
                                               {"version", version},
                                               {"name", conflictName(entity, (*stored)["payload"]).toStdString()},
-                                              {"server", outgoing(kind, id, *stored, pushed)}});
+                                              {"server", outgoing(kind, id, *stored, &view, pushed)}});
             }
             return Json();
         }
@@ -236,8 +243,14 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, Json& rep
         m_doc["stock_base"][id.toStdString()] = number(incoming, "stock") - stockOf(id);
     }
     const bool wasStored = stored != nullptr;
-    records[id.toStdString()] = {{"v", version + 1}, {"t", stamp}, {"deleted", deletion(incoming)}, {"payload", payload}};
+    Json written{{"v", version + 1}, {"t", stamp}, {"deleted", deletion(incoming)}, {"payload", payload}};
     logChange(kind.eventType, id, deletion(incoming), m_nowMs);
+    if (entity == "stock") {
+        // When and by whom it came first: the stock each counter sees is counted by it.
+        written["seq"] = wasStored ? (*stored).value("seq", m_doc["seq"].get<std::int64_t>()) : m_doc["seq"].get<std::int64_t>();
+        written["device"] = wasStored ? (*stored).value("device", device.toStdString()) : device.toStdString();
+    }
+    records[id.toStdString()] = std::move(written);
     reply["entity_versions"].push_back({{"type", entity}, {"id", id.toStdString()}, {"version", version + 1}});
     if (entity == "stock" && !wasStored) return Json{{"product_id", text(incoming, "product_id")}, {"delta", deltaOf(incoming)}};
     return Json();
@@ -262,7 +275,7 @@ Json DemoSyncShop::push(const Json& body, const QString& device, std::int64_t no
         if (list == body.end() || !list->is_array()) continue;
         for (const Json& record : *list) {
             if (!record.is_object()) continue;
-            const Json moved = writeRecord(kind, record, reply, pushMoves);
+            const Json moved = writeRecord(kind, record, device, reply, pushMoves);
             if (moved.is_object()) {
                 const std::string product = moved["product_id"].get<std::string>();
                 pushMoves[product] = pushMoves.value(product, 0.0) + moved["delta"].get<double>();
@@ -350,6 +363,9 @@ Json DemoSyncShop::pull(const DemoPullQuery& query, const QString& device, std::
             if (taken.size() >= kEventsPerPull) break;
             taken.push_back(&event);
         }
+        const std::int64_t end = taken.empty() ? std::max(query.cursor, m_doc["seq"].get<std::int64_t>())
+                                               : integer(*taken.back(), "seq");
+        const StockView view{device, end};
         std::map<std::pair<std::string, std::string>, std::size_t> lastOf;
         for (std::size_t i = 0; i < taken.size(); ++i) lastOf[{text(*taken[i], "type"), text(*taken[i], "id")}] = i;
         Json events = Json::array();
@@ -362,16 +378,15 @@ Json DemoSyncShop::pull(const DemoPullQuery& query, const QString& device, std::
             if (type == "shop") {
                 payload = m_doc.value("shop", Json::object());
             } else if (const Kind* kind = kindOfEvent(type)) {
-                const Json& record = m_doc["records"][kind->entity][id];
-                payload = outgoing(*kind, QString::fromStdString(id), record);
+                payload = outgoing(*kind, QString::fromStdString(id), m_doc["records"][kind->entity][id], &view);
             }
             events.push_back({{"entity_type", type}, {"entity_id", id}, {"operation", text(event, "op")}, {"payload", payload}});
         }
         reply["events"] = events;
-        reply["next_cursor"] = taken.empty() ? std::max(query.cursor, m_doc["seq"].get<std::int64_t>())
-                                             : integer(*taken.back(), "seq");
+        reply["next_cursor"] = end;
     }
     if (!reply.contains("next_cursor")) reply["next_cursor"] = m_doc["seq"];
+    m_doc["cursors"][device.toStdString()] = reply["next_cursor"];
     reply["peer_devices"] = peers(device);
     reply["server_time_ms"] = nowMs;
     return reply;

@@ -56,13 +56,22 @@ public:
     std::optional<QByteArray> picture(const QString& productId) const;
 
 private:
+    // The stock a counter holds once it has taken the changes up to `upToSeq`: those, and its
+    // own movements whenever it made them, since it counted those as it made them.
+    struct StockView {
+        QString device;
+        std::int64_t upToSeq = 0;
+    };
+
     // Writes one pushed record into the reply's lists; for a movement new to the server, the
     // product and the stock it moved.
-    Json writeRecord(const Kind& kind, const Json& incoming, Json& reply, const Json& pushMoves);
+    Json writeRecord(const Kind& kind, const Json& incoming, const QString& device, Json& reply, const Json& pushMoves);
     void writeShop(const Json& shop);
     void logChange(const char* eventType, const QString& id, bool deleted, std::int64_t nowMs);
-    Json outgoing(const Kind& kind, const QString& id, const Json& record, double stockAdjustment = 0) const;
-    double stockOf(const QString& productId) const;
+    // A record as counters read it; a product's stock as `view` sees it (every movement without one).
+    Json outgoing(const Kind& kind, const QString& id, const Json& record, const StockView* view = nullptr,
+                  double stockAdjustment = 0) const;
+    double stockOf(const QString& productId, const StockView* view = nullptr) const;
     Json list(const Kind& kind) const;
     Json newest(const Kind& kind, std::size_t count, Json& history, const char* beforeMs, const char* beforeId) const;
     Json peers(const QString& device) const;
