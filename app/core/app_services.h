@@ -6,20 +6,16 @@
 #include "core/auth/platform/qt_app_lifecycle.h"
 #include "core/auth/platform/qt_connectivity_monitor.h"
 #include "core/business/business_profile_settings.h"
-#include "core/catalog/catalog_groups_store.h"
-#include "core/catalog/category_helper.h"
 #include "core/startup/app_bootstrap.h"
 #include "core/startup/desktop_startup.h"
 #include "core/startup/open_shop.h"
 #include "core/sync/server_sync_exchange.h"
 #include "core/sync/sync_meta.h"
-#include "core/sync/sync_pull_phase.h"
 #include "core/sync/sync_queue.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/sync_store_set.h"
 #include "core/utils/clock.h"
 #include "core/window/desktop_fullscreen.h"
-#include "features/billing/domain/pos_stock_policy.h"
-#include "features/inventory/data/stock_trust.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
 
 namespace morvane {
@@ -40,11 +36,7 @@ struct AppServices {
     QtAppLifecycle lifecycle;
     RestaurantModeSettings restaurantMode;
     BusinessProfileSettings businessProfile;
-    PosStockPolicy stockPolicy;
-    StockTrust stockTrust;
-    CategoryHelper categories;
-    CatalogGroupsStore catalogGroups;
-    SyncPullPhase pullPhase;
+    SyncStoreSet syncStores;
     ServerSyncExchange serverExchange;
     // The only sync service of the process, for as long as the services live.
     SyncService sync;

@@ -10,26 +10,12 @@ SyncTestShop::SyncTestShop()
       meta(StowboxDatabase::settingsBox(), queue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
-      stockPolicy(StowboxDatabase::settingsBox(), businessProfile),
-      stockTrust(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
-      categories(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, businessProfile),
-      catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
+      syncStores(meta, queue, businessProfile, clock),
       exchange(stores(), {.scheduleSync = [this] { ++scheduledSyncs; },
                           .notifySynced = [this] { ++syncNotices; },
                           .pushLiveOrders = [this] { ++livePushes; }}) {
     server.becomeBackOffice();
     TempShopDatabase::signIn(TempShopDatabase::owner());
-}
-
-SyncStores SyncTestShop::stores() {
-    return {.meta = meta,
-            .queue = queue,
-            .phase = phase,
-            .stockTrust = stockTrust,
-            .categories = categories,
-            .catalogGroups = catalogGroups,
-            .businessProfile = businessProfile,
-            .stockPolicy = stockPolicy};
 }
 
 void SyncTestShop::storeProduct(const Product& product, std::optional<std::int64_t> stampMs) {

@@ -9,15 +9,10 @@
 #include <optional>
 
 #include "core/business/business_profile_settings.h"
-#include "core/catalog/catalog_groups_store.h"
-#include "core/catalog/category_helper.h"
 #include "core/sync/server_sync_exchange.h"
 #include "core/sync/sync_meta.h"
-#include "core/sync/sync_pull_phase.h"
 #include "core/sync/sync_queue.h"
-#include "core/sync/sync_stores.h"
-#include "features/billing/domain/pos_stock_policy.h"
-#include "features/inventory/data/stock_trust.h"
+#include "core/sync/sync_store_set.h"
 #include "features/product/domain/product.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "tests/support/fake_back_office.h"
@@ -33,7 +28,7 @@ public:
     SyncTestShop(const SyncTestShop&) = delete;
     SyncTestShop& operator=(const SyncTestShop&) = delete;
 
-    SyncStores stores();
+    SyncStores stores() { return syncStores.stores(); }
 
     // A product stored under its id, stamped at `stampMs` when given (never stamped otherwise).
     void storeProduct(const Product& product, std::optional<std::int64_t> stampMs = std::nullopt);
@@ -46,11 +41,7 @@ public:
     SyncMeta meta;
     RestaurantModeSettings restaurantMode;
     BusinessProfileSettings businessProfile;
-    PosStockPolicy stockPolicy;
-    StockTrust stockTrust;
-    CategoryHelper categories;
-    CatalogGroupsStore catalogGroups;
-    SyncPullPhase phase;
+    SyncStoreSet syncStores;
     FakeBackOffice server;
     int scheduledSyncs = 0;
     int syncNotices = 0;

@@ -17,6 +17,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/media/product_image_helper.h"
 #include "core/sync/bill_pull.h"
+#include "core/sync/pulled_batch.h"
 #include "core/sync/record_pull.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/stock_movement_pull.h"
@@ -90,8 +91,7 @@ QCoro::Task<> PullApplication::applyProducts(const SyncJson& products, bool merg
         try {
             pull.applyOne(record, merge, batch);
         } catch (const std::invalid_argument& error) {
-            qWarning().noquote() << QStringLiteral("[sync] pulled product %1 dropped: %2")
-                                        .arg(pulledId(record), QString::fromUtf8(error.what()));
+            logDroppedRecord(QStringLiteral("product"), pulledId(record), error);
         }
     }
     stowbox::Box<ProductModel>::Entries models;

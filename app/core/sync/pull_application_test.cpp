@@ -55,10 +55,10 @@ TEST_F(PullApplicationTest, EverySectionReachesItsStore) {
     EXPECT_TRUE(holds(StowboxDatabase::customerBox(), "c1"));
     EXPECT_TRUE(holds(StowboxDatabase::expenseBox(), "e1"));
     EXPECT_TRUE(holds(StowboxDatabase::stockLotBox(), "l1"));
-    EXPECT_TRUE(shop.categories.allCategories().contains("Snacks"));
+    EXPECT_TRUE(shop.syncStores.categories.allCategories().contains("Snacks"));
     EXPECT_EQ(shop.businessProfile.type(), BusinessType::bakery);
     EXPECT_EQ(shop.meta.updatedAt("product", "p2"), 5);
-    EXPECT_EQ(shop.phase.section(), SyncPullSection::other);  // the caller puts it back to idle
+    EXPECT_EQ(shop.syncStores.phase.section(), SyncPullSection::other);  // the caller puts it back to idle
 }
 
 TEST_F(PullApplicationTest, AShopOrListThatCannotBeReadIsDroppedAloneAndTheLaterSectionsApply) {

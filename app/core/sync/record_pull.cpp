@@ -1,14 +1,9 @@
 #include "core/sync/record_pull.h"
 
-#include <QDebug>
-
-#include <map>
 #include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/pulled_batch.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
 #include "features/customer/data/customer_model.h"
@@ -209,46 +204,30 @@ void apply(const SyncJson* value, SyncMeta& meta) {
     const QString entity = QString::fromLatin1(Kind::kEntity);
     stowbox::Box<Model> box = Kind::box();
 
-    // The last record of an id wins; none stands for a deletion.
-    std::map<QString, std::optional<Model>> taken;
-    std::map<QString, std::int64_t> stamps;
+    PulledBatch<Model> batch(entity);
     for (const SyncJson& element : *value) {
         if (!element.is_object()) continue;
         Incoming in{.id = pulledId(element)};
         if (in.id.isEmpty()) continue;
         try {
-            if (!SyncMeta::stampKeyFits(entity, in.id)) throw std::invalid_argument("the id is too long to be kept");
+            requireStampKey(entity, in.id);
             in.stamp = incomingStamp(element, Kind::kStampFallbackKey);
             const std::shared_ptr<Model> stored = box.get(stowbox::Key(in.id.toStdString()));
             const std::int64_t local = stored ? meta.updatedAt(entity, in.id, Kind::localFallback(*stored)) : 0;
             if (in.stamp < local) continue;
             if (isDeletionMark(element)) {
-                taken[in.id] = std::nullopt;
-            } else {
-                in.createdAtMs = pulledInteger(element, "created_at_ms", "createdAtMs", in.stamp);
-                taken[in.id] = Kind::build(element, in);
-                if (Kind::kKeepsVersion) meta.setDocVersion(entity, in.id, pulledInteger(element, "version"));
+                batch.remove(in.id, in.stamp);
+                continue;
             }
-            stamps[in.id] = in.stamp;
+            in.createdAtMs = pulledInteger(element, "created_at_ms", "createdAtMs", in.stamp);
+            Model record = Kind::build(element, in);
+            if (Kind::kKeepsVersion) meta.setDocVersion(entity, in.id, pulledInteger(element, "version"));
+            batch.take(in.id, std::move(record), in.stamp);
         } catch (const std::invalid_argument& error) {
-            qWarning().noquote() << QStringLiteral("[sync] pulled %1 %2 dropped: %3")
-                                        .arg(entity, in.id, QString::fromUtf8(error.what()));
+            logDroppedRecord(entity, in.id, error);
         }
     }
-    if (taken.empty()) return;
-
-    typename stowbox::Box<Model>::Entries kept;
-    std::vector<stowbox::Key> deleted;
-    for (auto& [id, model] : taken) {
-        stowbox::Key key(id.toStdString());
-        if (model)
-            kept.emplace_back(std::move(key), std::make_shared<Model>(std::move(*model)));
-        else if (box.containsKey(key))
-            deleted.push_back(std::move(key));
-    }
-    if (!kept.empty()) box.putAll(std::move(kept));
-    if (!deleted.empty()) box.deleteAll(deleted);
-    meta.putStamps(entity, {stamps.begin(), stamps.end()});
+    batch.write(box, meta);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "core/sync/stock_movement_pull.h"
 
-#include <QDebug>
-
 #include <cmath>
 #include <map>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/pulled_batch.h"
 #include "core/sync/sync_meta.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/inventory/domain/pulled_stock.h"
@@ -47,8 +46,7 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
     stowbox::Box<StockMovementModel> movements = StowboxDatabase::stockMovementBox();
     stowbox::Box<ProductModel> products = StowboxDatabase::productBox();
 
-    std::map<QString, std::optional<StockMovementModel>> taken;  // none: a deletion
-    std::map<QString, std::int64_t> stamps;
+    PulledBatch<StockMovementModel> batch(entity);
     std::vector<StockMovementModel> moveStock;
     QSet<QString> queued;
     for (const SyncJson& element : list) {
@@ -56,13 +54,12 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
         const QString id = pulledId(element);
         if (id.isEmpty()) continue;
         try {
-            if (!SyncMeta::stampKeyFits(entity, id)) throw std::invalid_argument("the id is too long to be kept");
+            requireStampKey(entity, id);
             const std::int64_t incoming = incomingStamp(element);
             const std::shared_ptr<StockMovementModel> stored = movements.get(stowbox::Key(id.toStdString()));
             if (stored && incoming < meta.updatedAt(entity, id, stored->createdAt)) continue;
             if (isDeletionMark(element)) {
-                taken[id] = std::nullopt;
-                stamps[id] = incoming;
+                batch.remove(id, incoming);
                 continue;
             }
             StockMovementModel movement = movementFrom(element, id, incoming);
@@ -81,27 +78,13 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
                     moveStock.push_back(movement);
                 }
             }
-            taken[id] = std::move(movement);
-            stamps[id] = incoming;
+            batch.take(id, std::move(movement), incoming);
         } catch (const std::invalid_argument& error) {
-            qWarning().noquote()
-                << QStringLiteral("[sync] pulled stock movement %1 dropped: %2").arg(id, QString::fromUtf8(error.what()));
+            logDroppedRecord(entity, id, error);
         }
     }
-    if (taken.empty()) return;
-
-    stowbox::Box<StockMovementModel>::Entries kept;
-    std::vector<stowbox::Key> deleted;
-    for (auto& [id, movement] : taken) {
-        stowbox::Key key(id.toStdString());
-        if (movement)
-            kept.emplace_back(std::move(key), std::make_shared<StockMovementModel>(std::move(*movement)));
-        else if (movements.containsKey(key))
-            deleted.push_back(std::move(key));
-    }
-    if (!kept.empty()) movements.putAll(std::move(kept));
-    if (!deleted.empty()) movements.deleteAll(deleted);
-    meta.putStamps(entity, {stamps.begin(), stamps.end()});
+    if (batch.empty()) return;
+    batch.write(movements, meta);
 
     // Every product is read once and written once, whatever number of movements it takes.
     std::map<QString, std::shared_ptr<ProductModel>> moved;

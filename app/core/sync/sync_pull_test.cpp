@@ -79,10 +79,10 @@ TEST_F(SyncPullTest, EventsAreMergedAndTheCursorAndServerTimeKept) {
     EXPECT_TRUE(StowboxDatabase::customerBox().containsKey(stowbox::Key("c1")));
     EXPECT_EQ(shop.meta.eventCursor(), 80);
     EXPECT_EQ(shop.meta.lastSyncMs(), 123'456);
-    EXPECT_EQ(shop.stockTrust.peers().size(), 1);
+    EXPECT_EQ(shop.syncStores.stockTrust.peers().size(), 1);
     // The business profile is read only from a snapshot.
     EXPECT_NE(shop.businessProfile.type(), BusinessType::restaurant);
-    EXPECT_EQ(shop.phase.section(), SyncPullSection::idle);
+    EXPECT_EQ(shop.syncStores.phase.section(), SyncPullSection::idle);
 
     shop.server.on("GET", "/api/sync_pull", pulled({{"events", events(1)}, {"next_cursor", 12}}));
     ASSERT_TRUE(pull().ok);
