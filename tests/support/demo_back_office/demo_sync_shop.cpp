@@ -93,17 +93,20 @@ double deltaOf(const Json& movement) {
                             number(movement, "previous_stock"), number(movement, "quantity"));
 }
 
-// What only the counter that sent a product knows or the server keeps itself.
+// Keys that tell nothing of a record's own content: where it stands in the sync, and what only the
+// counter that sent it knows or the server keeps itself. A product's stock is the server's count.
+const std::set<std::string> kNotContent = {"updated_at_ms", "base_version", "version", "bill_no", "settlement_summary"};
 const std::set<std::string> kNotTheProductsOwn = {"stock",    "updated_at_ms", "base_version", "imagePath",
                                                   "image_cleared", "image_b64", "image_ext", "version",
                                                   "image_version", "image_url"};
 
-// Two copies of a product that differ only in stock: sales on two counters, not two edits.
-bool sameButStock(const Json& a, const Json& b) {
-    const auto own = [](const Json& product) {
+// The same record but for those keys: a copy sent again (a live push, then the push itself), or
+// for a product sales on two counters, not two edits.
+bool sameContent(const Json& a, const Json& b, const std::set<std::string>& ignored) {
+    const auto own = [&ignored](const Json& record) {
         Json kept = Json::object();
-        for (auto it = product.begin(); it != product.end(); ++it)
-            if (!kNotTheProductsOwn.contains(it.key())) kept[it.key()] = it.value();
+        for (auto it = record.begin(); it != record.end(); ++it)
+            if (!ignored.contains(it.key())) kept[it.key()] = it.value();
         return kept;
     };
     const Json ownA = own(a);
@@ -204,12 +207,27 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
         return Json();
     }
 
+    const auto renameTo = [&](const QString& kept, const QString& number) {
+        const QString to = !kept.isEmpty() && !SyncIds::isProvisional(kept) ? kept : renamed(number);
+        reply["bill_renames"].push_back({{"id", id.toStdString()}, {"to", to.toStdString()}});
+        return to;
+    };
     if (stored) {
         const bool stale = kind.versioned ? integer(incoming, "base_version") < version
                                           : stamp < stored->value("t", std::int64_t(0));
-        const bool onlyStock = entity == "product" && !stored->value("deleted", false) &&
-                               sameButStock((*stored)["payload"], incoming);
-        if (stale && !onlyStock) {
+        const bool same = !stored->value("deleted", false) && !deletion(incoming) &&
+                          sameContent((*stored)["payload"], incoming,
+                                      entity == "product" ? kNotTheProductsOwn : kNotContent);
+        if (stale && same && kind.versioned && entity != "product") {
+            // Sent again as it stands here: no change, and no conflict with itself.
+            (*stored)["t"] = std::max(stored->value("t", std::int64_t(0)), stamp);
+            reply["entity_versions"].push_back({{"type", entity}, {"id", id.toStdString()}, {"version", version}});
+            const QString number = QString::fromStdString(text(incoming, "bill_no"));
+            if (entity == "bill" && SyncIds::isProvisional(number))
+                renameTo(QString::fromStdString(text((*stored)["payload"], "bill_no")), number);
+            return Json();
+        }
+        if (stale && !(same && entity == "product")) {
             if (kind.versioned) {
                 // The server keeps the copy it has; the counter is told and takes it. A product's
                 // stock is the counter's own view of it, without what this very push brought,
@@ -231,12 +249,10 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
     for (const char* key : {"base_version", "image_b64", "image_ext", "version"}) payload.erase(key);
     if (entity == "bill" && !deletion(incoming)) {
         const QString number = QString::fromStdString(text(incoming, "bill_no"));
-        if (SyncIds::isProvisional(number)) {
-            const QString kept = stored ? QString::fromStdString(text((*stored)["payload"], "bill_no")) : QString();
-            const QString to = !kept.isEmpty() && !SyncIds::isProvisional(kept) ? kept : renamed(number);
-            payload["bill_no"] = to.toStdString();
-            reply["bill_renames"].push_back({{"id", id.toStdString()}, {"to", to.toStdString()}});
-        }
+        if (SyncIds::isProvisional(number))
+            payload["bill_no"] =
+                renameTo(stored ? QString::fromStdString(text((*stored)["payload"], "bill_no")) : QString(), number)
+                    .toStdString();
     }
     if (entity == "product" && !stored) {
         // Its figure holds the movements already counted: the rest of the stock is its base.

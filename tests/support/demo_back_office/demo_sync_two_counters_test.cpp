@@ -137,7 +137,8 @@ TEST_F(TwoCountersTest, AfterAnOfflineCounterIsKilledAndBackBothHoldTheSameBills
     for (int sale = 0; sale < 2; ++sale)
         sold.insert(a().send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 3.0}}}}})["id"].get<std::string>());
     a().send({{"do", "price"}, {"id", "tea"}, {"price", 11.0}});
-    a().sync();
+    // Its bills went ahead with the live push: sent again with the push, they are no conflict.
+    EXPECT_EQ(a().sync()["message"], "Synced");
     b().send({{"do", "product"}, {"id", "sugar"}, {"name", "Sugar"}, {"price", 40.0}, {"stock", 5.0}});
     for (int sale = 0; sale < 3; ++sale) {
         const Json bill = b().send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 1.0}}, {{"id", "sugar"}, {"qty", 1.0}}}}});
