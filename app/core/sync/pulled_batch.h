@@ -9,9 +9,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "core/sync/sync_json.h"
 #include "core/sync/sync_meta.h"
 #include "stowbox/box/box.h"
 
@@ -56,10 +58,25 @@ private:
     std::map<QString, std::int64_t> m_stamps;
 };
 
-// Refuses an id whose stamp key the settings box cannot hold: every write of it would fail.
-void requireStampKey(const QString& entity, const QString& id);
-
 // The log line of a pulled record dropped for what it held.
 void logDroppedRecord(const QString& entity, const QString& id, const std::exception& error);
+
+// Calls `apply(id, record, incomingStamp)` for each map of `list` that has an id, in order. A record
+// holding a value of the wrong kind (SyncTypeError, or any std::invalid_argument of `apply`), or
+// with an id too long for its stamp key, is dropped alone and logged.
+template <class Apply>
+void forEachPulled(const SyncJson& list, const QString& entity, const char* stampFallbackKey, Apply apply) {
+    for (const SyncJson& element : list) {
+        if (!element.is_object()) continue;
+        const QString id = pulledId(element);
+        if (id.isEmpty()) continue;
+        try {
+            if (!SyncMeta::stampKeyFits(entity, id)) throw std::invalid_argument("the id is too long to be kept");
+            apply(id, element, incomingStamp(element, stampFallbackKey));
+        } catch (const std::invalid_argument& error) {
+            logDroppedRecord(entity, id, error);
+        }
+    }
+}
 
 }  // namespace morvane

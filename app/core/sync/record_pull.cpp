@@ -205,28 +205,20 @@ void apply(const SyncJson* value, SyncMeta& meta) {
     stowbox::Box<Model> box = Kind::box();
 
     PulledBatch<Model> batch(entity);
-    for (const SyncJson& element : *value) {
-        if (!element.is_object()) continue;
-        Incoming in{.id = pulledId(element)};
-        if (in.id.isEmpty()) continue;
-        try {
-            requireStampKey(entity, in.id);
-            in.stamp = incomingStamp(element, Kind::kStampFallbackKey);
-            const std::shared_ptr<Model> stored = box.get(stowbox::Key(in.id.toStdString()));
-            const std::int64_t local = stored ? meta.updatedAt(entity, in.id, Kind::localFallback(*stored)) : 0;
-            if (in.stamp < local) continue;
-            if (isDeletionMark(element)) {
-                batch.remove(in.id, in.stamp);
-                continue;
-            }
-            in.createdAtMs = pulledInteger(element, "created_at_ms", "createdAtMs", in.stamp);
-            Model record = Kind::build(element, in);
-            if (Kind::kKeepsVersion) meta.setDocVersion(entity, in.id, pulledInteger(element, "version"));
-            batch.take(in.id, std::move(record), in.stamp);
-        } catch (const std::invalid_argument& error) {
-            logDroppedRecord(entity, in.id, error);
+    forEachPulled(*value, entity, Kind::kStampFallbackKey, [&](const QString& id, const SyncJson& element, std::int64_t stamp) {
+        const std::shared_ptr<Model> stored = box.get(stowbox::Key(id.toStdString()));
+        const std::int64_t local = stored ? meta.updatedAt(entity, id, Kind::localFallback(*stored)) : 0;
+        if (stamp < local) return;
+        if (isDeletionMark(element)) {
+            batch.remove(id, stamp);
+            return;
         }
-    }
+        const Incoming in{.id = id, .stamp = stamp,
+                          .createdAtMs = pulledInteger(element, "created_at_ms", "createdAtMs", stamp)};
+        Model record = Kind::build(element, in);
+        if (Kind::kKeepsVersion) meta.setDocVersion(entity, id, pulledInteger(element, "version"));
+        batch.take(id, std::move(record), stamp);
+    });
     batch.write(box, meta);
 }
 

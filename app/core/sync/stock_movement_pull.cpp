@@ -49,40 +49,30 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
     PulledBatch<StockMovementModel> batch(entity);
     std::vector<StockMovementModel> moveStock;
     QSet<QString> queued;
-    for (const SyncJson& element : list) {
-        if (!element.is_object()) continue;
-        const QString id = pulledId(element);
-        if (id.isEmpty()) continue;
-        try {
-            requireStampKey(entity, id);
-            const std::int64_t incoming = incomingStamp(element);
-            const std::shared_ptr<StockMovementModel> stored = movements.get(stowbox::Key(id.toStdString()));
-            if (stored && incoming < meta.updatedAt(entity, id, stored->createdAt)) continue;
-            if (isDeletionMark(element)) {
-                batch.remove(id, incoming);
-                continue;
-            }
-            StockMovementModel movement = movementFrom(element, id, incoming);
-            if (!stored && knownProducts.contains(movement.productId) && !queued.contains(id)) {
-                bool moves = !appliedProducts.contains(movement.productId);
-                if (!moves) {
-                    // The product came in this pull too: its figure holds the movement unless it
-                    // still shows the stock from before it.
-                    const std::shared_ptr<ProductModel> product =
-                        products.get(stowbox::Key(movement.productId.toStdString()));
-                    moves = product && std::abs(product->stock - movement.previousStock) <= kStockTolerance &&
-                            std::abs(product->stock - movement.newStock) > kStockTolerance;
-                }
-                if (moves) {
-                    queued.insert(id);
-                    moveStock.push_back(movement);
-                }
-            }
-            batch.take(id, std::move(movement), incoming);
-        } catch (const std::invalid_argument& error) {
-            logDroppedRecord(entity, id, error);
+    forEachPulled(list, entity, "created_at_ms", [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
+        const std::shared_ptr<StockMovementModel> stored = movements.get(stowbox::Key(id.toStdString()));
+        if (stored && incoming < meta.updatedAt(entity, id, stored->createdAt)) return;
+        if (isDeletionMark(element)) {
+            batch.remove(id, incoming);
+            return;
         }
-    }
+        StockMovementModel movement = movementFrom(element, id, incoming);
+        if (!stored && knownProducts.contains(movement.productId) && !queued.contains(id)) {
+            bool moves = !appliedProducts.contains(movement.productId);
+            if (!moves) {
+                // The product came in this pull too: its figure holds the movement unless it
+                // still shows the stock from before it.
+                const std::shared_ptr<ProductModel> product = products.get(stowbox::Key(movement.productId.toStdString()));
+                moves = product && std::abs(product->stock - movement.previousStock) <= kStockTolerance &&
+                        std::abs(product->stock - movement.newStock) > kStockTolerance;
+            }
+            if (moves) {
+                queued.insert(id);
+                moveStock.push_back(movement);
+            }
+        }
+        batch.take(id, std::move(movement), incoming);
+    });
     if (batch.empty()) return;
     batch.write(movements, meta);
 
