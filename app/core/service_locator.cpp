@@ -39,7 +39,7 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
                 .clock = services.clock,
                 .activityLog = services.activityLog,
                 .inventory = locator.get<InventoryRepository>(),
-                .scheduleOrderSync = scheduleSync,
+                .scheduleOrderSync = scheduleOrderSync,
                 .tracksStock =
                     [&services] {
                         return PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile).tracksStock();

@@ -2,6 +2,7 @@
 // address, the sign-in it made and every OTP it would have sent; keeps its shops, accounts and
 // sessions in a state file in the user's data folder.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_shop.h"
+#include "tests/support/demo_back_office/demo_sync.h"
 #include "tests/support/fake_back_office.h"
 
 namespace {
@@ -53,9 +55,11 @@ int main(int argc, char** argv) {
                                   QStringLiteral("/state.json");
         morvane::demo::DemoShop shop(stateFile, say);
         morvane::demo::DemoInvoiceNumbers invoiceNumbers(stateFile, shop);
+        morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, say);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
         invoiceNumbers.serveOn(server);
+        sync.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
             "A stand-in for the shop's back-office server, for trying the program on this computer."));
