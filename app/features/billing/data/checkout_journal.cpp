@@ -236,12 +236,19 @@ void CheckoutJournal::catchUpStockFigures(InventoryRepository& inventory, const 
         if (countsTowardsSale(movement, billNo)) movements.append(movement);
     std::stable_sort(movements.begin(), movements.end(),
                      [](const StockMovement& a, const StockMovement& b) { return a.createdAt < b.createdAt; });
+    // Movements of one millisecond have no order between them: a figure that some movement of the
+    // bill left is taken as current, or a sale put back in the same millisecond would be taken again.
+    const auto leftBySome = [&](const QString& productId, double figure) {
+        return std::any_of(movements.begin(), movements.end(), [&](const StockMovement& movement) {
+            return movement.productId == productId && std::abs(figure - movement.newStock) < kStockFigureWithin;
+        });
+    };
     for (const StockMovement& movement : movements) {
         const stowbox::Key key = recordKey(movement.productId);
         const std::shared_ptr<ProductModel> stored = m_products.get(key);
         if (!stored) continue;
         if (std::abs(stored->stock - movement.previousStock) > kStockFigureWithin) continue;
-        if (std::abs(stored->stock - movement.newStock) < kStockFigureWithin) continue;
+        if (leftBySome(movement.productId, stored->stock)) continue;
         Product caughtUp = stored->toEntity();
         caughtUp.stock = movement.newStock;
         m_products.put(key, std::make_shared<ProductModel>(ProductModel::fromEntity(caughtUp)));

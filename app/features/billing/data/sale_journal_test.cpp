@@ -102,6 +102,16 @@ TEST_F(SaleJournalTest, AnEditCutShortAfterThePreviousVersionWentBackIsDeductedA
     EXPECT_EQ(stockOf("tea"), 16);
 }
 
+TEST_F(SaleJournalTest, AStockFigureLeftBehindItsMovementIsCaughtUp) {
+    journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), false, {threeLines[0]});
+    saveBill(QStringLiteral("INV-1"), {threeBillLines[0]});
+    deduct({threeLines[0]});
+    shop.stock().store(test::StockTestShop::productOf("tea", 20));  // the figure's write was lost
+
+    EXPECT_TRUE(recover());
+    EXPECT_EQ(stockOf("tea"), 15);
+}
+
 TEST_F(SaleJournalTest, JournalsThatNeedNoStockAreOnlyCleared) {
     struct Case {
         const char* name;
