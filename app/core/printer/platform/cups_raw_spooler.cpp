@@ -55,31 +55,52 @@ QList<WindowsInstalledPrinter> listOn(const QString& server) {
     return queues;
 }
 
+// Create-Job sent on this connection. libcups' own cupsCreateJob first looks the queue up by the
+// address the scheduler gives it, which need not be the one this connection reached.
+int createJob(http_t* http, const QByteArray& queue, const QByteArray& title) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    char scheme[32], user[256], host[256], resource[HTTP_MAX_URI];
+    int port = 0;
+    httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host, &port,
+                    resource, sizeof resource);
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    ipp_t* response = cupsDoRequest(http, request, resource);  // takes the request
+    int job = 0;
+    if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) job = ippGetInteger(id, 0);
+    ippDelete(response);
+    return job;
+}
+
 bool writeOn(const QString& server, const QByteArray& queue, const QByteArray& bytes, const QByteArray& document) {
+    const auto failed = [&queue](const char* step) {
+        PrinterLogger::e(QStringLiteral("print queue %1: %2").arg(QString::fromUtf8(queue), QLatin1String(step)),
+                         QString::fromUtf8(cupsLastErrorString()));
+        return false;
+    };
     const Connection http = connectTo(server);
-    if (!http) {
-        PrinterLogger::e(QStringLiteral("print queue"), QStringLiteral("no scheduler at ") + server);
-        return false;
-    }
-    const int job = cupsCreateJob(http.get(), queue.constData(), document.constData(), 0, nullptr);
-    if (job == 0) {
-        PrinterLogger::e(QStringLiteral("print queue ") + QString::fromUtf8(queue), QString::fromUtf8(cupsLastErrorString()));
-        return false;
-    }
+    if (!http) return failed("no scheduler");
+    const int job = createJob(http.get(), queue, document);
+    if (job == 0) return failed("job refused");
     if (cupsStartDocument(http.get(), queue.constData(), job, document.constData(), CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
         cupsCancelJob2(http.get(), queue.constData(), job, 0);
-        return false;
+        return failed("document refused");
     }
     // One write of every byte; a connection cut part-way answers with an error, never a success.
-    const bool written = cupsWriteRequestData(http.get(), bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
+    const bool written =
+        cupsWriteRequestData(http.get(), bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
     const bool finished = cupsFinishDocument(http.get(), queue.constData()) == IPP_STATUS_OK;
-    if (!written || !finished) {
-        PrinterLogger::e(QStringLiteral("print queue ") + QString::fromUtf8(queue), QString::fromUtf8(cupsLastErrorString()));
+    if (!written) {
         if (finished) cupsCancelJob2(http.get(), queue.constData(), job, 0);
-        return false;
+        return failed("bytes not written");
     }
-    return true;
+    return finished || failed("job not finished");
 }
 
 }  // namespace
