@@ -1,0 +1,82 @@
+#include "core/printer/platform/command_runner.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <coroutine>
+#include <memory>
+
+#include "core/utils/timer_awaits.h"
+
+namespace morvane {
+
+namespace {
+
+struct ProcessEnd {
+    bool ended = false;
+    std::coroutine_handle<> waiter;
+
+    void settle() {
+        if (ended) return;
+        ended = true;
+        if (waiter) std::exchange(waiter, {}).resume();
+    }
+};
+
+struct EndAwaiter {
+    std::shared_ptr<ProcessEnd> end;
+    bool await_ready() const noexcept { return end->ended; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { end->waiter = waiter; }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<bool> untilEnded(std::shared_ptr<ProcessEnd> end) {
+    EndAwaiter ended{end};
+    co_await ended;
+    co_return true;
+}
+
+}  // namespace
+
+QtCommandRunner::QtCommandRunner(TimerSource& timers) : m_timers(timers) {}
+
+QCoro::Task<std::optional<CommandOutput>> QtCommandRunner::run(QString program, QStringList arguments, int timeoutMs) {
+    QProcess process;
+    auto end = std::make_shared<ProcessEnd>();
+    QObject::connect(&process, &QProcess::finished, [end] { end->settle(); });
+    QObject::connect(&process, &QProcess::errorOccurred, [end](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) end->settle();
+    });
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    const std::optional<bool> ended = co_await withinDeadline(m_timers, timeoutMs, untilEnded(end));
+    if (!ended || process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(2'000);  // a killed process ends at once
+        co_return std::nullopt;
+    }
+    if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit)
+        co_return std::nullopt;
+    co_return CommandOutput{.exitCode = process.exitCode(), .standardOutput = process.readAllStandardOutput()};
+}
+
+QCoro::Task<std::optional<QString>> runHelperScript(CommandRunner& runner, QString namePrefix, QString script,
+                                                    QStringList arguments, int timeoutMs) {
+    const QTemporaryDir folder;  // made by mkdtemp: mode 0700
+    if (!folder.isValid()) co_return std::nullopt;
+    const QString path =
+        folder.filePath(namePrefix + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + QStringLiteral(".sh"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(script.toUtf8()) < 0) co_return std::nullopt;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.close();
+    const QStringList command = QStringList{path} + arguments;
+    const QString bash = QStringLiteral("bash");
+    const std::optional<CommandOutput> output = co_await runner.run(bash, command, timeoutMs);
+    if (!output) co_return std::nullopt;
+    co_return QString::fromUtf8(output->standardOutput);
+}
+
+}  // namespace morvane
