@@ -51,7 +51,8 @@ QCoro::Task<std::optional<CommandOutput>> QtCommandRunner::run(QString program, 
     });
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments);
-    const std::optional<bool> ended = co_await withinDeadline(m_timers, timeoutMs, untilEnded(end));
+    QCoro::Task<std::optional<bool>> ending = withinDeadline(m_timers, timeoutMs, untilEnded(end));
+    const std::optional<bool> ended = co_await std::move(ending);
     if (!ended || process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(2'000);  // a killed process ends at once

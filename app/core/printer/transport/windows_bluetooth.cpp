@@ -47,6 +47,8 @@ if command -v rfcomm >/dev/null 2>&1 && ! rfcomm -a 2>/dev/null | grep -qi "$1";
 fi
 )sh");
 
+const QStringList kNoArguments;
+
 QList<QStringList> records(const QString& output) {
     QList<QStringList> lines;
     for (const QString& line : output.split(QLatin1Char('\n'))) {
@@ -91,13 +93,13 @@ QCoro::Task<bool> WindowsBluetooth::write(QString portName, QByteArray bytes) {
 
 QCoro::Task<QMap<QString, QString>> WindowsBluetooth::boundPorts() {
     const QString prefix = QStringLiteral("morvane_bt_");
-    const std::optional<QString> output = co_await runHelperScript(m_deps.commands, prefix, kPortList, {}, kPortListTimeoutMs);
+    const std::optional<QString> output = co_await runHelperScript(m_deps.commands, prefix, kPortList, kNoArguments, kPortListTimeoutMs);
     co_return parsePorts(output.value_or(QString()));
 }
 
 QCoro::Task<QList<WindowsBtDevice>> WindowsBluetooth::search() {
     const QString prefix = QStringLiteral("morvane_bt_");
-    const std::optional<QString> output = co_await runHelperScript(m_deps.commands, prefix, kSearch, {}, kSearchTimeoutMs);
+    const std::optional<QString> output = co_await runHelperScript(m_deps.commands, prefix, kSearch, kNoArguments, kSearchTimeoutMs);
     QList<WindowsBtDevice> devices = parseSearch(output.value_or(QString()));
     for (WindowsBtDevice& device : devices)
         if (!device.com.isEmpty()) device.com = m_deps.names.nameFor(device.com);
