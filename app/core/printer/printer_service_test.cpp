@@ -7,18 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/data/stowbox_database.h"
-#include "core/printer/platform/command_runner.h"
-#include "core/printer/platform/serial_port_names.h"
 #include "core/printer/receipt/receipt_composer.h"
-#include "core/printer/transport/windows_bluetooth.h"
-#include "core/printer/transport/windows_receipt_print.h"
 #include "tests/support/fake_back_office.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_print_outlets.h"
-#include "tests/support/fake_raw_spooler.h"
-#include "tests/support/fake_timer_source.h"
-#include "tests/support/started_task.h"
-#include "tests/support/temp_shop_database.h"
+#include "tests/support/print_service_rig.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -48,51 +39,17 @@ KitchenTicketRequest kot(std::optional<QString> printerId = std::nullopt) {
             .stationName = "Grill"};
 }
 
-class PrinterServiceTest : public ::testing::Test {
+class PrinterServiceTest : public ::testing::Test, protected test::PrintServiceRig {
 protected:
     PrinterServiceTest() {
         test::needApplication();
         server.becomeBackOffice();
         server.on("POST", "/api/print_relay", test::ScriptedReply::json(200, {{"ok", true}, {"job_id", 9}}));
-        names.assign(QStringLiteral("COM7"), QStringLiteral("/dev/rfcomm0"));
     }
 
-    // Runs the request to its end, moving the fake time on while it waits on a pause.
-    template <class T>
-    T run(QCoro::Task<T> task) {
-        test::StartedTask<T> started(std::move(task));
-        for (int step = 0; step < 2'000 && !started.done(); ++step) {
-            QCoreApplication::processEvents();
-            timers.advance(50);
-        }
-        return started.result();
-    }
     void save(const QList<ConfiguredPrinter>& printers) { store.saveProfiles(printers); }
 
-    test::TempShopDatabase database;
-    test::FakeClock clock;
-    test::FakeTimerSource timers;
     test::FakeBackOffice server;
-    PrinterSettingsStore store{database.settings(), clock};
-    test::FakeRawSpooler queues;
-    test::FakeSerialPortWriter serial;
-    SerialPortNames names{database.settings()};
-    QtCommandRunner commands{timers};
-    WindowsBluetooth comPort{{.port = serial, .names = names, .commands = commands, .timers = timers}};
-    WindowsReceiptPrint spooler{{.spooler = queues, .receiptSettings = [] { return ReceiptPrintSettings{}; },
-                                 .tokenOnBill = [] { return true; }}};
-    test::FakeLinkBridge bridge;
-    StaffRole role = StaffRole::owner;
-    int printedBills = 0;
-    PrinterService service{{.store = store,
-                            .clock = clock,
-                            .timers = timers,
-                            .bridge = bridge,
-                            .spooler = spooler,
-                            .comPort = comPort,
-                            .relay = PrintRelayApi({.token = [] { return std::optional<QString>("tok"); },
-                                                    .role = [this] { return std::optional<StaffRole>(role); }}),
-                            .notePrintedBill = [this] { ++printedBills; }}};
 };
 
 TEST_F(PrinterServiceTest, EachReceiptTakesItsRoad) {
