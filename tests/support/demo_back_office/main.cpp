@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/fake_back_office.h"
 
@@ -51,8 +52,10 @@ int main(int argc, char** argv) {
         const QString stateFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                   QStringLiteral("/state.json");
         morvane::demo::DemoShop shop(stateFile, say);
+        morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
+        printRelay.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
             "A stand-in for the shop's back-office server, for trying the program on this computer."));
