@@ -1,0 +1,43 @@
+#include "core/printer/printing_services.h"
+
+#include "core/billing/bill_qty.h"
+#include "core/data/stowbox_database.h"
+#include "core/printer/receipt/receipt_composer.h"
+#include "core/printer/storage/receipt_token_choice.h"
+#include "core/sync/shop_funnel.h"
+#include "core/utils/timer_source.h"
+#include "features/product/data/product_model.h"
+
+namespace morvane {
+
+namespace {
+
+QString storedCatalogVariant(const QString& productId) {
+    const std::shared_ptr<ProductModel> product = StowboxDatabase::productBox().get(productId.toStdString());
+    return product ? product->variantLabel() : QString();
+}
+
+}  // namespace
+
+PrintingServices::PrintingServices(const Clock& clock, const BusinessProfileSettings& profile)
+    : m_store(StowboxDatabase::settingsBox(), clock),
+      m_portNames(StowboxDatabase::settingsBox()),
+      m_commands(QtTimerSource::instance()),
+      m_bridge(m_spooler, m_portNames, m_serial),
+      m_receipts({.spooler = m_spooler,
+                  .receiptSettings = [this, &profile] { return ReceiptComposer::currentSettings(m_store, profile); },
+                  .tokenOnBill = [&profile] { return tokenShowsOnReceipt(StowboxDatabase::settingsBox(), profile); },
+                  .catalog = {.variant = storedCatalogVariant, .unit = storedCatalogUnit}}),
+      m_bluetooth({.port = m_serial, .names = m_portNames, .commands = m_commands, .timers = QtTimerSource::instance()}),
+      m_thermalQueue({.store = m_store, .spooler = m_spooler, .commands = m_commands}),
+      m_printer({.store = m_store,
+                 .clock = clock,
+                 .timers = QtTimerSource::instance(),
+                 .bridge = m_bridge,
+                 .spooler = m_receipts,
+                 .comPort = m_bluetooth,
+                 .receiptSettings = [this, &profile] { return ReceiptComposer::currentSettings(m_store, profile); },
+                 .notePrintedBill = [] { ShopFunnel::notePrintedBill(StowboxDatabase::settingsBox()); },
+                 .catalog = {.variant = storedCatalogVariant, .unit = storedCatalogUnit}}) {}
+
+}  // namespace morvane
