@@ -5,6 +5,7 @@
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/storage/receipt_token_choice.h"
 #include "core/sync/shop_funnel.h"
+#include "core/utils/timer_awaits.h"
 #include "core/utils/timer_source.h"
 #include "features/product/data/product_model.h"
 
@@ -38,6 +39,18 @@ PrintingServices::PrintingServices(const Clock& clock, const BusinessProfileSett
                  .comPort = m_bluetooth,
                  .receiptSettings = [this, &profile] { return ReceiptComposer::currentSettings(m_store, profile); },
                  .notePrintedBill = [] { ShopFunnel::notePrintedBill(StowboxDatabase::settingsBox()); },
-                 .catalog = {.variant = storedCatalogVariant, .unit = storedCatalogUnit}}) {}
+                 .catalog = {.variant = storedCatalogVariant, .unit = storedCatalogUnit}}),
+      m_outbox(StowboxDatabase::settingsBox(), StowboxDatabase::billBox(), StowboxDatabase::shopBox()) {}
+
+QCoro::Task<bool> PrintingServices::ensureThermalQueue() {
+    co_await m_thermalQueue.ensure();
+    co_return true;
+}
+
+QCoro::Task<> PrintingServices::startUp() {
+    QCoro::Task<std::optional<bool>> ensuring = withinDeadline(QtTimerSource::instance(), 12'000, ensureThermalQueue());
+    co_await std::move(ensuring);
+    co_await m_outbox.flush(m_printer);
+}
 
 }  // namespace morvane

@@ -2,6 +2,9 @@
 // queues (CUPS), serial ports, and the back office's print relay.
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include "core/printer/outbox/print_outbox.h"
 #include "core/printer/platform/command_runner.h"
 #include "core/printer/platform/cups_raw_spooler.h"
 #include "core/printer/platform/serial_port_names.h"
@@ -25,10 +28,15 @@ public:
     PrintingServices& operator=(const PrintingServices&) = delete;
 
     PrinterService& printer() { return m_printer; }
+    // The start of the program's printing: the thermal queue made sure of (12 s at most, the
+    // start does not wait for it), then the receipts left in the outbox printed.
+    QCoro::Task<> startUp();
     WindowsUsbPrinter& thermalQueue() { return m_thermalQueue; }
     WindowsBluetooth& bluetooth() { return m_bluetooth; }
 
 private:
+    QCoro::Task<bool> ensureThermalQueue();
+
     PrinterSettingsStore m_store;
     CupsRawSpooler m_spooler;
     SerialPortNames m_portNames;
@@ -39,6 +47,7 @@ private:
     WindowsBluetooth m_bluetooth;
     WindowsUsbPrinter m_thermalQueue;
     PrinterService m_printer;
+    PrintOutbox m_outbox;
 };
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/printer/printer_logger.h"
 #include "core/printer/printer_service.h"
+#include "core/printer/printing_services.h"
 #include "core/printer/relay/print_relay_codec.h"
 #include "core/service_locator.h"
 #include "core/utils/json_text.h"
@@ -28,7 +29,7 @@ QString textOf(const Json& payload, const char* key) {
 PrintRelayWatcher& PrintRelayWatcher::instance() {
     static QtAppLifecycle lifecycle;
     static PrintRelayWatcher watcher({
-        .printers = []() -> PrinterService& { return sl().get<PrinterService>(); },
+        .printers = []() -> PrinterService& { return sl().get<PrintingServices>().printer(); },
         .lifecycle = lifecycle,
         .timers = QtTimerSource::instance(),
         .localShop = []() -> std::optional<Shop> {
