@@ -16,6 +16,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/picture_folders.h"
+#include "core/network/http_client.h"
 #include "core/printer/printing_services.h"
 #include "core/printer/relay/print_relay_watcher.h"
 #include "core/security/platform/keychain_secure_store.h"
@@ -71,6 +72,8 @@ RunningApp::RunningApp() = default;
 RunningApp::~RunningApp() { stop(); }
 
 void RunningApp::stop() {
+    // Calls still in flight end first: their threads must not outlive what they report to.
+    HttpClient::shutDownNetwork();
     m_routerSlot.reset();
     m_holders.reset();
     m_services.reset();

@@ -13,9 +13,10 @@
 
 namespace morvane::test {
 
-// The task runs up to its first wait at once; `result` runs the event loop until it ends (5 s at
-// most, so a call that never ends fails the test instead of hanging it) and gives back its value
-// or throws what it threw.
+// The task runs up to its first wait at once; `result` runs the event loop until it ends and gives
+// back its value or throws what it threw. A call that never ends fails the test after 30 s instead
+// of hanging it: long enough for a sanitized build on a machine busy with parallel builds, where a
+// few sign-ins through the test server have taken over 5 s.
 template <class T>
 class StartedTask final {
 public:
@@ -26,7 +27,7 @@ public:
     bool done() const { return m_state->done; }
 
     T result() {
-        if (!QTest::qWaitFor([this] { return m_state->done; }))
+        if (!QTest::qWaitFor([this] { return m_state->done; }, 30'000))
             throw std::runtime_error("the task did not end in time");
         if (m_state->error) std::rethrow_exception(m_state->error);
         if constexpr (!std::is_void_v<T>) return std::move(*m_state->value);

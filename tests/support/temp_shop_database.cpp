@@ -5,6 +5,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "core/network/http_client.h"
 #include "stowbox/stowbox_impl.h"
 
 namespace morvane::test {
@@ -27,6 +28,8 @@ TempShopDatabase::TempShopDatabase(const DesktopProfile& profile)
 }
 
 TempShopDatabase::~TempShopDatabase() {
+    // As when the program stops: a call a page left in flight ends while the database is there.
+    HttpClient::shutDownNetwork();
     AuthSession::instance().configure(idleStore(), {});
 }
 

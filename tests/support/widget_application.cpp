@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "core/network/http_client.h"
+
 namespace morvane::test {
 
 void needApplication() {
@@ -19,9 +21,12 @@ namespace {
 
 // Fonts, painters and widgets all need the application, and CTest runs every test in a process of
 // its own, so the application is made before any test rather than by whichever test runs first.
+// A call a page left in flight would go on in the network's threads while the process exits, so
+// the network is shut down after the last test.
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { needApplication(); }
+    void TearDown() override { HttpClient::shutDownNetwork(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);

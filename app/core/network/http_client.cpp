@@ -23,15 +23,32 @@ namespace morvane {
 namespace {
 
 // One manager for the whole app, so connections to the server are shared between calls. It is
-// owned by the application object and made again should that be replaced.
-QNetworkAccessManager& network() {
+// owned by the application object and made again should that be replaced or shut down.
+QPointer<QNetworkAccessManager>& networkSlot() {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+QNetworkAccessManager& network() {
+    QPointer<QNetworkAccessManager>& manager = networkSlot();
     if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
     return *manager;
 }
 
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
+// A reply is deleted later by its call, or with the manager when the network shuts down first.
+class ReplyHandle final {
+public:
+    explicit ReplyHandle(QNetworkReply* reply) : m_reply(reply) {}
+    ~ReplyHandle() {
+        if (m_reply) m_reply->deleteLater();
+    }
+    ReplyHandle(const ReplyHandle&) = delete;
+    ReplyHandle& operator=(const ReplyHandle&) = delete;
+
+    QNetworkReply* get() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
 
 // A name inside a quoted form-data header: a quote or a line break would end the header early.
@@ -115,7 +132,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     TimerSource& timers = *m_timers;
     const QUrl url = resolve(m_baseUrl, request);
 
-    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(start(url, request));
+    const ReplyHandle reply(start(url, request));
     bool timedOut = false;
     {
         QNetworkReply* const raw = reply.get();
@@ -128,15 +145,24 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     }
 
     if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) throw HttpTransportError(reply->errorString(), false);
+    const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) throw HttpTransportError(reply.get()->errorString(), false);
 
     HttpResponse response;
     response.status = status.toInt();
-    for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
+    for (const QNetworkReply::RawHeaderPair& header : reply.get()->rawHeaderPairs())
         response.headers.append({header.first, header.second});
-    response.body = reply->readAll();
+    response.body = reply.get()->readAll();
     co_return response;
+}
+
+void HttpClient::shutDownNetwork() {
+    QPointer<QNetworkAccessManager>& manager = networkSlot();
+    if (!manager) return;
+    // Each abort finishes its reply at once, so its call ends with an error before the manager
+    // and its replies go.
+    for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) reply->abort();
+    delete manager.data();
 }
 
 }  // namespace morvane

@@ -38,6 +38,11 @@ public:
     // and for a token meant for a server that is not the back office.
     QCoro::Task<HttpResponse> send(HttpRequest request) const;
 
+    // Aborts every call in flight, each ending with HttpTransportError, and ends the network's
+    // threads, so that none of them runs on while the program tears down. A later call starts the
+    // network afresh.
+    static void shutDownNetwork();
+
 private:
     std::optional<QUrl> m_baseUrl;
     TimerSource* m_timers;

@@ -95,6 +95,25 @@ TEST_F(HttpClientTest, ServerThatDoesNotAnswerInTimeIsATimeOut) {
     }
 }
 
+// At exit nothing of the network may run on: a call in flight ends, and the next call still works.
+TEST_F(HttpClientTest, ShuttingTheNetworkDownEndsACallInFlightAndALaterCallStartsAfresh) {
+    server.on("GET", "/api/status", ScriptedReply{.held = true});
+    test::StartedTask<HttpResponse> inFlight(client.send({.path = "/api/status", .timeout = 10s}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }));
+
+    HttpClient::shutDownNetwork();
+
+    EXPECT_TRUE(inFlight.done());
+    try {
+        inFlight.result();
+        FAIL() << "the call ended with an answer";
+    } catch (const HttpTransportError& error) {
+        EXPECT_FALSE(error.timedOut());
+    }
+    server.on("GET", "/api/status", ScriptedReply::json(200, {{"ok", true}}));
+    EXPECT_EQ(finish(client.send({.path = "/api/status", .timeout = 10s})).status, 200);
+}
+
 TEST_F(HttpClientTest, UnreachableServerIsATransportError) {
     quint16 closedPort = 0;
     {
