@@ -7,6 +7,9 @@
 #include <QtTest/QTest>
 
 #include <grp.h>
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -123,6 +126,8 @@ Printcap %1/printcap
 
     m_cupsd = std::make_unique<QProcess>();
     m_cupsd->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies must not leave its scheduler running.
+    m_cupsd->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_cupsd->start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root.filePath(QStringLiteral("cupsd.conf")),
                            QStringLiteral("-s"), root.filePath(QStringLiteral("cups-files.conf"))});
     if (!m_cupsd->waitForStarted(10'000)) fail(QStringLiteral("cupsd did not start: ") + m_cupsd->errorString());

@@ -6,8 +6,10 @@
 #include <QtTest/QTest>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace morvane::test {
@@ -15,6 +17,8 @@ namespace morvane::test {
 PtyPair::PtyPair() {
     if (!m_folder.isValid()) throw std::runtime_error("pty pair: no temporary folder");
     m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });  // ends with the test
+
     m_socat.start(QStringLiteral("socat"),
                   {QStringLiteral("pty,raw,echo=0,link=") + portEnd(), QStringLiteral("pty,raw,echo=0,link=") + printerEnd()});
     if (!m_socat.waitForStarted(10'000))

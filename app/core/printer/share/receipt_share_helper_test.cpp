@@ -114,6 +114,21 @@ TEST_F(ReceiptShareHelperTest, TheDiningLayoutShowsItsSubTotalTaxesAndDiscount) 
     EXPECT_TRUE(text.contains("GRAND TOTAL"));
 }
 
+TEST_F(ReceiptShareHelperTest, ALineSavedWithoutItsVariantAndUnitTakesThemFromTheCatalogue) {
+    ReceiptShareHelper withCatalogue{{.profile = profile,
+                                      .catalog = {.variant = [](const QString&) { return QStringLiteral("Large"); },
+                                                  .unit = [](const QString&) { return QStringLiteral("kg"); }},
+                                      .temporaryFolder = folder.path(),
+                                      .documentsFolder = folder.path()}};
+    Bill b = bill(1);
+    b.items[0].productId = "p1";
+    b.items[0].unit.clear();
+    b.items[0].quantity = 1.5;
+    const QString text = squeezed(pdfText(test::finish(withCatalogue.generateReceiptPdf(b, {}))));
+    EXPECT_TRUE(text.contains("Item 1 · Large")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1.5 kg"));
+}
+
 TEST_F(ReceiptShareHelperTest, ALongBillGoesOnOverFurtherPagesWithEveryLine) {
     const QString text = pdfText(pdf(bill(120)));
     EXPECT_GE(text.count(QLatin1Char('\f')), 3);  // pdftotext ends every page with a form feed
