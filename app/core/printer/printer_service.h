@@ -12,7 +12,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <coroutine>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "core/printer/relay/print_relay_api.h"
 #include "core/printer/storage/printer_settings_store.h"
 #include "core/printer/transport/bluetooth_classic_transport.h"
+#include "core/utils/one_shot.h"
 #include "features/order/domain/bill.h"
 #include "features/shop/domain/shop.h"
 
@@ -105,8 +105,6 @@ public:
     void savePaperSize(PrinterPaperSize paper);
     PrinterSettingsStore& store() { return m_deps.store; }
 
-    struct Waiter;  // a caller waiting for its job's result
-
 signals:
     void changed();
 
@@ -144,7 +142,7 @@ private:
     std::deque<PrintJob> m_queue;
     QHash<QString, std::int64_t> m_dedupe;  // key → microseconds since the epoch of its last print
     QList<PrintJob> m_history;
-    QHash<QString, std::shared_ptr<Waiter>> m_waiters;  // by job id
+    QHash<QString, std::shared_ptr<OneShot<PrintJobResult>>> m_waiters;  // by job id
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -26,29 +26,6 @@ PrintJobResult linkNotReady(const std::optional<QString>& lastError, std::option
 
 }  // namespace
 
-// A caller waiting for its job's result.
-struct PrinterService::Waiter {
-    std::optional<PrintJobResult> result;
-    std::coroutine_handle<> handle;
-
-    void complete(PrintJobResult value) {
-        if (result) return;
-        result = std::move(value);
-        if (handle) std::exchange(handle, {}).resume();
-    }
-};
-
-namespace {
-
-// Awaits a waiter through its shared state: the coroutine machinery may copy what it awaits.
-struct WaiterAwaiter {
-    std::shared_ptr<PrinterService::Waiter> waiter;
-    bool await_ready() const noexcept { return waiter->result.has_value(); }
-    void await_suspend(std::coroutine_handle<> waiting) noexcept { waiter->handle = waiting; }
-    void await_resume() const noexcept {}
-};
-
-}  // namespace
 
 QCoro::Task<bool> PrinterService::readyForRequest(std::optional<PrinterDevice> device) {
     try {
@@ -142,12 +119,11 @@ QCoro::Task<PrintJobResult> PrinterService::enqueueAndWait(QByteArray bytes, QSt
     m_history.prepend(job);
     if (m_history.size() > kHistoryLimit) m_history.removeLast();
     emit changed();
-    const auto waiter = std::make_shared<Waiter>();
+    const auto waiter = std::make_shared<OneShot<PrintJobResult>>();
     m_waiters.insert(job.id, waiter);
     pumpQueue();  // runs on by itself; the waiter gets the result
-    WaiterAwaiter done{waiter};
-    co_await done;
-    co_return *waiter->result;
+    auto result = OneShot<PrintJobResult>::wait(waiter);
+    co_return co_await result;
 }
 
 QCoro::Task<> PrinterService::pumpQueue() {
@@ -174,7 +150,7 @@ QCoro::Task<> PrinterService::pumpQueue() {
             }
         }
         if (!*alive) co_return;
-        if (const std::shared_ptr<Waiter> waiter = m_waiters.take(job.id)) waiter->complete(result);
+        if (const std::shared_ptr<OneShot<PrintJobResult>> waiter = m_waiters.take(job.id)) waiter->settle(result);
     }
     m_pumping = false;
 }

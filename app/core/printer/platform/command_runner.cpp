@@ -5,37 +5,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <coroutine>
 #include <memory>
 
+#include "core/utils/one_shot.h"
 #include "core/utils/timer_awaits.h"
 
 namespace morvane {
 
 namespace {
 
-struct ProcessEnd {
-    bool ended = false;
-    std::coroutine_handle<> waiter;
-
-    void settle() {
-        if (ended) return;
-        ended = true;
-        if (waiter) std::exchange(waiter, {}).resume();
-    }
-};
-
-struct EndAwaiter {
-    std::shared_ptr<ProcessEnd> end;
-    bool await_ready() const noexcept { return end->ended; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { end->waiter = waiter; }
-    void await_resume() const noexcept {}
-};
-
-QCoro::Task<bool> untilEnded(std::shared_ptr<ProcessEnd> end) {
-    EndAwaiter ended{end};
-    co_await ended;
-    co_return true;
+QCoro::Task<bool> untilEnded(std::shared_ptr<OneShot<bool>> end) {
+    auto ended = OneShot<bool>::wait(end);
+    co_return co_await ended;
 }
 
 }  // namespace
@@ -44,10 +25,10 @@ QtCommandRunner::QtCommandRunner(TimerSource& timers) : m_timers(timers) {}
 
 QCoro::Task<std::optional<CommandOutput>> QtCommandRunner::run(QString program, QStringList arguments, int timeoutMs) {
     QProcess process;
-    auto end = std::make_shared<ProcessEnd>();
-    QObject::connect(&process, &QProcess::finished, [end] { end->settle(); });
+    auto end = std::make_shared<OneShot<bool>>();
+    QObject::connect(&process, &QProcess::finished, [end] { end->settle(true); });
     QObject::connect(&process, &QProcess::errorOccurred, [end](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) end->settle();
+        if (error == QProcess::FailedToStart) end->settle(false);
     });
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments);
