@@ -7,24 +7,7 @@
 // exists, so that a sync costs what the engine makes it cost rather than what this disk does.
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <cstdlib>
-#include <memory>
-
-#include "core/activity/activity_log.h"
-#include "core/sync/sync_meta.h"
-#include "core/sync/sync_queue.h"
-#include "core/utils/clock.h"
-#include "features/inventory/data/inventory_repository_impl.h"
-#include "features/inventory/data/stock_lot_model_adapter.h"
-#include "features/inventory/data/stock_movement_model_adapter.h"
-#include "features/inventory/domain/recipe_sale_lookup.h"
-#include "features/inventory/domain/recipe_sale_poster.h"
-#include "features/product/data/product_model_adapter.h"
-#include "features/purchase/data/purchase_invoice_model_adapter.h"
-#include "stowbox/stowbox_impl.h"
+#include "bench/bench_stock_shop.h"
 
 namespace {
 
@@ -38,50 +21,8 @@ QString productId(int i) {
     return QStringLiteral("product-%1").arg(i, 4, 10, QLatin1Char('0'));
 }
 
-QString benchFolder() {
-    if (const char* chosen = std::getenv("MORVANE_BENCH_DIR")) return QString::fromLocal8Bit(chosen);
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
-// A shop without recipes: what the recipe subsystem answers before any recipe exists.
-class NoRecipes final : public RecipeSaleLookup, public RecipeSalePoster {
+class BenchShop : public bench::BenchStockShop {
 public:
-    bool sellsFromRecipe(const QString&) const override { return false; }
-    bool hasSaleRecipe(const QString&, const QString&) const override { return false; }
-    double postedMenuQty(const QString&, const QString&) const override { return 0; }
-    std::optional<QString> shortageMessage(const QList<SaleStockLine>&) const override { return std::nullopt; }
-    std::expected<void, Failure> align(bool, const PostStockMovement&, const QString&,
-                                       const QList<SaleStockLine>&) override {
-        return {};
-    }
-};
-
-// An engine in a folder of its own with the stock records' adapters, ready before any box opens.
-struct StockEngine {
-    StockEngine() : folder(benchFolder() + QStringLiteral("/morvane-inventory-XXXXXX")) {
-        engine.init(folder.path().toStdString());
-        engine.registerAdapter<ProductModel>(std::make_shared<ProductModelAdapter>());
-        engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
-        engine.registerAdapter<StockLotModel>(std::make_shared<StockLotModelAdapter>());
-        engine.registerAdapter<PurchaseInvoiceModel>(std::make_shared<PurchaseInvoiceModelAdapter>());
-    }
-    QTemporaryDir folder;  // declared first: it outlives the engine
-    stowbox::StowboxImpl engine;
-};
-
-class BenchShop {
-public:
-    StockBoxes boxes() {
-        return {m_engine.openBox<ProductModel>("products"),
-                m_engine.openBox<StockMovementModel>("stock_movements"),
-                m_engine.openBox<StockLotModel>("stock_lots"),
-                m_engine.openBox<PurchaseInvoiceModel>("purchase_invoices"),
-                m_engine.openBox<stowbox::Value>("settings"),
-                m_engine.openBox<stowbox::Value>("sync_queue")};
-    }
-
-    InventoryRepositoryImpl& repository() { return m_repository; }
-
     // Products with stock enough for every round, each held in a batch lot and an open lot.
     void stockProducts() {
         StockBoxes stock = boxes();
@@ -100,7 +41,7 @@ public:
                 lot->id = product.id + (batched ? QStringLiteral("-batch") : QStringLiteral("-open"));
                 lot->productId = product.id;
                 lot->batchNo = batched ? QStringLiteral("B%1").arg(i) : QString();
-                lot->expiryMs = batched ? std::optional<std::int64_t>(m_clock.nowMs() + 90LL * 86'400'000) : std::nullopt;
+                lot->expiryMs = batched ? std::optional<std::int64_t>(clock().nowMs() + 90LL * 86'400'000) : std::nullopt;
                 lot->qty = 1e9;
                 lot->unitCost = 40;
                 lot->source = batched ? QStringLiteral("PURCHASE") : QStringLiteral("OPEN");
@@ -133,24 +74,6 @@ public:
             stock.movements.putAll(std::move(movements));
         }
     }
-
-private:
-    StockEngine m_store;
-    stowbox::StowboxImpl& m_engine = m_store.engine;
-    SystemClock m_clock;
-    NoRecipes m_recipes;
-    SyncQueue m_queue{m_engine.openBox<stowbox::Value>("sync_queue"), m_clock};
-    SyncMeta m_syncMeta{m_engine.openBox<stowbox::Value>("settings"), m_queue, m_clock};
-    ActivityLog m_activityLog{m_engine.openBox<stowbox::Value>("settings"), m_clock};
-    InventoryRepositoryImpl m_repository{boxes(),
-                                         {.syncMeta = m_syncMeta,
-                                          .clock = m_clock,
-                                          .activityLog = m_activityLog,
-                                          .tracksStock = [] { return true; },
-                                          .addNotice = [](const InboxNotice&) {},
-                                          .scheduleSync = [] {},
-                                          .recipes = m_recipes,
-                                          .recipePoster = m_recipes}};
 };
 
 void BM_ApplySale50Lines(benchmark::State& state) {

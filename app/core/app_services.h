@@ -3,14 +3,17 @@
 #pragma once
 
 #include "core/activity/activity_log.h"
+#include "core/auth/platform/qt_app_lifecycle.h"
 #include "core/auth/platform/qt_connectivity_monitor.h"
 #include "core/business/business_profile_settings.h"
 #include "core/startup/app_bootstrap.h"
 #include "core/startup/desktop_startup.h"
 #include "core/startup/open_shop.h"
+#include "core/sync/server_sync_exchange.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/sync/sync_service.h"
+#include "core/sync/sync_store_set.h"
 #include "core/utils/clock.h"
 #include "core/window/desktop_fullscreen.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
@@ -21,7 +24,7 @@ class WindowChannel;
 
 struct AppServices {
     // The database is open; `channel` (none without a hosting window) and `syncExchange` (none:
-    // sync runs cannot reach the server) outlive the services.
+    // the conversation with the back-office server) outlive the services.
     explicit AppServices(WindowChannel* channel, SyncExchange* syncExchange = nullptr);
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -30,11 +33,14 @@ struct AppServices {
     SyncQueue syncQueue;
     SyncMeta syncMeta;
     QtConnectivityMonitor connectivity;
+    QtAppLifecycle lifecycle;
+    RestaurantModeSettings restaurantMode;
+    BusinessProfileSettings businessProfile;
+    SyncStoreSet syncStores;
+    ServerSyncExchange serverExchange;
     // The only sync service of the process, for as long as the services live.
     SyncService sync;
     ActivityLog activityLog;
-    RestaurantModeSettings restaurantMode;
-    BusinessProfileSettings businessProfile;
     DesktopFullscreen fullscreen;
     // The start of the process: the splash's run, the background start and the shop entry.
     AppBootstrap bootstrap;

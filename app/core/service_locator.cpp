@@ -1,10 +1,16 @@
 #include "core/service_locator.h"
 
 #include "core/app_services.h"
+#include "core/auth/auth_session.h"
+#include "core/auth/device_identity.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/printing_services.h"
 #include "core/sync/sync_requests.h"
+#include "features/billing/domain/pos_stock_policy.h"
 #include "features/expense/data/expense_repository_impl.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/order/data/order_repository_impl.h"
+#include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/data/product_repository_impl.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
@@ -22,6 +28,37 @@ template <class UseCase>
 void registerProductUseCase(ServiceLocator& locator) {
     locator.registerLazySingleton<UseCase>(
         [&locator] { return std::make_unique<UseCase>(locator.get<ProductRepository>()); });
+}
+
+// The bill store moves stock through the one stock writer, which the locator must hold too.
+void registerOrders(ServiceLocator& locator, AppServices& services) {
+    locator.registerLazySingleton<OrderRepository, OrderRepositoryImpl>([&locator, &services] {
+        return std::make_unique<OrderRepositoryImpl>(
+            OrderBoxes::ofDatabase(),
+            OrderRepositoryImpl::Services{
+                .syncMeta = services.syncMeta,
+                .clock = services.clock,
+                .activityLog = services.activityLog,
+                .inventory = locator.get<InventoryRepository>(),
+                .scheduleOrderSync = scheduleOrderSync,
+                .tracksStock =
+                    [&services] {
+                        return PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile).tracksStock();
+                    },
+                .allowOversell =
+                    [&services] {
+                        return PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile)
+                            .allowOversell();
+                    },
+                .salePricing =
+                    [&services] {
+                        return SalePricing{BillPricing::current(services.businessProfile),
+                                           services.businessProfile.type()};
+                    },
+                .deviceId = [] { return DeviceIdentity(StowboxDatabase::settingsBox()).deviceId(); },
+                .sessionToken = [] { return AuthSession::instance().token().value_or(QString()); }});
+    });
+    locator.registerFactory<OrderBloc>([&locator] { return std::make_unique<OrderBloc>(locator.get<OrderRepository>()); });
 }
 
 }  // namespace
@@ -66,6 +103,7 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     locator.registerFactory<ShopBloc>([&locator] {
         return std::make_unique<ShopBloc>(locator.get<GetShopUseCase>(), locator.get<UpdateShopUseCase>());
     });
+    registerOrders(locator, services);
 }
 
 }  // namespace morvane

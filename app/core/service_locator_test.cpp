@@ -4,7 +4,12 @@
 
 #include "core/app_services.h"
 #include "features/expense/domain/expense_repository.h"
+#include "features/inventory/data/inventory_repository_impl.h"
+#include "features/order/domain/order_repository.h"
+#include "features/order/presentation/bloc/order_bloc.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
+#include "tests/support/fake_recipe_sales.h"
+#include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
 
 namespace morvane {
@@ -30,6 +35,34 @@ TEST(ServiceLocator, NothingIsBuiltUntilLookedUpThenSingletonsStayAndFactoriesMa
     ASSERT_TRUE(locator.get<ShopRepository>().updateShop(Shop{.name = "Kirana"}).has_value());
     second->add(LoadShopEvent{});
     EXPECT_EQ(std::get<ShopLoaded>(second->state()).shop.name, "Kirana");
+}
+
+TEST(ServiceLocator, TheOrderListAndTheBillStoreWorkOverTheOneStockWriter) {
+    test::TempShopDatabase database;
+    AppServices services(nullptr);
+    ServiceLocator locator;
+    initServiceLocator(locator, services);
+    test::FakeRecipeSales recipes;
+    locator.registerLazySingleton<InventoryRepository, InventoryRepositoryImpl>([&] {
+        return std::make_unique<InventoryRepositoryImpl>(
+            StockBoxes::ofDatabase(), InventoryRepositoryImpl::Services{.syncMeta = services.syncMeta,
+                                                                        .clock = services.clock,
+                                                                        .activityLog = services.activityLog,
+                                                                        .tracksStock = [] { return false; },
+                                                                        .addNotice = [](const InboxNotice&) {},
+                                                                        .scheduleSync = [] {},
+                                                                        .recipes = recipes,
+                                                                        .recipePoster = recipes});
+    });
+    const std::unique_ptr<OrderBloc> orders = locator.create<OrderBloc>();
+    EXPECT_TRUE(locator.isBuilt<InventoryRepository>());
+
+    OrderRepository& store = locator.get<OrderRepository>();
+    const QString number = test::finish(store.nextBillNo()).value();
+    EXPECT_TRUE(number.startsWith(QLatin1String("INV-"))) << "signed out, the device numbers its bills";
+    ASSERT_TRUE(store.saveBill({.id = "b1", .billNo = number, .createdAt = QDateTime::currentDateTime(), .total = 10}));
+    orders->add(LoadOrders{});
+    EXPECT_EQ(orders->state().bills.value(0).billNo, number);
 }
 
 TEST(ServiceLocator, ALookUpOfWhatWasNeverRegisteredIsRefused) {

@@ -28,6 +28,34 @@ QCoro::Task<SyncResult> FakeSyncExchange::pull(QString token, PullOptions option
     return answer(next(m_pulls, "Synced"));
 }
 
+QCoro::Task<std::optional<HistoryCursor>> FakeSyncExchange::pullHistoryPage(QString token, HistoryCursor cursor) {
+    m_calls.push_back({.kind = Kind::history, .token = token, .cursor = cursor});
+    Answer page = next(m_history, "");
+    const std::optional<HistoryCursor> cursorAfter = page.nextHistory;
+    co_await answer(std::move(page));
+    co_return cursorAfter;
+}
+
+QCoro::Task<> FakeSyncExchange::pushLive(QString token) {
+    m_calls.push_back({.kind = Kind::live, .token = token});
+    try {
+        co_await answer(next(m_live, ""));
+    } catch (const std::exception&) {
+        // A live push never fails its caller.
+    }
+}
+
+QCoro::Task<bool> FakeSyncExchange::pullFloor(QString token) {
+    m_calls.push_back({.kind = Kind::floor, .token = token});
+    const SyncResult result = co_await answer(next(m_floor, ""));
+    co_return result.changed;
+}
+
+QCoro::Task<> FakeSyncExchange::flushDeferredMedia(QString token) {
+    m_calls.push_back({.kind = Kind::media, .token = token});
+    co_return;
+}
+
 QCoro::Task<SyncResult> FakeSyncExchange::answer(Answer answer) {
     if (answer.hold) {
         auto gate = std::make_shared<QPromise<void>>();

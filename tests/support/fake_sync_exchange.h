@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/sync/sync_exchange.h"
@@ -18,18 +19,23 @@ namespace morvane::test {
 
 class FakeSyncExchange final : public SyncExchange {
 public:
-    enum class Kind { push, pull };
+    enum class Kind { push, pull, history, live, floor, media };
 
     struct Call {
         Kind kind;
         QString token;
         bool full = false;      // pushes only
         PullOptions options{};  // pulls only
+        HistoryCursor cursor{};  // history pages only
     };
 
-    // One scripted answer; a call with none scripted answers {ok, "Pushed"} or {ok, "Synced"}.
+    // One scripted answer; a call with none scripted answers {ok, "Pushed"} or {ok, "Synced"}, no
+    // further history page, or a floor that did not change.
     struct Answer {
+        // A floor pull answers `result.changed`.
         SyncResult result = SyncResult{.ok = true, .message = {}, .restored = false, .changed = false};
+        // A history page answers this cursor.
+        std::optional<HistoryCursor> nextHistory{};
         // Thrown as std::runtime_error with this text instead of answering.
         std::optional<QString> error{};
         // The call waits, once recorded, until the test calls `release`.
@@ -41,9 +47,19 @@ public:
 
     void answerPush(Answer answer) { m_pushes.push_back(std::move(answer)); }
     void answerPull(Answer answer) { m_pulls.push_back(std::move(answer)); }
+    void answerHistory(Answer answer) { m_history.push_back(std::move(answer)); }
+    void answerLive(Answer answer) { m_live.push_back(std::move(answer)); }
+    void answerFloor(Answer answer) { m_floor.push_back(std::move(answer)); }
+    // What the next `takePendingHistory` gives, as a restoring pull would leave it.
+    void leaveHistory(HistoryCursor cursor) { m_pendingHistory = cursor; }
 
     QCoro::Task<SyncResult> push(QString token, bool full) override;
     QCoro::Task<SyncResult> pull(QString token, PullOptions options) override;
+    std::optional<HistoryCursor> takePendingHistory() override { return std::exchange(m_pendingHistory, std::nullopt); }
+    QCoro::Task<std::optional<HistoryCursor>> pullHistoryPage(QString token, HistoryCursor cursor) override;
+    QCoro::Task<> pushLive(QString token) override;
+    QCoro::Task<bool> pullFloor(QString token) override;
+    QCoro::Task<> flushDeferredMedia(QString token) override;
 
     const std::vector<Call>& calls() const { return m_calls; }
     int count(Kind kind) const;
@@ -57,6 +73,10 @@ private:
 
     std::deque<Answer> m_pushes;
     std::deque<Answer> m_pulls;
+    std::deque<Answer> m_history;
+    std::deque<Answer> m_live;
+    std::deque<Answer> m_floor;
+    std::optional<HistoryCursor> m_pendingHistory;
     std::vector<Call> m_calls;
     std::deque<std::shared_ptr<QPromise<void>>> m_held;
 };

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -18,6 +19,26 @@ namespace morvane::test {
 QByteArray pictureBytes(QSize size, const char* format, QColor colour) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image)) throw std::runtime_error("cannot encode a test picture");
+    return bytes;
+}
+
+QByteArray noisePictureBytes(QSize size, unsigned seed, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
+    std::uint32_t state = seed ? seed : 1;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            state ^= state << 13;  // xorshift: the same noise on every run
+            state ^= state >> 17;
+            state ^= state << 5;
+            line[x] = 0xff000000u | (state & 0xffffffu);
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

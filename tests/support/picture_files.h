@@ -13,6 +13,8 @@ namespace morvane::test {
 // Encoded picture bytes of one colour; `format` is a Qt image format name ("jpeg", "png").
 QByteArray pictureBytes(QSize size, const char* format = "jpeg", QColor colour = Qt::darkCyan);
 
+// Encoded picture bytes of seeded noise, which JPEG cannot make small.
+QByteArray noisePictureBytes(QSize size, unsigned seed = 7, const char* format = "png");
 // Whether two drawn colours are the same but for JPEG noise and anti-aliasing.
 bool near(const QColor& a, const QColor& b);
 

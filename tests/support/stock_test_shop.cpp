@@ -1,7 +1,6 @@
 // The stock writer over temporary storage.
 #include "tests/support/stock_test_shop.h"
 
-
 #include <stdexcept>
 
 #include "features/inventory/data/stock_lot_model_adapter.h"
@@ -26,7 +25,7 @@ StockBoxes openStockBoxes(TempStowbox& stowbox) {
 
 }  // namespace
 
-StockTestShop::StockTestShop() : m_boxes(openStockBoxes(m_stowbox)) {
+StockTestShop::StockTestShop(OpenMore openMore) : m_openMore(std::move(openMore)), m_boxes(openStockBoxes(m_stowbox)) {
     restart();
 }
 
@@ -37,6 +36,7 @@ void StockTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_queue.reset();
     m_stowbox.restart(std::move(disk));
     m_boxes = openStockBoxes(m_stowbox);
+    if (m_openMore) m_openMore(m_stowbox);
     m_queue = std::make_unique<SyncQueue>(m_boxes.syncQueue, clock);
     m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, *m_queue, clock);
     m_activityLog = std::make_unique<ActivityLog>(m_boxes.settings, clock);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,11 @@ namespace morvane::test {
 
 class StockTestShop final {
 public:
-    StockTestShop();
+    // Registers further adapters and opens further boxes at every start of the engine, before the
+    // repository is made: what a fixture built on this one adds.
+    using OpenMore = std::function<void(TempStowbox& stowbox)>;
+
+    explicit StockTestShop(OpenMore openMore = {});
 
     // A new engine over the same folder (through `disk` when given) and a new repository over it;
     // nothing of the stock journal runs until the test asks for it (`repository().prepareAtStart()`).
@@ -55,6 +60,7 @@ public:
     QList<InboxNotice> notices;
 
 private:
+    OpenMore m_openMore;
     TempStowbox m_stowbox;
     StockBoxes m_boxes;
     std::unique_ptr<SyncQueue> m_queue;

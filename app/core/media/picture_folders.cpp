@@ -17,6 +17,7 @@ QString PictureFolders::name(PictureFolder folder) {
     case PictureFolder::productImages: return QStringLiteral("product_images");
     case PictureFolder::shopImages: return QStringLiteral("shop_images");
     case PictureFolder::labelImages: return QStringLiteral("label_images");
+    case PictureFolder::billItemImages: return QStringLiteral("bill_item_images");
     }
     return {};
 }
@@ -32,7 +33,8 @@ std::optional<QString> PictureFolders::resolve(const QString& path) {
     // and a root that itself sits behind a link still compares equal.
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty()) return std::nullopt;
-    for (const PictureFolder folder : {PictureFolder::productImages, PictureFolder::shopImages, PictureFolder::labelImages}) {
+    for (const PictureFolder folder : {PictureFolder::productImages, PictureFolder::shopImages,
+                                       PictureFolder::labelImages, PictureFolder::billItemImages}) {
         const QString inside = QFileInfo(PictureFolders::path(folder)).canonicalFilePath();
         // The separator keeps "product_images_old/x.jpg" out of "product_images".
         if (!inside.isEmpty() && target.startsWith(inside + QLatin1Char('/'))) return target;

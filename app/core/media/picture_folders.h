@@ -7,9 +7,10 @@
 
 namespace morvane {
 
-enum class PictureFolder { productImages, shopImages, labelImages };
+// Bill line pictures are the copies that arrive with other counters' bills.
+enum class PictureFolder { productImages, shopImages, labelImages, billItemImages };
 
-// The three picture folders inside the data folder of the running launch profile. Paths in
+// The picture folders inside the data folder of the running launch profile. Paths in
 // records come from outside too (a pull, a restored backup), so nothing reads or deletes a file
 // by such a path before `resolve` has placed it inside one of these folders.
 class PictureFolders final {
@@ -21,7 +22,7 @@ public:
     static void setRoot(const QString& dataFolder);
     static const QString& root() { return m_root; }
 
-    // "product_images", "shop_images" or "label_images".
+    // "product_images", "shop_images", "label_images" or "bill_item_images".
     static QString name(PictureFolder folder);
     // The folder's absolute path; "" while no root is set.
     static QString path(PictureFolder folder);

@@ -112,6 +112,10 @@ QNetworkReply* start(const QUrl& url, const HttpRequest& request) {
         const std::string text = json->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         return network().sendCustomRequest(outgoing, request.method, QByteArray::fromStdString(text));
     }
+    if (const auto* encoded = std::get_if<EncodedJson>(&request.body)) {
+        outgoing.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        return network().sendCustomRequest(outgoing, request.method, encoded->bytes);
+    }
     if (const auto* form = std::get_if<MultipartBody>(&request.body)) {
         QHttpMultiPart* multipart = multipartOf(*form);
         QNetworkReply* reply = network().sendCustomRequest(outgoing, request.method, multipart);
@@ -134,6 +138,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
 
     const ReplyHandle reply(start(url, request));
     bool timedOut = false;
+    bool tooLarge = false;
     {
         QNetworkReply* const raw = reply.get();
         const std::unique_ptr<TimerSource::Pending> deadline =
@@ -141,10 +146,19 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
                 timedOut = true;
                 raw->abort();
             });
+        if (const std::optional<qint64> limit = request.maxBodyBytes) {
+            QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                             [&tooLarge, raw, limit = *limit](qint64 received, qint64 total) {
+                                 if (received <= limit && total <= limit) return;
+                                 tooLarge = true;
+                                 raw->abort();
+                             });
+        }
         co_await raw;
     }
 
     if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
+    if (tooLarge) throw HttpTransportError(QStringLiteral("The answer from %1 was too large").arg(url.host()), false);
     const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) throw HttpTransportError(reply.get()->errorString(), false);
 

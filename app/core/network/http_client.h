@@ -33,8 +33,8 @@ public:
 
     // Sends the request and answers with whatever status the server gave.
     //
-    // Throws HttpTransportError when no answer came in time or at all, or when the back-office
-    // address cannot be used; std::invalid_argument for a path that is not below the base address
+    // Throws HttpTransportError when no answer came in time or at all, when it was larger than
+    // the request allows, or when the back-office address cannot be used; std::invalid_argument for a path that is not below the base address
     // and for a token meant for a server that is not the back office.
     QCoro::Task<HttpResponse> send(HttpRequest request) const;
 

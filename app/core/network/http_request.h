@@ -32,6 +32,11 @@ struct MultipartBody {
     QList<File> files;
 };
 
+// A JSON body already encoded, for a large body encoded off the UI thread.
+struct EncodedJson {
+    QByteArray bytes;
+};
+
 struct HttpRequest {
     QByteArray method = "GET";
     QString path;  // "/api/status": below the server's base address, never a whole address
@@ -39,9 +44,12 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{};  // for the whole exchange, from sending to the last byte
     // Signed-in calls carry it as "Authorization: Bearer …" and as "X-Api-Token".
     std::optional<QString> token{};
-    // No body, JSON (sent with "Content-Type: application/json") or a form-data upload.
-    std::variant<std::monostate, nlohmann::ordered_json, MultipartBody> body{};
+    // No body, JSON (sent with "Content-Type: application/json", as a document or already
+    // encoded) or a form-data upload.
+    std::variant<std::monostate, nlohmann::ordered_json, EncodedJson, MultipartBody> body{};
     QList<std::pair<QByteArray, QByteArray>> headers{};  // further headers, as given
+    // The most the answer's body may hold; a larger answer is cut off and is an error.
+    std::optional<qint64> maxBodyBytes{};
 
     // A POST of a JSON body.
     static HttpRequest postJson(const char* path, nlohmann::ordered_json body, std::chrono::milliseconds timeout,

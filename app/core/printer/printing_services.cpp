@@ -2,6 +2,7 @@
 
 #include "core/billing/bill_qty.h"
 #include "core/data/stowbox_database.h"
+#include "core/printer/printer_logger.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/storage/receipt_token_choice.h"
 #include "core/sync/shop_funnel.h"
@@ -38,7 +39,15 @@ PrintingServices::PrintingServices(const Clock& clock, const BusinessProfileSett
                  .spooler = m_receipts,
                  .comPort = m_bluetooth,
                  .receiptSettings = [this, &profile] { return ReceiptComposer::currentSettings(m_store, profile); },
-                 .notePrintedBill = [] { ShopFunnel::notePrintedBill(StowboxDatabase::settingsBox()); },
+                 .notePrintedBill =
+                     [] {
+                         // A print that went out is never reported failed for its bookkeeping.
+                         try {
+                             ShopFunnel(StowboxDatabase::settingsBox()).notePrintedBill();
+                         } catch (...) {
+                             PrinterLogger::e(QStringLiteral("first print"), PrinterLogger::currentError());
+                         }
+                     },
                  .catalog = {.variant = storedCatalogVariant, .unit = storedCatalogUnit}}),
       m_outbox(StowboxDatabase::settingsBox(), StowboxDatabase::billBox(), StowboxDatabase::shopBox()) {}
 

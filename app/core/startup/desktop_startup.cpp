@@ -73,6 +73,8 @@ QCoro::Task<DesktopStartupResult> DesktopStartup::load(Progress onProgress) cons
         co_return DesktopStartupResult::retry(synced.message, false);
     }
     onProgress(QStringLiteral("Preparing workspace…"), 0.9);
+    // The pictures the run left out come in behind the opened shop.
+    m_sync.flushDeferredMedia();
     const QString ready = QStringLiteral("Ready");
     onProgress(ready, 1.0);
     co_return DesktopStartupResult{DesktopStartupKind::ready, ready};

@@ -33,6 +33,7 @@ MyApp::MyApp(Setup setup, QWidget* parent)
 
     for (BackgroundTask* task : m_setup.tasks) task->start();
     m_syncListener = m_setup.sync.addSyncListener([this] { onSynced(); });
+    m_setup.sync.startPeriodicSync();
 }
 
 MyApp::~MyApp() {

@@ -1,20 +1,28 @@
 #include "core/sync/shop_funnel.h"
 
-#include <QDebug>
-
-#include <exception>
-
 #include "core/sync/setting_reads.h"
 
 namespace morvane {
 
-void ShopFunnel::notePrintedBill(stowbox::Box<stowbox::Value> settings) {
-    try {
-        if (settingBool(settings.get("funnel_first_print_done")) == true) return;
-        settings.put("funnel_first_print_pending", stowbox::Value(true));
-    } catch (const std::exception& error) {
-        qWarning() << "First print not noted:" << error.what();
-    }
+namespace {
+
+constexpr const char* kPending = "funnel_first_print_pending";
+constexpr const char* kDone = "funnel_first_print_done";
+
+}  // namespace
+
+void ShopFunnel::notePrintedBill() {
+    if (settingBool(m_settings.get(kDone)) != true) m_settings.put(kPending, stowbox::Value(true));
+}
+
+bool ShopFunnel::pending() const {
+    if (settingBool(m_settings.get(kDone)) == true) return false;
+    return settingBool(m_settings.get(kPending)) == true;
+}
+
+void ShopFunnel::markSent() {
+    m_settings.put(kDone, stowbox::Value(true));
+    m_settings.deleteKey(kPending);
 }
 
 }  // namespace morvane

@@ -1,4 +1,5 @@
-// Whether this counter has printed its first receipt, which the next push reports once.
+// The one analytics event a push carries, "first_print": sent with every push after the shop's
+// first printed receipt until one of them succeeds, and never again after that.
 #pragma once
 
 #include "stowbox/binary/value.h"
@@ -6,14 +7,20 @@
 
 namespace morvane {
 
-// "funnel_first_print_pending" and "funnel_first_print_done" in the box "settings": true when set.
+// Over "funnel_first_print_pending" and "funnel_first_print_done" in the box "settings". Box
+// write errors reach the caller.
 class ShopFunnel final {
 public:
-    ShopFunnel() = delete;
+    explicit ShopFunnel(stowbox::Box<stowbox::Value> settings) : m_settings(std::move(settings)) {}
 
-    // After a receipt printed on this counter: the event waits for the push unless it was sent.
-    // Never fails: a box error is logged.
-    static void notePrintedBill(stowbox::Box<stowbox::Value> settings);
+    // A receipt was printed: the event waits for the next push, unless it was sent already.
+    void notePrintedBill();
+    bool pending() const;
+    // A push that carried the event succeeded.
+    void markSent();
+
+private:
+    stowbox::Box<stowbox::Value> m_settings;
 };
 
 }  // namespace morvane

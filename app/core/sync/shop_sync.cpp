@@ -8,6 +8,7 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/local_file_image.h"
+#include "core/sync/sync_json.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
@@ -49,10 +50,6 @@ std::int64_t stamp(const Json& map) {
     const std::optional<std::int64_t> ms = value->is_number() ? jsonInteger(*value) : std::nullopt;
     if (!ms) throw std::invalid_argument("shop map: updated_at_ms is not a number");
     return *ms;
-}
-
-bool cleared(const Json& value) {
-    return value == Json(true) || value == Json(1) || value == Json("1") || value == Json("true");
 }
 
 QString sessionShopName() {
@@ -108,6 +105,46 @@ void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
     meta.touchShop({.atMs = incoming, .enqueue = false});
 }
 
+QCoro::Task<std::optional<Json>> ShopSync::payload(std::int64_t since, std::int64_t cut, SyncMeta& meta) {
+    const std::shared_ptr<ShopModel> stored = StowboxDatabase::shopBox().get(kShopKey);
+    if (!stored) co_return std::nullopt;
+    const QString entity = QStringLiteral("shop");
+    const QString id = QStringLiteral("main");
+    std::int64_t stamp = meta.updatedAt(entity, id, -1);
+    if (stamp < 0) {
+        stamp = cut;
+        meta.touchShop({.atMs = cut, .enqueue = false});
+    }
+    if ((since >= 1 && stamp <= since) || stamp > cut) co_return std::nullopt;
+
+    const Shop shop = *stored;
+    Json object{{"name", shop.name.toStdString()},
+                {"addressLine1", shop.addressLine1.toStdString()},
+                {"addressLine2", shop.addressLine2.toStdString()},
+                {"phoneNumber", shop.phoneNumber.toStdString()},
+                {"upiId", shop.upiId.toStdString()},
+                {"footerText", shop.footerText.toStdString()},
+                {"gstNumber", shop.gstNumber.toStdString()},
+                {"logoPath", shop.logoPath.toStdString()},
+                {"qrImagePath", shop.payQrPath.toStdString()},
+                {"invoicePrefix", shop.invoicePrefix.toStdString()},
+                {"stateCode", shop.stateCode.toStdString()}};
+    const std::optional<EncodedPicture> logo = co_await SyncMediaHelper::encodeFile(shop.logoPath);
+    if (logo) {
+        object["logo_b64"] = logo->data.toStdString();
+        object["logo_ext"] = logo->ext.toStdString();
+    }
+    const std::optional<EncodedPicture> qr = co_await SyncMediaHelper::encodeFile(shop.payQrPath);
+    if (qr) {
+        object["qr_b64"] = qr->data.toStdString();
+        object["qr_ext"] = qr->ext.toStdString();
+    }
+    object["logo_cleared"] = shop.logoPath.trimmed().isEmpty();
+    object["qr_cleared"] = shop.payQrPath.trimmed().isEmpty();
+    object["updated_at_ms"] = stamp;
+    co_return object;
+}
+
 void ShopSync::seedFromSession(SyncMeta& meta) {
     const QString name = sessionShopName();
     if (name.isEmpty()) return;
@@ -124,7 +161,7 @@ QString ShopSync::resolvedMediaPath(const QStringList& clearKeys, const QString&
                                     const QStringList& pathKeys, const std::optional<QString>& restoredPath) {
     for (const QString& key : clearKeys) {
         const auto found = map.find(key.toStdString());
-        if (found != map.end() && cleared(*found)) return {};
+        if (found != map.end() && isYes(*found)) return {};
     }
     for (const QString& key : pathKeys) {
         const auto found = map.find(key.toStdString());

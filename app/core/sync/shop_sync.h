@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
 #include <optional>
 
 namespace morvane {
@@ -27,6 +30,13 @@ public:
     // Throws std::invalid_argument when the map is no object, its stamp no number, or a text or
     // picture key holds another kind; nothing is stored then.
     static void applyMap(const nlohmann::ordered_json& map, bool force, SyncMeta& meta);
+
+    // The shop's push object, when a shop record exists and is stamped after `since` (any stamp
+    // when `since` is below 1) and not after `cut`; its logo and payment QR travel as pictures. A
+    // shop never stamped is stamped with the cut, not queued: it goes with this push and counts as
+    // pushed once the push succeeds.
+    static QCoro::Task<std::optional<nlohmann::ordered_json>> payload(std::int64_t since, std::int64_t cut,
+                                                                      SyncMeta& meta);
 
     // A missing or nameless stored shop gets the signed-in user's trimmed shop name, when that is
     // not empty, its other fields kept; stamped now and queued.

@@ -230,25 +230,5 @@ TEST_F(ShopSyncTest, SeedingFillsOnlyAMissingOrBlankName) {
     }
 }
 
-TEST(SyncMediaHelper, ReceivedNamesAndExtensionsCannotLeadOutOfThePictureFolder) {
-    test::TempPictureFolders pictures;
-    const QString data = QString::fromLatin1(test::pictureBytes({4, 4}).toBase64());
-    for (const char* name : {"../logo", "a/b", ".hidden", "", "logo 1"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(SyncMediaHelper::restoreFile(data, QStringLiteral("jpg"), QString::fromLatin1(name),
-                                               PictureFolder::shopImages),
-                  std::nullopt);
-    }
-    const struct {
-        std::optional<QString> received;
-        const char* used;
-    } extensions[] = {{std::nullopt, "jpg"}, {"", "jpg"},        {".PNG", "png"},
-                      {"j.p.e.g", "jpeg"},   {"../../x", "jpg"}, {"png/../../x", "jpg"}};
-    for (const auto& e : extensions) {
-        SCOPED_TRACE(e.received.value_or("none").toStdString());
-        EXPECT_EQ(SyncMediaHelper::extension(e.received), e.used);
-    }
-}
-
 }  // namespace
 }  // namespace morvane

@@ -1,5 +1,7 @@
-// The server conversation of a sync run: the push of this device's changes and the pull of the
-// server's. The run (SyncService) decides when and in which order; the exchange does the talking.
+// The server conversation of the sync engine: the push of this device's changes and the pull of
+// the server's, the history pages of a restore, the live order push, the restaurant floor pull
+// and the deferred pictures. The sync service decides when and in which order; the exchange does
+// the talking.
 #pragma once
 
 #include <QString>
@@ -12,6 +14,17 @@
 #include "core/sync/sync_result.h"
 
 namespace morvane {
+
+// Where the older bills and stock movements of a restore continue, as the server gave it.
+struct HistoryCursor {
+    std::int64_t billsBeforeMs = 0;
+    QString billsBeforeId;
+    std::int64_t movesBeforeMs = 0;
+    QString movesBeforeId;
+
+    bool hasMore() const { return billsBeforeMs > 0 || movesBeforeMs > 0; }
+    friend bool operator==(const HistoryCursor&, const HistoryCursor&) = default;
+};
 
 class SyncExchange {
 public:
@@ -31,6 +44,20 @@ public:
     virtual QCoro::Task<SyncResult> push(QString token, bool full) = 0;
     // The server's changes applied to the local boxes. Failures as for the push.
     virtual QCoro::Task<SyncResult> pull(QString token, PullOptions options) = 0;
+
+    // The cursor a restoring pull left, once; none after that or when it left none.
+    virtual std::optional<HistoryCursor> takePendingHistory() = 0;
+    // One page of older records applied; the cursor of the next page, or none when the server
+    // sent no further cursor or refused. Network and box errors are thrown.
+    virtual QCoro::Task<std::optional<HistoryCursor>> pullHistoryPage(QString token, HistoryCursor cursor) = 0;
+
+    // The restaurant floor and the bills changed since the last push, sent at once; the reply is
+    // not read and every failure is ignored. Changes no stamp, queue record or push mark.
+    virtual QCoro::Task<> pushLive(QString token) = 0;
+    // The other counters' restaurant floor merged in; whether it changed. Never fails.
+    virtual QCoro::Task<bool> pullFloor(QString token) = 0;
+    // The pictures a pull without downloads left for later. Never fails.
+    virtual QCoro::Task<> flushDeferredMedia(QString token) = 0;
 };
 
 }  // namespace morvane

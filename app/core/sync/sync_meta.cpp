@@ -76,6 +76,14 @@ void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
     m_queue.enqueueAll(records);
 }
 
+void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps) {
+    stowbox::Box<stowbox::Value>::Entries entries;
+    entries.reserve(stamps.size());
+    for (const auto& [id, atMs] : stamps)
+        entries.emplace_back(stowbox::Key(stampKey(entity, id).toStdString()), stowbox::Value(atMs));
+    if (!entries.empty()) m_settings.putAll(std::move(entries));
+}
+
 void SyncMeta::touchBill(const QString& id, SyncTouchOptions options) {
     touch(QStringLiteral("bill"), id, options);
 }
@@ -207,6 +215,10 @@ void SyncMeta::setDocVersion(const QString& entity, const QString& id, std::int6
     put(kDocVersionPrefix + entity + u'_' + id, stowbox::Value(version));
 }
 
+std::int64_t SyncMeta::docVersion(const QString& entity, const QString& id) const {
+    return integer(kDocVersionPrefix + entity + u'_' + id, 0);
+}
+
 void SyncMeta::setImageVersion(const QString& productId, std::int64_t version) {
     put(kImageVersionPrefix + productId, stowbox::Value(version));
 }
@@ -220,6 +232,10 @@ void SyncMeta::setImageCleared(const QString& productId, bool cleared) {
         put(imageClearedKey(productId), stowbox::Value(true));
     else
         remove(imageClearedKey(productId));
+}
+
+bool SyncMeta::imageCleared(const QString& productId) const {
+    return settingFlag(read(imageClearedKey(productId)));
 }
 
 QString SyncMeta::imageClearedKey(const QString& productId) {

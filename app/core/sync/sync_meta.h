@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "stowbox/binary/value.h"
@@ -56,6 +57,9 @@ public:
     void touchStockLot(const QString& lotId);
     void touchSupplierPayment(const QString& id);
 
+    // Stamps of records that came from the server, in one write, not queued.
+    void putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps);
+
     std::int64_t updatedAt(const QString& entity, const QString& id, std::int64_t fallback = 0) const;
     // Whether the stamp key of that record fits in a box key; an id from outside that is too long
     // for it would make every touch of it fail.
@@ -90,9 +94,11 @@ public:
     // Versions and marks ------------------------------------------------------------------------
     // Nothing is written for an empty entity or id, or a version below 1.
     void setDocVersion(const QString& entity, const QString& id, std::int64_t version);
+    std::int64_t docVersion(const QString& entity, const QString& id) const;  // 0 when none
     void setImageVersion(const QString& productId, std::int64_t version);
     std::int64_t imageVersion(const QString& productId) const;
     void setImageCleared(const QString& productId, bool cleared);
+    bool imageCleared(const QString& productId) const;
     static QString imageClearedKey(const QString& productId);
     // Marks the bill deleted at `atMs`, then stamps and queues it with that time.
     void markBillDeleted(const QString& billId, std::int64_t atMs);

@@ -119,10 +119,11 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
 
 void SyncQueue::markOpenSyncing() {
     const std::int64_t now = m_clock.nowMs();
+    // "updated_at_ms" stays when the record last changed: the push turns records to syncing after
+    // its cut, and the run's end marks synced only what changed up to the cut.
     walk([now](ValueMap& record) {
         if (!awaitsAttempt(status(record)) || number(record, kNextAttemptMs) > now) return Step::keep;
         record.set(Value(kStatus), storedText(kSyncing));
-        record.set(Value(kUpdatedAtMs), Value(now));
         return Step::write;
     });
 }
@@ -194,6 +195,18 @@ std::size_t SyncQueue::unsyncedCount() const {
         if (record && status(*record) != kSynced) ++count;
     }
     return count;
+}
+
+std::vector<SyncRef> SyncQueue::openRecords() const {
+    std::vector<SyncRef> open;
+    for (const Value& value : m_box.values()) {
+        const ValueMap* record = value.tryAs<ValueMap>();
+        if (!record) continue;
+        const QString s = status(*record);
+        if (s != kPending && s != kSyncing && s != kFailed) continue;
+        open.push_back({settingText(record->find(Value("entity_type"))), settingText(record->find(Value("entity_id")))});
+    }
+    return open;
 }
 
 void SyncQueue::clear() {

@@ -48,7 +48,7 @@ public:
     // The same for many records in one write, for a change that touches many at once.
     void enqueueAll(const std::vector<SyncRef>& records);
 
-    // Pending and failed records that are due become syncing.
+    // Pending and failed records that are due become syncing; when they last changed is kept.
     void markOpenSyncing();
     // Every record neither synced nor in conflict becomes synced, when `cutMs` is below 1 or the
     // record was last updated at or before it; later changes stay open for the next run.
@@ -66,6 +66,8 @@ public:
     std::int64_t msUntilDue() const;
     // Records that have not reached the server: every record not marked synced.
     std::size_t unsyncedCount() const;
+    // The records a run still has to send (pending, syncing or failed), in key order.
+    std::vector<SyncRef> openRecords() const;
 
     void clear();
 

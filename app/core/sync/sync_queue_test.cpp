@@ -143,7 +143,7 @@ TEST_F(SyncQueueTest, MarkOpenSyncingTakesOnlyDuePendingAndFailedRecords) {
     m_queue.markOpenSyncing();
 
     EXPECT_EQ(field("a|pending-due", "status"), Value("syncing"));
-    EXPECT_EQ(field("a|pending-due", "updated_at_ms"), Value(now()));
+    EXPECT_EQ(field("a|pending-due", "updated_at_ms"), Value(0));  // when it last changed, not when it went
     EXPECT_EQ(field("b|pending-later", "status"), Value("pending"));
     EXPECT_EQ(field("c|failed-due", "status"), Value("syncing"));
     EXPECT_EQ(field("d|failed-later", "status"), Value("failed"));
@@ -173,6 +173,19 @@ TEST_F(SyncQueueTest, MarkOpenSyncedLeavesChangesAfterTheCutOpen) {
     EXPECT_EQ(field("c|failed", "retry_count"), Value(2));
     EXPECT_EQ(field("d|unknown", "status"), Value("synced"));
     EXPECT_EQ(field("e|conflict", "status"), Value("conflict"));
+}
+
+TEST_F(SyncQueueTest, ARecordAPushTookUpIsSyncedAfterTheRunHoweverLongThePushTook) {
+    m_queue.enqueue(QStringLiteral("p1"), QStringLiteral("product"));
+    const std::int64_t cut = now();
+    m_clock.advance(250);  // the push builds its body, then turns the due records to syncing
+    m_queue.markOpenSyncing();
+    m_clock.advance(250);
+    m_queue.enqueue(QStringLiteral("p2"), QStringLiteral("product"));  // changed while the push was out
+
+    m_queue.markOpenSynced(cut);
+    EXPECT_EQ(field("product|p1", "status"), Value("synced"));
+    EXPECT_EQ(field("product|p2", "status"), Value("pending"));
 }
 
 TEST_F(SyncQueueTest, MarkOpenSyncedWithCutZeroMarksEveryOpenRecord) {

@@ -8,4 +8,8 @@ void scheduleSync() {
     if (SyncService::exists()) SyncService::instance().scheduleSync();
 }
 
+void scheduleOrderSync() {
+    if (SyncService::exists()) SyncService::instance().scheduleOrderSync();
+}
+
 }  // namespace morvane

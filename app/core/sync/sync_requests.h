@@ -6,5 +6,7 @@ namespace morvane {
 
 // Nothing happens before the sync service is made (a tool or test without one).
 void scheduleSync();
+// After a save, void or return of a bill: a run after the debounce, and the live push at once.
+void scheduleOrderSync();
 
 }  // namespace morvane

@@ -21,6 +21,7 @@
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
+#include "core/sync/sync_service_state.h"
 #include "core/utils/clock.h"
 #include "core/utils/timer_awaits.h"
 #include "features/inventory/data/stock_movement_model.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr int kBusyWaitRounds = 120;
 constexpr int kBusyPauseMs = 100;
 
-const QString kNoServer =
-    QStringLiteral("Sync with the back-office server is not available in this version.");
 
 SyncService* g_instance = nullptr;
 
@@ -56,40 +55,25 @@ QString thrownText(const char* what) {
     return text;
 }
 
-std::optional<QString> sessionToken() {
+}  // namespace
+
+QString noServerText() {
+    return QStringLiteral("Sync with the back-office server is not available in this version.");
+}
+
+std::optional<QString> syncSessionToken() {
     const std::optional<QString>& token = AuthSession::instance().token();
     if (!token || token->isEmpty()) return std::nullopt;
     return token;
 }
 
-}  // namespace
-
-struct SyncService::State {
-    explicit State(Dependencies dependencies) : deps(dependencies) {}
-
-    Dependencies deps;
-    bool running = false;
-    bool syncWanted = false;
-    // A run has passed the single-flight check and not yet set `running`; a second call in
-    // between must find the service busy all the same.
-    bool claimed = false;
-    // Finished when the run of `syncNow` in progress ends; every waiter gets the same future.
-    std::shared_ptr<QPromise<void>> currentRun;
-    std::unique_ptr<TimerSource::Pending> debounceTimer;
-    std::unique_ptr<TimerSource::Pending> retryTimer;
-    int revision = 0;
-    ListenerId lastListenerId = 0;
-    std::map<ListenerId, std::function<void()>> listeners;
-
-    bool busy() const { return running || currentRun || claimed; }
-};
-
-SyncService::SyncService(Dependencies dependencies) : m(std::make_unique<State>(dependencies)) {
+SyncService::SyncService(Dependencies dependencies) : m(std::make_unique<State>(std::move(dependencies))) {
     if (g_instance) throw std::logic_error("a sync service exists already");
     g_instance = this;
 }
 
 SyncService::~SyncService() {
+    stopPeriodicSync();
     if (g_instance == this) g_instance = nullptr;
 }
 
@@ -139,13 +123,24 @@ void SyncService::removeSyncListener(ListenerId id) {
     m->listeners.erase(id);
 }
 
-void SyncService::stopPeriodicSync() {
-    m->debounceTimer.reset();
-    m->retryTimer.reset();
+SyncService::ListenerId SyncService::addFloorListener(std::function<void()> listener) {
+    const ListenerId id = ++m->lastListenerId;
+    m->floorListeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void SyncService::removeFloorListener(ListenerId id) {
+    m->floorListeners.erase(id);
+}
+
+bool SyncService::saleBeingWritten() const {
+    return m->deps.saleBeingWritten && m->deps.saleBeingWritten();
 }
 
 void SyncService::scheduleSync() {
     m->syncWanted = true;
+    // The checkout asks again once the sale is written.
+    if (saleBeingWritten()) return;
     m->retryTimer.reset();
     m->debounceTimer = m->deps.timers.startOneShot(kDebounceMs, [this] {
         m->debounceTimer.reset();
@@ -169,7 +164,8 @@ QCoro::Task<> SyncService::runScheduled(SyncService& service) {
 
 QCoro::Task<> SyncService::runScheduledNow() {
     State& s = *m;
-    if (!sessionToken()) {
+    if (saleBeingWritten()) co_return;
+    if (!syncSessionToken()) {
         s.syncWanted = false;
         co_return;
     }
@@ -213,7 +209,8 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
             free = !s.busy();
             if (!free) co_await pauseFor(s.deps.timers, kBusyPauseMs);
         }
-        if (!free) co_return SyncResult{.ok = true, .message = QStringLiteral("Sync finished")};
+        // The other work is still busy: this run did not happen, and must not look as if it had.
+        if (!free) co_return SyncResult{.ok = false, .message = QStringLiteral("Sync already running")};
     }
     // No await lies between the check above and this claim.
     s.claimed = true;
@@ -227,7 +224,7 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
         s.claimed = false;
         co_return *refused;
     }
-    const QString token = *sessionToken();
+    const QString token = *syncSessionToken();
 
     SyncResult result;
     std::optional<QString> thrown;
@@ -236,6 +233,7 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
         start();
         result = co_await road(token, options);
         book(result);
+        if (result.ok) keepLocalChanges();
     } catch (const std::exception& error) {
         thrown = thrownText(error.what());
     } catch (...) {
@@ -250,12 +248,13 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
                                         .arg(QString::fromUtf8(error.what()));
         }
     }
-    finish();
+    m->localChanges.clear();
+    finish(token);
     co_return result;
 }
 
 std::optional<SyncResult> SyncService::refusal(bool force) {
-    if (!sessionToken()) return SyncResult{.ok = false, .message = QStringLiteral("Not logged in")};
+    if (!syncSessionToken()) return SyncResult{.ok = false, .message = QStringLiteral("Not logged in")};
     if (isOnline()) return std::nullopt;
     if (!force) {
         m->deps.meta.markPendingOffline();
@@ -275,12 +274,16 @@ void SyncService::start() {
     notifySynced();
 }
 
-void SyncService::finish() {
+void SyncService::finish(const QString& token) {
     State& s = *m;
     s.claimed = false;
     s.running = false;
     if (const std::shared_ptr<QPromise<void>> ended = std::move(s.currentRun)) ended->finish();
     notifySynced();
+    if (s.deps.exchange) {
+        if (const std::optional<HistoryCursor> history = s.deps.exchange->takePendingHistory())
+            drainHistory(*this, token, *history);
+    }
     if (s.syncWanted) {
         s.syncWanted = false;
         scheduleSync();
@@ -289,7 +292,7 @@ void SyncService::finish() {
 
 QCoro::Task<SyncResult> SyncService::road(const QString& token, const SyncOptions& options) {
     SyncExchange* const exchange = m->deps.exchange;
-    if (!exchange) co_return SyncResult{.ok = false, .message = kNoServer};
+    if (!exchange) co_return SyncResult{.ok = false, .message = noServerText()};
     const auto phase = [&options](const char* name) {
         if (options.onPhase) options.onPhase(QString::fromLatin1(name));
     };
@@ -297,6 +300,15 @@ QCoro::Task<SyncResult> SyncService::road(const QString& token, const SyncOption
     const bool restore = needsServerRestore();
 
     if (restore || options.preferServer) {
+        // Changes made here before the restore, not yet sent: the restore must not take them for
+        // pushed.
+        if (restore) {
+            m->localChanges.clear();
+            for (SyncRef& ref : m->deps.queue.openRecords()) {
+                const std::int64_t stamp = meta.updatedAt(ref.entity, ref.id);
+                m->localChanges.emplace_back(std::move(ref), stamp);
+            }
+        }
         phase("pull");
         const SyncResult pulled = co_await exchange->pull(token, {.sinceMsOverride = 0,
                                                                   .forceShop = options.preferServer,
@@ -307,7 +319,10 @@ QCoro::Task<SyncResult> SyncService::road(const QString& token, const SyncOption
         if (restore) {
             // The restored records count as pushed already: the next push sends only what changes
             // after this moment.
-            if (meta.lastPushMs() < 1) meta.setLastPushMs(m->deps.clock.nowMs());
+            if (meta.lastPushMs() < 1)
+                meta.setLastPushMs(m->deps.clock.nowMs());
+            else
+                m->localChanges.clear();  // stamped after an earlier mark, they go with the next push
             notifySynced();
             co_return SyncResult{
                 .ok = true, .message = QStringLiteral("Data restored from server"), .restored = true};
@@ -348,6 +363,72 @@ void SyncService::book(const SyncResult& result) {
     }
     meta.markFailure(result.message);
     queue.markOpenFailed(result.message);
+}
+
+void SyncService::keepLocalChanges() {
+    State& s = *m;
+    if (s.localChanges.empty()) return;
+    const std::int64_t after = s.deps.meta.lastPushMs() + 1;
+    for (const auto& [ref, stamp] : s.localChanges) {
+        // A record the restore replaced with a server copy is the server's now.
+        if (s.deps.meta.updatedAt(ref.entity, ref.id) != stamp) continue;
+        s.deps.meta.touch(ref.entity, ref.id, {.atMs = std::max(after, stamp)});
+    }
+    s.localChanges.clear();
+    s.syncWanted = true;
+}
+
+void SyncService::scheduleOrderSync() {
+    scheduleSync();
+    pushLiveOrders();
+}
+
+QCoro::Task<> SyncService::pushLiveOrders() {
+    State& s = *m;
+    if (!syncSessionToken() || saleBeingWritten()) co_return;
+    if (const std::shared_ptr<QPromise<void>> inFlight = s.liveInFlight) {
+        s.liveAgain = true;
+        co_await inFlight->future();
+        co_return;
+    }
+    const auto push = std::make_shared<QPromise<void>>();
+    push->start();
+    s.liveInFlight = push;
+    co_await pushLiveBody();
+    if (s.liveInFlight == push) s.liveInFlight.reset();
+    push->finish();
+    if (s.liveAgain) {
+        s.liveAgain = false;
+        pushLiveOrders();
+    }
+}
+
+QCoro::Task<> SyncService::pushLiveBody() {
+    const std::optional<QString> token = syncSessionToken();
+    if (!token || !isOnline() || !m->deps.exchange) co_return;
+    co_await m->deps.exchange->pushLive(*token);
+}
+
+QCoro::Task<> SyncService::drainHistory(SyncService& service, QString token, HistoryCursor cursor) {
+    State& s = *service.m;
+    for (int page = 0; page < kHistoryPages && cursor.hasMore(); ++page) {
+        while (s.busy()) co_await pauseFor(s.deps.timers, kHistoryWaitMs);
+        s.running = true;
+        std::optional<HistoryCursor> next;
+        try {
+            next = co_await s.deps.exchange->pullHistoryPage(token, cursor);
+        } catch (const std::exception& error) {
+            // A page that fails ends the drain; the older records come with a later full pull.
+            qWarning().noquote() << QStringLiteral("[sync] history drain ended: %1").arg(QString::fromUtf8(error.what()));
+            s.running = false;
+            co_return;
+        }
+        // Free first: listeners that wait for the end of sync work reload now.
+        s.running = false;
+        service.notifySynced();
+        if (!next) co_return;
+        cursor = *next;
+    }
 }
 
 void SyncService::notifySynced() {

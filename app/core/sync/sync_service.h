@@ -1,7 +1,9 @@
 // Sync runs against the back-office server, one at a time: the debounce that folds a burst of
 // local writes into one run, the retry timer that waits for the back-off of failed queue records,
 // the forced run that waits for a busy one, the restore of an empty device, and the booking of
-// every outcome in the sync settings and the outgoing queue.
+// every outcome in the sync settings and the outgoing queue. Around the runs: the live push of
+// orders, the drain of a restore's older history, and the background rhythm of full syncs and
+// quick pulls of the other counters' changes and of the restaurant floor.
 #pragma once
 
 #include <QString>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/auth/platform/app_lifecycle.h"
 #include "core/sync/sync_exchange.h"
 #include "core/sync/sync_result.h"
 #include "core/utils/timer_source.h"
@@ -25,19 +28,29 @@ class ConnectivityMonitor;
 class SyncMeta;
 class SyncQueue;
 
-class SyncService final {
+class SyncService final : private AppLifecycleObserver {
 public:
     static constexpr int kDebounceMs = 1500;
+    static constexpr int kFullSyncMs = 10'800'000;  // three hours
+    static constexpr int kPeerPullMs = 20'000;
+    static constexpr int kFloorPullMs = 1'000;
+    static constexpr int kHistoryPages = 80;
+    static constexpr int kHistoryWaitMs = 300;
 
     struct Dependencies {
         SyncQueue& queue;
         SyncMeta& meta;
-        const ConnectivityMonitor& connectivity;
+        ConnectivityMonitor& connectivity;
         TimerSource& timers;
         const Clock& clock;
         // The push and pull; none in a build without the server conversation, where every run
         // that would talk to the server fails with a text that says so.
         SyncExchange* exchange = nullptr;
+        // Whether the app is in the foreground; none: always.
+        AppLifecycle* lifecycle = nullptr;
+        // True while the checkout writes a sale: no scheduled run, live push or background pull
+        // starts then. None: never.
+        std::function<bool()> saleBeingWritten{};
     };
 
     struct SyncOptions {
@@ -69,6 +82,13 @@ public:
     QCoro::Task<SyncResult> syncNow(SyncOptions options);
     QCoro::Task<SyncResult> syncNow();
 
+    // After every save, void and return of a bill and every save of the restaurant floor: a
+    // scheduled run, and the live push at once.
+    void scheduleOrderSync();
+    // Ends when the live push in progress, or the one started now, has ended; at once when signed
+    // out or while a sale is written. At most one runs; requests meanwhile give one more after it.
+    QCoro::Task<> pushLiveOrders();
+
     bool running() const;
     // Grows by one with every call of the sync listeners.
     int revision() const;
@@ -85,12 +105,34 @@ public:
     // Called when a run starts, ends or changed data.
     ListenerId addSyncListener(std::function<void()> listener);
     void removeSyncListener(ListenerId id);
+    void notifySynced();
+    // Called when a floor pull changed the restaurant tables or sessions.
+    ListenerId addFloorListener(std::function<void()> listener);
+    void removeFloorListener(ListenerId id);
 
-    // The timers of this service are cancelled; called when the root view goes away.
+    // The background rhythm: a full sync every three hours, a sync when the network comes back
+    // after changes waited offline, and while the app is in the foreground a pull of the other
+    // counters' changes every 20 s and of the restaurant floor every second.
+    void startPeriodicSync();
+    // Every timer of this service cancelled, the watches ended; called when the root view goes.
     void stopPeriodicSync();
+
+    // A quick pull of the other counters' changes; tells the sync listeners when it changed
+    // data. Never fails; skipped while busy, offline, signed out or writing a sale.
+    QCoro::Task<> pullFromPeers();
+    // The pull alone, holding the running flag: "Not logged in", "Sync already running", or the
+    // pull's result (an error becomes a failed result with its text).
+    QCoro::Task<SyncResult> pullServerData();
+    // The restaurant floor of the other counters; at most one at a time with one follow-up.
+    QCoro::Task<> pullFloorFromPeers();
+    // The pictures the start-up's sync left for later.
+    QCoro::Task<> flushDeferredMedia();
 
 private:
     struct State;
+
+    void didChangeAppLifecycleState(AppLifecycleState state) override;
+    bool saleBeingWritten() const;
 
     // The scheduled run, started by the debounce and retry timers without waiting for it.
     static QCoro::Task<> runScheduled(SyncService& service);
@@ -99,11 +141,20 @@ private:
     // The answer of a run that may not start (signed out, offline), or none.
     std::optional<SyncResult> refusal(bool force);
     void start();
-    void finish();
+    void finish(const QString& token);
     // The server road or the normal road; throws what the exchange throws.
     QCoro::Task<SyncResult> road(const QString& token, const SyncOptions& options);
     void book(const SyncResult& result);
-    void notifySynced();
+    // Local changes a restore of an empty device found still unsent: stamped anew after the
+    // restore's push mark so the next push sends them.
+    void keepLocalChanges();
+    QCoro::Task<> pushLiveBody();
+    static QCoro::Task<> drainHistory(SyncService& service, QString token, HistoryCursor cursor);
+
+    void startPeerPull();
+    void stopPeerPull();
+    void onConnectivity(bool connected);
+    void notifyFloor();
 
     std::unique_ptr<State> m;
 };

@@ -4,23 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QtTest/QTest>
-
-#include <memory>
-#include <optional>
-
 #include "core/auth/auth_session.h"
-#include "core/data/stowbox_database.h"
-#include "core/sync/sync_meta.h"
-#include "core/sync/sync_queue.h"
-#include "features/shop/data/shop_model.h"
-#include "stowbox/binary/value.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/fake_connectivity_monitor.h"
-#include "tests/support/fake_sync_exchange.h"
-#include "tests/support/fake_timer_source.h"
-#include "tests/support/started_task.h"
-#include "tests/support/temp_shop_database.h"
+#include "tests/support/sync_service_fixture.h"
 
 namespace morvane {
 namespace {
@@ -31,52 +16,7 @@ using Kind = FakeSyncExchange::Kind;
 const QString kOffline =
     QStringLiteral("No internet connection. Check Wi\u2011Fi/mobile data and try again.");
 
-class SyncServiceTest : public ::testing::Test {
-protected:
-    SyncServiceTest() {
-        test::TempShopDatabase::signIn(test::TempShopDatabase::owner());
-        make(&m_exchange);
-    }
-
-    void make(SyncExchange* exchange) {
-        m_service.reset();
-        m_service.emplace(
-            SyncService::Dependencies{m_queue, m_meta, m_connectivity, m_timers, m_clock, exchange});
-    }
-    SyncService& service() { return *m_service; }
-
-    // A device that has been used: a named shop, so no run restores.
-    void haveData() {
-        auto shop = std::make_shared<ShopModel>();
-        shop->name = QStringLiteral("Chai Point");
-        StowboxDatabase::shopBox().put("shop_details", shop);
-    }
-    SyncResult sync(SyncService::SyncOptions options = {}) {
-        return test::finish(service().syncNow(std::move(options)));
-    }
-    void waitIdle() {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !service().running(); }));
-    }
-    int pushes() const { return m_exchange.count(Kind::push); }
-    QString queueStatus(const QString& key) const {
-        const std::optional<stowbox::Value> record = StowboxDatabase::syncQueueBox().get(key.toStdString());
-        const stowbox::Value* status =
-            record ? record->as<stowbox::ValueMap>().find(stowbox::Value("status")) : nullptr;
-        return status ? QString::fromStdString(status->as<std::string>()) : QString();
-    }
-    stowbox::Value setting(const char* key) const {
-        return StowboxDatabase::settingsBox().get(key).value_or(stowbox::Value());
-    }
-
-    test::TempShopDatabase m_database;
-    test::FakeClock m_clock;
-    SyncQueue m_queue{StowboxDatabase::syncQueueBox(), m_clock};
-    SyncMeta m_meta{StowboxDatabase::settingsBox(), m_queue, m_clock};
-    test::FakeConnectivityMonitor m_connectivity;
-    test::FakeTimerSource m_timers;
-    FakeSyncExchange m_exchange;
-    std::optional<SyncService> m_service;
-};
+using SyncServiceTest = test::SyncServiceFixture;
 
 TEST_F(SyncServiceTest, ABurstOfWritesGivesOneRunAfterTheLastOne) {
     haveData();
@@ -416,6 +356,87 @@ TEST_F(SyncServiceTest, ListenersSeeTheRunStartAndEnd) {
     service().removeSyncListener(id);
     sync();
     EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST_F(SyncServiceTest, AForcedRunStillBusyAfterItsWaitSaysItDidNotRun) {
+    haveData();
+    m_exchange.answerPull({.hold = true});
+    test::StartedTask<SyncResult> peerPull(service().pullServerData());
+    ASSERT_TRUE(m_exchange.holding());
+
+    test::StartedTask<SyncResult> forced(service().syncNow({.force = true}));
+    m_timers.advance(119 * 100);
+    EXPECT_FALSE(forced.done());
+    m_timers.advance(100);
+    const SyncResult result = forced.result();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "Sync already running");
+    EXPECT_EQ(pushes(), 0);
+    m_exchange.release();
+    EXPECT_TRUE(peerPull.result().ok);
+}
+
+TEST_F(SyncServiceTest, ARestoreKeepsTheChangesThisDeviceHadNotSentForTheNextPush) {
+    // No products, bills, movements or shop, so a restore; but a customer was added offline.
+    m_clock.setNowMs(1'000);
+    m_meta.touchCustomer(QStringLiteral("added-offline"));
+    m_meta.touchExpense(QStringLiteral("server-copy"));
+    m_exchange.answerPull({.effect = [this] {
+        m_meta.touch(QStringLiteral("expense"), QStringLiteral("server-copy"), {.atMs = 5'000, .enqueue = false});
+    }});
+    m_clock.setNowMs(2'000);
+
+    const SyncResult result = sync({.force = true});
+    EXPECT_TRUE(result.restored);
+    EXPECT_EQ(m_meta.lastPushMs(), 2'000);
+    EXPECT_EQ(m_meta.updatedAt("customer", "added-offline"), 2'001);
+    EXPECT_EQ(queueStatus("customer|added-offline"), "pending");
+    EXPECT_EQ(m_meta.updatedAt("expense", "server-copy"), 5'000);  // the restore's copy stays the server's
+    EXPECT_EQ(pushes(), 0);
+
+    // A run follows, and now the device has a shop: it pushes.
+    m_timers.advance(1500);
+    EXPECT_EQ(pushes(), 1);
+}
+
+TEST_F(SyncServiceTest, TheHistoryOfARestoreIsDrainedPageByPageAfterTheRun) {
+    m_exchange.leaveHistory({.billsBeforeMs = 900, .billsBeforeId = "b9"});
+    m_exchange.answerHistory({.nextHistory = HistoryCursor{.movesBeforeMs = 500}});
+    m_exchange.answerHistory({});
+    const int before = service().revision();
+    EXPECT_TRUE(sync({.force = true}).restored);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return calls(Kind::history) == 2 && !service().running(); }));
+    EXPECT_EQ(m_exchange.calls()[1].cursor, (HistoryCursor{.billsBeforeMs = 900, .billsBeforeId = "b9"}));
+    EXPECT_EQ(m_exchange.calls()[2].cursor, (HistoryCursor{.movesBeforeMs = 500}));
+    EXPECT_EQ(service().revision(), before + 3 + 2);  // the run's start, restore and end, and each page
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls(Kind::history), 2);
+}
+
+TEST_F(SyncServiceTest, TheDrainStopsAfterEightyPagesAFailureOrNothingToFetch) {
+    struct Case {
+        const char* name;
+        HistoryCursor left;
+        std::vector<FakeSyncExchange::Answer> pages;
+        int asked;
+    };
+    std::vector<FakeSyncExchange::Answer> endless(100, {.nextHistory = HistoryCursor{.billsBeforeMs = 1}});
+    const Case cases[] = {
+        {"a server with always more", {.billsBeforeMs = 1}, endless, 80},
+        {"a page that fails", {.movesBeforeMs = 1}, {{.error = "Pull failed (500)"}, {}}, 1},
+        {"nothing older", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StowboxDatabase::shopBox().clear();
+        m_exchange = {};
+        m_exchange.leaveHistory(c.left);
+        for (const FakeSyncExchange::Answer& page : c.pages) m_exchange.answerHistory(page);
+        EXPECT_TRUE(sync({.force = true}).ok);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls(Kind::history) == c.asked && !service().running(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls(Kind::history), c.asked);
+    }
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // address, the sign-in it made and every OTP it would have sent; keeps its shops, accounts and
 // sessions in a state file in the user's data folder.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdio>
 #include <exception>
 
+#include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
+#include "tests/support/demo_back_office/demo_sync.h"
 #include "tests/support/fake_back_office.h"
 
 namespace {
@@ -52,9 +55,13 @@ int main(int argc, char** argv) {
         const QString stateFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                   QStringLiteral("/state.json");
         morvane::demo::DemoShop shop(stateFile, say);
+        morvane::demo::DemoInvoiceNumbers invoiceNumbers(stateFile, shop);
+        morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, say);
         morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
+        invoiceNumbers.serveOn(server);
+        sync.serveOn(server);
         printRelay.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(

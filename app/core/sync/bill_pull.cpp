@@ -1,0 +1,39 @@
+#include "core/sync/bill_pull.h"
+
+#include <memory>
+
+#include "core/data/stowbox_database.h"
+#include "core/sync/bill_sync_json.h"
+#include "core/sync/pulled_batch.h"
+#include "core/sync/sync_meta.h"
+#include "core/utils/json_text.h"
+
+namespace morvane {
+
+void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
+    if (!list.is_array() || list.empty()) return;
+    const QString entity = QStringLiteral("bill");
+    stowbox::Box<BillModel> bills = StowboxDatabase::billBox();
+
+    PulledBatch<BillModel> batch(entity);
+    forEachPulled(list, entity, "created_at_ms", [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
+        const stowbox::Key key(id.toStdString());
+        const std::shared_ptr<BillModel> stored = bills.get(key);
+        if (stored && incoming < meta.updatedAt(entity, id, stored->createdAtMs)) return;
+        if (isDeletionMark(element)) {
+            // At once, and remembered: the tombstone goes out with the next push.
+            batch.remove(id, incoming);
+            if (stored) bills.deleteKey(key);
+            meta.markBillDeleted(id, incoming);
+            return;
+        }
+        batch.take(id, billFromJson(element, stored.get()), incoming);
+        // After the bill was taken: a version that cannot be read leaves it without one.
+        const auto version = element.find("version");
+        if (version != element.end() && version->is_number())
+            meta.setDocVersion(entity, id, jsonInteger(*version).value_or(0));
+    });
+    batch.write(bills, meta);
+}
+
+}  // namespace morvane

@@ -1,0 +1,30 @@
+// Bills as they travel between the counters of a shop: the push list of changed bills with their
+// lines and tombstones, and the reader that turns a bill object of a pull or a push conflict back
+// into a stored bill.
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+
+#include "core/sync/sync_json.h"
+#include "features/order/data/bill_model.h"
+
+namespace morvane {
+
+class SyncMeta;
+
+// Every stored bill stamped after `sinceMs` (all of them when it is below 1), in the box's key
+// order, then a tombstone {"id", "is_deleted", "updated_at_ms"} for every bill deleted after it
+// that the box does not hold again. With `images`, each line's picture goes as "image_b64" and
+// "image_ext" when its file encodes.
+QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const SyncMeta& meta);
+
+// The bill the object describes, built from the object alone, except that a line without a
+// picture of its own keeps the stored line's picture at the same position while that file is
+// still here. A picture the object carries is written into the bill line picture folder; a path
+// from the object is kept only when it names a picture file inside the picture folders of this
+// device. Throws SyncTypeError for a value of the wrong kind; no bill is built then.
+BillModel billFromJson(const SyncJson& object, const BillModel* local);
+
+}  // namespace morvane

@@ -1,0 +1,182 @@
+// Pulled products merged into the catalogue: stamps and deletions, merged and whole records, the
+// lenient field readers, the photo decisions and the stock that keeps unsent local movements.
+#include "core/sync/product_pull.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <memory>
+
+#include "core/data/stowbox_database.h"
+#include "features/inventory/data/stock_movement_model.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/synced_shop_database.h"
+
+namespace morvane {
+namespace {
+
+class ProductPullTest : public ::testing::Test {
+protected:
+    void store(const Product& product, std::int64_t stamp) {
+        StowboxDatabase::productBox().put(stowbox::Key(product.id.toStdString()),
+                                          std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+        m_shop.meta.touchProduct(product.id, {.atMs = stamp, .enqueue = false});
+    }
+    // The record applied alone, the way the pull writes its batch.
+    void pull(const SyncJson& record, bool merge = true) {
+        ProductPull pull(m_shop.meta, m_pending, [this] { ++m_scheduled; });
+        ProductPullBatch batch;
+        pull.applyOne(record, merge, batch);
+        for (auto& [id, model] : batch.models)
+            StowboxDatabase::productBox().put(stowbox::Key(id.toStdString()), std::make_shared<ProductModel>(model));
+        m_restored = batch.restoredPaths;
+    }
+    std::optional<Product> stored(const char* id) const {
+        const std::shared_ptr<ProductModel> model = StowboxDatabase::productBox().get(stowbox::Key(id));
+        return model ? std::optional<Product>(model->toEntity()) : std::nullopt;
+    }
+
+    test::SyncedShopDatabase m_shop;
+    test::TempPictureFolders m_pictures;
+    std::vector<PendingProductImage> m_pending;
+    QStringList m_restored;
+    int m_scheduled = 0;
+};
+
+TEST_F(ProductPullTest, TheNewerOrEqualStampWinsForRecordsAndDeletionsAlike) {
+    store({.id = "p1", .name = "Tea"}, 100);
+    pull({{"id", "p1"}, {"name", "Older"}, {"updated_at_ms", 99}});
+    EXPECT_EQ(stored("p1")->name, "Tea");
+    pull({{"id", "p1"}, {"is_deleted", true}, {"updated_at_ms", 99}});
+    EXPECT_TRUE(stored("p1"));
+    pull({{"id", "p1"}, {"name", "Equal"}, {"updated_at_ms", 100}});
+    EXPECT_EQ(stored("p1")->name, "Equal");
+}
+
+TEST_F(ProductPullTest, OnlyTheDeletionFormsDelete) {
+    const struct {
+        const char* key;
+        SyncJson value;
+        bool deletes;
+    } cases[] = {
+        {"is_deleted", true, true},      {"is_deleted", 1, true},        {"is_deleted", "true", true},
+        {"is_deleted", "1", true},       {"isDeleted", true, true},      {"isDeleted", "1", false},
+        {"is_deleted", false, false},    {"is_deleted", "yes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+        store({.id = "p1", .name = "Tea"}, 100);
+        pull({{"id", "p1"}, {c.key, c.value}, {"updated_at_ms", 200}});
+        EXPECT_EQ(!stored("p1"), c.deletes);
+        if (c.deletes) EXPECT_EQ(m_shop.meta.updatedAt("product", "p1"), 200);
+    }
+}
+
+TEST_F(ProductPullTest, AMergeKeepsWhatTheRecordLeavesOutAndAWholeRecordTakesTheDefaults) {
+    const Product local{.id = "p1", .name = "Tea", .barcode = "890", .price = 10, .stock = 7, .category = "Drinks",
+                        .unit = "kg", .reorderLevel = 2, .isFavourite = true};
+    store(local, 100);
+    pull({{"id", "p1"}, {"updated_at_ms", 200}, {"price", 12}});
+    Product merged = local;
+    merged.price = 12;
+    merged.stock = 0;  // the pulled figure, without movements of this device to add
+    EXPECT_EQ(*stored("p1"), merged);
+
+    pull({{"id", "p1"}, {"updated_at_ms", 300}, {"price", 12}}, false);
+    const Product whole = *stored("p1");
+    EXPECT_EQ(whole.name, "");
+    EXPECT_EQ(whole.category, "Grocery");
+    EXPECT_EQ(whole.unit, "pcs");
+    EXPECT_EQ(whole.reorderLevel, 5);
+    EXPECT_EQ(whole.unitsPerPurchase, 1);
+    EXPECT_TRUE(whole.isActive);
+    EXPECT_FALSE(whole.isFavourite);
+}
+
+TEST_F(ProductPullTest, FieldsReadLenientlyAndFallBackWhenTheyCannot) {
+    store({.id = "p1", .name = "Tea", .price = 10, .minStock = 4, .isActive = true}, 100);
+    const struct {
+        const char* key;
+        SyncJson value;
+        std::function<bool(const Product&)> holds;
+    } cases[] = {
+        {"price", "12.50", [](const Product& p) { return p.price == 12.5; }},
+        {"price", "twelve", [](const Product& p) { return p.price == 10; }},
+        {"min_stock", "3.0", [](const Product& p) { return p.minStock == 4; }},
+        {"min_stock", "3", [](const Product& p) { return p.minStock == 3; }},
+        {"minStock", 6.9, [](const Product& p) { return p.minStock == 6; }},
+        {"is_active", "no", [](const Product& p) { return p.isActive; }},
+        {"is_active", "0", [](const Product& p) { return !p.isActive; }},
+        {"name", 42, [](const Product& p) { return p.name == "42"; }},
+    };
+    std::int64_t stamp = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+        store({.id = "p1", .name = "Tea", .price = 10, .minStock = 4, .isActive = true}, stamp);
+        pull({{"id", "p1"}, {"updated_at_ms", ++stamp}, {c.key, c.value}});
+        EXPECT_TRUE(c.holds(*stored("p1")));
+    }
+}
+
+TEST_F(ProductPullTest, AStampOrVersionOfTheWrongKindRefusesTheRecord) {
+    for (const char* key : {"updated_at_ms", "version", "image_version"}) {
+        SCOPED_TRACE(key);
+        ProductPull pull(m_shop.meta, m_pending, {});
+        ProductPullBatch batch;
+        EXPECT_THROW(pull.applyOne({{"id", "p1"}, {key, "7"}}, true, batch), SyncTypeError);
+        EXPECT_TRUE(batch.models.empty());
+    }
+}
+
+TEST_F(ProductPullTest, ThePulledFigureKeepsTheMovementsThisDeviceHasNotPushed) {
+    store({.id = "p1", .name = "Tea", .stock = 8}, 100);
+    m_shop.meta.setLastPushMs(1'000);
+    const auto movement = [](const char* id, double previous, double next, std::int64_t at) {
+        auto m = std::make_shared<StockMovementModel>();
+        m->id = id;
+        m->productId = "p1";
+        m->type = "sale";
+        m->quantity = previous - next;
+        m->previousStock = previous;
+        m->newStock = next;
+        m->createdAt = at;
+        StowboxDatabase::stockMovementBox().put(stowbox::Key(id), m);
+    };
+    movement("pushed", 12, 10, 900);
+    movement("unsent", 10, 8, 1'100);
+    // The server holds 10 after this device's pushed sale; the unsent sale of 2 is added back.
+    pull({{"id", "p1"}, {"updated_at_ms", 2'000}, {"stock", 10}});
+    EXPECT_EQ(stored("p1")->stock, 8);
+}
+
+TEST_F(ProductPullTest, ThePhotoIsRestoredQueuedLeftOrPushedAgain) {
+    const QString picture = m_pictures.write("product_images/p1.jpg", test::pictureBytes({8, 8}));
+    const QString data = QString::fromLatin1(test::pictureBytes({6, 6}).toBase64());
+
+    // Current: the same version and the file is here.
+    store({.id = "p1", .name = "Tea", .imagePath = picture}, 100);
+    m_shop.meta.setImageVersion("p1", 4);
+    pull({{"id", "p1"}, {"updated_at_ms", 200}, {"image_version", 4}, {"image_b64", data.toStdString()}});
+    EXPECT_TRUE(m_restored.isEmpty());
+    EXPECT_EQ(stored("p1")->imagePath, picture);
+
+    // A newer version with data: written and kept.
+    pull({{"id", "p1"}, {"updated_at_ms", 300}, {"image_version", 5}, {"image_b64", data.toStdString()}});
+    ASSERT_EQ(m_restored.size(), 1);
+    EXPECT_EQ(stored("p1")->imagePath, m_restored.front());
+    EXPECT_EQ(m_shop.meta.imageVersion("p1"), 5);
+
+    // A newer version at an address: queued for download.
+    pull({{"id", "p1"}, {"updated_at_ms", 400}, {"image_version", 6}, {"image_url", " /media/p1.jpg "}});
+    EXPECT_EQ(m_pending, (std::vector<PendingProductImage>{{"p1", "/media/p1.jpg", 6}}));
+
+    // No picture on the server while this device has one: the product goes up again.
+    m_shop.meta.setImageVersion("p1", 0);
+    pull({{"id", "p1"}, {"updated_at_ms", 500}});
+    EXPECT_EQ(m_scheduled, 1);
+    EXPECT_EQ(m_shop.queue.openRecords().size(), 1u);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,176 @@
+#include "core/sync/push_records.h"
+
+#include <memory>
+
+#include "core/data/stowbox_database.h"
+#include "core/sync/sync_meta.h"
+#include "features/customer/data/customer_model.h"
+#include "features/customer/data/customer_payment_model.h"
+#include "features/expense/data/expense_model.h"
+#include "features/inventory/data/stock_lot_model.h"
+#include "features/inventory/data/stock_movement_model.h"
+#include "features/purchase/data/purchase_invoice_model.h"
+#include "features/purchase/data/supplier_model.h"
+#include "features/purchase/data/supplier_payment_model.h"
+
+namespace morvane {
+
+namespace {
+
+SyncJson optionalTime(const std::optional<std::int64_t>& ms) {
+    return ms ? SyncJson(*ms) : SyncJson();
+}
+
+// Walks the box and builds an object only for a record stamped after `since`: an unchanged record
+// costs one stamp look-up. `fallback` gives the stamp of a record never stamped.
+template <class Model, class Fallback, class Build>
+SyncJson selected(stowbox::Box<Model> box, const SyncMeta& meta, const QString& entity, std::int64_t since,
+                  Fallback fallback, Build build) {
+    SyncJson list = SyncJson::array();
+    for (const std::shared_ptr<Model>& record : box.values()) {
+        if (!record) continue;
+        const std::int64_t stamp = meta.updatedAt(entity, record->id, fallback(*record));
+        if (since >= 1 && stamp <= since) continue;
+        SyncJson object = build(*record);
+        object["updated_at_ms"] = stamp;
+        list.push_back(std::move(object));
+    }
+    return list;
+}
+
+std::int64_t createdAt(const auto& record) {
+    return record.createdAtMs;
+}
+
+}  // namespace
+
+SyncJson PushRecords::stockMovements(std::int64_t since) const {
+    return selected(
+        StowboxDatabase::stockMovementBox(), m_meta, QStringLiteral("stock"), since,
+        [](const StockMovementModel& m) { return m.createdAt; },
+        [](const StockMovementModel& m) {
+            return SyncJson{{"id", m.id.toStdString()},
+                            {"product_id", m.productId.toStdString()},
+                            {"product_name", m.productName.toStdString()},
+                            {"type", m.type.toStdString()},
+                            {"quantity", m.quantity},
+                            {"previous_stock", m.previousStock},
+                            {"new_stock", m.newStock},
+                            {"unit_cost", m.unitCost},
+                            {"supplier", m.supplier.toStdString()},
+                            {"reference_no", m.referenceNo.toStdString()},
+                            {"note", m.note.toStdString()},
+                            {"created_at_ms", m.createdAt}};
+        });
+}
+
+SyncJson PushRecords::customers(std::int64_t since) const {
+    return selected(
+        StowboxDatabase::customerBox(), m_meta, QStringLiteral("customer"), since,
+        [](const CustomerModel& c) { return c.updatedAtMs; },
+        [this](const CustomerModel& c) {
+            return SyncJson{{"id", c.id.toStdString()},
+                            {"name", c.name.toStdString()},
+                            {"mobile", c.mobile.toStdString()},
+                            {"gstin", c.gstin.toStdString()},
+                            {"credit_limit", c.creditLimit},
+                            {"opening_due", c.openingDue},
+                            {"address", c.address.toStdString()},
+                            {"notes", c.notes.toStdString()},
+                            {"base_version", m_meta.docVersion(QStringLiteral("customer"), c.id)},
+                            {"created_at_ms", c.createdAtMs}};
+        });
+}
+
+SyncJson PushRecords::customerPayments(std::int64_t since) const {
+    return selected(StowboxDatabase::customerPaymentBox(), m_meta, QStringLiteral("customer_payment"), since,
+                    createdAt<CustomerPaymentModel>, [this](const CustomerPaymentModel& p) {
+                        return SyncJson{
+                            {"id", p.id.toStdString()},
+                            {"customer_id", p.customerId.toStdString()},
+                            {"customer_mobile", p.customerMobile.toStdString()},
+                            {"bill_id", p.billId.toStdString()},
+                            {"amount", p.amount},
+                            {"payment_mode", p.paymentMode.toStdString()},
+                            {"note", p.note.toStdString()},
+                            {"base_version", m_meta.docVersion(QStringLiteral("customer_payment"), p.id)},
+                            {"created_at_ms", p.createdAtMs}};
+                    });
+}
+
+SyncJson PushRecords::expenses(std::int64_t since) const {
+    return selected(StowboxDatabase::expenseBox(), m_meta, QStringLiteral("expense"), since, createdAt<ExpenseModel>,
+                    [](const ExpenseModel& e) {
+                        return SyncJson{{"id", e.id.toStdString()},
+                                        {"title", e.title.toStdString()},
+                                        {"category", e.category.toStdString()},
+                                        {"amount", e.amount},
+                                        {"date_ms", e.dateMs},
+                                        {"notes", e.notes.toStdString()},
+                                        {"payment_mode", e.paymentMode.toStdString()},
+                                        {"created_at_ms", e.createdAtMs}};
+                    });
+}
+
+SyncJson PushRecords::suppliers(std::int64_t since) const {
+    return selected(StowboxDatabase::supplierBox(), m_meta, QStringLiteral("supplier"), since,
+                    createdAt<SupplierModel>, [](const SupplierModel& s) {
+                        return SyncJson{{"id", s.id.toStdString()},
+                                        {"name", s.name.toStdString()},
+                                        {"mobile", s.mobile.toStdString()},
+                                        {"address", s.address.toStdString()},
+                                        {"notes", s.notes.toStdString()},
+                                        {"created_at_ms", s.createdAtMs}};
+                    });
+}
+
+SyncJson PushRecords::purchases(std::int64_t since) const {
+    return selected(StowboxDatabase::purchaseInvoiceBox(), m_meta, QStringLiteral("purchase"), since,
+                    createdAt<PurchaseInvoiceModel>, [](const PurchaseInvoiceModel& p) {
+                        return SyncJson{{"id", p.id.toStdString()},
+                                        {"invoice_no", p.invoiceNo.toStdString()},
+                                        {"supplier_id", p.supplierId.toStdString()},
+                                        {"supplier_name", p.supplierName.toStdString()},
+                                        {"date_ms", p.dateMs},
+                                        {"lines_json", p.linesJson.toStdString()},
+                                        {"subtotal", p.subtotal},
+                                        {"paid_amount", p.paidAmount},
+                                        {"due_amount", p.dueAmount},
+                                        {"payment_mode", p.paymentMode.toStdString()},
+                                        {"notes", p.notes.toStdString()},
+                                        {"created_at_ms", p.createdAtMs}};
+                    });
+}
+
+SyncJson PushRecords::supplierPayments(std::int64_t since) const {
+    return selected(StowboxDatabase::supplierPaymentBox(), m_meta, QStringLiteral("supplier_payment"), since,
+                    createdAt<SupplierPaymentModel>, [](const SupplierPaymentModel& p) {
+                        return SyncJson{{"id", p.id.toStdString()},
+                                        {"supplier_id", p.supplierId.toStdString()},
+                                        {"invoice_id", p.invoiceId.toStdString()},
+                                        {"amount", p.amount},
+                                        {"payment_mode", p.paymentMode.toStdString()},
+                                        {"note", p.note.toStdString()},
+                                        {"created_at_ms", p.createdAtMs}};
+                    });
+}
+
+SyncJson PushRecords::stockLots(std::int64_t since) const {
+    return selected(StowboxDatabase::stockLotBox(), m_meta, QStringLiteral("stock_lot"), since,
+                    createdAt<StockLotModel>, [](const StockLotModel& l) {
+                        return SyncJson{{"id", l.id.toStdString()},
+                                        {"product_id", l.productId.toStdString()},
+                                        {"batch_no", l.batchNo.toStdString()},
+                                        {"expiry_ms", optionalTime(l.expiryMs)},
+                                        {"qty", l.qty},
+                                        {"unit_cost", l.unitCost},
+                                        {"source", l.source.toStdString()},
+                                        {"created_at_ms", l.createdAtMs},
+                                        {"mfg_ms", optionalTime(l.mfgMs)},
+                                        {"selling_price", l.sellingPrice},
+                                        {"mrp", l.mrp},
+                                        {"supplier_name", l.supplierName.toStdString()}};
+                    });
+}
+
+}  // namespace morvane

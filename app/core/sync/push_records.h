@@ -1,0 +1,34 @@
+// The push objects of the records that travel as they are stored: stock movements, parties,
+// purchases, expenses and stock lots. Each list holds the records stamped after `since` (every
+// record when `since` is below 1), in the box's key order, each object ending in its stamp
+// "updated_at_ms".
+#pragma once
+
+#include <cstdint>
+
+#include "core/sync/sync_json.h"
+
+namespace morvane {
+
+class SyncMeta;
+
+// Records deleted on this device are simply no longer sent. Reads only; never throws for odd
+// stored values.
+class PushRecords final {
+public:
+    explicit PushRecords(const SyncMeta& meta) : m_meta(meta) {}
+
+    SyncJson stockMovements(std::int64_t since) const;
+    SyncJson customers(std::int64_t since) const;
+    SyncJson customerPayments(std::int64_t since) const;
+    SyncJson expenses(std::int64_t since) const;
+    SyncJson suppliers(std::int64_t since) const;
+    SyncJson purchases(std::int64_t since) const;
+    SyncJson supplierPayments(std::int64_t since) const;
+    SyncJson stockLots(std::int64_t since) const;
+
+private:
+    const SyncMeta& m_meta;
+};
+
+}  // namespace morvane

@@ -1,0 +1,47 @@
+// What an accepted push's reply tells this device: bill numbers the server replaced, the version
+// it now holds of each record, and records for which another device's copy was kept.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/sync/product_pull.h"
+#include "core/sync/sync_json.h"
+
+namespace morvane {
+
+class SyncMeta;
+
+class PushReply final {
+public:
+    // Everything outlives the object; the product merge of a conflict may queue photos.
+    PushReply(SyncMeta& meta, std::vector<PendingProductImage>& pendingImages, std::function<void()> scheduleSync);
+
+    // Each {"id", "to"}: the stored bill of that id takes the number "to". Not stamped, not
+    // queued: the number came from the server.
+    void applyBillRenames(const SyncJson& renames);
+    // Each {"type", "id", "version"} kept for the next push's "base_version"; 0 keeps the old one.
+    void rememberEntityVersions(const SyncJson& versions);
+    // The server's copy replaces the local product, customer, customer payment or bill, stamped
+    // with `cut` and not queued; conflicts of other kinds change nothing here. Every conflict
+    // with a copy names its record in the notice ("Another device saved A, B, C and 2 more. That
+    // copy was kept."); none when no conflict had a copy.
+    std::optional<QString> applyConflicts(const SyncJson& conflicts, std::int64_t cut);
+
+    // The notice for these names; none for no names.
+    static std::optional<QString> conflictNotice(const std::vector<QString>& names);
+
+private:
+    // Whether the type is one this device keeps a server copy of.
+    bool replaceLocal(const QString& type, const QString& id, const SyncJson& server, std::int64_t cut);
+
+    SyncMeta& m_meta;
+    std::vector<PendingProductImage>& m_pendingImages;
+    std::function<void()> m_scheduleSync;
+};
+
+}  // namespace morvane

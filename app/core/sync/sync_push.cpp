@@ -1,0 +1,204 @@
+#include "core/sync/sync_push.h"
+
+#include <QDebug>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/auth/auth_session.h"
+#include "core/catalog/catalog_groups_store.h"
+#include "core/catalog/category_helper.h"
+#include "core/data/stowbox_database.h"
+#include "core/sync/bill_sync_json.h"
+#include "core/sync/product_photo_upload.h"
+#include "core/sync/product_push.h"
+#include "core/sync/push_records.h"
+#include "core/sync/setting_reads.h"
+#include "core/sync/shop_sync.h"
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "core/sync/sync_reply.h"
+#include "core/sync/sync_sections.h"
+#include "core/utils/worker_thread.h"
+#include "features/billing/domain/pos_stock_policy.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr const char* kStockTrackingDirty = "stock_tracking_sync_dirty_v1";
+const QString kOpenPushPrefix = QStringLiteral("sync_open_push_");
+
+// The objects stamped no later than the cut: whatever changed after the push began waits for the
+// next one.
+SyncJson capped(SyncJson list, std::int64_t cut) {
+    SyncJson kept = SyncJson::array();
+    for (SyncJson& object : list)
+        if (rowStamp(object) <= cut) kept.push_back(std::move(object));
+    return kept;
+}
+
+QCoro::Task<HttpResponse> sendPush(HttpClient http, QString token, QString pushId, QByteArray body, int timeoutMs) {
+    HttpRequest request{.method = "POST",
+                        .path = QStringLiteral("/api/sync_push"),
+                        .timeout = std::chrono::milliseconds(timeoutMs),
+                        .token = token,
+                        .body = EncodedJson{std::move(body)},
+                        .headers = {{"X-Sync-Push-Id", pushId.toUtf8()}}};
+    co_return co_await http.send(std::move(request));
+}
+
+QByteArray encoded(const SyncJson& body) {
+    return QByteArray::fromStdString(body.dump(-1, ' ', false, SyncJson::error_handler_t::replace));
+}
+
+}  // namespace
+
+SyncPush::SyncPush(SyncStores stores, HttpClient http, std::vector<PendingProductImage>& pendingImages,
+                   std::function<void()> scheduleSync, std::function<void()> pushedLive)
+    : m_stores(stores),
+      m_http(std::move(http)),
+      m_reply(stores.meta, pendingImages, std::move(scheduleSync)),
+      m_funnel(StowboxDatabase::settingsBox()),
+      m_pushedLive(std::move(pushedLive)) {}
+
+QString SyncPush::pushIdFor(std::int64_t since) {
+    stowbox::Box<stowbox::Value> settings = StowboxDatabase::settingsBox();
+    const std::string key = (kOpenPushPrefix + QString::number(since)).toStdString();
+    const QString open = settingText(settings.get(key));
+    if (!open.isEmpty()) return open;
+    const std::optional<AuthUser>& user = AuthSession::instance().user();
+    const QString made = QStringLiteral("%1-%2-%3")
+                             .arg(user ? QString::number(user->id) : QStringLiteral("u"))
+                             .arg(since)
+                             .arg(m_stores.meta.nowMs());
+    settings.put(key, stowbox::Value(made.toStdString()));
+    return made;
+}
+
+QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
+    SyncMeta& meta = m_stores.meta;
+    Sent sent;
+    sent.cut = meta.nowMs();
+    sent.since = force ? 0 : meta.lastPushMs();
+    const std::int64_t since = sent.since;
+    const std::int64_t cut = sent.cut;
+
+    std::optional<SyncJson> shop = co_await ShopSync::payload(since, cut, meta);
+    const PushRecords records(meta);
+    SyncJson changedProducts = co_await productsPayload(since, cut, meta);
+    SyncJson products = capped(std::move(changedProducts), cut);
+    SyncJson changedBills = co_await billsPayload(since, true, meta);
+    SyncJson bills = capped(std::move(changedBills), cut);
+    // The lists in the body's order, each capped at the cut.
+    const std::pair<const char*, SyncJson> lists[] = {
+        {"stock_movements", capped(records.stockMovements(since), cut)},
+        {"customers", capped(records.customers(since), cut)},
+        {"customer_payments", capped(records.customerPayments(since), cut)},
+        {"expenses", capped(records.expenses(since), cut)},
+        {"suppliers", capped(records.suppliers(since), cut)},
+        {"purchase_invoices", capped(records.purchases(since), cut)},
+        {"supplier_payments", capped(records.supplierPayments(since), cut)},
+        {"stock_lots", capped(records.stockLots(since), cut)},
+        {"shop_categories", capped(m_stores.categories.payloadSince(since), cut)},
+        {"catalog_groups", capped(m_stores.catalogGroups.payloadSince(since), cut)},
+        {"recipe_docs", m_stores.recipes ? capped(m_stores.recipes->payloadSince(since), cut) : SyncJson::array()},
+    };
+    const std::int64_t restaurantStamp = std::max(meta.updatedAt(QStringLiteral("restaurant"), QStringLiteral("tables")),
+                                                  meta.updatedAt(QStringLiteral("restaurant"), QStringLiteral("sessions")));
+    const bool sendRestaurant =
+        m_stores.restaurant && (force || restaurantStamp > since) && restaurantStamp <= cut;
+    const bool dirty = settingBool(StowboxDatabase::settingsBox().get(kStockTrackingDirty)) == true;
+
+    const bool anyList = !products.empty() || !bills.empty() ||
+                         std::any_of(std::begin(lists), std::end(lists), [](const auto& l) { return !l.second.empty(); });
+    if (!force && !dirty && !shop && !anyList && !sendRestaurant)
+        co_return SyncResult{.ok = true, .message = QStringLiteral("Nothing to push")};
+
+    m_stores.queue.markOpenSyncing();
+    sent.pushId = pushIdFor(since);
+
+    SyncJson body{{"push_id", sent.pushId.toStdString()}};
+    if (shop) body["shop"] = std::move(*shop);
+    if (!products.empty()) body["products"] = std::move(products);
+    if (!bills.empty()) body["bills"] = std::move(bills);
+    for (const auto& [key, list] : lists) {
+        if (list.empty()) continue;
+        if (std::string_view(key) == "recipe_docs")
+            for (const SyncJson& document : list) sent.recipeIds.append(pulledAnyText(document, "id"));
+        body[key] = list;
+    }
+    if (sendRestaurant) body["restaurant"] = m_stores.restaurant->payload();
+    sent.carriedFunnel = m_funnel.pending();
+    if (sent.carriedFunnel) body["funnel_event"] = "first_print";
+    body["stock_tracking"] = m_stores.stockPolicy.tracksStock();
+    sent.photos = takeProductPhotos(body);
+
+    QFuture<QByteArray> encoding = runOnWorker([body = std::move(body)] { return encoded(body); });
+    QByteArray bytes = co_await encoding;
+    const HttpResponse response = co_await sendPush(m_http, token, sent.pushId, std::move(bytes), kTimeoutMs);
+    SyncJson reply = decodeReplyObject(response.body);
+    if (!acceptedReply(response.status, reply)) co_return refusedSync(response.status, reply, "Push");
+    co_return co_await accepted(std::move(token), std::move(reply), std::move(sent));
+}
+
+QCoro::Task<SyncResult> SyncPush::accepted(QString token, SyncJson reply, Sent sent) {
+    SyncMeta& meta = m_stores.meta;
+    stowbox::Box<stowbox::Value> settings = StowboxDatabase::settingsBox();
+    const SyncJson none;
+    const auto part = [&reply, &none](const char* key) -> const SyncJson& {
+        const auto found = reply.find(key);
+        return found == reply.end() ? none : *found;
+    };
+
+    m_reply.applyBillRenames(part("bill_renames"));
+    if (sent.carriedFunnel) m_funnel.markSent();
+    settings.deleteKey(kStockTrackingDirty);
+    if (!sent.recipeIds.isEmpty() && m_stores.recipes) m_stores.recipes->markSynced(sent.recipeIds);
+    const std::optional<QString> notice = m_reply.applyConflicts(part("conflicts"), sent.cut);
+    m_reply.rememberEntityVersions(part("entity_versions"));
+
+    const SyncJson photos = photosForWrittenProducts(sent.photos, part("entity_versions"), sent.cut + 1);
+    bool photosSent = true;
+    if (!photos.empty()) {
+        ProductPhotoUpload upload(m_http, [this](const SyncJson& versions) { m_reply.rememberEntityVersions(versions); });
+        photosSent = co_await upload.push(token, sent.pushId, photos);
+    }
+    // The mark stays at the cut even when photos went up: a record changed during the push,
+    // stamped a moment after the cut, must be picked up by the next push.
+    if (meta.lastPushMs() < sent.cut) meta.setLastPushMs(sent.cut);
+    meta.setConflictNotice(notice.value_or(QString()));
+    if (!photosSent) {
+        // Their products go again with the next push, photos and all.
+        for (const SyncJson& photo : photos) {
+            const QString id = pulledAnyText(photo, "id");
+            if (!id.isEmpty()) meta.touchProduct(id, {.atMs = meta.lastPushMs() + 1, .enqueue = true});
+        }
+    }
+    const auto mediaFailed = reply.find("media_failed");
+    if (mediaFailed != reply.end() && *mediaFailed == SyncJson(true))
+        meta.touchShop({.atMs = meta.lastPushMs() + 1, .enqueue = true});
+    settings.deleteKey((kOpenPushPrefix + QString::number(sent.since)).toStdString());
+    if (m_pushedLive) m_pushedLive();
+    co_return SyncResult{.ok = true, .message = notice.value_or(QStringLiteral("Pushed"))};
+}
+
+QCoro::Task<> SyncPush::pushLive(QString token) {
+    try {
+        SyncJson bills = co_await billsPayload(m_stores.meta.lastPushMs(), false, m_stores.meta);
+        if (bills.empty() && !m_stores.restaurant) co_return;
+        const QString pushId = QStringLiteral("live-%1").arg(m_stores.meta.nowMs());
+        SyncJson body{{"push_id", pushId.toStdString()}};
+        if (m_stores.restaurant) body["restaurant"] = m_stores.restaurant->payload();
+        if (!bills.empty()) body["bills"] = std::move(bills);
+        QFuture<QByteArray> encoding = runOnWorker([body = std::move(body)] { return encoded(body); });
+        QByteArray bytes = co_await encoding;
+        co_await sendPush(m_http, token, pushId, std::move(bytes), kLiveTimeoutMs);
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("[sync] live push: %1").arg(QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace morvane

@@ -1,0 +1,62 @@
+// The push of this device's changes: every synced record stamped since the last successful push
+// and not after the moment the push began, in one JSON body to POST "/api/sync_push", under a
+// push id that a retry of the same push sends again; then the reply applied and the product
+// photos uploaded. Also the live push of recent bills and the restaurant floor.
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <vector>
+
+#include "core/network/http_client.h"
+#include "core/sync/product_pull.h"
+#include "core/sync/push_reply.h"
+#include "core/sync/shop_funnel.h"
+#include "core/sync/sync_result.h"
+#include "core/sync/sync_stores.h"
+
+namespace morvane {
+
+class SyncPush final {
+public:
+    static constexpr int kTimeoutMs = 120'000;
+    static constexpr int kLiveTimeoutMs = 8'000;
+
+    // Everything outlives the object. `pushedLive` starts the live order push after an accepted
+    // push, without waiting for it.
+    SyncPush(SyncStores stores, HttpClient http, std::vector<PendingProductImage>& pendingImages,
+             std::function<void()> scheduleSync, std::function<void()> pushedLive);
+
+    // `force` sends every record. "Nothing to push" (ok) without a request when nothing changed.
+    // Refusals and HTTP failures come back as failed results (401 and a deactivated account
+    // sign out first); network errors and box write errors are thrown, leaving "last_push_ms"
+    // and the open push id as they were.
+    QCoro::Task<SyncResult> push(QString token, bool force);
+
+    // The live push; never fails.
+    QCoro::Task<> pushLive(QString token);
+
+private:
+    struct Sent {
+        std::int64_t cut = 0;
+        std::int64_t since = 0;
+        QString pushId;
+        SyncJson photos;
+        bool carriedFunnel = false;
+        QStringList recipeIds;
+    };
+
+    QCoro::Task<SyncResult> accepted(QString token, SyncJson reply, Sent sent);
+    QString pushIdFor(std::int64_t since);
+
+    SyncStores m_stores;
+    HttpClient m_http;
+    PushReply m_reply;
+    ShopFunnel m_funnel;
+    std::function<void()> m_pushedLive;
+};
+
+}  // namespace morvane

@@ -1,0 +1,42 @@
+// The parts of a push and a pull that other areas keep: the restaurant floor, the recipe
+// documents and the label templates an admin pushes. Each is reached through its interface, and
+// a build without that area leaves its section out of every body and ignores it in every reply.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+
+#include "core/sync/sync_json.h"
+
+namespace morvane {
+
+// The restaurant's tables, sessions and waiter-billing switch, as one section.
+class RestaurantSyncSection {
+public:
+    virtual ~RestaurantSyncSection() = default;
+    // {"tables", "sessions", "waiter_can_bill", "updated_at_ms"}.
+    virtual SyncJson payload() const = 0;
+    // Merges a pulled section; whether the floor changed.
+    virtual bool applyPull(const SyncJson& section) = 0;
+};
+
+// The recipe documents of the box "recipe_docs", camelCase maps stamped by "updatedAtMs".
+class RecipeSyncDocs {
+public:
+    virtual ~RecipeSyncDocs() = default;
+    // Every document stamped after `since`; all of them when `since` is below 1.
+    virtual SyncJson payloadSince(std::int64_t since) const = 0;
+    virtual void markSynced(const QStringList& ids) = 0;
+    // Stores one pulled document by its stamp.
+    virtual void replaceFromSync(const SyncJson& document) = 0;
+};
+
+// Label templates that the shop's admin pushes to every counter.
+class LabelTemplateSync {
+public:
+    virtual ~LabelTemplateSync() = default;
+    virtual void applyAdminPull(const SyncJson& templates) = 0;
+};
+
+}  // namespace morvane

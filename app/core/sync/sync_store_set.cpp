@@ -1,0 +1,28 @@
+#include "core/sync/sync_store_set.h"
+
+#include "core/data/stowbox_database.h"
+
+namespace morvane {
+
+SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSettings& businessProfile,
+                           const Clock& clock)
+    : stockPolicy(StowboxDatabase::settingsBox(), businessProfile),
+      stockTrust(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
+      categories(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, businessProfile),
+      catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
+      m_meta(meta),
+      m_queue(queue),
+      m_businessProfile(businessProfile) {}
+
+SyncStores SyncStoreSet::stores() {
+    return {.meta = m_meta,
+            .queue = m_queue,
+            .phase = phase,
+            .stockTrust = stockTrust,
+            .categories = categories,
+            .catalogGroups = catalogGroups,
+            .businessProfile = m_businessProfile,
+            .stockPolicy = stockPolicy};
+}
+
+}  // namespace morvane

@@ -1,0 +1,81 @@
+#include "features/order/data/bill_numbers.h"
+
+#include <stdexcept>
+
+#include "core/error/store_guard.h"
+#include "core/sync/sync_ids.h"
+#include "features/shop/data/shop_repository_impl.h"
+
+namespace morvane {
+
+BillNumbers::BillNumbers(Services services) : m_services(std::move(services)) {}
+
+QString BillNumbers::prefixOf(const QString& invoicePrefix) {
+    QString kept;
+    for (const QChar c : invoicePrefix.trimmed().toUpper())
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-') kept.append(c);
+    return kept.isEmpty() ? QStringLiteral("INV") : kept;
+}
+
+BillNumbers::Series BillNumbers::series() const {
+    const std::shared_ptr<ShopModel> shop = m_services.shop.get(stowbox::Key(std::string(ShopRepositoryImpl::kShopKey)));
+    const QString prefix = prefixOf(shop ? shop->invoicePrefix : QString());
+    const QString device = SyncIds::deviceShortFromUuid(m_services.deviceId());
+    return {prefix, device, stowbox::Key((QStringLiteral("invoice_seq_") + prefix + u'_' + device).toStdString())};
+}
+
+std::int64_t BillNumbers::counter(const Series& series) const {
+    const std::optional<stowbox::Value> stored = m_services.settings.get(series.counterKey);
+    if (!stored || stored->isNull()) return 0;
+    if (!stored->is<std::int64_t>())
+        throw std::runtime_error("The bill counter " + series.counterKey.toString() + " holds no whole number");
+    return stored->as<std::int64_t>();
+}
+
+QString BillNumbers::localNo(const Series& series, std::int64_t sequence) const {
+    return SyncIds::billNo(series.device, series.prefix, sequence);
+}
+
+QCoro::Task<std::expected<QString, Failure>> BillNumbers::next() {
+    const InvoiceNumberApi server = m_services.server;
+    if (const std::optional<QString> fromServer = co_await server.next(m_services.sessionToken()))
+        co_return *fromServer;
+    co_return guardStoreCall([this] {
+        const Series current = series();
+        return localNo(current, counter(current) + 1);
+    });
+}
+
+void BillNumbers::commit(const QString& billNo) {
+    const QString number = billNo.trimmed();
+    if (number.isEmpty()) return;
+    try {
+        const Series current = series();
+        const std::int64_t n = counter(current);
+        for (std::int64_t i = n + 1; i <= n + 3; ++i) {
+            if (localNo(current, i) != number) continue;
+            m_services.settings.put(current.counterKey, stowbox::Value(i));
+            return;
+        }
+    } catch (const std::exception&) {
+        // A counter left behind stays where it was; the next number is checked against it again.
+    }
+}
+
+QCoro::Task<> BillNumbers::release(QString billNo) {
+    const QString number = billNo.trimmed();
+    if (number.isEmpty()) co_return;
+    try {
+        const Series current = series();
+        const std::int64_t n = counter(current);
+        if (n > 0 && localNo(current, n) == number) m_services.settings.put(current.counterKey, stowbox::Value(n - 1));
+    } catch (const std::exception&) {
+        // As for commit.
+    }
+    if (number.contains(u'/')) {
+        const InvoiceNumberApi server = m_services.server;
+        co_await server.release(m_services.sessionToken(), number);
+    }
+}
+
+}  // namespace morvane

@@ -1,0 +1,62 @@
+// Bill numbers: the server's next number first, else the next of this device's own counter.
+// Only local numbers move the counter; only server numbers are given back to the server.
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+
+#include "core/error/failure.h"
+#include "features/order/data/invoice_number_api.h"
+#include "features/shop/data/shop_model.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+// The counter "invoice_seq_" + prefix + "_" + device code in the box "settings" holds the sequence
+// of the last local number committed. A sale takes `next`, and then either `commit`s the number
+// or `release`s it; the sale engine keeps one sale in flight, so no lock is needed.
+class BillNumbers final {
+public:
+    struct Services {
+        stowbox::Box<stowbox::Value> settings;
+        stowbox::Box<ShopModel> shop;           // its invoice prefix
+        std::function<QString()> deviceId;     // the install id
+        std::function<QString()> sessionToken;  // empty when signed out
+        InvoiceNumberApi server;
+    };
+
+    explicit BillNumbers(Services services);
+
+    // The shop's invoice prefix kept to A-Z, 0-9 and "-", upper-cased; "INV" when none is left.
+    static QString prefixOf(const QString& invoicePrefix);
+
+    // The number for the next sale; the counter does not move. Fails only when the counter cannot
+    // be read.
+    QCoro::Task<std::expected<QString, Failure>> next();
+    // Moves the counter to a local number one to three ahead of it. Never fails.
+    void commit(const QString& billNo);
+    // Steps the counter back from its own last number, and gives a server number back to the
+    // server. Never fails.
+    QCoro::Task<> release(QString billNo);
+
+private:
+    struct Series {
+        QString prefix;
+        QString device;
+        stowbox::Key counterKey;
+    };
+
+    Series series() const;
+    std::int64_t counter(const Series& series) const;  // throws for a counter that is no integer
+    QString localNo(const Series& series, std::int64_t sequence) const;
+
+    Services m_services;
+};
+
+}  // namespace morvane

@@ -1,0 +1,50 @@
+// The one way a bill reaches the box "bills": stored together with its change stamp, so what the
+// sync push sends never misses a bill that is on disk.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "features/order/data/bill_model.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class ActivityLog;
+class SyncMeta;
+
+// The stamp and its queue record are written before the bill: a crash between the two leaves a
+// stamp that pushes the bill as it stood, never a stored bill the push does not know of; a put
+// that fails leaves the bill as it was. Box errors (stowbox::StowboxError) reach the caller.
+class BillWriter final {
+public:
+    // Copies name the same boxes; `syncMeta` and `activityLog` outlive the writer.
+    BillWriter(stowbox::Box<BillModel> bills, stowbox::Box<stowbox::Value> settings, SyncMeta& syncMeta,
+               ActivityLog& activityLog);
+
+    // The stored bill, or none.
+    std::shared_ptr<BillModel> stored(const QString& id) const;
+
+    // A sale, a credit note or an edited bill: stamped and stored, its deleted mark cleared, noted
+    // as the last bill and written to the activity log.
+    void save(const Bill& bill);
+    // A change the system makes to a stored bill (a void, returned quantities): stamped and
+    // stored, with no activity line.
+    void putStamped(std::shared_ptr<BillModel> model);
+
+private:
+    void audit(const Bill& bill, bool existed);
+
+    stowbox::Box<BillModel> m_bills;
+    stowbox::Box<stowbox::Value> m_settings;
+    SyncMeta& m_syncMeta;
+    ActivityLog& m_activityLog;
+};
+
+// A stored bill as the key it is stored under.
+stowbox::Key billKey(const QString& id);
+
+}  // namespace morvane

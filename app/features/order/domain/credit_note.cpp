@@ -1,0 +1,27 @@
+#include "features/order/domain/credit_note.h"
+
+#include <QUuid>
+
+namespace morvane {
+
+bool isCreditNote(const Bill& bill) {
+    return bill.total < -0.009 || bill.notes.contains(QLatin1String("CREDIT_NOTE"), Qt::CaseInsensitive);
+}
+
+QString creditNoteNo(const QString& saleBillNo, int count) {
+    QString kept;
+    for (const QChar c : saleBillNo)
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-')
+            kept.append(c);
+    return QStringLiteral("CN-") + kept + u'-' + QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
+}
+
+QString newCreditNoteId() {
+    return QStringLiteral("cn-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString creditNoteHeading(const QString& saleBillNo) {
+    return QStringLiteral("CREDIT_NOTE for ") + saleBillNo;
+}
+
+}  // namespace morvane

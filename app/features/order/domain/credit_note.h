@@ -1,0 +1,23 @@
+// How credit notes, the bills a return writes, are told apart and named.
+#pragma once
+
+#include <QString>
+
+#include "features/order/domain/bill.h"
+
+namespace morvane {
+
+// A credit note carries negative money and "CREDIT_NOTE" in its notes; either one marks it, as
+// the activity log, reports and customers' dues read it.
+bool isCreditNote(const Bill& bill);
+
+// "CN-" + the sale's number kept to letters, digits and "-" + "-" + the count, at least two digits.
+QString creditNoteNo(const QString& saleBillNo, int count);
+
+// "cn-" + a new version-4 UUID: unique however often the same lines come back.
+QString newCreditNoteId();
+
+// The first line of every credit note's notes.
+QString creditNoteHeading(const QString& saleBillNo);
+
+}  // namespace morvane

@@ -1,0 +1,53 @@
+// The two actions on a saved bill: voiding it (it stays in the history, its stock goes back) and
+// opening it in the sale in progress for editing. Both need the refund right, then the manager
+// PIN, and both ask first.
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+#include "core/widgets/confirm_action.h"
+#include "features/order/domain/bill.h"
+
+class QWidget;
+
+namespace morvane {
+
+class OrderBloc;
+class PermissionService;
+class SaleInProgress;
+
+class BillActions final {
+public:
+    // Everything outlives the actions.
+    struct Services {
+        const PermissionService& permissions;
+        // The manager's approval of the action ("void this bill"); false when refused or dismissed.
+        std::function<QCoro::Task<bool>(QWidget* context, QString action)> requireManagerPin;
+        std::function<QCoro::Task<bool>(QWidget* context, ConfirmRequest request)> confirm = askToConfirm;
+        OrderBloc& orders;
+        // Sent after a void: its stock is back, so the items and the stock ledger load again.
+        std::function<void()> reloadProducts;
+        std::function<void()> reloadStock;
+        SaleInProgress& sale;
+        std::function<void(const QString& location)> go;  // replaces the current location
+    };
+
+    explicit BillActions(Services services) : m_services(std::move(services)) {}
+
+    // True when the void was sent to the order list, whose state then tells how it went; false
+    // when the user was refused or backed out. `context` is any widget of the calling screen.
+    QCoro::Task<bool> voidBill(QWidget* context, Bill bill);
+    // Ends when the bill is in the sale and the billing counter shows, or the user stopped.
+    QCoro::Task<> edit(QWidget* context, Bill bill);
+
+private:
+    bool mayRefund(QWidget* context) const;
+
+    Services m_services;
+};
+
+}  // namespace morvane

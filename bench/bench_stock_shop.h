@@ -1,0 +1,94 @@
+// What the app's benchmarks stand on: an engine in a folder of its own where a sync costs what
+// the engine makes it cost, and the stock writer over it for a shop without recipes.
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/activity/activity_log.h"
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/clock.h"
+#include "features/inventory/data/inventory_repository_impl.h"
+#include "features/inventory/data/stock_lot_model_adapter.h"
+#include "features/inventory/data/stock_movement_model_adapter.h"
+#include "features/inventory/domain/recipe_sale_lookup.h"
+#include "features/inventory/domain/recipe_sale_poster.h"
+#include "features/product/data/product_model_adapter.h"
+#include "features/purchase/data/purchase_invoice_model_adapter.h"
+#include "stowbox/stowbox_impl.h"
+
+namespace morvane::bench {
+
+// The first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder that exists.
+inline QString benchFolder() {
+    if (const char* chosen = std::getenv("MORVANE_BENCH_DIR")) return QString::fromLocal8Bit(chosen);
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+// A shop without recipes: what the recipe subsystem answers before any recipe exists.
+class NoRecipes final : public RecipeSaleLookup, public RecipeSalePoster {
+public:
+    bool sellsFromRecipe(const QString&) const override { return false; }
+    bool hasSaleRecipe(const QString&, const QString&) const override { return false; }
+    double postedMenuQty(const QString&, const QString&) const override { return 0; }
+    std::optional<QString> shortageMessage(const QList<SaleStockLine>&) const override { return std::nullopt; }
+    std::expected<void, Failure> align(bool, const PostStockMovement&, const QString&,
+                                       const QList<SaleStockLine>&) override {
+        return {};
+    }
+};
+
+// An engine in a folder of its own with the stock records' adapters, ready before any box opens.
+struct BenchEngine {
+    BenchEngine() : folder(benchFolder() + QStringLiteral("/morvane-bench-XXXXXX")) {
+        engine.init(folder.path().toStdString());
+        engine.registerAdapter<ProductModel>(std::make_shared<ProductModelAdapter>());
+        engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
+        engine.registerAdapter<StockLotModel>(std::make_shared<StockLotModelAdapter>());
+        engine.registerAdapter<PurchaseInvoiceModel>(std::make_shared<PurchaseInvoiceModelAdapter>());
+    }
+    QTemporaryDir folder;  // declared first: it outlives the engine
+    stowbox::StowboxImpl engine;
+};
+
+// The stock writer and the services every store stamps and logs through.
+class BenchStockShop {
+public:
+    StockBoxes boxes() {
+        return {engine().openBox<ProductModel>("products"),
+                engine().openBox<StockMovementModel>("stock_movements"),
+                engine().openBox<StockLotModel>("stock_lots"),
+                engine().openBox<PurchaseInvoiceModel>("purchase_invoices"),
+                engine().openBox<stowbox::Value>("settings"),
+                engine().openBox<stowbox::Value>("sync_queue")};
+    }
+    stowbox::StowboxImpl& engine() { return m_store.engine; }
+    InventoryRepositoryImpl& repository() { return m_repository; }
+    SyncMeta& syncMeta() { return m_syncMeta; }
+    ActivityLog& activityLog() { return m_activityLog; }
+    const Clock& clock() const { return m_clock; }
+
+private:
+    BenchEngine m_store;
+    SystemClock m_clock;
+    NoRecipes m_recipes;
+    SyncQueue m_queue{engine().openBox<stowbox::Value>("sync_queue"), m_clock};
+    SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"), m_queue, m_clock};
+    ActivityLog m_activityLog{engine().openBox<stowbox::Value>("settings"), m_clock};
+    InventoryRepositoryImpl m_repository{boxes(),
+                                         {.syncMeta = m_syncMeta,
+                                          .clock = m_clock,
+                                          .activityLog = m_activityLog,
+                                          .tracksStock = [] { return true; },
+                                          .addNotice = [](const InboxNotice&) {},
+                                          .scheduleSync = [] {},
+                                          .recipes = m_recipes,
+                                          .recipePoster = m_recipes}};
+};
+
+}  // namespace morvane::bench

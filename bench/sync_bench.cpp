@@ -1,0 +1,195 @@
+// The sync engine at the size of a big shop: a snapshot pull of 10,000 products into a device
+// whose ledger holds 100,000 movements of them (every product's stock reconciled with its own
+// movements), the push list of 5,000 changed bills of 5 lines encoded as the push sends it, and
+// a push when nothing changed, which must not call the server. The database lives on the first
+// folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+#include "bench/bench_stock_shop.h"
+#include "core/business/business_profile_settings.h"
+#include "core/data/stowbox_database.h"
+#include "core/security/secure_store.h"
+#include "core/sync/bill_sync_json.h"
+#include "core/sync/pull_application.h"
+#include "core/sync/server_sync_exchange.h"
+#include "core/sync/sync_store_set.h"
+#include "features/inventory/data/stock_movement_model.h"
+#include "features/order/data/bill_model.h"
+#include "features/restaurant/data/restaurant_mode_settings.h"
+
+namespace {
+
+using namespace morvane;
+
+constexpr int kProducts = 10'000;
+constexpr int kMovementsPerProduct = 10;
+constexpr int kBills = 5'000;
+constexpr int kLines = 5;
+
+class BenchSecrets final : public SecureStore {
+public:
+    std::expected<std::optional<QString>, QString> get(const QString& key) override {
+        return m_entries.contains(key) ? std::optional(m_entries[key]) : std::nullopt;
+    }
+    std::expected<void, QString> set(const QString& key, const QString& value) override {
+        m_entries[key] = value;
+        return {};
+    }
+    std::expected<void, QString> remove(const QString& key) override {
+        m_entries.remove(key);
+        return {};
+    }
+
+private:
+    QMap<QString, QString> m_entries;
+};
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "app_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Runs the coroutine on the event loop to its end, as the UI thread would.
+template <class T>
+void runToEnd(QCoro::Task<T> task) {
+    application();
+    bool done = false;
+    const auto drive = [](QCoro::Task<T> work, bool& finished) -> QCoro::Task<> {
+        co_await std::move(work);
+        finished = true;
+    };
+    QCoro::Task<> driver = drive(std::move(task), done);
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+QString productId(int n) {
+    return QStringLiteral("product-%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+// The app's database with the stores the sync engine writes, and the engine itself, made once.
+class BenchSyncShop {
+public:
+    static BenchSyncShop& instance() {
+        static BenchSyncShop shop;
+        return shop;
+    }
+
+    SyncStores stores() { return syncStores.stores(); }
+
+    QTemporaryDir folder{bench::benchFolder() + QStringLiteral("/morvane-sync-bench-XXXXXX")};
+    BenchSecrets secrets;
+    stowbox::StowboxImpl engine;
+    bool opened = open();
+    SystemClock clock;
+    SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), queue, clock};
+    RestaurantModeSettings restaurantMode{StowboxDatabase::settingsBox()};
+    BusinessProfileSettings businessProfile{StowboxDatabase::settingsBox(), restaurantMode, clock};
+    SyncStoreSet syncStores{meta, queue, businessProfile, clock};
+    std::vector<PendingProductImage> pendingImages;
+
+private:
+    BenchSyncShop() = default;
+    bool open() {
+        application();
+        StowboxDatabase::init({engine, folder.path(), secrets, {}});
+        return true;
+    }
+};
+
+void BM_PullOf10kProductsOver100kMovements(benchmark::State& state) {
+    BenchSyncShop& shop = BenchSyncShop::instance();
+    if (StowboxDatabase::stockMovementBox().length() < std::size_t(kProducts) * kMovementsPerProduct) {
+        stowbox::Box<StockMovementModel>::Entries movements;
+        for (int p = 0; p < kProducts; ++p)
+            for (int m = 0; m < kMovementsPerProduct; ++m) {
+                auto movement = std::make_shared<StockMovementModel>();
+                movement->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                movement->productId = productId(p);
+                movement->type = m == 0 ? QStringLiteral("opening") : QStringLiteral("sale");
+                movement->quantity = m == 0 ? 100 : 1;
+                movement->createdAt = 1'700'000'000'000 + m;
+                movements.emplace_back(stowbox::Key(movement->id.toStdString()), std::move(movement));
+            }
+        StowboxDatabase::stockMovementBox().putAll(std::move(movements));
+    }
+    SyncJson products = SyncJson::array();
+    for (int p = 0; p < kProducts; ++p)
+        products.push_back({{"id", productId(p).toStdString()},
+                            {"name", "Basmati rice premium " + std::to_string(p % 5 + 1) + " kg"},
+                            {"barcode", "890" + std::to_string(1'000'000'000 + p)},
+                            {"price", 40.0 + p % 300},
+                            {"stock", 91.0},
+                            {"category", "Grocery"},
+                            {"gst_rate", 5.0},
+                            {"updated_at_ms", 1'700'000'100'000},
+                            {"version", 3}});
+    const SyncJson pull{{"products", products}};
+    PullApplication application(shop.stores(), shop.pendingImages, [] {});
+    for (auto _ : state) runToEnd(application.apply(pull, {}));
+    state.counters["products"] = kProducts;
+    state.counters["movements"] = double(StowboxDatabase::stockMovementBox().length());
+}
+BENCHMARK(BM_PullOf10kProductsOver100kMovements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PushListOf5kChangedBills(benchmark::State& state) {
+    BenchSyncShop& shop = BenchSyncShop::instance();
+    if (StowboxDatabase::billBox().length() < std::size_t(kBills)) {
+        stowbox::Box<BillModel>::Entries bills;
+        for (int n = 0; n < kBills; ++n) {
+            Bill bill{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                      .billNo = QStringLiteral("INV-A1B2-%1").arg(n + 1, 4, 10, QLatin1Char('0')),
+                      .createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + n)};
+            for (int i = 0; i < kLines; ++i)
+                bill.items.append({.productId = productId((n * 7 + i) % kProducts),
+                                   .name = QStringLiteral("Basmati rice premium 5 kg"),
+                                   .price = 420,
+                                   .quantity = 1.0 + i % 3,
+                                   .hsnCode = QStringLiteral("1006"),
+                                   .gstRate = 5});
+            bill.subtotal = bill.total = bill.cashAmount = 2'520;
+            bills.emplace_back(stowbox::Key(bill.id.toStdString()), std::make_shared<BillModel>(BillModel::fromEntity(bill)));
+        }
+        StowboxDatabase::billBox().putAll(std::move(bills));
+    }
+    for (auto _ : state) {
+        QCoro::Task<SyncJson> building = billsPayload(0, true, shop.meta);
+        SyncJson list;
+        runToEnd([](QCoro::Task<SyncJson> work, SyncJson& into) -> QCoro::Task<> { into = co_await std::move(work); }(
+            std::move(building), list));
+        const std::string body = SyncJson{{"push_id", "bench"}, {"bills", std::move(list)}}.dump();
+        benchmark::DoNotOptimize(body.size());
+    }
+    state.counters["bills"] = kBills;
+}
+BENCHMARK(BM_PushListOf5kChangedBills)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PushWithNothingChangedCallsNoServer(benchmark::State& state) {
+    BenchSyncShop& shop = BenchSyncShop::instance();
+    // Nowhere to go: a push that sent anything would fail.
+    qputenv("MORVANE_SERVER_URL", "http://127.0.0.1:9");
+    shop.meta.setLastPushMs(shop.clock.nowMs() + 60'000);
+    ServerSyncExchange exchange(shop.stores(), {});
+    SyncResult result;
+    for (auto _ : state) {
+        runToEnd([](ServerSyncExchange& e, SyncResult& into) -> QCoro::Task<> {
+            into = co_await e.push(QStringLiteral("bench-token"), false);
+        }(exchange, result));
+        if (result.message != QLatin1String("Nothing to push")) state.SkipWithError("the push called the server");
+    }
+}
+BENCHMARK(BM_PushWithNothingChangedCallsNoServer)->Unit(benchmark::kMillisecond);
+
+}  // namespace

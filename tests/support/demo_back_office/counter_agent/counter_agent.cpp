@@ -1,0 +1,163 @@
+#include "tests/support/demo_back_office/counter_agent/counter_agent.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSocketNotifier>
+#include <QUuid>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/app_services.h"
+#include "core/data/stowbox_database.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/order/data/bill_model.h"
+#include "features/order/domain/order_repository.h"
+#include "features/product/data/product_model.h"
+#include "features/product/domain/product_repository.h"
+
+namespace morvane::demo {
+
+namespace {
+
+QString textOf(const nlohmann::ordered_json& command, const char* key) {
+    return QString::fromStdString(command.value(key, std::string()));
+}
+
+// An address where no server answers: the counter's network is down.
+constexpr const char* kNowhere = "http://127.0.0.1:9";
+
+}  // namespace
+
+CounterAgent::CounterAgent(AppServices& services, ProductRepository& products, InventoryRepository& inventory,
+                           OrderRepository& orders, QByteArray serverUrl)
+    : m_services(services),
+      m_products(products),
+      m_inventory(inventory),
+      m_orders(orders),
+      m_serverUrl(std::move(serverUrl)) {}
+
+void CounterAgent::listen() {
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(input, &QSocketNotifier::activated, this, [this, input] {
+        char buffer[4096];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            input->setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        take(QByteArray(buffer, static_cast<qsizetype>(count)));
+    });
+}
+
+void CounterAgent::take(const QByteArray& bytes) {
+    m_pending += bytes;
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        Json command = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
+        if (command.is_object()) m_commands.push_back(std::move(command));
+    }
+    if (!m_running) runQueue();
+}
+
+QCoro::Task<> CounterAgent::runQueue() {
+    m_running = true;
+    while (!m_commands.empty()) {
+        Json command = std::move(m_commands.front());
+        m_commands.pop_front();
+        Json answer;
+        try {
+            answer = co_await run(std::move(command));
+        } catch (const std::exception& error) {
+            answer = {{"error", error.what()}};
+        }
+        std::fputs((answer.dump() + "\n").c_str(), stdout);
+        std::fflush(stdout);  // read by the test line by line
+    }
+    m_running = false;
+}
+
+QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
+    const std::string what = command.value("do", std::string());
+    if (what == "product") co_return addProduct(command);
+    if (what == "price") co_return changePrice(command);
+    if (what == "sale") co_return co_await sell(std::move(command));
+    if (what == "offline") {
+        qputenv("MORVANE_SERVER_URL", kNowhere);
+        co_return Json{{"ok", true}};
+    }
+    if (what == "online") {
+        qputenv("MORVANE_SERVER_URL", m_serverUrl);
+        co_return Json{{"ok", true}};
+    }
+    if (what == "sync") {
+        const SyncResult result = co_await m_services.sync.syncNow({.force = true});
+        co_return Json{{"ok", result.ok}, {"message", result.message.toStdString()}};
+    }
+    if (what == "state") co_return state();
+    co_return Json{{"error", "no such command: " + what}};
+}
+
+CounterAgent::Json CounterAgent::addProduct(const Json& command) {
+    const Product product{.id = textOf(command, "id"), .name = textOf(command, "name"),
+                          .price = command.value("price", 0.0)};
+    if (const auto added = m_products.addProduct(product); !added) return {{"error", added.error().message.toStdString()}};
+    const auto opened = m_inventory.createMovement(
+        {.productId = product.id, .type = StockMovementType::opening, .quantity = command.value("stock", 0.0)});
+    if (!opened) return {{"error", opened.error().message.toStdString()}};
+    return {{"ok", true}};
+}
+
+CounterAgent::Json CounterAgent::changePrice(const Json& command) {
+    const std::shared_ptr<ProductModel> stored =
+        StowboxDatabase::productBox().get(stowbox::Key(textOf(command, "id").toStdString()));
+    if (!stored) return {{"error", "no such product"}};
+    Product changed = *stored;
+    changed.price = command.value("price", 0.0);
+    if (const auto updated = m_products.updateProduct(changed); !updated)
+        return {{"error", updated.error().message.toStdString()}};
+    return {{"ok", true}};
+}
+
+QCoro::Task<CounterAgent::Json> CounterAgent::sell(Json command) {
+    const std::expected<QString, Failure> number = co_await m_orders.nextBillNo();
+    if (!number) co_return Json{{"error", number.error().message.toStdString()}};
+    Bill bill{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+              .billNo = *number,
+              .createdAt = QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch())};
+    QList<SaleStockLine> stock;
+    for (const Json& item : command.value("items", Json::array())) {
+        const QString id = textOf(item, "id");
+        const double qty = item.value("qty", 0.0);
+        const std::shared_ptr<ProductModel> product = StowboxDatabase::productBox().get(stowbox::Key(id.toStdString()));
+        if (!product) co_return Json{{"error", "no such product: " + id.toStdString()}};
+        bill.items.append({.productId = id, .name = product->name, .price = product->price, .quantity = qty});
+        bill.subtotal += product->price * qty;
+        stock.append({.productId = id, .quantity = qty});
+    }
+    bill.total = bill.cashAmount = bill.subtotal;
+    if (const auto saved = m_orders.saveBill(bill); !saved) co_return Json{{"error", saved.error().message.toStdString()}};
+    if (const auto moved = m_inventory.applySale(true, bill.billNo, stock); !moved)
+        co_return Json{{"error", moved.error().message.toStdString()}};
+    m_orders.commitBillNo(bill.billNo);
+    co_return Json{{"ok", true}, {"id", bill.id.toStdString()}, {"bill_no", bill.billNo.toStdString()}};
+}
+
+CounterAgent::Json CounterAgent::state() const {
+    Json products = Json::object();
+    for (const std::shared_ptr<ProductModel>& product : StowboxDatabase::productBox().values())
+        products[product->id.toStdString()] = {
+            {"name", product->name.toStdString()}, {"price", product->price}, {"stock", product->stock}};
+    Json bills = Json::array();
+    for (const std::shared_ptr<BillModel>& bill : StowboxDatabase::billBox().values())
+        bills.push_back({{"id", bill->id.toStdString()}, {"bill_no", bill->billNo.toStdString()}});
+    return {{"products", products},
+            {"bills", bills},
+            {"notice", m_services.syncMeta.conflictNotice().toStdString()},
+            {"unsynced", m_services.syncQueue.unsyncedCount()}};
+}
+
+}  // namespace morvane::demo

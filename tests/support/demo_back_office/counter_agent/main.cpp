@@ -1,0 +1,85 @@
+// A counter of the program for the test of two counters: the app's services over a database in
+// the given folder, signed in with the given session, driven by JSON lines (see CounterAgent).
+// Usage: demo_counter_agent FOLDER SERVER_URL TOKEN USER_JSON
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app_services.h"
+#include "core/auth/auth_session.h"
+#include "core/data/stowbox_database.h"
+#include "core/media/picture_folders.h"
+#include "core/service_locator.h"
+#include "features/inventory/data/inventory_repository_impl.h"
+#include "features/order/domain/order_repository.h"
+#include "features/product/domain/product_repository.h"
+#include "stowbox/stowbox_impl.h"
+#include "tests/support/demo_back_office/counter_agent/counter_agent.h"
+#include "tests/support/demo_back_office/counter_agent/file_secure_store.h"
+#include "tests/support/fake_recipe_sales.h"
+
+using namespace morvane;
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fputs("usage: demo_counter_agent FOLDER SERVER_URL TOKEN USER_JSON\n", stderr);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QByteArray server = argv[2];
+    qputenv("MORVANE_SERVER_URL", server);
+    try {
+        demo::FileSecureStore secrets(folder + QStringLiteral("/secrets.json"));
+        stowbox::StowboxImpl engine;
+        StowboxDatabase::init({engine, folder, secrets, {}});
+        PictureFolders::setRoot(folder);
+        AppServices services(nullptr);
+        services.restaurantMode.hydrate();
+        services.businessProfile.hydrate();
+        AuthSession::instance().configure(secrets, {});
+        AuthSession::instance().load();
+        if (!AuthSession::instance().isLoggedIn()) {
+            const std::optional<AuthUser> user = AuthUser::fromJson(nlohmann::ordered_json::parse(argv[4]));
+            if (!user) throw std::runtime_error("the user is not readable");
+            AuthSession::instance().save(QString::fromLatin1(argv[3]), *user);
+        }
+
+        ServiceLocator& locator = sl();
+        initServiceLocator(locator, services);
+        test::FakeRecipeSales recipes;  // this counter sells nothing from recipes
+        locator.registerLazySingleton<InventoryRepository, InventoryRepositoryImpl>([&] {
+            return std::make_unique<InventoryRepositoryImpl>(
+                StockBoxes::ofDatabase(), InventoryRepositoryImpl::Services{.syncMeta = services.syncMeta,
+                                                                            .clock = services.clock,
+                                                                            .activityLog = services.activityLog,
+                                                                            .tracksStock = [] { return true; },
+                                                                            .addNotice = [](const InboxNotice&) {},
+                                                                            .scheduleSync = [&services] {
+                                                                                services.sync.scheduleSync();
+                                                                            },
+                                                                            .recipes = recipes,
+                                                                            .recipePoster = recipes});
+        });
+        // A counter killed in the middle of a stock change settles it first, as the program does.
+        dynamic_cast<InventoryRepositoryImpl&>(locator.get<InventoryRepository>()).prepareAtStart();
+
+        demo::CounterAgent agent(services, locator.get<ProductRepository>(), locator.get<InventoryRepository>(),
+                                 locator.get<OrderRepository>(), server);
+        agent.listen();
+        std::fputs("{\"ready\":true}\n", stdout);
+        std::fflush(stdout);
+        const int code = app.exec();
+        // Ended by its test: the process goes without taking its services down one by one.
+        std::fflush(stdout);
+        std::_Exit(code);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "demo_counter_agent: %s\n", error.what());
+        return 1;
+    }
+}

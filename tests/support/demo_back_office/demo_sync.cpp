@@ -1,0 +1,107 @@
+#include "tests/support/demo_back_office/demo_sync.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+#include <stdexcept>
+
+#include "tests/support/demo_back_office/demo_json_file.h"
+
+namespace morvane::demo {
+
+using Json = nlohmann::ordered_json;
+using test::RecordedRequest;
+using test::ScriptedReply;
+
+namespace {
+
+// A counter is known by its session: each sign-in is another counter.
+QString deviceOf(const RecordedRequest& request) {
+    const QByteArray token = request.header("X-Api-Token").value_or(QByteArray());
+    return QString::fromLatin1(QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+std::int64_t queryNumber(const RecordedRequest& request, const char* key) {
+    return request.query.queryItemValue(QString::fromLatin1(key)).toLongLong();
+}
+
+ScriptedReply badBody() {
+    return ScriptedReply::json(400, {{"ok", false}, {"error", "The push is not a JSON object"}, {"code", "BAD_PUSH"}});
+}
+
+}  // namespace
+
+DemoSync::DemoSync(QString file, const DemoShop& accounts, std::function<void(const QString&)> say, Clock clock)
+    : m_file(std::move(file)),
+      m_accounts(accounts),
+      m_say(std::move(say)),
+      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    const auto read = readJsonFile(m_file);
+    if (!read) throw std::runtime_error(read.error().toStdString());
+    if (!*read) return;
+    const Json& shops = (**read).value("shops", Json::object());
+    for (auto it = shops.begin(); it != shops.end(); ++it)
+        m_shops.emplace(std::stoi(it.key()), DemoSyncShop(it.value()));
+}
+
+void DemoSync::serveOn(test::FakeBackOffice& server) {
+    server.on("POST", QStringLiteral("/api/sync_push"), [this](const RecordedRequest& r) { return push(r); });
+    server.on("GET", QStringLiteral("/api/sync_pull"), [this](const RecordedRequest& r) { return pull(r); });
+    server.on("GET", QStringLiteral("/api/sync_image"), [this](const RecordedRequest& r) { return image(r); });
+}
+
+DemoSyncShop& DemoSync::shopOf(const DemoAccount& account) {
+    return m_shops.try_emplace(account.id).first->second;
+}
+
+bool DemoSync::save() {
+    Json shops = Json::object();
+    for (const auto& [id, shop] : m_shops) shops[std::to_string(id)] = shop.document();
+    const auto written = writeJsonFileWhole(m_file, {{"shops", shops}});
+    if (!written) m_say(written.error());
+    return bool(written);
+}
+
+ScriptedReply DemoSync::push(const RecordedRequest& request) {
+    const DemoAccount* account = m_accounts.signedInAccount(request);
+    if (!account) return DemoShop::sessionEnded();
+    const Json body = request.json();
+    if (!body.is_object()) return badBody();
+    Json reply = shopOf(*account).push(body, deviceOf(request), m_clock());
+    if (!save())
+        return ScriptedReply::json(503, {{"ok", false}, {"error", "The demo server could not save"}, {"code", "NOT_SAVED"}});
+    reply["ok"] = true;
+    return ScriptedReply::json(200, reply);
+}
+
+ScriptedReply DemoSync::pull(const RecordedRequest& request) {
+    const DemoAccount* account = m_accounts.signedInAccount(request);
+    if (!account) return DemoShop::sessionEnded();
+    DemoSyncShop& shop = shopOf(*account);
+    const QString section = request.query.queryItemValue(QStringLiteral("section"));
+    if (section == QLatin1String("restaurant")) return ScriptedReply::json(200, {{"ok", true}, {"restaurant", shop.restaurant()}});
+    if (section == QLatin1String("history"))
+        return ScriptedReply::json(
+            200, shop.history({.billsBeforeMs = queryNumber(request, "before_bills_ms"),
+                               .billsBeforeId = request.query.queryItemValue(QStringLiteral("before_bills_id")),
+                               .movesBeforeMs = queryNumber(request, "before_moves_ms"),
+                               .movesBeforeId = request.query.queryItemValue(QStringLiteral("before_moves_id"))}));
+    const Json reply = shop.pull({.sinceMs = queryNumber(request, "since_ms"),
+                                  .cursor = queryNumber(request, "cursor"),
+                                  .fast = request.query.queryItemValue(QStringLiteral("fast")) == QLatin1String("1")},
+                                 deviceOf(request), m_clock());
+    save();  // the counter's last pull, for the others' peer list; a failure loses nothing else
+    return ScriptedReply::json(200, reply);
+}
+
+ScriptedReply DemoSync::image(const RecordedRequest& request) const {
+    const DemoAccount* account = m_accounts.signedInAccount(request);
+    if (!account) return DemoShop::sessionEnded();
+    const auto shop = m_shops.find(account->id);
+    const std::optional<QByteArray> bytes =
+        shop == m_shops.end() ? std::nullopt : shop->second.picture(request.query.queryItemValue(QStringLiteral("id")));
+    if (!bytes) return ScriptedReply::json(404, {{"ok", false}, {"error", "No such picture"}});
+    return ScriptedReply{200, *bytes, {{"Content-Type", "image/jpeg"}}};
+}
+
+}  // namespace morvane::demo

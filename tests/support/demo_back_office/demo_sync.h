@@ -1,0 +1,43 @@
+// The demo server's sync routes: the push of every counter's changes, the pull of the other
+// counters' changes (events, snapshots, history pages and the restaurant floor) and the product
+// pictures, one set of data per shop, kept in a file of its own beside the shop's state.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+
+#include "tests/support/demo_back_office/demo_shop.h"
+#include "tests/support/demo_back_office/demo_sync_shop.h"
+#include "tests/support/fake_back_office.h"
+
+namespace morvane::demo {
+
+class DemoSync final {
+public:
+    using Clock = std::function<std::int64_t()>;  // epoch milliseconds
+
+    // Reads what `file` holds (throws std::runtime_error naming it when it cannot: a damaged file
+    // is never taken for an empty one and written over). `accounts` tells whose shop a signed-in
+    // call belongs to and outlives this object; `say` gets the lines for the person running it.
+    DemoSync(QString file, const DemoShop& accounts, std::function<void(const QString&)> say, Clock clock = {});
+
+    // POST "/api/sync_push", GET "/api/sync_pull" and GET "/api/sync_image".
+    void serveOn(test::FakeBackOffice& server);
+
+private:
+    test::ScriptedReply push(const test::RecordedRequest& request);
+    test::ScriptedReply pull(const test::RecordedRequest& request);
+    test::ScriptedReply image(const test::RecordedRequest& request) const;
+    DemoSyncShop& shopOf(const DemoAccount& account);
+    bool save();
+
+    QString m_file;
+    const DemoShop& m_accounts;
+    std::function<void(const QString&)> m_say;
+    Clock m_clock;
+    std::map<int, DemoSyncShop> m_shops;  // by account id
+};
+
+}  // namespace morvane::demo

@@ -1,0 +1,84 @@
+// One shop's synced data as the demo server keeps it: every record its counters pushed with its
+// version, the log of changes that pulls read from a cursor, the bill numbers it gives out, the
+// stock it counts from every movement, and the product pictures.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+
+namespace morvane::demo {
+
+// What a pull asks for, read from its query.
+struct DemoPullQuery {
+    std::int64_t sinceMs = 0;
+    std::int64_t cursor = 0;
+    bool fast = false;
+};
+
+// Where the older bills and movements of a fast first pull continue.
+struct DemoHistoryCursor {
+    std::int64_t billsBeforeMs = 0;
+    QString billsBeforeId;
+    std::int64_t movesBeforeMs = 0;
+    QString movesBeforeId;
+};
+
+// A plain value: the whole of it is one JSON document, which the server writes whole after every
+// change. Nothing here throws for what a counter sends; records it cannot read are left out.
+class DemoSyncShop final {
+public:
+    using Json = nlohmann::ordered_json;
+    // A kind of record and how it travels.
+    struct Kind;
+
+    // Pulls answer at most this many changes; the counter asks again from the new cursor.
+    static constexpr std::size_t kEventsPerPull = 1'000;
+    // A fast first pull carries this many of the newest bills and movements; history pages the
+    // older ones.
+    static constexpr std::size_t kFastRecords = 200;
+
+    explicit DemoSyncShop(Json document = Json::object());
+    const Json& document() const { return m_doc; }
+
+    // A push of `device` (the counter's session): the reply without "ok". A push id seen before
+    // gets the reply it got then, so a retry changes nothing.
+    Json push(const Json& body, const QString& device, std::int64_t nowMs);
+    // The changes since the query's cursor, or a snapshot of everything when it has none.
+    Json pull(const DemoPullQuery& query, const QString& device, std::int64_t nowMs);
+    // A page of bills and movements older than the cursor.
+    Json history(const DemoHistoryCursor& cursor) const;
+    Json restaurant() const;
+    std::optional<QByteArray> picture(const QString& productId) const;
+
+private:
+    // The stock a counter holds once it has taken the changes up to `upToSeq`: those, and its
+    // own movements whenever it made them, since it counted those as it made them.
+    struct StockView {
+        QString device;
+        std::int64_t upToSeq = 0;
+    };
+
+    // Writes one pushed record into the reply's lists; for a movement new to the server, the
+    // product and the stock it moved.
+    Json writeRecord(const Kind& kind, const Json& incoming, const QString& device, Json& reply, const Json& pushMoves);
+    void writeShop(const Json& shop);
+    void logChange(const char* eventType, const QString& id, bool deleted, std::int64_t nowMs);
+    // A record as counters read it; a product's stock as `view` sees it (every movement without one).
+    Json outgoing(const Kind& kind, const QString& id, const Json& record, const StockView* view = nullptr,
+                  double stockAdjustment = 0) const;
+    double stockOf(const QString& productId, const StockView* view = nullptr) const;
+    Json list(const Kind& kind) const;
+    Json newest(const Kind& kind, std::size_t count, Json& history, const char* beforeMs, const char* beforeId) const;
+    Json peers(const QString& device) const;
+    QString renamed(const QString& billNo);
+
+    Json m_doc;
+    std::int64_t m_nowMs = 0;  // of the call being answered
+};
+
+}  // namespace morvane::demo

@@ -1,0 +1,84 @@
+#include "tests/support/demo_back_office/demo_sync.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/auth/auth_api.h"
+#include "core/auth/auth_session.h"
+#include "core/data/stowbox_database.h"
+#include "features/product/data/product_model.h"
+#include "tests/support/started_task.h"
+#include "tests/support/sync_test_shop.h"
+
+namespace morvane {
+namespace {
+
+using test::finish;
+
+// The program's own sync exchange against the demo server's routes.
+class DemoSyncTest : public ::testing::Test {
+protected:
+    DemoSyncTest() {
+        restart();
+        const LoginResult session =
+            finish(AuthApi(HttpClient()).login(m_accounts->credentials().username, m_accounts->credentials().password));
+        AuthSession::instance().save(session.token, session.user);
+        m_token = session.token;
+    }
+
+    // A new server process over the same files.
+    void restart() {
+        m_sync.reset();
+        m_accounts.reset();
+        const auto quiet = [](const QString&) {};
+        m_accounts = std::make_unique<demo::DemoShop>(m_folder.filePath(QStringLiteral("state.json")), quiet);
+        m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("sync.json")), *m_accounts, quiet,
+                                                  [this] { return m_serverMs; });
+        m_accounts->serveOn(shop.server);
+        m_sync->serveOn(shop.server);
+    }
+
+    test::SyncTestShop shop;
+    QTemporaryDir m_folder;
+    std::unique_ptr<demo::DemoShop> m_accounts;
+    std::unique_ptr<demo::DemoSync> m_sync;
+    std::int64_t m_serverMs = 50'000;
+    QString m_token;
+};
+
+TEST_F(DemoSyncTest, WhatACounterPushedComesBackAfterARestartPictureAndAll) {
+    const QString photo = shop.pictures.write("product_images/tea.png", test::pictureBytes({12, 12}, "png"));
+    shop.storeProduct({.id = "p1", .name = "Tea", .price = 10, .stock = 4, .imagePath = photo}, 500);
+    shop.clock.setNowMs(1'000);
+    const SyncResult pushed = finish(shop.exchange.push(m_token, true));
+    ASSERT_TRUE(pushed.ok) << pushed.message.toStdString();
+    EXPECT_EQ(shop.meta.docVersion("product", "p1"), 2);  // the record, then its photo
+
+    restart();
+    StowboxDatabase::productBox().clear();
+    const SyncResult pulled = finish(shop.exchange.pull(m_token, {.sinceMsOverride = 0}));
+    ASSERT_TRUE(pulled.ok) << pulled.message.toStdString();
+    const std::optional<Product> back = shop.product("p1");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, "Tea");
+    EXPECT_EQ(back->stock, 4);
+    ASSERT_TRUE(back->imagePath);
+    EXPECT_NE(*back->imagePath, photo);  // fetched anew from the server
+    EXPECT_TRUE(QFileInfo::exists(*back->imagePath));
+    EXPECT_EQ(shop.meta.lastSyncMs(), m_serverMs);
+}
+
+TEST_F(DemoSyncTest, ACallWithoutItsSessionIsRefusedAndSignsOut) {
+    shop.storeProduct({.id = "p1", .name = "Tea"}, 500);
+    const SyncResult refused = finish(shop.exchange.push(QStringLiteral("not-a-session"), true));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "Unauthorized");
+    EXPECT_FALSE(AuthSession::instance().isLoggedIn());
+}
+
+}  // namespace
+}  // namespace morvane

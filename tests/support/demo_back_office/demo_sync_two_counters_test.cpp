@@ -1,0 +1,185 @@
+// Two counters of one shop, each its own process with its own database and session, syncing
+// through the demo server: one is offline for a while and killed mid-way, and afterwards both hold
+// the same bills once each under numbers no other bill has, the same stock, and the conflict that
+// came of two edits of one product is told on the counter whose copy lost.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "core/auth/auth_api.h"
+#include "core/sync/sync_ids.h"
+#include "tests/support/demo_back_office/demo_invoice_numbers.h"
+#include "tests/support/demo_back_office/demo_shop.h"
+#include "tests/support/demo_back_office/demo_sync.h"
+#include "tests/support/fake_back_office.h"
+#include "tests/support/started_task.h"
+#include "tests/support/temp_shop_database.h"
+
+namespace morvane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A sync under both sanitizers, through a loaded machine, may take a while; a counter that never
+// answers fails the test instead of hanging it.
+constexpr int kAnswerWithinMs = 120'000;
+
+class Counter final {
+public:
+    Counter(QString folder, QUrl server, LoginResult session)
+        : m_folder(std::move(folder)), m_server(std::move(server)), m_session(std::move(session)) {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { m_output += m_process.readAllStandardOutput(); });
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~Counter() { kill(); }
+
+    void start() {
+        m_output.clear();
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/demo_counter_agent"),
+                        {m_folder, m_server.toString(), m_session.token,
+                         QString::fromStdString(m_session.user.toJson().dump())});
+        if (!m_process.waitForStarted()) throw std::runtime_error("the counter did not start");
+        if (!nextLine().value("ready", false)) throw std::runtime_error("the counter did not get ready");
+    }
+    Json send(const Json& command) {
+        m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
+        Json answer = nextLine();
+        if (answer.contains("error")) ADD_FAILURE() << command.dump() << " → " << answer.dump();
+        return answer;
+    }
+    Json sync() {
+        const Json answer = send({{"do", "sync"}});
+        EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+        return answer;
+    }
+    // Gone at once, as when the computer loses power: nothing of it runs to an end.
+    void kill() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    Json nextLine() {
+        if (!QTest::qWaitFor([this] { return m_output.contains('\n') || m_process.state() == QProcess::NotRunning; },
+                             kAnswerWithinMs) ||
+            !m_output.contains('\n'))
+            throw std::runtime_error("the counter gave no answer");
+        const qsizetype end = m_output.indexOf('\n');
+        const QByteArray line = m_output.left(end);
+        m_output.remove(0, end + 1);
+        return Json::parse(line.constBegin(), line.constEnd());
+    }
+
+    QString m_folder;
+    QUrl m_server;
+    LoginResult m_session;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+class TwoCountersTest : public ::testing::Test {
+protected:
+    TwoCountersTest() {
+        const auto quiet = [](const QString&) {};
+        const QString stateFile = m_folder.filePath(QStringLiteral("server/state.json"));
+        m_accounts = std::make_unique<demo::DemoShop>(stateFile, quiet);
+        m_numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile, *m_accounts);
+        m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("server/sync.json")), *m_accounts, quiet);
+        m_accounts->serveOn(m_server);
+        m_numbers->serveOn(m_server);
+        m_sync->serveOn(m_server);
+        m_server.becomeBackOffice();
+        // Two sign-ins of the shop's account: two counters with sessions of their own.
+        const demo::DemoShop::Credentials& login = m_accounts->credentials();
+        for (const char* name : {"counter-a", "counter-b"}) {
+            const LoginResult session = test::finish(AuthApi(HttpClient()).login(login.username, login.password));
+            m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server.url(), session));
+            m_counters.back()->start();
+        }
+    }
+
+    Counter& a() { return *m_counters[0]; }
+    Counter& b() { return *m_counters[1]; }
+
+    test::TempShopDatabase m_database;  // the session store this process's sign-ins go through
+    QTemporaryDir m_folder;
+    test::FakeBackOffice m_server;
+    std::unique_ptr<demo::DemoShop> m_accounts;
+    std::unique_ptr<demo::DemoInvoiceNumbers> m_numbers;
+    std::unique_ptr<demo::DemoSync> m_sync;
+    std::vector<std::unique_ptr<Counter>> m_counters;
+};
+
+std::set<std::string> billIdsOf(const Json& state) {
+    std::set<std::string> ids;
+    for (const Json& bill : state["bills"]) ids.insert(bill["id"].get<std::string>());
+    return ids;
+}
+
+TEST_F(TwoCountersTest, AfterAnOfflineCounterIsKilledAndBackBothHoldTheSameBillsAndStock) {
+    // Counter A opens the shop's catalogue; B takes it over.
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
+    a().sync();
+    b().sync();
+    ASSERT_EQ(b().send({{"do", "state"}})["products"]["tea"]["stock"], 20.0);
+
+    // B's network goes; both go on selling, and both change the price of tea.
+    b().send({{"do", "offline"}});
+    std::set<std::string> sold;
+    for (int sale = 0; sale < 2; ++sale)
+        sold.insert(a().send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 3.0}}}}})["id"].get<std::string>());
+    a().send({{"do", "price"}, {"id", "tea"}, {"price", 11.0}});
+    // Its bills went ahead with the live push: sent again with the push, they are no conflict.
+    EXPECT_EQ(a().sync()["message"], "Synced");
+    b().send({{"do", "product"}, {"id", "sugar"}, {"name", "Sugar"}, {"price", 40.0}, {"stock", 5.0}});
+    for (int sale = 0; sale < 3; ++sale) {
+        const Json bill = b().send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 1.0}}, {{"id", "sugar"}, {"qty", 1.0}}}}});
+        EXPECT_TRUE(SyncIds::isProvisional(QString::fromStdString(bill["bill_no"].get<std::string>()))) << bill.dump();
+        sold.insert(bill["id"].get<std::string>());
+    }
+    b().send({{"do", "price"}, {"id", "tea"}, {"price", 12.0}});
+    EXPECT_FALSE(b().send({{"do", "sync"}})["ok"]);
+
+    // B is killed with everything unsent, and started again on the same data.
+    b().kill();
+    b().start();
+    b().send({{"do", "online"}});
+    const Json bSynced = b().sync();
+    // B's price edit was made on an older copy than A's: A's copy was kept, and B says so.
+    EXPECT_EQ(bSynced["message"], "Another device saved Tea. That copy was kept.");
+    a().sync();
+    b().sync();
+
+    const Json stateA = a().send({{"do", "state"}});
+    const Json stateB = b().send({{"do", "state"}});
+    EXPECT_EQ(billIdsOf(stateA), sold);
+    EXPECT_EQ(billIdsOf(stateB), sold);
+    EXPECT_EQ(stateA["bills"].size(), sold.size());
+    std::set<std::string> numbers;
+    for (const Json& bill : stateA["bills"]) {
+        const std::string number = bill["bill_no"].get<std::string>();
+        EXPECT_FALSE(SyncIds::isProvisional(QString::fromStdString(number))) << number;
+        EXPECT_TRUE(numbers.insert(number).second) << number << " twice";
+    }
+    std::set<std::string> numbersOnB;
+    for (const Json& bill : stateB["bills"]) numbersOnB.insert(bill["bill_no"].get<std::string>());
+    EXPECT_EQ(numbersOnB, numbers);
+
+    EXPECT_EQ(stateA["products"], stateB["products"]);
+    EXPECT_EQ(stateA["products"]["tea"]["stock"], 20.0 - 6 - 3);
+    EXPECT_EQ(stateA["products"]["sugar"]["stock"], 5.0 - 3);
+    EXPECT_EQ(stateA["products"]["tea"]["price"], 11.0);
+    EXPECT_EQ(stateA["unsynced"], 0);
+    EXPECT_EQ(stateB["unsynced"], 0);
+}
+
+}  // namespace
+}  // namespace morvane
