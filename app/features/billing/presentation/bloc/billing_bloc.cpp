@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/billing/qty.h"
+#include "core/billing/qty_tolerance.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/billing/domain/cart_merge.h"
@@ -16,7 +17,6 @@ namespace morvane {
 
 namespace {
 
-constexpr double kQtyAbove = 1e-7;
 constexpr double kOverrideAbove = 1e-4;
 
 template <class... Handlers>
@@ -213,7 +213,7 @@ void BillingBloc::onAddProduct(const AddProductToCartEvent& event) {
     const Product product = withLiveStock(event.product);
     const double stock = product.stock;
     const double quantity =
-        Qty::round(product.unit, event.quantity > kQtyAbove ? event.quantity : Qty::step(product.unit));
+        Qty::round(product.unit, event.quantity > kQtyTolerance ? event.quantity : Qty::step(product.unit));
     const bool stocked = checksStockOf(product);
 
     if (blockOversell() && stocked && !(stock > 0)) {
@@ -226,7 +226,7 @@ void BillingBloc::onAddProduct(const AddProductToCartEvent& event) {
     std::optional<StockLot> picked;
     if (!namesLot && m_services.switches().batches) {
         QList<StockLot> lots = m_services.lots.lotsFor(product.id);
-        lots.removeIf([&](const StockLot& lot) { return !(lot.qty > kQtyAbove) || lot.isExpired(now); });
+        lots.removeIf([&](const StockLot& lot) { return !(lot.qty > kQtyTolerance) || lot.isExpired(now); });
         std::stable_sort(lots.begin(), lots.end(),
                          [](const StockLot& a, const StockLot& b) { return StockLot::compareFefo(a, b) < 0; });
         if (!lots.isEmpty()) picked = lots.front();
@@ -292,7 +292,7 @@ void BillingBloc::onUpdateQuantity(const UpdateQuantityEvent& event) {
     if (!index) return;
     const CartItem& line = m_state.cartItems[*index];
     const Product product = withLiveStock(line.product);
-    const bool decrease = event.quantity + kQtyAbove < line.quantity;
+    const bool decrease = event.quantity + kQtyTolerance < line.quantity;
     if (!decrease && checksStockOf(product) && blockOversell()) {
         if (!(product.stock > 0)) {
             fail(outOfStock(product.name));
