@@ -34,7 +34,7 @@ using NoRecipes = RecipeFreeSales;
 
 // An engine in a folder of its own with the stock records' adapters, ready before any box opens.
 struct BenchEngine {
-    BenchEngine() : folder(benchFolder() + QStringLiteral("/morvane-bench-XXXXXX")) {
+    explicit BenchEngine(const QString& base = benchFolder()) : folder(base + QStringLiteral("/morvane-bench-XXXXXX")) {
         engine.init(folder.path().toStdString());
         engine.registerAdapter<ProductModel>(std::make_shared<ProductModelAdapter>());
         engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
@@ -48,6 +48,9 @@ struct BenchEngine {
 // The stock writer and the services every store stamps and logs through.
 class BenchStockShop {
 public:
+    // `base`: the folder the engine's own folder is made in.
+    explicit BenchStockShop(const QString& base = benchFolder()) : m_store(base) {}
+
     StockBoxes boxes() {
         return {engine().openBox<ProductModel>("products"),
                 engine().openBox<StockMovementModel>("stock_movements"),
