@@ -7,9 +7,9 @@
 #include "core/printer/printing_services.h"
 #include "core/sync/sync_requests.h"
 #include "features/billing/data/held_cart_store.h"
+#include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/data/takeaway_table_bridge.h"
-#include "features/billing/data/unset_sale_printer.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -68,11 +68,17 @@ void registerStock(ServiceLocator& locator, AppServices& services) {
         [&services] { return std::make_unique<StockLotStore>(StowboxDatabase::stockLotBox(), services.clock); });
 }
 
-// The one sale engine, for as long as the app runs, and the parked sales beside it. Tables and
-// the print service are not in this build: every sale is takeaway, and no printer is set up.
+// The one sale engine, for as long as the app runs, and the parked sales beside it. Tables are
+// not in this build: every sale is takeaway, so no bill carries a token and no token slip prints.
 void registerSale(ServiceLocator& locator, AppServices& services) {
     static TakeawayTableBridge takeaway;
-    static UnsetSalePrinter noPrinter;
+    locator.registerLazySingleton<SalePrinter, PrintServiceSalePrinter>([&locator] {
+        PrintingServices& printing = locator.get<PrintingServices>();
+        return std::make_unique<PrintServiceSalePrinter>(
+            PrintServiceSalePrinter::Services{.printer = printing.printer(),
+                                              .thermalQueue = printing.thermalQueue(),
+                                              .printsTokenSlipSeparately = [] { return false; }});
+    });
     locator.registerLazySingleton<BillingBloc>([&locator, &services] {
         auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());
         return std::make_unique<BillingBloc>(BillingBloc::Services{
@@ -80,7 +86,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .inventory = locator.get<InventoryRepository>(),
             .orders = orders,
             .journal = orders.checkoutJournal(),
-            .printer = noPrinter,
+            .printer = locator.get<SalePrinter>(),
             .tables = takeaway,
             .recipes = recipeFreeSales(),
             .lots = locator.get<StockLotStore>(),
