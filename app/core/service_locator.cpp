@@ -12,6 +12,8 @@
 #include "features/billing/data/takeaway_table_bridge.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
+#include "features/billing/presentation/add_flow/counter_add_flow.h"
+#include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/data/customer_model.h"
 #include "features/inventory/data/inventory_repository_impl.h"
@@ -133,6 +135,23 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
     });
     locator.registerLazySingleton<HeldCartStore>(
         [&services] { return std::make_unique<HeldCartStore>(StowboxDatabase::settingsBox(), services.clock); });
+    // The modifier picker comes with the restaurant screens; until then a product with modifiers
+    // is added as it is, at its own price, rather than not at all.
+    locator.registerLazySingleton<ProductModifierSheet, UnavailableModifierSheet>(
+        [] { return std::make_unique<UnavailableModifierSheet>(); });
+    locator.registerLazySingleton<CounterAddFlow>([&locator, &services] {
+        return std::make_unique<CounterAddFlow>(CounterAddFlow::Services{
+            .billing = locator.get<BillingBloc>(),
+            .modifierSheet = locator.get<ProductModifierSheet>(),
+            .catalogue = [&locator] { return locator.get<GetProductsUseCase>().call().value_or(std::vector<Product>()); },
+            .businessType = [&services] { return services.businessProfile.type(); },
+            .blockOversell =
+                [&services] {
+                    const PosStockPolicy policy = stockPolicy(services);
+                    return policy.tracksStock() && !policy.allowOversell();
+                },
+            .modifiersOn = [&services] { return services.businessProfile.flags().modifiers; }});
+    });
 }
 
 // The bill store moves stock through the one stock writer, which the locator must hold too.
