@@ -113,6 +113,7 @@ public:
             .switches = [] { return SaleSwitches{.pricing = {.gstOnBills = true, .roundOff = true},
                                                  .tax = {.gstOnBills = true}}; },
             .creditLimitError = [](const QString&, double, const QString&) { return std::optional<QString>(); },
+            .billingRefusal = [](bool) { return std::optional<QString>(); },
             .flushSaleBoxes =
                 [this] {
                     m_bills->flush();

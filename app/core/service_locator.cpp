@@ -3,6 +3,7 @@
 #include "core/app_services.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/device_identity.h"
+#include "core/auth/permission_service.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/printing_services.h"
 #include "core/sync/sync_requests.h"
@@ -10,6 +11,7 @@
 #include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/data/takeaway_table_bridge.h"
+#include "features/billing/domain/billing_right.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
@@ -24,6 +26,7 @@
 #include "features/order/data/order_repository_impl.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/data/product_repository_impl.h"
+#include "features/restaurant/data/waiter_billing.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
@@ -122,6 +125,16 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                 return saleCreditLimitError(customers, orders.getBills().value_or(QList<Bill>()), mobile, due,
                                             editedBillId);
             },
+            .billingRefusal =
+                [](bool tableSession) {
+                    const PermissionService& permissions = PermissionService::instance();
+                    return billingRefusal(
+                        {.canBill = permissions.can(AppPermission::billing),
+                         .deniedMessage = permissions.deniedMessage(AppPermission::billing),
+                         .role = permissions.role(),
+                         .waitersMayBill = WaiterBilling::enabled(StowboxDatabase::settingsBox())},
+                        tableSession);
+                },
             .flushSaleBoxes =
                 [] {
                     StowboxDatabase::billBox().flush();

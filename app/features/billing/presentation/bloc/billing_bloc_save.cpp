@@ -125,6 +125,10 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         fail(QStringLiteral("Cart is empty"));
         co_return;
     }
+    if (const std::optional<QString> refused = m_services.billingRefusal(m_services.tables.activeSession().has_value())) {
+        fail(*refused);
+        co_return;
+    }
     m_saving = true;
     const auto failSave = [this](const QString& message) {
         m_saving = false;
