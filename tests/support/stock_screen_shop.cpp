@@ -40,6 +40,16 @@ PageNavigation StockScreenShop::navigation() {
         .pop = [this] {
             --pushedDepth;
             visited << QStringLiteral("pop");
+            if (!closers.isEmpty()) {
+                const std::function<void()> closed = closers.takeLast();
+                if (closed) closed();
+            }
+        },
+        .push = [this](const QString& location, const std::any& extra, std::function<void()> onClosed) {
+            ++pushedDepth;
+            visited << QStringLiteral("push ") + location;
+            lastExtra = extra;
+            closers << std::move(onClosed);
         },
     };
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,6 +44,8 @@ public:
     std::set<AppPermission> denied;  // rights the role lacks
     QStringList visited;              // every go, push ("push " + location) and pop ("pop")
     int pushedDepth = 0;
+    std::any lastExtra;                       // of the last push
+    QList<std::function<void()>> closers;  // of the pushed pages, last pushed last
 
 private:
     ProductRepositoryImpl m_productRepository;

@@ -33,6 +33,11 @@ PageNavigation navigationThrough(AppRouterSlot& slot) {
         .go = [&slot](const QString& location) { slot.go(location); },
         .canPop = [&slot] { return slot.router().canPop(); },
         .pop = [&slot] { slot.pop(); },
+        .push = [&slot](const QString& location, std::any extra, std::function<void()> onClosed) {
+            slot.push(location, std::move(extra), [onClosed = std::move(onClosed)](const std::any&) {
+                if (onClosed) onClosed();
+            });
+        },
     };
 }
 
