@@ -18,6 +18,7 @@
 #include "core/utils/timer_source.h"
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
+#include "features/inventory/presentation/inventory_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
@@ -105,6 +106,11 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     routes.shell = shopRoutes({.holders = s.holders,
                                .businessProfile = s.services.businessProfile,
                                .navigation = navigationThrough(slot)});
+    for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
+                                                   .businessProfile = s.services.businessProfile,
+                                                   .clock = s.services.clock,
+                                                   .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
 
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
