@@ -1,6 +1,5 @@
 #include "features/inventory/presentation/pages/stock_movement_form_page.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -41,6 +40,16 @@ QLineEdit* numberField(const QString& hint, QWidget* parent) {
     validator->setNotation(QDoubleValidator::StandardNotation);
     field->setValidator(validator);
     return field;
+}
+
+// The field behind a "₹ " prefix, as one row.
+QWidget* rupeeRow(QLineEdit* field, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(new QLabel(QStringLiteral("₹ "), row));
+    line->addWidget(field, 1);
+    return row;
 }
 
 // A field's number, or 0 when its text is none.
@@ -84,9 +93,10 @@ StockMovementFormPage::StockMovementFormPage(Setup setup, QWidget* parent)
     m_save = new PrimaryButton(QStringLiteral("Save ") + stockMovementTypeLabel(m_setup.type), [this] { submit(); },
                                this);
     m_save->setObjectName(QStringLiteral("stock_save"));
+    m_save->setMaximumWidth(720);
     auto* saveRow = new QHBoxLayout;
     saveRow->setContentsMargins(16, 8, 16, 16);
-    saveRow->addWidget(m_save);
+    saveRow->addWidget(m_save, 0, Qt::AlignHCenter);
     outer->addLayout(saveRow);
 
     connect(&m_setup.inventory, &InventoryBloc::stateChanged, this, &StockMovementFormPage::onInventoryState);
@@ -176,8 +186,7 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
         column->addWidget(new InputLabel(QStringLiteral("Purchase Price (per unit)"), body));
         m_price = numberField(QStringLiteral("0.00"), body);
         m_price->setObjectName(QStringLiteral("stock_price"));
-        m_price->addAction(new QAction(QStringLiteral("₹"), m_price), QLineEdit::LeadingPosition);
-        column->addWidget(m_price);
+        column->addWidget(rupeeRow(m_price, body));
     }
     if (purchaseKind || m_setup.type == StockMovementType::stockIn) {
         column->addWidget(new InputLabel(purchaseKind ? QStringLiteral("Supplier") : QStringLiteral("Supplier (Optional)"), body));
@@ -196,7 +205,8 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
     m_note->setObjectName(QStringLiteral("stock_note"));
     m_note->setPlaceholderText(m_setup.type == StockMovementType::stockOut ? QStringLiteral("e.g. Damaged / Wastage")
                                                                            : QStringLiteral("Optional note"));
-    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 16);
+    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 24);
+    m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_note);
 
     if (showsLotFields()) {
@@ -220,10 +230,7 @@ void StockMovementFormPage::buildForm(QVBoxLayout* column) {
         m_selling->setObjectName(QStringLiteral("stock_selling"));
         m_mrp = numberField(QStringLiteral("MRP"), body);
         m_mrp->setObjectName(QStringLiteral("stock_mrp"));
-        for (QLineEdit* field : {m_selling, m_mrp}) {
-            field->addAction(new QAction(QStringLiteral("₹"), field), QLineEdit::LeadingPosition);
-            prices->addWidget(field);
-        }
+        for (QLineEdit* field : {m_selling, m_mrp}) prices->addWidget(rupeeRow(field, body));
         column->addLayout(prices);
     }
 
