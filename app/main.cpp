@@ -17,6 +17,8 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/media/picture_folders.h"
 #include "core/network/http_client.h"
+#include "core/printer/printing_services.h"
+#include "core/printer/relay/print_relay_watcher.h"
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
 #include "core/startup/desktop_profile.h"
@@ -119,14 +121,15 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),
-                                           .tasks = {&accountWatcher},
+                                           .tasks = {&accountWatcher, &PrintRelayWatcher::instance()},
                                            .sync = services.sync}));
     });
 }
 
 void appMain(RunningApp& app, QMainWindow& window, WindowChannel& channel, const QStringList& arguments) {
     static KeychainSecureStore secureStore;
-    startApp(app, window, channel, {arguments, secureStore, {}});
+    // Printing starts with the program only: it reaches the machine's print system.
+    if (startApp(app, window, channel, {arguments, secureStore, {}})) sl().get<PrintingServices>().startUp();
 }
 
 }  // namespace morvane

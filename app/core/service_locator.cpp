@@ -4,6 +4,7 @@
 #include "core/auth/auth_session.h"
 #include "core/auth/device_identity.h"
 #include "core/data/stowbox_database.h"
+#include "core/printer/printing_services.h"
 #include "core/sync/sync_requests.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/expense/data/expense_repository_impl.h"
@@ -96,6 +97,9 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     registerProductUseCase<AddProductUseCase>(locator);
     registerProductUseCase<UpdateProductUseCase>(locator);
     registerProductUseCase<DeleteProductUseCase>(locator);
+    // Every print of the app goes through its one print service.
+    locator.registerLazySingleton<PrintingServices>(
+        [&services] { return std::make_unique<PrintingServices>(services.clock, services.businessProfile); });
     locator.registerFactory<ShopBloc>([&locator] {
         return std::make_unique<ShopBloc>(locator.get<GetShopUseCase>(), locator.get<UpdateShopUseCase>());
     });

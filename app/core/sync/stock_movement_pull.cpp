@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/billing/qty_tolerance.h"
 #include "core/data/stowbox_database.h"
 #include "core/sync/pulled_batch.h"
 #include "core/sync/sync_meta.h"
@@ -17,7 +18,6 @@ namespace morvane {
 
 namespace {
 
-constexpr double kStockTolerance = 1e-7;
 
 StockMovementModel movementFrom(const SyncJson& map, const QString& id, std::int64_t stamp) {
     StockMovementModel m;
@@ -63,8 +63,8 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
                 // The product came in this pull too: its figure holds the movement unless it
                 // still shows the stock from before it.
                 const std::shared_ptr<ProductModel> product = products.get(stowbox::Key(movement.productId.toStdString()));
-                moves = product && std::abs(product->stock - movement.previousStock) <= kStockTolerance &&
-                        std::abs(product->stock - movement.newStock) > kStockTolerance;
+                moves = product && std::abs(product->stock - movement.previousStock) <= kQtyTolerance &&
+                        std::abs(product->stock - movement.newStock) > kQtyTolerance;
             }
             if (moves) {
                 queued.insert(id);
@@ -87,7 +87,7 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
         }
         const double delta =
             signedStockDelta(movement.type, movement.newStock, movement.previousStock, movement.quantity);
-        if (std::abs(delta) >= kStockTolerance) found->second->stock += delta;
+        if (std::abs(delta) >= kQtyTolerance) found->second->stock += delta;
     }
     stowbox::Box<ProductModel>::Entries changed;
     for (auto& [id, product] : moved) changed.emplace_back(stowbox::Key(id.toStdString()), std::move(product));

@@ -239,11 +239,16 @@ void EscPosBuilder::textLine(const QString& line) {
         }
         return;
     }
-    const QStringList pieces = line.trimmed().isEmpty()
-                                   ? QStringList{QStringLiteral(" ")}
-                                   : m_raster.wrapAtWords(m_bold, m_large, line, bitmapWidth(), m_title);
-    for (const QString& piece : pieces)
-        appendRenderedLine(m_raster.renderLine(m_align, m_bold, m_large, piece, bitmapWidth(), m_title));
+    if (line.trimmed().isEmpty()) {
+        appendRenderedLine(m_raster.renderLine(m_align, m_bold, m_large, QStringLiteral(" "), bitmapWidth(), m_title));
+        return;
+    }
+    // Leading blanks are an indent (a kitchen note under its item): every wrapped line keeps it,
+    // as the printer's own font keeps it, so a note never looks like an item of its own.
+    const QString indent = line.left(line.indexOf(line.trimmed().front()));
+    const int room = bitmapWidth() - int(std::ceil(m_raster.indentWidth(m_bold, m_large, indent, m_title)));
+    for (const QString& piece : m_raster.wrapAtWords(m_bold, m_large, line, std::max(room, 8), m_title))
+        appendRenderedLine(m_raster.renderLine(m_align, m_bold, m_large, indent + piece, bitmapWidth(), m_title));
 }
 
 void EscPosBuilder::appendRenderedLine(const std::optional<QImage>& bitmap) {

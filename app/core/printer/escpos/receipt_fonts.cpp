@@ -12,12 +12,17 @@ constexpr const char* kFontFiles[] = {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf
                                       "NotoSansDevanagari-Bold.ttf"};
 
 QStringList loadFamilies() {
-    for (const char* file : kFontFiles)
-        QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFolder) + QString::fromLatin1(file));
+    for (const QString& file : ReceiptFonts::files()) QFontDatabase::addApplicationFont(file);
     return {QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans")};
 }
 
 }  // namespace
+
+QStringList ReceiptFonts::files() {
+    QStringList paths;
+    for (const char* file : kFontFiles) paths.append(QString::fromLatin1(kFontFolder) + QString::fromLatin1(file));
+    return paths;
+}
 
 const QStringList& ReceiptFonts::families() {
     static const QStringList families = loadFamilies();

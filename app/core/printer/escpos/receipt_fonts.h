@@ -15,6 +15,8 @@ public:
     // the first call; a file that is missing leaves the system's font of that name, if any.
     // Needs a QGuiApplication; call it on the UI thread.
     static const QStringList& families();
+    // The font files: Noto Sans regular and bold, then Noto Sans Devanagari regular and bold.
+    static QStringList files();
 };
 
 }  // namespace morvane

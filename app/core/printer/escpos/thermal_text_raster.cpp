@@ -87,15 +87,33 @@ public:
         }
         m_layout.endLayout();
         m_height = lines > 0 ? top : lineHeight;
+        if (m_layout.lineCount() > 0) m_firstBaseline = m_layout.lineAt(0).y() + m_layout.lineAt(0).ascent();
     }
 
     double height() const { return m_height; }
+    // Where the first line's glyphs stand; texts drawn side by side share it.
+    double firstBaseline() const { return m_firstBaseline; }
     void draw(QPainter& painter, QPointF at) const { m_layout.draw(&painter, at); }
 
 private:
     QTextLayout m_layout;
     double m_height = 0;
+    double m_firstBaseline = 0;
 };
+
+// Where each of several paragraphs drawn side by side goes down, so their first lines share one
+// baseline: a line with Devanagari vowel signs stands lower than a Latin one of the same size.
+std::vector<double> levelled(const std::vector<const Paragraph*>& paragraphs, double& height) {
+    double baseline = 0;
+    for (const Paragraph* paragraph : paragraphs) baseline = std::max(baseline, paragraph->firstBaseline());
+    std::vector<double> offsets;
+    height = 0;
+    for (const Paragraph* paragraph : paragraphs) {
+        offsets.push_back(baseline - paragraph->firstBaseline());
+        height = std::max(height, offsets.back() + paragraph->height());
+    }
+    return offsets;
+}
 
 int pixelHeight(double laidOutHeight) {
     return int(std::ceil(laidOutHeight)) + 1;
@@ -158,6 +176,12 @@ double ThermalTextRaster::measure(const QString& text, const ThermalTextStyle& s
     return width;
 }
 
+double ThermalTextRaster::indentWidth(bool bold, bool large, const QString& blanks, bool title) const {
+    if (blanks.isEmpty()) return 0;
+    const ThermalTextStyle textStyle = style(bold, large, title);
+    return measure(blanks + QLatin1Char('x'), textStyle) - measure(QStringLiteral("x"), textStyle);
+}
+
 QStringList ThermalTextRaster::wrapAtWords(bool bold, bool large, const QString& text, int widthDots,
                                            bool title) const {
     const QString trimmed = text.trimmed();
@@ -202,13 +226,14 @@ std::optional<QImage> ThermalTextRaster::renderLeftRight(bool bold, bool large, 
     const Paragraph rightText(right, textStyle, rightWidth + 1, Qt::AlignLeft, 1);
     const double leftMax = std::clamp(widthDots - rightWidth - 8, 48.0, double(widthDots));
     const Paragraph leftText(left, textStyle, leftMax, Qt::AlignLeft, 0);
-    const double height = std::max(leftText.height(), rightText.height());
+    double height = 0;
+    const std::vector<double> down = levelled({&leftText, &rightText}, height);
     const double rightX = std::clamp(widthDots - rightWidth, 0.0, double(widthDots));
     return snapshot(
         pixelHeight(height),
         [&](QPainter& painter) {
-            leftText.draw(painter, {0, 0});
-            rightText.draw(painter, {rightX, 0});
+            leftText.draw(painter, {0, down[0]});
+            rightText.draw(painter, {rightX, down[1]});
         },
         widthDots);
 }
@@ -234,8 +259,10 @@ std::optional<QImage> ThermalTextRaster::renderItemQtyRateAmt(const QString& ite
     const Paragraph qtyCell(qty, textStyle, qtyWidth, Qt::AlignRight, 1);
     const Paragraph rateCell(rate, textStyle, rateWidth, Qt::AlignRight, 1);
     const Paragraph amountCell(amount, textStyle, amountWidth, Qt::AlignRight, 1);
-    const double height =
-        std::max({itemHeight, qtyCell.height(), rateCell.height(), amountCell.height()});
+    // The cells stand on the baseline of the item's first line.
+    double cellsHeight = 0;
+    const std::vector<double> down = levelled({pieces.front().get(), &qtyCell, &rateCell, &amountCell}, cellsHeight);
+    const double height = std::max(itemHeight + down[0], cellsHeight);
 
     const double qtyX = itemWidth + kColumnGap;
     const double rateX = qtyX + qtyWidth + kColumnGap;
@@ -243,14 +270,14 @@ std::optional<QImage> ThermalTextRaster::renderItemQtyRateAmt(const QString& ite
     return snapshot(
         pixelHeight(height),
         [&](QPainter& painter) {
-            double y = 0;
+            double y = down[0];
             for (const auto& piece : pieces) {
                 piece->draw(painter, {0, y});
                 y += piece->height();
             }
-            qtyCell.draw(painter, {qtyX, 0});
-            rateCell.draw(painter, {rateX, 0});
-            amountCell.draw(painter, {amountX, 0});
+            qtyCell.draw(painter, {qtyX, down[1]});
+            rateCell.draw(painter, {rateX, down[2]});
+            amountCell.draw(painter, {amountX, down[3]});
         },
         widthDots);
 }

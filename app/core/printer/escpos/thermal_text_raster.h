@@ -46,6 +46,8 @@ public:
     // 20 dots, or 28 large, or 32 for a title, times the scale.
     ThermalTextStyle style(bool bold, bool large, bool title = false) const;
 
+    // How far leading blanks move the text that follows them.
+    double indentWidth(bool bold, bool large, const QString& blanks, bool title = false) const;
     // Greedy word wrap by measured width; a word wider than the width keeps a line of its own.
     QStringList wrapAtWords(bool bold, bool large, const QString& text, int widthDots, bool title = false) const;
     // One line; what does not fit on it is not drawn. A title is drawn twice, 0.7 dots apart, to

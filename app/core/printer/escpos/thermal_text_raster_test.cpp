@@ -119,7 +119,8 @@ TEST_F(ThermalTextRasterTest, BillLineColumnsHoldTheirNumbersAndOneLongWordStays
                                                                      QStringLiteral("28.00"), QStringLiteral("56.00"),
                                                                      false, false, 384);
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->height(), 22);
+    // One line: the numbers stand on the item's baseline, which its vowel marks put 2 dots lower.
+    EXPECT_EQ(line->height(), 24);
     // Item 174, then quantity 44, rate 70 and amount 78 dots with 6-dot gaps.
     EXPECT_TRUE(hasInk(*line, {180, 0, 44, 22}));
     EXPECT_TRUE(hasInk(*line, {230, 0, 70, 22}));
@@ -131,6 +132,42 @@ TEST_F(ThermalTextRasterTest, BillLineColumnsHoldTheirNumbersAndOneLongWordStays
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(wrapped->width(), 576);
     EXPECT_GE(wrapped->height(), 2 * 21);
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// The lowest row with ink between two columns: the baseline of text without descenders.
+int inkBottom(const QImage& image, int fromX, int toX) {
+    for (int y = image.height() - 1; y >= 0; --y)
+        if (hasInk(image, QRect(fromX, y, toX - fromX, 1))) return y;
+    return -1;
+}
+
+int inkLeft(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x)
+        if (hasInk(image, QRect(x, 0, 1, image.height()))) return x;
+    return -1;
+}
+
+TEST_F(ThermalTextRasterTest, TextsSideBySideStandOnOneBaseline) {
+    struct Case {
+        const char* left;
+        const char* right;
+    };
+    // Devanagari vowel signs push their line down; the text beside it must follow.
+    const Case cases[] = {{"DINE-IN", "1245 PM"}, {"पनीर", "1200"}, {"KOT #0004", "TABLE 5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        const QImage line = *m_raster.renderLeftRight(true, false, QString::fromUtf8(c.left), QString::fromUtf8(c.right), 384);
+        EXPECT_EQ(inkBottom(line, 0, 150), inkBottom(line, 250, 384));
+    }
+    const QImage item = *m_raster.renderItemQtyRateAmt(QStringLiteral("पनीर"), QStringLiteral("2"), QStringLiteral("100"),
+                                                      QStringLiteral("200"), false, false, 384);
+    EXPECT_EQ(inkBottom(item, 0, 140), inkBottom(item, 300, 384));
 }
 
 }  // namespace

@@ -441,6 +441,29 @@ TEST_F(KitchenTicketTest, InMarathiTheWholeTicketIsABitmapAndNothingIsCut) {
     })));
 }
 
+// The first column with ink: where a drawn line's text begins.
+int inkLeft(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelIndex(x, y) == 1) return x;
+    return -1;
+}
+
+TEST_F(KitchenTicketTest, ADrawnNoteKeepsItsIndentUnderItsItem) {
+    AppLanguageSettings::listenable().setValue(AppLang::hi);
+    const QByteArray out = m_composer.composeKitchenTicket(
+        ticket({kotLine("Paneer tikka", 2, "less spicy, no onion, extra mint chutney on the side please")}));
+    const QList<QImage> rasters = EscPosStream::decode(out).rasters();
+    const qsizetype item = rasters.indexOf(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.bold(true);
+        b.text("2 x Paneer tikka");
+    }));
+    ASSERT_GE(item, 0);
+    ASSERT_GT(rasters.size(), item + 2);  // the note wraps onto two lines
+    for (qsizetype note = item + 1; note <= item + 2; ++note)
+        EXPECT_GE(inkLeft(rasters[note]) - inkLeft(rasters[item]), 10) << note;
+}
+
 TEST_F(KitchenTicketTest, TokenSlipsLeaveOutBlankPartsAndPlainSlipsCentreOnlyTheFirstLine) {
     const QByteArray token = m_composer.composeTokenSlip("INV-AB12-0042", " Ganesh Stores ", "T5", "  ");
     const EscPosStream slip = EscPosStream::decode(token);

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "core/activity/activity_log.h"
+#include "core/billing/qty_tolerance.h"
 #include "core/error/store_guard.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/inventory/domain/recipe_sale_poster.h"
-#include "features/inventory/domain/stock_quantity.h"
 
 namespace morvane {
 

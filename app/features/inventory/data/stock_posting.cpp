@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/billing/qty_tolerance.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/data/stock_lot_store.h"
-#include "features/inventory/domain/stock_quantity.h"
 
 namespace morvane {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "features/inventory/domain/stock_quantity.h"
+#include "core/billing/qty_tolerance.h"
 
 namespace morvane {
 

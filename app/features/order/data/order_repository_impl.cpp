@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/activity/activity_log.h"
+#include "core/billing/qty_tolerance.h"
 #include "core/data/stowbox_database.h"
 #include "core/error/store_guard.h"
 #include "core/utils/clock.h"
@@ -20,7 +21,6 @@ namespace morvane {
 namespace {
 
 constexpr double kCountsAbove = 0.009;
-constexpr double kQtyAbove = 0.0000001;
 constexpr qsizetype kMaxReturnIdLength = 64;
 
 // A refusal the store answers with; its text is the failure's message.
@@ -47,7 +47,7 @@ QList<SaleStockLine> voidLinesOf(const Bill& bill) {
     QList<SaleStockLine> lines;
     for (const BillLineItem& line : bill.items) {
         const double left = line.quantity - line.returnedQty;
-        if (!(left > kQtyAbove)) continue;
+        if (!(left > kQtyTolerance)) continue;
         lines.append({.productId = line.productId,
                       .quantity = left,
                       .batchNo = line.batchNo,
@@ -281,7 +281,7 @@ QCoro::Task<std::expected<Bill, Failure>> OrderRepositoryImpl::exchangeItems(QSt
         ExchangeDraft draft{.sale = stored->toEntity()};
         std::vector<SaleItem> given;
         for (const ExchangeItem& item : items) {
-            if (!(item.qty > kQtyAbove)) continue;
+            if (!(item.qty > kQtyTolerance)) continue;
             const std::shared_ptr<ProductModel> product = m_boxes.products.get(billKey(item.productId));
             if (!product) throw Refusal(QStringLiteral("Replacement item was not found"));
             given.emplace_back(product->toEntity(), item.qty);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/billing/qty_tolerance.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
@@ -12,10 +13,9 @@ namespace morvane {
 namespace {
 
 constexpr double kCountsAbove = 0.009;
-constexpr double kQtyAbove = 0.0000001;
 
 QString returnedQtyText(double qty) {
-    return std::abs(qty - std::round(qty)) < kQtyAbove ? fixedNumberText(qty, 0) : fixedNumberText(qty, 2);
+    return std::abs(qty - std::round(qty)) < kQtyTolerance ? fixedNumberText(qty, 0) : fixedNumberText(qty, 2);
 }
 
 QString returnedLineText(const BillLineItem& line, double qty) {
@@ -28,7 +28,7 @@ QString returnedLineText(const BillLineItem& line, double qty) {
 
 ExchangeFigures ExchangeFigures::of(double refund, double newTotal, double saleDue) {
     ExchangeFigures figures{.refund = refund, .newTotal = newTotal};
-    figures.dueCut = refund > kQtyAbove ? std::min(std::max(saleDue, 0.0), refund) : 0;
+    figures.dueCut = refund > kQtyTolerance ? std::min(std::max(saleDue, 0.0), refund) : 0;
     figures.credit = refund - figures.dueCut;
     figures.collect = newTotal > figures.credit ? newTotal - figures.credit : 0;
     figures.giveBack = figures.credit > newTotal ? figures.credit - newTotal : 0;

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/billing/gst_math.h"
+#include "core/billing/qty_tolerance.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
 
 namespace {
 
-constexpr double kQtyAbove = 0.0000001;
 constexpr double kSubtotalAbove = 0.0001;
 constexpr double kClothingHighPrice = 2500;
 
@@ -54,7 +54,7 @@ std::vector<ReturnedLine> ReturnQuote::lines(const Bill& bill, const ReturnReque
         const double left = std::max(0.0, line.quantity - line.returnedQty);
         const double qty = std::min(asked(bill, i, requested), left);
         // Also refuses NaN, which compares false.
-        if (!(qty > kQtyAbove)) continue;
+        if (!(qty > kQtyTolerance)) continue;
         ReturnedLine out{.index = i, .qty = qty};
         out.gross = line.unitNet() * qty;
         out.discShare = spread ? std::abs(bill.discountAmount) * out.gross / subtotal : 0;
@@ -75,7 +75,7 @@ double ReturnQuote::refundOf(const std::vector<ReturnedLine>& lines) {
 }
 
 RefundSplit ReturnQuote::settle(const QString& mode, double due, double refund) {
-    if (!(refund > kQtyAbove)) return {};
+    if (!(refund > kQtyTolerance)) return {};
     if (mode == QLatin1String("credit")) return {0, refund};
     const double dueCut = std::min(std::max(due, 0.0), refund);
     return {dueCut, refund - dueCut};
@@ -86,7 +86,7 @@ PricedSale ReturnQuote::priceSale(const SalePricing& pricing, bool interstate, c
     std::vector<GstLineInput> inputs;
     double amounts = 0;
     for (const auto& [product, qty] : items) {
-        if (!(qty > kQtyAbove)) continue;
+        if (!(qty > kQtyTolerance)) continue;
         const double amount = product.price * qty;
         const double rate = saleGstRate(pricing, product);
         inputs.push_back({amount, rate});

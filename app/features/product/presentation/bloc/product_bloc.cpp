@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "core/billing/qty_tolerance.h"
+
 namespace morvane {
 
 namespace {
 
 // A stock figure that moved by less than this was not changed on the form.
-constexpr double kStockTolerance = 1e-7;
 
 }  // namespace
 
@@ -90,7 +91,7 @@ void ProductBloc::onUpdate(const UpdateProduct& event) {
     emitState(m_state.copyWith(ProductStatus::loaded, shown));
 
     // A stock figure typed into the form is set through the ledger after the save.
-    const bool stockChanged = listed && std::fabs(listed->stock - changed.stock) > kStockTolerance;
+    const bool stockChanged = listed && std::fabs(listed->stock - changed.stock) > kQtyTolerance;
     Product saved = changed;
     if (stockChanged) saved.stock = listed->stock;
 

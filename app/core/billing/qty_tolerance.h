@@ -1,4 +1,4 @@
-// How stock quantities are compared.
+// How quantities are compared: stock, sale lines, returns.
 #pragma once
 
 namespace morvane {

@@ -1,0 +1,217 @@
+#include "core/printer/share/receipt_share_helper.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/billing/bill_qty.h"
+#include "core/business/business_profile_settings.h"
+#include "core/i18n/app_language_settings.h"
+#include "core/printer/escpos/receipt_fonts.h"
+#include "core/printer/receipt/receipt_composer.h"
+#include "core/utils/upi_pay_helper.h"
+
+namespace morvane {
+
+namespace {
+
+std::optional<QByteArray> fileBytes(const QString& path) {
+    if (path.trimmed().isEmpty()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(("Could not write " + path).toStdString());
+}
+
+QHash<QString, QString> pageLabels() {
+    // Each through `t` by its literal, so every label has its Hindi and Marathi text.
+    const std::pair<const char*, QString> labels[] = {
+        {"Shop", t("Shop")},
+        {"Phone", t("Phone")},
+        {"VOIDED", t("VOIDED")},
+        {"Bill No", t("Bill No")},
+        {"Token", t("Token")},
+        {"Date", t("Date")},
+        {"Customer", t("Customer")},
+        {"Mobile", t("Mobile")},
+        {"Payment", t("Payment")},
+        {"Status", t("Status")},
+        {"Due", t("Due")},
+        {"PAID", t("PAID")},
+        {"UNPAID", t("UNPAID")},
+        {"Sub Total", t("Sub Total")},
+        {"Subtotal", t("Subtotal")},
+        {"Service charge", t("Service charge")},
+        {"Round off", t("Round off")},
+        {"GRAND TOTAL", t("GRAND TOTAL")},
+        {"Scan UPI", t("Scan UPI")},
+        {"Scan to Pay", t("Scan to Pay")},
+        {"Amount", t("Amount")},
+    };
+    QHash<QString, QString> map;
+    for (const auto& [key, text] : labels) map.insert(QString::fromLatin1(key), text);
+    return map;
+}
+
+}  // namespace
+
+ReceiptShareHelper::ReceiptShareHelper(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
+
+QString ReceiptShareHelper::safeBillNumber(const QString& billNo) {
+    static const QRegularExpression kUnsafe(QStringLiteral("[^A-Za-z0-9_\\-]+"));
+    return QString(billNo).replace(kUnsafe, QStringLiteral("_"));
+}
+
+ReceiptPdfBuildArgs ReceiptShareHelper::buildArgs(const Bill& bill, const Shop& shop) const {
+    ReceiptPdfBuildArgs args{.bill = bill, .shop = shop};
+    args.dateText = QLocale::c().toString(bill.createdAt.toLocalTime(), QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    args.logoBytes = fileBytes(shop.logoPath);
+    if (shop.hasCustomPayQr()) args.payQrBytes = fileBytes(shop.payQrPath);
+    const double qrAmount = bill.upiAmount > 0.009 ? bill.upiAmount : bill.total;
+    args.showUpiQr = !bill.isVoided && shop.hasUpiId() && qrAmount > 0.009;
+    args.showPayQr = !bill.isVoided && !args.showUpiQr && args.payQrBytes.has_value();
+    if (args.showUpiQr) args.upiUri = UpiPayHelper::buildUri(shop.name, shop.upiId, qrAmount, bill.billNo);
+    // Loaded in order; one that fails leaves it and those after it out.
+    std::optional<QByteArray>* fonts[] = {&args.fontRegular, &args.fontBold, &args.fontDevanagari,
+                                          &args.fontDevanagariBold};
+    const QStringList files = ReceiptFonts::files();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        *fonts[i] = fileBytes(files[i]);
+        if (!*fonts[i]) break;
+    }
+    args.labels = pageLabels();
+    try {
+        args.kiranaLayout = ReceiptComposer::usesKiranaLayout(m_deps.profile.flags());
+    } catch (...) {
+        args.kiranaLayout = false;
+    }
+    args.gstOnBills = m_deps.profile.gstOnBills();
+    for (const BillLineItem& line : bill.items) {
+        args.lineTitles.append(billLineTitle(line, m_deps.catalog.variant));
+        args.lineQtys.append(BillQty::line(line, m_deps.catalog.unit));
+    }
+    return args;
+}
+
+QCoro::Task<QString> ReceiptShareHelper::generateReceiptPdf(Bill bill, Shop shop) {
+    const ReceiptPdfBuildArgs args = buildArgs(bill, shop);
+    QFuture<QByteArray> building = QtConcurrent::run(buildReceiptPdfBytes, args);
+    const QByteArray bytes = co_await building;
+    const QString path =
+        QDir(m_deps.temporaryFolder).filePath(QStringLiteral("Receipt_") + safeBillNumber(bill.billNo) + QStringLiteral(".pdf"));
+    writeWhole(path, bytes);
+    co_return path;
+}
+
+QCoro::Task<QString> ReceiptShareHelper::generateReceiptImage(Bill bill, Shop shop) {
+    const ReceiptPdfBuildArgs args = buildArgs(bill, shop);
+    QFuture<QList<QImage>> drawing = QtConcurrent::run(renderReceiptPages, args, 120);
+    const QList<QImage> pages = co_await drawing;
+    if (pages.isEmpty()) throw std::runtime_error("Receipt image is empty");
+    const QByteArray jpeg = jpegUnderLimit(stackReceiptPages(pages), kImageLimit);
+    const QString path =
+        QDir(m_deps.temporaryFolder).filePath(QStringLiteral("Receipt_") + safeBillNumber(bill.billNo) + QStringLiteral(".jpg"));
+    writeWhole(path, jpeg);
+    co_return path;
+}
+
+QString ReceiptShareHelper::receiptsFolder() const {
+    const QString folder = QDir(m_deps.documentsFolder).filePath(QStringLiteral("Receipts"));
+    if (!QDir().mkpath(folder)) throw std::runtime_error(("Could not make " + folder).toStdString());
+    return folder;
+}
+
+QCoro::Task<QString> ReceiptShareHelper::downloadReceiptPdf(Bill bill, Shop shop) {
+    const QString pdf = co_await generateReceiptPdf(bill, shop);
+    const QString copy = QDir(receiptsFolder()).filePath(QFileInfo(pdf).fileName());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QFile::remove(copy);
+        if (QFile::copy(pdf, copy)) co_return copy;
+        receiptsFolder();
+    }
+    throw std::runtime_error(("Could not copy the receipt to " + copy).toStdString());
+}
+
+QCoro::Task<QString> ReceiptShareHelper::saveReceiptAs(QWidget* parent, Bill bill, Shop shop) {
+    const QString pdf = co_await generateReceiptPdf(bill, shop);
+    const QString suggested = QDir(receiptsFolder()).filePath(QFileInfo(pdf).fileName());
+    const QString target = QFileDialog::getSaveFileName(parent, t("Save receipt"), suggested, QStringLiteral("PDF (*.pdf)"));
+    if (target.isEmpty()) co_return QString();
+    QFile::remove(target);
+    if (!QFile::copy(pdf, target)) throw std::runtime_error(("Could not save the receipt to " + target).toStdString());
+    co_return target;
+}
+
+bool ReceiptShareHelper::openReceiptsFolder() const {
+    try {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(receiptsFolder()));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QImage ReceiptShareHelper::stackReceiptPages(const QList<QImage>& pages) {
+    int width = 0, height = 0;
+    for (const QImage& page : pages) {
+        width = std::max(width, page.width());
+        height += page.height();
+    }
+    height += 16 * std::max<qsizetype>(0, pages.size() - 1);
+    QImage stacked(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    stacked.fill(Qt::white);
+    QPainter painter(&stacked);
+    int y = 0;
+    for (const QImage& page : pages) {
+        painter.drawImage((width - page.width()) / 2, y, page);
+        y += page.height() + 16;
+    }
+    return stacked;
+}
+
+QByteArray ReceiptShareHelper::jpegUnderLimit(const QImage& picture, qsizetype limit) {
+    const auto encode = [](const QImage& image, int quality) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", quality);
+        return bytes;
+    };
+    QImage image = picture;
+    int quality = 76;
+    QByteArray bytes = encode(image, quality);
+    while (bytes.size() > limit) {
+        if (quality > 45) {
+            quality -= 10;
+        } else if (image.width() > 700) {
+            const int width = int(std::lround(image.width() * 0.8));
+            image = image.scaledToWidth(width, Qt::FastTransformation);
+            quality = 70;
+        } else {
+            break;
+        }
+        bytes = encode(image, quality);
+    }
+    return bytes;
+}
+
+}  // namespace morvane

@@ -1,0 +1,166 @@
+// The receipt PDF read back with poppler's pdftotext: what each kind of bill shows, a long bill
+// going on over several pages, the file names, the picture, and the JPEG size ladder.
+#include "core/printer/share/receipt_share_helper.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/business/business_profile_settings.h"
+#include "features/restaurant/data/restaurant_mode_settings.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/started_task.h"
+#include "tests/support/temp_shop_database.h"
+#include "tests/support/widget_application.h"
+
+namespace morvane {
+namespace {
+
+// The text of a PDF, pages split by form feeds.
+QString pdfText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30'000) || pdftotext.exitCode() != 0)
+        throw std::runtime_error("pdftotext failed (scripts/setup installs poppler-utils)");
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// Blanks collapsed, so columns laid out by -layout read as one line of words.
+QString squeezed(QString text) {
+    static const QRegularExpression kBlanks(QStringLiteral("[ \\t]+"));
+    return text.replace(kBlanks, QStringLiteral(" "));
+}
+
+Bill bill(int lines = 2) {
+    Bill b;
+    b.id = "b1";
+    b.billNo = "INV/2024/15";
+    b.createdAt = QDateTime(QDate(2026, 3, 5), QTime(14, 45));
+    for (int i = 1; i <= lines; ++i)
+        b.items.append(BillLineItem{.name = QStringLiteral("Item %1").arg(i), .price = 10, .quantity = 1, .unit = "pcs"});
+    b.subtotal = b.total = b.cashAmount = 10.0 * lines;
+    b.customerName = "Asha";
+    return b;
+}
+
+class ReceiptShareHelperTest : public ::testing::Test {
+protected:
+    ReceiptShareHelperTest() { test::needApplication(); }
+
+    QString pdf(const Bill& b, const Shop& s = Shop{.name = "Ganesh Stores", .upiId = "ganesh@upi"}) {
+        return test::finish(helper.generateReceiptPdf(b, s));
+    }
+    void setDining() { profile.setFlags({.tables = true, .kot = true}); }
+
+    test::TempShopDatabase database;
+    test::FakeClock clock;
+    RestaurantModeSettings restaurantMode{database.settings()};
+    BusinessProfileSettings profile{database.settings(), restaurantMode, clock};
+    QTemporaryDir folder;
+    ReceiptShareHelper helper{{.profile = profile, .temporaryFolder = folder.path(), .documentsFolder = folder.path()}};
+};
+
+TEST_F(ReceiptShareHelperTest, APaidShopCounterReceiptReadsBack) {
+    const QString path = pdf(bill());
+    EXPECT_EQ(QFileInfo(path).fileName(), "Receipt_INV_2024_15.pdf");
+    const QString text = squeezed(pdfText(path));
+    for (const char* expected : {"GANESH STORES", "Bill No INV/2024/15", "Date 05 Mar 2026, 02:45 PM", "Customer Asha",
+                                 "Status PAID", "Item 1", "Items: 2 Qty: 2", "TOTAL Rs. 20.00", "Scan UPI · Rs. 20.00",
+                                 "ganesh@upi", "Amount: Rs. 20.00", "Powered by Morvane POS"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << text.toStdString();
+    }
+    EXPECT_FALSE(text.contains("Token"));
+}
+
+TEST_F(ReceiptShareHelperTest, EachBillShowsItsOwnRows) {
+    struct Case {
+        const char* name;
+        std::function<void(Bill&)> change;
+        QStringList shown;
+        QStringList hidden;
+    };
+    const Case cases[] = {
+        {"voided", [](Bill& b) { b.isVoided = true; }, {"VOIDED"}, {"Scan UPI"}},
+        {"part paid by UPI", [](Bill& b) { b.total = 400; b.upiAmount = 250; }, {"Scan UPI · Rs. 250.00", "Amount: Rs. 400.00"}, {}},
+        {"with a due", [](Bill& b) { b.dueAmount = 120; }, {"Status Due Rs. 120.00"}, {"PAID"}},
+        {"unpaid", [](Bill& b) { b.isPaid = false; }, {"Status UNPAID"}, {}},
+        {"with a token", [](Bill& b) { b.tokenNo = "17"; }, {"Token 17"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bill b = bill();
+        c.change(b);
+        const QString text = squeezed(pdfText(pdf(b)));
+        for (const QString& shown : c.shown) EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
+        for (const QString& hidden : c.hidden) EXPECT_FALSE(text.contains(hidden)) << hidden.toStdString();
+    }
+}
+
+TEST_F(ReceiptShareHelperTest, TheDiningLayoutShowsItsSubTotalTaxesAndDiscount) {
+    setDining();
+    Bill b = bill(3);
+    b.gstPercent = 18;
+    b.gstAmount = 5.4;
+    b.discountType = DiscountType::flat;
+    b.discountAmount = 2;
+    const QString text = squeezed(pdfText(pdf(b)));
+    EXPECT_TRUE(text.contains("Sub Total 3.0 30.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("GST (18%) Rs. 5.40"));
+    EXPECT_TRUE(text.contains("Discount Amt Rs. -2.00"));
+    EXPECT_TRUE(text.contains("GRAND TOTAL"));
+}
+
+TEST_F(ReceiptShareHelperTest, ALineSavedWithoutItsVariantAndUnitTakesThemFromTheCatalogue) {
+    ReceiptShareHelper withCatalogue{{.profile = profile,
+                                      .catalog = {.variant = [](const QString&) { return QStringLiteral("Large"); },
+                                                  .unit = [](const QString&) { return QStringLiteral("kg"); }},
+                                      .temporaryFolder = folder.path(),
+                                      .documentsFolder = folder.path()}};
+    Bill b = bill(1);
+    b.items[0].productId = "p1";
+    b.items[0].unit.clear();
+    b.items[0].quantity = 1.5;
+    const QString text = squeezed(pdfText(test::finish(withCatalogue.generateReceiptPdf(b, {}))));
+    EXPECT_TRUE(text.contains("Item 1 · Large")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1.5 kg"));
+}
+
+TEST_F(ReceiptShareHelperTest, ALongBillGoesOnOverFurtherPagesWithEveryLine) {
+    const QString text = pdfText(pdf(bill(120)));
+    EXPECT_GE(text.count(QLatin1Char('\f')), 3);  // pdftotext ends every page with a form feed
+    for (int i = 1; i <= 120; ++i) EXPECT_TRUE(text.contains(QStringLiteral("Item %1 ").arg(i))) << i;
+    EXPECT_TRUE(squeezed(text).contains("TOTAL Rs. 1200.00"));
+}
+
+TEST_F(ReceiptShareHelperTest, ThePictureStacksEveryPage) {
+    const QString path = test::finish(helper.generateReceiptImage(bill(120), Shop{.name = "Ganesh"}));
+    EXPECT_EQ(QFileInfo(path).fileName(), "Receipt_INV_2024_15.jpg");
+    const QSize size = QImageReader(path).size();
+    EXPECT_EQ(size.width(), 992);
+    EXPECT_GT(size.height(), 2 * 1403 + 16);
+}
+
+TEST_F(ReceiptShareHelperTest, ADownloadLandsInTheReceiptsFolder) {
+    const QString copy = test::finish(helper.downloadReceiptPdf(bill(), {}));
+    EXPECT_EQ(copy, folder.filePath("Receipts/Receipt_INV_2024_15.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+TEST_F(ReceiptShareHelperTest, TheJpegLadderShrinksOnlyWhileThePictureIsWide) {
+    QImage noise(1000, 400, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    // A limit nothing meets: shrunk to 800, then to 640, and kept there over the limit.
+    const QByteArray kept = ReceiptShareHelper::jpegUnderLimit(noise, 100);
+    EXPECT_GT(kept.size(), 100);
+    EXPECT_EQ(QImage::fromData(kept).width(), 640);
+    const QByteArray easy = ReceiptShareHelper::jpegUnderLimit(noise, ReceiptShareHelper::kImageLimit);
+    EXPECT_EQ(QImage::fromData(easy).width(), 1000);
+}
+
+}  // namespace
+}  // namespace morvane

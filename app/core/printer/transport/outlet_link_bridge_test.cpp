@@ -1,0 +1,97 @@
+// The print service's own link over this computer's outlets: a test page through a real CUPS
+// scheduler to a printer on a socket, and a slip to a serial port standing in a pseudo-terminal.
+#include "core/printer/transport/outlet_link_bridge.h"
+
+#include <QThreadPool>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/printer/platform/cups_raw_spooler.h"
+#include "core/printer/platform/serial_port_names.h"
+#include "core/printer/platform/serial_port_writer.h"
+#include "core/printer/printer_service.h"
+#include "core/printer/receipt/receipt_composer.h"
+#include "core/printer/transport/windows_bluetooth.h"
+#include "core/printer/transport/windows_receipt_print.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_command_runner.h"
+#include "tests/support/fake_timer_source.h"
+#include "tests/support/private_cups.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/started_task.h"
+#include "tests/support/temp_shop_database.h"
+#include "tests/support/widget_application.h"
+
+namespace morvane {
+namespace {
+
+class OutletLinkBridgeTest : public ::testing::Test {
+protected:
+    OutletLinkBridgeTest() { test::needApplication(); }
+
+    // Runs the request to its end. The fake time moves on only while no scheduler or port call
+    // is out on a worker, so the pauses pass at once and no time-out cuts real work short.
+    template <class T>
+    T run(QCoro::Task<T> task) {
+        test::StartedTask<T> started(std::move(task));
+        QTest::qWaitFor(
+            [&] {
+                if (QThreadPool::globalInstance()->activeThreadCount() == 0) timers.advance(50);
+                return started.done();
+            },
+            60'000);
+        return started.result();
+    }
+    void saveCounter(const char* link, const char* address) {
+        store.saveProfiles({{.id = "c", .name = "Counter", .mac = address, .role = PrinterRole::counter, .link = link}});
+    }
+
+    test::TempShopDatabase database;
+    test::FakeClock clock;
+    test::FakeTimerSource timers;
+    test::PrivateCups cups;
+    test::SocketPrinter printer;
+    CupsRawSpooler spooler{cups.server()};
+    PrinterSettingsStore store{database.settings(), clock};
+    SerialPortNames names{database.settings()};
+    QtSerialPortWriter serial;
+    test::FakeCommandRunner commands;
+    OutletLinkBridge bridge{spooler, names, serial};
+    WindowsReceiptPrint receipts{{.spooler = spooler, .receiptSettings = [] { return ReceiptPrintSettings{}; },
+                                  .tokenOnBill = [] { return true; }}};
+    WindowsBluetooth comPort{{.port = serial, .names = names, .commands = commands, .timers = timers}};
+    PrinterService service{{.store = store, .clock = clock, .timers = timers, .bridge = bridge, .spooler = receipts,
+                            .comPort = comPort,
+                            .relay = PrintRelayApi({.token = [] { return std::optional<QString>(); },
+                                                    .role = [] { return std::optional(StaffRole::owner); }})}};
+};
+
+TEST_F(OutletLinkBridgeTest, ATestPageGoesThroughTheSchedulerToTheQueuesPrinter) {
+    cups.addRawQueue(QStringLiteral("Thermal58"), printer);
+    saveCounter("windows", "Thermal58");
+    const PrintJobResult result = run(service.testPrint(std::nullopt, QStringLiteral("Ganesh"), std::nullopt));
+    ASSERT_EQ(result.status, PrintJobStatus::dataSent) << result.message.toStdString();
+    ASSERT_TRUE(printer.waitForJobs(1)) << cups.errorLog().toStdString();
+    EXPECT_EQ(printer.jobs().first(),
+              ReceiptComposer(PrinterPaperSize::mm58)
+                  .composeTestPrint("Ganesh", {}, QDateTime::fromMSecsSinceEpoch(clock.nowMs())));
+}
+
+TEST_F(OutletLinkBridgeTest, AQueueThatIsNotInstalledNeverConnects) {
+    saveCounter("windows", "Missing58");
+    const PrintJobResult result = run(service.printPlainLines({"Day end"}));
+    EXPECT_EQ(result.message, "Unable to connect to Counter");
+}
+
+TEST_F(OutletLinkBridgeTest, ATokenSlipGoesToTheSerialPortOfItsPortName) {
+    test::PtyPair pty;
+    names.assign(QStringLiteral("COM4"), pty.portEnd());
+    saveCounter("btcom", "COM4");
+    ASSERT_TRUE(run(service.printTokenSlip("B1", Shop{.name = "Ganesh"}, "s1", "", "12")).succeeded());
+    const QByteArray slip = ReceiptComposer(PrinterPaperSize::mm58).composeTokenSlip("B1", "Ganesh", "", "12");
+    EXPECT_EQ(pty.read(slip.size()), slip);
+}
+
+}  // namespace
+}  // namespace morvane
