@@ -20,6 +20,7 @@
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/choice_page_bar.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/inventory/presentation/widgets/inventory_desk_grid.h"
 #include "features/inventory/presentation/widgets/stock_direction_colors.h"
 #include "features/inventory/presentation/widgets/stock_movement_short_code.h"
@@ -48,13 +49,6 @@ QLabel* emptyBox(const QString& text, QWidget* parent) {
     label->setStyleSheet(QStringLiteral("#inventoryDeskEmpty { background: #FFFFFF; color: #6B7280;"
                                         " border: 1px solid #E5E7EB; border-radius: 12px; }"));
     return label;
-}
-
-void clear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 QWidget* movementCard(const StockMovement& movement, QWidget* parent) {
@@ -261,7 +255,7 @@ void InventoryHubPage::openHistory(const QString& search) {
 void InventoryHubPage::rebuildExpiry() {
     const bool batches = m_setup.batches && m_setup.batches();
     m_expiry->setVisible(batches);
-    clear(m_expiryRows);
+    clearLayout(m_expiryRows);
     if (!batches) return;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs());
     const QList<StockLot> lots = m_setup.expiringLots(now).mid(0, kExpiryRows);
@@ -293,7 +287,7 @@ void InventoryHubPage::rebuildExpiry() {
 }
 
 void InventoryHubPage::rebuildRecent() {
-    clear(m_recentRows);
+    clearLayout(m_recentRows);
     const InventoryState& state = m_setup.inventory.state();
     if (state.status == InventoryStatus::loading && state.movements.isEmpty()) {
         m_recentRows->addWidget(new BusySpinner(28, 3, AppPalette::primary(), this), 0, Qt::AlignCenter);

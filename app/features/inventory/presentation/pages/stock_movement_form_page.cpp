@@ -21,6 +21,7 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/inventory/presentation/widgets/stock_after_preview.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
@@ -267,10 +268,7 @@ void StockMovementFormPage::refreshChosen() {
 
 void StockMovementFormPage::buildPicker() {
     if (m_chosen) return;
-    while (QLayoutItem* item = m_pickerRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_pickerRows);
     int shown = 0;
     for (const Product& product : m_setup.products.state().products) {
         if (shown == kPickerRows) break;

@@ -17,6 +17,7 @@
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/product_thumbnail.h"
 #include "core/widgets/stock_badge.h"
+#include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/product/presentation/widgets/low_stock_add_dialog.h"
 
@@ -109,10 +110,7 @@ LowStockAddDialog* LowStockPage::openDialog() const {
 }
 
 void LowStockPage::rebuild() {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_rows);
     const bool tracks = m_setup.tracksStock();
     const std::vector<Product> low = selectLowStock(m_setup.products.state(), tracks);
     if (!tracks) {
