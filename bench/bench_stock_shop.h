@@ -13,11 +13,10 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
+#include "features/billing/data/recipe_free_sales.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/inventory/data/stock_lot_model_adapter.h"
 #include "features/inventory/data/stock_movement_model_adapter.h"
-#include "features/inventory/domain/recipe_sale_lookup.h"
-#include "features/inventory/domain/recipe_sale_poster.h"
 #include "features/product/data/product_model_adapter.h"
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
 #include "stowbox/stowbox_impl.h"
@@ -31,17 +30,7 @@ inline QString benchFolder() {
 }
 
 // A shop without recipes: what the recipe subsystem answers before any recipe exists.
-class NoRecipes final : public RecipeSaleLookup, public RecipeSalePoster {
-public:
-    bool sellsFromRecipe(const QString&) const override { return false; }
-    bool hasSaleRecipe(const QString&, const QString&) const override { return false; }
-    double postedMenuQty(const QString&, const QString&) const override { return 0; }
-    std::optional<QString> shortageMessage(const QList<SaleStockLine>&) const override { return std::nullopt; }
-    std::expected<void, Failure> align(bool, const PostStockMovement&, const QString&,
-                                       const QList<SaleStockLine>&) override {
-        return {};
-    }
-};
+using NoRecipes = RecipeFreeSales;
 
 // An engine in a folder of its own with the stock records' adapters, ready before any box opens.
 struct BenchEngine {

@@ -1,6 +1,7 @@
 #include "core/app_services.h"
 
 #include "core/data/stowbox_database.h"
+#include "features/billing/data/checkout_journal.h"
 
 namespace morvane {
 
@@ -20,7 +21,8 @@ AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange)
             .timers = QtTimerSource::instance(),
             .clock = clock,
             .exchange = syncExchange ? syncExchange : &serverExchange,
-            .lifecycle = &lifecycle}),
+            .lifecycle = &lifecycle,
+            .saleBeingWritten = &CheckoutJournal::isWriting}),
       activityLog(StowboxDatabase::settingsBox(), clock),
       fullscreen(StowboxDatabase::settingsBox(), channel),
       bootstrap({.sync = sync, .timers = QtTimerSource::instance()}),

@@ -6,7 +6,17 @@
 #include "core/data/stowbox_database.h"
 #include "core/printer/printing_services.h"
 #include "core/sync/sync_requests.h"
+#include "features/billing/data/held_cart_store.h"
+#include "features/billing/data/recipe_free_sales.h"
+#include "features/billing/data/takeaway_table_bridge.h"
+#include "features/billing/data/unset_sale_printer.h"
 #include "features/billing/domain/pos_stock_policy.h"
+#include "features/billing/domain/sale_credit.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/customer/data/customer_model.h"
+#include "features/inventory/data/inventory_repository_impl.h"
+#include "features/inventory/data/stock_boxes.h"
+#include "features/inventory/data/stock_lot_store.h"
 #include "features/expense/data/expense_repository_impl.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/data/order_repository_impl.h"
@@ -30,6 +40,95 @@ void registerProductUseCase(ServiceLocator& locator) {
         [&locator] { return std::make_unique<UseCase>(locator.get<ProductRepository>()); });
 }
 
+// The recipe subsystem is not in this build, so no item sells from a recipe.
+RecipeFreeSales& recipeFreeSales() {
+    static RecipeFreeSales sales;
+    return sales;
+}
+
+PosStockPolicy stockPolicy(AppServices& services) {
+    return PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile);
+}
+
+// The one stock writer, with the recipe-free look-up and poster.
+void registerStock(ServiceLocator& locator, AppServices& services) {
+    locator.registerLazySingleton<InventoryRepository, InventoryRepositoryImpl>([&services] {
+        return std::make_unique<InventoryRepositoryImpl>(
+            StockBoxes::ofDatabase(),
+            InventoryRepositoryImpl::Services{.syncMeta = services.syncMeta,
+                                              .clock = services.clock,
+                                              .activityLog = services.activityLog,
+                                              .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
+                                              .addNotice = [](const InboxNotice&) {},
+                                              .scheduleSync = scheduleSync,
+                                              .recipes = recipeFreeSales(),
+                                              .recipePoster = recipeFreeSales()});
+    });
+    locator.registerLazySingleton<StockLotStore>(
+        [&services] { return std::make_unique<StockLotStore>(StowboxDatabase::stockLotBox(), services.clock); });
+}
+
+// The one sale engine, for as long as the app runs, and the parked sales beside it. Tables and
+// the print service are not in this build: every sale is takeaway, and no printer is set up.
+void registerSale(ServiceLocator& locator, AppServices& services) {
+    static TakeawayTableBridge takeaway;
+    static UnsetSalePrinter noPrinter;
+    locator.registerLazySingleton<BillingBloc>([&locator, &services] {
+        auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());
+        return std::make_unique<BillingBloc>(BillingBloc::Services{
+            .barcodeLookup = locator.get<GetProductByBarcodeUseCase>(),
+            .inventory = locator.get<InventoryRepository>(),
+            .orders = orders,
+            .journal = orders.checkoutJournal(),
+            .printer = noPrinter,
+            .tables = takeaway,
+            .recipes = recipeFreeSales(),
+            .lots = locator.get<StockLotStore>(),
+            .clock = services.clock,
+            .storedProduct = [](const QString& id) -> std::optional<Product> {
+                const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(recordKey(id));
+                if (!stored) return std::nullopt;
+                return stored->toEntity();
+            },
+            .storedShop = []() -> std::optional<Shop> {
+                const std::shared_ptr<ShopModel> stored =
+                    StowboxDatabase::shopBox().get(stowbox::Key(ShopRepositoryImpl::kShopKey));
+                if (!stored) return std::nullopt;
+                return static_cast<const Shop&>(*stored);
+            },
+            .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
+            .allowOversell = [&services] { return stockPolicy(services).allowOversell(); },
+            .switches =
+                [&services] {
+                    return SaleSwitches{.pricing = BillPricing::current(services.businessProfile),
+                                        .tax = {.gstOnBills = services.businessProfile.gstOnBills(),
+                                                .businessType = services.businessProfile.type()},
+                                        .batches = services.businessProfile.flags().batches};
+                },
+            .creditLimitError =
+                [&orders](const QString& mobile, double due, const QString& editedBillId) -> std::optional<QString> {
+                if (!(due > kMoneyEpsilon)) return std::nullopt;
+                QList<Customer> customers;
+                for (const std::shared_ptr<CustomerModel>& model : StowboxDatabase::customerBox().values())
+                    if (model) customers.append(model->toEntity());
+                return saleCreditLimitError(customers, orders.getBills().value_or(QList<Bill>()), mobile, due,
+                                            editedBillId);
+            },
+            .flushSaleBoxes =
+                [] {
+                    StowboxDatabase::billBox().flush();
+                    StowboxDatabase::stockMovementBox().flush();
+                    StowboxDatabase::productBox().flush();
+                    StowboxDatabase::stockLotBox().flush();
+                    StowboxDatabase::syncQueueBox().flush();
+                    StowboxDatabase::settingsBox().flush();
+                },
+            .newBillId = {}});
+    });
+    locator.registerLazySingleton<HeldCartStore>(
+        [&services] { return std::make_unique<HeldCartStore>(StowboxDatabase::settingsBox(), services.clock); });
+}
+
 // The bill store moves stock through the one stock writer, which the locator must hold too.
 void registerOrders(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<OrderRepository, OrderRepositoryImpl>([&locator, &services] {
@@ -41,15 +140,8 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
                 .activityLog = services.activityLog,
                 .inventory = locator.get<InventoryRepository>(),
                 .scheduleOrderSync = scheduleOrderSync,
-                .tracksStock =
-                    [&services] {
-                        return PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile).tracksStock();
-                    },
-                .allowOversell =
-                    [&services] {
-                        return PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile)
-                            .allowOversell();
-                    },
+                .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
+                .allowOversell = [&services] { return stockPolicy(services).allowOversell(); },
                 .salePricing =
                     [&services] {
                         return SalePricing{BillPricing::current(services.businessProfile),
@@ -103,7 +195,9 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     locator.registerFactory<ShopBloc>([&locator] {
         return std::make_unique<ShopBloc>(locator.get<GetShopUseCase>(), locator.get<UpdateShopUseCase>());
     });
+    registerStock(locator, services);
     registerOrders(locator, services);
+    registerSale(locator, services);
 }
 
 }  // namespace morvane

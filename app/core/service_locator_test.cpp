@@ -1,8 +1,12 @@
 #include "core/service_locator.h"
 
+#include <QtTest/QTest>
+
 #include <gtest/gtest.h>
 
 #include "core/app_services.h"
+#include "features/billing/data/held_cart_store.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/expense/domain/expense_repository.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/order/domain/order_repository.h"
@@ -63,6 +67,23 @@ TEST(ServiceLocator, TheOrderListAndTheBillStoreWorkOverTheOneStockWriter) {
     ASSERT_TRUE(store.saveBill({.id = "b1", .billNo = number, .createdAt = QDateTime::currentDateTime(), .total = 10}));
     orders->add(LoadOrders{});
     EXPECT_EQ(orders->state().bills.value(0).billNo, number);
+}
+
+TEST(ServiceLocator, TheOneSaleEngineSavesABillThroughTheBillStoreAndParksCarts) {
+    test::TempShopDatabase database;
+    AppServices services(nullptr);
+    ServiceLocator locator;
+    initServiceLocator(locator, services);
+    BillingBloc& engine = locator.get<BillingBloc>();
+    EXPECT_EQ(&engine, &locator.get<BillingBloc>());
+
+    engine.add(AddProductToCartEvent{.product = {.id = "custom-1", .name = "Gift wrap", .price = 30}, .quantity = 2});
+    ASSERT_TRUE(locator.get<HeldCartStore>().saveFromCart({}, {}, DiscountType::none, engine.state().cartItems, 0));
+    engine.add(CompleteBillEvent{});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.isSaving(); }, 30'000));
+    ASSERT_TRUE(engine.state().billCompleted) << engine.state().error.value_or(QString()).toStdString();
+    EXPECT_EQ(locator.get<OrderRepository>().getBillById(engine.state().lastCompletedBill->id).value().total, 60);
+    EXPECT_TRUE(locator.get<HeldCartStore>().hasHeld());
 }
 
 TEST(ServiceLocator, ALookUpOfWhatWasNeverRegisteredIsRefused) {

@@ -11,9 +11,9 @@
 
 namespace morvane::test {
 
-OrderTestShop::OrderTestShop(HttpClient http)
-    : m_http(std::move(http)), m_stock([this](TempStowbox& stowbox) { openOrderBoxes(stowbox); }) {
-    restart();
+OrderTestShop::OrderTestShop(HttpClient http, const QString& folder, std::shared_ptr<stowbox::FileSystem> disk)
+    : m_http(std::move(http)), m_stock([this](TempStowbox& stowbox) { openOrderBoxes(stowbox); }, folder) {
+    restart(std::move(disk));
 }
 
 void OrderTestShop::openOrderBoxes(TempStowbox& stowbox) {

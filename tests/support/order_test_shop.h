@@ -18,7 +18,9 @@ namespace morvane::test {
 class OrderTestShop final {
 public:
     // `http` reaches the back office; it is asked only while `token` is not empty.
-    explicit OrderTestShop(HttpClient http = HttpClient());
+    // `folder`: as TempStowbox takes it; `disk`: as `restart` takes it, from the start.
+    explicit OrderTestShop(HttpClient http = HttpClient(), const QString& folder = {},
+                           std::shared_ptr<stowbox::FileSystem> disk = nullptr);
 
     // A new engine over the same folder (through `disk` when given), a new stock writer and a new
     // bill store; no journal is replayed until the test asks for it.

@@ -25,7 +25,8 @@ StockBoxes openStockBoxes(TempStowbox& stowbox) {
 
 }  // namespace
 
-StockTestShop::StockTestShop(OpenMore openMore) : m_openMore(std::move(openMore)), m_boxes(openStockBoxes(m_stowbox)) {
+StockTestShop::StockTestShop(OpenMore openMore, const QString& folder)
+    : m_openMore(std::move(openMore)), m_stowbox(folder), m_boxes(openStockBoxes(m_stowbox)) {
     restart();
 }
 

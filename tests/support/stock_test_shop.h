@@ -28,7 +28,8 @@ public:
     // repository is made: what a fixture built on this one adds.
     using OpenMore = std::function<void(TempStowbox& stowbox)>;
 
-    explicit StockTestShop(OpenMore openMore = {});
+    // `folder`: as TempStowbox takes it.
+    explicit StockTestShop(OpenMore openMore = {}, const QString& folder = {});
 
     // A new engine over the same folder (through `disk` when given) and a new repository over it;
     // nothing of the stock journal runs until the test asks for it (`repository().prepareAtStart()`).

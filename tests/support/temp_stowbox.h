@@ -1,10 +1,13 @@
 // A real engine over a fresh temporary folder, one per test, so no test touches the user's data
-// or another test's files.
+// or another test's files; or over a folder the test made, which then outlives the engine (a
+// child process of a crash test opens the parent's).
 #pragma once
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "stowbox/backend/file_system.h"
@@ -14,7 +17,8 @@ namespace morvane::test {
 
 class TempStowbox final {
 public:
-    TempStowbox();
+    // An empty `folder`: a temporary one, removed with the engine.
+    explicit TempStowbox(const QString& folder = {});
     TempStowbox(const TempStowbox&) = delete;
     TempStowbox& operator=(const TempStowbox&) = delete;
 
@@ -32,7 +36,8 @@ public:
     void restart(std::shared_ptr<stowbox::FileSystem> disk = nullptr);
 
 private:
-    QTemporaryDir m_folder;  // declared first: it outlives the engine
+    std::optional<QTemporaryDir> m_temporary;  // declared first: it outlives the engine
+    QString m_folder;
     std::unique_ptr<stowbox::StowboxImpl> m_engine;
 };
 

@@ -1,16 +1,23 @@
 #include "features/billing/data/checkout_journal.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include <QDebug>
+
+#include <nlohmann/json.hpp>
+
 #include "core/data/stored_fields.h"
 #include "core/sync/setting_reads.h"
+#include "core/sync/sync_requests.h"
+#include "core/utils/clock.h"
 #include "core/utils/journal_fields.h"
 #include "core/utils/json_text.h"
+#include "features/billing/data/checkout_stock_gaps.h"
 #include "features/billing/data/journal_stock_lines.h"
+#include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/domain/bill_notes.h"
 
@@ -20,9 +27,23 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr double kQtyWithin = 0.0001;
+constexpr double kQtyWithin = kJournalQtyWithin;
+constexpr double kStockFigureWithin = 0.001;
 
+const stowbox::Key kSaleJournalKey(CheckoutJournal::kSaleKey);
 const stowbox::Key kVoidJournalKey(CheckoutJournal::kVoidKey);
+
+bool g_checkoutWriting = false;
+
+QList<SaleStockLine> linesAt(const Json& journal, const char* key) {
+    const auto found = journal.find(key);
+    return journalLines(found == journal.end() ? Json() : *found);
+}
+
+bool countsTowardsSale(const StockMovement& movement, const QString& billNo) {
+    return movement.referenceNo == billNo && !movement.productId.isEmpty() &&
+           (movement.type == StockMovementType::sale || movement.type == StockMovementType::saleVoid);
+}
 
 // Quantities summed per product, in the order each product first appears, with its first line.
 struct ProductTotal {
@@ -58,8 +79,181 @@ double netDeductedQty(InventoryRepository& inventory, const QString& billNo, con
     return net;
 }
 
-CheckoutJournal::CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills)
-    : m_settings(std::move(settings)), m_bills(std::move(bills)) {}
+CheckoutJournal::CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills,
+                                 stowbox::Box<ProductModel> products, const Clock& clock)
+    : m_settings(std::move(settings)), m_bills(std::move(bills)), m_products(std::move(products)), m_clock(clock) {}
+
+bool CheckoutJournal::isWriting() { return g_checkoutWriting; }
+
+void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool edit,
+                            const QList<SaleStockLine>& expected) {
+    g_checkoutWriting = true;
+    writeSale({{"billId", billId.toStdString()},
+               {"billNo", billNo.toStdString()},
+               {"edit", edit},
+               {"saved", false},
+               {"startedAtMs", m_clock.nowMs()},
+               {"expected", journalLinesJson(expected)},
+               {"undoSales", Json::array()},
+               {"redoPrevious", Json::array()}});
+}
+
+void CheckoutJournal::noteSale(const SaleStockLine& line) { appendLine("undoSales", line); }
+
+void CheckoutJournal::noteRedo(const SaleStockLine& line) { appendLine("redoPrevious", line); }
+
+void CheckoutJournal::markSaved() {
+    std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
+    if (!journal || !journal->is_object()) return;
+    (*journal)["saved"] = true;
+    writeSale(*journal);
+}
+
+void CheckoutJournal::appendLine(const char* key, const SaleStockLine& line) {
+    std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
+    if (!journal || !journal->is_object()) return;
+    Json& lines = (*journal)[key];
+    if (!lines.is_array()) lines = Json::array();
+    lines.push_back(journalLinesJson({line}).front());
+    writeSale(*journal);
+}
+
+void CheckoutJournal::writeSale(const Json& journal) {
+    m_settings.put(kSaleJournalKey, storedText(writeJsonText(journal)));
+    m_settings.flush();
+}
+
+void CheckoutJournal::clear() {
+    m_settings.deleteKey(kSaleJournalKey);
+    m_settings.flush();
+    g_checkoutWriting = false;
+    scheduleSync();
+}
+
+void CheckoutJournal::keepAside(const char* key, const QString& text, const std::exception& why) {
+    const QString asideKey = QString::fromLatin1(key) + QString::fromLatin1(kUnreadableSuffix);
+    // Not one of ours: kept for whoever looks into it, out of the way of the next start and save.
+    qWarning().noquote() << "[CheckoutJournal] an unreadable journal was kept under" << asideKey << ":" << why.what();
+    m_settings.put(stowbox::Key(asideKey.toStdString()), storedText(text));
+}
+
+bool CheckoutJournal::recover(InventoryRepository& inventory, bool tracksStock) {
+    const QString text = settingText(m_settings.get(kSaleJournalKey));
+    if (text.isEmpty()) return true;
+    try {
+        const std::optional<Json> journal = readJsonText(text);
+        if (!journal) throw JournalFormatError("the sale journal is not JSON");
+        if (!journal->is_object()) return true;
+        const QString billId = journalText(*journal, "billId");
+        if (billId.isEmpty() || !tracksStock) {
+            clear();
+            return true;
+        }
+        return repairSale(inventory, *journal);
+    } catch (const JournalFormatError& error) {
+        keepAside(CheckoutJournal::kSaleKey, text, error);
+        clear();
+        return true;
+    }
+}
+
+bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& journal) {
+    const QString billId = journalText(journal, "billId");
+    const QString billNo = journalText(journal, "billNo");
+    const QList<SaleStockLine> expectedLines = linesAt(journal, "expected");
+    const QList<SaleStockLine> undoSales = linesAt(journal, "undoSales");
+    const QList<SaleStockLine> redoPrevious = linesAt(journal, "redoPrevious");
+    const ProductQuantities expected = quantitiesPerProduct(expectedLines);
+    const std::shared_ptr<BillModel> stored = m_bills.stored(billId);
+    const std::optional<Bill> bill = stored ? std::optional<Bill>(stored->toEntity()) : std::nullopt;
+
+    // A failed step keeps the journal for the next try, but must not keep sync held meanwhile.
+    const auto fail = [] {
+        g_checkoutWriting = false;
+        return false;
+    };
+    const auto realignRecipes = [&] {
+        if (!inventory.repairRecipeConsumption(billNo, expectedLines)) return fail();
+        clear();
+        return true;
+    };
+
+    ProductQuantities saved;
+    if (bill)
+        for (const BillLineItem& item : bill->items) addQuantity(saved, item.productId, item.quantity);
+    ProductQuantities putBack;
+    for (const auto& entry : quantitiesPerProduct(redoPrevious))
+        putBack.emplace_back(entry.first, netDeductedQty(inventory, billNo, entry.first));
+    if (editCheckoutLanded(putBack, bill.has_value(), saved, expected)) return realignRecipes();
+
+    catchUpStockFigures(inventory, billNo);
+
+    ProductQuantities required;
+    if (bill && !bill->isVoided) {
+        for (const BillLineItem& item : bill->items)
+            if (!isCustomItemId(item.productId) && !item.productId.isEmpty())
+                addQuantity(required, item.productId, item.quantity);
+    } else if (journalFlag(journal, "edit")) {
+        required = quantitiesPerProduct(redoPrevious);
+    }
+
+    QList<QString> products;
+    const auto consider = [&](const QString& productId) {
+        if (!productId.isEmpty() && !products.contains(productId)) products.append(productId);
+    };
+    for (const SaleStockLine& line : undoSales) consider(line.productId);
+    for (const auto& entry : required) consider(entry.first);
+    const std::expected<QList<StockMovement>, Failure> ledger = inventory.getMovements();
+    if (!ledger) return fail();
+    for (const StockMovement& movement : *ledger)
+        if (countsTowardsSale(movement, billNo) && !movement.note.startsWith(QLatin1String("Ingredient")))
+            consider(movement.productId);
+
+    ProductQuantities deducted;
+    ProductQuantities requiredOfChecked;
+    for (const QString& productId : products) {
+        deducted.emplace_back(productId, netDeductedQty(inventory, billNo, productId));
+        requiredOfChecked.emplace_back(productId, quantityOf(required, productId));
+    }
+    for (const CheckoutStockGap& gap : checkoutStockGaps(deducted, requiredOfChecked)) {
+        if (gap.excess > 0 &&
+            !inventory.restoreSale(billNo, coveringLines(gap.productId, gap.excess, undoSales),
+                                   {.note = QString::fromUtf8(kInterruptedRestoredNote)}))
+            return fail();
+        if (gap.shortfall > 0 &&
+            !inventory.applySale(true, billNo, coveringLines(gap.productId, gap.shortfall, redoPrevious)))
+            return fail();
+    }
+    return realignRecipes();
+}
+
+void CheckoutJournal::catchUpStockFigures(InventoryRepository& inventory, const QString& billNo) {
+    if (billNo.isEmpty()) return;
+    const std::expected<QList<StockMovement>, Failure> ledger = inventory.getMovements();
+    if (!ledger) return;
+    QList<StockMovement> movements;
+    for (const StockMovement& movement : *ledger)
+        if (countsTowardsSale(movement, billNo)) movements.append(movement);
+    std::stable_sort(movements.begin(), movements.end(),
+                     [](const StockMovement& a, const StockMovement& b) { return a.createdAt < b.createdAt; });
+    // Movements of one millisecond have no order between them: a figure that some movement of the
+    // bill left is taken as current, or a sale put back in the same millisecond would be taken again.
+    const auto leftBySome = [&](const QString& productId, double figure) {
+        return std::any_of(movements.begin(), movements.end(), [&](const StockMovement& movement) {
+            return movement.productId == productId && std::abs(figure - movement.newStock) < kStockFigureWithin;
+        });
+    };
+    for (const StockMovement& movement : movements) {
+        const stowbox::Key key = recordKey(movement.productId);
+        const std::shared_ptr<ProductModel> stored = m_products.get(key);
+        if (!stored) continue;
+        if (std::abs(stored->stock - movement.previousStock) > kStockFigureWithin) continue;
+        if (leftBySome(movement.productId, stored->stock)) continue;
+        Product caughtUp = stored->toEntity();
+        caughtUp.stock = movement.newStock;
+        m_products.put(key, std::make_shared<ProductModel>(ProductModel::fromEntity(caughtUp)));
+    }
+}
 
 void CheckoutJournal::beginVoid(const QString& billId, const QString& billNo, const QList<SaleStockLine>& lines) {
     const Json journal = {{"billId", billId.toStdString()}, {"billNo", billNo.toStdString()},
@@ -77,27 +271,32 @@ bool CheckoutJournal::recoverVoid(InventoryRepository& inventory) {
     const QString text = settingText(m_settings.get(kVoidJournalKey));
     if (text.isEmpty()) return true;
     const std::optional<Json> journal = readJsonText(text);
-    if (!journal) throw JournalFormatError("the void journal is not JSON");
-    if (journal->is_object()) {
-        const QString billId = journalText(*journal, "billId");
-        const QString billNo = journalText(*journal, "billNo");
-        const std::shared_ptr<BillModel> stored = billId.isEmpty() ? nullptr : m_bills.stored(billId);
-        if (stored && !stored->isVoided) {
-            const auto lines = journal->find("lines");
-            for (const ProductTotal& total : totalsByProduct(journalLines(lines == journal->end() ? Json() : *lines))) {
-                const double held = netDeductedQty(inventory, billNo, total.first.productId);
-                if (held <= kQtyWithin) continue;
-                SaleStockLine back = total.first;
-                back.quantity = std::min(held, total.quantity);
-                if (!inventory.restoreSale(billNo, {back}, {.note = QString::fromUtf8(kVoidRestoredNote)})) return false;
-            }
-            auto voided = std::make_shared<BillModel>(*stored);
-            voided->isVoided = true;
-            voided->notes = withNoteLineOverBlank(stored->notes, QString::fromUtf8(kInterruptedVoidNote));
-            m_bills.putStamped(std::move(voided));
-        }
+    try {
+        if (!journal) throw JournalFormatError("the void journal is not JSON");
+        if (journal->is_object() && !finishVoid(inventory, *journal)) return false;
+    } catch (const JournalFormatError& error) {
+        keepAside(CheckoutJournal::kVoidKey, text, error);
     }
     clearVoid();
+    return true;
+}
+
+bool CheckoutJournal::finishVoid(InventoryRepository& inventory, const Json& journal) {
+    const QString billId = journalText(journal, "billId");
+    const QString billNo = journalText(journal, "billNo");
+    const std::shared_ptr<BillModel> stored = billId.isEmpty() ? nullptr : m_bills.stored(billId);
+    if (!stored || stored->isVoided) return true;
+    for (const ProductTotal& total : totalsByProduct(linesAt(journal, "lines"))) {
+        const double held = netDeductedQty(inventory, billNo, total.first.productId);
+        if (held <= kQtyWithin) continue;
+        SaleStockLine back = total.first;
+        back.quantity = std::min(held, total.quantity);
+        if (!inventory.restoreSale(billNo, {back}, {.note = QString::fromUtf8(kVoidRestoredNote)})) return false;
+    }
+    auto voided = std::make_shared<BillModel>(*stored);
+    voided->isVoided = true;
+    voided->notes = withNoteLineOverBlank(stored->notes, QString::fromUtf8(kInterruptedVoidNote));
+    m_bills.putStamped(std::move(voided));
     return true;
 }
 

@@ -1,42 +1,80 @@
-// The sale engine's crash journal, kept in the box "settings". Here its void part: the stock lines
-// a void puts back, written before the first of them moves, so a void cut short is finished at
-// the next start instead of leaving stock and bill out of step.
+// The sale engine's crash journals, kept in the box "settings". The sale journal records what a
+// bill being saved should deduct before its first write, and each stock line as it moves, so a
+// save cut short is repaired at the next start or save; the void journal holds the stock lines a
+// void puts back, so a void cut short is finished instead of leaving stock and bill out of step.
 #pragma once
 
 #include <QList>
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "features/inventory/domain/sale_stock_line.h"
 #include "features/order/data/bill_writer.h"
+#include "features/product/data/product_model.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
 namespace morvane {
 
+class Clock;
 class InventoryRepository;
 
 class CheckoutJournal final {
 public:
+    static constexpr const char* kSaleKey = "checkout_journal_v1";
     static constexpr const char* kVoidKey = "void_journal_v1";
+    // Where a journal no reader can make sense of is kept, once it is moved out of the way.
+    static constexpr const char* kUnreadableSuffix = "_unreadable";
+    static constexpr const char* kInterruptedRestoredNote = "Checkout interrupted \u2014 stock restored";
     static constexpr const char* kVoidRestoredNote = "Voided bill \u2014 stock restored";
     static constexpr const char* kInterruptedVoidNote = "Voided after an interrupted void";
 
-    // `settings` is the box "settings"; `bills` stores the bill a recovered void marks.
-    CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills);
+    // `settings` is the box "settings"; `bills` stores the bill a recovered void marks;
+    // `products` is where a repair catches up stock figures; `clock` outlives the journal.
+    CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills, stowbox::Box<ProductModel> products,
+                    const Clock& clock);
+
+    // While a sale is being written the sync engine starts no run: a push then would send a bill
+    // without its stock, or stock without its bill. One flag for the process.
+    static bool isWriting();
 
     // Each write is flushed to disk before it returns; box errors reach the caller.
+    void begin(const QString& billId, const QString& billNo, bool edit, const QList<SaleStockLine>& expected);
+    void noteSale(const SaleStockLine& line);  // a line of the bill deducted
+    void noteRedo(const SaleStockLine& line);  // a line of an edited bill's previous version put back
+    void markSaved();
+    // Deletes the journal, lets sync run again and asks for a run.
+    void clear();
+
+    // Repairs the sale a journal left behind, so that the net stock deducted under its number is
+    // what the saved bill requires (nothing when no bill landed). True when nothing is left to
+    // repair; false, with the journal kept, when a repair step failed. Without stock tracking the
+    // ledger is left alone and the journal only cleared. A journal that cannot be read is kept
+    // aside under its key and kUnreadableSuffix, reported and cleared, so it never stops a start.
+    bool recover(InventoryRepository& inventory, bool tracksStock);
+
     void beginVoid(const QString& billId, const QString& billNo, const QList<SaleStockLine>& lines);
     void clearVoid();
 
     // Finishes a void left behind: puts back what the bill's sales still hold of each product
     // (never more than the journal names), marks the bill voided and clears the journal. False,
-    // with the journal kept, when stock could not be put back. A journal whose text is not JSON
-    // throws, as no writer of ours makes one.
+    // with the journal kept, when stock could not be put back. An unreadable journal is kept
+    // aside, reported and cleared, as for the sale journal.
     bool recoverVoid(InventoryRepository& inventory);
 
 private:
+    void writeSale(const nlohmann::ordered_json& journal);
+    void appendLine(const char* key, const SaleStockLine& line);
+    bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
+    bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
+    void catchUpStockFigures(InventoryRepository& inventory, const QString& billNo);
+    void keepAside(const char* key, const QString& text, const std::exception& why);
+
     stowbox::Box<stowbox::Value> m_settings;
     BillWriter m_bills;
+    stowbox::Box<ProductModel> m_products;
+    const Clock& m_clock;
 };
 
 // What the bill's sales still hold of the product: its sale movements under the bill number less

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/utils/journal_fields.h"
+#include "core/sync/setting_reads.h"
 #include "tests/support/order_test_shop.h"
 
 namespace morvane {
@@ -76,9 +76,11 @@ TEST_F(VoidJournalTest, JournalTextsNoWriterMakes) {
     EXPECT_TRUE(recover());
     EXPECT_FALSE(journalLeft()) << "valid JSON but no journal object";
 
+    // Such a text must not stop every later start: it is kept aside and the journal cleared.
     shop.stock().boxes().settings.put(CheckoutJournal::kVoidKey, stowbox::Value("{\"billId\""));
-    EXPECT_THROW(recover(), JournalFormatError);
-    EXPECT_TRUE(journalLeft());
+    EXPECT_TRUE(recover());
+    EXPECT_FALSE(journalLeft());
+    EXPECT_EQ(settingText(shop.stock().boxes().settings.get(stowbox::Key("void_journal_v1_unreadable"))), "{\"billId\"");
     EXPECT_EQ(stockOf("tea"), 15);
 }
 

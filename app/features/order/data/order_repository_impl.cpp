@@ -13,6 +13,7 @@
 #include "core/utils/number_text.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/domain/bill_notes.h"
+#include "features/order/domain/bill_stock_lines.h"
 #include "features/order/domain/credit_note.h"
 #include "features/order/domain/exchange_sale.h"
 
@@ -40,22 +41,6 @@ bool isPlainId(const QString& id) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' ||
                c == u'_';
     });
-}
-
-// One line per bill line with quantity still sold.
-QList<SaleStockLine> voidLinesOf(const Bill& bill) {
-    QList<SaleStockLine> lines;
-    for (const BillLineItem& line : bill.items) {
-        const double left = line.quantity - line.returnedQty;
-        if (!(left > kQtyTolerance)) continue;
-        lines.append({.productId = line.productId,
-                      .quantity = left,
-                      .batchNo = line.batchNo,
-                      .expiryMs = line.expiryMs,
-                      .mrp = line.mrp,
-                      .note = line.note});
-    }
-    return lines;
 }
 
 QList<Bill> entitiesOf(const std::vector<std::shared_ptr<BillModel>>& models) {
@@ -90,7 +75,7 @@ OrderRepositoryImpl::OrderRepositoryImpl(OrderBoxes boxes, Services services)
                  .deviceId = m_services.deviceId,
                  .sessionToken = m_services.sessionToken,
                  .server = m_services.invoiceNumbers}),
-      m_checkoutJournal(m_boxes.settings, m_writer),
+      m_checkoutJournal(m_boxes.settings, m_writer, m_boxes.products, m_services.clock),
       m_returnJournal({.bills = m_writer,
                        .settings = m_boxes.settings,
                        .products = m_boxes.products,
@@ -150,7 +135,7 @@ std::expected<void, Failure> OrderRepositoryImpl::voidBill(const QString& id) {
         const Bill bill = stored->toEntity();
         // Its stock went back with the return that wrote it; a void would put it back twice.
         if (isCreditNote(bill)) throw Refusal(QStringLiteral("Credit notes cannot be voided"));
-        const QList<SaleStockLine> lines = voidLinesOf(bill);
+        const QList<SaleStockLine> lines = stockLinesStillSold(bill);
 
         m_checkoutJournal.beginVoid(id, bill.billNo, lines);
         const std::expected<void, Failure> restored = m_services.inventory.restoreSale(bill.billNo, lines);

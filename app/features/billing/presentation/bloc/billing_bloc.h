@@ -1,0 +1,135 @@
+// The sale engine: the one owner of the sale in progress. Screens send it events and read its
+// state; it checks stock as lines go in, saves the bill under the checkout journal, and prints.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/billing/domain/bill_totals.h"
+#include "features/billing/domain/sale_bill.h"
+#include "features/billing/presentation/bloc/billing_event.h"
+#include "features/billing/presentation/bloc/billing_state.h"
+#include "features/order/presentation/widgets/sale_in_progress.h"
+#include "features/shop/domain/shop.h"
+
+namespace morvane {
+
+class CheckoutJournal;
+class Clock;
+class GetProductByBarcodeUseCase;
+class InventoryRepository;
+class OrderRepository;
+class RecipeSaleLookup;
+class SalePrinter;
+class SaleTableBridge;
+class StockLotStore;
+
+// The shop's switches as a sale reads them, each at the moment it is needed.
+struct SaleSwitches {
+    BillPricing pricing{};
+    SaleTaxRules tax{};
+    bool batches = false;  // batch and expiry lots
+};
+
+class BillingBloc final : public QObject, public SaleInProgress {
+    Q_OBJECT
+
+public:
+    // Everything outlives the engine.
+    struct Services {
+        GetProductByBarcodeUseCase& barcodeLookup;
+        InventoryRepository& inventory;
+        OrderRepository& orders;
+        CheckoutJournal& journal;
+        SalePrinter& printer;
+        SaleTableBridge& tables;
+        const RecipeSaleLookup& recipes;
+        const StockLotStore& lots;
+        const Clock& clock;
+        std::function<std::optional<Product>(const QString& productId)> storedProduct;
+        std::function<std::optional<Shop>()> storedShop;
+        std::function<bool()> tracksStock;
+        std::function<bool()> allowOversell;
+        std::function<SaleSwitches()> switches;
+        // The refusal when the due would take the customer beyond the credit limit; the bill
+        // being edited does not count towards what the customer already owes.
+        std::function<std::optional<QString>(const QString& mobile, double due, const QString& editedBillId)>
+            creditLimitError;
+        // Makes every box a save wrote durable, before the sale shows as saved.
+        std::function<void()> flushSaleBoxes;
+        std::function<QString()> newBillId;
+    };
+
+    explicit BillingBloc(Services services, QObject* parent = nullptr);
+
+    const BillingState& state() const { return m_state; }
+    BillTotals totals() const;
+    // Handlers that wait run on: the next event is handled while they wait.
+    void add(const BillingEvent& event);
+    // A save or quick print is between its first and its last step.
+    bool isSaving() const { return m_saving; }
+
+    int cartLineCount() const override { return static_cast<int>(m_state.cartItems.size()); }
+    std::optional<QString> editingBillId() const override;
+    void loadBillForEdit(const Bill& bill) override { add(LoadBillForEditEvent{bill}); }
+
+signals:
+    void stateChanged();
+
+private:
+    // Published only when it differs from the current state.
+    void emitState(BillingState state);
+    void fail(const QString& message);
+
+    void onScanBarcode(const ScanBarcodeEvent& event);
+    void onAddProduct(const AddProductToCartEvent& event);
+    void onRemove(const RemoveProductFromCartEvent& event);
+    void onUpdateQuantity(const UpdateQuantityEvent& event);
+    void onLineChange(const QString& id, const std::function<std::optional<CartItem>(const CartItem&)>& change,
+                      bool clearError = true);
+    void onLoadBillForEdit(const LoadBillForEditEvent& event);
+    QCoro::Task<> onCompleteBill(CompleteBillEvent event);
+    QCoro::Task<> onPrintReceipt(PrintReceiptEvent event);
+    QCoro::Task<> onQuickPrint(QuickPrintEvent event);
+
+    // Stock a line may take: the product's record (or lots), plus what an edited bill gives back.
+    double liveStock(const QString& productId, double fallback) const;
+    double availableStock(const QString& productId, double fallback) const;
+    double editStockCredit(const QString& productId) const;
+    Product withLiveStock(const Product& product) const;
+    double qtyInCart(const QString& productId, const QString& exceptLineId = {}) const;
+    bool blockOversell() const;
+    bool checksStockOf(const Product& product) const;  // not custom, not sold from a recipe
+    std::optional<qsizetype> indexOfLine(const QString& id) const;
+
+    // The save's shared steps; each answers an error text or none.
+    struct SaleCommit {
+        std::optional<QString> error;
+        std::map<QString, ConsumedLotSnap> consumed;
+    };
+    // A bill that was stored, with the error that still stands; no bill when none was stored.
+    struct SaleWritten {
+        std::optional<QString> error{};
+        std::optional<Bill> bill{};
+    };
+    std::optional<QString> guardSaleStock(const BillingState& sale);
+    QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails);
+    SaleCommit commitSaleStock(const QString& billNo, const BillingState& sale);
+    SaleBillHeader headerFor(const BillingState& sale, const QString& id, const QString& billNo,
+                             const TenderSplit& tenders, const QString& gstNumberFallback,
+                             const SaleTableDetails& table) const;
+    Shop shopFor(const ShopTexts& texts, const std::optional<QString>& gstNumberFallback) const;
+    bool canPrint() const;
+    QCoro::Task<> maybePrintTokenSlip(Bill bill, Shop shop);
+
+    Services m_services;
+    BillingState m_state;
+    bool m_saving = false;  // a save or a quick print holds the sale; one at a time
+};
+
+}  // namespace morvane

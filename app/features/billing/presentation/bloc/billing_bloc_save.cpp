@@ -1,0 +1,194 @@
+// Saving the sale as a bill, by the checkout or by quick print: the bill number, the stock guard,
+// the checkout journal around the bill and its stock, and the number committed or given back.
+#include "features/billing/presentation/bloc/billing_bloc.h"
+
+#include <QDebug>
+
+#include <exception>
+
+#include "core/utils/clock.h"
+#include "features/billing/data/checkout_journal.h"
+#include "features/billing/domain/sale_guards.h"
+#include "features/billing/domain/sale_table_bridge.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/order/domain/bill_stock_lines.h"
+#include "features/order/domain/order_repository.h"
+
+namespace morvane {
+
+namespace {
+
+const QString kEditReversedNote = QStringLiteral("Edited bill \u2014 previous sale reversed");
+const QString kInterruptedSale = QStringLiteral("Could not finish an interrupted sale. Try again.");
+const QString kNoBillNumber = QStringLiteral("Failed to generate bill number");
+
+// The edited bill's stock goes back before the new lines come out, unless a void put it back.
+QList<SaleStockLine> givenBackBy(const BillingState& sale) {
+    if (!sale.editingBill || sale.editingBill->isVoided) return {};
+    return stockLinesStillSold(*sale.editingBill);
+}
+
+}  // namespace
+
+std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
+    if (!m_services.tracksStock()) return std::nullopt;
+    if (!m_services.journal.recover(m_services.inventory, true)) return kInterruptedSale;
+    const std::expected<void, Failure> valid = m_services.inventory.validateSale(
+        m_services.allowOversell(), saleStockLines(sale.cartItems), {.restoring = givenBackBy(sale)});
+    if (!valid) return valid.error().message;
+    return std::nullopt;
+}
+
+BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, const BillingState& sale) {
+    if (!m_services.tracksStock()) return {};
+    CheckoutJournal& journal = m_services.journal;
+    if (const QList<SaleStockLine> previous = givenBackBy(sale); !previous.isEmpty()) {
+        const std::expected<void, Failure> restored = m_services.inventory.restoreSale(
+            sale.editingBill->billNo, previous,
+            {.note = kEditReversedNote, .onLineRestored = [&](const SaleStockLine& line) { journal.noteRedo(line); }});
+        if (!restored) return {restored.error().message, {}};
+    }
+    const auto applied = m_services.inventory.applySale(
+        m_services.allowOversell(), billNo, saleStockLines(sale.cartItems),
+        {.onLineApplied = [&](const SaleStockLine& line) { journal.noteSale(line); }});
+    if (!applied) return {applied.error().message, {}};
+    return {std::nullopt, *applied};
+}
+
+SaleBillHeader BillingBloc::headerFor(const BillingState& sale, const QString& id, const QString& billNo,
+                                      const TenderSplit& tenders, const QString& gstNumberFallback,
+                                      const SaleTableDetails& table) const {
+    const SaleSwitches switches = m_services.switches();
+    QString shopGstin;
+    if (switches.tax.gstOnBills) {
+        const std::optional<Shop> stored = m_services.storedShop();
+        shopGstin = stored ? stored->gstNumber : gstNumberFallback;
+    }
+    const std::optional<Bill>& edited = sale.editingBill;
+    return {.id = id,
+            .billNo = billNo,
+            .createdAt = edited ? edited->createdAt : QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs()),
+            .customerName = sale.customerName,
+            .customerMobile = sale.customerMobile,
+            .customerGstin = sale.customerGstin,
+            .isInterstate = sale.isInterstate,
+            .discountType = sale.discountType,
+            .discountValue = sale.discountValue,
+            .tenders = tenders,
+            .shopGstin = shopGstin,
+            .table = table,
+            .gstInclusive = switches.pricing.gstInclusive};
+}
+
+// The steps shared by checkout and quick print, from the journal's begin to its clear.
+QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, Bill bill, bool withLotDetails) {
+    const bool edit = sale.editingBill.has_value();
+    OrderRepository& orders = m_services.orders;
+    CheckoutJournal& journal = m_services.journal;
+    journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems));
+
+    const std::expected<Bill, Failure> saved = orders.saveBill(bill);
+    if (!saved) {
+        journal.recover(m_services.inventory, m_services.tracksStock());
+        if (!edit) co_await orders.releaseBillNo(bill.billNo);
+        co_return SaleWritten{.error = saved.error().message};
+    }
+    journal.markSaved();
+
+    const SaleCommit commit = commitSaleStock(bill.billNo, sale);
+    if (commit.error && !journal.recover(m_services.inventory, true)) {
+        // The bill stands; the journal stays for the next start or save to repair its stock.
+        orders.commitBillNo(bill.billNo);
+        m_services.flushSaleBoxes();
+        co_return SaleWritten{.error = commit.error, .bill = bill};
+    }
+    Bill completed = bill;
+    if (withLotDetails && !commit.error && !commit.consumed.empty()) {
+        Bill withLots = bill;
+        withLots.items = billItemsFromCart(sale.cartItems, m_services.switches().tax, commit.consumed);
+        if (const std::expected<Bill, Failure> resaved = orders.saveBill(withLots)) completed = *resaved;
+    }
+    orders.commitBillNo(completed.billNo);
+    // Durable before the journal goes and the screen says saved.
+    m_services.flushSaleBoxes();
+    journal.clear();
+    co_return SaleWritten{.bill = completed};
+}
+
+QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
+    if (m_saving || m_state.billCompleted) co_return;
+    if (m_state.cartItems.isEmpty()) {
+        fail(QStringLiteral("Cart is empty"));
+        co_return;
+    }
+    m_saving = true;
+    const auto failSave = [this](const QString& message) {
+        m_saving = false;
+        fail(message);
+    };
+    const BillingState sale = m_state;
+    try {
+        const BillTotals totals = sale.totals(m_services.switches().pricing);
+        const TenderSplit tenders = normalizeTender(event.cash, event.card, event.upi, event.due,
+                                                    totals.totalBeforeRound + totals.roundOffAmount);
+        if (tenders.error) co_return failSave(*tenders.error);
+        const std::optional<Bill>& edited = sale.editingBill;
+        if (const std::optional<QString> credit =
+                m_services.creditLimitError(sale.customerMobile, tenders.due, edited ? edited->id : QString()))
+            co_return failSave(*credit);
+        if (edited) {
+            // Returns made since the bill was loaded would be lost by saving over it.
+            const std::expected<Bill, Failure> current = m_services.orders.getBillById(edited->id);
+            if (current)
+                if (const std::optional<QString> refusal = editRefusal(*current)) co_return failSave(*refusal);
+        }
+
+        QString billNo;
+        if (edited) {
+            billNo = edited->billNo;
+        } else {
+            const std::expected<QString, Failure> next = co_await m_services.orders.nextBillNo();
+            if (!next) co_return failSave(kNoBillNumber);
+            billNo = *next;
+        }
+        const QString id = edited ? edited->id : m_services.newBillId();
+
+        if (const std::optional<QString> refused = guardSaleStock(sale)) {
+            if (!edited) co_await m_services.orders.releaseBillNo(billNo);
+            co_return failSave(*refused);
+        }
+
+        const std::optional<SaleTableDetails> session = m_services.tables.activeSession();
+        SaleTableDetails table;
+        if (edited) {
+            table = {edited->tableId, edited->tableLabel, edited->waiterName, edited->guestCount, edited->sessionId,
+                     edited->tokenNo};
+        } else {
+            table = session.value_or(SaleTableDetails{});
+            if (!sale.tableLabel.trimmed().isEmpty()) table.tableLabel = sale.tableLabel.trimmed();
+            table.tokenNo = m_services.tables.ensureTokenNo();
+        }
+        SaleBillHeader header = headerFor(sale, id, billNo, tenders, event.gstNumber, table);
+        header.notes = savedBillNotes(event.notes, event.paymentReference);
+        const Bill bill =
+            saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax), totals);
+
+        const SaleWritten written = co_await writeSale(sale, bill, true);
+        if (!written.bill) co_return failSave(*written.error);
+        if (session && !edited && !written.error) m_services.tables.onBillCompleted(*written.bill);
+        m_saving = false;
+        // A bill that stands is shown as saved even when its stock waits for a repair, so the
+        // cashier cannot save the same cart a second time.
+        emitState(m_state.copyWith({.error = written.error,
+                                    .isPrinting = false,
+                                    .printSuccess = false,
+                                    .billCompleted = true,
+                                    .lastCompletedBill = *written.bill,
+                                    .clearError = !written.error}));
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[BillingBloc] the bill could not be saved:" << error.what();
+        failSave(QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace morvane

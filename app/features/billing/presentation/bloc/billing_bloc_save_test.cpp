@@ -1,0 +1,238 @@
+// Saving the sale: one bill per cart however the saves arrive, stock deducted once, the number
+// committed or given back, and the journal cleared only once everything is on disk.
+#include "features/billing/presentation/bloc/billing_bloc.h"
+
+#include <gtest/gtest.h>
+
+#include "features/billing/data/checkout_journal.h"
+#include "tests/support/sale_test_shop.h"
+
+namespace morvane {
+namespace {
+
+class BillingSaveTest : public ::testing::Test {
+protected:
+    BillingSaveTest() {
+        tea = shop.stored(QStringLiteral("tea"), 10, 50);
+        salt = shop.stored(QStringLiteral("salt"), 10, 20);
+    }
+
+    double stockOf(const char* id) { return shop.stock().product(QString::fromLatin1(id)).stock; }
+    bool journalLeft() { return shop.stock().boxes().settings.containsKey(CheckoutJournal::kSaleKey); }
+    void failRecipePosting() {
+        shop.stock().recipes.onAlign = [](const PostStockMovement&) -> std::expected<void, Failure> {
+            return std::unexpected(CacheFailure(QStringLiteral("Recipe posting failed")));
+        };
+    }
+    QString nextNumber() {
+        QString number;
+        [](OrderRepository& orders, QString& out) -> QCoro::Task<> {
+            out = (co_await orders.nextBillNo()).value_or(QString());
+            co_await orders.releaseBillNo(out);
+        }(shop.orders().repository(), number);
+        return number;
+    }
+
+    test::SaleTestShop shop;
+    Product tea;
+    Product salt;
+};
+
+TEST_F(BillingSaveTest, ACheckoutSavesOneBillDeductsItsStockAndIsOnDiskBeforeItShows) {
+    shop.add(tea, 2);
+    shop.add(salt, 1);
+    shop.bloc().add(SetCustomerEvent{QStringLiteral("Asha"), QStringLiteral("9876543210")});
+    bool journalAtFlush = false;
+    bool shownAtFlush = true;
+    shop.onFlush = [&] {
+        journalAtFlush = journalLeft();
+        shownAtFlush = shop.state().billCompleted;
+    };
+    shop.complete({.notes = QStringLiteral(" ring bell "), .paymentReference = QStringLiteral(" UPI-77 ")});
+
+    ASSERT_TRUE(shop.state().billCompleted);
+    const Bill bill = *shop.state().lastCompletedBill;
+    EXPECT_EQ(shop.bills(), QList<Bill>{bill});
+    EXPECT_EQ(bill.total, 120);
+    EXPECT_EQ(bill.cashAmount, 120) << "no tender entered means paid in cash";
+    EXPECT_TRUE(bill.isPaid);
+    EXPECT_EQ(bill.customerName, "Asha");
+    EXPECT_EQ(bill.notes, "ring bell\nRef: UPI-77");
+    EXPECT_EQ(stockOf("tea"), 8);
+    EXPECT_EQ(stockOf("salt"), 9);
+    EXPECT_FALSE(journalLeft());
+    EXPECT_FALSE(CheckoutJournal::isWriting());
+    EXPECT_TRUE(journalAtFlush) << "the journal goes only after the flush";
+    EXPECT_FALSE(shownAtFlush);
+    EXPECT_NE(nextNumber(), bill.billNo) << "the number is committed";
+    EXPECT_EQ(shop.state().cartItems.size(), 2) << "the cart stays until a screen clears it";
+
+    shop.complete();
+    EXPECT_EQ(shop.bills().size(), 1) << "a completed sale is not saved again";
+}
+
+TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumberBack) {
+    using Shop = test::SaleTestShop;
+    struct Case {
+        const char* name;
+        std::function<void(Shop&)> arrange;
+        CompleteBillEvent event;
+        QString error;  // the start of the text shown
+        bool journalKept;
+    };
+    const Case cases[] = {
+        {"tenders short of the total", [](Shop&) {}, {.cash = 50}, QStringLiteral("Settlement must equal total"), false},
+        {"credit limit", [](Shop& shop) { shop.creditRefusal = QStringLiteral("Credit limit 100"); }, {.due = 100},
+         QStringLiteral("Credit limit 100"), false},
+        {"not enough stock",
+         [](Shop& shop) {
+             shop.orders().allowOversell = false;
+             shop.stored(QStringLiteral("tea"), 1, 50);
+         },
+         {}, QStringLiteral("Only 1"), false},
+        {"an interrupted sale that cannot be repaired",
+         [](Shop& shop) {
+             shop.orders().repository().checkoutJournal().begin(QStringLiteral("old"), QStringLiteral("OLD-1"), false,
+                                                                 {{.productId = "salt", .quantity = 1}});
+             shop.stock().recipes.onAlign = [](const PostStockMovement&) -> std::expected<void, Failure> {
+                 return std::unexpected(CacheFailure(QStringLiteral("Recipe posting failed")));
+             };
+         },
+         {}, QStringLiteral("Could not finish an interrupted sale. Try again."), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop;
+        shop.add(shop.stored(QStringLiteral("tea"), 10, 50), 2);
+        c.arrange(shop);
+        const BillingState before = shop.state();
+        shop.complete(c.event);
+
+        ASSERT_TRUE(shop.state().error.has_value());
+        EXPECT_TRUE(shop.state().error->startsWith(c.error)) << shop.state().error->toStdString();
+        EXPECT_FALSE(shop.state().billCompleted);
+        EXPECT_EQ(shop.state().cartItems, before.cartItems);
+        EXPECT_TRUE(shop.bills().isEmpty());
+        EXPECT_TRUE(shop.stock().movements().isEmpty());
+        EXPECT_EQ(shop.stock().boxes().settings.containsKey(CheckoutJournal::kSaleKey), c.journalKept);
+
+        // The number given back (or never taken) is the one the next sale gets.
+        shop.stock().recipes.onAlign = {};
+        shop.creditRefusal.reset();
+        shop.orders().allowOversell = true;
+        shop.bloc().add(ClearBillingFeedbackEvent{});
+        shop.complete();
+        ASSERT_TRUE(shop.state().billCompleted);
+        EXPECT_TRUE(shop.state().lastCompletedBill->billNo.endsWith(QLatin1String("-0001")));
+    }
+}
+
+TEST_F(BillingSaveTest, AStockCommitThatCannotBeRepairedStillEndsWithTheSavedBill) {
+    shop.add(tea, 2);
+    failRecipePosting();
+    shop.complete();
+
+    // Leaving the cart open would let a retry make a second bill of the same sale.
+    EXPECT_TRUE(shop.state().billCompleted);
+    ASSERT_TRUE(shop.state().lastCompletedBill);
+    EXPECT_EQ(shop.state().error, "Recipe posting failed");
+    EXPECT_EQ(shop.bills().size(), 1);
+    EXPECT_TRUE(journalLeft()) << "kept for the repair at the next start";
+    EXPECT_FALSE(CheckoutJournal::isWriting());
+    EXPECT_NE(nextNumber(), shop.state().lastCompletedBill->billNo);
+    shop.complete();
+    EXPECT_EQ(shop.bills().size(), 1);
+}
+
+TEST_F(BillingSaveTest, CheckoutAndQuickPrintArrivingTogetherMakeOneBill) {
+    shop.add(tea, 2);
+    shop.holdBillNumbers();
+    shop.bloc().add(CompleteBillEvent{});
+    shop.bloc().add(QuickPrintEvent{});
+    shop.bloc().add(CompleteBillEvent{});
+    EXPECT_TRUE(shop.bloc().isSaving());
+    shop.releaseBillNumbers();
+    shop.waitUntilIdle();
+
+    EXPECT_EQ(shop.bills().size(), 1);
+    EXPECT_EQ(stockOf("tea"), 8);
+    EXPECT_TRUE(shop.printer.receipts.isEmpty());
+}
+
+TEST_F(BillingSaveTest, CartChangesDuringASaveAreShownButNotSaved) {
+    shop.add(tea, 2);
+    shop.holdBillNumbers();
+    shop.bloc().add(CompleteBillEvent{});
+    shop.add(salt, 1);
+    shop.releaseBillNumbers();
+    shop.waitUntilIdle();
+    EXPECT_EQ(shop.state().cartItems.size(), 2);
+    EXPECT_EQ(shop.state().lastCompletedBill->items.size(), 1);
+    EXPECT_EQ(stockOf("salt"), 10);
+}
+
+TEST_F(BillingSaveTest, WithoutStockTrackingTheJournalStillRunsButNoStockMoves) {
+    shop.stock().tracksStock = false;
+    shop.add(tea, 2);
+    shop.complete();
+    EXPECT_TRUE(shop.state().billCompleted);
+    EXPECT_TRUE(shop.stock().movements().isEmpty());
+    EXPECT_FALSE(journalLeft());
+}
+
+TEST_F(BillingSaveTest, AnEditReplacesTheBillAndMovesItsStockFromTheOldLinesToTheNew) {
+    shop.tables.session = SaleTableDetails{.tableId = "t1", .tableLabel = "T1", .guestCount = 3, .tokenNo = "7"};
+    shop.add(tea, 5);
+    shop.complete();
+    const Bill first = *shop.state().lastCompletedBill;
+    ASSERT_EQ(stockOf("tea"), 5);
+    EXPECT_EQ(shop.tables.handedOver, QList<QString>{first.id});
+    shop.bloc().add(ClearCartEvent{});
+
+    shop.stock().clock.advance(60'000);
+    shop.bloc().add(LoadBillForEditEvent{first});
+    shop.bloc().add(UpdateQuantityEvent{QStringLiteral("tea"), 3});
+    shop.complete();
+
+    const Bill edited = *shop.state().lastCompletedBill;
+    EXPECT_EQ(shop.bills(), QList<Bill>{edited});
+    EXPECT_EQ(edited.id, first.id);
+    EXPECT_EQ(edited.billNo, first.billNo);
+    EXPECT_EQ(edited.createdAt, first.createdAt);
+    EXPECT_EQ(edited.tableLabel, "T1");
+    EXPECT_EQ(edited.guestCount, 3);
+    EXPECT_EQ(edited.tokenNo, "7");
+    EXPECT_EQ(stockOf("tea"), 7);
+}
+
+TEST_F(BillingSaveTest, AnEditOfAVoidedBillDeductsTheNewLinesOnly) {
+    shop.add(tea, 5);
+    shop.complete();
+    const Bill first = *shop.state().lastCompletedBill;
+    ASSERT_TRUE(shop.orders().repository().voidBill(first.id));
+    ASSERT_EQ(stockOf("tea"), 10);
+    shop.bloc().add(ClearCartEvent{});
+
+    shop.bloc().add(LoadBillForEditEvent{shop.orders().bill(first.id)});
+    shop.bloc().add(UpdateQuantityEvent{QStringLiteral("tea"), 2});
+    shop.complete();
+    EXPECT_FALSE(shop.state().lastCompletedBill->isVoided);
+    EXPECT_EQ(stockOf("tea"), 8);
+}
+
+TEST_F(BillingSaveTest, ReturnsMadeWhileABillIsOpenForEditingStopItsSave) {
+    shop.add(tea, 5);
+    shop.complete();
+    const Bill first = *shop.state().lastCompletedBill;
+    shop.bloc().add(ClearCartEvent{});
+    shop.bloc().add(LoadBillForEditEvent{first});
+    ASSERT_TRUE(shop.orders().repository().returnItems(first.id, {{QStringLiteral("tea"), 1}}, QStringLiteral("cash")));
+
+    shop.complete();
+    EXPECT_FALSE(shop.state().billCompleted);
+    EXPECT_EQ(shop.state().error, "Items of this bill were returned, so it cannot be edited. Make a new bill instead.");
+    EXPECT_EQ(shop.orders().bill(first.id).items[0].returnedQty, 1);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,91 @@
+// The one sale in progress as an immutable value: the cart, the checkout inputs, and what the
+// last save or print left to tell the cashier.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "features/billing/domain/bill_totals.h"
+#include "features/billing/domain/cart_item.h"
+#include "features/order/domain/bill.h"
+#include "features/order/domain/discount_type.h"
+#include "features/order/domain/payment_method.h"
+
+namespace morvane {
+
+struct BillingStateChanges;
+
+inline const QString kWalkInCustomer = QStringLiteral("Walk-in Customer");
+
+// The field order is the order of equality.
+struct BillingState {
+    QList<CartItem> cartItems{};
+    std::optional<QString> error{};  // a refusal, a failure, or a warning that did not stop the action
+    bool isPrinting = false;
+    bool printSuccess = false;
+    std::optional<QString> printMessage{};
+    bool billCompleted = false;
+    std::optional<Bill> lastCompletedBill{};
+    bool isQuickPrinting = false;
+    DiscountType discountType = DiscountType::none;
+    double discountValue = 0;  // rupees (flat) or percent, as entered
+    double gstPercent = 0;     // for items without a rate of their own
+    bool isInterstate = false;
+    QString customerGstin{};  // trimmed, upper case
+    PaymentMethod paymentMethod = PaymentMethod::cash;
+    double cashAmount = 0;
+    double cardAmount = 0;
+    double upiAmount = 0;
+    double dueAmount = 0;
+    QString customerName = kWalkInCustomer;
+    QString customerMobile{};  // as entered
+    QString tableLabel{};      // trimmed
+    QString orderNote{};       // trimmed
+    std::optional<Bill> editingBill{};  // the saved bill this sale replaces; none for a new sale
+    double serviceChargePercent = 0;
+    double serviceChargeFlat = 0;  // 0 while the percentage is above 0
+
+    // Only the flags empty the optional fields, and each wins over a value given with it. The
+    // bill being edited is never changed here: only loading a bill sets it, only clearing empties it.
+    BillingState copyWith(const BillingStateChanges& changes) const;
+
+    BillCharges charges() const;
+    // Every amount of the sale under the shop's switches as they are now.
+    BillTotals totals(const BillPricing& pricing) const { return BillTotals::compute(cartItems, charges(), pricing); }
+
+    bool operator==(const BillingState&) const = default;
+};
+
+struct BillingStateChanges {
+    std::optional<QList<CartItem>> cartItems{};
+    std::optional<QString> error{};
+    std::optional<bool> isPrinting{};
+    std::optional<bool> printSuccess{};
+    std::optional<QString> printMessage{};
+    std::optional<bool> billCompleted{};
+    std::optional<Bill> lastCompletedBill{};
+    std::optional<bool> isQuickPrinting{};
+    std::optional<DiscountType> discountType{};
+    std::optional<double> discountValue{};
+    std::optional<double> gstPercent{};
+    std::optional<bool> isInterstate{};
+    std::optional<QString> customerGstin{};
+    std::optional<PaymentMethod> paymentMethod{};
+    std::optional<double> cashAmount{};
+    std::optional<double> cardAmount{};
+    std::optional<double> upiAmount{};
+    std::optional<double> dueAmount{};
+    std::optional<QString> customerName{};
+    std::optional<QString> customerMobile{};
+    std::optional<QString> tableLabel{};
+    std::optional<QString> orderNote{};
+    std::optional<double> serviceChargePercent{};
+    std::optional<double> serviceChargeFlat{};
+    bool clearError = false;
+    bool clearPrintMessage = false;
+    bool clearLastBill = false;
+};
+
+}  // namespace morvane

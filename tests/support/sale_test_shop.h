@@ -1,0 +1,112 @@
+// The sale engine over the real bill store and stock writer of OrderTestShop, with the printer
+// and the open table faked: what a test of adding, saving and quick printing a sale stands on.
+// `holdBillNumbers` keeps every bill number back until `releaseBillNumbers`, as a slow back office
+// would, to catch a save in flight.
+#pragma once
+
+#include <QList>
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "features/billing/domain/sale_printer.h"
+#include "features/billing/domain/sale_table_bridge.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/inventory/data/stock_lot_store.h"
+#include "features/product/data/product_repository_impl.h"
+#include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
+#include "tests/support/order_test_shop.h"
+
+namespace morvane::test {
+
+class FakeSalePrinter final : public SalePrinter {
+public:
+    QCoro::Task<> ensureUsbPrinter() override {
+        ++ensured;
+        co_return;
+    }
+    bool sendsToCounterPrinter() const override { return relay; }
+    bool hasSavedPrinter() const override { return savedPrinter; }
+    QCoro::Task<SalePrintResult> printReceipt(Bill bill, Shop shop, QString copyType) override {
+        receipts.append({bill, shop, copyType});
+        co_return result;
+    }
+    bool printsTokenSlipSeparately() const override { return separateTokenSlips; }
+    QCoro::Task<> printTokenSlip(Bill bill, Shop) override {
+        tokenSlips.append(bill.tokenNo);
+        co_return;
+    }
+
+    struct Receipt {
+        Bill bill;
+        Shop shop;
+        QString copyType;
+    };
+    bool relay = false;
+    bool savedPrinter = true;
+    bool separateTokenSlips = false;
+    SalePrintResult result{SalePrintResult::Status::printed, QStringLiteral("Printed")};
+    int ensured = 0;
+    QList<Receipt> receipts;
+    QList<QString> tokenSlips;
+};
+
+class FakeTableBridge final : public SaleTableBridge {
+public:
+    std::optional<SaleTableDetails> activeSession() const override { return session; }
+    QString ensureTokenNo() override { return session ? session->tokenNo : nextToken; }
+    void onBillCompleted(const Bill& bill) override {
+        handedOver.append(bill.id);
+        session.reset();
+    }
+
+    std::optional<SaleTableDetails> session;
+    QString nextToken;
+    QList<QString> handedOver;
+};
+
+class SaleTestShop final {
+public:
+    // `folder` and `disk`: as OrderTestShop takes them.
+    explicit SaleTestShop(const QString& folder = {}, std::shared_ptr<stowbox::FileSystem> disk = nullptr);
+
+    BillingBloc& bloc() { return *m_bloc; }
+    OrderTestShop& orders() { return m_orders; }
+    StockTestShop& stock() { return m_orders.stock(); }
+    const BillingState& state() const { return m_bloc->state(); }
+
+    // A product named after its id, stored with that stock and price.
+    Product stored(const QString& id, double stock, double price = 10);
+    void add(const Product& product, double quantity = 1);
+    // Sends the event and runs the event loop until the save or quick print has ended.
+    void complete(const CompleteBillEvent& event = {});
+    void quickPrint(const QuickPrintEvent& event = {});
+    void waitUntilIdle();
+    // The bills stored, each once.
+    QList<Bill> bills() const;
+
+    FakeSalePrinter printer;
+    FakeTableBridge tables;
+    SaleSwitches switches{};
+    std::optional<Shop> shop;
+    void holdBillNumbers();
+    void releaseBillNumbers();
+    std::optional<QFuture<void>> heldBillNumbers() const;
+    std::optional<QString> creditRefusal;  // what the credit check answers
+    std::function<void()> onFlush;  // told when the engine makes its boxes durable
+    int flushes = 0;
+
+private:
+    std::optional<QPromise<void>> m_billNumberHold;
+    OrderTestShop m_orders;
+    std::unique_ptr<OrderRepository> m_gatedOrders;
+    ProductRepositoryImpl m_products;
+    GetProductByBarcodeUseCase m_barcodes;
+    StockLotStore m_lots;
+    std::unique_ptr<BillingBloc> m_bloc;
+};
+
+}  // namespace morvane::test
