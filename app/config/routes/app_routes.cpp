@@ -18,6 +18,7 @@
 #include "core/utils/timer_source.h"
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
+#include "features/inventory/presentation/inventory_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
@@ -33,6 +34,11 @@ PageNavigation navigationThrough(AppRouterSlot& slot) {
         .go = [&slot](const QString& location) { slot.go(location); },
         .canPop = [&slot] { return slot.router().canPop(); },
         .pop = [&slot] { slot.pop(); },
+        .push = [&slot](const QString& location, std::any extra, std::function<void()> onClosed) {
+            slot.push(location, std::move(extra), [onClosed = std::move(onClosed)](const std::any&) {
+                if (onClosed) onClosed();
+            });
+        },
     };
 }
 
@@ -100,6 +106,11 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     routes.shell = shopRoutes({.holders = s.holders,
                                .businessProfile = s.services.businessProfile,
                                .navigation = navigationThrough(slot)});
+    for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
+                                                   .businessProfile = s.services.businessProfile,
+                                                   .clock = s.services.clock,
+                                                   .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
 
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
