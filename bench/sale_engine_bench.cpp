@@ -7,12 +7,10 @@
 //   stock, every box it wrote flushed) on the machine's disk, beside what one flush costs there.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QUuid>
 
-#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -28,7 +26,6 @@
 #include "features/product/data/product_repository_impl.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
 #include "features/shop/data/shop_model_adapter.h"
-#include "stowbox/crypto/stowbox_aes_cipher.h"
 
 namespace {
 
@@ -46,20 +43,6 @@ QString diskFolder() {
     return QDir::tempPath();
 }
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "app_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-std::shared_ptr<stowbox::StowboxCipher> billCipher() {
-    std::array<std::uint8_t, 32> key{};
-    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 5);
-    return std::make_shared<stowbox::StowboxAesCipher>(key);
-}
-
 class NoPrinter final : public SalePrinter {
 public:
     QCoro::Task<> ensureUsbPrinter() override { co_return; }
@@ -75,11 +58,11 @@ public:
 class BenchSaleShop : public bench::BenchStockShop {
 public:
     explicit BenchSaleShop(const QString& base = bench::benchFolder()) : BenchStockShop(base) {
-        application();
+        bench::application();
         engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
         engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
         engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
-        m_bills.emplace(engine().openBox<BillModel>("bills", billCipher()));
+        m_bills.emplace(engine().openBox<BillModel>("bills", bench::billCipher()));
         m_orders = std::make_unique<OrderRepositoryImpl>(
             OrderBoxes{*m_bills, m_stock.settings, m_stock.products, engine().openBox<ShopModel>("shop")},
             OrderRepositoryImpl::Services{.syncMeta = syncMeta(),
