@@ -1,0 +1,120 @@
+#include "features/billing/presentation/widgets/modal_sheet.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/i18n/app_language_settings.h"
+#include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
+#include "core/widgets/primary_button.h"
+
+namespace morvane {
+namespace {
+
+constexpr int kCorner = 20;
+
+// White with its top corners curved; the drag handle is drawn, not laid out.
+class SheetPanel final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        using C = AppFixedColors;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kCorner), kCorner, kCorner);
+        painter.fillPath(shape, C::color(C::kSurface));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(C::color(C::kBorder));
+        painter.drawRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
+    }
+};
+
+}  // namespace
+
+ModalSheet::ModalSheet(QWidget* host, QWidget* content, Options options)
+    : QWidget(host), m_panel(new SheetPanel(this)), m_scroll(nullptr), m_content(content), m_options(std::move(options)) {
+    setObjectName(QStringLiteral("modalSheet"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(24, 30, 24, 20);
+    column->setSpacing(14);
+    if (!m_options.title.isEmpty()) {
+        auto* title = new QLabel(m_options.title, m_panel);
+        title->setObjectName(QStringLiteral("modalSheetTitle"));
+        title->setTextFormat(Qt::PlainText);
+        QFont bold = AppFonts::scaled(title->font(), 1.35);
+        bold.setBold(true);
+        title->setFont(bold);
+        column->addWidget(title);
+    }
+    m_scroll = new QScrollArea(m_panel);
+    m_scroll->setObjectName(QStringLiteral("modalSheetScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(content);
+    content->show();
+    column->addWidget(m_scroll, 1);
+    if (m_options.okButton) {
+        auto* ok = new PrimaryButton(t("OK"), [this] { close(); }, m_panel);
+        ok->setObjectName(QStringLiteral("modalSheetOk"));
+        column->addWidget(ok);
+    }
+    host->installEventFilter(this);
+    place();
+    raise();
+    show();
+    setFocus();
+}
+
+void ModalSheet::place() {
+    const QRect area = parentWidget()->rect();
+    setGeometry(area);
+    const int width = std::min(area.width() - 32, kMaxWidth);
+    // The content's own height, with the title, the button and the margins around it.
+    const int chrome = m_panel->layout()->sizeHint().height() - m_scroll->sizeHint().height();
+    const int wanted = chrome + (m_content ? m_content->sizeHint().height() : 0) + 4;
+    const int height = std::min(std::max(wanted, 240), static_cast<int>(area.height() * m_options.heightShare));
+    m_panel->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
+}
+
+bool ModalSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ModalSheet::mousePressEvent(QMouseEvent* event) {
+    if (!m_panel->geometry().contains(event->position().toPoint())) close();
+}
+
+void ModalSheet::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), AppFixedColors::color(AppFixedColors::kBarrier));
+}
+
+void ModalSheet::close() {
+    if (m_closed) return;
+    m_closed = true;
+    hide();
+    if (m_content && m_options.giveBack) {
+        m_options.giveBack(m_scroll->takeWidget());
+    }
+    deleteLater();
+    emit closed();
+}
+
+}  // namespace morvane
