@@ -340,11 +340,13 @@ QCoro::Task<> CheckoutPage::complete(Shop shop) {
     }
     if (discountWipesBill()) {
         ++m_overlays;
-        const bool yes = co_await askYesNo(this, {.objectName = QStringLiteral("freeBillQuestion"),
-                                                  .title = t("Discount"),
-                                                  .text = t("This discount makes the bill free. Save anyway?"),
-                                                  .noLabel = t("No"),
-                                                  .yesLabel = t("Yes")});
+        // Named, not a temporary: GCC 12 destroys a temporary argument inside a co_await twice.
+        YesNoQuestion question{.objectName = QStringLiteral("freeBillQuestion"),
+                               .title = t("Discount"),
+                               .text = t("This discount makes the bill free. Save anyway?"),
+                               .noLabel = t("No"),
+                               .yesLabel = t("Yes")};
+        const bool yes = co_await askYesNo(this, std::move(question));
         if (!self) co_return;
         --m_overlays;
         if (!yes) co_return;

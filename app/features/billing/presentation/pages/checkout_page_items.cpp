@@ -75,9 +75,10 @@ QCoro::Task<> CheckoutPage::editLinePrice(CartItem line) {
     const QPointer<CheckoutPage> self(this);
     const double saved = line.product.price;
     ++m_overlays;
+    // Named, not temporaries: GCC 12 destroys a temporary argument inside a co_await twice.
     QString title = line.product.saleTitle();
-    const std::optional<double> price =
-        co_await askBillPrice(this, std::move(title), saved, fixedNumberText(line.priceOverride.value_or(saved), 2));
+    QString start = fixedNumberText(line.priceOverride.value_or(saved), 2);
+    const std::optional<double> price = co_await askBillPrice(this, std::move(title), saved, std::move(start));
     if (!self) co_return;
     --m_overlays;
     if (!price) co_return;
@@ -91,11 +92,12 @@ QCoro::Task<> CheckoutPage::editLinePrice(CartItem line) {
 QCoro::Task<> CheckoutPage::removeLine(CartItem line) {
     const QPointer<CheckoutPage> self(this);
     ++m_overlays;
-    const bool yes = co_await askYesNo(this, {.objectName = QStringLiteral("removeLineQuestion"),
-                                              .title = t("Remove this item?"),
-                                              .text = line.product.saleTitle(),
-                                              .noLabel = t("No"),
-                                              .yesLabel = t("Yes")});
+    YesNoQuestion question{.objectName = QStringLiteral("removeLineQuestion"),
+                           .title = t("Remove this item?"),
+                           .text = line.product.saleTitle(),
+                           .noLabel = t("No"),
+                           .yesLabel = t("Yes")};
+    const bool yes = co_await askYesNo(this, std::move(question));
     if (!self) co_return;
     --m_overlays;
     if (yes) m_services.billing.add(RemoveProductFromCartEvent{line.lineId});
@@ -104,20 +106,21 @@ QCoro::Task<> CheckoutPage::removeLine(CartItem line) {
 QCoro::Task<> CheckoutPage::addCustomItem() {
     const QPointer<CheckoutPage> self(this);
     ++m_overlays;
-    const std::optional<CustomItemDraft> item = co_await showCustomItemSheet(this);
+    QString noName;
+    const std::optional<CustomItemDraft> item = co_await showCustomItemSheet(this, std::move(noName));
     if (!self) co_return;
     --m_overlays;
     if (!item) co_return;
     const Product product = customBillProduct(*item);
     m_services.billing.add(AddProductToCartEvent{.product = product, .quantity = item->quantity});
     ++m_overlays;
-    const bool keep = co_await askYesNo(
-        this, {.objectName = QStringLiteral("saveCustomItemQuestion"),
-               .title = t("Save to item list?"),
-               .text = t("This item is on the bill. Save it so you can sell it again, or skip and keep it on this "
-                         "bill only."),
-               .noLabel = t("Skip"),
-               .yesLabel = t("Save to items")});
+    YesNoQuestion saveQuestion{
+        .objectName = QStringLiteral("saveCustomItemQuestion"),
+        .title = t("Save to item list?"),
+        .text = t("This item is on the bill. Save it so you can sell it again, or skip and keep it on this bill only."),
+        .noLabel = t("Skip"),
+        .yesLabel = t("Save to items")};
+    const bool keep = co_await askYesNo(this, std::move(saveQuestion));
     if (!self) co_return;
     --m_overlays;
     if (!keep) co_return;

@@ -272,7 +272,8 @@ QCoro::Task<bool> CheckoutPage::ensureDiscountPin() {
     m_pinPending = true;
     const QPointer<CheckoutPage> self(this);
     ++m_overlays;
-    const bool approved = co_await m_services.requireManagerPin(this, t("Discount"));
+    QString action = t("Discount");
+    const bool approved = co_await m_services.requireManagerPin(this, std::move(action));
     if (!self) co_return false;
     --m_overlays;
     m_pinPending = false;
