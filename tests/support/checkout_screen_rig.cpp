@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QtTest/QTest>
 
+#include <gtest/gtest.h>
+
 #include "core/utils/phone_number.h"
 #include "core/widgets/app_toast.h"
 #include "features/shop/data/shop_model.h"
@@ -41,7 +43,7 @@ CheckoutScreenRig::CheckoutScreenRig()
                                     .gstNumber = QStringLiteral("27AAPFU0939F1ZV"),
                                 })));
     shopBloc.add(LoadShopEvent{false});
-    QTest::qWaitFor([this] { return std::holds_alternative<ShopLoaded>(shopBloc.state()); });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return std::holds_alternative<ShopLoaded>(shopBloc.state()); }));
 }
 
 CheckoutScreenRig::~CheckoutScreenRig() {

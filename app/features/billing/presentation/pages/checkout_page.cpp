@@ -1,6 +1,8 @@
 #include "features/billing/presentation/pages/checkout_page.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,8 +11,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 #include <exception>
 
@@ -100,6 +100,12 @@ CheckoutPage::CheckoutPage(CheckoutServices services, QWidget* parent)
 }
 
 CheckoutPage::~CheckoutPage() {
+    // Whatever waits on a sheet or a dialog of this screen ends now, while the screen still
+    // stands; each sees a dismissal and goes no further.
+    for (ModalSheet* sheet : findChildren<ModalSheet*>()) sheet->close();
+    for (QDialog* dialog : findChildren<QDialog*>()) dialog->reject();
+    m_customerTimer.reset();
+    m_settleTimer.reset();
     HardwareKeyboard::instance().removeHandler(m_keyHandler);
     m_services.keys.listenable().removeListener(m_keyMapListener);
 }
@@ -153,14 +159,12 @@ QWidget* CheckoutPage::buildPayColumn() {
 }
 
 QWidget* CheckoutPage::buildBottomBar() {
-    auto* bar = new QWidget(this);
+    // A white panel set off from the scrolling body by a hairline.
+    auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("checkoutBottomBar"));
-    bar->setAutoFillBackground(true);
-    QPalette white = bar->palette();
-    white.setColor(QPalette::Window, AppFixedColors::color(AppFixedColors::kSurface));
-    bar->setPalette(white);
+    bar->setStyleSheet(QStringLiteral("QFrame#checkoutBottomBar { background: #FFFFFF; border-top: 1px solid #E5E7EB; }"));
     auto* centring = new QHBoxLayout(bar);
-    centring->setContentsMargins(24, 12, 24, 16);
+    centring->setContentsMargins(24, 10, 24, 12);
     auto* inner = new QWidget(bar);
     inner->setMaximumWidth(kCheckoutBarWidth);
     auto* rows = new QVBoxLayout(inner);
@@ -178,20 +182,24 @@ QWidget* CheckoutPage::buildBottomBar() {
     payRow->addStretch();
     payRow->addWidget(m_toPay);
     rows->addLayout(payRow);
+    // The notes, the change and the QR share one line, so the body keeps its height.
+    auto* notesRow = new QHBoxLayout;
+    notesRow->setSpacing(16);
     m_footer = new QLabel(inner);
     m_footer->setObjectName(QStringLiteral("checkoutFooterNotes"));
     m_footer->setTextFormat(Qt::PlainText);
     m_footer->setWordWrap(true);
-    rows->addWidget(m_footer);
+    notesRow->addWidget(m_footer, 1);
     m_barChange = new QLabel(inner);
     m_barChange->setObjectName(QStringLiteral("checkoutBarChange"));
     setLabelColor(m_barChange, AppFixedColors::kSuccess);
-    rows->addWidget(m_barChange);
+    notesRow->addWidget(m_barChange);
     m_upiQrButton = new QPushButton(t("Show UPI QR"), inner);
     m_upiQrButton->setObjectName(QStringLiteral("checkoutShowUpiQr"));
     m_upiQrButton->setFlat(true);
     connect(m_upiQrButton, &QPushButton::clicked, this, [this] { showUpiQr(); });
-    rows->addWidget(m_upiQrButton, 0, Qt::AlignLeft);
+    notesRow->addWidget(m_upiQrButton);
+    rows->addLayout(notesRow);
     m_save = new PrimaryButton(t("Save bill"), {}, inner);
     m_save->setObjectName(QStringLiteral("checkoutSave"));
     m_save->setIcon(AppIconKind::checkCircle);
@@ -458,7 +466,7 @@ QCoro::Task<> CheckoutPage::openSection(QWidget* card, QString title, bool focus
             if (sheet && !sheet->isClosing()) m_mobileCtrl->setFocus();
         });
     }
-    co_await qCoro(sheet.data(), &ModalSheet::closed);
+    co_await OneShot<bool>::wait(sheet->closing());
     if (!self) co_return;
     --m_overlays;
     m_openSheets.removeAll(sheet);

@@ -15,6 +15,7 @@
 
 #include "core/navigation/hardware_keyboard.h"
 #include "core/navigation/page_navigation.h"
+#include "core/utils/one_shot.h"
 #include "core/utils/timer_source.h"
 #include "features/billing/presentation/bloc/billing_state.h"
 #include "features/billing/presentation/pages/checkout_rules.h"
@@ -106,10 +107,6 @@ public:
 
     QString footerNotes() const;
     QString saveLabel() const;
-
-signals:
-    // The manager's answer to the approval under way, for every edit that waited on it.
-    void discountPinAnswered(bool approved);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -232,7 +229,7 @@ private:
     std::unique_ptr<TimerSource::Pending> m_customerTimer;
     std::unique_ptr<TimerSource::Pending> m_settleTimer;
     bool m_discountPinOk = false;
-    bool m_pinPending = false;  // an approval sheet is open; later asks share its answer
+    std::shared_ptr<OneShot<bool>> m_pinAnswer;  // the approval under way: later asks share its answer
     bool m_split = false;
     bool m_partReceived = false;
     bool m_saving = false;

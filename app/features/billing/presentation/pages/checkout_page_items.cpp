@@ -41,8 +41,10 @@ void CheckoutPage::refreshItems() {
     m_itemsShown = true;
     m_shownCart = cart;
     while (QLayoutItem* item = m_itemRows->takeAt(0)) {
+        // Off the card at once, gone on a later turn: the row may be the sender of what ran.
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

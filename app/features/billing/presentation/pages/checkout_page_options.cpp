@@ -7,12 +7,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/gstin.h"
 #include "core/utils/number_text.h"
+#include "core/utils/one_shot.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/input_label.h"
 #include "features/billing/domain/sale_guards.h"
@@ -62,7 +61,7 @@ QWidget* CheckoutPage::buildOptionGrid() {
     };
     m_discountTile = tile(AppIconKind::edit, t("Discount"), "checkoutDiscountTile");
     if (m_switches.diningModules) m_serviceTile = tile(AppIconKind::addCircle, t("Service charge"), "checkoutServiceTile");
-    m_noteTile = tile(AppIconKind::edit, t("Bill note"), "checkoutNoteTile");
+    m_noteTile = tile(AppIconKind::infoMark, t("Bill note"), "checkoutNoteTile");
     m_customerTile = tile(AppIconKind::person, t("Customer"), "checkoutCustomerTile");
     if (m_switches.gstOnBills) m_gstTile = tile(AppIconKind::store, t("GST options"), "checkoutGstTile");
     for (qsizetype i = 0; i < tiles.size(); ++i) {
@@ -268,15 +267,21 @@ bool CheckoutPage::needsDiscountPin() const {
 
 QCoro::Task<bool> CheckoutPage::ensureDiscountPin() {
     if (!needsDiscountPin()) co_return true;
-    if (m_pinPending) co_return co_await qCoro(this, &CheckoutPage::discountPinAnswered);
-    m_pinPending = true;
+    if (m_pinAnswer && !m_pinAnswer->settled()) {
+        const std::shared_ptr<OneShot<bool>> pending = m_pinAnswer;
+        co_return co_await OneShot<bool>::wait(pending);
+    }
+    const auto answer = std::make_shared<OneShot<bool>>();
+    m_pinAnswer = answer;
     const QPointer<CheckoutPage> self(this);
     ++m_overlays;
     QString action = t("Discount");
     const bool approved = co_await m_services.requireManagerPin(this, std::move(action));
-    if (!self) co_return false;
+    if (!self) {
+        answer->settle(false);
+        co_return false;
+    }
     --m_overlays;
-    m_pinPending = false;
     if (approved) {
         m_discountPinOk = true;
     } else {
@@ -286,7 +291,7 @@ QCoro::Task<bool> CheckoutPage::ensureDiscountPin() {
         refresh();
         syncSimplePay();
     }
-    emit discountPinAnswered(approved);
+    answer->settle(approved);
     co_return approved;
 }
 

@@ -2,7 +2,6 @@
 // card, kept in step with the sale's tenders as the cashier types; and the seeding of every
 // input from the sale when the screen opens.
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,9 +43,10 @@ QWidget* CheckoutPage::buildPayCard() {
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
-    auto* chips = new QGridLayout;
-    chips->setHorizontalSpacing(8);
-    chips->setVerticalSpacing(8);
+    // Four tenders on one row, the split on its own below, left-aligned as words are read.
+    auto* tenderRow = new QHBoxLayout;
+    tenderRow->setSpacing(8);
+    auto* splitRow = new QHBoxLayout;
     const std::pair<SettleQuick, const char*> tenders[] = {
         {SettleQuick::cash, "checkout_pay_cash"},
         {SettleQuick::upi, "checkout_pay_upi"},
@@ -64,8 +64,12 @@ QWidget* CheckoutPage::buildPayCard() {
     auto* split = new AppSelectChip(QString(), false, [this] { toggleSplit(); }, std::nullopt, card);
     split->setObjectName(QStringLiteral("checkout_split_pay"));
     m_payChips.append(split);
-    for (qsizetype i = 0; i < m_payChips.size(); ++i) chips->addWidget(m_payChips[i], static_cast<int>(i / 3), static_cast<int>(i % 3));
-    column->addLayout(chips);
+    for (qsizetype i = 0; i + 1 < m_payChips.size(); ++i) tenderRow->addWidget(m_payChips[i]);
+    tenderRow->addStretch();
+    splitRow->addWidget(split);
+    splitRow->addStretch();
+    column->addLayout(tenderRow);
+    column->addLayout(splitRow);
 
     m_receivedRow = new QWidget(card);
     auto* received = new QHBoxLayout(m_receivedRow);
@@ -96,7 +100,7 @@ QWidget* CheckoutPage::buildPayCard() {
         auto* row = new QHBoxLayout;
         auto* caption = new InputLabel(label, m_splitFields);
         caption->setMinimumWidth(64);
-        row->addWidget(caption);
+        row->addWidget(caption, 0, Qt::AlignVCenter);
         row->addWidget(field, 1);
         static_cast<QVBoxLayout*>(m_splitFields->layout())->addLayout(row);
         return field;

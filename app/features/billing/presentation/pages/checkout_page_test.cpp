@@ -52,7 +52,7 @@ struct Checkout {
     }
     QDialog* dialog(const char* name) {
         QDialog* found = nullptr;
-        QTest::qWaitFor([&] { return (found = page->findChild<QDialog*>(QString::fromLatin1(name))) != nullptr; });
+        (void)QTest::qWaitFor([&] { return (found = page->findChild<QDialog*>(QString::fromLatin1(name))) != nullptr; });
         return found;
     }
     void answer(const char* name, const char* button) {

@@ -11,12 +11,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
+#include "core/utils/one_shot.h"
 #include "core/utils/plain_decimal.h"
 #include "core/utils/upi_pay_helper.h"
 #include "core/utils/upi_qr_image.h"
@@ -59,12 +59,20 @@ QPushButton* button(const QString& label, const QString& objectName, bool raised
     return pushButton;
 }
 
-// Runs the dialog without blocking, and answers its result; 0 when the dialog went with its parent.
+// Runs the dialog without blocking, and answers its result; rejected when the dialog went with its
+// parent. The waiter resumes at once, inside the answer, not on a later turn of the event loop.
 QCoro::Task<int> resultOf(QDialog* dialog) {
     const QPointer<QDialog> watched(dialog);
+    const auto answer = std::make_shared<OneShot<int>>();
+    QObject::connect(dialog, &QDialog::finished, dialog, [answer](int result) { answer->settle(result); });
+    QObject::connect(dialog, &QObject::destroyed, [answer] { answer->settle(QDialog::Rejected); });
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (watched) watched->deleteLater();
+    const int result = co_await OneShot<int>::wait(answer);
+    // Answered, it leaves its parent at once: the next question of the same name is the only one.
+    if (watched) {
+        watched->setParent(nullptr);
+        watched->deleteLater();
+    }
     co_return result;
 }
 
@@ -158,8 +166,9 @@ QCoro::Task<> showUpiQrDialog(QWidget* parent, QString qrImagePath, QString paye
         const std::optional<QImage> qr = UpiQrImage::render(UpiPayHelper::buildUri(payeeName, upiId, amount), kQrSide);
         auto* picture = new QLabel(dialog);
         picture->setObjectName(QStringLiteral("upiQrCode"));
-        if (qr) picture->setPixmap(QPixmap::fromImage(qr->scaled(kQrSide, kQrSide, Qt::KeepAspectRatio)));
-        picture->setFixedSize(kQrSide, kQrSide);
+        // Drawn at the size it was made, whole pixels a module, so every module stays square.
+        if (qr) picture->setPixmap(QPixmap::fromImage(*qr));
+        picture->setFixedSize(qr ? qr->size() : QSize(kQrSide, kQrSide));
         column->addWidget(picture, 0, Qt::AlignHCenter);
     } else if (!qrImagePath.trimmed().isEmpty()) {
         auto* picture = new ProductThumbnail(qrImagePath, {.side = kQrSide, .cornerRadius = 8}, dialog);

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include <memory>
 
 #include "core/i18n/app_language_settings.h"
@@ -92,7 +90,7 @@ QCoro::Task<std::optional<CustomItemDraft>> showCustomItemSheet(QWidget* host, Q
     add->setOnPressed(submit);
     QObject::connect(name, &QLineEdit::returnPressed, form, submit);
     name->setFocus();
-    co_await qCoro(sheet.data(), &ModalSheet::closed);
+    co_await OneShot<bool>::wait(sheet->closing());
     co_return *result;
 }
 

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include <memory>
 
 #include "core/i18n/app_language_settings.h"
@@ -76,7 +74,7 @@ QCoro::Task<std::optional<Customer>> pickCustomer(QWidget* host, QList<Customer>
         if (sheet) sheet->close();
     });
     search->setFocus();
-    co_await qCoro(sheet.data(), &ModalSheet::closed);
+    co_await OneShot<bool>::wait(sheet->closing());
     co_return *chosen;
 }
 

@@ -6,6 +6,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+#include "core/utils/one_shot.h"
 
 class QScrollArea;
 
@@ -28,13 +31,14 @@ public:
 
     // Covers `host` (which owns it) and shows `content` on the sheet at once.
     ModalSheet(QWidget* host, QWidget* content, Options options);
+    // A sheet that goes with its host still tells whoever waits for it that it closed.
+    ~ModalSheet() override;
 
     void close();
     bool isClosing() const { return m_closed; }
-
-signals:
-    // Sent once, after the sheet is off the screen.
-    void closed();
+    // Settles, at once, as the sheet closes or goes with its host: `co_await
+    // OneShot<bool>::wait(sheet->closing())`, taken before the wait.
+    std::shared_ptr<OneShot<bool>> closing() const { return m_closing; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,6 +54,7 @@ private:
     QPointer<QWidget> m_content;
     Options m_options;
     bool m_closed = false;
+    std::shared_ptr<OneShot<bool>> m_closing = std::make_shared<OneShot<bool>>();
 };
 
 }  // namespace morvane
