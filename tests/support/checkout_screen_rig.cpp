@@ -83,7 +83,8 @@ std::unique_ptr<CheckoutPage> CheckoutScreenRig::open(QSize size) {
         .returnToTables = [this] { ++tableReturns; },
         .navigation = {.go = [this](const QString& location) { wentTo.append(location); },
                        .canPop = [] { return true; },
-                       .pop = [this] { ++pops; }},
+                       .pop = [this] { ++pops; },
+                       .push = {}},
     });
     page->resize(size);
     page->show();

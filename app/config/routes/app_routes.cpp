@@ -19,6 +19,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/inventory/presentation/inventory_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
@@ -34,6 +35,11 @@ PageNavigation navigationThrough(AppRouterSlot& slot) {
         .go = [&slot](const QString& location) { slot.go(location); },
         .canPop = [&slot] { return slot.router().canPop(); },
         .pop = [&slot] { slot.pop(); },
+        .push = [&slot](const QString& location, std::any extra, std::function<void()> onClosed) {
+            slot.push(location, std::move(extra), [onClosed = std::move(onClosed)](const std::any&) {
+                if (onClosed) onClosed();
+            });
+        },
     };
 }
 
@@ -107,6 +113,11 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .clock = s.services.clock,
                                                  .router = slot,
                                                  .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
+                                                   .businessProfile = s.services.businessProfile,
+                                                   .clock = s.services.clock,
+                                                   .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {

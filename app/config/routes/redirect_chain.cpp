@@ -25,8 +25,8 @@ RedirectDecision redirectChain(const QString& path, const RedirectFacts& facts) 
     if (facts.clothingShop) {
         if (auto target = clothingRedirectFor(BusinessType::clothing, path)) return {*target, {}};
     }
-    if (facts.settingsRefusal) {
-        if (auto refusal = facts.settingsRefusal(path)) return {QStringLiteral("/"), *refusal};
+    if (facts.permissionRefusal) {
+        if (auto refusal = facts.permissionRefusal(path)) return {QStringLiteral("/"), *refusal};
     }
     if (facts.gateRedirect) return {facts.gateRedirect(path), {}};
     return {};

@@ -16,8 +16,8 @@ struct RedirectFacts {
     bool shopProfilePending = false;
     // A failed read of the business type counts as no clothing shop.
     bool clothingShop = false;
-    // The refusal text for a settings location this user may not open; none when allowed.
-    std::function<std::optional<QString>(const QString& path)> settingsRefusal;
+    // The refusal text for a settings or stock location this user may not open; none when allowed.
+    std::function<std::optional<QString>(const QString& path)> permissionRefusal;
     // The set-up and onboarding gates' answer for the location; none to stay.
     std::function<std::optional<QString>(const QString& path)> gateRedirect;
 };

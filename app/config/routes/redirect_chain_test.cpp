@@ -23,7 +23,7 @@ RedirectFacts factsFor(const ChainCase& row) {
         .signedIn = row.session != Session::signedOut,
         .shopProfilePending = row.session == Session::profilePending,
         .clothingShop = row.session == Session::clothingShop,
-        .settingsRefusal = {},
+        .permissionRefusal = {},
         .gateRedirect = [gate = row.gate](const QString&) { return gate; },
     };
 }
@@ -60,7 +60,7 @@ TEST(RedirectChain, SessionGatesAndLocationDecideWhereANavigationLands) {
 
 TEST(RedirectChain, ARefusedSettingsPageGoesHomeWithTheRefusalBeforeTheGatesAreAsked) {
     RedirectFacts facts{.signedIn = true,
-                        .settingsRefusal = [](const QString& path) -> std::optional<QString> {
+                        .permissionRefusal = [](const QString& path) -> std::optional<QString> {
                             if (path == "/settings/backup") return QStringLiteral("Not for you.");
                             return std::nullopt;
                         },

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <any>
 #include <functional>
 
 namespace morvane {
@@ -12,6 +13,9 @@ struct PageNavigation {
     std::function<void(const QString& location)> go;  // replaces the stack
     std::function<bool()> canPop;
     std::function<void()> pop;  // closes the page on top
+    // Opens the location over this page with `extra` (a record the page there starts from);
+    // `onClosed` runs when that page is popped. Absent where nothing is opened over the page.
+    std::function<void(const QString& location, std::any extra, std::function<void()> onClosed)> push;
 
     bool popIfPossible() const {
         if (!canPop || !pop || !canPop()) return false;

@@ -1,6 +1,8 @@
 #include "core/startup/root_state_holders.h"
 
 #include "core/service_locator.h"
+#include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/product/presentation/bloc/product_bloc.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
@@ -17,8 +19,33 @@ ShopBloc& RootStateHolders::shopBloc() {
     return *m_shopBloc;
 }
 
+InventoryBloc& RootStateHolders::inventoryBloc() {
+    if (!m_inventoryBloc) {
+        m_inventoryBloc = std::make_unique<InventoryBloc>(m_locator.get<InventoryRepository>());
+        m_inventoryBloc->add(LoadInventoryMovements{false});
+    }
+    return *m_inventoryBloc;
+}
+
+ProductBloc& RootStateHolders::productBloc() {
+    if (!m_productBloc) {
+        m_productBloc = std::make_unique<ProductBloc>(
+            ProductBloc::UseCases{
+                .getProducts = m_locator.get<GetProductsUseCase>(),
+                .addProduct = m_locator.get<AddProductUseCase>(),
+                .updateProduct = m_locator.get<UpdateProductUseCase>(),
+                .deleteProduct = m_locator.get<DeleteProductUseCase>(),
+            },
+            m_locator.get<InventoryRepository>());
+        m_productBloc->add(LoadProducts{false});
+    }
+    return *m_productBloc;
+}
+
 void RootStateHolders::reloadAppData(bool silent) {
     if (m_shopBloc) m_shopBloc->add(LoadShopEvent{silent});
+    if (m_productBloc) m_productBloc->add(LoadProducts{silent});
+    if (m_inventoryBloc) m_inventoryBloc->add(LoadInventoryMovements{silent});
 }
 
 }  // namespace morvane

@@ -6,6 +6,8 @@
 
 namespace morvane {
 
+class InventoryBloc;
+class ProductBloc;
 class ServiceLocator;
 class ShopBloc;
 
@@ -20,6 +22,9 @@ public:
     // Made on the first read, which loads the shop (not silently).
     ShopBloc& shopBloc();
     bool hasShopBloc() const { return m_shopBloc != nullptr; }
+    // Both stand on the stock writer of the locator; made on the first read, which loads them.
+    InventoryBloc& inventoryBloc();
+    ProductBloc& productBloc();
 
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
     // Holders not made yet load when they are first read.
@@ -28,6 +33,8 @@ public:
 private:
     ServiceLocator& m_locator;
     std::unique_ptr<ShopBloc> m_shopBloc;
+    std::unique_ptr<InventoryBloc> m_inventoryBloc;
+    std::unique_ptr<ProductBloc> m_productBloc;
 };
 
 }  // namespace morvane

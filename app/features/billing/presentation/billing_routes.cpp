@@ -18,7 +18,8 @@
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/inventory/presentation/widgets/confirm_last_unit_sale.h"
-#include "features/product/domain/usecases/add_product_use_case.h"
+#include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/product/presentation/bloc/product_bloc.h"
 #include "features/restaurant/data/waiter_billing.h"
 
 namespace morvane {
@@ -79,11 +80,12 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
             },
         // Sending bills on WhatsApp is not in this build yet.
         .autoWhatsApp = [] { return false; },
-        .reloadAfterSale = [&holders] { holders.reloadAppData(false); },
-        .saveToItems =
-            [&holders](const Product& product) {
-                if (sl().get<AddProductUseCase>().call(product)) holders.reloadAppData(true);
+        .reloadAfterSale =
+            [&holders] {
+                holders.productBloc().add(LoadProducts{false});
+                holders.inventoryBloc().add(LoadInventoryMovements{false});
             },
+        .saveToItems = [&holders](const Product& product) { holders.productBloc().add(AddProduct{product}); },
         .showTakeawayPreview = [&router](const Bill& bill, bool autoPrint, bool autoWhatsApp) {
             goCompletedBillPreview(router.router(), bill, autoPrint, autoWhatsApp);
         },

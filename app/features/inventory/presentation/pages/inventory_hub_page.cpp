@@ -1,0 +1,307 @@
+#include "features/inventory/presentation/pages/inventory_hub_page.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_palette.h"
+#include "core/utils/clock.h"
+#include "core/utils/number_text.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/busy_spinner.h"
+#include "core/widgets/choice_page_bar.h"
+#include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/inventory/presentation/widgets/clear_layout.h"
+#include "features/inventory/presentation/widgets/inventory_desk_grid.h"
+#include "features/inventory/presentation/widgets/stock_direction_colors.h"
+#include "features/inventory/presentation/widgets/stock_movement_short_code.h"
+#include "features/inventory/presentation/widgets/stock_movement_texts.h"
+
+namespace morvane {
+
+namespace {
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("inventoryDeskHeading"));
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    label->setFont(font);
+    return label;
+}
+
+// A white box with a grey message.
+QLabel* emptyBox(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("inventoryDeskEmpty"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(64);
+    label->setStyleSheet(QStringLiteral("#inventoryDeskEmpty { background: #FFFFFF; color: #6B7280;"
+                                        " border: 1px solid #E5E7EB; border-radius: 12px; }"));
+    return label;
+}
+
+QWidget* movementCard(const StockMovement& movement, QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(movement.id);
+    card->setFrameShape(QFrame::StyledPanel);
+    const QColor color = stockDirectionColor(movement);
+    auto* row = new QHBoxLayout(card);
+    auto* arrow = new QLabel(isIncomingMovement(movement) ? QStringLiteral("↓") : QStringLiteral("↑"), card);
+    arrow->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 18px;").arg(color.name()));
+    row->addWidget(arrow);
+    auto* left = new QVBoxLayout;
+    auto* name = new QLabel(movement.productName, card);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    left->addWidget(name);
+    left->addWidget(new QLabel(
+        stockMovementShortCode(movement.type) + QStringLiteral(" · ") + movementTime(movement, false), card));
+    row->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
+    auto* amount = new QLabel(movementSignedQuantity(movement), card);
+    amount->setObjectName(QStringLiteral("inventoryMovementAmount"));
+    amount->setAlignment(Qt::AlignRight);
+    amount->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(color.name()));
+    right->addWidget(amount);
+    auto* stocks = new QLabel(movementStockChange(movement), card);
+    stocks->setAlignment(Qt::AlignRight);
+    right->addWidget(stocks);
+    row->addLayout(right);
+    return card;
+}
+
+}  // namespace
+
+InventoryHubPage::InventoryHubPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
+    setObjectName(QStringLiteral("inventory_hub"));
+    build();
+    connect(&m_setup.inventory, &InventoryBloc::stateChanged, this, &InventoryHubPage::rebuildRecent);
+    m_setup.inventory.add(LoadInventoryMovements{false});
+    rebuildRecent();
+}
+
+InventoryHubPage::~InventoryHubPage() = default;
+
+QList<StockMovement> InventoryHubPage::visibleMovements(const QList<StockMovement>& movements, const QString& search) {
+    const QString q = search.trimmed().toLower();
+    if (q.isEmpty()) return movements.mid(0, kRecentRows);
+    QList<StockMovement> found;
+    for (const StockMovement& movement : movements) {
+        if (found.size() == kSearchRows) break;
+        const bool matches = movement.productName.toLower().contains(q) || movement.typeLabel().toLower().contains(q) ||
+                             movement.note.toLower().contains(q) || movement.supplier.toLower().contains(q) ||
+                             movement.referenceNo.toLower().contains(q);
+        if (matches) found << movement;
+    }
+    return found;
+}
+
+QString InventoryHubPage::expiryDetail(const StockLot& lot, const QDateTime& now) {
+    QStringList parts;
+    if (!lot.batchNo.isEmpty()) parts << QStringLiteral("Batch ") + lot.batchNo;
+    if (lot.expiry)
+        parts << (lot.isExpired(now) ? QStringLiteral("Expired ") : QStringLiteral("Expires ")) +
+                     QLocale(QLocale::English).toString(lot.expiry->date(), QStringLiteral("dd MMM yyyy"));
+    parts << QStringLiteral("Qty ") + shortestNumberText(lot.qty);
+    return parts.join(QStringLiteral(" · "));
+}
+
+void InventoryHubPage::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* barRow = new QHBoxLayout;
+    auto* bar = new ChoicePageBar(QStringLiteral("Inventory"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    barRow->addWidget(bar, 1);
+    auto* history = new QToolButton(this);
+    history->setObjectName(QStringLiteral("inventory_see_all"));
+    history->setToolTip(QStringLiteral("Stock history"));
+    history->setText(QStringLiteral("History"));
+    barRow->addWidget(history);
+    outer->addLayout(barRow);
+    connect(history, &QToolButton::clicked, this, [this] { openHistory({}); });
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    m_sections = new QVBoxLayout(body);
+    m_sections->setContentsMargins(24, 16, 24, 24);
+    m_sections->setSpacing(12);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+
+    const bool buys = m_setup.permissions.can(AppPermission::purchases);
+    struct Card {
+        const char* key;
+        const char* title;
+        const char* subtitle;
+        const char* route;
+        bool needsPurchases;
+        QRgb color;
+    };
+    const Card cards[] = {
+        {"inventory_stock_in", "Stock In", "Add stock", "/inventory/stock-in", false, kStockInColor},
+        {"inventory_stock_out", "Stock Out", "Remove stock", "/inventory/stock-out", false, kStockOutColor},
+        {"", "Purchase Entry", "Quick buy and stock", "/inventory/purchase", true, AppFixedColors::kInfo},
+        {"", "Stock Adjustment", "Correct the count", "/inventory/adjustment", false, AppFixedColors::kViolet},
+        {"", "Sales Return", "Without a bill", "/inventory/sale-return", false, kStockInColor},
+        {"", "Purchase Return", "Return to the supplier", "/inventory/purchase-return", true, AppFixedColors::kInfo},
+        {"", "Damage / Waste", "Write off stock", "/inventory/damage", false, AppFixedColors::kError},
+        {"", "Opening Stock", "Starting quantity", "/inventory/opening", false, AppFixedColors::kViolet},
+    };
+    std::vector<InventoryDeskAction> actions;
+    for (const Card& card : cards) {
+        if (card.needsPurchases && !buys) continue;
+        const QString route = QString::fromLatin1(card.route);
+        actions.push_back({QString::fromLatin1(card.key), QString::fromUtf8(card.title), QString::fromUtf8(card.subtitle),
+                           card.color, [this, route] { openForm(route); }});
+    }
+    m_sections->addWidget(heading(QStringLiteral("Stock actions"), body));
+    m_sections->addWidget(new InventoryDeskGrid(actions, body));
+
+    if (buys) {
+        m_sections->addWidget(heading(QStringLiteral("Purchases"), body));
+        const auto go = [this](const QString& location) {
+            return [this, location] {
+                if (m_setup.navigation.push) m_setup.navigation.push(location, {}, {});
+            };
+        };
+        m_sections->addWidget(new InventoryDeskGrid(
+            {
+                {{}, QStringLiteral("Purchase invoice"), QStringLiteral("Supplier, lines, and stock"),
+                 AppFixedColors::kInfo, go(QStringLiteral("/purchases/new"))},
+                {{}, QStringLiteral("Purchase history"), QStringLiteral("Past supplier bills"), AppFixedColors::kInfo,
+                 go(QStringLiteral("/purchases"))},
+                {{}, QStringLiteral("Suppliers"), QStringLiteral("People you buy from"), AppFixedColors::kInfo,
+                 go(QStringLiteral("/suppliers"))},
+            },
+            body));
+    }
+
+    m_expiry = new QWidget(body);
+    auto* expiryColumn = new QVBoxLayout(m_expiry);
+    expiryColumn->setContentsMargins(0, 0, 0, 0);
+    expiryColumn->addWidget(heading(QStringLiteral("Expiry watch"), m_expiry));
+    m_expiryRows = new QVBoxLayout;
+    expiryColumn->addLayout(m_expiryRows);
+    m_sections->addWidget(m_expiry);
+
+    auto* searchRow = new QHBoxLayout;
+    m_search = new QLineEdit(body);
+    m_search->setObjectName(QStringLiteral("inventory_search"));
+    m_search->setPlaceholderText(QStringLiteral("Search product, supplier, or note"));
+    m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
+                        QLineEdit::LeadingPosition);
+    auto* searchHistory = new QToolButton(body);
+    searchHistory->setObjectName(QStringLiteral("inventory_search_history"));
+    searchHistory->setToolTip(QStringLiteral("Open stock history"));
+    searchHistory->setText(QStringLiteral("History"));
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(searchHistory);
+    m_sections->addLayout(searchRow);
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        rebuildExpiry();
+        rebuildRecent();
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (!m_search->text().trimmed().isEmpty()) openHistory(m_search->text());
+    });
+    connect(searchHistory, &QToolButton::clicked, this, [this] { openHistory(m_search->text()); });
+
+    auto* recentHeader = new QHBoxLayout;
+    recentHeader->addWidget(heading(QStringLiteral("Recent movements"), body), 1);
+    auto* seeAll = new QPushButton(QStringLiteral("See all"), body);
+    seeAll->setObjectName(QStringLiteral("inventory_recent_see_all"));
+    seeAll->setFlat(true);
+    recentHeader->addWidget(seeAll);
+    m_sections->addLayout(recentHeader);
+    connect(seeAll, &QPushButton::clicked, this, [this] { openHistory({}); });
+    m_recentRows = new QVBoxLayout;
+    m_sections->addLayout(m_recentRows);
+    m_sections->addStretch();
+    rebuildExpiry();
+}
+
+void InventoryHubPage::openForm(const QString& location) {
+    if (!m_setup.navigation.push) return;
+    QPointer<InventoryHubPage> self(this);
+    m_setup.navigation.push(location, {}, [self] {
+        if (self) self->m_setup.inventory.add(LoadInventoryMovements{false});
+    });
+}
+
+void InventoryHubPage::openHistory(const QString& search) {
+    if (!m_setup.navigation.push) return;
+    const QString q = search.trimmed();
+    const QString location = q.isEmpty() ? QStringLiteral("/inventory/history")
+                                         : QStringLiteral("/inventory/history?q=") +
+                                               QString::fromUtf8(QUrl::toPercentEncoding(q));
+    m_setup.navigation.push(location, {}, {});
+}
+
+void InventoryHubPage::rebuildExpiry() {
+    const bool batches = m_setup.batches && m_setup.batches();
+    m_expiry->setVisible(batches);
+    clearLayout(m_expiryRows);
+    if (!batches) return;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs());
+    const QList<StockLot> lots = m_setup.expiringLots(now).mid(0, kExpiryRows);
+    if (lots.isEmpty()) {
+        m_expiryRows->addWidget(emptyBox(QStringLiteral("No expired or near-expiry batches."), m_expiry));
+        return;
+    }
+    for (const StockLot& lot : lots) {
+        const bool expired = lot.isExpired(now);
+        auto* row = new QFrame(m_expiry);
+        row->setObjectName(QStringLiteral("inventoryExpiryLot"));
+        const QColor edge = expired ? AppFixedColors::color(AppFixedColors::kError) : QColor(0xFFE65100);
+        row->setStyleSheet(QStringLiteral("#inventoryExpiryLot { border: 1px solid %1; border-radius: 10px; background: #FFFFFF; }")
+                               .arg(edge.name()));
+        auto* line = new QHBoxLayout(row);
+        auto* icon = new QLabel(row);
+        icon->setPixmap(appIcon(expired ? AppIconKind::errorMark : AppIconKind::warningTriangle, edge, 22).pixmap(22, 22));
+        line->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        auto* title = new QLabel(m_setup.productName(lot.productId).value_or(QStringLiteral("Item")), row);
+        title->setObjectName(QStringLiteral("inventoryExpiryTitle"));
+        texts->addWidget(title);
+        auto* detail = new QLabel(expiryDetail(lot, now), row);
+        detail->setObjectName(QStringLiteral("inventoryExpiryDetail"));
+        texts->addWidget(detail);
+        line->addLayout(texts, 1);
+        m_expiryRows->addWidget(row);
+    }
+}
+
+void InventoryHubPage::rebuildRecent() {
+    clearLayout(m_recentRows);
+    const InventoryState& state = m_setup.inventory.state();
+    if (state.status == InventoryStatus::loading && state.movements.isEmpty()) {
+        m_recentRows->addWidget(new BusySpinner(28, 3, AppPalette::primary(), this), 0, Qt::AlignCenter);
+        return;
+    }
+    const QList<StockMovement> rows = visibleMovements(state.movements, m_search->text());
+    if (rows.isEmpty()) {
+        m_recentRows->addWidget(emptyBox(m_search->text().trimmed().isEmpty()
+                                             ? QStringLiteral("No stock movements yet")
+                                             : QStringLiteral("No stock movements match your search"),
+                                         this));
+        return;
+    }
+    for (const StockMovement& movement : rows) m_recentRows->addWidget(movementCard(movement, this));
+}
+
+}  // namespace morvane

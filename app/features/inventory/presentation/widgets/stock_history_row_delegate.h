@@ -1,0 +1,29 @@
+// Draws one stock history row: name and kind code, time, the amounts, and the supplier,
+// reference and note lines when the movement has them.
+#pragma once
+
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include "features/inventory/domain/stock_movement.h"
+
+namespace morvane {
+
+class StockMovementListModel;
+
+class StockHistoryRowDelegate final : public QStyledItemDelegate {
+public:
+    // `model` outlives the delegate.
+    StockHistoryRowDelegate(const StockMovementListModel& model, QObject* parent = nullptr);
+
+    // "Supplier: …", "Ref: …" and the note, each only when not empty.
+    static QStringList detailLines(const StockMovement& movement);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const StockMovementListModel& m_model;
+};
+
+}  // namespace morvane
