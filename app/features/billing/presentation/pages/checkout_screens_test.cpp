@@ -5,7 +5,6 @@
 // keep their reading width and the bottom bar's save button stays in view.
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,38 +13,20 @@
 
 #include <gtest/gtest.h>
 
-#include "core/theme/live_app_theme.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_page.h"
 #include "features/billing/presentation/pages/edit_cart_item_page.h"
 #include "features/billing/presentation/widgets/cart_line_row.h"
 #include "tests/support/checkout_screen_rig.h"
+#include "tests/support/screen_shots.h"
 
 namespace morvane {
 namespace {
 
 void saveScreen(QWidget& widget, const QString& name) {
-    QCoreApplication::processEvents();
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/checkout_screens"));
-    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
-    const QString file = folder.filePath(name + QStringLiteral(".png"));
-    EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+    test::saveScreenShot(widget, QStringLiteral("checkout_screens"), name);
 }
-
-class InTheAppTheme {
-public:
-    ~InTheAppTheme() {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
-
-private:
-    const QPalette m_palette = QApplication::palette();
-    const QFont m_font = QApplication::font();
-    LiveAppTheme m_theme{*qApp};
-};
 
 // A kirana bill: a dozen lines, one in Hindi, a weighed one, one with a note and a price of its own.
 void fillBill(test::CheckoutScreenRig& rig) {
@@ -80,7 +61,7 @@ void fillBill(test::CheckoutScreenRig& rig) {
 }
 
 TEST(CheckoutScreens, ARealBillAtBothDesktopSizes) {
-    InTheAppTheme theme;
+    test::InTheAppTheme theme;
     const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
     for (const auto& [size, label] : sizes) {
         SCOPED_TRACE(label);

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,34 +11,10 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
+#include "core/widgets/sheet_panel.h"
 #include "core/widgets/primary_button.h"
 
 namespace morvane {
-namespace {
-
-constexpr int kCorner = 20;
-
-// White with its top corners curved; the drag handle is drawn, not laid out.
-class SheetPanel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        using C = AppFixedColors;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kCorner), kCorner, kCorner);
-        painter.fillPath(shape, C::color(C::kSurface));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(C::color(C::kBorder));
-        painter.drawRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
-    }
-};
-
-}  // namespace
-
 ModalSheet::ModalSheet(QWidget* host, QWidget* content, Options options)
     : QWidget(host), m_panel(new SheetPanel(this)), m_scroll(nullptr), m_content(content), m_options(std::move(options)) {
     setObjectName(QStringLiteral("modalSheet"));
