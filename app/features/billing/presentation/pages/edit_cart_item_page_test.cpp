@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QDateTime>
 #include <QRadioButton>
 #include <QtTest/QTest>
 
@@ -116,6 +117,33 @@ TEST_F(EditCartItemPageTest, TheStockHintShowsOnlyWhereSalesStopAtTheShelf) {
     delete editor;
     open({.allowOversell = true});
     for (QLabel* label : editor->findChildren<QLabel*>()) EXPECT_FALSE(label->text().startsWith(QStringLiteral("In stock")));
+}
+
+TEST_F(EditCartItemPageTest, ABatchIsSentOnlyWhenChosenAndAnExpiredOneCannotBe) {
+    const auto lot = [](const char* id, const char* batch, int year, double price) {
+        return StockLot{.id = id, .productId = "tea", .batchNo = batch, .expiry = QDateTime(QDate(year, 1, 5), QTime(0, 0)),
+                        .qty = 4, .sellingPrice = price, .mrp = 170, .source = "PURCHASE", .createdAtMs = 1};
+    };
+    shop.stock().store(lot("late", "B2", 2099, 0));
+    shop.stock().store(lot("old", "B0", 2020, 0));
+    shop.stock().store(lot("soon", "B1", 2098, 145));
+    open({.batches = true});
+    auto* expired = editor->findChild<QRadioButton*>(QStringLiteral("editCartItemLot_old"));
+    auto* first = editor->findChild<QRadioButton*>(QStringLiteral("editCartItemLot_soon"));
+    ASSERT_TRUE(expired && first);
+    EXPECT_FALSE(expired->isEnabled());
+    EXPECT_TRUE(expired->isChecked()) << "the first lot by expiry shows as chosen, expired or not";
+    EXPECT_TRUE(first->text().contains(QStringLiteral("Batch B1\nQty 4 · Exp 05 Jan 2098 · ₹145.00 · MRP ₹170.00")));
+    save();
+    EXPECT_EQ(line().lotId, QString()) << "shown as chosen is not chosen: the sale keeps its own pick";
+
+    open({.batches = true});
+    QTest::mouseClick(editor->findChild<QRadioButton*>(QStringLiteral("editCartItemLot_late")), Qt::LeftButton,
+                      {}, QPoint(8, 8));
+    save();
+    EXPECT_EQ(line().lotId, QStringLiteral("late"));
+    EXPECT_EQ(line().batchNo, QStringLiteral("B2"));
+    EXPECT_EQ(line().lotMrp, 170);
 }
 
 TEST_F(EditCartItemPageTest, AMissingLineOnlyCloses) {
