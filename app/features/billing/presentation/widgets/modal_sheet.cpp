@@ -1,34 +1,32 @@
 #include "features/billing/presentation/widgets/modal_sheet.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
-#include "core/widgets/sheet_panel.h"
 #include "core/widgets/primary_button.h"
 
 namespace morvane {
+
 ModalSheet::ModalSheet(QWidget* host, QWidget* content, Options options)
-    : QWidget(host), m_panel(new SheetPanel(this)), m_scroll(nullptr), m_content(content), m_options(std::move(options)) {
+    : ModalOverlay(host, Placement::bottomSheet), m_scroll(nullptr), m_content(content), m_options(std::move(options)) {
     setObjectName(QStringLiteral("modalSheet"));
-    setFocusPolicy(Qt::StrongFocus);
     // Everything on the sheet fills with white, not the page's grey: the scroll area and its
     // content fill themselves with the window colour they inherit from here.
-    QPalette white = m_panel->palette();
+    QPalette white = panel()->palette();
     white.setColor(QPalette::Window, AppFixedColors::color(AppFixedColors::kSurface));
-    m_panel->setPalette(white);
-    auto* column = new QVBoxLayout(m_panel);
+    panel()->setPalette(white);
+    auto* column = new QVBoxLayout(panel());
     column->setContentsMargins(24, 30, 24, 20);
     column->setSpacing(14);
     if (!m_options.title.isEmpty()) {
-        auto* title = new QLabel(m_options.title, m_panel);
+        auto* title = new QLabel(m_options.title, panel());
         title->setObjectName(QStringLiteral("modalSheetTitle"));
         title->setTextFormat(Qt::PlainText);
         QFont bold = AppFonts::scaled(title->font(), 1.35);
@@ -36,45 +34,36 @@ ModalSheet::ModalSheet(QWidget* host, QWidget* content, Options options)
         title->setFont(bold);
         column->addWidget(title);
     }
-    m_scroll = new QScrollArea(m_panel);
+    m_scroll = new QScrollArea(panel());
     m_scroll->setObjectName(QStringLiteral("modalSheetScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(content);
-    // The sheet is white under its content, not the page's grey.
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (QWidget* filled : {m_scroll->viewport(), content}) filled->setPalette(white);
     content->show();
     column->addWidget(m_scroll, 1);
     if (m_options.okButton) {
-        auto* ok = new PrimaryButton(t("OK"), [this] { close(); }, m_panel);
+        auto* ok = new PrimaryButton(t("OK"), [this] { close(); }, panel());
         ok->setObjectName(QStringLiteral("modalSheetOk"));
         column->addWidget(ok);
     }
-    host->installEventFilter(this);
-    place();
-    raise();
-    show();
-    setFocus();
+    present();
+    // The content's fields take their padding from the app's style once polished.
     QTimer::singleShot(0, this, [this] { place(); });
 }
 
 ModalSheet::~ModalSheet() {
-    m_closed = true;
     m_closing->settle(true);
 }
 
-void ModalSheet::place() {
-    const QRect area = parentWidget()->rect();
-    setGeometry(area);
-    const int width = std::min(area.width() - 32, kMaxWidth);
+int ModalSheet::panelHeight(int) const {
     // The content's own height, with the title, the button, the spacing and the margins around it.
-    // Measured once the content wears the app's style: its fields' padding comes from it.
     if (m_content) {
         m_content->ensurePolished();
         if (m_content->layout()) m_content->layout()->activate();
     }
-    auto* column = static_cast<QVBoxLayout*>(m_panel->layout());
+    auto* column = static_cast<QVBoxLayout*>(panel()->layout());
     const QMargins margins = column->contentsMargins();
     int wanted = margins.top() + margins.bottom() + (m_content ? m_content->sizeHint().height() : 0) + 8;
     for (int i = 0; i < column->count(); ++i) {
@@ -82,39 +71,12 @@ void ModalSheet::place() {
         if (!widget || widget == m_scroll) continue;
         wanted += widget->sizeHint().height() + column->spacing();
     }
-    const int height = std::min(std::max(wanted, 240), static_cast<int>(area.height() * m_options.heightShare));
-    m_panel->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
-}
-
-bool ModalSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    return QWidget::eventFilter(watched, event);
-}
-
-void ModalSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void ModalSheet::mousePressEvent(QMouseEvent* event) {
-    if (!m_panel->geometry().contains(event->position().toPoint())) close();
-}
-
-void ModalSheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), AppFixedColors::color(AppFixedColors::kBarrier));
+    return std::min(std::max(wanted, 240), static_cast<int>(height() * m_options.heightShare));
 }
 
 void ModalSheet::close() {
-    if (m_closed) return;
-    m_closed = true;
-    hide();
-    if (m_content && m_options.giveBack) {
-        m_options.giveBack(m_scroll->takeWidget());
-    }
-    deleteLater();
+    if (!closeOverlay()) return;
+    if (m_content && m_options.giveBack) m_options.giveBack(m_scroll->takeWidget());
     m_closing->settle(true);
 }
 

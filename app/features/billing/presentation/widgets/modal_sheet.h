@@ -3,23 +3,21 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 #include "core/utils/one_shot.h"
+#include "core/widgets/modal_overlay.h"
 
 class QScrollArea;
 
 namespace morvane {
 
-class ModalSheet final : public QWidget {
+class ModalSheet final : public ModalOverlay {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxWidth = 720;  // a form's readable width on a wide desktop
-
     struct Options {
         QString title;
         bool okButton = true;
@@ -35,25 +33,20 @@ public:
     ~ModalSheet() override;
 
     void close();
-    bool isClosing() const { return m_closed; }
+    bool isClosing() const { return isClosed(); }
     // Settles, at once, as the sheet closes or goes with its host: `co_await
     // OneShot<bool>::wait(sheet->closing())`, taken before the wait.
     std::shared_ptr<OneShot<bool>> closing() const { return m_closing; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void dismissed() override { close(); }
+    // As tall as the title, the content and the button ask for, within its share of the host.
+    int panelHeight(int width) const override;
 
 private:
-    void place();
-
-    QWidget* m_panel;
     QScrollArea* m_scroll;
     QPointer<QWidget> m_content;
     Options m_options;
-    bool m_closed = false;
     std::shared_ptr<OneShot<bool>> m_closing = std::make_shared<OneShot<bool>>();
 };
 
