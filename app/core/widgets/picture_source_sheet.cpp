@@ -5,42 +5,18 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
+#include "core/widgets/bottom_sheet_panel.h"
 #include "core/widgets/choice_tile.h"
 
 namespace morvane {
-namespace {
-
-constexpr int kCorner = 20;
-
-// White with its top corners curved; the drag handle is drawn, not laid out.
-class SheetPanel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        using C = AppFixedColors;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kCorner), kCorner, kCorner);
-        painter.fillPath(shape, C::color(C::kSurface));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(C::color(C::kBorder));
-        painter.drawRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
-    }
-};
-
-}  // namespace
 
 PictureSourceSheet::PictureSourceSheet(QWidget* host, const QString& title, const std::vector<Option>& options)
-    : QWidget(host), m_sheet(new SheetPanel(this)) {
+    : QWidget(host), m_sheet(new BottomSheetPanel(this)) {
     setObjectName(QStringLiteral("pictureSourceSheet"));
     setFocusPolicy(Qt::StrongFocus);
     auto* outer = new QVBoxLayout(this);
