@@ -23,7 +23,9 @@
 #include "core/utils/timer_source.h"
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
+#include "core/business/business_profile_settings.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/order/domain/order_repository.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/order/presentation/order_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
@@ -112,6 +114,9 @@ OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s)
             });
         },
         .pullPhase = &s.services.syncStores.phase,
+        .store = []() -> OrderRepository& { return sl().get<OrderRepository>(); },
+        .salePricing = [&profile = s.services.businessProfile] { return SalePricing::current(profile); },
+        .popWith = [&slot](std::any result) { slot.pop(std::move(result)); },
         .navigation = navigationThrough(slot),
     };
 }

@@ -1,10 +1,13 @@
 #include "features/order/presentation/order_routes.h"
 
 #include "core/auth/permission_service.h"
+#include "core/data/stowbox_database.h"
 #include "core/startup/root_state_holders.h"
 #include "core/utils/timer_source.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/order/presentation/pages/bill_return_page.h"
 #include "features/order/presentation/pages/order_history_page.h"
+#include "features/product/data/product_model.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
 namespace morvane {
@@ -37,12 +40,35 @@ QWidget* historyPage(const OrderRouteServices& s, const RouteState& state) {
     });
 }
 
+QList<Product> storedProducts() {
+    QList<Product> products;
+    for (const std::shared_ptr<ProductModel>& model : StowboxDatabase::productBox().values())
+        if (model) products.append(model->toEntity());
+    return products;
+}
+
 }  // namespace
 
 std::vector<RouteDefinition> orderRoutes(OrderRouteServices s) {
     RouteDefinition history{QStringLiteral("/orders"),
                             [s](const RouteState& state) -> QWidget* { return historyPage(s, state); },
                             {}};
+    history.children.push_back(
+        {QStringLiteral("return/:id"),
+         [s](const RouteState& state) -> QWidget* {
+             // Only a bill handed over by the history opens the return; the id in the path is not
+             // read, so a location typed or restored alone shows the history.
+             const Bill* bill = std::any_cast<Bill>(&state.extra);
+             if (!bill) return historyPage(s, state);
+             const auto popWith = s.popWith;
+             return new BillReturnPage({.bill = *bill,
+                                        .store = s.store(),
+                                        .salePricing = s.salePricing,
+                                        .storedProducts = storedProducts,
+                                        .navigation = s.navigation,
+                                        .closeSaved = [popWith] { popWith(true); }});
+         },
+         {}});
     return {std::move(history)};
 }
 

@@ -14,12 +14,14 @@
 #include "config/routes/route_definition.h"
 #include "core/navigation/page_navigation.h"
 #include "features/order/domain/bill.h"
+#include "features/order/domain/return_quote.h"
 
 class QWidget;
 
 namespace morvane {
 
 class Clock;
+class OrderRepository;
 class RootStateHolders;
 class SaleInProgress;
 class SyncPullPhase;
@@ -33,6 +35,9 @@ struct OrderRouteServices {
     std::function<QCoro::Task<std::any>(QString location, std::any extra)> pushForResult;
     std::function<QCoro::Task<>(Bill bill)> openPreview;
     const SyncPullPhase* pullPhase = nullptr;
+    std::function<OrderRepository&()> store;     // the bill store, made when first asked for
+    std::function<SalePricing()> salePricing;    // the shop's switches as they are now
+    std::function<void(std::any result)> popWith;  // closes the page on top with a result
     PageNavigation navigation;
 };
 

@@ -2,12 +2,15 @@
 // order_screens/ beside the test program, for a person to look at.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/auth/permission_service.h"
 #include "core/theme/live_app_theme.h"
 #include "features/order/presentation/bloc/order_bloc.h"
+#include "features/order/presentation/pages/bill_return_page.h"
 #include "features/order/presentation/pages/order_history_page.h"
 #include "features/order/presentation/widgets/sale_in_progress.h"
 #include "tests/support/fake_timer_source.h"
@@ -73,6 +76,28 @@ TEST_F(OrderScreens, BillHistoryAtTheDesktopSize) {
                               .navigation = {}});
     test::saveScreenPng(history, "order_screens", "order_history");
     EXPECT_LE(history.findChild<QLineEdit*>("order_history_search")->width(), 960) << "the cards keep a readable width";
+}
+
+TEST_F(OrderScreens, BillReturnAndExchangeAtTheDesktopSize) {
+    Product tea = test::StockTestShop::productOf("custom-1", 10);
+    tea.name = "Masala Tea Large";
+    tea.price = 30;
+    shop.stock().store(tea);
+    Bill bill = shop.bill("b2");
+    BillReturnPage page({.bill = bill,
+                         .store = shop.repository(),
+                         .salePricing = [] { return SalePricing{}; },
+                         .storedProducts = [&] { return QList<Product>{shop.stock().product("custom-1")}; },
+                         .catalogUnit = {},
+                         .navigation = {}});
+    QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_qty_0"), "1");
+    test::saveScreenPng(page, "order_screens", "bill_return");
+    QTest::mouseClick(page.findChild<QPushButton*>("bill_return_mode_exchange"), Qt::LeftButton);
+    QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_search"), "tea");
+    test::saveScreenPng(page, "order_screens", "bill_exchange_search");
+    QTest::mouseClick(page.findChild<QPushButton*>("bill_return_result_custom-1"), Qt::LeftButton);
+    test::saveScreenPng(page, "order_screens", "bill_exchange");
+    EXPECT_LE(page.findChild<QLineEdit*>("bill_return_search")->width(), 720) << "the form keeps a readable width";
 }
 
 }  // namespace
