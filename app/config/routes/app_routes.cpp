@@ -15,6 +15,7 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/error/store_guard.h"
+#include "core/media/platform/desktop_file_export.h"
 #include "core/navigation/page_navigation.h"
 #include "core/service_locator.h"
 #include "core/startup/open_shop.h"
@@ -28,6 +29,7 @@
 #include "features/order/domain/order_repository.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/order/presentation/order_routes.h"
+#include "features/product/presentation/product_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
@@ -164,6 +166,11 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
         routes.shell.push_back(std::move(route));
 
     for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : productRoutes({.holders = s.holders,
+                                                 .files = DesktopFileExport::instance(),
+                                                 .clock = s.services.clock,
+                                                 .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
 
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
