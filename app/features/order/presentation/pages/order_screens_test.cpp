@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "core/auth/permission_service.h"
-#include "core/theme/live_app_theme.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/pages/bill_return_page.h"
 #include "features/order/presentation/pages/order_history_page.h"
 #include "features/order/presentation/widgets/sale_in_progress.h"
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/order_test_shop.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/temp_shop_database.h"
 
@@ -50,15 +50,7 @@ protected:
         voided.isVoided = true;
         shop.store(voided);
     }
-    ~OrderScreens() override {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
-
-    const QPalette m_palette = QApplication::palette();
-    const QFont m_font = QApplication::font();
-    LiveAppTheme m_theme{*qApp};
+    test::AppThemeScope theme;
     test::TempShopDatabase database;
     test::FakeTimerSource timers;
     test::OrderTestShop shop;

@@ -2,7 +2,6 @@
 // an Excel workbook is turned away unread, and an export is written and saved where the user picks.
 #include "features/product/presentation/pages/product_import_export_page.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/theme/live_app_theme.h"
 #include "features/product/data/product_csv.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/fake_file_export.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/stock_screen_shop.h"
@@ -96,19 +95,14 @@ TEST_F(ProductImportExportPageTest, AnExportIsWrittenThenSavedWhereTheUserPicksO
 }
 
 TEST_F(ProductImportExportPageTest, DrawnAtTheDesktopSizeInTheAppsTheme) {
-    const QPalette palette = QApplication::palette();
-    const QFont font = QApplication::font();
     {
-        LiveAppTheme theme{*qApp};
+        test::AppThemeScope theme;
         auto page = open();
         page->findChild<QPlainTextEdit*>("import_export_paste")->setPlainText("Item Name,Selling Price,Stock\nDal,90,12");
         click(*page, "import_export_export");
         test::saveScreenPng(*page, "product_screens", "product_import_export");
         EXPECT_LE(page->findChild<QPlainTextEdit*>()->width(), 720) << "the form keeps a readable width";
     }
-    qApp->setStyleSheet(QString());
-    QApplication::setPalette(palette);
-    QApplication::setFont(font);
 }
 
 }  // namespace
