@@ -25,6 +25,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
 #include "core/business/business_profile_settings.h"
+#include "features/billing/presentation/billing_routes.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/order/domain/order_repository.h"
 #include "features/inventory/presentation/inventory_routes.h"
@@ -159,6 +160,13 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     routes.shell = shopRoutes({.holders = s.holders,
                                .businessProfile = s.services.businessProfile,
                                .navigation = navigationThrough(slot)});
+    for (RouteDefinition& route : billingRoutes({.holders = s.holders,
+                                                 .businessProfile = s.services.businessProfile,
+                                                 .syncMeta = s.services.syncMeta,
+                                                 .clock = s.services.clock,
+                                                 .router = slot,
+                                                 .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
                                                    .businessProfile = s.services.businessProfile,
                                                    .clock = s.services.clock,
