@@ -15,7 +15,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
-#include "core/widgets/bottom_sheet_panel.h"
+#include "core/widgets/sheet_panel.h"
 
 namespace morvane {
 
@@ -26,7 +26,7 @@ constexpr int kIconSize = 20;
 
 OrderChoiceSheet::OrderChoiceSheet(QWidget* host, const QString& title, const std::vector<Row>& rows,
                                    const QString& current, double maxHeightShare)
-    : QWidget(host), m_panel(new BottomSheetPanel(this)), m_maxShare(maxHeightShare) {
+    : QWidget(host), m_panel(new SheetPanel(this)), m_maxShare(maxHeightShare) {
     setObjectName(QStringLiteral("order_choice_sheet"));
     setFocusPolicy(Qt::StrongFocus);
     auto* panelColumn = new QVBoxLayout(m_panel);
