@@ -182,11 +182,7 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
                 .scheduleOrderSync = scheduleOrderSync,
                 .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
                 .allowOversell = [&services] { return stockPolicy(services).allowOversell(); },
-                .salePricing =
-                    [&services] {
-                        return SalePricing{BillPricing::current(services.businessProfile),
-                                           services.businessProfile.type()};
-                    },
+                .salePricing = [&services] { return SalePricing::current(services.businessProfile); },
                 .deviceId = [] { return DeviceIdentity(StowboxDatabase::settingsBox()).deviceId(); },
                 .sessionToken = [] { return AuthSession::instance().token().value_or(QString()); }});
     });

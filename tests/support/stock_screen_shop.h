@@ -38,6 +38,9 @@ public:
     PageNavigation navigation();
     // The last toast shown since the shop was made; none when none was.
     std::optional<ToastData> lastToast() const;
+    // The product use cases the state holder stands on.
+    AddProductUseCase& addProductUseCase() { return m_addProduct; }
+    UpdateProductUseCase& updateProductUseCase() { return m_update; }
 
     StockTestShop stock;
     FakeTimerSource timers;

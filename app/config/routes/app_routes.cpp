@@ -1,15 +1,21 @@
 #include "config/routes/app_routes.h"
 
 #include <QApplication>
+#include <QFuture>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
 
 #include <nlohmann/json.hpp>
 
 #include "config/routes/app_redirect.h"
+#include "config/routes/bill_preview_navigation.h"
 #include "core/app_services.h"
 #include "core/auth/active_account_watcher.h"
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/error/store_guard.h"
+#include "core/media/platform/desktop_file_export.h"
 #include "core/navigation/page_navigation.h"
 #include "core/service_locator.h"
 #include "core/startup/open_shop.h"
@@ -18,8 +24,13 @@
 #include "core/utils/timer_source.h"
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
+#include "core/business/business_profile_settings.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/order/domain/order_repository.h"
 #include "features/inventory/presentation/inventory_routes.h"
+#include "features/order/presentation/order_routes.h"
+#include "features/product/presentation/product_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
@@ -71,6 +82,48 @@ std::function<std::expected<void, Failure>(const Product&)> firstProductWriter(S
     };
 }
 
+// Ends with what the page that `push` opens is popped with; with nothing when that page is
+// dropped from the stack without a pop.
+QCoro::Task<std::any> untilPopped(std::function<void(AppRouter::PopListener)> push) {
+    auto result = std::make_shared<std::any>();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> popped = promise->future();
+    push([result, promise](const std::any& value) {
+        *result = value;
+        promise->finish();
+    });
+    promise.reset();  // the pushed page's listener holds the last reference
+    co_await popped;
+    co_return *result;
+}
+
+OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s) {
+    return {
+        .holders = s.holders,
+        .clock = s.services.clock,
+        .sale = []() -> SaleInProgress& { return sl().get<BillingBloc>(); },
+        // The manager PIN is switched on in the restaurant settings, which this version does not
+        // have yet; with no PIN switched on an approval is given at once.
+        .requireManagerPin = [](QWidget*, QString) -> QCoro::Task<bool> { co_return true; },
+        .pushForResult = [&slot](QString location, std::any extra) {
+            return untilPopped([&slot, location, extra](AppRouter::PopListener onPopped) {
+                slot.push(location, extra, std::move(onPopped));
+            });
+        },
+        .openPreview = [&slot](Bill bill) -> QCoro::Task<> {
+            co_await untilPopped([&slot, bill](AppRouter::PopListener onPopped) {
+                pushBillPreview(slot.router(), bill, std::move(onPopped));
+            });
+        },
+        .pullPhase = &s.services.syncStores.phase,
+        .store = []() -> OrderRepository& { return sl().get<OrderRepository>(); },
+        .salePricing = [&profile = s.services.businessProfile] { return SalePricing::current(profile); },
+        .popWith = [&slot](std::any result) { slot.pop(std::move(result)); },
+        .navigation = navigationThrough(slot),
+    };
+}
+
 SignInServices signInServices(AppRouterSlot& slot, const AppRouteServices& s) {
     OpenShop& openShop = s.openShop;
     ActiveAccountWatcher& watcher = s.accountWatcher;
@@ -118,6 +171,13 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                    .businessProfile = s.services.businessProfile,
                                                    .clock = s.services.clock,
                                                    .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+
+    for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : productRoutes({.holders = s.holders,
+                                                 .files = DesktopFileExport::instance(),
+                                                 .clock = s.services.clock,
+                                                 .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {

@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
@@ -42,10 +43,19 @@ ProductBloc& RootStateHolders::productBloc() {
     return *m_productBloc;
 }
 
+OrderBloc& RootStateHolders::orderBloc() {
+    if (!m_orderBloc) {
+        m_orderBloc = m_locator.create<OrderBloc>();
+        m_orderBloc->add(LoadOrders{false});
+    }
+    return *m_orderBloc;
+}
+
 void RootStateHolders::reloadAppData(bool silent) {
     if (m_shopBloc) m_shopBloc->add(LoadShopEvent{silent});
     if (m_productBloc) m_productBloc->add(LoadProducts{silent});
     if (m_inventoryBloc) m_inventoryBloc->add(LoadInventoryMovements{silent});
+    if (m_orderBloc) m_orderBloc->add(LoadOrders{silent});
 }
 
 }  // namespace morvane

@@ -7,6 +7,7 @@
 namespace morvane {
 
 class InventoryBloc;
+class OrderBloc;
 class ProductBloc;
 class ServiceLocator;
 class ShopBloc;
@@ -25,6 +26,8 @@ public:
     // Both stand on the stock writer of the locator; made on the first read, which loads them.
     InventoryBloc& inventoryBloc();
     ProductBloc& productBloc();
+    // The saved bills; made on the first read, which loads them.
+    OrderBloc& orderBloc();
 
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
     // Holders not made yet load when they are first read.
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<ShopBloc> m_shopBloc;
     std::unique_ptr<InventoryBloc> m_inventoryBloc;
     std::unique_ptr<ProductBloc> m_productBloc;
+    std::unique_ptr<OrderBloc> m_orderBloc;
 };
 
 }  // namespace morvane

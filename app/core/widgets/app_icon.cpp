@@ -156,6 +156,25 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             p.drawRect(QRectF(8, 4, 7, 4.5));
             p.drawEllipse(QPointF(12, 14.5), 2.5, 2.5);
             return;
+        case AppIconKind::receipt:
+            p.drawPolyline(QPolygonF({{5, 21}, {5, 3}, {19, 3}, {19, 21}, {16.5, 19.5}, {14, 21}, {12, 19.5},
+                                      {10, 21}, {7.5, 19.5}, {5, 21}}));
+            strokeLines(p, {{8.5, 8, 15.5, 8}, {8.5, 12, 15.5, 12}, {8.5, 16, 12.5, 16}});
+            return;
+        case AppIconKind::barcodeScan:
+            p.drawPolyline(QPolygonF({{3, 8}, {3, 3}, {8, 3}}));
+            p.drawPolyline(QPolygonF({{16, 3}, {21, 3}, {21, 8}}));
+            p.drawPolyline(QPolygonF({{21, 16}, {21, 21}, {16, 21}}));
+            p.drawPolyline(QPolygonF({{8, 21}, {3, 21}, {3, 16}}));
+            strokeLines(p, {{7.5, 8, 7.5, 16}, {10.5, 8, 10.5, 16}, {13.5, 8, 13.5, 16}, {16.5, 8, 16.5, 16}});
+            return;
+        case AppIconKind::calendar:
+            p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+            strokeLines(p, {{3.5, 9.5, 20.5, 9.5}, {8, 3, 8, 6.5}, {16, 3, 16, 6.5}});
+            return;
+        case AppIconKind::moreVertical:
+            for (const double y : {6.0, 12.0, 18.0}) p.drawEllipse(QPointF(12, y), 0.8, 0.8);
+            return;
     }
 }
 

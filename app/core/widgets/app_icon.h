@@ -40,6 +40,10 @@ enum class AppIconKind {
     addPhoto,
     edit,
     save,
+    receipt,      // a bill
+    barcodeScan,  // a scanner frame over bars
+    calendar,
+    moreVertical,  // a menu of actions
 };
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).

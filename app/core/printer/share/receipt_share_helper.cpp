@@ -1,16 +1,13 @@
 #include "core/printer/share/receipt_share_helper.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -22,6 +19,7 @@
 #include "core/billing/bill_qty.h"
 #include "core/business/business_profile_settings.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/media/file_export.h"
 #include "core/printer/escpos/receipt_fonts.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/utils/upi_pay_helper.h"
@@ -155,16 +153,12 @@ QCoro::Task<QString> ReceiptShareHelper::downloadReceiptPdf(Bill bill, Shop shop
 QCoro::Task<QString> ReceiptShareHelper::saveReceiptAs(QWidget* parent, Bill bill, Shop shop) {
     const QString pdf = co_await generateReceiptPdf(bill, shop);
     const QString suggested = QDir(receiptsFolder()).filePath(QFileInfo(pdf).fileName());
-    const QString target = QFileDialog::getSaveFileName(parent, t("Save receipt"), suggested, QStringLiteral("PDF (*.pdf)"));
-    if (target.isEmpty()) co_return QString();
-    QFile::remove(target);
-    if (!QFile::copy(pdf, target)) throw std::runtime_error(("Could not save the receipt to " + target).toStdString());
-    co_return target;
+    co_return saveCopyAs(m_deps.files, parent, pdf, t("Save receipt"), suggested, QStringLiteral("PDF (*.pdf)"));
 }
 
 bool ReceiptShareHelper::openReceiptsFolder() const {
     try {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(receiptsFolder()));
+        return m_deps.files.openFolder(receiptsFolder());
     } catch (const std::exception&) {
         return false;
     }

@@ -19,6 +19,7 @@ class QWidget;
 namespace morvane {
 
 class BusinessProfileSettings;
+class FileExport;
 
 // Each call makes its files anew ("Receipt_" and the bill number with every run of characters
 // other than ASCII letters, digits, "_" and "-" made one "_"), over earlier files of that name.
@@ -29,6 +30,7 @@ public:
 
     struct Dependencies {
         const BusinessProfileSettings& profile;
+        FileExport& files;  // the save dialog and file manager
         ReceiptCatalog catalog{};
         QString temporaryFolder;  // where the files are made
         QString documentsFolder;  // holds the "Receipts" folder

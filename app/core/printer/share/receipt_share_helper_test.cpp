@@ -11,6 +11,7 @@
 
 #include "core/business/business_profile_settings.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
+#include "tests/support/fake_file_export.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
@@ -60,7 +61,8 @@ protected:
     RestaurantModeSettings restaurantMode{database.settings()};
     BusinessProfileSettings profile{database.settings(), restaurantMode, clock};
     QTemporaryDir folder;
-    ReceiptShareHelper helper{{.profile = profile, .temporaryFolder = folder.path(), .documentsFolder = folder.path()}};
+    test::FakeFileExport files;
+    ReceiptShareHelper helper{{.profile = profile, .files = files, .temporaryFolder = folder.path(), .documentsFolder = folder.path()}};
 };
 
 TEST_F(ReceiptShareHelperTest, APaidShopCounterReceiptReadsBack) {
@@ -116,6 +118,7 @@ TEST_F(ReceiptShareHelperTest, TheDiningLayoutShowsItsSubTotalTaxesAndDiscount) 
 
 TEST_F(ReceiptShareHelperTest, ALineSavedWithoutItsVariantAndUnitTakesThemFromTheCatalogue) {
     ReceiptShareHelper withCatalogue{{.profile = profile,
+                                      .files = files,
                                       .catalog = {.variant = [](const QString&) { return QStringLiteral("Large"); },
                                                   .unit = [](const QString&) { return QStringLiteral("kg"); }},
                                       .temporaryFolder = folder.path(),
@@ -160,6 +163,18 @@ TEST_F(ReceiptShareHelperTest, TheJpegLadderShrinksOnlyWhileThePictureIsWide) {
     EXPECT_EQ(QImage::fromData(kept).width(), 640);
     const QByteArray easy = ReceiptShareHelper::jpegUnderLimit(noise, ReceiptShareHelper::kImageLimit);
     EXPECT_EQ(QImage::fromData(easy).width(), 1000);
+}
+
+TEST_F(ReceiptShareHelperTest, SaveAsCopiesThePdfWhereTheUserPicksAndOpenFolderShowsTheReceiptsFolder) {
+    files.answer.clear();
+    EXPECT_TRUE(test::finish(helper.saveReceiptAs(nullptr, bill(), Shop{.name = "Ganesh Stores"})).isEmpty())
+        << "cancelled";
+    files.answer = folder.filePath("picked.pdf");
+    EXPECT_EQ(test::finish(helper.saveReceiptAs(nullptr, bill(), Shop{.name = "Ganesh Stores"})), files.answer);
+    EXPECT_TRUE(QFile(files.answer).size() > 0);
+    EXPECT_TRUE(files.suggestions.last().endsWith("/Receipts/Receipt_INV_2024_15.pdf")) << files.suggestions.last().toStdString();
+    EXPECT_TRUE(helper.openReceiptsFolder());
+    EXPECT_EQ(files.openedFolders, QStringList{folder.filePath("Receipts")});
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "core/billing/gst_math.h"
+#include "core/business/business_profile_settings.h"
 #include "core/billing/qty_tolerance.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
+
+SalePricing SalePricing::current(const BusinessProfileSettings& profile) {
+    return {BillPricing::current(profile), profile.type()};
+}
 
 namespace {
 

@@ -16,6 +16,8 @@
 
 namespace morvane {
 
+class BusinessProfileSettings;
+
 // Quantities asked back, keyed by ReturnQuote::lineKey of a line's position, or (older callers)
 // by a product id that stands on one line only.
 using ReturnRequest = std::map<QString, double>;
@@ -59,6 +61,9 @@ struct PricedSale {
 struct SalePricing {
     BillPricing bill{};
     BusinessType type = BusinessType::general;
+
+    // As the shop has them stored now.
+    static SalePricing current(const BusinessProfileSettings& profile);
 
     friend bool operator==(const SalePricing&, const SalePricing&) = default;
 };

@@ -3,31 +3,22 @@
 // wide window must not break: the form keeps its readable width, and the hub's cards stay within
 // their widest tile.
 #include <QApplication>
-#include <QDir>
 
 #include <gtest/gtest.h>
 
-#include "core/theme/live_app_theme.h"
 #include "features/inventory/presentation/pages/inventory_history_page.h"
 #include "features/inventory/presentation/pages/inventory_hub_page.h"
 #include "features/inventory/presentation/pages/stock_movement_form_page.h"
 #include "features/inventory/presentation/widgets/inventory_desk_grid.h"
 #include "features/product/presentation/pages/low_stock_page.h"
+#include "tests/support/app_theme_scope.h"
+#include "tests/support/screen_png.h"
 #include "tests/support/stock_screen_shop.h"
 
 namespace morvane {
 namespace {
 
-const QSize kDesktop(1440, 900);
-
-void saveScreen(QWidget& page, const char* name) {
-    page.resize(kDesktop);
-    page.show();
-    QCoreApplication::processEvents();
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/stock_screens"));
-    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
-    EXPECT_TRUE(page.grab().save(folder.filePath(QLatin1String(name) + QStringLiteral(".png"))));
-}
+void saveScreen(QWidget& page, const char* name) { test::saveScreenPng(page, "stock_screens", name); }
 
 class StockScreens : public ::testing::Test {
 protected:
@@ -49,15 +40,7 @@ protected:
         shop.inventory.add(LoadInventoryMovements{});
         shop.products.add(LoadProducts{});
     }
-    ~StockScreens() override {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
-
-    const QPalette m_palette = QApplication::palette();
-    const QFont m_font = QApplication::font();
-    LiveAppTheme m_theme{*qApp};
+    test::AppThemeScope theme;
     test::StockScreenShop shop;
 };
 

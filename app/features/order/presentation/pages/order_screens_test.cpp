@@ -1,0 +1,96 @@
+// The order screens drawn at the desktop's 1440×900 in the app's theme to PNGs under
+// order_screens/ beside the test program, for a person to look at.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/auth/permission_service.h"
+#include "features/order/presentation/bloc/order_bloc.h"
+#include "features/order/presentation/pages/bill_return_page.h"
+#include "features/order/presentation/pages/order_history_page.h"
+#include "features/order/presentation/widgets/sale_in_progress.h"
+#include "tests/support/fake_timer_source.h"
+#include "tests/support/order_test_shop.h"
+#include "tests/support/app_theme_scope.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/temp_shop_database.h"
+
+namespace morvane {
+namespace {
+
+class EmptySale final : public SaleInProgress {
+public:
+    int cartLineCount() const override { return 0; }
+    std::optional<QString> editingBillId() const override { return std::nullopt; }
+    void loadBillForEdit(const Bill&) override {}
+};
+
+class OrderScreens : public ::testing::Test {
+protected:
+    OrderScreens() {
+        const QList<BillLineItem> lines{{.productId = "custom-1", .name = "Masala Tea", .price = 20, .quantity = 3},
+                                        {.productId = "custom-2", .name = "Samosa", .price = 15, .quantity = 2}};
+        Bill paid = shop.sale("b1", "INV/25-26/0042", lines);
+        paid.customerName = "Asha Kulkarni";
+        paid.tokenNo = "17";
+        paid.tableLabel = "T4";
+        shop.store(paid);
+        shop.stock().clock.advance(-3'600'000);
+        Bill due = shop.sale("b2", "INV/25-26/0041", lines);
+        due.customerName = "Ravi Traders";
+        due.paymentMethod = PaymentMethod::split;
+        due.cashAmount = 50;
+        due.dueAmount = 40;
+        shop.store(due);
+        shop.stock().clock.advance(-3'600'000);
+        Bill voided = shop.sale("b3", "INV/25-26/0040", lines);
+        voided.isVoided = true;
+        shop.store(voided);
+    }
+    test::AppThemeScope theme;
+    test::TempShopDatabase database;
+    test::FakeTimerSource timers;
+    test::OrderTestShop shop;
+    OrderBloc orders{shop.repository()};
+    EmptySale sale;
+};
+
+TEST_F(OrderScreens, BillHistoryAtTheDesktopSize) {
+    OrderHistoryPage history({.actions = {.permissions = PermissionService::instance(),
+                                          .requireManagerPin = {},
+                                          .orders = orders,
+                                          .sale = sale},
+                              .clock = shop.stock().clock,
+                              .timers = timers,
+                              .navigation = {}});
+    test::saveScreenPng(history, "order_screens", "order_history");
+    EXPECT_LE(history.findChild<QLineEdit*>("order_history_search")->width(), 960) << "the cards keep a readable width";
+}
+
+TEST_F(OrderScreens, BillReturnAndExchangeAtTheDesktopSize) {
+    Product tea = test::StockTestShop::productOf("custom-1", 10);
+    tea.name = "Masala Tea Large";
+    tea.price = 30;
+    shop.stock().store(tea);
+    Bill bill = shop.bill("b2");
+    BillReturnPage page({.bill = bill,
+                         .store = shop.repository(),
+                         .salePricing = [] { return SalePricing{}; },
+                         .storedProducts = [&] { return QList<Product>{shop.stock().product("custom-1")}; },
+                         .catalogUnit = {},
+                         .navigation = {}});
+    QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_qty_0"), "1");
+    test::saveScreenPng(page, "order_screens", "bill_return");
+    QTest::mouseClick(page.findChild<QPushButton*>("bill_return_mode_exchange"), Qt::LeftButton);
+    QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_search"), "tea");
+    test::saveScreenPng(page, "order_screens", "bill_exchange_search");
+    QTest::mouseClick(page.findChild<QPushButton*>("bill_return_result_custom-1"), Qt::LeftButton);
+    test::saveScreenPng(page, "order_screens", "bill_exchange");
+    EXPECT_LE(page.findChild<QLineEdit*>("bill_return_search")->width(), 720) << "the form keeps a readable width";
+}
+
+}  // namespace
+}  // namespace morvane

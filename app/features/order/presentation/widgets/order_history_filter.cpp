@@ -1,0 +1,139 @@
+#include "features/order/presentation/widgets/order_history_filter.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace morvane {
+
+namespace {
+
+constexpr double kMoneyZero = 0.009;
+
+bool inDates(const OrderHistoryFilter& f, const QDateTime& at, const QDateTime& now) {
+    const QDateTime local = at.toLocalTime();
+    const QDateTime localNow = now.toLocalTime();
+    switch (f.preset) {
+        case BillDatePreset::all:
+            return true;
+        case BillDatePreset::today:
+            return local.date() == localNow.date();
+        case BillDatePreset::week:
+            return at.toMSecsSinceEpoch() >= now.toMSecsSinceEpoch() - OrderHistoryFilter::kWeekMs;
+        case BillDatePreset::month:
+            return local.date().year() == localNow.date().year() && local.date().month() == localNow.date().month();
+        case BillDatePreset::custom:
+            return !f.range || (at >= f.range->start && at <= f.range->end);
+    }
+    return true;
+}
+
+bool inStatus(const QString& status, const Bill& bill) {
+    if (status == QLatin1String("paid")) return !bill.isVoided && bill.dueAmount <= kMoneyZero;
+    if (status == QLatin1String("due")) return !bill.isVoided && bill.dueAmount > kMoneyZero;
+    if (status == QLatin1String("voided")) return bill.isVoided;
+    return true;
+}
+
+bool inPayment(const QString& payment, const Bill& bill) {
+    using M = PaymentMethod;
+    if (payment == QLatin1String("cash")) return bill.cashAmount > kMoneyZero || bill.paymentMethod == M::cash;
+    if (payment == QLatin1String("upi")) return bill.upiAmount > kMoneyZero || bill.paymentMethod == M::upi;
+    if (payment == QLatin1String("card")) return bill.cardAmount > kMoneyZero || bill.paymentMethod == M::card;
+    if (payment == QLatin1String("due")) return bill.dueAmount > kMoneyZero || bill.paymentMethod == M::due;
+    if (payment == QLatin1String("split")) return bill.paymentMethod == M::split;
+    return true;
+}
+
+QString capitalised(const QString& value) {
+    return value.isEmpty() ? value : value.left(1).toUpper() + value.mid(1);
+}
+
+}  // namespace
+
+bool OrderHistoryFilter::narrows() const {
+    const QString all = QStringLiteral("all");
+    return preset != BillDatePreset::all || status != all || payment != all || customer != all;
+}
+
+QList<Bill> OrderHistoryFilter::apply(const QList<Bill>& bills, const QDateTime& now) const {
+    QList<Bill> kept;
+    for (const Bill& bill : bills) {
+        if (!inDates(*this, bill.createdAt, now) || !inStatus(status, bill) || !inPayment(payment, bill)) continue;
+        if (customer != QLatin1String("all") && bill.customerName != customer) continue;
+        kept.append(bill);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Bill& a, const Bill& b) { return a.createdAt > b.createdAt; });
+    return kept;
+}
+
+QString OrderHistoryFilter::dateLabel() const {
+    switch (preset) {
+        case BillDatePreset::all:
+            return QStringLiteral("All dates");
+        case BillDatePreset::today:
+            return QStringLiteral("Today");
+        case BillDatePreset::week:
+            return QStringLiteral("Last 7 days");
+        case BillDatePreset::month:
+            return QStringLiteral("This month");
+        case BillDatePreset::custom:
+            break;
+    }
+    if (!range) return QStringLiteral("Custom");
+    const QLocale english(QLocale::English);
+    return english.toString(range->start.date(), QStringLiteral("d MMM")) + QStringLiteral(" – ") +
+           english.toString(range->end.date(), QStringLiteral("d MMM"));
+}
+
+QString OrderHistoryFilter::statusLabel() const {
+    return status == QLatin1String("all") ? QStringLiteral("Status") : capitalised(status);
+}
+
+QString OrderHistoryFilter::paymentLabel() const {
+    if (payment == QLatin1String("upi")) return QStringLiteral("UPI");
+    if (payment == QLatin1String("due")) return QStringLiteral("Credit");
+    return payment == QLatin1String("all") ? QStringLiteral("Payment") : capitalised(payment);
+}
+
+QString OrderHistoryFilter::customerLabel() const {
+    return customer == QLatin1String("all") ? QStringLiteral("Customer") : customer;
+}
+
+QStringList distinctCustomerNames(const QList<Bill>& bills) {
+    QSet<QString> seen;
+    QStringList names;
+    for (const Bill& bill : bills) {
+        const QString name = bill.customerName.trimmed();
+        if (name.isEmpty() || seen.contains(name)) continue;
+        seen.insert(name);
+        names.append(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString normalizeBillCode(const QString& code) {
+    QString kept;
+    for (const QChar c : code)
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) kept.append(c.toUpper());
+    return kept;
+}
+
+QList<Bill> billsMatchingScannedCode(const QList<Bill>& bills, const QString& trimmedCode) {
+    const auto matching = [&bills](auto&& test) {
+        QList<Bill> found;
+        for (const Bill& bill : bills)
+            if (test(bill)) found.append(bill);
+        return found;
+    };
+    QList<Bill> found = matching(
+        [&](const Bill& b) { return b.billNo.compare(trimmedCode, Qt::CaseInsensitive) == 0; });
+    const QString code = normalizeBillCode(trimmedCode);
+    if (found.isEmpty()) found = matching([&](const Bill& b) { return normalizeBillCode(b.billNo) == code; });
+    if (found.isEmpty() && code.size() >= 4)
+        found = matching([&](const Bill& b) { return normalizeBillCode(b.billNo).contains(code); });
+    return found;
+}
+
+}  // namespace morvane

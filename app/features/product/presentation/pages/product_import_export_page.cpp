@@ -1,0 +1,224 @@
+#include "features/product/presentation/pages/product_import_export_page.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+#include "core/csv/csv_codec.h"
+#include "core/media/file_export.h"
+#include "core/utils/clock.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/centred_column.h"
+#include "core/widgets/choice_page_bar.h"
+#include "features/product/data/product_csv.h"
+#include "features/product/presentation/bloc/product_bloc.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kPageWidth = 720;
+
+QFrame* card(QWidget* parent, const QString& title, const QString& text) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("import_export_card"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    auto* heading = new QLabel(title, box);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.1);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    auto* body = new QLabel(text, box);
+    body->setWordWrap(true);
+    column->addWidget(body);
+    return box;
+}
+
+std::vector<Product> catalogueOf(const ProductBloc& products) {
+    return products.state().products;
+}
+
+}  // namespace
+
+std::optional<PickedFile> pickCsvFile(QWidget* parent) {
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QStringLiteral("Choose CSV file"), QString(), QStringLiteral("CSV (*.csv *.txt)"));
+    if (path.isEmpty()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("Could not read " + path).toStdString());
+    return PickedFile{QFileInfo(path).fileName(), file.readAll()};
+}
+
+ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
+    : QWidget(parent), m_setup(std::move(setup)) {
+    setObjectName(QStringLiteral("product_import_export"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new ChoicePageBar(QStringLiteral("Import / Export"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    outer->addWidget(bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(16);
+
+    QFrame* exportCard = card(content, QStringLiteral("Export products"),
+                              QStringLiteral("CSV of every item field: prices, GST, HSN, stock, pack size, variants, "
+                                             "notes, and codes."));
+    m_export = new QPushButton(QStringLiteral("Export CSV"), exportCard);
+    m_export->setObjectName(QStringLiteral("import_export_export"));
+    exportCard->layout()->addWidget(m_export);
+    connect(m_export, &QPushButton::clicked, this, &ProductImportExportPage::exportCsv);
+    m_exportedRow = new QWidget(exportCard);
+    auto* exportedLine = new QHBoxLayout(m_exportedRow);
+    exportedLine->setContentsMargins(0, 0, 0, 0);
+    m_exportedName = new QLabel(m_exportedRow);
+    m_exportedName->setObjectName(QStringLiteral("import_export_file"));
+    m_exportedName->setTextFormat(Qt::PlainText);
+    exportedLine->addWidget(m_exportedName, 1);
+    auto* saveAs = new QPushButton(QStringLiteral("Save as…"), m_exportedRow);
+    saveAs->setObjectName(QStringLiteral("import_export_save_as"));
+    auto* openFolder = new QPushButton(QStringLiteral("Open folder"), m_exportedRow);
+    openFolder->setObjectName(QStringLiteral("import_export_open_folder"));
+    exportedLine->addWidget(saveAs);
+    exportedLine->addWidget(openFolder);
+    m_exportedRow->setVisible(false);
+    exportCard->layout()->addWidget(m_exportedRow);
+    connect(saveAs, &QPushButton::clicked, this, [this] {
+        try {
+            const QString suggested = QDir(m_setup.documentsFolder).filePath(QFileInfo(m_exported).fileName());
+            const QString saved = saveCopyAs(m_setup.files, this, m_exported, QStringLiteral("Save products export"),
+                                             suggested, QStringLiteral("CSV (*.csv)"));
+            if (!saved.isEmpty()) AppToast::success(this, QStringLiteral("Saved to ") + saved);
+        } catch (const std::exception& error) {
+            AppToast::error(this, QString::fromStdString(error.what()));
+        }
+    });
+    connect(openFolder, &QPushButton::clicked, this, [this] {
+        if (!m_setup.files.openFolder(QFileInfo(m_exported).absolutePath()))
+            AppToast::error(this, QStringLiteral("Could not open the folder"));
+    });
+    column->addWidget(exportCard);
+
+    QFrame* importCard = card(content, QStringLiteral("Import CSV"),
+                              QStringLiteral("Choose a file or paste rows. Column names can be in any order (Item Name, "
+                                             "Selling Price, HSN, GST, Stock, Size, Color). A matching barcode, SKU, or "
+                                             "short code updates that item. Blank cells keep the saved value."));
+    auto* copyHeader = new QPushButton(QStringLiteral("Copy header row"), importCard);
+    copyHeader->setObjectName(QStringLiteral("import_export_copy_header"));
+    copyHeader->setFlat(true);
+    importCard->layout()->addWidget(copyHeader);
+    connect(copyHeader, &QPushButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(ProductCsv::templateHeader());
+        AppToast::success(this, QStringLiteral("Header row copied"));
+    });
+    m_choose = new QPushButton(QStringLiteral("Choose CSV file"), importCard);
+    m_choose->setObjectName(QStringLiteral("import_export_choose"));
+    importCard->layout()->addWidget(m_choose);
+    connect(m_choose, &QPushButton::clicked, this, &ProductImportExportPage::importFile);
+    m_paste = new QPlainTextEdit(importCard);
+    m_paste->setObjectName(QStringLiteral("import_export_paste"));
+    m_paste->setPlaceholderText(QStringLiteral("Paste CSV here…"));
+    m_paste->setFixedHeight(m_paste->fontMetrics().lineSpacing() * 10 + 16);
+    importCard->layout()->addWidget(m_paste);
+    m_import = new QPushButton(QStringLiteral("Import"), importCard);
+    m_import->setObjectName(QStringLiteral("import_export_import"));
+    importCard->layout()->addWidget(m_import);
+    connect(m_import, &QPushButton::clicked, this, [this] { importText(m_paste->toPlainText()); });
+    column->addWidget(importCard);
+    column->addStretch();
+
+    setStyleSheet(QStringLiteral(
+        "QFrame#import_export_card { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 12px; }"
+        "QFrame#import_export_card QLabel { border: none; }"));
+    scroll->setWidget(centredColumn(content, kPageWidth));
+    outer->addWidget(scroll, 1);
+}
+
+ProductImportExportPage::~ProductImportExportPage() = default;
+
+void ProductImportExportPage::setBusy(bool busy) {
+    m_busy = busy;
+    m_export->setEnabled(!busy);
+    m_choose->setEnabled(!busy);
+    m_import->setEnabled(!busy);
+    m_import->setText(busy ? QStringLiteral("Importing…") : QStringLiteral("Import"));
+}
+
+void ProductImportExportPage::importText(const QString& text) {
+    if (m_busy) return;
+    if (text.trimmed().isEmpty()) {
+        AppToast::warning(this, QStringLiteral("Paste CSV content first"));
+        return;
+    }
+    setBusy(true);
+    try {
+        const ProductImportRunner::Outcome outcome =
+            ProductImportRunner(m_setup.writers).run(text, catalogueOf(m_setup.products));
+        if (outcome.wrote) m_setup.products.add(LoadProducts{true});
+        if (outcome.type == ToastType::success)
+            AppToast::success(this, outcome.message);
+        else
+            AppToast::warning(this, outcome.message);
+    } catch (const std::exception& error) {
+        AppToast::error(this, QStringLiteral("Import failed: ") + QString::fromStdString(error.what()));
+    }
+    setBusy(false);
+}
+
+void ProductImportExportPage::importFile() {
+    if (m_busy) return;
+    const QPointer<ProductImportExportPage> self(this);
+    try {
+        const std::optional<PickedFile> picked = m_setup.pickFile(this);
+        if (!self || !picked) return;
+        const QString name = picked->name.toLower();
+        if (name.endsWith(QLatin1String(".xlsx")) || name.endsWith(QLatin1String(".xls"))) {
+            AppToast::warning(this, QStringLiteral("Save the Excel file as CSV, then import it."));
+            return;
+        }
+        importText(CsvCodec::decodeBytes(picked->bytes));
+    } catch (const std::exception& error) {
+        if (self) AppToast::error(this, QStringLiteral("Import failed: ") + QString::fromStdString(error.what()));
+    }
+}
+
+void ProductImportExportPage::exportCsv() {
+    const std::vector<Product> catalogue = catalogueOf(m_setup.products);
+    const QString path = QDir(m_setup.temporaryFolder)
+                             .filePath(QStringLiteral("morvane_products_") + QString::number(m_setup.clock.nowMs()) +
+                                       QStringLiteral(".csv"));
+    QSaveFile file(path);
+    if (!QDir().mkpath(m_setup.temporaryFolder) || !file.open(QIODevice::WriteOnly) ||
+        file.write(ProductCsv::exportText(catalogue).toUtf8()) < 0 || !file.commit()) {
+        AppToast::error(this, QStringLiteral("Export failed: could not write ") + path);
+        return;
+    }
+    m_exported = path;
+    m_exportedName->setText(QFileInfo(path).fileName());
+    m_exportedRow->setVisible(true);
+    AppToast::success(this, QStringLiteral("Exported ") + QString::number(catalogue.size()) + QStringLiteral(" items"));
+}
+
+}  // namespace morvane

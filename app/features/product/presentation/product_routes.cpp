@@ -1,0 +1,33 @@
+#include "features/product/presentation/product_routes.h"
+
+#include <QStandardPaths>
+
+#include "core/service_locator.h"
+#include "core/startup/root_state_holders.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/product/domain/usecases/add_product_use_case.h"
+#include "features/product/domain/usecases/update_product_use_case.h"
+#include "features/product/presentation/pages/product_import_export_page.h"
+
+namespace morvane {
+
+std::vector<RouteDefinition> productRoutes(ProductRouteServices s) {
+    RouteDefinition importExport{
+        QStringLiteral("/products/import-export"),
+        [s](const RouteState&) -> QWidget* {
+            return new ProductImportExportPage({
+                .products = s.holders.productBloc(),
+                .writers = {sl().get<AddProductUseCase>(), sl().get<UpdateProductUseCase>(),
+                            sl().get<InventoryRepository>()},
+                .files = s.files,
+                .temporaryFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+                .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                .clock = s.clock,
+                .navigation = s.navigation,
+            });
+        },
+        {}};
+    return {std::move(importExport)};
+}
+
+}  // namespace morvane
