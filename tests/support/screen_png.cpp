@@ -8,13 +8,18 @@
 
 namespace morvane::test {
 
-void saveScreenPng(QWidget& page, const char* folder, const char* name, QSize size) {
+void saveScreenPng(QWidget& page, const QString& folder, const QString& name, QSize size) {
     page.resize(size);
     page.show();
+    saveShownScreenPng(page, folder, name);
+}
+
+void saveShownScreenPng(QWidget& widget, const QString& folder, const QString& name) {
     QCoreApplication::processEvents();
-    const QDir dir(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(folder));
+    const QDir dir(QCoreApplication::applicationDirPath() + QLatin1Char('/') + folder);
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
-    EXPECT_TRUE(page.grab().save(dir.filePath(QLatin1String(name) + QStringLiteral(".png"))));
+    const QString file = dir.filePath(name + QStringLiteral(".png"));
+    EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
 }
 
 }  // namespace morvane::test

@@ -1,8 +1,8 @@
-// A screen drawn at the desktop's 1440×900 to a PNG in a folder beside the test program, for a
-// person to look at.
+// Screens drawn to PNGs in a folder beside the test program, for a person to look at.
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -12,6 +12,9 @@ inline const QSize kDesktopSize(1440, 900);
 
 // Shows the page at `size`, lets it lay out, and saves `name`.png under `folder`; a test failure
 // when the file cannot be written.
-void saveScreenPng(QWidget& page, const char* folder, const char* name, QSize size = kDesktopSize);
+void saveScreenPng(QWidget& page, const QString& folder, const QString& name, QSize size = kDesktopSize);
+
+// The same for a widget as the window shows it now, at the size it has.
+void saveShownScreenPng(QWidget& widget, const QString& folder, const QString& name);
 
 }  // namespace morvane::test

@@ -23,7 +23,8 @@
 #include "features/onboarding/presentation/pages/onboarding_page.h"
 #include "features/onboarding/presentation/widgets/sliding_pages.h"
 #include "features/splash/presentation/pages/splash_page.h"
-#include "tests/support/screen_shots.h"
+#include "tests/support/app_theme_scope.h"
+#include "tests/support/screen_png.h"
 #include "tests/support/shop_screen_store.h"
 #include "tests/support/sign_in_screen_test.h"
 #include "tests/support/startup_test.h"
@@ -36,10 +37,10 @@ using test::ScriptedReply;
 const QSize kDesktop(1440, 900);
 
 void saveScreen(QWidget& page, const char* name) {
-    test::saveScreenShot(page, QStringLiteral("first_run_screens"), QLatin1String(name));
+    test::saveShownScreenPng(page, QStringLiteral("first_run_screens"), QLatin1String(name));
 }
 
-using test::InTheAppTheme;
+using test::AppThemeScope;
 
 class FirstRunSignUpScreens : public test::SignInScreenTest {
 protected:
@@ -54,7 +55,7 @@ protected:
         return page.findChild<T*>(QString::fromLatin1(name));
     }
 
-    InTheAppTheme m_theme;
+    AppThemeScope m_theme;
 };
 
 TEST_F(FirstRunSignUpScreens, WelcomeNumberCodeShopNameAndTypeKeepTheirWidth) {
@@ -103,7 +104,7 @@ TEST_F(FirstRunSignUpScreens, SignInInBothModes) {
 
 class FirstRunSplashScreen : public test::StartupTest {
 protected:
-    InTheAppTheme m_theme;
+    AppThemeScope m_theme;
     DesktopFullscreen m_fullscreen{StowboxDatabase::settingsBox(), nullptr};
 };
 
@@ -129,7 +130,7 @@ TEST_F(FirstRunSplashScreen, SplashWhileItStartsAndAfterAFailedStart) {
 class FirstRunWizardScreens : public ::testing::Test {
 protected:
     test::ShopScreenStore m_store;
-    InTheAppTheme m_theme;
+    AppThemeScope m_theme;
 };
 
 TEST_F(FirstRunWizardScreens, EveryWizardPageKeepsItsWidthAndItsSkipBesideTheBar) {

@@ -19,13 +19,14 @@
 #include "features/billing/presentation/pages/edit_cart_item_page.h"
 #include "features/billing/presentation/widgets/cart_line_row.h"
 #include "tests/support/checkout_screen_rig.h"
-#include "tests/support/screen_shots.h"
+#include "tests/support/app_theme_scope.h"
+#include "tests/support/screen_png.h"
 
 namespace morvane {
 namespace {
 
 void saveScreen(QWidget& widget, const QString& name) {
-    test::saveScreenShot(widget, QStringLiteral("checkout_screens"), name);
+    test::saveShownScreenPng(widget, QStringLiteral("checkout_screens"), name);
 }
 
 // A kirana bill: a dozen lines, one in Hindi, a weighed one, one with a note and a price of its own.
@@ -61,7 +62,7 @@ void fillBill(test::CheckoutScreenRig& rig) {
 }
 
 TEST(CheckoutScreens, ARealBillAtBothDesktopSizes) {
-    test::InTheAppTheme theme;
+    test::AppThemeScope theme;
     const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
     for (const auto& [size, label] : sizes) {
         SCOPED_TRACE(label);

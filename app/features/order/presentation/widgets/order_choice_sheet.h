@@ -4,16 +4,16 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 #include <vector>
 
 #include "core/widgets/app_icon.h"
+#include "core/widgets/modal_overlay.h"
 
 namespace morvane {
 
-class OrderChoiceSheet final : public QWidget {
+class OrderChoiceSheet final : public ModalOverlay {
     Q_OBJECT
 
 public:
@@ -30,22 +30,16 @@ public:
 signals:
     // Sent once, after the sheet has gone from the screen.
     void chosen(const QString& value);
-    void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void dismissed() override { closeOverlay(); }
+    int panelHeight(int width) const override;
 
 private:
-    void fitToHost();
-    void close(const std::optional<QString>& value);
+    void choose(const QString& value);
 
-    QWidget* m_panel;
     double m_maxShare;
     int m_rowCount = 0;
-    bool m_closed = false;
 };
 
 }  // namespace morvane
