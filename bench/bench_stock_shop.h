@@ -2,10 +2,13 @@
 // the engine makes it cost, and the stock writer over it for a shop without recipes.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +22,7 @@
 #include "features/inventory/data/stock_movement_model_adapter.h"
 #include "features/product/data/product_model_adapter.h"
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
+#include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/stowbox_impl.h"
 
 namespace morvane::bench {
@@ -29,12 +33,28 @@ inline QString benchFolder() {
     return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
 }
 
+// The one application of the benchmark process, for what runs on an event loop.
+inline QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "app_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// The bills box is enciphered in the app; a fixed key keeps runs alike.
+inline std::shared_ptr<stowbox::StowboxCipher> billCipher() {
+    std::array<std::uint8_t, 32> key{};
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 11 + 3);
+    return std::make_shared<stowbox::StowboxAesCipher>(key);
+}
+
 // A shop without recipes: what the recipe subsystem answers before any recipe exists.
 using NoRecipes = RecipeFreeSales;
 
 // An engine in a folder of its own with the stock records' adapters, ready before any box opens.
 struct BenchEngine {
-    BenchEngine() : folder(benchFolder() + QStringLiteral("/morvane-bench-XXXXXX")) {
+    explicit BenchEngine(const QString& base = benchFolder()) : folder(base + QStringLiteral("/morvane-bench-XXXXXX")) {
         engine.init(folder.path().toStdString());
         engine.registerAdapter<ProductModel>(std::make_shared<ProductModelAdapter>());
         engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
@@ -48,6 +68,9 @@ struct BenchEngine {
 // The stock writer and the services every store stamps and logs through.
 class BenchStockShop {
 public:
+    // `base`: the folder the engine's own folder is made in.
+    explicit BenchStockShop(const QString& base = benchFolder()) : m_store(base) {}
+
     StockBoxes boxes() {
         return {engine().openBox<ProductModel>("products"),
                 engine().openBox<StockMovementModel>("stock_movements"),

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QUuid>
 
-#include <array>
 #include <vector>
 
 #include "bench/bench_stock_shop.h"
@@ -18,7 +17,6 @@
 #include "features/order/data/bill_model_adapter.h"
 #include "features/order/data/order_repository_impl.h"
 #include "features/shop/data/shop_model_adapter.h"
-#include "stowbox/crypto/stowbox_aes_cipher.h"
 
 namespace {
 
@@ -29,12 +27,6 @@ constexpr int kBillsPerDay = 200;
 constexpr int kLines = 5;
 constexpr std::int64_t kFirstDayMs = 1'577'836'800'000;  // 1 January 2020, UTC
 constexpr std::int64_t kDayMs = 86'400'000;
-
-std::shared_ptr<stowbox::StowboxCipher> billCipher() {
-    std::array<std::uint8_t, 32> key{};
-    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 11 + 3);
-    return std::make_shared<stowbox::StowboxAesCipher>(key);
-}
 
 void registerBillAdapters(stowbox::StowboxImpl& engine) {
     engine.registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
@@ -91,7 +83,7 @@ private:
         stowbox::StowboxImpl engine;
         engine.init(folder());
         registerBillAdapters(engine);
-        stowbox::Box<BillModel> bills = engine.openBox<BillModel>("bills", billCipher());
+        stowbox::Box<BillModel> bills = engine.openBox<BillModel>("bills", bench::billCipher());
         constexpr int kChunk = 5000;
         for (int start = 0; start < kBills; start += kChunk) {
             stowbox::Box<BillModel>::Entries chunk;
@@ -114,7 +106,7 @@ struct OpenBills {
     OpenBills() {
         engine.init(FilledBills::instance().folder());
         registerBillAdapters(engine);
-        bills.emplace(engine.openBox<BillModel>("bills", billCipher()));
+        bills.emplace(engine.openBox<BillModel>("bills", bench::billCipher()));
     }
     stowbox::StowboxImpl engine;
     std::optional<stowbox::Box<BillModel>> bills;
@@ -135,7 +127,7 @@ struct OpenLazyBills {
     OpenLazyBills() {
         engine.init(FilledBills::instance().folder());
         registerBillAdapters(engine);
-        bills.emplace(engine.openLazyBox<BillModel>("bills", billCipher()));
+        bills.emplace(engine.openLazyBox<BillModel>("bills", bench::billCipher()));
     }
     stowbox::StowboxImpl engine;
     std::optional<stowbox::LazyBox<BillModel>> bills;

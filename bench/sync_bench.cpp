@@ -53,18 +53,10 @@ private:
     QMap<QString, QString> m_entries;
 };
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "app_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // Runs the coroutine on the event loop to its end, as the UI thread would.
 template <class T>
 void runToEnd(QCoro::Task<T> task) {
-    application();
+    bench::application();
     bool done = false;
     const auto drive = [](QCoro::Task<T> work, bool& finished) -> QCoro::Task<> {
         co_await std::move(work);
@@ -103,7 +95,7 @@ public:
 private:
     BenchSyncShop() = default;
     bool open() {
-        application();
+        bench::application();
         StowboxDatabase::init({engine, folder.path(), secrets, {}});
         return true;
     }

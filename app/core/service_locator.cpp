@@ -3,17 +3,23 @@
 #include "core/app_services.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/device_identity.h"
+#include "core/auth/permission_service.h"
+#include "core/billing/pos_shortcut_keys.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/printing_services.h"
 #include "core/sync/sync_requests.h"
 #include "features/billing/data/held_cart_store.h"
+#include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/data/takeaway_table_bridge.h"
-#include "features/billing/data/unset_sale_printer.h"
+#include "features/billing/domain/billing_right.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
+#include "features/billing/presentation/add_flow/counter_add_flow.h"
+#include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/data/customer_model.h"
+#include "features/customer/data/customer_repository_impl.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -22,6 +28,7 @@
 #include "features/order/data/order_repository_impl.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/data/product_repository_impl.h"
+#include "features/restaurant/data/waiter_billing.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
@@ -68,11 +75,17 @@ void registerStock(ServiceLocator& locator, AppServices& services) {
         [&services] { return std::make_unique<StockLotStore>(StowboxDatabase::stockLotBox(), services.clock); });
 }
 
-// The one sale engine, for as long as the app runs, and the parked sales beside it. Tables and
-// the print service are not in this build: every sale is takeaway, and no printer is set up.
+// The one sale engine, for as long as the app runs, and the parked sales beside it. Tables are
+// not in this build: every sale is takeaway, so no bill carries a token and no token slip prints.
 void registerSale(ServiceLocator& locator, AppServices& services) {
     static TakeawayTableBridge takeaway;
-    static UnsetSalePrinter noPrinter;
+    locator.registerLazySingleton<SalePrinter, PrintServiceSalePrinter>([&locator] {
+        PrintingServices& printing = locator.get<PrintingServices>();
+        return std::make_unique<PrintServiceSalePrinter>(
+            PrintServiceSalePrinter::Services{.printer = printing.printer(),
+                                              .thermalQueue = printing.thermalQueue(),
+                                              .printsTokenSlipSeparately = [] { return false; }});
+    });
     locator.registerLazySingleton<BillingBloc>([&locator, &services] {
         auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());
         return std::make_unique<BillingBloc>(BillingBloc::Services{
@@ -80,7 +93,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .inventory = locator.get<InventoryRepository>(),
             .orders = orders,
             .journal = orders.checkoutJournal(),
-            .printer = noPrinter,
+            .printer = locator.get<SalePrinter>(),
             .tables = takeaway,
             .recipes = recipeFreeSales(),
             .lots = locator.get<StockLotStore>(),
@@ -114,6 +127,16 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                 return saleCreditLimitError(customers, orders.getBills().value_or(QList<Bill>()), mobile, due,
                                             editedBillId);
             },
+            .billingRefusal =
+                [](bool tableSession) {
+                    const PermissionService& permissions = PermissionService::instance();
+                    return billingRefusal(
+                        {.canBill = permissions.can(AppPermission::billing),
+                         .deniedMessage = permissions.deniedMessage(AppPermission::billing),
+                         .role = permissions.role(),
+                         .waitersMayBill = WaiterBilling::enabled(StowboxDatabase::settingsBox())},
+                        tableSession);
+                },
             .flushSaleBoxes =
                 [] {
                     StowboxDatabase::billBox().flush();
@@ -127,6 +150,23 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
     });
     locator.registerLazySingleton<HeldCartStore>(
         [&services] { return std::make_unique<HeldCartStore>(StowboxDatabase::settingsBox(), services.clock); });
+    // The modifier picker comes with the restaurant screens; until then a product with modifiers
+    // is added as it is, at its own price, rather than not at all.
+    locator.registerLazySingleton<ProductModifierSheet, UnavailableModifierSheet>(
+        [] { return std::make_unique<UnavailableModifierSheet>(); });
+    locator.registerLazySingleton<CounterAddFlow>([&locator, &services] {
+        return std::make_unique<CounterAddFlow>(CounterAddFlow::Services{
+            .billing = locator.get<BillingBloc>(),
+            .modifierSheet = locator.get<ProductModifierSheet>(),
+            .catalogue = [&locator] { return locator.get<GetProductsUseCase>().call().value_or(std::vector<Product>()); },
+            .businessType = [&services] { return services.businessProfile.type(); },
+            .blockOversell =
+                [&services] {
+                    const PosStockPolicy policy = stockPolicy(services);
+                    return policy.tracksStock() && !policy.allowOversell();
+                },
+            .modifiersOn = [&services] { return services.businessProfile.flags().modifiers; }});
+    });
 }
 
 // The bill store moves stock through the one stock writer, which the locator must hold too.
@@ -151,6 +191,28 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
                 .sessionToken = [] { return AuthSession::instance().token().value_or(QString()); }});
     });
     locator.registerFactory<OrderBloc>([&locator] { return std::make_unique<OrderBloc>(locator.get<OrderRepository>()); });
+}
+
+// What the checkout reaches besides the sale engine: the shop's customers, whose dues are worked
+// out from the bill store's bills, and the counter's remappable keys.
+void registerCheckout(ServiceLocator& locator, AppServices& services) {
+    locator.registerLazySingleton<CustomerRepository, CustomerRepositoryImpl>([&locator, &services] {
+        OrderRepository& orders = locator.get<OrderRepository>();
+        return std::make_unique<CustomerRepositoryImpl>(
+            StowboxDatabase::customerBox(),
+            CustomerRepositoryImpl::Services{
+                .syncMeta = services.syncMeta,
+                .clock = services.clock,
+                .bills = [&orders] { return orders.getBills().value_or(QList<Bill>()); },
+                .recordActivity =
+                    [&services](const QString& action, const QString& summary, const QString& customerId) {
+                        services.activityLog.record(action, QStringLiteral("customers"), summary,
+                                                    {.entityId = customerId});
+                    },
+                .scheduleSync = scheduleSync});
+    });
+    locator.registerLazySingleton<PosShortcutKeys>(
+        [] { return std::make_unique<PosShortcutKeys>(StowboxDatabase::settingsBox()); });
 }
 
 }  // namespace
@@ -198,6 +260,7 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     registerStock(locator, services);
     registerOrders(locator, services);
     registerSale(locator, services);
+    registerCheckout(locator, services);
 }
 
 }  // namespace morvane

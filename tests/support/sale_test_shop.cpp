@@ -72,6 +72,11 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
         .allowOversell = [this] { return m_orders.allowOversell; },
         .switches = [this] { return switches; },
         .creditLimitError = [this](const QString&, double, const QString&) { return creditRefusal; },
+        .billingRefusal =
+            [this](bool tableSession) {
+                billingAskedForTable.append(tableSession);
+                return billingRefusal;
+            },
         .flushSaleBoxes =
             [this] {
                 ++flushes;

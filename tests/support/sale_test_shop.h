@@ -96,6 +96,8 @@ public:
     void releaseBillNumbers();
     std::optional<QFuture<void>> heldBillNumbers() const;
     std::optional<QString> creditRefusal;  // what the credit check answers
+    std::optional<QString> billingRefusal;  // what the login's right to bill answers
+    QList<bool> billingAskedForTable;       // each question of that right: for a table's sale
     std::function<void()> onFlush;  // told when the engine makes its boxes durable
     int flushes = 0;
 

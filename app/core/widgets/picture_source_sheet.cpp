@@ -1,11 +1,6 @@
 #include "core/widgets/picture_source_sheet.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
@@ -14,45 +9,15 @@
 #include "core/widgets/choice_tile.h"
 
 namespace morvane {
-namespace {
-
-constexpr int kCorner = 20;
-
-// White with its top corners curved; the drag handle is drawn, not laid out.
-class SheetPanel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        using C = AppFixedColors;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kCorner), kCorner, kCorner);
-        painter.fillPath(shape, C::color(C::kSurface));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(C::color(C::kBorder));
-        painter.drawRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
-    }
-};
-
-}  // namespace
 
 PictureSourceSheet::PictureSourceSheet(QWidget* host, const QString& title, const std::vector<Option>& options)
-    : QWidget(host), m_sheet(new SheetPanel(this)) {
+    : ModalOverlay(host, Placement::bottomSheet) {
     setObjectName(QStringLiteral("pictureSourceSheet"));
-    setFocusPolicy(Qt::StrongFocus);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addStretch();
-    outer->addWidget(m_sheet);
-
-    auto* list = new QVBoxLayout(m_sheet);
+    auto* list = new QVBoxLayout(panel());
     list->setContentsMargins(16, 28, 16, 16);
     list->setSpacing(6);
     if (!title.isEmpty()) {
-        auto* heading = new QLabel(title, m_sheet);
+        auto* heading = new QLabel(title, panel());
         heading->setObjectName(QStringLiteral("pictureSourceTitle"));
         heading->setTextFormat(Qt::PlainText);
         QFont bold = heading->font();
@@ -65,49 +30,23 @@ PictureSourceSheet::PictureSourceSheet(QWidget* host, const QString& title, cons
         const QRgb red = AppFixedColors::kError;
         auto colour = option.destructive ? std::function<QColor()>([red] { return AppFixedColors::color(red); })
                                          : std::function<QColor()>(&AppPalette::primary);
-        auto* tile = new ChoiceTile(option.icon, std::move(colour), option.label, m_sheet);
+        auto* tile = new ChoiceTile(option.icon, std::move(colour), option.label, panel());
         tile->setObjectName(QLatin1String(option.objectName));
         const Choice choice = option.choice;
         connect(tile, &ChoiceTile::clicked, this, [this, choice] { finish(choice); });
         list->addWidget(tile);
     }
-
-    host->installEventFilter(this);
-    setGeometry(host->rect());
-    raise();
-    show();
-    setFocus();
+    present();
 }
 
-bool PictureSourceSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void PictureSourceSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        finish(Choice::none);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PictureSourceSheet::mousePressEvent(QMouseEvent* event) {
-    if (!m_sheet->geometry().contains(event->position().toPoint())) finish(Choice::none);
-}
-
-void PictureSourceSheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), AppFixedColors::color(AppFixedColors::kBarrier));
+void PictureSourceSheet::dismissed() {
+    finish(Choice::none);
 }
 
 // The sheet is off the screen before the choice acts, so whatever the choice opens (a file
 // dialog, a save and its toast) never shows under it.
 void PictureSourceSheet::finish(Choice choice) {
-    if (m_closed) return;
-    m_closed = true;
-    hide();
-    deleteLater();
-    emit finished(choice);
+    if (closeOverlay()) emit finished(choice);
 }
 
 }  // namespace morvane

@@ -2,15 +2,14 @@
 // remove the one there is.
 #pragma once
 
-#include <QWidget>
-
 #include <vector>
 
 #include "core/widgets/app_icon.h"
+#include "core/widgets/modal_overlay.h"
 
 namespace morvane {
 
-class PictureSourceSheet final : public QWidget {
+class PictureSourceSheet final : public ModalOverlay {
     Q_OBJECT
 
 public:
@@ -34,16 +33,10 @@ signals:
     void finished(morvane::PictureSourceSheet::Choice choice);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void dismissed() override;
 
 private:
     void finish(Choice choice);
-
-    QWidget* m_sheet;
-    bool m_closed = false;
 };
 
 }  // namespace morvane

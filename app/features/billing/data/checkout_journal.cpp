@@ -98,9 +98,9 @@ void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool e
                {"redoPrevious", Json::array()}});
 }
 
-void CheckoutJournal::noteSale(const SaleStockLine& line) { appendLine("undoSales", line); }
+void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) { appendLines("undoSales", lines); }
 
-void CheckoutJournal::noteRedo(const SaleStockLine& line) { appendLine("redoPrevious", line); }
+void CheckoutJournal::noteRedos(const QList<SaleStockLine>& lines) { appendLines("redoPrevious", lines); }
 
 void CheckoutJournal::markSaved() {
     std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
@@ -109,12 +109,13 @@ void CheckoutJournal::markSaved() {
     writeSale(*journal);
 }
 
-void CheckoutJournal::appendLine(const char* key, const SaleStockLine& line) {
+void CheckoutJournal::appendLines(const char* key, const QList<SaleStockLine>& lines) {
+    if (lines.isEmpty()) return;
     std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
     if (!journal || !journal->is_object()) return;
-    Json& lines = (*journal)[key];
-    if (!lines.is_array()) lines = Json::array();
-    lines.push_back(journalLinesJson({line}).front());
+    Json& noted = (*journal)[key];
+    if (!noted.is_array()) noted = Json::array();
+    for (Json& line : journalLinesJson(lines)) noted.push_back(std::move(line));
     writeSale(*journal);
 }
 

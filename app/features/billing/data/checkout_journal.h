@@ -41,8 +41,10 @@ public:
 
     // Each write is flushed to disk before it returns; box errors reach the caller.
     void begin(const QString& billId, const QString& billNo, bool edit, const QList<SaleStockLine>& expected);
-    void noteSale(const SaleStockLine& line);  // a line of the bill deducted
-    void noteRedo(const SaleStockLine& line);  // a line of an edited bill's previous version put back
+    // Lines of the bill deducted, and lines of an edited bill's previous version put back. The
+    // stock writer tells them all once its change is on disk, so they are noted in one write.
+    void noteSales(const QList<SaleStockLine>& lines);
+    void noteRedos(const QList<SaleStockLine>& lines);
     void markSaved();
     // Deletes the journal, lets sync run again and asks for a run.
     void clear();
@@ -65,7 +67,7 @@ public:
 
 private:
     void writeSale(const nlohmann::ordered_json& journal);
-    void appendLine(const char* key, const SaleStockLine& line);
+    void appendLines(const char* key, const QList<SaleStockLine>& lines);
     bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
     bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
     void catchUpStockFigures(InventoryRepository& inventory, const QString& billNo);

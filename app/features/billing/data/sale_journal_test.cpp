@@ -27,8 +27,10 @@ protected:
         shop.store(shop.sale(QStringLiteral("b1"), billNo, lines));
     }
     void deduct(const QList<SaleStockLine>& lines) {
+        QList<SaleStockLine> deducted;
         ASSERT_TRUE(inventory().applySale(true, QStringLiteral("INV-1"), lines,
-                                          {.onLineApplied = [&](const SaleStockLine& line) { journal().noteSale(line); }}));
+                                          {.onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); }}));
+        journal().noteSales(deducted);
     }
 
     const QList<SaleStockLine> threeLines = {{.productId = "tea", .quantity = 5},
@@ -94,9 +96,11 @@ TEST_F(SaleJournalTest, AnEditCutShortAfterThePreviousVersionWentBackIsDeductedA
 
     journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), true, {{.productId = "tea", .quantity = 4}});
     saveBill(QStringLiteral("INV-1"), {{.productId = "tea", .name = "Tea", .price = 10, .quantity = 4}});
+    QList<SaleStockLine> putBack;
     ASSERT_TRUE(inventory().restoreSale(
         QStringLiteral("INV-1"), {{.productId = "tea", .quantity = 5}},
-        {.onLineRestored = [&](const SaleStockLine& line) { journal().noteRedo(line); }}));
+        {.onLineRestored = [&](const SaleStockLine& line) { putBack.append(line); }}));
+    journal().noteRedos(putBack);
 
     EXPECT_TRUE(recover());
     EXPECT_EQ(stockOf("tea"), 16);
@@ -159,11 +163,12 @@ TEST_F(SaleJournalTest, AFailedRecipeRepairKeepsTheJournalButReleasesSync) {
 TEST_F(SaleJournalTest, EveryNoteIsOnDiskAsItReturns) {
     journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), false, threeLines);
     journal().markSaved();
-    journal().noteSale(threeLines[0]);
+    journal().noteSales({threeLines[0], threeLines[1]});
     shop.restart();
     const QString text = settingText(shop.stock().boxes().settings.get(stowbox::Key(CheckoutJournal::kSaleKey)));
     EXPECT_TRUE(text.contains(QLatin1String("\"saved\":true")));
     EXPECT_TRUE(text.contains(QLatin1String("\"undoSales\":[{\"productId\":\"tea\"")));
+    EXPECT_TRUE(text.contains(QLatin1String("\"productId\":\"salt\"")));
 }
 
 }  // namespace

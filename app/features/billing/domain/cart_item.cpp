@@ -10,6 +10,14 @@
 
 namespace morvane {
 
+QtyScheme QtySchemeCache::of(const Product& product) const {
+    if (!m_scheme || m_readFrom != product.attributesJson) {
+        m_scheme = product.qtyScheme();
+        m_readFrom = product.attributesJson;
+    }
+    return *m_scheme;
+}
+
 CartItem CartItem::fromProduct(const Product& product, const QString& note, double quantity) {
     return CartItem{
         .lineId = QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -53,7 +61,7 @@ double CartItem::unitNet() const {
 }
 
 double CartItem::chargeableQty() const {
-    return product.schemeChargeableQty(quantity);
+    return scheme.of(product).chargeableQty(quantity);
 }
 
 double CartItem::total() const {

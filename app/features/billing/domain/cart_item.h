@@ -12,6 +12,21 @@ namespace morvane {
 
 struct CartItemChanges;
 
+// A line's offer as read from its product's attributes, read again only when that text changes:
+// the bill is recomputed on every change of the sale, and reading the attributes is most of what
+// it costs. It takes no part in the line's equality. Lines live on the UI thread, which alone
+// fills it.
+class QtySchemeCache {
+public:
+    QtyScheme of(const Product& product) const;
+
+    friend bool operator==(const QtySchemeCache&, const QtySchemeCache&) { return true; }
+
+private:
+    mutable QString m_readFrom{};  // the attributes text of the last read
+    mutable std::optional<QtyScheme> m_scheme{};
+};
+
 // Immutable in use: the sale engine replaces a line with a changed copy (copyWith). The field
 // order is the order of equality.
 struct CartItem {
@@ -26,6 +41,7 @@ struct CartItem {
     QString batchNo{};
     std::int64_t expiryMs = 0;  // of that lot, epoch milliseconds; 0: none
     double lotMrp = 0;          // printed on that lot; 0: the product's MRP
+    QtySchemeCache scheme{};
 
     // A new line with a fresh id and the product's own line discount. The note is taken as it is
     // (callers trim it); the quantity is rounded for the product's unit.

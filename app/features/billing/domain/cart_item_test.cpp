@@ -118,5 +118,27 @@ TEST(CartItem, MoneyFollowsOverrideClampedDiscountAndScheme) {
     }
 }
 
+// A line keeps the offer it read last; a product whose offer changed under it must not be
+// charged by the old one, however the new product reached the line.
+TEST(CartItem, AnOfferReadOnceFollowsTheProductWhenItsAttributesChange) {
+    Product offer = product("p1", 10);
+    offer.attributesJson = QStringLiteral(R"({"scheme_buy":"2","scheme_free":"1"})");
+    const CartItem line = CartItem::fromProduct(offer, {}, 3);
+    ASSERT_DOUBLE_EQ(line.total(), 20);
+
+    Product ended = offer;
+    ended.attributesJson = QStringLiteral(R"({"size":"M"})");
+    EXPECT_DOUBLE_EQ(line.copyWith({.product = ended}).total(), 30);
+    CartItem assigned = line;
+    assigned.product = ended;
+    EXPECT_DOUBLE_EQ(assigned.total(), 30);
+
+    Product richer = offer;
+    richer.attributesJson = QStringLiteral(R"({"scheme_buy":"1","scheme_free":"1"})");
+    assigned.product = richer;
+    EXPECT_DOUBLE_EQ(assigned.total(), 20);  // 3 units, one given away
+    EXPECT_EQ(assigned, line.copyWith({.product = richer}));  // what was read is not part of the line
+}
+
 }  // namespace
 }  // namespace morvane

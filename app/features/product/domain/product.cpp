@@ -82,27 +82,33 @@ double Product::valuationCost() const {
 }
 
 std::int64_t Product::schemeBuy() const {
-    return wholeAttribute(attrMap(), QStringLiteral("scheme_buy"));
+    return qtyScheme().buy;
 }
 
 std::int64_t Product::schemeFree() const {
-    return wholeAttribute(attrMap(), QStringLiteral("scheme_free"));
+    return qtyScheme().free;
+}
+
+double QtyScheme::chargeableQty(double qty) const {
+    if (qty <= 0 || buy < 1 || free < 1) return qty;
+    const double groups = std::floor(qty / static_cast<double>(buy + free));
+    return std::max(0.0, qty - static_cast<double>(free) * groups);
+}
+
+QtyScheme Product::qtyScheme() const {
+    // Not read at all where the text cannot name a scheme: JSON can spell a key only literally or
+    // with \u escapes.
+    if (!attributesJson.contains(QLatin1String("scheme")) && !attributesJson.contains(QLatin1String("\\u"))) {
+        return {};
+    }
+    const AttributeMap attributes = attrMap();
+    return {wholeAttribute(attributes, QStringLiteral("scheme_buy")),
+            wholeAttribute(attributes, QStringLiteral("scheme_free"))};
 }
 
 double Product::schemeChargeableQty(double qty) const {
-    // Every cart line asks this on every recomputation of the bill, so the attributes are read
-    // once, and not at all where the text cannot name a scheme: JSON can spell a key only
-    // literally or with \u escapes.
     if (qty <= 0) return qty;
-    if (!attributesJson.contains(QLatin1String("scheme")) && !attributesJson.contains(QLatin1String("\\u"))) {
-        return qty;
-    }
-    const AttributeMap attributes = attrMap();
-    const std::int64_t buy = wholeAttribute(attributes, QStringLiteral("scheme_buy"));
-    const std::int64_t free = wholeAttribute(attributes, QStringLiteral("scheme_free"));
-    if (buy < 1 || free < 1) return qty;
-    const double groups = std::floor(qty / static_cast<double>(buy + free));
-    return std::max(0.0, qty - static_cast<double>(free) * groups);
+    return qtyScheme().chargeableQty(qty);
 }
 
 std::vector<RecipeUse> Product::recipeUses() const {

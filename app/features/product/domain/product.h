@@ -14,6 +14,17 @@
 
 namespace morvane {
 
+// A buy-X-get-Y offer: each full group of buy + free units gives `free` of them away.
+struct QtyScheme {
+    std::int64_t buy = 0;
+    std::int64_t free = 0;
+
+    // The quantity charged; the whole quantity when the offer is not a real one.
+    double chargeableQty(double qty) const;
+
+    friend bool operator==(const QtyScheme&, const QtyScheme&) = default;
+};
+
 // Whoever makes one gives `id`, `name`, `price` and `stock`; the rest default. The field order is
 // the order of equality. Several fields hold small documents as text; their readers never fail
 // and give an empty result for text they cannot read.
@@ -69,7 +80,8 @@ struct Product {
     // Buy-X-get-Y from the attributes "scheme_buy" and "scheme_free" (whole numbers, else 0).
     std::int64_t schemeBuy() const;
     std::int64_t schemeFree() const;
-    // The quantity charged: each full group of buy + free units gives `free` of them away.
+    QtyScheme qtyScheme() const;
+    // The quantity charged under qtyScheme().
     double schemeChargeableQty(double qty) const;
 
     std::vector<RecipeUse> recipeUses() const;

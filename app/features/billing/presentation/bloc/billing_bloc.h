@@ -60,6 +60,9 @@ public:
         // being edited does not count towards what the customer already owes.
         std::function<std::optional<QString>(const QString& mobile, double due, const QString& editedBillId)>
             creditLimitError;
+        // Why the signed-in login may not save this sale as a bill, or none; `tableSession`: the
+        // sale is an open table's.
+        std::function<std::optional<QString>(bool tableSession)> billingRefusal;
         // Makes every box a save wrote durable, before the sale shows as saved.
         std::function<void()> flushSaleBoxes;
         std::function<QString()> newBillId;

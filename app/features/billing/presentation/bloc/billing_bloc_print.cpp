@@ -93,6 +93,10 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
     // One save at a time, whichever way it came: two saves of one cart would make two bills.
     if (m_state.isQuickPrinting || m_state.isPrinting || m_saving) co_return;
     const std::optional<SaleTableDetails> session = m_services.tables.activeSession();
+    if (const std::optional<QString> refused = m_services.billingRefusal(session.has_value())) {
+        fail(*refused);
+        co_return;
+    }
     if (session && m_state.discountType != DiscountType::none && m_state.discountValue > kMoneyEpsilon) {
         fail(kTableDiscountNeedsApproval);
         co_return;

@@ -43,14 +43,18 @@ BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, cons
     if (!m_services.tracksStock()) return {};
     CheckoutJournal& journal = m_services.journal;
     if (const QList<SaleStockLine> previous = givenBackBy(sale); !previous.isEmpty()) {
+        QList<SaleStockLine> putBack;
         const std::expected<void, Failure> restored = m_services.inventory.restoreSale(
             sale.editingBill->billNo, previous,
-            {.note = kEditReversedNote, .onLineRestored = [&](const SaleStockLine& line) { journal.noteRedo(line); }});
+            {.note = kEditReversedNote, .onLineRestored = [&](const SaleStockLine& line) { putBack.append(line); }});
+        journal.noteRedos(putBack);
         if (!restored) return {restored.error().message, {}};
     }
+    QList<SaleStockLine> deducted;
     const auto applied = m_services.inventory.applySale(
         m_services.allowOversell(), billNo, saleStockLines(sale.cartItems),
-        {.onLineApplied = [&](const SaleStockLine& line) { journal.noteSale(line); }});
+        {.onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); }});
+    journal.noteSales(deducted);
     if (!applied) return {applied.error().message, {}};
     return {std::nullopt, *applied};
 }
@@ -119,6 +123,10 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
     if (m_saving || m_state.billCompleted) co_return;
     if (m_state.cartItems.isEmpty()) {
         fail(QStringLiteral("Cart is empty"));
+        co_return;
+    }
+    if (const std::optional<QString> refused = m_services.billingRefusal(m_services.tables.activeSession().has_value())) {
+        fail(*refused);
         co_return;
     }
     m_saving = true;

@@ -234,5 +234,37 @@ TEST_F(BillingSaveTest, ReturnsMadeWhileABillIsOpenForEditingStopItsSave) {
     EXPECT_EQ(shop.orders().bill(first.id).items[0].returnedQty, 1);
 }
 
+// The checkout screen sends a waiter away from a table it may not bill only when it opens; the
+// engine refuses every save and quick print itself, before a number is asked for.
+TEST_F(BillingSaveTest, ALoginThatMayNotBillIsRefusedBeforeANumberIsTakenOrAnythingWritten) {
+    shop.tables.session = SaleTableDetails{.tableId = "t1", .tableLabel = "T1", .sessionId = "s1"};
+    shop.add(tea, 2);
+    shop.holdBillNumbers();  // a save that asked for a number would wait here
+    shop.billingRefusal = QStringLiteral("Billing is turned off for waiters");
+    for (const BillingEvent& save : {BillingEvent(CompleteBillEvent{}), BillingEvent(QuickPrintEvent{})}) {
+        shop.bloc().add(save);
+        EXPECT_FALSE(shop.bloc().isSaving());
+        EXPECT_EQ(shop.state().error, "Billing is turned off for waiters");
+        EXPECT_FALSE(shop.state().isQuickPrinting);
+        EXPECT_FALSE(shop.state().isPrinting);
+        EXPECT_FALSE(shop.state().billCompleted);
+        EXPECT_EQ(shop.state().cartItems.size(), 1);
+    }
+    EXPECT_EQ(shop.billingAskedForTable, (QList<bool>{true, true}));
+    EXPECT_TRUE(shop.bills().isEmpty());
+    EXPECT_FALSE(journalLeft());
+    EXPECT_EQ(stockOf("tea"), 10);
+    EXPECT_TRUE(shop.printer.receipts.isEmpty());
+    EXPECT_TRUE(shop.tables.handedOver.isEmpty());
+    EXPECT_EQ(shop.flushes, 0);
+
+    shop.releaseBillNumbers();
+    shop.billingRefusal.reset();
+    shop.tables.session.reset();
+    shop.complete();
+    ASSERT_TRUE(shop.state().billCompleted) << "the refusal is asked afresh at each save";
+    EXPECT_EQ(shop.billingAskedForTable.back(), false);
+}
+
 }  // namespace
 }  // namespace morvane
