@@ -5,9 +5,12 @@
 // The box lives on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QUuid>
 
+#include <vector>
 
 #include "bench/bench_stock_shop.h"
 #include "features/order/data/bill_line_item_model_adapter.h"
@@ -71,6 +74,8 @@ public:
         return filled;
     }
     std::string folder() const { return m_folder.path().toStdString(); }
+    // The keys of the bills made on `day`, in the order they were made.
+    const std::vector<stowbox::Key>& keysOfDay(int day) const { return m_keysByDay[static_cast<std::size_t>(day)]; }
     qint64 fileBytes() const { return QFile(m_folder.filePath(QStringLiteral("bills.stowbox"))).size(); }
 
 private:
@@ -84,6 +89,7 @@ private:
             stowbox::Box<BillModel>::Entries chunk;
             for (int n = start; n < start + kChunk && n < kBills; ++n) {
                 std::shared_ptr<BillModel> bill = billOf(n);
+                m_keysByDay[static_cast<std::size_t>(n / kBillsPerDay)].push_back(billKey(bill->id));
                 chunk.emplace_back(billKey(bill->id), std::move(bill));
             }
             bills.putAll(std::move(chunk));
@@ -92,6 +98,7 @@ private:
     }
 
     QTemporaryDir m_folder;
+    std::vector<std::vector<stowbox::Key>> m_keysByDay = std::vector<std::vector<stowbox::Key>>(kBills / kBillsPerDay);
 };
 
 // The filled box opened by an engine of its own, as a start of the program opens it.
@@ -105,7 +112,10 @@ struct OpenBills {
     std::optional<stowbox::Box<BillModel>> bills;
 };
 
+// What the process holds now: memory freed earlier (the box written before the run) is given
+// back first, so that it is not counted.
 double residentMiB() {
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -113,11 +123,23 @@ double residentMiB() {
     return 0;
 }
 
-void BM_OpenBillsBox(benchmark::State& state) {
+struct OpenLazyBills {
+    OpenLazyBills() {
+        engine.init(FilledBills::instance().folder());
+        registerBillAdapters(engine);
+        bills.emplace(engine.openLazyBox<BillModel>("bills", bench::billCipher()));
+    }
+    stowbox::StowboxImpl engine;
+    std::optional<stowbox::LazyBox<BillModel>> bills;
+};
+
+// `Open` opens the filled box as its constructor runs and closes it as it goes.
+template <class Open>
+void openFilledBox(benchmark::State& state, const char* label) {
     const FilledBills& filled = FilledBills::instance();
     double resident = 0;
     for (auto _ : state) {
-        OpenBills open;
+        Open open;
         if (open.bills->length() != kBills) state.SkipWithError("bills lost on reopen");
         state.PauseTiming();
         resident = residentMiB();
@@ -125,9 +147,33 @@ void BM_OpenBillsBox(benchmark::State& state) {
     }
     state.counters["file_MiB"] = static_cast<double>(filled.fileBytes()) / (1024 * 1024);
     state.counters["rss_MiB"] = resident;
-    state.SetLabel("365,000 enciphered bills of 5 lines");
+    state.SetLabel(label);
+}
+
+void BM_OpenBillsBox(benchmark::State& state) {
+    openFilledBox<OpenBills>(state, "365,000 enciphered bills of 5 lines");
 }
 BENCHMARK(BM_OpenBillsBox)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenBillsBoxLazily(benchmark::State& state) {
+    openFilledBox<OpenLazyBills>(state, "365,000 enciphered bills of 5 lines, keys only");
+}
+BENCHMARK(BM_OpenBillsBoxLazily)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadOneDayFromTheLazyBox(benchmark::State& state) {
+    const FilledBills& filled = FilledBills::instance();
+    OpenLazyBills open;
+    int day = 0;
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<BillModel>> found;
+        for (const stowbox::Key& key : filled.keysOfDay(day)) found.push_back(open.bills->get(key));
+        if (found.size() != kBillsPerDay || !found.back()) state.SkipWithError("the day's bills were not read");
+        benchmark::DoNotOptimize(found);
+        day = (day + 97) % (kBills / kBillsPerDay);
+    }
+    state.SetLabel("200 bills read and deciphered by key out of 365,000");
+}
+BENCHMARK(BM_ReadOneDayFromTheLazyBox)->Unit(benchmark::kMillisecond);
 
 void BM_GetBillsOfOneDay(benchmark::State& state) {
     OpenBills open;

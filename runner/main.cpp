@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "core/utils/process_time_zone.h"
 #include "host_window.h"
 #include "main.h"
 #include "platform/single_instance.h"
@@ -24,6 +25,7 @@ void showAlreadyOpen() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pinProcessTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
 

@@ -41,9 +41,11 @@ public:
         if (!isBoxOpen(name)) openNewBox(lowerCaseBoxName(name), false, std::move(cipher), typeid(E));
         return box<E>(name);
     }
+    // A lazy box takes a cipher as a normal one does: its frames are checked under the key's CRC
+    // at open and each value is deciphered when read, so the file is the same either way.
     template <class E>
-    LazyBox<E> openLazyBox(std::string_view name) {
-        if (!isBoxOpen(name)) openNewBox(lowerCaseBoxName(name), true, nullptr, typeid(E));
+    LazyBox<E> openLazyBox(std::string_view name, std::shared_ptr<StowboxCipher> cipher = nullptr) {
+        if (!isBoxOpen(name)) openNewBox(lowerCaseBoxName(name), true, std::move(cipher), typeid(E));
         return lazyBox<E>(name);
     }
 

@@ -69,6 +69,7 @@ public:
         m_impl->putAll(std::move(values));
     }
 
+    void flush() { m_impl->flush(); }
     std::size_t clear() { return m_impl->clear(); }
     void compact() { m_impl->compact(); }
     void close() { m_impl->close(); }
@@ -114,7 +115,6 @@ public:
 
     void deleteKey(const Key& key) { this->m_impl->deleteKey(key); }
     void deleteAll(const std::vector<Key>& keys) { this->m_impl->deleteAll(keys); }
-    void flush() { this->m_impl->flush(); }
 };
 
 template <class E>
@@ -129,6 +129,9 @@ public:
         const std::optional<Value> value = this->m_impl->get(key);
         return detail::BoxValues<E>::toResult(value ? &*value : nullptr);
     }
+
+    void deleteKey(const Key& key) { this->m_impl->deleteAll({key}); }
+    void deleteAll(const std::vector<Key>& keys) { this->m_impl->deleteAll(keys); }
 };
 
 }  // namespace stowbox

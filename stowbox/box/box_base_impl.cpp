@@ -72,6 +72,10 @@ std::size_t BoxBaseImpl::clear() {
     return m_keystore.clear();
 }
 
+void BoxBaseImpl::flush() {
+    if (m_open) m_backend->flush();
+}
+
 void BoxBaseImpl::compact() {
     checkOpen();
     if (m_keystore.deletedEntries() == 0) return;

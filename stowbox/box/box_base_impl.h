@@ -53,6 +53,9 @@ public:
     // One frame per entry, in order, written in one append.
     virtual void putAll(Entries entries) = 0;
 
+    // Makes every write so far durable; a closed box has nothing to flush.
+    void flush();
+
     // Empties the file and the index; the number of entries removed.
     std::size_t clear();
     // Rewrites the file with the live frames only.

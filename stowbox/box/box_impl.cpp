@@ -43,10 +43,6 @@ void BoxImpl::deleteAll(const std::vector<Key>& keys) {
     write(std::move(frames));
 }
 
-void BoxImpl::flush() {
-    if (isOpen()) backend().flush();
-}
-
 void BoxImpl::write(std::vector<Frame> frames) {
     checkOpen();
     if (frames.empty()) return;

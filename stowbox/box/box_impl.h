@@ -25,8 +25,6 @@ public:
     void deleteKey(const Key& key);
     // One delete frame per key present at the call, in one append; absent keys write nothing.
     void deleteAll(const std::vector<Key>& keys);
-    // Makes every write so far durable. A closed box has nothing left to flush.
-    void flush();
 
 private:
     // The index shows the frames at once and takes them out again when the append fails.

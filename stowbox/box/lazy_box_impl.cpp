@@ -24,7 +24,18 @@ std::optional<Value> LazyBoxImpl::get(const Key& key) {
 
 void LazyBoxImpl::putAll(Entries entries) {
     checkOpen();
-    std::vector<Frame> frames = valueFrames(std::move(entries));
+    write(valueFrames(std::move(entries)));
+}
+
+void LazyBoxImpl::deleteAll(const std::vector<Key>& keys) {
+    checkOpen();
+    std::vector<Frame> frames;
+    for (const Key& key : keys)
+        if (keystore().containsKey(key)) frames.push_back(Frame::deletedFrame(key));
+    write(std::move(frames));
+}
+
+void LazyBoxImpl::write(std::vector<Frame> frames) {
     if (frames.empty()) return;
     checkStoredObjects(*this, frames);
     const EncodedFrames encoded = backend().encodeFrames(frames);

@@ -18,6 +18,11 @@ public:
     std::optional<Value> get(const Key& key);
     // The index changes only once the append succeeded: a failed write leaves it as it was.
     void putAll(Entries entries) override;
+    // One delete frame per key present at the call, in one append; absent keys write nothing.
+    void deleteAll(const std::vector<Key>& keys);
+
+private:
+    void write(std::vector<Frame> frames);
 };
 
 }  // namespace stowbox

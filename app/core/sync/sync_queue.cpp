@@ -97,7 +97,8 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
 
     std::int64_t retryCount = 0;
     std::int64_t createdAtMs = now;
-    if (const std::optional<Value> old = m_box.get(boxKey)) {
+    // Read in place: a copy of the old record would cost as much as writing the new one.
+    if (const Value* old = m_box.impl()->get(boxKey)) {
         if (const ValueMap* record = old->tryAs<ValueMap>()) {
             retryCount = number(*record, kRetryCount);
             createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
@@ -215,7 +216,7 @@ void SyncQueue::clear() {
 
 void SyncQueue::walk(const std::function<Step(ValueMap& record)>& decide) {
     for (const stowbox::Key& key : m_box.keys()) {
-        const std::optional<Value> value = m_box.get(key);
+        const Value* value = m_box.impl()->get(key);
         const ValueMap* stored = value ? value->tryAs<ValueMap>() : nullptr;
         if (!stored) continue;
         ValueMap record = *stored;
