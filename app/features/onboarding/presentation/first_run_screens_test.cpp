@@ -12,7 +12,6 @@
 
 #include <memory>
 
-#include "core/theme/live_app_theme.h"
 #include "core/widgets/centred_column.h"
 #include "core/window/desktop_fullscreen.h"
 #include "features/auth/presentation/pages/login_page.h"
@@ -24,6 +23,7 @@
 #include "features/onboarding/presentation/pages/onboarding_page.h"
 #include "features/onboarding/presentation/widgets/sliding_pages.h"
 #include "features/splash/presentation/pages/splash_page.h"
+#include "tests/support/in_the_app_theme.h"
 #include "tests/support/shop_screen_store.h"
 #include "tests/support/sign_in_screen_test.h"
 #include "tests/support/startup_test.h"
@@ -44,20 +44,7 @@ void saveScreen(QWidget& page, const char* name) {
     EXPECT_TRUE(page.grab().save(file)) << file.toStdString();
 }
 
-// The app's own look for the page, and the application's look back for the tests after.
-class InTheAppTheme {
-public:
-    ~InTheAppTheme() {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-    }
-
-private:
-    const QPalette m_palette = QApplication::palette();
-    const QFont m_font = QApplication::font();
-    LiveAppTheme m_theme{*qApp};
-};
+using test::InTheAppTheme;
 
 class FirstRunSignUpScreens : public test::SignInScreenTest {
 protected:
