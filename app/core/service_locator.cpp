@@ -4,6 +4,7 @@
 #include "core/auth/auth_session.h"
 #include "core/auth/device_identity.h"
 #include "core/auth/permission_service.h"
+#include "core/billing/pos_shortcut_keys.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/printing_services.h"
 #include "core/sync/sync_requests.h"
@@ -18,6 +19,7 @@
 #include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/data/customer_model.h"
+#include "features/customer/data/customer_repository_impl.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -191,6 +193,28 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
     locator.registerFactory<OrderBloc>([&locator] { return std::make_unique<OrderBloc>(locator.get<OrderRepository>()); });
 }
 
+// What the checkout reaches besides the sale engine: the shop's customers, whose dues are worked
+// out from the bill store's bills, and the counter's remappable keys.
+void registerCheckout(ServiceLocator& locator, AppServices& services) {
+    locator.registerLazySingleton<CustomerRepository, CustomerRepositoryImpl>([&locator, &services] {
+        OrderRepository& orders = locator.get<OrderRepository>();
+        return std::make_unique<CustomerRepositoryImpl>(
+            StowboxDatabase::customerBox(),
+            CustomerRepositoryImpl::Services{
+                .syncMeta = services.syncMeta,
+                .clock = services.clock,
+                .bills = [&orders] { return orders.getBills().value_or(QList<Bill>()); },
+                .recordActivity =
+                    [&services](const QString& action, const QString& summary, const QString& customerId) {
+                        services.activityLog.record(action, QStringLiteral("customers"), summary,
+                                                    {.entityId = customerId});
+                    },
+                .scheduleSync = scheduleSync});
+    });
+    locator.registerLazySingleton<PosShortcutKeys>(
+        [] { return std::make_unique<PosShortcutKeys>(StowboxDatabase::settingsBox()); });
+}
+
 }  // namespace
 
 ServiceLocator& sl() {
@@ -236,6 +260,7 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     registerStock(locator, services);
     registerOrders(locator, services);
     registerSale(locator, services);
+    registerCheckout(locator, services);
 }
 
 }  // namespace morvane

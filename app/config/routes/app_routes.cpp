@@ -18,6 +18,7 @@
 #include "core/utils/timer_source.h"
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
+#include "features/billing/presentation/billing_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
@@ -106,6 +107,13 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     routes.shell = shopRoutes({.holders = s.holders,
                                .businessProfile = s.services.businessProfile,
                                .navigation = navigationThrough(slot)});
+    for (RouteDefinition& route : billingRoutes({.holders = s.holders,
+                                                 .businessProfile = s.services.businessProfile,
+                                                 .syncMeta = s.services.syncMeta,
+                                                 .clock = s.services.clock,
+                                                 .router = slot,
+                                                 .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
                                                    .businessProfile = s.services.businessProfile,
                                                    .clock = s.services.clock,

@@ -98,6 +98,12 @@ void goCompletedBillPreview(AppRouter& router, const Bill& bill, bool autoPrint,
               BillPreviewExtra{bill, true, autoPrint, autoWhatsApp, std::nullopt});
 }
 
+void pushCompletedDineInPreview(AppRouter& router, const Bill& bill, bool autoPrint, bool autoWhatsApp) {
+    remember(bill, true, autoPrint, autoWhatsApp);
+    router.push(billPreviewLocation(bill.id, true, autoPrint, autoWhatsApp, kTables),
+                BillPreviewExtra{bill, true, autoPrint, autoWhatsApp, kTables});
+}
+
 void pushBillPreview(AppRouter& router, const Bill& bill, std::function<void(const std::any&)> onPopped) {
     remember(bill, false, false, false);
     router.push(billPreviewLocation(bill.id), bill, std::move(onPopped));

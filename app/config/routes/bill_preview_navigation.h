@@ -69,6 +69,9 @@ BillPreviewTarget resolveBillPreview(const RouteState& state);
 
 // After a sale: replaces the location with the bill's preview, which clears the cart.
 void goCompletedBillPreview(AppRouter& router, const Bill& bill, bool autoPrint, bool autoWhatsApp);
+// After a table's sale: the bill's preview goes on top of the checkout, clears the cart when left
+// and returns to the tables.
+void pushCompletedDineInPreview(AppRouter& router, const Bill& bill, bool autoPrint, bool autoWhatsApp);
 // A stored bill opened from a list, pushed above it; `onPopped` hears what the preview returns.
 void pushBillPreview(AppRouter& router, const Bill& bill, std::function<void(const std::any&)> onPopped = {});
 

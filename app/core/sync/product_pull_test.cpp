@@ -69,7 +69,9 @@ TEST_F(ProductPullTest, OnlyTheDeletionFormsDelete) {
         store({.id = "p1", .name = "Tea"}, 100);
         pull({{"id", "p1"}, {c.key, c.value}, {"updated_at_ms", 200}});
         EXPECT_EQ(!stored("p1"), c.deletes);
-        if (c.deletes) EXPECT_EQ(m_shop.meta.updatedAt("product", "p1"), 200);
+        if (c.deletes) {
+            EXPECT_EQ(m_shop.meta.updatedAt("product", "p1"), 200);
+        }
     }
 }
 

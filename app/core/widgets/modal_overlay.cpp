@@ -65,16 +65,20 @@ bool ModalOverlay::closeOverlay() {
     return true;
 }
 
+int ModalOverlay::panelHeight(int width) const {
+    const int fitted = m_panel->heightForWidth(width);
+    const int wanted = fitted > 0 ? fitted : m_panel->sizeHint().height();
+    return std::min(wanted, m_placement == Placement::bottomSheet ? height() : height() - 32);
+}
+
 void ModalOverlay::place() {
-    const QSize wanted = m_panel->sizeHint();
     if (m_placement == Placement::bottomSheet) {
         const int w = std::min(width(), kSheetMaxWidth);
-        const int fitted = m_panel->heightForWidth(w);
-        const int h = std::min(height(), fitted > 0 ? fitted : wanted.height());
+        const int h = panelHeight(w);
         m_panel->setGeometry((width() - w) / 2, height() - h, w, h);
     } else {
         const int w = std::min(width() - 32, kDialogWidth);
-        const int h = std::min(height() - 32, wanted.height());
+        const int h = panelHeight(w);
         m_panel->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     }
 }

@@ -13,6 +13,7 @@ public:
     enum class Placement { bottomSheet, centredDialog };
 
     QWidget* panel() const { return m_panel; }
+    bool isClosed() const { return m_closed; }
 
 protected:
     // Owned by `host`; nothing shows until present(). The panel keeps a readable width: at most
@@ -29,6 +30,11 @@ protected:
     // shows under it; deleted later. False when it was closed already.
     bool closeOverlay();
 
+    // The panel's height at a width: by default what its content asks for, within the host.
+    virtual int panelHeight(int width) const;
+    // Places the panel again, for content whose size is known only once it is polished.
+    void place();
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -36,8 +42,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void place();
-
     Placement m_placement;
     QWidget* m_panel;
     bool m_closed = false;

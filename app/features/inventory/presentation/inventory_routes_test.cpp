@@ -43,7 +43,9 @@ TEST(InventoryRoutes, EveryStockLocationMatchesItsOwnRoute) {
         SCOPED_TRACE(row.location);
         const auto matched = matchLocation(routes, RouteState::parse(QString::fromLatin1(row.location)));
         ASSERT_EQ(matched.has_value(), row.pattern.has_value());
-        if (matched) EXPECT_EQ(matched->back().state.fullPattern, *row.pattern);
+        if (matched) {
+            EXPECT_EQ(matched->back().state.fullPattern, *row.pattern);
+        }
     }
     const auto history = matchLocation(routes, RouteState::parse("/inventory/history?q=rice%20dal"));
     ASSERT_TRUE(history);

@@ -23,7 +23,7 @@
 #include "features/onboarding/presentation/pages/onboarding_page.h"
 #include "features/onboarding/presentation/widgets/sliding_pages.h"
 #include "features/splash/presentation/pages/splash_page.h"
-#include "tests/support/in_the_app_theme.h"
+#include "tests/support/screen_shots.h"
 #include "tests/support/shop_screen_store.h"
 #include "tests/support/sign_in_screen_test.h"
 #include "tests/support/startup_test.h"
@@ -35,13 +35,8 @@ using test::ScriptedReply;
 
 const QSize kDesktop(1440, 900);
 
-// Draws the page as the window shows it now.
 void saveScreen(QWidget& page, const char* name) {
-    QCoreApplication::processEvents();
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/first_run_screens"));
-    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
-    const QString file = folder.filePath(QLatin1String(name) + QStringLiteral(".png"));
-    EXPECT_TRUE(page.grab().save(file)) << file.toStdString();
+    test::saveScreenShot(page, QStringLiteral("first_run_screens"), QLatin1String(name));
 }
 
 using test::InTheAppTheme;

@@ -146,7 +146,9 @@ TEST_F(CounterAddFlowTest, TheWeightIsReadForTheUnitAndNothingAboveZeroAddsNothi
         EXPECT_EQ(adding.result(), c.added);
         EXPECT_FALSE(weightDialog()) << "Enter closes the dialog whatever was typed";
         ASSERT_EQ(cart().size(), c.added ? 1 : 0);
-        if (c.added) EXPECT_DOUBLE_EQ(cart()[0].quantity, c.quantity);
+        if (c.added) {
+            EXPECT_DOUBLE_EQ(cart()[0].quantity, c.quantity);
+        }
     }
 }
 

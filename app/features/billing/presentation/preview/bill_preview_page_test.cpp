@@ -23,7 +23,7 @@
 #include "features/order/presentation/widgets/sale_in_progress.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "tests/support/fake_back_office.h"
-#include "tests/support/in_the_app_theme.h"
+#include "tests/support/screen_shots.h"
 #include "tests/support/print_service_rig.h"
 #include "tests/support/sale_test_shop.h"
 #include "tests/support/widget_application.h"

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/theme/live_app_theme.h"
 #include "features/inventory/presentation/pages/inventory_history_page.h"
 #include "features/inventory/presentation/pages/inventory_hub_page.h"
 #include "features/inventory/presentation/pages/stock_movement_form_page.h"
 #include "features/inventory/presentation/widgets/inventory_desk_grid.h"
 #include "features/product/presentation/pages/low_stock_page.h"
-#include "tests/support/in_the_app_theme.h"
 #include "tests/support/stock_screen_shop.h"
 
 namespace morvane {
@@ -49,7 +49,15 @@ protected:
         shop.inventory.add(LoadInventoryMovements{});
         shop.products.add(LoadProducts{});
     }
-    test::InTheAppTheme m_theme;
+    ~StockScreens() override {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(m_palette);
+        QApplication::setFont(m_font);
+    }
+
+    const QPalette m_palette = QApplication::palette();
+    const QFont m_font = QApplication::font();
+    LiveAppTheme m_theme{*qApp};
     test::StockScreenShop shop;
 };
 

@@ -1,0 +1,110 @@
+#include "features/billing/presentation/billing_routes.h"
+
+#include "config/routes/app_router_slot.h"
+#include "config/routes/bill_preview_navigation.h"
+#include "core/auth/permission_service.h"
+#include "core/billing/pos_shortcut_keys.h"
+#include "core/business/business_profile_settings.h"
+#include "core/data/stowbox_database.h"
+#include "core/printer/printing_services.h"
+#include "core/printer/storage/print_after_save_settings.h"
+#include "core/service_locator.h"
+#include "core/startup/root_state_holders.h"
+#include "core/utils/timer_source.h"
+#include "features/billing/domain/pos_stock_policy.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/pages/checkout_page.h"
+#include "features/customer/domain/customer_repository.h"
+#include "features/inventory/data/stock_lot_store.h"
+#include "features/inventory/data/stock_trust.h"
+#include "features/inventory/presentation/widgets/confirm_last_unit_sale.h"
+#include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/product/presentation/bloc/product_bloc.h"
+#include "features/restaurant/data/waiter_billing.h"
+
+namespace morvane {
+namespace {
+
+QCoro::Task<bool> askLastUnit(std::shared_ptr<StockTrust> trust, QWidget* context, QList<CartItem> cart) {
+    co_return co_await confirmLastUnitSale(context, *trust, std::move(cart));
+}
+
+// Restaurant tables and the manager PIN are not in this build: every sale is takeaway, so no
+// discount ever waits on a manager, and an approval asked for anyway is refused, never assumed.
+QCoro::Task<bool> noManagerPin(QWidget*, QString) {
+    co_return false;
+}
+
+QCoro::Task<> noTableToSave() {
+    co_return;
+}
+
+CheckoutSwitches checkoutSwitches(BusinessProfileSettings& profile) {
+    const BusinessFlags flags = profile.flags();
+    return {.gstOnBills = profile.gstOnBills(),
+            .diningModules = flags.tables || flags.kot,
+            .batches = flags.batches,
+            .electronics = profile.type() == BusinessType::electronics,
+            .allowOversell = PosStockPolicy(StowboxDatabase::settingsBox(), profile).allowOversell(),
+            .pricing = BillPricing::current(profile)};
+}
+
+QWidget* checkoutPage(const BillingRouteServices& s) {
+    AppRouterSlot& router = s.router;
+    RootStateHolders& holders = s.holders;
+    const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
+                                                    s.syncMeta, s.clock);
+    BusinessProfileSettings& profile = s.businessProfile;
+    return new CheckoutPage({
+        .billing = sl().get<BillingBloc>(),
+        .shop = holders.shopBloc(),
+        .customers = sl().get<CustomerRepository>(),
+        .keys = sl().get<PosShortcutKeys>(),
+        .lots = sl().get<StockLotStore>(),
+        .timers = QtTimerSource::instance(),
+        .switches = [&profile] { return checkoutSwitches(profile); },
+        .tableSessionActive = [] { return false; },
+        .flushTableSave = noTableToSave,
+        .waiterMayNotBill =
+            [] {
+                return PermissionService::instance().role() == StaffRole::waiter &&
+                       !WaiterBilling::enabled(StowboxDatabase::settingsBox());
+            },
+        .requireManagerPin = noManagerPin,
+        .confirmLastUnitSale = [trust](QWidget* context,
+                                       QList<CartItem> cart) { return askLastUnit(trust, context, std::move(cart)); },
+        .autoPrint =
+            [] {
+                return PrintAfterSaveSettings(StowboxDatabase::settingsBox()).enabled() &&
+                       (PrintRelayApi().sendsToCounterPrinter() || sl().get<PrintingServices>().printer().hasSavedPrinter());
+            },
+        // Sending bills on WhatsApp is not in this build yet.
+        .autoWhatsApp = [] { return false; },
+        .reloadAfterSale =
+            [&holders] {
+                holders.productBloc().add(LoadProducts{false});
+                holders.inventoryBloc().add(LoadInventoryMovements{false});
+            },
+        .saveToItems = [&holders](const Product& product) { holders.productBloc().add(AddProduct{product}); },
+        .showTakeawayPreview = [&router](const Bill& bill, bool autoPrint, bool autoWhatsApp) {
+            goCompletedBillPreview(router.router(), bill, autoPrint, autoWhatsApp);
+        },
+        .showDineInPreview = [&router](const Bill& bill, bool autoPrint, bool autoWhatsApp) {
+            pushCompletedDineInPreview(router.router(), bill, autoPrint, autoWhatsApp);
+        },
+        .returnToTables = [&router] { popToParentPath(router.router()); },
+        .navigation = s.navigation,
+    });
+}
+
+}  // namespace
+
+std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
+    return {{
+        .path = QStringLiteral("/billing/checkout"),
+        .build = [services](const RouteState&) -> QWidget* { return checkoutPage(services); },
+        .children = {},
+    }};
+}
+
+}  // namespace morvane

@@ -1,0 +1,41 @@
+// A custom item needs a name, a price of 0 or more and a quantity above 0, typed as plain decimals.
+#include "features/billing/presentation/widgets/custom_item_sheet.h"
+
+#include <gtest/gtest.h>
+
+namespace morvane {
+namespace {
+
+TEST(CustomItemSheet, TheFormReadsOnlyWhatMakesAnItem) {
+    struct Case {
+        const char* name;
+        const char* price;
+        const char* qty;
+        std::optional<CustomItemDraft> expected;
+    };
+    const Case cases[] = {
+        {" Alteration ", "1,250", "1", CustomItemDraft{"Alteration", 1250, 1}},
+        {"Gift wrap", "0", "2", CustomItemDraft{"Gift wrap", 0, 2}},
+        {"Gift wrap", "10", "0", std::nullopt},
+        {"   ", "10", "1", std::nullopt},
+        {"Gift wrap", "", "1", std::nullopt},
+        {"Gift wrap", "-5", "1", std::nullopt},
+        {"Gift wrap", "1e308", "1", std::nullopt},
+        {"Gift wrap", "NaN", "1", std::nullopt},
+        {"Gift wrap", "10", "Infinity", std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.name) + "/" + row.price + "/" + row.qty);
+        EXPECT_EQ(customItemFrom(QString::fromLatin1(row.name), QString::fromLatin1(row.price),
+                                 QString::fromLatin1(row.qty)),
+                  row.expected);
+    }
+    const Product product = customBillProduct({"Alteration", 250, 1});
+    EXPECT_TRUE(product.id.startsWith(QStringLiteral("custom-")));
+    EXPECT_EQ(product.category, QStringLiteral("Custom"));
+    EXPECT_EQ(product.gstRate, 0);
+    EXPECT_NE(customBillProduct({"Alteration", 250, 1}).id, product.id) << "two adds, two lines";
+}
+
+}  // namespace
+}  // namespace morvane
