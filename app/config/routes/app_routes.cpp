@@ -19,6 +19,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/auth/presentation/auth_routes.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/billing/presentation/preview/bill_preview_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
@@ -113,6 +114,12 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .clock = s.services.clock,
                                                  .router = slot,
                                                  .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
+                                                     .businessProfile = s.services.businessProfile,
+                                                     .clock = s.services.clock,
+                                                     .router = slot,
+                                                     .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
                                                    .businessProfile = s.services.businessProfile,
