@@ -28,6 +28,7 @@
 #include "features/billing/presentation/billing_routes.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/order/domain/order_repository.h"
+#include "features/billing/presentation/preview/bill_preview_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/order/presentation/order_routes.h"
 #include "features/product/presentation/product_routes.h"
@@ -166,6 +167,12 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .clock = s.services.clock,
                                                  .router = slot,
                                                  .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
+                                                     .businessProfile = s.services.businessProfile,
+                                                     .clock = s.services.clock,
+                                                     .router = slot,
+                                                     .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
                                                    .businessProfile = s.services.businessProfile,

@@ -11,6 +11,7 @@
 #include "core/service_locator.h"
 #include "core/startup/root_state_holders.h"
 #include "core/utils/timer_source.h"
+#include "core/whatsapp/whatsapp_bill_settings.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_page.h"
@@ -79,7 +80,7 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
                        (PrintRelayApi().sendsToCounterPrinter() || sl().get<PrintingServices>().printer().hasSavedPrinter());
             },
         // Sending bills on WhatsApp is not in this build yet.
-        .autoWhatsApp = [] { return false; },
+        .autoWhatsApp = [] { return WhatsAppBillSettings(StowboxDatabase::settingsBox()).enabled(); },
         .reloadAfterSale =
             [&holders] {
                 holders.productBloc().add(LoadProducts{false});

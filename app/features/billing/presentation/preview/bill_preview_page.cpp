@@ -1,0 +1,424 @@
+#include "features/billing/presentation/preview/bill_preview_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/i18n/app_language_settings.h"
+#include "core/utils/number_text.h"
+#include "core/utils/phone_number.h"
+#include "core/whatsapp/whatsapp_bill_exception.h"
+#include "core/whatsapp/whatsapp_bill_sender.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/primary_button.h"
+#include "core/printer/share/receipt_share_helper.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/order/domain/order_repository.h"
+#include "features/order/presentation/bloc/order_bloc.h"
+#include "features/order/presentation/widgets/bill_actions.h"
+#include "features/restaurant/domain/table_caption.h"
+
+namespace morvane {
+
+// The texts live outside the coroutines: GCC 12 cannot keep a string literal in a coroutine frame.
+namespace {
+
+constexpr int kActionsWidth = 360;
+constexpr int kReceiptWidth = 440;
+
+QString printerTitle() {
+    return QStringLiteral("Printer");
+}
+
+QString printerErrorTitle() {
+    return QStringLiteral("Printer error");
+}
+
+QString sentToPrinter() {
+    return QStringLiteral("Sent to printer");
+}
+
+QString whatsAppTitle() {
+    return t("WhatsApp");
+}
+
+QString whatsAppSent() {
+    return t("Bill sent on WhatsApp");
+}
+
+QString whatsAppFailed() {
+    return t("Could not send the bill on WhatsApp");
+}
+
+QString pdfSaved() {
+    return QStringLiteral("PDF saved to Receipts");
+}
+
+QString pdfFailed() {
+    return QStringLiteral("Download failed");
+}
+
+QString notVoided() {
+    return QStringLiteral("The bill was not voided.");
+}
+
+ShopTexts textsOf(const Shop& shop) {
+    return {.shopName = shop.name,
+            .addressLine1 = shop.addressLine1,
+            .addressLine2 = shop.addressLine2,
+            .phoneNumber = shop.phoneNumber,
+            .footerText = shop.footerText,
+            .upiId = shop.upiId,
+            .payQrPath = shop.payQrPath,
+            .logoPath = shop.logoPath};
+}
+
+QLabel* text(const QString& shown, int size, int weight = QFont::Normal, const char* colour = "#1f2328") {
+    auto* label = new QLabel(shown);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(size);
+    font.setWeight(QFont::Weight(weight));
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
+    return label;
+}
+
+// Void red, due amber, paid green, each dark enough to read on its pale fill.
+QLabel* statusChip(const Bill& bill) {
+    const bool due = bill.dueAmount > 0.009;
+    const QString shown = bill.isVoided ? QStringLiteral("Void") : due ? QStringLiteral("Due") : QStringLiteral("Paid");
+    const char* colours = bill.isVoided ? "#a51d1d; background: #fdecec" : due ? "#8a4b00; background: #fff3dc"
+                                                                              : "#1b6e2a; background: #e6f4ea";
+    QLabel* chip = text(shown, 12, QFont::Bold);
+    chip->setObjectName(QStringLiteral("billStatusChip"));
+    chip->setStyleSheet(QStringLiteral("#billStatusChip { color: %1; border-radius: 10px; padding: 3px 10px; }")
+                            .arg(QLatin1String(colours)));
+    return chip;
+}
+
+QPushButton* plainButton(const QString& label, const char* name) {
+    auto* button = new QPushButton(label);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumHeight(44);
+    return button;
+}
+
+}  // namespace
+
+BillPreviewPage::BillPreviewPage(Services services, Args args, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_args(std::move(args)) {
+    setObjectName(QStringLiteral("billPreviewPage"));
+    m_shop = m_services.loadedShop();
+    const BillingState& sale = m_services.sale.state();
+    m_saleWasPrinting = sale.isPrinting;
+    m_saleMessage = sale.printMessage;
+    m_saleError = sale.error;
+    build();
+    connect(&m_services.sale, &BillingBloc::stateChanged, this, &BillPreviewPage::followSale);
+    maybeAutoSendWhatsApp();
+    QTimer::singleShot(0, this, &BillPreviewPage::afterFirstFrame);
+}
+
+bool BillPreviewPage::isPrintError(const std::optional<QString>& text) {
+    if (!text) return false;
+    const QString lower = text->toLower();
+    for (const char* word : {"printer", "print", "bluetooth", "duplicate", "select a printer", "not ready",
+                             "write failed", "connect"})
+        if (lower.contains(QLatin1String(word))) return true;
+    return false;
+}
+
+Shop BillPreviewPage::shop() const {
+    if (m_shop) return *m_shop;
+    if (std::optional<Shop> loaded = m_services.loadedShop()) return *loaded;
+    return Shop{.name = QStringLiteral("Shop"), .invoicePrefix = QStringLiteral("INV")};
+}
+
+void BillPreviewPage::build() {
+    const Bill& bill = m_args.bill;
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#billPreviewPage { background: #f3f4f6; } #billPreviewBar, #billPreviewActions "
+                                 "{ background: white; } #billPreviewBar { border-bottom: 1px solid #e3e5e8; }"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("billPreviewBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(72);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 0, 24, 0);
+    barRow->setSpacing(14);
+    auto* back = new QPushButton(QStringLiteral("‹"));
+    back->setObjectName(QStringLiteral("billPreviewBack"));
+    back->setToolTip(QStringLiteral("Back"));
+    back->setFixedSize(40, 40);
+    connect(back, &QPushButton::clicked, this, &BillPreviewPage::exit);
+    barRow->addWidget(back);
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(2);
+    QLabel* title = text(QStringLiteral("Bill ") + bill.billNo, 18, QFont::Bold);
+    title->setObjectName(QStringLiteral("billPreviewTitle"));
+    heading->addWidget(title);
+    heading->addWidget(text(QLocale(QLocale::English).toString(bill.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP")),
+                            12, QFont::Normal, "#5f6368"));
+    barRow->addLayout(heading);
+    barRow->addWidget(statusChip(bill), 0, Qt::AlignVCenter);
+    if (bill.isDineIn() && !bill.tableLabel.trimmed().isEmpty())
+        barRow->addWidget(text(tableCaption(bill.tableLabel), 13, QFont::DemiBold));
+    if (!bill.tokenNo.trimmed().isEmpty()) barRow->addWidget(text(QStringLiteral("Token ") + bill.tokenNo, 13, QFont::DemiBold));
+    barRow->addStretch(1);
+    if (m_args.clearCart) {
+        auto* next = new PrimaryButton(QStringLiteral("New bill"), [this] { exit(); });
+        next->setObjectName(QStringLiteral("billPreviewNewBill"));
+        next->setFixedWidth(160);
+        barRow->addWidget(next);
+    }
+    page->addWidget(bar);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("billPreviewReceiptScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("#billPreviewReceiptScroll, #billPreviewReceiptScroll > QWidget > QWidget "
+                                         "{ background: #f3f4f6; }"));
+    auto* centre = new QWidget;
+    auto* centred = new QHBoxLayout(centre);
+    centred->setContentsMargins(24, 24, 24, 24);
+    auto* paper = new ReceiptPaper(bill, shop(), m_services.receiptLook());
+    paper->setFixedWidth(kReceiptWidth);
+    centred->addWidget(paper, 0, Qt::AlignHCenter | Qt::AlignTop);
+    scroll->setWidget(centre);
+    body->addWidget(scroll, 1);
+    body->addWidget(buildActions());
+    page->addLayout(body, 1);
+    refreshButtons();
+}
+
+QWidget* BillPreviewPage::buildActions() {
+    const Bill& bill = m_args.bill;
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("billPreviewActions"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setFixedWidth(kActionsWidth);
+    // The shared filled button keeps 24 pixels free at its sides; every other row keeps them too,
+    // so that the column's edges line up.
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 24, 0, 24);
+    column->setSpacing(0);
+    const auto inset = [column] {
+        auto* rows = new QVBoxLayout;
+        rows->setContentsMargins(24, 0, 24, 0);
+        rows->setSpacing(10);
+        column->addLayout(rows);
+        return rows;
+    };
+    QVBoxLayout* summary = inset();
+    summary->addWidget(text(QStringLiteral("BILL TOTAL"), 12, QFont::Bold, "#5f6368"));
+    QLabel* total = text(QStringLiteral("₹") + fixedNumberText(bill.total, 2), 34, QFont::Black);
+    total->setObjectName(QStringLiteral("billPreviewTotal"));
+    summary->addWidget(total);
+    summary->addWidget(text(bill.settlementSummary(), 13, QFont::DemiBold));
+    summary->addWidget(text(QString::number(bill.items.size()) + QStringLiteral(" items"), 13, QFont::Normal, "#5f6368"));
+    if (!bill.customerName.trimmed().isEmpty()) summary->addWidget(text(bill.customerName.trimmed(), 14, QFont::DemiBold));
+    if (!bill.customerMobile.trimmed().isEmpty()) summary->addWidget(text(bill.customerMobile.trimmed(), 13));
+    column->addSpacing(8);
+
+    m_print = new PrimaryButton(QStringLiteral("Print bill"), [this] { printReceipt(); });
+    m_print->setObjectName(QStringLiteral("billPreviewPrint"));
+    m_print->button()->setMinimumHeight(64);
+    column->addWidget(m_print);
+    m_whatsAppButton = new PrimaryButton(t("WhatsApp bill"), {});
+    m_whatsAppButton->setObjectName(QStringLiteral("billPreviewWhatsApp"));
+    m_whatsAppButton->button()->setMinimumHeight(52);
+    if (!bill.isVoided) m_whatsAppButton->setOnPressed([this] { sendWhatsApp(shop()); });
+    column->addWidget(m_whatsAppButton);
+
+    QVBoxLayout* more = inset();
+    auto* files = new QHBoxLayout;
+    QPushButton* saveAs = plainButton(QStringLiteral("Save as…"), "billPreviewSaveAs");
+    QPushButton* download = plainButton(QStringLiteral("Download"), "billPreviewDownload");
+    connect(saveAs, &QPushButton::clicked, this, [this] { saveAsPdf(); });
+    connect(download, &QPushButton::clicked, this, [this] {
+        const QPointer<BillPreviewPage> self(this);
+        [](QPointer<BillPreviewPage> page, ReceiptShareHelper& receipts, Bill bill, Shop shop) -> QCoro::Task<> {
+            try {
+                co_await receipts.downloadReceiptPdf(std::move(bill), std::move(shop));
+                if (page) AppToast::success(page, pdfSaved());
+            } catch (const std::exception&) {
+                if (page) AppToast::error(page, pdfFailed(), printerErrorTitle());
+            }
+        }(self, m_services.receipts, m_args.bill, shop());
+    });
+    files->addWidget(saveAs);
+    files->addWidget(download);
+    more->addLayout(files);
+    // A voided bill can be neither edited nor voided again.
+    if (!bill.isVoided) {
+        auto* changes = new QHBoxLayout;
+        QPushButton* edit = plainButton(QStringLiteral("Edit bill"), "billPreviewEdit");
+        QPushButton* remove = plainButton(QStringLiteral("Delete bill"), "billPreviewDelete");
+        connect(edit, &QPushButton::clicked, this, [this] { m_services.actions.edit(this, m_args.bill); });
+        connect(remove, &QPushButton::clicked, this, [this] { voidBill(); });
+        changes->addWidget(edit);
+        changes->addWidget(remove);
+        more->addLayout(changes);
+    }
+    column->addStretch(1);
+    if (m_args.clearCart) {
+        QPushButton* next = plainButton(QStringLiteral("New bill"), "billPreviewNewBillBottom");
+        connect(next, &QPushButton::clicked, this, &BillPreviewPage::exit);
+        inset()->addWidget(next);
+    }
+    return panel;
+}
+
+void BillPreviewPage::refreshButtons() {
+    const bool relayPrinting = m_services.sale.state().isPrinting;
+    m_print->setLabel(relayPrinting ? QStringLiteral("Printing…") : QStringLiteral("Print bill"));
+    m_print->setBusy(relayPrinting);
+    m_whatsAppButton->setLabel(m_sendingWhatsApp ? t("Sending on WhatsApp") : t("WhatsApp bill"));
+    m_whatsAppButton->setBusy(m_sendingWhatsApp);
+}
+
+void BillPreviewPage::afterFirstFrame() {
+    if (!m_shop) m_shop = m_services.loadedShop();
+    AppToast::dismiss();
+    if (m_args.autoPrint && !m_autoPrinted) {
+        m_autoPrinted = true;
+        printReceipt();
+    }
+    maybeAutoSendWhatsApp();
+}
+
+void BillPreviewPage::maybeAutoSendWhatsApp() {
+    if (!m_services.whatsAppOn() || !m_args.autoWhatsApp || m_autoWhatsAppChecked) return;
+    if (m_args.bill.isVoided) return;
+    if (!m_shop) m_shop = m_services.loadedShop();
+    if (!m_shop) return;  // decided again once the shop is known
+    m_autoWhatsAppChecked = true;
+    if (PhoneNumber::normalize(m_args.bill.customerMobile).isEmpty()) return;
+    if (!m_services.whatsApp.claimAutoSend(m_args.bill.id)) return;
+    QTimer::singleShot(0, this, [this] { sendWhatsApp(*m_shop); });
+}
+
+void BillPreviewPage::followSale() {
+    const BillingState& now = m_services.sale.state();
+    const bool finished = m_saleWasPrinting && !now.isPrinting;
+    const bool newMessage = now.printMessage != m_saleMessage && now.printMessage;
+    const bool newError = now.error != m_saleError && now.error && isPrintError(now.error);
+    m_saleWasPrinting = now.isPrinting;
+    m_saleMessage = now.printMessage;
+    m_saleError = now.error;
+    refreshButtons();
+    if (!finished && !newMessage && !newError) return;
+    if (now.printSuccess && now.printMessage)
+        AppToast::success(this, *now.printMessage);
+    else if (isPrintError(now.error))
+        showPrintFeedback(*now.error, true);
+}
+
+void BillPreviewPage::showPrintFeedback(const QString& message, bool error) {
+    if (error)
+        AppToast::error(this, message, printerErrorTitle());
+    else
+        AppToast::success(this, message);
+}
+
+QCoro::Task<> BillPreviewPage::printReceipt() {
+    const Shop printed = shop();
+    if (m_services.sendsToCounterPrinter()) {
+        m_services.sale.add(PrintReceiptEvent{.shop = textsOf(printed), .bill = m_args.bill});
+        co_return;
+    }
+    const QPointer<BillPreviewPage> self(this);
+    const PrintJobResult result = co_await m_services.printReceipt(m_args.bill, printed);
+    if (!self) co_return;
+    if (result.status == PrintJobStatus::dataSent || result.status == PrintJobStatus::completed)
+        AppToast::success(this, sentToPrinter());
+    else
+        AppToast::error(this, result.message, printerTitle());
+}
+
+QCoro::Task<> BillPreviewPage::sendWhatsApp(Shop shop) {
+    if (m_sendingWhatsApp || m_args.bill.isVoided) co_return;
+    const QPointer<BillPreviewPage> self(this);
+    m_sendingWhatsApp = true;
+    refreshButtons();
+    std::optional<QString> failure;
+    try {
+        co_await m_services.whatsApp.send(m_args.bill, std::move(shop));
+    } catch (const WhatsAppBillException& refused) {
+        failure = refused.message();
+    } catch (const std::exception&) {
+        failure = whatsAppFailed();
+    }
+    if (!self) co_return;
+    m_sendingWhatsApp = false;
+    refreshButtons();
+    if (failure)
+        AppToast::error(this, *failure, whatsAppTitle());
+    else
+        AppToast::success(this, whatsAppSent(), whatsAppTitle());
+}
+
+QCoro::Task<> BillPreviewPage::saveAsPdf() {
+    const QPointer<BillPreviewPage> self(this);
+    try {
+        co_await m_services.receipts.saveReceiptAs(this, m_args.bill, shop());
+    } catch (const std::exception&) {
+        if (self) AppToast::error(this, pdfFailed(), printerErrorTitle());
+    }
+}
+
+QCoro::Task<> BillPreviewPage::voidBill() {
+    const QPointer<BillPreviewPage> self(this);
+    if (!co_await m_services.actions.voidBill(this, m_args.bill) || !self) co_return;
+    // The void was only asked for: what the store now holds says whether it happened.
+    const std::expected<Bill, Failure> stored = m_services.orders.getBillById(m_args.bill.id);
+    if (stored && stored->isVoided) {
+        m_services.pop();
+        co_return;
+    }
+    AppToast::error(this, m_services.orderList.state().message.value_or(notVoided()));
+}
+
+bool BillPreviewPage::allowsBack() {
+    if (m_args.clearCart && !m_leaving) {
+        exit();
+        return false;
+    }
+    return true;
+}
+
+void BillPreviewPage::exit() {
+    AppToast::dismiss();
+    if (m_args.returnTo) {
+        if (m_args.clearCart) m_services.sale.add(ClearCartEvent{});
+        if (m_leaving) {
+            m_services.popToTables();
+            return;
+        }
+        m_leaving = true;
+        QTimer::singleShot(0, this, [this] { m_services.popToTables(); });
+        return;
+    }
+    if (m_args.clearCart) {
+        m_services.sale.add(ClearCartEvent{});
+        m_services.go(QStringLiteral("/"));
+        return;
+    }
+    m_services.pop();
+}
+
+}  // namespace morvane

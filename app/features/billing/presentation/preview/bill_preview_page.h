@@ -1,0 +1,103 @@
+// A saved bill after its sale, or opened again from a list: the receipt as it printed, and what is
+// done with a bill then: print it, send it on WhatsApp, save it as a PDF, edit or void it, and
+// leave for the next sale.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/printer/models/print_job.h"
+#include "features/billing/presentation/receipt/receipt_paper.h"
+#include "features/order/domain/bill.h"
+#include "features/shop/domain/shop.h"
+
+class QLabel;
+class QPushButton;
+
+namespace morvane {
+
+class BillActions;
+class BillingBloc;
+class OrderBloc;
+class OrderRepository;
+class PrimaryButton;
+class ReceiptShareHelper;
+class WhatsAppBillSender;
+
+class BillPreviewPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Everything borrowed outlives the page.
+    struct Services {
+        BillingBloc& sale;
+        // A waiter's or cashier's login prints on the counter device through the back office.
+        std::function<bool()> sendsToCounterPrinter;
+        std::function<QCoro::Task<PrintJobResult>(Bill, Shop)> printReceipt;  // the print service
+        std::function<std::optional<Shop>()> loadedShop;                       // none until the shop is read
+        WhatsAppBillSender& whatsApp;
+        std::function<bool()> whatsAppOn;
+        std::function<ReceiptPaper::Look()> receiptLook;
+        ReceiptShareHelper& receipts;
+        BillActions& actions;
+        OrderRepository& orders;  // what the store holds after a void
+        OrderBloc& orderList;     // why a void was refused
+        std::function<void(const QString& location)> go;
+        std::function<void()> pop;
+        std::function<void()> popToTables;
+    };
+    struct Args {
+        Bill bill;
+        bool clearCart = false;  // the preview follows a sale: leaving it starts the next one
+        bool autoPrint = false;
+        bool autoWhatsApp = false;
+        std::optional<QString> returnTo;  // "/tables" or none
+    };
+
+    BillPreviewPage(Services services, Args args, QWidget* parent = nullptr);
+
+    // Leaves as the back button, "New bill" and a refused back do.
+    void exit();
+    // A back key or gesture: refused while the preview follows a sale and is not yet leaving, and
+    // then it leaves the way exit does; true when the router may pop the page itself.
+    bool allowsBack();
+
+    // The print errors the page shows itself: those that name a printer or its link.
+    static bool isPrintError(const std::optional<QString>& text);
+
+private:
+    Shop shop() const;
+    void build();
+    QWidget* buildActions();
+    void afterFirstFrame();
+    void maybeAutoSendWhatsApp();
+    void followSale();
+    QCoro::Task<> printReceipt();
+    QCoro::Task<> sendWhatsApp(Shop shop);
+    QCoro::Task<> saveAsPdf();
+    QCoro::Task<> voidBill();
+    void showPrintFeedback(const QString& message, bool error);
+    void refreshButtons();
+
+    Services m_services;
+    Args m_args;
+    bool m_autoPrinted = false;
+    bool m_autoWhatsAppChecked = false;
+    bool m_sendingWhatsApp = false;
+    bool m_leaving = false;
+    std::optional<Shop> m_shop;
+    // What the sale engine last showed, to tell a finished print from any other change.
+    bool m_saleWasPrinting = false;
+    std::optional<QString> m_saleMessage;
+    std::optional<QString> m_saleError;
+
+    PrimaryButton* m_print = nullptr;
+    PrimaryButton* m_whatsAppButton = nullptr;
+};
+
+}  // namespace morvane

@@ -1,0 +1,295 @@
+// The bill preview driven as a cashier drives it: its print through the print service's fake
+// outlets or through the sale engine for a relay login, the WhatsApp send against the stand-in
+// back office with its 20-second claim, the void acting on what the store holds, and leaving.
+// It also draws a real bill at the two desktop sizes to PNGs under bill_preview_screens/.
+#include "features/billing/presentation/preview/bill_preview_page.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/auth/permission_service.h"
+#include "core/business/business_profile_settings.h"
+#include "core/printer/share/receipt_share_helper.h"
+#include "core/whatsapp/whatsapp_bill_sender.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/primary_button.h"
+#include "features/order/presentation/bloc/order_bloc.h"
+#include "features/order/presentation/widgets/bill_actions.h"
+#include "features/order/presentation/widgets/sale_in_progress.h"
+#include "features/restaurant/data/restaurant_mode_settings.h"
+#include "tests/support/fake_back_office.h"
+#include "tests/support/fake_file_export.h"
+#include "tests/support/app_theme_scope.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/print_service_rig.h"
+#include "tests/support/sale_test_shop.h"
+#include "tests/support/widget_application.h"
+
+namespace morvane {
+namespace {
+
+class NoSale final : public SaleInProgress {
+public:
+    int cartLineCount() const override { return 0; }
+    std::optional<QString> editingBillId() const override { return std::nullopt; }
+    void loadBillForEdit(const Bill&) override {}
+};
+
+Bill realBill() {
+    Bill b;
+    b.id = "b-12";
+    b.billNo = "INV/25-26/0012";
+    b.createdAt = QDateTime(QDate(2026, 3, 5), QTime(19, 5));
+    const std::pair<const char*, double> lines[] = {
+        {"बासमती चावल", 120}, {"Toor Dal 1kg", 165}, {"Sunflower Oil 1L", 148}, {"Tata Salt", 28},
+        {"Parle-G 800g", 90}, {"Amul Butter 500g", 285}, {"Surf Excel 1kg", 132}, {"Colgate 200g", 110},
+        {"Maggi 12 pack", 168}, {"Red Label Tea 500g", 260}, {"Haldi 200g", 62}, {"Sugar 5kg", 230},
+    };
+    for (const auto& [name, price] : lines) {
+        b.items.append(BillLineItem{.productId = QString::fromUtf8(name), .name = QString::fromUtf8(name), .price = price,
+                                    .quantity = 1, .hsnCode = "1006", .gstRate = 5, .unit = "pcs"});
+        b.subtotal += price;
+    }
+    b.discountType = DiscountType::flat;
+    b.discountValue = b.discountAmount = 98;
+    b.total = b.subtotal - b.discountAmount;
+    b.cashAmount = 1000;
+    b.upiAmount = b.total - 1000;
+    b.paymentMethod = PaymentMethod::split;
+    b.customerName = "Asha Rao";
+    b.customerMobile = "98765 43210";
+    return b;
+}
+
+class BillPreviewPageTest : public ::testing::Test {
+protected:
+    BillPreviewPageTest() {
+        test::needApplication();
+        AppToast::setTimerSource(&toastTime);
+        server.becomeBackOffice();
+        server.on("POST", "/api/whatsapp_bill", test::ScriptedReply::json(200, {{"ok", true}}));
+    }
+    ~BillPreviewPageTest() override {
+        AppToast::dismiss();
+        AppToast::setTimerSource(nullptr);
+    }
+
+    std::unique_ptr<BillPreviewPage> open(BillPreviewPage::Args args) {
+        auto page = std::make_unique<BillPreviewPage>(
+            BillPreviewPage::Services{.sale = sale.bloc(),
+                                      .sendsToCounterPrinter = [this] { return relayLogin; },
+                                      .printReceipt = [this](Bill b, Shop s) { return rig.service.printReceipt(b, s); },
+                                      .loadedShop = [this] { return shop; },
+                                      .whatsApp = sender,
+                                      .whatsAppOn = [this] { return whatsAppOn; },
+                                      .receiptLook = [] { return ReceiptPaper::Look{}; },
+                                      .receipts = receipts,
+                                      .actions = actions,
+                                      .orders = sale.orders().repository(),
+                                      .orderList = orderList,
+                                      .go = [this](const QString& to) { went.append(to); },
+                                      .pop = [this] { went.append("pop"); },
+                                      .popToTables = [this] { went.append("tables"); }},
+            std::move(args));
+        page->resize(1440, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        return page;
+    }
+    static void press(QWidget& page, const char* name) {
+        QWidget* found = page.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(found) << name;
+        QPushButton* button = qobject_cast<QPushButton*>(found);
+        if (!button) button = static_cast<PrimaryButton*>(found)->button();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    std::optional<ToastData> toast() const { return AppToast::data().value(); }
+    void counterQueue() {
+        rig.store.saveProfiles({{.id = "c", .name = "Counter", .mac = "Counter58", .role = PrinterRole::counter,
+                                 .link = "windows"}});
+        rig.queues.queues = {{.name = "Counter58"}};
+    }
+    // Runs the event loop, moving the print service's fake time on, until `done`; the receipt
+    // picture is drawn on a worker thread, so each step also waits a little for it.
+    bool until(const std::function<bool()>& done) {
+        for (int step = 0; step < 3'000 && !done(); ++step) {
+            QTest::qWaitFor(done, 10);
+            rig.timers.advance(50);
+        }
+        return done();
+    }
+
+    test::FakeTimerSource toastTime;
+    test::FakeBackOffice server;
+    test::PrintServiceRig rig;
+    test::SaleTestShop sale;
+    QTemporaryDir scratch;
+    RestaurantModeSettings restaurantMode{rig.database.settings()};
+    BusinessProfileSettings profile{rig.database.settings(), restaurantMode, rig.clock};
+    WhatsAppBillSender sender{{.http = HttpClient(),
+                               .token = [] { return std::optional<QString>("tok"); },
+                               .profile = profile,
+                               .clock = rig.clock,
+                               .imageFolder = scratch.filePath("pictures")}};
+    test::FakeFileExport files;
+    ReceiptShareHelper receipts{{.profile = profile, .files = files, .temporaryFolder = scratch.path(), .documentsFolder = scratch.path()}};
+    OrderBloc orderList{sale.orders().repository()};
+    NoSale noSale;
+    BillActions actions{{.permissions = PermissionService::instance(),
+                         .requireManagerPin = [](QWidget*, QString) -> QCoro::Task<bool> { co_return true; },
+                         .confirm = [](QWidget*, ConfirmRequest) -> QCoro::Task<bool> { co_return true; },
+                         .orders = orderList,
+                         .reloadProducts = [] {},
+                         .reloadStock = [] {},
+                         .sale = noSale,
+                         .go = [](const QString&) {}}};
+    bool relayLogin = false;
+    bool whatsAppOn = false;
+    std::optional<Shop> shop = Shop{.name = "Ganesh Stores", .upiId = "ganesh@upi"};
+    QStringList went;
+};
+
+TEST_F(BillPreviewPageTest, AnAutomaticPrintGoesToTheCounterQueueOnceAndSaysSo) {
+    counterQueue();
+    const auto page = open({.bill = realBill(), .clearCart = true, .autoPrint = true});
+    ASSERT_TRUE(until([this] { return !rig.queues.jobs.isEmpty() && toast(); }));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(rig.queues.jobs.size(), 1);
+    EXPECT_EQ(rig.queues.jobs[0].queue, "Counter58");
+    EXPECT_EQ(toast()->message, "Sent to printer");
+
+    press(*page, "billPreviewPrint");
+    ASSERT_TRUE(until([this] { return rig.queues.jobs.size() == 2; })) << "the button prints again";
+}
+
+TEST_F(BillPreviewPageTest, APrintTheServiceRefusesShowsItsMessageUnderPrinter) {
+    const auto page = open({.bill = realBill()});  // no printer saved, no queue
+    press(*page, "billPreviewPrint");
+    ASSERT_TRUE(until([this] { return toast().has_value(); }));
+    EXPECT_EQ(toast()->title, "Printer");
+    EXPECT_FALSE(toast()->message.isEmpty());
+    EXPECT_TRUE(rig.queues.jobs.isEmpty());
+}
+
+TEST_F(BillPreviewPageTest, ARelayLoginPrintsThroughTheSaleEngineAndShowsItsWords) {
+    relayLogin = true;
+    sale.printer.relay = true;
+    sale.printer.result = {SalePrintResult::Status::printed, QStringLiteral("Sent to the counter printer")};
+    const auto page = open({.bill = realBill()});
+    press(*page, "billPreviewPrint");
+    ASSERT_TRUE(until([this] { return toast().has_value(); }));
+    ASSERT_EQ(sale.printer.receipts.size(), 1);
+    EXPECT_EQ(sale.printer.receipts[0].bill.id, "b-12");
+    EXPECT_EQ(sale.printer.receipts[0].shop.name, "Ganesh Stores");
+    EXPECT_EQ(toast()->message, "Sent to the counter printer");
+    EXPECT_TRUE(rig.queues.jobs.isEmpty());
+}
+
+TEST_F(BillPreviewPageTest, AnAutomaticWhatsAppSendIsMadeOnceWithinTwentySeconds) {
+    whatsAppOn = true;
+    const auto countSends = [this] {
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [](const test::RecordedRequest& r) { return r.path == "/api/whatsapp_bill"; });
+    };
+    {
+        const auto page = open({.bill = realBill(), .clearCart = true, .autoWhatsApp = true});
+        ASSERT_TRUE(until([this] { return toast() && toast()->title == "WhatsApp"; }));
+        EXPECT_EQ(toast()->message, "Bill sent on WhatsApp");
+    }
+    AppToast::dismiss();
+    rig.clock.advance(5'000);
+    {
+        const auto again = open({.bill = realBill(), .clearCart = true, .autoWhatsApp = true});
+        for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(countSends(), 1) << "claimed 5 s ago";
+        // By hand it sends again: a manual send claims nothing.
+        press(*again, "billPreviewWhatsApp");
+        ASSERT_TRUE(until([&] { return countSends() == 2 && toast(); }));
+    }
+    Bill noMobile = realBill();
+    noMobile.id = "b-13";
+    noMobile.customerMobile = "12345";
+    rig.clock.advance(30'000);
+    const auto third = open({.bill = noMobile, .autoWhatsApp = true});
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(countSends(), 2);
+}
+
+TEST_F(BillPreviewPageTest, AVoidedBillOffersNeitherEditNorDeleteNorWhatsApp) {
+    Bill voided = realBill();
+    voided.isVoided = true;
+    const auto page = open({.bill = voided});
+    EXPECT_FALSE(page->findChild<QWidget*>("billPreviewDelete"));
+    EXPECT_FALSE(page->findChild<QWidget*>("billPreviewEdit"));
+    press(*page, "billPreviewWhatsApp");
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(BillPreviewPageTest, DeleteLeavesOnlyWhenTheStoreHoldsTheBillVoided) {
+    sale.orders().sale("b-1", "INV-1", {{.productId = "custom-1", .name = "Tea", .price = 10, .quantity = 1}});
+    {
+        const auto page = open({.bill = sale.orders().bill("b-1")});
+        press(*page, "billPreviewDelete");
+        ASSERT_TRUE(until([this] { return !went.isEmpty(); }));
+        EXPECT_EQ(went, QStringList{"pop"});
+        EXPECT_TRUE(sale.orders().bill("b-1").isVoided);
+    }
+    went.clear();
+    // A bill the store does not hold cannot be voided: the page stays and says why.
+    const auto missing = open({.bill = realBill()});
+    press(*missing, "billPreviewDelete");
+    ASSERT_TRUE(until([this] { return toast().has_value(); }));
+    EXPECT_TRUE(went.isEmpty());
+    EXPECT_EQ(toast()->message, "Bill not found");
+}
+
+TEST_F(BillPreviewPageTest, LeavingClearsTheSaleAfterASaleAndOnlyPopsOtherwise) {
+    struct Case {
+        const char* name;
+        BillPreviewPage::Args args;
+        QStringList went;
+        bool backAllowed;
+    };
+    const Case cases[] = {
+        {"after a takeaway sale", {.bill = realBill(), .clearCart = true}, {"/"}, false},
+        {"after a table's sale", {.bill = realBill(), .clearCart = true, .returnTo = "/tables"}, {"tables"}, false},
+        {"opened from the history: the router pops it", {.bill = realBill()}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        went.clear();
+        const auto page = open(c.args);
+        EXPECT_EQ(page->allowsBack(), c.backAllowed);
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(went, c.went);
+    }
+}
+
+TEST_F(BillPreviewPageTest, ARealBillDrawnAtBothDesktopSizes) {
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/bill_preview_screens"));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const test::AppThemeScope theme;
+    for (const QSize size : {QSize(1440, 900), QSize(1280, 800)}) {
+        const auto page = open({.bill = realBill(), .clearCart = true});
+        page->resize(size);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        const QString file = folder.filePath(QStringLiteral("preview_%1x%2.png").arg(size.width()).arg(size.height()));
+        EXPECT_TRUE(page->grab().save(file)) << file.toStdString();
+        // The receipt and the actions sit side by side, neither squeezed under its width.
+        const QWidget* paper = page->findChild<QWidget*>("receiptPaper");
+        const QWidget* actions = page->findChild<QWidget*>("billPreviewActions");
+        ASSERT_TRUE(paper && actions);
+        EXPECT_GE(paper->width(), 380);
+        EXPECT_EQ(actions->width(), 360);
+        EXPECT_LE(paper->mapTo(page.get(), QPoint(paper->width(), 0)).x(), actions->mapTo(page.get(), QPoint()).x());
+    }
+}
+
+}  // namespace
+}  // namespace morvane
