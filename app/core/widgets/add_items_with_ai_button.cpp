@@ -1,4 +1,3 @@
-#include "core/theme/app_fonts.h"
 #include "core/widgets/add_items_with_ai_button.h"
 
 #include <QLinearGradient>
@@ -10,6 +9,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 

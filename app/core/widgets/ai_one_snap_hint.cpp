@@ -1,4 +1,3 @@
-#include "core/theme/app_fonts.h"
 #include "core/widgets/ai_one_snap_hint.h"
 
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/add_items_with_ai_button.h"
 #include "core/widgets/ai_snap_hint_prefs.h"

@@ -1,4 +1,3 @@
-#include "core/theme/app_fonts.h"
 #include "core/widgets/ai_scan_overlay.h"
 
 #include <QAccessible>
@@ -18,10 +17,12 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/icon_view.h"
+#include "core/widgets/scrolling_column.h"
 
 namespace morvane {
 
@@ -57,9 +58,7 @@ AiScanOverlay::AiScanOverlay(QWidget* host, const QString& instructions,
     : QWidget(host) {
     setObjectName(QStringLiteral("ai_scan_overlay"));
     setAttribute(Qt::WA_StyledBackground, false);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget(scroll);

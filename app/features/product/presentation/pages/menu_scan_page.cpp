@@ -22,10 +22,10 @@
 #include "core/widgets/ai_scan_overlay.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
-#include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/picture_source_sheet.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/product/domain/menu_scan_save.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/product/presentation/widgets/menu_scan_row_card.h"
@@ -55,13 +55,10 @@ MenuScanPage::MenuScanPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
                               this);
     outer->addWidget(m_bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    const ScrollingColumn body = scrollingColumn(this, kPageWidth, 12);
+    m_scroll = body.scroll;
+    QVBoxLayout* column = body.column;
+    QWidget* content = column->parentWidget();
 
     auto* header = new QFrame(content);
     header->setObjectName(QStringLiteral("menu_scan_header"));
@@ -104,9 +101,7 @@ MenuScanPage::MenuScanPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     m_rowColumn->setSpacing(10);
     column->addLayout(m_rowColumn);
     column->addStretch(1);
-    scroll->setWidget(centredColumn(content, kPageWidth));
-    outer->addWidget(scroll, 1);
-    m_scroll = scroll;
+    outer->addWidget(m_scroll, 1);
 
     m_bottomBar = new QWidget(this);
     auto* bottom = new QHBoxLayout(m_bottomBar);
