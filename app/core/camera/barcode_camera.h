@@ -31,7 +31,7 @@ class BarcodeCamera : public QObject {
     Q_OBJECT
 
 public:
-    ~BarcodeCamera() override = default;
+    ~BarcodeCamera() override;
 
     // Starts the back camera, or the only one; false when there is none or it cannot be opened.
     virtual bool start() = 0;

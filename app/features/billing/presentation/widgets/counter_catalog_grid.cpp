@@ -86,9 +86,16 @@ void CounterCatalogGrid::relayout() {
     fillView();
 }
 
+void CounterCatalogGrid::dropTile(QWidget* tile) {
+    // A tile may be the one whose tap led here: it goes once its event is over, and meanwhile is
+    // no longer found by its name.
+    tile->hide();
+    tile->setObjectName(QString());
+    tile->deleteLater();
+}
+
 void CounterCatalogGrid::dropTiles() {
-    for (QWidget* tile : std::as_const(m_tiles)) tile->deleteLater();
-    for (QWidget* tile : std::as_const(m_tiles)) tile->hide();
+    for (QWidget* tile : std::as_const(m_tiles)) dropTile(tile);
     m_tiles.clear();
 }
 
@@ -104,8 +111,7 @@ void CounterCatalogGrid::fillView() {
     const int last = std::min(static_cast<int>(m_products.size()), (lastRow + 1) * m.columns);
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         if (it.key() < first || it.key() >= last) {
-            it.value()->hide();
-            it.value()->deleteLater();
+            dropTile(it.value());
             it = m_tiles.erase(it);
         } else {
             ++it;

@@ -57,6 +57,7 @@ private:
     void relayout();
     void fillView();
     void dropTiles();
+    static void dropTile(QWidget* tile);
 
     TileMaker m_makeTile;
     QWidget* m_canvas;
