@@ -11,6 +11,7 @@
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/counter/counter_services.h"
 #include "features/billing/presentation/pages/home_page.h"
+#include "features/billing/presentation/pages/scanner_page.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 #include "core/auth/permission_service.h"
 #include "core/billing/pos_shortcut_keys.h"
@@ -175,6 +176,18 @@ std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
         {
             .path = QStringLiteral("/billing/checkout"),
             .build = [services](const RouteState&) -> QWidget* { return checkoutPage(services); },
+            .children = {},
+        },
+        {
+            .path = QStringLiteral("/scanner"),
+            .build = [services](const RouteState& state) -> QWidget* {
+                AppRouterSlot& router = services.router;
+                return new ScannerPage(
+                    {.camera = QtBarcodeCamera::factory(),
+                     .vibrator = DesktopVibrator::instance(),
+                     .finish = [&router](std::optional<QString> code) { router.pop(code ? std::any(*code) : std::any()); }},
+                    ScannerPage::billModeFor(state.extra));
+            },
             .children = {},
         },
     };
