@@ -10,6 +10,7 @@
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/counter/counter_services.h"
+#include "features/billing/presentation/pages/favourite_items_page.h"
 #include "features/billing/presentation/pages/home_page.h"
 #include "features/billing/presentation/pages/scanner_page.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
@@ -176,6 +177,13 @@ std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
         {
             .path = QStringLiteral("/billing/checkout"),
             .build = [services](const RouteState&) -> QWidget* { return checkoutPage(services); },
+            .children = {},
+        },
+        {
+            .path = QStringLiteral("/billing/favourites"),
+            .build = [services](const RouteState&) -> QWidget* {
+                return new FavouriteItemsPage(counterServices(services));
+            },
             .children = {},
         },
         {

@@ -28,8 +28,10 @@
 #include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/counter/counter_cart_steps.h"
 #include "features/billing/presentation/widgets/bill_tile_size_button.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
+#include "features/billing/presentation/widgets/counter_top_bar.h"
 #include "features/billing/presentation/widgets/counter_bill_strip.h"
 #include "features/billing/presentation/widgets/counter_catalog_grid.h"
 #include "features/billing/presentation/widgets/custom_item_sheet.h"
@@ -191,54 +193,21 @@ QWidget* HomePage::buildNarrowFace() {
 }
 
 QWidget* HomePage::buildTopBar() {
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("homeTopBar"));
-    const QColor accent = AppPalette::primary();
-    bar->setStyleSheet(QStringLiteral("QFrame#homeTopBar { background: %1; }"
-                                      "QFrame#homeTopBar QToolButton { border: none; border-radius: 18px; padding: 6px; }"
-                                      "QFrame#homeTopBar QToolButton:hover { background: rgba(255,255,255,40); }")
-                           .arg(accent.name()));
-    bar->setFixedHeight(60);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 12, 6);
-    row->setSpacing(6);
-    auto* back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("homeBack"));
-    back->setIcon(appIcon(AppIconKind::arrowBack, Qt::white, 22));
-    back->setIconSize({22, 22});
-    back->setToolTip(t("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popIfPossible(); });
-    row->addWidget(back);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    m_title = new QLabel(bar);
-    m_title->setObjectName(QStringLiteral("homeTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPixelSize(17);
-    m_title->setFont(bold);
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
-    m_subtitle = new QLabel(bar);
-    m_subtitle->setObjectName(QStringLiteral("homeSubtitle"));
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,220);"));
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    row->addLayout(titles, 1);
-    row->addWidget(new BillTileSizeButton(QColor(Qt::white), bar));
-    m_torchButton = new QToolButton(bar);
+    m_topBar = new CounterTopBar(t("New Bill"), [this] { m_services.navigation.popIfPossible(); }, this);
+    m_topBar->addButton(new BillTileSizeButton(QColor(Qt::white)));
+    m_torchButton = new QToolButton;
     m_torchButton->setObjectName(QStringLiteral("homeTorch"));
     m_torchButton->setToolTip(QStringLiteral("Torch"));
     m_torchButton->setIconSize({22, 22});
     m_torchButton->hide();
     connect(m_torchButton, &QToolButton::clicked, this, [this] { toggleTorch(); });
-    row->addWidget(m_torchButton);
-    m_scanButton = new QToolButton(bar);
+    m_topBar->addButton(m_torchButton);
+    m_scanButton = new QToolButton;
     m_scanButton->setObjectName(QStringLiteral("homeScan"));
     m_scanButton->setIconSize({22, 22});
     connect(m_scanButton, &QToolButton::clicked, this, [this] { m_scanning ? stopScanning() : startScanning(); });
-    row->addWidget(m_scanButton);
-    return bar;
+    m_topBar->addButton(m_scanButton);
+    return m_topBar;
 }
 
 QWidget* HomePage::buildCatalogBody() {
@@ -496,16 +465,7 @@ QCoro::Task<> HomePage::addFromTile(Product product) {
 
 void HomePage::removeOneFromTile(const Product& product) {
     PosSoundService::instance().playItemRemove();
-    const QList<CartItem>& cart = m_services.billing.state().cartItems;
-    const auto line = std::find_if(cart.begin(), cart.end(),
-                                   [&product](const CartItem& item) { return item.product.id == product.id; });
-    if (line == cart.end()) return;
-    const double step = Qty::step(product.unit);
-    const QString lineId = line->lineId;
-    if (line->quantity > step + 0.0001)
-        m_services.billing.add(UpdateQuantityEvent{lineId, Qty::round(product.unit, line->quantity - step)});
-    else
-        m_services.billing.add(RemoveProductFromCartEvent{lineId});
+    takeOneOff(m_services.billing, product);
 }
 
 QCoro::Task<> HomePage::addCustomItem(QString name) {

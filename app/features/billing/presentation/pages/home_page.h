@@ -39,6 +39,7 @@ namespace morvane {
 class AppSelectChip;
 class CounterBillStrip;
 class CounterCatalogGrid;
+class CounterTopBar;
 
 class HomePage final : public QWidget {
     Q_OBJECT
@@ -141,8 +142,7 @@ private:
     QWidget* m_narrow = nullptr;
     QWidget* m_terminal = nullptr;
     QVBoxLayout* m_searchRow = nullptr;
-    QLabel* m_title = nullptr;
-    QLabel* m_subtitle = nullptr;
+    CounterTopBar* m_topBar = nullptr;
     QToolButton* m_scanButton = nullptr;
     QToolButton* m_torchButton = nullptr;
     QWidget* m_catalogBody = nullptr;

@@ -30,6 +30,7 @@
 #include "features/billing/presentation/pages/edit_cart_item_page.h"
 #include "features/billing/presentation/widgets/counter_bill_strip.h"
 #include "features/billing/presentation/widgets/counter_catalog_grid.h"
+#include "features/billing/presentation/widgets/counter_top_bar.h"
 #include "features/order/presentation/widgets/order_choice_sheet.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
@@ -171,8 +172,8 @@ void HomePage::showSaleError(const QString& error) {
 
 void HomePage::refreshTitle() {
     const BillingState& sale = m_services.billing.state();
-    m_title->setText(sale.editingBill ? QStringLiteral("Edit ") + sale.editingBill->billNo : t("New Bill"));
-    m_subtitle->setText(Qty::format(cartQuantity(sale.cartItems)) + QStringLiteral(" · ₹") +
+    m_topBar->title()->setText(sale.editingBill ? QStringLiteral("Edit ") + sale.editingBill->billNo : t("New Bill"));
+    m_topBar->setSubtitle(Qty::format(cartQuantity(sale.cartItems)) + QStringLiteral(" · ₹") +
                         fixedNumberText(billTotal(m_services.billing), 2));
 }
 

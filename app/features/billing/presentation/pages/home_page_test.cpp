@@ -113,7 +113,7 @@ TEST(HomePageTest, ATileTapAddsTheItemAndTheStripShowsItsLine) {
 
     c.tileButton(QStringLiteral("tea"), "tilePlus");
     EXPECT_EQ(c.qtyOf(QStringLiteral("tea")), 2);
-    EXPECT_EQ(c.child<QLabel>(QStringLiteral("homeSubtitle"))->text(), QStringLiteral("2 · ₹240.00"));
+    EXPECT_EQ(c.child<QLabel>(QStringLiteral("counterSubtitle"))->text(), QStringLiteral("2 · ₹240.00"));
     c.tileButton(QStringLiteral("tea"), "tileMinus");
     c.tileButton(QStringLiteral("tea"), "tileMinus");
     EXPECT_TRUE(c.sale().cartItems.isEmpty()) << "the last step takes the line off";
