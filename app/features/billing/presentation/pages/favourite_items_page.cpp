@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,13 +72,29 @@ QPushButton* miniAction(const QString& label, AppIconKind icon, QRgb colour, con
     return button;
 }
 
+// A tall button of a bold word and a line under it.
 QPushButton* twoLineButton(const QString& title, const QString& subtitle, const char* name, bool filled, int height,
                            QWidget* parent) {
-    auto* button = new QPushButton(title + QLatin1Char('\n') + subtitle, parent);
+    auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedHeight(height);
     button->setCursor(Qt::PointingHandCursor);
     if (!filled) button->setProperty("buttonStyle", QStringLiteral("outlined"));
+    auto* lines = new QVBoxLayout(button);
+    lines->setContentsMargins(12, 6, 12, 6);
+    lines->setSpacing(0);
+    const QString colour = filled ? QStringLiteral("white") : AppPalette::text().primary.name();
+    for (const auto& [text, bold] : {std::pair{title, true}, std::pair{subtitle, false}}) {
+        auto* label = new QLabel(text, button);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: %3;")
+                                 .arg(colour, bold ? QStringLiteral("15") : QStringLiteral("11"),
+                                      bold ? QStringLiteral("700") : QStringLiteral("500")));
+        label->setObjectName(bold ? QStringLiteral("buttonTitle") : QStringLiteral("buttonSubtitle"));
+        lines->addWidget(label);
+    }
     return button;
 }
 
@@ -158,6 +175,7 @@ FavouriteItemsPage::FavouriteItemsPage(CounterServices services, QWidget* parent
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
     m_body = body;
     page->addWidget(body, 1);
@@ -241,8 +259,15 @@ QWidget* FavouriteItemsPage::buildBottomBar() {
 void FavouriteItemsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_veil->setGeometry(m_body->rect());
-    const GridMeasure measure = measureFor(m_scroll->viewport()->width());
-    if (measure.columns != m_shownColumns || std::abs(measure.cell - m_shownCell) > 0.5) rebuildItems();
+}
+
+bool FavouriteItemsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const GridMeasure measure = measureFor(m_scroll->viewport()->width());
+        if (measure.columns != m_shownColumns || std::abs(measure.cell - m_shownCell) > 0.5)
+            QTimer::singleShot(0, this, [this] { rebuildItems(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FavouriteItemsPage::onProducts() {
@@ -281,7 +306,10 @@ QList<Product> FavouriteItemsPage::activeProducts() const {
 }
 
 void FavouriteItemsPage::rebuildChips() {
-    for (AppSelectChip* chip : std::as_const(m_chips)) chip->deleteLater();
+    for (AppSelectChip* chip : std::as_const(m_chips)) {
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     while (QLayoutItem* item = m_chipRow->takeAt(0)) delete item;
     QStringList categories;
@@ -467,7 +495,8 @@ void FavouriteItemsPage::refreshBar() {
     m_clear->setEnabled(!printing);
     m_checkout->setEnabled(n > 0 && !printing);
     m_cashPrint->setEnabled(n > 0 && !printing);
-    m_cashPrint->setText(printing ? QStringLiteral("…") : QStringLiteral("Cash & Print\nSave as cash + print"));
+    m_cashPrint->findChild<QLabel*>(QStringLiteral("buttonTitle"))
+        ->setText(printing ? QStringLiteral("…") : QStringLiteral("Cash & Print"));
 }
 
 void FavouriteItemsPage::checkout() {

@@ -64,6 +64,7 @@ public:
     void openManageFavourites();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -338,7 +338,10 @@ void HomePage::refreshIndex() {
 }
 
 void HomePage::rebuildFilterBar() {
-    for (AppSelectChip* chip : std::as_const(m_chips)) chip->deleteLater();
+    for (AppSelectChip* chip : std::as_const(m_chips)) {
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     while (QLayoutItem* item = m_chipRow->takeAt(0)) delete item;
     const auto addChip = [this](const QString& label, const QString& key, const QString& name) {
