@@ -35,10 +35,12 @@
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
-#include "features/billing/presentation/bloc/held_bill_resume.h"
 #include "features/billing/presentation/counter/counter_cart_steps.h"
+#include "features/billing/presentation/counter/counter_held_bills.h"
 #include "features/billing/presentation/counter/counter_sale_feedback.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
+#include "features/billing/presentation/widgets/counter_chip_row.h"
+#include "features/billing/presentation/widgets/counter_search_field.h"
 #include "features/billing/presentation/widgets/counter_top_bar.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
 #include "features/billing/presentation/widgets/pos_product_tile.h"
@@ -131,16 +133,10 @@ FavouriteItemsPage::FavouriteItemsPage(CounterServices services, QWidget* parent
     connect(static_cast<QPushButton*>(m_banner), &QPushButton::clicked, this, [this] { resumeHeld(); });
     column->addWidget(m_banner);
 
-    m_search = new QLineEdit(body);
+    auto* search = new CounterSearchField(body);
+    m_search = search;
     m_search->setObjectName(QStringLiteral("quick_bill_search"));
-    m_search->setPlaceholderText(t("Search items"));
-    m_search->setMinimumHeight(44);
-    m_search->addAction(appIcon(AppIconKind::search, AppFixedColors::color(AppFixedColors::kSecondaryText), 18),
-                        QLineEdit::LeadingPosition);
-    QAction* clear = m_search->addAction(appIcon(AppIconKind::close, AppFixedColors::color(AppFixedColors::kSecondaryText), 18),
-                                         QLineEdit::TrailingPosition);
-    clear->setToolTip(t("Clear"));
-    clear->setVisible(false);
+    QAction* clear = search->clearAction();
     connect(clear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_debounce.reset();
@@ -157,18 +153,8 @@ FavouriteItemsPage::FavouriteItemsPage(CounterServices services, QWidget* parent
     searchRow->addWidget(m_search);
     column->addWidget(searchBox);
 
-    auto* chipScroll = new QScrollArea(body);
-    chipScroll->setFixedHeight(40);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setWidgetResizable(true);
-    auto* chips = new QWidget;
-    m_chipRow = new QHBoxLayout(chips);
-    m_chipRow->setContentsMargins(12, 4, 12, 4);
-    m_chipRow->setSpacing(8);
-    chipScroll->setWidget(chips);
-    column->addWidget(chipScroll);
+    m_chipRow = new CounterChipRow(40, body);
+    column->addWidget(m_chipRow);
 
     m_scroll = new QScrollArea(body);
     m_scroll->setObjectName(QStringLiteral("quickItemsArea"));
@@ -306,12 +292,8 @@ QList<Product> FavouriteItemsPage::activeProducts() const {
 }
 
 void FavouriteItemsPage::rebuildChips() {
-    for (AppSelectChip* chip : std::as_const(m_chips)) {
-        chip->hide();
-        chip->deleteLater();
-    }
+    m_chipRow->clear();
     m_chips.clear();
-    while (QLayoutItem* item = m_chipRow->takeAt(0)) delete item;
     QStringList categories;
     for (const Product& product : activeProducts())
         if (!product.category.trimmed().isEmpty() && !categories.contains(product.category)) categories.append(product.category);
@@ -322,12 +304,12 @@ void FavouriteItemsPage::rebuildChips() {
         });
         chip->setObjectName(QStringLiteral("quick_category_") + key);
         chip->setProperty("categoryKey", key);
-        m_chipRow->addWidget(chip);
+        m_chipRow->addChip(chip);
         m_chips.append(chip);
     };
     addChip(t("All"), kAll);
     for (const QString& category : categories) addChip(category, category);
-    m_chipRow->addStretch();
+    m_chipRow->finish();
 }
 
 void FavouriteItemsPage::setCategory(const QString& category) {
@@ -522,18 +504,8 @@ QCoro::Task<> FavouriteItemsPage::printDirect() {
 }
 
 QCoro::Task<> FavouriteItemsPage::holdBill() {
-    const BillingState sale = m_services.billing.state();
-    if (sale.cartItems.isEmpty()) {
-        AppToast::error(this, QStringLiteral("Add items before holding a bill"));
-        co_return;
-    }
-    const std::optional<HeldTicket> ticket = m_services.held.saveFromCart(
-        sale.customerMobile, sale.customerName, sale.discountType, sale.cartItems, sale.discountValue);
-    if (!ticket) {
-        AppToast::error(this, QStringLiteral("Too many held bills. Resume one first."));
-        co_return;
-    }
-    m_services.billing.add(ClearCartEvent{});
+    const std::optional<HeldTicket> ticket = parkSale(this, m_services);
+    if (!ticket) co_return;
     m_hasHeld = true;
     m_banner->setVisible(true);
     AppToast::success(this, ticket->label + QStringLiteral(" saved. Start a new order"));
@@ -549,22 +521,10 @@ QCoro::Task<> FavouriteItemsPage::resumeHeld() {
     const HeldTicket newest = tickets.back();
     // Resuming replaces the sale in progress: a sale on screen is parked first, so it is never
     // lost, and stays when it cannot be.
-    const BillingState sale = m_services.billing.state();
-    if (!sale.cartItems.isEmpty() &&
-        !m_services.held.saveFromCart(sale.customerMobile, sale.customerName, sale.discountType, sale.cartItems,
-                                      sale.discountValue)) {
-        AppToast::error(this, QStringLiteral("Too many held bills. Resume one first."));
-        co_return;
-    }
-    const std::vector<Product>& products = m_services.products.state().products;
-    const HeldResumeOutcome outcome = HeldBillResume::restore(
-        m_services.billing, m_services.held, QList<Product>(products.begin(), products.end()), newest);
+    if (!m_services.billing.state().cartItems.isEmpty() && !parkSale(this, m_services)) co_return;
+    restoreHeldTicket(this, m_services, newest);
     m_hasHeld = m_services.held.hasHeld();
     m_banner->setVisible(m_hasHeld);
-    if (outcome.restored)
-        AppToast::success(this, outcome.message());
-    else
-        AppToast::error(this, outcome.message());
 }
 
 QCoro::Task<> FavouriteItemsPage::clearCart() {

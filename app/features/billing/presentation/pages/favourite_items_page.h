@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace morvane {
 
 class AppSelectChip;
+class CounterChipRow;
 class CounterTopBar;
 class ModalSheet;
 
@@ -95,7 +96,7 @@ private:
     CounterTopBar* m_bar = nullptr;
     QWidget* m_banner = nullptr;
     QLineEdit* m_search = nullptr;
-    QHBoxLayout* m_chipRow = nullptr;
+    CounterChipRow* m_chipRow = nullptr;
     QList<AppSelectChip*> m_chips;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;

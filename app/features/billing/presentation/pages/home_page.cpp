@@ -31,6 +31,8 @@
 #include "features/billing/presentation/counter/counter_cart_steps.h"
 #include "features/billing/presentation/widgets/bill_tile_size_button.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
+#include "features/billing/presentation/widgets/counter_chip_row.h"
+#include "features/billing/presentation/widgets/counter_search_field.h"
 #include "features/billing/presentation/widgets/counter_top_bar.h"
 #include "features/billing/presentation/widgets/counter_bill_strip.h"
 #include "features/billing/presentation/widgets/counter_catalog_grid.h"
@@ -67,17 +69,10 @@ HomePage::HomePage(CounterServices services, QWidget* parent)
     m_seen = m_services.billing.state();
     m_qtys = CartQtyIndex::fromCart(m_seen.cartItems);
 
-    m_search = new QLineEdit(this);
+    auto* search = new CounterSearchField(this);
+    m_search = search;
     m_search->setObjectName(QStringLiteral("home_search"));
-    m_search->setPlaceholderText(t("Search items"));
-    m_search->setClearButtonEnabled(false);
-    m_search->addAction(appIcon(AppIconKind::search, AppFixedColors::color(AppFixedColors::kSecondaryText), 18),
-                        QLineEdit::LeadingPosition);
-    QAction* clear = m_search->addAction(appIcon(AppIconKind::close, AppFixedColors::color(AppFixedColors::kSecondaryText), 18),
-                                         QLineEdit::TrailingPosition);
-    clear->setObjectName(QStringLiteral("homeSearchClear"));
-    clear->setToolTip(t("Clear"));
-    clear->setVisible(false);
+    QAction* clear = search->clearAction();
     connect(clear, &QAction::triggered, this, [this] {
         m_search->clear();
         m_search->clearFocus();
@@ -254,19 +249,8 @@ QWidget* HomePage::buildCatalogBody() {
     addRow->addWidget(custom);
     column->addWidget(m_addRow);
 
-    auto* chipScroll = new QScrollArea(body);
-    chipScroll->setObjectName(QStringLiteral("homeFilterBar"));
-    chipScroll->setFixedHeight(42);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setWidgetResizable(true);
-    auto* chips = new QWidget;
-    m_chipRow = new QHBoxLayout(chips);
-    m_chipRow->setContentsMargins(12, 4, 12, 4);
-    m_chipRow->setSpacing(8);
-    chipScroll->setWidget(chips);
-    m_filterBar = chipScroll;
+    m_filterBar = new CounterChipRow(42, body);
+    m_filterBar->setObjectName(QStringLiteral("homeFilterBar"));
     column->addWidget(m_filterBar);
     m_divider = new QFrame(body);
     m_divider->setFixedHeight(1);
@@ -338,12 +322,8 @@ void HomePage::refreshIndex() {
 }
 
 void HomePage::rebuildFilterBar() {
-    for (AppSelectChip* chip : std::as_const(m_chips)) {
-        chip->hide();
-        chip->deleteLater();
-    }
+    m_filterBar->clear();
     m_chips.clear();
-    while (QLayoutItem* item = m_chipRow->takeAt(0)) delete item;
     const auto addChip = [this](const QString& label, const QString& key, const QString& name) {
         auto* chip = new AppSelectChip(label, false, [this, key] {
             if (key == kFavourites || key == kAll)
@@ -353,7 +333,7 @@ void HomePage::rebuildFilterBar() {
         });
         chip->setObjectName(name);
         chip->setProperty("filterKey", key);
-        m_chipRow->addWidget(chip);
+        m_filterBar->addChip(chip);
         m_chips.append(chip);
     };
     addChip(t("Favourites"), kFavourites, QStringLiteral("billing_filter_fav"));
@@ -361,7 +341,7 @@ void HomePage::rebuildFilterBar() {
     if (m_index)
         for (const QString& category : m_index->categories())
             addChip(category, category, QStringLiteral("billing_filter_category_") + category);
-    m_chipRow->addStretch();
+    m_filterBar->finish();
     refreshFilterChips();
 }
 

@@ -38,6 +38,7 @@ namespace morvane {
 
 class AppSelectChip;
 class CounterBillStrip;
+class CounterChipRow;
 class CounterCatalogGrid;
 class CounterTopBar;
 
@@ -90,6 +91,7 @@ private:
     QWidget* buildScanOverlay();
     QWidget* buildActionBar();
     void reclaimSearchField();
+    void showIdle();  // not scanning, torch off
 
     // Catalogue.
     void onProducts();
@@ -148,8 +150,7 @@ private:
     QWidget* m_catalogBody = nullptr;
     QWidget* m_addRow = nullptr;
     QToolButton* m_alteration = nullptr;
-    QWidget* m_filterBar = nullptr;
-    QHBoxLayout* m_chipRow = nullptr;
+    CounterChipRow* m_filterBar = nullptr;
     QList<AppSelectChip*> m_chips;
     QWidget* m_divider = nullptr;
     QStackedWidget* m_area = nullptr;

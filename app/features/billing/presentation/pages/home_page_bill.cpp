@@ -25,7 +25,7 @@
 #include "core/widgets/confirm_action.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
-#include "features/billing/presentation/bloc/held_bill_resume.h"
+#include "features/billing/presentation/counter/counter_held_bills.h"
 #include "features/billing/presentation/counter/counter_sale_feedback.h"
 #include "features/billing/presentation/pages/edit_cart_item_page.h"
 #include "features/billing/presentation/widgets/counter_bill_strip.h"
@@ -220,20 +220,10 @@ void HomePage::openLineEditor(const QString& lineId) {
 }
 
 QCoro::Task<> HomePage::holdBill() {
-    const BillingState sale = m_services.billing.state();
-    if (sale.cartItems.isEmpty()) {
-        AppToast::error(this, QStringLiteral("Add items before holding a bill"));
-        co_return;
-    }
-    const std::optional<HeldTicket> ticket = m_services.held.saveFromCart(
-        sale.customerMobile, sale.customerName, sale.discountType, sale.cartItems, sale.discountValue);
-    if (!ticket) {
-        AppToast::error(this, QStringLiteral("Too many held bills. Resume one first."));
-        co_return;
-    }
-    m_services.billing.add(ClearCartEvent{});
+    const std::optional<HeldTicket> ticket = parkSale(this, m_services);
     refreshActionBar();
-    AppToast::success(this, ticket->label + QStringLiteral(" saved — start a new order"));
+    if (ticket) AppToast::success(this, ticket->label + QStringLiteral(" saved — start a new order"));
+    co_return;
 }
 
 QCoro::Task<> HomePage::resumeHeldBill() {
@@ -252,14 +242,8 @@ QCoro::Task<> HomePage::resumeHeldBill() {
         if (match == tickets.end()) co_return;
         ticket = *match;
     }
-    const std::vector<Product>& products = m_services.products.state().products;
-    const HeldResumeOutcome outcome = HeldBillResume::restore(
-        m_services.billing, m_services.held, QList<Product>(products.begin(), products.end()), ticket);
+    restoreHeldTicket(this, m_services, ticket);
     refreshActionBar();
-    if (outcome.restored)
-        AppToast::success(this, outcome.message());
-    else
-        AppToast::error(this, outcome.message());
 }
 
 QCoro::Task<> HomePage::clearCart(bool withSound) {

@@ -115,27 +115,20 @@ void HomePage::startScanning() {
     m_torchButton->setIcon(torchIcon(m_torch));
     m_torchButton->show();
     if (!m_camera->start()) {
-        m_scanning = false;
-        m_scanOverlay->hide();
-        m_catalogBody->show();
-        m_torchButton->hide();
-        m_scanButton->setIcon(appIcon(AppIconKind::barcodeScan, Qt::white, 22));
-        m_scanButton->setToolTip(t("Scan barcode"));
-        m_scanButton->setStyleSheet(QString());
+        showIdle();
         AppToast::error(this, QStringLiteral("Could not start the camera"));
     }
 }
 
 void HomePage::stopScanning() {
-    if (!m_scanning && !m_torch) {
-        m_scanButton->setIcon(appIcon(AppIconKind::barcodeScan, Qt::white, 22));
-        m_scanButton->setToolTip(t("Scan barcode"));
-        return;
-    }
-    if (m_camera) {
+    if (m_camera && (m_scanning || m_torch)) {
         if (m_torch) m_camera->toggleTorch();
         m_camera->stop();
     }
+    showIdle();
+}
+
+void HomePage::showIdle() {
     m_scanning = false;
     m_torch = false;
     m_scanOverlay->hide();
