@@ -65,11 +65,11 @@ void CounterCatalogGrid::refreshTiles() {
 
 void CounterCatalogGrid::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (event->oldSize().width() != event->size().width()) {
+    // The viewport's width is what counts: a scroll bar coming or going changes it alone.
+    if (viewport()->width() != m_laidOutWidth)
         relayout();
-    } else {
+    else
         fillView();
-    }
 }
 
 void CounterCatalogGrid::scrollContentsBy(int dx, int dy) {
@@ -79,6 +79,7 @@ void CounterCatalogGrid::scrollContentsBy(int dx, int dy) {
 
 void CounterCatalogGrid::relayout() {
     dropTiles();
+    m_laidOutWidth = viewport()->width();
     const CatalogGridMetrics m = metrics();
     const int rows = static_cast<int>((m_products.size() + m.columns - 1) / m.columns);
     const double height = kTopPadding + kBottomPadding + rows * m.tileHeight + std::max(0, rows - 1) * m.spacing;

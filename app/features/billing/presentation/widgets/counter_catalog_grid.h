@@ -64,6 +64,7 @@ private:
     QList<Product> m_products;
     BillTileSize m_size = BillTileSize::medium;
     QHash<int, QWidget*> m_tiles;  // product index → tile
+    int m_laidOutWidth = -1;       // of the viewport, at the last layout
 };
 
 }  // namespace morvane
