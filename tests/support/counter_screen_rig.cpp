@@ -55,6 +55,12 @@ CounterServices CounterScreenRig::services() {
             co_return lastUnitAnswer;
         },
         .autoSendOnWhatsApp = [this](QWidget*, Bill bill, Shop) { whatsAppSends.append(bill); },
+        .menuPhotoHint =
+            [](bool banner, QWidget* parent) -> QWidget* {
+                auto* hint = new QLabel(QStringLiteral("One snap. Whole menu."), parent);
+                hint->setObjectName(banner ? QStringLiteral("menuPhotoBanner") : QStringLiteral("menuPhotoCard"));
+                return hint;
+            },
         .desktopTerminal =
             [this](DesktopPosTerminalInputs inputs) -> QWidget* {
                 ++terminalsMade;

@@ -6,6 +6,7 @@
 #include "core/camera/qt_barcode_camera.h"
 #include "core/camera/vibrator.h"
 #include "core/whatsapp/auto_send_saved_bill.h"
+#include "core/widgets/ai_one_snap_hint.h"
 #include "core/whatsapp/whatsapp_bill_sender.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
@@ -158,6 +159,16 @@ CounterServices counterServices(const BillingRouteServices& s) {
                 autoSendSavedBillOnWhatsApp(context, whatsApp,
                                             WhatsAppBillSettings(StowboxDatabase::settingsBox()).enabled(),
                                             std::move(bill), std::move(shop));
+            },
+        .menuPhotoHint =
+            [navigation = s.navigation](bool banner, QWidget* parent) -> QWidget* {
+                return new AiOneSnapHint({.settings = StowboxDatabase::settingsBox(),
+                                          .openMenuScan =
+                                              [navigation] {
+                                                  if (navigation.push)
+                                                      navigation.push(QStringLiteral("/products/menu-scan"), {}, {});
+                                              }},
+                                         banner, parent);
             },
         // No desktop terminal in this build yet: a wide window shows the catalogue counter too.
         .desktopTerminal = {},

@@ -57,6 +57,9 @@ struct CounterServices {
     std::function<QCoro::Task<bool>(QWidget* context, QList<CartItem> cart)> confirmLastUnitSale;
     // Sends a bill saved here on WhatsApp where the shop has switched that on.
     std::function<void(QWidget* context, Bill bill, Shop shop)> autoSendOnWhatsApp;
+    // The menu-photo invitation, as a slim banner or a full card, owned by `parent`; none where
+    // the screen shows no invitation.
+    std::function<QWidget*(bool banner, QWidget* parent)> menuPhotoHint;
     // The desktop terminal that a wide window shows in place of the catalogue counter.
     std::function<QWidget*(DesktopPosTerminalInputs inputs)> desktopTerminal;
     PageNavigation navigation;

@@ -257,6 +257,14 @@ QWidget* HomePage::buildCatalogBody() {
     m_divider->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
     column->addWidget(m_divider);
 
+    if (m_services.menuPhotoHint) {
+        // The banner hides itself once closed; its holder hides it while a bill is under way.
+        m_hintBanner = new QWidget(body);
+        auto* holder = new QVBoxLayout(m_hintBanner);
+        holder->setContentsMargins(12, 6, 12, 2);
+        holder->addWidget(m_services.menuPhotoHint(true, m_hintBanner));
+        column->addWidget(m_hintBanner);
+    }
     m_area = new QStackedWidget(body);
     m_grid = new CounterCatalogGrid(
         [this](const Product& product, double width, QWidget* parent) { return makeTile(product, width, parent); },
@@ -280,6 +288,7 @@ QWidget* HomePage::buildCatalogBody() {
     auto* noItems = new QVBoxLayout(m_noItems);
     noItems->setContentsMargins(24, 24, 24, 24);
     noItems->addStretch();
+    if (m_services.menuPhotoHint) noItems->addWidget(m_services.menuPhotoHint(false, m_noItems));
     noItems->addWidget(centredText(t("No saved items yet. Add a name and price for this bill only."), m_noItems));
     auto* addCustom = new QPushButton(t("Add custom item"), m_noItems);
     addCustom->setObjectName(QStringLiteral("homeAddCustomItem"));
@@ -395,6 +404,7 @@ void HomePage::refreshCatalog() {
     m_alteration->setVisible(m_switches.clothing);
     m_filterBar->setVisible(!searching);
     m_divider->setVisible(!searching);
+    refreshHintBanner();
     const QList<Product> items = shownItems();
     m_grid->setProducts(items);
     if (!items.isEmpty()) {
@@ -418,6 +428,11 @@ void HomePage::refreshCatalog() {
     const bool loading = m_services.products.state().status == ProductStatus::loading ||
                          (m_services.pullPhase && m_services.pullPhase->section() == SyncPullSection::items);
     m_area->setCurrentWidget(loading ? m_skeleton : m_noItems);
+}
+
+void HomePage::refreshHintBanner() {
+    if (m_hintBanner)
+        m_hintBanner->setVisible(m_services.billing.state().cartItems.isEmpty() && m_index && !m_index->all().isEmpty());
 }
 
 QWidget* HomePage::makeTile(const Product& product, double tileWidth, QWidget* parent) {

@@ -102,6 +102,7 @@ private:
     void onSearchTextChanged();
     void applySearch();
     void refreshCatalog();
+    void refreshHintBanner();
     QWidget* makeTile(const Product& product, double tileWidth, QWidget* parent);
     QCoro::Task<> addFromTile(Product product);
     void removeOneFromTile(const Product& product);
@@ -153,6 +154,7 @@ private:
     CounterChipRow* m_filterBar = nullptr;
     QList<AppSelectChip*> m_chips;
     QWidget* m_divider = nullptr;
+    QWidget* m_hintBanner = nullptr;  // the menu-photo banner, when the screen has one
     QStackedWidget* m_area = nullptr;
     CounterCatalogGrid* m_grid = nullptr;
     QLabel* m_emptyMessage = nullptr;

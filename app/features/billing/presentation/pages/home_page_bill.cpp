@@ -154,6 +154,7 @@ void HomePage::onSaleState() {
             m_grid->refreshTiles();
         }
         refreshStrip();
+        refreshHintBanner();
         if (m_scanning) revealNewestLine();
     }
     refreshTitle();

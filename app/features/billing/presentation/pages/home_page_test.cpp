@@ -120,6 +120,24 @@ TEST(HomePageTest, ATileTapAddsTheItemAndTheStripShowsItsLine) {
     EXPECT_FALSE(strip->isVisible());
 }
 
+TEST(HomePageTest, TheMenuPhotoBannerInvitesOnlyWhileTheBillIsEmptyAndAnEmptyCatalogueGetsTheCard) {
+    Counter c;
+    c.open();
+    QWidget* banner = c.child(QStringLiteral("menuPhotoBanner"));
+    EXPECT_TRUE(banner->isVisible());
+    c.tapTile(QStringLiteral("tea"));
+    EXPECT_FALSE(banner->isVisible());
+
+    test::CounterScreenRig empty;
+    HomePage page(empty.services());
+    page.resize(800, 1000);
+    page.show();
+    empty.settle();
+    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("menuPhotoBanner"))->isVisible());
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("menuPhotoCard"))->isVisible());
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("homeAddCustomItem"))->isVisible());
+}
+
 TEST(HomePageTest, AnOutOfStockItemIsRefusedOnTheTileAndTheEnginesStockRefusalShowsAsAStockMessage) {
     Counter c;
     c.rig.switches.stock = {.tracksStock = true, .allowOversell = false};
