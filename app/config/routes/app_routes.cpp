@@ -166,7 +166,8 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .syncMeta = s.services.syncMeta,
                                                  .clock = s.services.clock,
                                                  .router = slot,
-                                                 .navigation = navigationThrough(slot)}))
+                                                 .navigation = navigationThrough(slot),
+                                                 .pullPhase = &s.services.syncStores.phase}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
                                                      .businessProfile = s.services.businessProfile,

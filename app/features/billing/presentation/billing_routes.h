@@ -12,6 +12,7 @@ class AppRouterSlot;
 class BusinessProfileSettings;
 class RootStateHolders;
 class SyncMeta;
+class SyncPullPhase;
 class Clock;
 
 struct BillingRouteServices {
@@ -21,9 +22,11 @@ struct BillingRouteServices {
     const Clock& clock;
     AppRouterSlot& router;
     PageNavigation navigation;
+    const SyncPullPhase* pullPhase = nullptr;  // the sync pull's section, for the counter's placeholders
 };
 
-// "/billing/checkout": the checkout. Its saved bills open "/billing/preview/<id>".
+// "/billing": the counter; "/billing/checkout": the checkout, whose saved bills open
+// "/billing/preview/<id>"; "/billing/favourites": the quick items; "/scanner": one camera scan.
 std::vector<RouteDefinition> billingRoutes(BillingRouteServices services);
 
 }  // namespace morvane
