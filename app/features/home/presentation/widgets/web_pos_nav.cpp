@@ -39,6 +39,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover, true);
         setProperty(kSelected, false);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(int(iconSize) + 16);
     }
 
     void setSelected(bool selected) {
@@ -47,6 +49,7 @@ public:
     }
 
     QSize sizeHint() const override { return {200, int(m_iconSize) + 16}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
