@@ -8,6 +8,7 @@
 
 #include "config/routes/app_router_slot.h"
 #include "core/auth/platform/qt_app_lifecycle.h"
+#include "core/sound/pos_sound_service.h"
 #include "core/startup/root_state_holders.h"
 #include "features/home/presentation/pages/app_home_page.h"
 #include "features/home/presentation/widgets/windows_desktop_shell.h"
@@ -57,7 +58,7 @@ void addHomeRoutes(RouteTable& routes, HomeRouteServices s) {
                     .printerBlocked = s.printerBlocked,
                     .menu = moreMenu(s, routeExists),
                     .lifecycle = appLifecycle(),
-                    .playDashboardChime = {},
+                    .playDashboardChime = [] { PosSoundService::instance().playDashboardChime(); },
                     .go = [&router](const QString& location) { router.go(location); },
                     .exitApp = [] { QApplication::closeAllWindows(); },
                 },
