@@ -48,7 +48,8 @@ CartRow::CartRow(const CartItem& line, BillingBloc& billing, bool allowOversell,
     : QWidget(parent) {
     setObjectName(QStringLiteral("terminalCartRow_") + line.lineId);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("CartRow { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("#%1 { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 12px; }")
+                      .arg(objectName()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <limits>
+
 #include "core/billing/qty.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
@@ -39,7 +41,13 @@ QString clampedLines(const QString& text, const QFontMetrics& metrics, int width
 
 CatalogProductTile::CatalogProductTile(QWidget* parent)
     : QWidget(parent),
-      m_picture(new ProductThumbnail(QString(), {.side = 56, .cornerRadius = 8, .listCopyEnough = true}, this)) {
+      m_picture(new ProductThumbnail(QString(),
+                                     {.side = 56,
+                                      .width = std::numeric_limits<double>::infinity(),
+                                      .height = std::numeric_limits<double>::infinity(),
+                                      .cornerRadius = 8,
+                                      .listCopyEnough = true},
+                                     this)) {
     setCursor(Qt::PointingHandCursor);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

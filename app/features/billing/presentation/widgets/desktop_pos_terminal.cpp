@@ -146,7 +146,10 @@ QWidget* DesktopPosTerminal::topBar() {
     if (m_search) {
         QLineEdit* search = m_search;
         search->setParent(bar);
-        search->setMinimumHeight(40);
+        search->setFixedHeight(44);
+        search->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 8px; font-size: 14px; border: 1px solid #CBD5E1;"
+                                             " border-radius: 10px; background: #FFFFFF; }"
+                                             "QLineEdit:focus { border-color: #2563EB; }"));
         // The hint names F2 whatever the search key is bound to.
         search->setPlaceholderText(t(QStringLiteral("Scan barcode or type name / code  ·  Enter to add  ·  F2 focus")));
         search->addAction(appIcon(AppIconKind::barcodeScan, AppFixedColors::color(AppFixedColors::kSecondaryText), 20),

@@ -127,6 +127,7 @@ void AppHomePage::showTab() {
         m_bottomBar = new AppBottomNav(index, [this](int tab) { onTab(tab); }, this);
         m_layout->addWidget(m_bottomBar);
     } else if (!narrow && m_bottomBar) {
+        m_bottomBar->hide();
         m_bottomBar->deleteLater();
         m_bottomBar = nullptr;
     }

@@ -28,11 +28,15 @@ public:
         connect(m_pill, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
 
-    void setSelected(bool selected) {
+    void setSelected(bool selected, bool animated) {
         setProperty("selected", selected);
         if (selected == m_selected) return;
         m_selected = selected;
         m_pill->stop();
+        if (!animated) {
+            update();
+            return;
+        }
         m_pill->setStartValue(selected ? 0.0 : 1.0);
         m_pill->setEndValue(selected ? 1.0 : 0.0);
         m_pill->start();
@@ -113,12 +117,16 @@ AppBottomNav::AppBottomNav(int currentIndex, std::function<void(int)> onTap, QWi
             if (onTap) onTap(index);
         });
     }
-    setCurrentIndex(currentIndex);
+    select(currentIndex, /*animated=*/false);
 }
 
 void AppBottomNav::setCurrentIndex(int index) {
+    select(index, /*animated=*/true);
+}
+
+void AppBottomNav::select(int index, bool animated) {
     for (QAbstractButton* entry : m_entries)
-        static_cast<NavItem*>(entry)->setSelected(entry->property(kTabIndex).toInt() == index);
+        static_cast<NavItem*>(entry)->setSelected(entry->property(kTabIndex).toInt() == index, animated);
 }
 
 }  // namespace morvane

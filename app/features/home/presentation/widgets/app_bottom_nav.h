@@ -23,6 +23,8 @@ public:
     QList<QAbstractButton*> entries() const { return m_entries; }
 
 private:
+    void select(int index, bool animated);
+
     QList<QAbstractButton*> m_entries;
 };
 

@@ -18,8 +18,9 @@ PlainMoreTile::PlainMoreTile(const MoreItem& item, QWidget* parent) : QWidget(pa
     setObjectName(item.viewKey());
     setAttribute(Qt::WA_StyledBackground, true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("PlainMoreTile { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 14px; }"
-                                 "PlainMoreTile:hover { border-color: #CBD5E1; }"));
+    setStyleSheet(QStringLiteral("#%1 { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 14px; }"
+                                 "#%1:hover { border-color: #CBD5E1; }")
+                      .arg(objectName()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
@@ -73,7 +74,13 @@ MoreTab::~MoreTab() {
 
 void MoreTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (PosLayout::isDesktop(this) != m_builtDesktop) rebuild();
+    if (PosLayout::isDesktop(this) != m_builtDesktop || (m_builtDesktop && columnsFor(width()) != m_columns)) rebuild();
+}
+
+int MoreTab::columnsFor(int width) {
+    // As many columns as keep each cell at most the widest a cell may be.
+    const int usable = std::max(width - 48, kCellMaxWidth);
+    return std::max(1, (usable + kCellMaxWidth) / (kCellMaxWidth + kGap));
 }
 
 void MoreTab::rebuild() {
@@ -101,9 +108,7 @@ void MoreTab::rebuild() {
     if (m_builtDesktop) {
         auto* grid = new QGridLayout;
         grid->setSpacing(kGap);
-        const int usable = std::max(width() - 48, kCellMaxWidth);
-        // As many columns as keep each cell at most the widest a cell may be.
-        const int columns = std::max(1, (usable + kCellMaxWidth) / (kCellMaxWidth + kGap));
+        const int columns = m_columns = columnsFor(width());
         for (int i = 0; i < items.size(); ++i) {
             PlainMoreTile* tile = tileOf(items[i]);
             tile->setFixedHeight(PlainMoreTile::kDeskHeight);

@@ -38,6 +38,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static int columnsFor(int width);
     void rebuild();
 
     MoreMenu m_menu;
@@ -45,6 +46,7 @@ private:
     QVBoxLayout* m_outer;
     QWidget* m_body = nullptr;
     bool m_builtDesktop = false;
+    int m_columns = 0;
 };
 
 }  // namespace morvane

@@ -10,8 +10,9 @@ namespace morvane {
 WebKpi::WebKpi(const QString& icon, const QString& label, const QString& value, std::function<void()> onTap,
                QWidget* parent)
     : QWidget(parent), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("webKpi"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("WebKpi { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 14px; }"));
+    setStyleSheet(QStringLiteral("#webKpi { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 14px; }"));
     if (m_onTap) setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);

@@ -172,7 +172,12 @@ WebPosNav::WebPosNav(WebPosNavSetup setup, QWidget* parent) : QWidget(parent), m
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("#navModules, #navModulesBody { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "#navModules, #navModulesBody { background: transparent; }"
+        "#navModules QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "#navModules QScrollBar::handle:vertical { background: #334155; border-radius: 3px; min-height: 32px; }"
+        "#navModules QScrollBar::add-line:vertical, #navModules QScrollBar::sub-line:vertical { height: 0; }"
+        "#navModules QScrollBar::add-page:vertical, #navModules QScrollBar::sub-page:vertical { background: none; }"));
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("navModulesBody"));
     m_moduleColumn = new QVBoxLayout(body);

@@ -35,8 +35,10 @@ WindowsDesktopShell::WindowsDesktopShell(WindowsDesktopShellSetup setup, QWidget
     auto* centre = new QHBoxLayout(m_content);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->setSpacing(0);
-    m_setup.navigator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    centre->addWidget(m_setup.navigator, 1, Qt::AlignHCenter);
+    // The page takes all the width up to its column's; the two sides share what is left.
+    centre->addStretch(1);
+    centre->addWidget(m_setup.navigator, 1000);
+    centre->addStretch(1);
     row->addWidget(m_content, 1);
     relayout();
 }
