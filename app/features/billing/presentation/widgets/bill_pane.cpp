@@ -9,9 +9,10 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
-#include "core/utils/number_text.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/pages/checkout_rules.h"
 #include "features/billing/presentation/widgets/cart_row.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/billing/presentation/widgets/shortcut_bar.h"
 #include "features/order/domain/bill.h"
 #include "features/product/presentation/bloc/product_bloc.h"
@@ -20,18 +21,6 @@ namespace morvane {
 namespace {
 
 constexpr double kShownAmount = 0.009;  // amounts up to this count as none
-
-QString money(double amount) {
-    return QStringLiteral("₹") + fixedNumberText(amount, 2);
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        if (QLayout* inner = item->layout()) clearLayout(inner);
-        delete item;
-    }
-}
 
 QPushButton* outlined(const QString& name, QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -140,7 +129,7 @@ void BillPane::rebuild() {
 }
 
 void BillPane::rebuildLines() {
-    clearLayout(m_linesColumn);
+    clearLayoutLater(m_linesColumn);
     const BillingState& sale = m_setup.billing.state();
     QWidget* body = m_linesColumn->parentWidget();
     if (sale.cartItems.isEmpty()) {
@@ -165,14 +154,14 @@ void BillPane::rebuildLines() {
 }
 
 void BillPane::rebuildTotals() {
-    clearLayout(m_totals);
+    clearLayoutLater(m_totals);
     const BillingState& sale = m_setup.billing.state();
     const BillTotals totals = m_setup.billing.totals();
     const auto amountRow = [this](const QString& label, double amount, const QString& name) {
         auto* row = new QHBoxLayout;
         auto* caption = new QLabel(label, this);
         caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 13px;"));
-        auto* value = new QLabel(money(amount), this);
+        auto* value = new QLabel(rupees(amount), this);
         value->setObjectName(name);
         value->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 13px;"));
         row->addWidget(caption, 1);
@@ -191,7 +180,7 @@ void BillPane::rebuildTotals() {
     auto* totalRow = new QHBoxLayout;
     auto* caption = new QLabel(t(QStringLiteral("TOTAL")), this);
     caption->setStyleSheet(QStringLiteral("color: #475569; font-size: 12px; font-weight: 700; letter-spacing: 2px;"));
-    auto* total = new QLabel(money(totals.totalBeforeRound + totals.roundOffAmount), this);
+    auto* total = new QLabel(rupees(totals.totalBeforeRound + totals.roundOffAmount), this);
     total->setObjectName(QStringLiteral("terminalTotal"));
     total->setStyleSheet(QStringLiteral("font-size: 26px; font-weight: 800; color: #0F172A;"));
     totalRow->addWidget(caption, 1, Qt::AlignBottom);
@@ -208,7 +197,7 @@ void BillPane::rebuildButtons() {
     const BillTotals totals = m_setup.billing.totals();
     m_charge->setText(editing ? t(QStringLiteral("Save"))
                               : t(QStringLiteral("Charge")) + QStringLiteral("  ") +
-                                    money(totals.totalBeforeRound + totals.roundOffAmount) +
+                                    rupees(totals.totalBeforeRound + totals.roundOffAmount) +
                                     keyTag(keys, PosShortcutAction::charge));
     m_charge->setEnabled(!empty);
     m_clear->setText(t(QStringLiteral("Clear")) + keyTag(keys, PosShortcutAction::clear));

@@ -7,19 +7,15 @@
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
-#include "core/utils/number_text.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/pages/checkout_rules.h"
 
 namespace morvane {
 namespace {
 
 constexpr double kStepTolerance = 0.0001;
 constexpr double kStockTolerance = 0.0000001;
-
-QString money(double amount) {
-    return QStringLiteral("₹") + fixedNumberText(amount, 2);
-}
 
 QToolButton* textButton(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -38,8 +34,8 @@ double CartRow::lineAmount(const CartItem& line) {
 
 QString CartRow::priceLine(const CartItem& line) {
     const double unitPrice = line.priceOverride.value_or(line.product.price);
-    return money(unitPrice) + QStringLiteral(" × ") + Qty::formatWithUnit(line.product.unit, line.quantity) +
-           QStringLiteral("  =  ") + money(lineAmount(line));
+    return rupees(unitPrice) + QStringLiteral(" × ") + Qty::formatWithUnit(line.product.unit, line.quantity) +
+           QStringLiteral("  =  ") + rupees(lineAmount(line));
 }
 
 CartRow::CartRow(const CartItem& line, BillingBloc& billing, bool allowOversell,
@@ -88,7 +84,7 @@ CartRow::CartRow(const CartItem& line, BillingBloc& billing, bool allowOversell,
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
-    auto* amount = new QLabel(money(lineAmount(line)), this);
+    auto* amount = new QLabel(rupees(lineAmount(line)), this);
     amount->setObjectName(QStringLiteral("terminalCartRowAmount"));
     amount->setAlignment(Qt::AlignRight);
     amount->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 14px;"));

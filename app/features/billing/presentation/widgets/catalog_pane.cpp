@@ -14,6 +14,7 @@
 #include "features/billing/domain/counter_availability.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/catalog_grid.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/restaurant/domain/menu_catalog_index.h"
 
@@ -188,10 +189,7 @@ QAbstractButton* CatalogPane::categoryEntry(const QString& label, const QString&
 }
 
 void CatalogPane::rebuildCategories() {
-    while (QLayoutItem* item = m_categoryList->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        delete item;
-    }
+    clearLayoutLater(m_categoryList);
     const auto chooser = [this](QAbstractButton* entry, const QString& category) {
         connect(entry, &QAbstractButton::clicked, this, [this, category] { choose(category); });
     };

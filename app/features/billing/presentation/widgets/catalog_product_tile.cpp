@@ -9,9 +9,9 @@
 #include "core/billing/qty.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/number_text.h"
 #include "core/widgets/product_thumbnail.h"
 #include "core/widgets/stock_badge.h"
+#include "features/billing/presentation/pages/checkout_rules.h"
 
 namespace morvane {
 namespace {
@@ -121,7 +121,7 @@ void CatalogProductTile::paintEvent(QPaintEvent*) {
     painter.setPen(AppFixedColors::color(AppFixedColors::kText));
     const QRect priceBox(inset, height() - inset - priceRow, textWidth, priceRow);
     painter.drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("₹") + fixedNumberText(m_product.price, 2));
+                     rupees(m_product.price));
 
     const StockBadgeLook badge = StockBadge::lookFor(m_product.stock, int(m_product.reorderLevel), QStringLiteral("pcs"));
     QFont badgeFont = font();

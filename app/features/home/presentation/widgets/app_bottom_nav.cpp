@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVariantAnimation>
 
-#include "core/auth/permission_service.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
@@ -92,25 +91,9 @@ AppBottomNav::AppBottomNav(int currentIndex, std::function<void(int)> onTap, QWi
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
 
-    struct Entry {
-        int index;
-        const char* key;
-        const char* label;
-        QString icon;
-        QString selectedIcon;
-    };
-    const Entry all[] = {
-        {kHomeTabHome, "nav_home", "Home", QStringLiteral("⌂"), QStringLiteral("🏠")},
-        {kHomeTabItems, "nav_items", "Items", QStringLiteral("▢"), QStringLiteral("📦")},
-        {kHomeTabReports, "nav_reports", "Reports", QStringLiteral("▥"), QStringLiteral("📊")},
-        {kHomeTabPrinter, "nav_printer", "Printer", QStringLiteral("⎙"), QStringLiteral("🖨")},
-        {kHomeTabMore, "nav_more", "More", QStringLiteral("☰"), QStringLiteral("☰")},
-    };
-    const bool printer = PermissionService::instance().can(AppPermission::printer);
-    for (const Entry& entry : all) {
-        if (entry.index == kHomeTabPrinter && !printer) continue;
-        auto* item = new NavItem(entry.icon, entry.selectedIcon, t(QString::fromLatin1(entry.label)), entry.index, this);
-        item->setObjectName(QString::fromLatin1(entry.key));
+    for (const HomeTabEntry& entry : homeTabEntries()) {
+        auto* item = new NavItem(entry.icon, entry.selectedIcon, t(entry.label), entry.index, this);
+        item->setObjectName(entry.key);
         row->addWidget(item, 1);
         m_entries << item;
         connect(item, &QAbstractButton::clicked, this, [onTap, index = entry.index] {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/auth/permission_service.h"
 #include "features/inventory/presentation/widgets/stock_permissions.h"
 
 namespace morvane {
@@ -37,6 +38,21 @@ std::optional<AppPermission> homeTabPermission(int index) {
     if (index == kHomeTabItems) return AppPermission::items;
     if (index == kHomeTabReports) return AppPermission::reports;
     return std::nullopt;
+}
+
+QList<HomeTabEntry> homeTabEntries() {
+    QList<HomeTabEntry> entries = {
+        {kHomeTabHome, QStringLiteral("nav_home"), QStringLiteral("Home"), QStringLiteral("⌂"), QStringLiteral("🏠")},
+        {kHomeTabItems, QStringLiteral("nav_items"), QStringLiteral("Items"), QStringLiteral("▢"), QStringLiteral("📦")},
+        {kHomeTabReports, QStringLiteral("nav_reports"), QStringLiteral("Reports"), QStringLiteral("▥"),
+         QStringLiteral("📊")},
+        {kHomeTabPrinter, QStringLiteral("nav_printer"), QStringLiteral("Printer"), QStringLiteral("⎙"),
+         QStringLiteral("🖨")},
+        {kHomeTabMore, QStringLiteral("nav_more"), QStringLiteral("More"), QStringLiteral("☰"), QStringLiteral("☰")},
+    };
+    if (!PermissionService::instance().can(AppPermission::printer))
+        entries.removeIf([](const HomeTabEntry& entry) { return entry.index == kHomeTabPrinter; });
+    return entries;
 }
 
 bool mayOpenHomeTab(QWidget* context, int index) {

@@ -2,6 +2,7 @@
 // permission each one needs before it may be chosen.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,19 @@ int homeTabFromSlug(const QString& slug);
 QString homeTabLocation(int index);
 // Items and Reports are guarded; the Printer tab shows its own blocked page instead.
 std::optional<AppPermission> homeTabPermission(int index);
+
+// A tab's entry in the bottom bar and the side navigation: its view key, its English label
+// (shown through t), and its symbol unselected and selected.
+struct HomeTabEntry {
+    int index;
+    QString key;
+    QString label;
+    QString icon;
+    QString selectedIcon;
+};
+
+// Home, Items, Reports, Printer and More; the Printer entry only with the printer permission.
+QList<HomeTabEntry> homeTabEntries();
 
 // Whether the signed-in role may choose the tab; a refusal shows the "Access denied" toast over
 // `context`'s window with the role's denial text.

@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/auth/permission_service.h"
 #include "core/business/business_profile_settings.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
@@ -140,20 +139,10 @@ WebPosNav::WebPosNav(WebPosNavSetup setup, QWidget* parent) : QWidget(parent), m
 
     m_tabs = new QVBoxLayout;
     m_tabs->setSpacing(2);
-    struct Tab {
-        int index;
-        const char* key;
-        const char* label;
-        QString icon;
-    };
-    const Tab tabs[] = {{kHomeTabHome, "nav_home", "Home", QStringLiteral("🏠")},
-                        {kHomeTabItems, "nav_items", "Items", QStringLiteral("📦")},
-                        {kHomeTabReports, "nav_reports", "Reports", QStringLiteral("📊")},
-                        {kHomeTabPrinter, "nav_printer", "Printer", QStringLiteral("🖨")}};
-    const bool printer = PermissionService::instance().can(AppPermission::printer);
-    for (const Tab& tab : tabs) {
-        if (tab.index == kHomeTabPrinter && !printer) continue;
-        QAbstractButton* button = entry(tab.icon, QString::fromLatin1(tab.key), t(QString::fromLatin1(tab.label)), this);
+    // The four tabs: More is the side navigation's module list itself.
+    for (const HomeTabEntry& tab : homeTabEntries()) {
+        if (tab.index == kHomeTabMore) continue;
+        QAbstractButton* button = entry(tab.selectedIcon, tab.key, t(tab.label), this);
         button->setProperty("tabIndex", tab.index);
         connect(button, &QAbstractButton::clicked, this, [this, index = tab.index] {
             if (m_setup.onTab) m_setup.onTab(index);
