@@ -89,7 +89,7 @@ void CatalogGrid::placeTiles() {
                 m_tiles.push_back(tile);
             }
             CatalogProductTile* tile = m_tiles[used++];
-            const Product& product = m_items[at];
+            const Product& product = m_items.at(at);  // at(): a shared list must not copy itself
             const double x = CatalogGridMetrics::kPaddingSide + column * (m.tileWidth + m.gap);
             const double y = CatalogGridMetrics::kPaddingTop + row * rowStep - top;
             tile->setGeometry(int(std::lround(x)), int(std::lround(y)), int(m.tileWidth), int(m.tileHeight));

@@ -94,6 +94,7 @@ void MoreTab::rebuild() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("moreTabContent"));
     auto* column = new QVBoxLayout(content);
@@ -136,6 +137,7 @@ void MoreTab::rebuild() {
     scroll->setWidget(content);
     m_body = scroll;
     m_outer->addWidget(scroll);
+    scroll->show();
 }
 
 }  // namespace morvane

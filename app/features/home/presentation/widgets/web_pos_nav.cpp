@@ -249,6 +249,7 @@ void WebPosNav::rebuildModules() {
         list->addSpacing(8);
     }
     m_moduleColumn->addWidget(m_modules);
+    m_modules->show();
     refreshSelection();
 }
 
