@@ -43,7 +43,10 @@ MoreMenu moreMenu(const HomeRouteServices& s, std::function<bool(const QString&)
 }  // namespace
 
 void addHomeRoutes(RouteTable& routes, HomeRouteServices s) {
+    // Every route but the home page's own, whose page holds this look-up (no module opens "/").
     auto table = std::make_shared<RouteTable>();
+    table->shell = routes.shell;
+    table->topLevel = routes.topLevel;
     const auto routeExists = routeLookup(table);
     AppRouterSlot& router = s.router;
     routes.shell.push_back({
@@ -66,8 +69,6 @@ void addHomeRoutes(RouteTable& routes, HomeRouteServices s) {
         },
         .children = {},
     });
-    table->shell = routes.shell;
-    table->topLevel = routes.topLevel;
 
     routes.buildShell = [s, routeExists, &router](QWidget* navigator) -> QWidget* {
         auto* shell = new WindowsDesktopShell({
