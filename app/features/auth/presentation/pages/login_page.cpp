@@ -37,6 +37,7 @@
 #include "core/widgets/otp_digit_boxes.h"
 #include "core/widgets/otp_verified_burst.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/scrolling_column.h"
 #include "core/window/desktop_fullscreen_button.h"
 #include "features/auth/domain/dial_country.h"
 #include "features/auth/domain/mobile_entry.h"
@@ -95,9 +96,7 @@ LoginPage::LoginPage(SignInServices services, bool passwordMode, QWidget* parent
     areaColumn->addLayout(centred);
     areaColumn->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#loginFormArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(area);

@@ -9,6 +9,7 @@
 
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/otp_digit_boxes.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/auth/presentation/widgets/wa_art.h"
 #include "features/auth/presentation/widgets/wa_brand_header.h"
 #include "features/auth/presentation/widgets/wa_style.h"
@@ -84,9 +85,7 @@ WaOtpPage::WaOtpPage(Actions actions, QWidget* parent)
     scrolled->addWidget(m_error);
     scrolled->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     scroll->setWidget(content);
 
     auto* column = new QVBoxLayout(this);

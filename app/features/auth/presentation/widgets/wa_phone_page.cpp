@@ -11,6 +11,7 @@
 #include "features/auth/presentation/widgets/wa_number_field.h"
 #include "features/auth/presentation/widgets/wa_pill_button.h"
 #include "features/auth/presentation/widgets/wa_style.h"
+#include "core/widgets/scrolling_column.h"
 
 namespace morvane {
 
@@ -39,9 +40,7 @@ WaPhonePage::WaPhonePage(Actions actions, QWidget* parent)
     scrolled->addWidget(m_number);
     scrolled->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     scroll->setWidget(content);
 
     m_send->setObjectName(QStringLiteral("waSend"));

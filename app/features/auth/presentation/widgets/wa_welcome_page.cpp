@@ -11,6 +11,7 @@
 #include "features/auth/presentation/widgets/wa_brand_header.h"
 #include "features/auth/presentation/widgets/wa_pill_button.h"
 #include "features/auth/presentation/widgets/wa_style.h"
+#include "core/widgets/scrolling_column.h"
 
 namespace morvane {
 
@@ -85,9 +86,7 @@ WaWelcomePage::WaWelcomePage(std::function<void()> getStarted, std::function<voi
     scrolled->addWidget(new PageDots(content), 0, Qt::AlignHCenter);
     scrolled->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     scroll->setWidget(content);
 
     auto* start = new WaPillButton(QStringLiteral("Get Started"), std::move(getStarted), true, this);

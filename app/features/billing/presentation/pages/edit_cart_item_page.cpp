@@ -25,6 +25,7 @@
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
@@ -118,9 +119,7 @@ EditCartItemPage::EditCartItemPage(Setup setup, QWidget* host) : QWidget(host), 
             m_setup.billing.add(RemoveProductFromCartEvent{m_setup.lineId});
             close();
         });
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto* scroll = plainScrollArea(nullptr, this);
         auto* form = new QWidget;
         buildEditor(form);
         scroll->setWidget(centredColumn(form, kEditorWidth));

@@ -19,6 +19,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/inventory/presentation/widgets/inventory_desk_grid.h"
@@ -133,9 +134,7 @@ void InventoryHubPage::build() {
     outer->addLayout(barRow);
     connect(history, &QToolButton::clicked, this, [this] { openHistory({}); });
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     auto* body = new QWidget(scroll);
     m_sections = new QVBoxLayout(body);
     m_sections->setContentsMargins(24, 16, 24, 24);

@@ -20,6 +20,7 @@
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/product_thumbnail.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/inventory/presentation/widgets/stock_after_preview.h"
@@ -79,9 +80,7 @@ StockMovementFormPage::StockMovementFormPage(Setup setup, QWidget* parent)
     bar->backButton()->setToolTip(QStringLiteral("Back"));
     outer->addWidget(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     auto* body = new QWidget(scroll);
     body->setMaximumWidth(720);
     auto* column = new QVBoxLayout(body);

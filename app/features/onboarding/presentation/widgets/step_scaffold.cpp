@@ -6,15 +6,14 @@
 
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
+#include "core/widgets/scrolling_column.h"
 
 namespace morvane {
 
 StepScaffold::StepScaffold(const QString& title, const QString& subtitle, QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, this);
     outer->addWidget(scroll);
 
     auto* body = new QWidget;

@@ -18,6 +18,7 @@
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
 #include "features/order/domain/order_repository.h"
 
@@ -64,13 +65,9 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
     m_title = bar->findChild<QLabel*>(QStringLiteral("appBarTitle"));
     outer->addWidget(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(10);
+    const ScrollingColumn body = scrollingColumn(this, kFormWidth, 10);
+    QVBoxLayout* column = body.column;
+    QWidget* content = column->parentWidget();
 
     auto* tabs = new QHBoxLayout;
     auto* group = new QButtonGroup(this);
@@ -159,8 +156,7 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
     });
     column->addWidget(m_refundMode);
     column->addStretch();
-    scroll->setWidget(centredColumn(content, kFormWidth));
-    outer->addWidget(scroll, 1);
+    outer->addWidget(body.scroll, 1);
 
     m_action = new PrimaryButton(QString(), [this] { submit(); }, this);
     m_action->setObjectName(QStringLiteral("bill_return_submit"));

@@ -11,8 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
+#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,10 +20,11 @@
 
 #include "core/csv/csv_codec.h"
 #include "core/media/file_export.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_toast.h"
-#include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/product/data/product_csv.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
@@ -42,8 +43,7 @@ QFrame* card(QWidget* parent, const QString& title, const QString& text) {
     auto* heading = new QLabel(title, box);
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    heading->setFont(bold);
+    heading->setFont(AppFonts::scaled(bold, 1.1));
     column->addWidget(heading);
     auto* body = new QLabel(text, box);
     body->setWordWrap(true);
@@ -75,13 +75,9 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     bar->backButton()->setToolTip(QStringLiteral("Back"));
     outer->addWidget(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(16);
+    const ScrollingColumn body = scrollingColumn(this, kPageWidth, 16);
+    QVBoxLayout* column = body.column;
+    QWidget* content = column->parentWidget();
 
     QFrame* exportCard = card(content, QStringLiteral("Export products"),
                               QStringLiteral("CSV of every item field: prices, GST, HSN, stock, pack size, variants, "
@@ -152,8 +148,7 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     setStyleSheet(QStringLiteral(
         "QFrame#import_export_card { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 12px; }"
         "QFrame#import_export_card QLabel { border: none; }"));
-    scroll->setWidget(centredColumn(content, kPageWidth));
-    outer->addWidget(scroll, 1);
+    outer->addWidget(body.scroll, 1);
 }
 
 ProductImportExportPage::~ProductImportExportPage() = default;
