@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/widgets/ai_one_snap_hint.h"
 #include "features/billing/presentation/widgets/catalog_grid.h"
 #include "features/billing/presentation/widgets/catalog_pane.h"
 #include "features/billing/presentation/widgets/catalog_product_tile.h"
@@ -74,6 +75,11 @@ void DesktopTerminalRig::open(bool withIndex) {
                                calls << "push " + location;
                                onClosed = std::move(closed);
                            }},
+            .menuSnapHint = [this](bool banner) -> QWidget* {
+                return new AiOneSnapHint({.settings = sale.stock().boxes().settings,
+                                          .openMenuScan = [this] { calls << "menu scan"; }},
+                                         banner);
+            },
         },
         &window);
     terminal->resize(window.size());

@@ -134,6 +134,13 @@ void BillPane::rebuildLines() {
     QWidget* body = m_linesColumn->parentWidget();
     if (sale.cartItems.isEmpty()) {
         const bool noProducts = m_setup.products.state().products.empty();
+        // The banner takes no room once it has been closed for good.
+        if (!noProducts && m_setup.menuSnapHint) {
+            if (QWidget* banner = m_setup.menuSnapHint(/*banner=*/true)) {
+                banner->setParent(body);
+                m_linesColumn->addWidget(banner);
+            }
+        }
         auto* hint = new QLabel(noProducts ? t(QStringLiteral("Items from that snap show up on this bill together."))
                                            : t(QStringLiteral("Scan or tap items to start this bill.")),
                                 body);

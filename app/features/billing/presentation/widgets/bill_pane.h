@@ -32,6 +32,7 @@ struct BillPaneSetup {
     std::function<void()> onCheckout;
     std::function<void(const CartItem&)> onEditQty;
     std::function<void(const CartItem&)> onEditNote;
+    std::function<QWidget*(bool banner)> menuSnapHint;  // may be empty
 };
 
 class BillPane final : public QWidget {

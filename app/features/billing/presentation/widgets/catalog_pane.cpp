@@ -113,6 +113,9 @@ CatalogPane::CatalogPane(CatalogPaneSetup setup, QWidget* parent) : QWidget(pare
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setContentsMargins(32, 48, 32, 32);
     emptyColumn->setSpacing(16);
+    if (m_setup.menuSnapHint) {
+        if (QWidget* card = m_setup.menuSnapHint(/*banner=*/false)) emptyColumn->addWidget(card);
+    }
     emptyColumn->addWidget(greyText(t(QStringLiteral("No saved items yet. Add a name and price for this bill only.")), empty));
     auto* addCustom = new PrimaryButton(t(QStringLiteral("Add custom item")), [this] {
         if (m_setup.inputs.onCustomItem) m_setup.inputs.onCustomItem();

@@ -30,6 +30,7 @@ struct CatalogPaneSetup {
     const RecipeSaleLookup& recipes;
     std::function<bool()> tracksStock;
     std::function<bool()> allowOversell;
+    std::function<QWidget*(bool banner)> menuSnapHint;  // may be empty
     bool inStockOnly = false;  // the start's choice
 };
 

@@ -61,6 +61,7 @@ DesktopPosTerminal::DesktopPosTerminal(DesktopPosTerminalInputs inputs, DesktopP
             .recipes = m_services.recipes,
             .tracksStock = m_services.tracksStock,
             .allowOversell = m_services.allowOversell,
+            .menuSnapHint = m_services.menuSnapHint,
             .inStockOnly = m_services.tracksStock && m_services.tracksStock() && m_services.hideOutOfStock &&
                            m_services.hideOutOfStock(),
         },
@@ -84,6 +85,7 @@ DesktopPosTerminal::DesktopPosTerminal(DesktopPosTerminalInputs inputs, DesktopP
             .onCheckout = [this] { goCheckout(); },
             .onEditQty = m_inputs.onEditQty,
             .onEditNote = m_inputs.onEditNote,
+            .menuSnapHint = m_services.menuSnapHint,
         },
         this);
     m_bill->setFixedWidth(kBillPaneNarrow);

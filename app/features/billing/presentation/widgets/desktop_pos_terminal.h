@@ -37,6 +37,8 @@ struct DesktopPosTerminalServices {
     std::function<bool()> hideOutOfStock;  // the business flag
     // Back pops; "Fast billing" and the checkout are pushed over the counter.
     PageNavigation navigation;
+    // The menu-photo invitation, as a card (false) or a banner (true); none without the scan.
+    std::function<QWidget*(bool banner)> menuSnapHint{};
 };
 
 class DesktopPosTerminal final : public QWidget {

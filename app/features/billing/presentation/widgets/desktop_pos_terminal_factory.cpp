@@ -4,6 +4,7 @@
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/service_locator.h"
+#include "core/widgets/ai_one_snap_hint.h"
 #include "core/startup/root_state_holders.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/data/recipe_free_sales.h"
@@ -32,6 +33,13 @@ std::function<QWidget*(DesktopPosTerminalInputs)> desktopPosTerminalFactory(Desk
                     [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).allowOversell(); },
                 .hideOutOfStock = [&profile] { return profile.flags().hideOutOfStock; },
                 .navigation = wiring.navigation,
+                .menuSnapHint = [push = wiring.navigation.push](bool banner) -> QWidget* {
+                    return new AiOneSnapHint({.settings = StowboxDatabase::settingsBox(),
+                                              .openMenuScan = [push] {
+                                                  if (push) push(QStringLiteral("/products/menu-scan"), {}, {});
+                                              }},
+                                             banner);
+                },
             });
     };
 }

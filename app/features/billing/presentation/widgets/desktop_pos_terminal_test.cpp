@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/billing/pos_shortcut_keys.h"
+#include "core/widgets/ai_snap_hint_prefs.h"
 #include "core/window/desktop_fullscreen.h"
 #include "features/billing/presentation/widgets/bill_pane.h"
 #include "features/billing/presentation/widgets/catalog_grid.h"
@@ -235,11 +236,29 @@ TEST(DesktopPosTerminalTest, WithoutTrackedStockAnEmptyItemCanBeSold) {
     EXPECT_EQ(t.sale.state().cartItems.size(), 1);
 }
 
-TEST(DesktopPosTerminalTest, AnEmptyCatalogueOffersACustomItem) {
+TEST(DesktopPosTerminalTest, AnEmptyCatalogueOffersACustomItemAndTheMenuPhoto) {
     Terminal t;
     t.open(/*withIndex=*/false);
     EXPECT_TRUE(t.child(QStringLiteral("terminalEmptyCatalogue"))->isVisible());
     EXPECT_EQ(t.text("terminalBillEmpty"), QStringLiteral("Items from that snap show up on this bill together."));
+    EXPECT_EQ(t.child(QStringLiteral("ai_one_snap_banner")), nullptr) << "the card stands in the catalogue instead";
+    QTest::mouseClick(t.child<QAbstractButton>(QStringLiteral("ai_one_snap_open")), Qt::LeftButton);
+    t.settle();
+    EXPECT_EQ(t.calls, QStringList{"menu scan"});
+}
+
+TEST(DesktopPosTerminalTest, AnEmptyBillOfAStockedShopShowsTheMenuPhotoBannerUntilItIsClosed) {
+    AiSnapHintPrefs::dismissed().setValue(false);  // the process-wide flag, which a scan opened earlier sets
+    Terminal t;
+    t.stock(QStringLiteral("tea"), 10, 50);
+    t.open();
+    auto* banner = t.child(QStringLiteral("ai_one_snap_banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    QTest::mouseClick(banner->findChild<QAbstractButton*>(QStringLiteral("ai_one_snap_close")), Qt::LeftButton);
+    t.settle();
+    EXPECT_FALSE(t.child(QStringLiteral("ai_one_snap_banner"))->isVisible());
+    EXPECT_EQ(t.text("terminalBillEmpty"), QStringLiteral("Scan or tap items to start this bill."));
 }
 
 TEST(DesktopPosTerminalTest, TheLineButtonsStepByTheUnit) {
