@@ -26,6 +26,7 @@
 #include "features/auth/presentation/auth_routes.h"
 #include "core/business/business_profile_settings.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/home/presentation/home_routes.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/order/domain/order_repository.h"
 #include "features/billing/presentation/preview/bill_preview_routes.h"
@@ -189,6 +190,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
+    addHomeRoutes(routes, {.router = slot, .holders = s.holders, .businessProfile = s.services.businessProfile, .fullscreen = s.services.fullscreen});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
     });
