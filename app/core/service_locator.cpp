@@ -7,6 +7,7 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/printing_services.h"
+#include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/data/print_service_sale_printer.h"
@@ -66,7 +67,11 @@ void registerStock(ServiceLocator& locator, AppServices& services) {
                                               .clock = services.clock,
                                               .activityLog = services.activityLog,
                                               .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
-                                              .addNotice = [](const InboxNotice&) {},
+                                              .addNotice =
+                                                  [](const InboxNotice& notice) {
+                                                      NotificationInbox::instance().addPush(notice.title, notice.body,
+                                                                                            notice.id, notice.route);
+                                                  },
                                               .scheduleSync = scheduleSync,
                                               .recipes = recipeFreeSales(),
                                               .recipePoster = recipeFreeSales()});
