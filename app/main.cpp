@@ -21,12 +21,14 @@
 #include "core/printer/relay/print_relay_watcher.h"
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
+#include "core/sound/pos_sound_service.h"
 #include "core/startup/desktop_profile.h"
 #include "core/startup/my_app.h"
 #include "core/startup/rebuild_open_ui.h"
 #include "core/startup/root_state_holders.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/utils/app_version.h"
+#include "features/billing/domain/bill_tile_size.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 
@@ -101,6 +103,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         services.businessProfile.hydrate();
         AppLanguageSettings::hydrate();
         AppColorThemeSettings::hydrate();
+        BillTileSizeSettings::hydrate(StowboxDatabase::settingsBox());
 
         AppVersion::init();
         AuthSession::instance().configure(setup.secureStore, profile);
@@ -110,6 +113,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
 
         app.m_holders = std::make_unique<RootStateHolders>(sl());
         app.m_routerSlot = std::make_unique<AppRouterSlot>();
+        PosSoundService::instance().init();
         ActiveAccountWatcher& accountWatcher = ActiveAccountWatcher::instance();
         AppRouter& router =
             configureAppRouter(*app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup,

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "core/network/http_client.h"
+#include "core/sound/pos_sound_service.h"
 
 namespace morvane::test {
 
@@ -19,13 +20,24 @@ void needApplication() {
 
 namespace {
 
+// Tests hear nothing and touch no audio device; a test that checks a sound sets its own output.
+class SilentSoundOutput final : public SoundOutput {
+public:
+    std::optional<QString> setUp() override { return std::nullopt; }
+    std::optional<QString> play(PosSound) override { return std::nullopt; }
+    void systemClick() override {}
+};
+
 // Fonts, painters and widgets all need the application, and CTest runs every test in a process of
 // its own, so the application is made before any test rather than by whichever test runs first.
 // A call a page left in flight would go on in the network's threads while the process exits, so
 // the network is shut down after the last test.
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
-    void SetUp() override { needApplication(); }
+    void SetUp() override {
+        needApplication();
+        PosSoundService::instance().setOutput(std::make_unique<SilentSoundOutput>());
+    }
     void TearDown() override { HttpClient::shutDownNetwork(); }
 };
 

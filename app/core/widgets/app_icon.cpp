@@ -175,6 +175,19 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
         case AppIconKind::moreVertical:
             for (const double y : {6.0, 12.0, 18.0}) p.drawEllipse(QPointF(12, y), 0.8, 0.8);
             return;
+        case AppIconKind::tilesSmall:
+            for (const double y : {5.0, 12.0, 19.0})
+                for (const double x : {5.0, 12.0, 19.0}) p.drawEllipse(QPointF(x, y), 1.2, 1.2);
+            return;
+        case AppIconKind::tilesMedium:
+            for (const double y : {4.0, 13.0})
+                for (const double x : {4.0, 13.0}) p.drawRoundedRect(QRectF(x, y, 7, 7), 1, 1);
+            return;
+        case AppIconKind::tilesBig:
+            p.drawRoundedRect(QRectF(3.5, 4, 17, 8), 1, 1);
+            p.drawRoundedRect(QRectF(3.5, 14, 7.5, 6), 1, 1);
+            p.drawRoundedRect(QRectF(13, 14, 7.5, 6), 1, 1);
+            return;
     }
 }
 

@@ -44,6 +44,9 @@ enum class AppIconKind {
     barcodeScan,  // a scanner frame over bars
     calendar,
     moreVertical,  // a menu of actions
+    tilesSmall,    // a grid of dots: small catalogue tiles
+    tilesMedium,   // four squares
+    tilesBig,      // one wide tile over two
 };
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).

@@ -1,0 +1,13 @@
+#include "features/billing/domain/counter_availability.h"
+
+#include "features/inventory/domain/recipe_sale_lookup.h"
+#include "features/product/domain/product.h"
+
+namespace morvane {
+
+bool isOutOfStockOnCounter(const Product& product, bool tracksStock, bool allowOversell,
+                           const RecipeSaleLookup& recipes) {
+    return tracksStock && !allowOversell && product.stock <= 0 && !recipes.sellsFromRecipe(product.id);
+}
+
+}  // namespace morvane

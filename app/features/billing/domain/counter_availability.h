@@ -1,0 +1,14 @@
+// Whether a counter may offer an item: every catalogue tile of the counters asks this one rule.
+#pragma once
+
+namespace morvane {
+
+struct Product;
+class RecipeSaleLookup;
+
+// Out of stock only when stock is tracked, overselling is barred, nothing is left and the item is
+// not made from ingredients at the sale (those count as available whatever their own stock).
+bool isOutOfStockOnCounter(const Product& product, bool tracksStock, bool allowOversell,
+                           const RecipeSaleLookup& recipes);
+
+}  // namespace morvane
