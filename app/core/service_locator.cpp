@@ -10,6 +10,7 @@
 #include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
 #include "features/billing/data/held_cart_store.h"
+#include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/data/takeaway_table_bridge.h"
@@ -155,6 +156,10 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
     });
     locator.registerLazySingleton<HeldCartStore>(
         [&services] { return std::make_unique<HeldCartStore>(StowboxDatabase::settingsBox(), services.clock); });
+    locator.registerLazySingleton<FastEntryKeys>([&services] {
+        return std::make_unique<FastEntryKeys>(StowboxDatabase::settingsBox(),
+                                               [&services] { return storageName(services.businessProfile.type()); });
+    });
     // The modifier picker comes with the restaurant screens; until then a product with modifiers
     // is added as it is, at its own price, rather than not at all.
     locator.registerLazySingleton<ProductModifierSheet, UnavailableModifierSheet>(

@@ -26,6 +26,7 @@
 #include "features/auth/presentation/auth_routes.h"
 #include "core/business/business_profile_settings.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/billing/presentation/fast_entry_routes.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/order/domain/order_repository.h"
 #include "features/billing/presentation/preview/bill_preview_routes.h"
@@ -167,6 +168,13 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .clock = s.services.clock,
                                                  .router = slot,
                                                  .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : fastEntryRoutes({.holders = s.holders,
+                                                   .businessProfile = s.services.businessProfile,
+                                                   .syncMeta = s.services.syncMeta,
+                                                   .clock = s.services.clock,
+                                                   .router = slot,
+                                                   .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
                                                      .businessProfile = s.services.businessProfile,
