@@ -30,6 +30,7 @@
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/order/domain/order_repository.h"
 #include "features/billing/presentation/preview/bill_preview_routes.h"
+#include "features/home/presentation/notification_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/order/presentation/order_routes.h"
 #include "features/product/presentation/product_routes.h"
@@ -181,6 +182,12 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                      .clock = s.services.clock,
                                                      .router = slot,
                                                      .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : notificationRoutes({.holders = s.holders,
+                                                      .businessProfile = s.services.businessProfile,
+                                                      .syncMeta = s.services.syncMeta,
+                                                      .clock = s.services.clock,
+                                                      .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
                                                    .businessProfile = s.services.businessProfile,
