@@ -96,6 +96,28 @@ void drawGlyph(QPainter& p, HomeIcon icon) {
             for (qreal y : {13.0, 17.0})
                 for (qreal x : {9.0, 12.0, 15.0}) p.drawLine(QLineF(x, y, x + 0.2, y));
             return;
+        case HomeIcon::receipt:
+            p.drawPolyline(QPolygonF({{5, 21}, {5, 3}, {19, 3}, {19, 21}, {16.5, 19.5}, {14, 21}, {12, 19.5},
+                                      {10, 21}, {7.5, 19.5}, {5, 21}}));
+            p.drawLine(QLineF(8.5, 8, 15.5, 8));
+            p.drawLine(QLineF(8.5, 12, 15.5, 12));
+            p.drawLine(QLineF(8.5, 16, 12.5, 16));
+            return;
+        case HomeIcon::qrCode:
+            for (const QPointF& corner : {QPointF(4, 4), QPointF(14, 4), QPointF(4, 14)}) {
+                p.drawRect(QRectF(corner, QSizeF(6, 6)));
+            }
+            p.drawLine(QLineF(14.5, 14.5, 14.5, 20));
+            p.drawLine(QLineF(17.5, 14.5, 20, 14.5));
+            p.drawLine(QLineF(17.5, 17.5, 20, 20));
+            return;
+        case HomeIcon::pin:
+            p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+            p.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);
+            p.drawLine(QLineF(8, 9, 8, 10.5));
+            p.drawLine(QLineF(16, 9, 16, 10.5));
+            p.drawLine(QLineF(12, 14.5, 12, 16.5));
+            return;
     }
 }
 

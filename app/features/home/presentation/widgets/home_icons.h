@@ -27,6 +27,9 @@ enum class HomeIcon {
     speaker,
     printer,
     calculator,
+    receipt,
+    qrCode,
+    pin,
 };
 
 void paintHomeIcon(QPainter& painter, HomeIcon icon, const QRectF& box, const QColor& color);
