@@ -23,6 +23,7 @@
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/elided_text.h"
 #include "features/billing/domain/fast_entry_input.h"
 #include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -150,6 +151,10 @@ QWidget* FastEntryPage::buildBillColumn() {
     m_suggestionList->setMaximumHeight(kSuggestionsMaxHeight);
     m_suggestionList->setFocusPolicy(Qt::NoFocus);
     m_suggestionList->setVisible(false);
+    // The highlight is a light shade, so the row's own dark text stays readable on it.
+    m_suggestionList->setStyleSheet(QStringLiteral("QListWidget#fast_entry_suggestions::item:selected { background: %1; }"
+                                                   " QListWidget#fast_entry_suggestions { background: %2; }")
+                                        .arg(AppPalette::primarySoft().name(), QColor(AppFixedColors::kSurface).name()));
     connect(m_suggestionList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = m_suggestionList->row(item);
         if (row < 0 || row >= m_suggestions.size()) return;
@@ -194,7 +199,6 @@ QWidget* FastEntryPage::buildBillColumn() {
 
     m_quickLine = new QLabel(column);
     m_quickLine->setObjectName(QStringLiteral("fast_entry_quick"));
-    m_quickLine->setWordWrap(true);
     m_quickLine->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kSecondaryText).name()));
     rows->addWidget(m_quickLine);
     return column;
@@ -347,16 +351,38 @@ QStringList FastEntryPage::legend() const {
 
 void FastEntryPage::refreshSuggestions() {
     m_suggestionList->clear();
+    constexpr int kRowHeight = 52;
     for (int row = 0; row < m_suggestions.size(); ++row) {
         const Product& product = m_suggestions[row];
         QString code = product.shortCode.trimmed();
         if (code.isEmpty()) code = product.barcode.trimmed();
-        QString text = product.saleTitle();
-        if (!code.isEmpty()) text += u'\n' + code;
-        auto* item = new QListWidgetItem(text + QStringLiteral("\t") + suggestionPrice(product.price));
+        auto* item = new QListWidgetItem(m_suggestionList);
         item->setData(Qt::UserRole, product.id);
-        m_suggestionList->addItem(item);
+        item->setSizeHint(QSize(0, kRowHeight));
+        auto* cell = new QWidget(m_suggestionList);
+        cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* line = new QHBoxLayout(cell);
+        line->setContentsMargins(12, 4, 12, 4);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* title = new QLabel(product.saleTitle(), cell);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        texts->addWidget(title);
+        if (!code.isEmpty()) {
+            auto* codeLine = new QLabel(code, cell);
+            codeLine->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kSecondaryText).name()));
+            texts->addWidget(codeLine);
+        }
+        line->addLayout(texts, 1);
+        auto* price = new QLabel(suggestionPrice(product.price), cell);
+        price->setFont(bold);
+        line->addWidget(price);
+        m_suggestionList->setItemWidget(item, cell);
     }
+    m_suggestionList->setFixedHeight(
+        std::min<int>(kSuggestionsMaxHeight, static_cast<int>(m_suggestions.size()) * kRowHeight + 4));
     m_suggestionList->setVisible(!m_suggestions.isEmpty());
     if (!m_suggestions.isEmpty()) m_suggestionList->setCurrentRow(m_highlight);
 }
@@ -366,10 +392,15 @@ void FastEntryPage::refreshQuickItems() {
     for (int i = 0; i < m_quickItems.size(); ++i)
         parts.append(QString::number(i + 1) + u' ' + m_quickItems[i].name);
     m_quickLine->setVisible(!parts.isEmpty());
-    const QString line = parts.join(QStringLiteral("   ·   "));
-    // At most two rows, cut with an ellipsis.
-    const int width = std::max(200, m_quickLine->width());
-    m_quickLine->setText(m_quickLine->fontMetrics().elidedText(line, Qt::ElideRight, width * 2 - 40));
+    m_quickLine->setText(elidedLines(parts.join(QStringLiteral("   ·   ")), m_quickLine->font(),
+                                     std::max(200, m_quickLine->width()), 2)
+                             .join(u'\n'));
+}
+
+void FastEntryPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refreshQuickItems();
+    refreshSale();
 }
 
 QList<Product> FastEntryPage::activeProducts() const {

@@ -66,6 +66,9 @@ public:
     // "₹45" when within 0.001 of a whole rupee, else "₹45.50".
     static QString money(double amount);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Layout.
     QWidget* buildBillColumn();

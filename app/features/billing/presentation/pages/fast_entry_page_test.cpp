@@ -22,6 +22,8 @@
 #include "features/shop/domain/usecases/get_shop_use_case.h"
 #include "features/shop/domain/usecases/update_shop_use_case.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/sale_test_shop.h"
 
@@ -370,6 +372,23 @@ TEST_F(FastEntryPageTest, AKeyChangedInTheEditorShowsInTheLegendAtOnce) {
     EXPECT_EQ(keys.keyFor(FastEntryAction::back), keys::kEscape);
     EXPECT_FALSE(editor->capturing().has_value());
     EXPECT_TRUE(visited.isEmpty());
+}
+
+TEST_F(FastEntryPageTest, ScreensAtBothDesktopSizes) {
+    test::AppThemeScope theme;
+    store("tea", "Masala chai", 12, "101", {}, true);
+    store("rice", "चावल basmati 1 kg", 90, "102", "8901234567890", true);
+    store("dal", "Toor dal 1 kg", 165, "103", {}, true);
+    store("bread", "Bread brown", 45, "104");
+    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    for (const auto& [size, label] : sizes) {
+        sale.bloc().add(ClearCartEvent{});
+        auto page = open();
+        enter(*page, "2*101");
+        enter(*page, "8901234567890");
+        type(*page, "da");
+        test::saveScreenPng(*page, QStringLiteral("home_screens"), QString::fromLatin1(label) + "_fast_entry", size);
+    }
 }
 
 }  // namespace

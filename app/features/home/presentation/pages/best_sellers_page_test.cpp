@@ -9,6 +9,8 @@
 
 #include "features/home/presentation/widgets/best_seller_row.h"
 #include "features/order/presentation/bloc/order_bloc.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/order_test_shop.h"
 #include "tests/support/stock_screen_shop.h"
 
@@ -107,6 +109,21 @@ TEST_F(BestSellersPageTest, OnlyLinesOfNoQuantityShowNoTotalPill) {
     storeBill("b1", {line("a", "A", 0)});
     auto page = open();
     EXPECT_EQ(page->findChild<BestSellersHeader*>()->pillText(), std::nullopt);
+}
+
+TEST_F(BestSellersPageTest, ScreensAtBothDesktopSizes) {
+    test::AppThemeScope theme;
+    Product tea = test::StockTestShop::productOf("p1", 10);
+    tea.name = QStringLiteral("चाय पत्ती 500 g");
+    shop.storeProduct(tea);
+    storeBill("b1", {line("p1", "Tea", 42, 120), line("p2", "Parle-G biscuits 250 g", 30, 25),
+                     line("p3", "Amul butter 100 g", 18, 56), line("p4", "Toor dal 1 kg", 9, 165),
+                     line({}, "Custom gift wrap", 4, 20), line("p5", "Loose sugar", 2.5, 44)});
+    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    for (const auto& [size, label] : sizes) {
+        auto page = open();
+        test::saveScreenPng(*page, QStringLiteral("home_screens"), QString::fromLatin1(label) + "_best_sellers", size);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "features/shop/domain/usecases/get_shop_use_case.h"
 #include "features/shop/domain/usecases/update_shop_use_case.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/order_test_shop.h"
 #include "tests/support/stock_screen_shop.h"
 
@@ -228,6 +230,24 @@ TEST_F(HomeDashboardTest, TheHeaderAndTheVersionLine) {
     EXPECT_EQ(named->shopTitle(), "शर्मा किराना स्टोर");
     find<TappableCard>(*named, "home_new_bill")->tap();
     EXPECT_EQ(shop.visited, QStringList{"push /billing"});
+}
+
+TEST_F(HomeDashboardTest, ScreensAtBothDesktopSizesAndNarrow) {
+    test::AppThemeScope theme;
+    ASSERT_TRUE(shopStore.updateShop({.name = QStringLiteral("शर्मा किराना स्टोर")}).has_value());
+    orderShop.sale("b1", "INV-1", {{.productId = "p1", .name = "Tea", .price = 1250, .quantity = 2}});
+    orderShop.sale("b2", "INV-2", {{.productId = "p2", .name = "Rice", .price = 830, .quantity = 1}});
+    shop.storeProduct(test::StockTestShop::productOf("low", 1));
+    qrOrders.setValue(3);
+    inbox.addPush(QStringLiteral("Hello"), {}, QStringLiteral("push-1"), {});
+    version = QStringLiteral("1.4.2");
+    printerSetup = []() -> QCoro::Task<bool> { co_return true; };
+    const std::pair<QSize, const char*> sizes[] = {
+        {{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}, {{800, 1000}, "800x1000"}};
+    for (const auto& [size, label] : sizes) {
+        auto page = open(size);
+        test::saveScreenPng(*page, QStringLiteral("home_screens"), QString::fromLatin1(label) + "_dashboard", size);
+    }
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ NotificationsPage::NotificationsPage(NotificationsPageServices services, QWidget
     m_menuButton->setAutoRaise(true);
     m_menuButton->setIcon(appIcon(AppIconKind::moreVertical, QColor(AppFixedColors::kText), 22));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setStyleSheet(QStringLiteral("QToolButton#notifications_menu::menu-indicator { image: none; }"));
     m_menu = new QMenu(m_menuButton);
     m_markAllRead = m_menu->addAction(t(QStringLiteral("Mark all as read")));
     m_markAllRead->setData(QStringLiteral("read"));

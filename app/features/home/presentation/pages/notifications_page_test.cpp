@@ -14,6 +14,8 @@
 #include "features/home/presentation/widgets/notice_list_parts.h"
 #include "features/home/presentation/widgets/notice_tile.h"
 #include "features/home/presentation/widgets/push_option_card.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/stock_screen_shop.h"
 #include "tests/support/temp_stowbox.h"
 
@@ -234,6 +236,41 @@ TEST_F(NotificationsPageTest, ThePushSwitchOnlySaysWherePushWorks) {
     EXPECT_EQ(shop.lastToast()->message, "Push notifications work on the Android app.");
     EXPECT_FALSE(card->isOn());
     EXPECT_FALSE(card->toggle()->isChecked());
+}
+
+TEST_F(NotificationsPageTest, ScreensAtBothDesktopSizes) {
+    test::AppThemeScope theme;
+    Product tea = stocked("tea", 0);
+    tea.name = QStringLiteral("चाय पत्ती 250 g");
+    shop.storeProduct(tea);
+    shop.storeProduct(stocked("sugar", 2));
+    syncOk = false;
+    syncError = QStringLiteral("Could not reach the server. Check the internet connection.");
+    // Oldest first, as notices arrive.
+    const auto arrive = [this](const QString& id, const QDateTime& at, const QString& title, const QString& body,
+                               const QString& route) {
+        shop.stock.clock.setNowMs(at.toMSecsSinceEpoch());
+        inbox.addPush(title, body, id, route);
+    };
+    arrive("push-3", QDateTime(QDate(2026, 2, 20), QTime(10, 0)), "Backup saved", "Your shop data was backed up.", "/");
+    arrive("push-2", QDateTime(QDate(2026, 3, 11), QTime(10, 0)), "Price list updated",
+           "12 item prices were changed from the back office, including चाय पत्ती 250 g.", "/products");
+    arrive("stock-1", QDateTime(QDate(2026, 3, 14), QTime(23, 0)), "Out of stock", "Amul butter 100 g is out of stock",
+           "/products/low-stock");
+    arrive("qr-order-12", QDateTime(QDate(2026, 3, 15), QTime(8, 40)), "New QR order", "Table 4 · 3 items · ₹540",
+           "/settings/qr-orders");
+    shop.stock.clock.setNowMs(QDateTime(QDate(2026, 3, 15), QTime(9, 0)).toMSecsSinceEpoch());
+    inbox.markRead(QStringLiteral("push-3"));
+    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    for (const auto& [size, label] : sizes) {
+        auto page = open();
+        test::saveScreenPng(*page, QStringLiteral("home_screens"), QString::fromLatin1(label) + "_notifications", size);
+    }
+    inbox.clearAll();
+    syncOk = true;
+    tracks = false;
+    auto empty = open();
+    test::saveScreenPng(*empty, QStringLiteral("home_screens"), QStringLiteral("1440x900_notifications_empty"));
 }
 
 }  // namespace

@@ -25,18 +25,11 @@ constexpr QRgb kWarmBorder = 0xFFF5CB7A;
 constexpr int kThumb = 44;
 constexpr int kBubble = 20;
 
-// The rank in its medal bubble over the picture's top-left corner.
-class RankedThumbnail final : public QWidget {
+// The rank in its medal bubble.
+class RankBubble final : public QWidget {
 public:
-    RankedThumbnail(const std::optional<QString>& path, int rank, QColor medal, QWidget* parent)
-        : QWidget(parent), m_rank(rank), m_medal(medal) {
-        setFixedSize(kThumb + 6, kThumb + 6);
-        auto* thumb = new ProductThumbnail(path.value_or(QString()),
-                                           {.side = kThumb, .cornerRadius = 10, .placeholder = AppIconKind::parcel,
-                                            .listCopyEnough = true},
-                                           this);
-        thumb->move(6, 6);
-        thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
+    RankBubble(int rank, QColor medal, QWidget* parent) : QWidget(parent), m_rank(rank), m_medal(medal) {
+        setFixedSize(kBubble + 2, kBubble + 2);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -55,11 +48,26 @@ protected:
         painter.drawText(QRectF(1, 1, kBubble, kBubble), Qt::AlignCenter, QString::number(m_rank));
     }
 
-
 private:
     int m_rank;
     QColor m_medal;
 };
+
+// The picture with the rank's bubble over its top-left corner.
+QWidget* rankedThumbnail(const std::optional<QString>& path, int rank, QColor medal, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setFixedSize(kThumb + 6, kThumb + 6);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* thumb = new ProductThumbnail(path.value_or(QString()),
+                                       {.side = kThumb, .cornerRadius = 10, .placeholder = AppIconKind::parcel,
+                                        .listCopyEnough = true},
+                                       box);
+    thumb->move(6, 6);
+    auto* bubble = new RankBubble(rank, medal, box);
+    bubble->move(0, 0);
+    bubble->raise();
+    return box;
+}
 
 QString soldOf(double quantity) {
     return Qty::format(quantity) + u' ' + t(QStringLiteral("sold"));
@@ -75,7 +83,7 @@ BestSellerRow::BestSellerRow(BestSellerRowData data, std::function<void()> onTap
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 16, 10);
     row->setSpacing(12);
-    auto* picture = new RankedThumbnail(m_data.imagePath, m_data.rank, m_data.medalColor, this);
+    QWidget* picture = rankedThumbnail(m_data.imagePath, m_data.rank, m_data.medalColor, this);
     row->addWidget(picture);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
@@ -96,6 +104,8 @@ BestSellerRow::BestSellerRow(BestSellerRowData data, std::function<void()> onTap
     auto* revenue = new QLabel(revenueText(), this);
     revenue->setObjectName(QStringLiteral("best_seller_revenue"));
     revenue->setFont(bold);
+    revenue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    revenue->setMinimumWidth(96);  // bars of every row end at one edge
     revenue->setStyleSheet(QStringLiteral("color: %1;")
                                .arg(m_data.isTop ? QColor(kAmber).name() : QColor(AppFixedColors::kText).name()));
     row->addWidget(revenue);
