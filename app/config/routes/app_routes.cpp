@@ -163,20 +163,14 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     routes.shell = shopRoutes({.holders = s.holders,
                                .businessProfile = s.services.businessProfile,
                                .navigation = navigationThrough(slot)});
-    for (RouteDefinition& route : billingRoutes({.holders = s.holders,
-                                                 .businessProfile = s.services.businessProfile,
-                                                 .syncMeta = s.services.syncMeta,
-                                                 .clock = s.services.clock,
-                                                 .router = slot,
-                                                 .navigation = navigationThrough(slot)}))
-        routes.shell.push_back(std::move(route));
-    for (RouteDefinition& route : fastEntryRoutes({.holders = s.holders,
-                                                   .businessProfile = s.services.businessProfile,
-                                                   .syncMeta = s.services.syncMeta,
-                                                   .clock = s.services.clock,
-                                                   .router = slot,
-                                                   .navigation = navigationThrough(slot)}))
-        routes.shell.push_back(std::move(route));
+    const BillingRouteServices billing{.holders = s.holders,
+                                       .businessProfile = s.services.businessProfile,
+                                       .syncMeta = s.services.syncMeta,
+                                       .clock = s.services.clock,
+                                       .router = slot,
+                                       .navigation = navigationThrough(slot)};
+    for (RouteDefinition& route : billingRoutes(billing)) routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : fastEntryRoutes(billing)) routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
                                                      .businessProfile = s.services.businessProfile,
                                                      .clock = s.services.clock,

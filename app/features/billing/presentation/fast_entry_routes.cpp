@@ -27,7 +27,7 @@ QCoro::Task<bool> addThroughCounter(QWidget* screen, Product product, PosCartAdd
     co_return co_await sl().get<CounterAddFlow>().addProductToPosCart(screen, std::move(product), options);
 }
 
-QWidget* fastEntryPage(const FastEntryRouteServices& s, const QString& path) {
+QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
     AppRouterSlot& router = s.router;
     BusinessProfileSettings& profile = s.businessProfile;
     const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
@@ -53,7 +53,7 @@ QWidget* fastEntryPage(const FastEntryRouteServices& s, const QString& path) {
 
 }  // namespace
 
-std::vector<RouteDefinition> fastEntryRoutes(FastEntryRouteServices services) {
+std::vector<RouteDefinition> fastEntryRoutes(BillingRouteServices services) {
     return {{
         .path = QStringLiteral("/billing/fast"),
         .build = [services](const RouteState& state) -> QWidget* { return fastEntryPage(services, state.path); },

@@ -20,6 +20,7 @@
 #include "features/product/domain/product.h"
 #include "features/restaurant/domain/menu_catalog_index.h"
 
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -96,6 +97,9 @@ private:
     void removeSelected();
     void openTables();
     QCoro::Task<> sendKot();
+    // The dialog's result once it closes, with the keys and the focus back on the page; none
+    // when the page went away meanwhile. The dialog is deleted afterwards.
+    QCoro::Task<std::optional<int>> answerOf(QPointer<QDialog> dialog);
     QCoro::Task<> askCustomer();
     QCoro::Task<> askDiscount();
     QCoro::Task<> holdOrResume();

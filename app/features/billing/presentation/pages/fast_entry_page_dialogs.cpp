@@ -46,16 +46,20 @@ QDialogButtonBox* buttons(QDialog* dialog, const QString& cancel, const QString&
     return box;
 }
 
-// The dialog's result once it closes; rejected when it went away meanwhile. Deleted afterwards.
-QCoro::Task<int> answerOf(QPointer<QDialog> dialog) {
+}  // namespace
+
+QCoro::Task<std::optional<int>> FastEntryPage::answerOf(QPointer<QDialog> dialog) {
+    const QPointer<FastEntryPage> self(this);
+    ++m_dialogs;
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog) co_return QDialog::Rejected;
-    const int result = dialog->result();
+    if (!self) co_return std::nullopt;
+    --m_dialogs;
+    const int result = dialog ? dialog->result() : int(QDialog::Rejected);
+    if (dialog) dialog->deleteLater();
+    m_entry->setFocus();
     co_return result;
 }
-
-}  // namespace
 
 QCoro::Task<> FastEntryPage::askCustomer() {
     const BillingState& sale = m_services.billing.state();
@@ -71,17 +75,11 @@ QCoro::Task<> FastEntryPage::askCustomer() {
     form->addRow(buttons(dialog, QStringLiteral("Cancel"), QStringLiteral("Save")));
     connect(name, &QLineEdit::returnPressed, dialog, &QDialog::accept);
     name->setFocus();
-    const QPointer<FastEntryPage> self(this);
-    ++m_dialogs;
-    const int answer = co_await answerOf(dialog);
-    if (!self) co_return;
-    --m_dialogs;
+    const std::optional<int> answer = co_await answerOf(dialog);
     if (answer == QDialog::Accepted) {
         const QString typed = name->text().trimmed();
         m_services.billing.add(SetCustomerEvent{typed.isEmpty() ? kWalkInCustomer : typed, mobile->text().trimmed()});
     }
-    if (dialog) dialog->deleteLater();
-    m_entry->setFocus();
 }
 
 QCoro::Task<> FastEntryPage::askDiscount() {
@@ -94,18 +92,12 @@ QCoro::Task<> FastEntryPage::askDiscount() {
     column->addWidget(buttons(dialog, QStringLiteral("Cancel"), QStringLiteral("Apply")));
     connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
     field->setFocus();
-    const QPointer<FastEntryPage> self(this);
-    ++m_dialogs;
-    const int answer = co_await answerOf(dialog);
-    if (!self) co_return;
-    --m_dialogs;
+    const std::optional<int> answer = co_await answerOf(dialog);
     if (answer == QDialog::Accepted) {
         // No number reads as 0: an empty field takes the discount off.
         const double percent = std::clamp(parsePlainDecimal(field->text().trimmed(), moneyEntry()).value_or(0.0), 0.0, 100.0);
         m_services.billing.add(SetDiscountEvent{DiscountType::percent, percent});
     }
-    if (dialog) dialog->deleteLater();
-    m_entry->setFocus();
 }
 
 QCoro::Task<> FastEntryPage::resumeHeld() {
@@ -130,14 +122,10 @@ QCoro::Task<> FastEntryPage::resumeHeld() {
         column->addWidget(list);
         connect(list, &QListWidget::itemActivated, dialog, &QDialog::accept);
         connect(list, &QListWidget::itemClicked, dialog, &QDialog::accept);
-        const QPointer<FastEntryPage> self(this);
-        ++m_dialogs;
-        const int answer = co_await answerOf(dialog);
-        if (!self) co_return;
-        --m_dialogs;
-        const int row = dialog ? list->currentRow() : -1;
-        if (dialog) dialog->deleteLater();
-        m_entry->setFocus();
+        // The row is read as the dialog finishes, before it goes.
+        int row = -1;
+        connect(dialog, &QDialog::finished, list, [list, &row] { row = list->currentRow(); });
+        const std::optional<int> answer = co_await answerOf(dialog);
         if (answer != QDialog::Accepted || row < 0 || row >= newestFirst.size()) co_return;
         picked = newestFirst[row];
     }

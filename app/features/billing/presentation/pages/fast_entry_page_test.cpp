@@ -4,7 +4,9 @@
 #include "features/billing/presentation/pages/fast_entry_page.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -347,6 +349,41 @@ TEST_F(FastEntryPageTest, HoldParksTheCartAndTheSameKeyOnAnEmptyCartResumesIt) {
     sale.bloc().add(ClearCartEvent{});
     press(*page, Qt::Key_F5);
     EXPECT_EQ(toast(), "Nothing is held.");
+}
+
+TEST_F(FastEntryPageTest, TheCustomerAndDiscountDialogsSetTheSaleAndHoldThePageKeysMeanwhile) {
+    store("tea", "Tea", 100, "101");
+    dining = true;
+    auto page = open();
+    enter(*page, "101");
+    press(*page, Qt::Key_F3);
+    auto* dialog = page->findChild<QDialog*>("fastEntryCustomer");
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(page->entry(), Qt::Key_F6);  // the page's keys rest under a dialog
+    EXPECT_EQ(toast(), "");
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("fastEntryCustomerName"), "  Asha Rao ");
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("fastEntryCustomerMobile"), "98765 43210");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("fastEntryCustomerConfirm"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(sale.state().customerName, "Asha Rao");
+    EXPECT_EQ(sale.state().customerMobile, "98765 43210");
+
+    struct Case {
+        const char* typed;
+        double percent;
+    };
+    for (const Case& c : {Case{"12.5", 12.5}, Case{"150", 100}, Case{"", 0}, Case{"abc", 0}}) {
+        SCOPED_TRACE(c.typed);
+        press(*page, Qt::Key_F4);
+        auto* discount = page->findChild<QDialog*>("fastEntryDiscount");
+        ASSERT_NE(discount, nullptr);
+        QTest::keyClicks(discount->findChild<QLineEdit*>("fastEntryDiscountValue"), c.typed);
+        QTest::mouseClick(discount->findChild<QPushButton*>("fastEntryDiscountConfirm"), Qt::LeftButton);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(sale.state().discountType, DiscountType::percent);
+        EXPECT_EQ(sale.state().discountValue, c.percent);
+    }
 }
 
 TEST_F(FastEntryPageTest, TheHeaderShowsANewSaleAndNoTable) {
