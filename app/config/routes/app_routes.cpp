@@ -191,6 +191,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
 
     for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : productRoutes({.holders = s.holders,
+                                                 .businessProfile = s.services.businessProfile,
                                                  .files = DesktopFileExport::instance(),
                                                  .clock = s.services.clock,
                                                  .navigation = navigationThrough(slot)}))

@@ -144,10 +144,24 @@ std::vector<TextCall> textCalls(const std::string& s) {
             if (word != "t" || member || j >= s.size() || s[j] != '(') continue;
             ++j;
             skipBlanks(s, j);
+            // The text as a plain literal or wrapped in QStringLiteral(...).
+            const bool wrapped = s.compare(j, 14, "QStringLiteral") == 0;
+            if (wrapped) {
+                j += 14;
+                skipBlanks(s, j);
+                if (j >= s.size() || s[j] != '(') continue;
+                ++j;
+                skipBlanks(s, j);
+            }
             if (j >= s.size() || s[j] != '"') continue;
             std::string text;
             while (j < s.size() && s[j] == '"') {
                 readLiteral(s, j, text);
+                skipBlanks(s, j);
+            }
+            if (wrapped) {
+                if (j >= s.size() || s[j] != ')') continue;
+                ++j;
                 skipBlanks(s, j);
             }
             if (j < s.size() && (s[j] == ',' || s[j] == ')')) {
@@ -191,6 +205,8 @@ TEST(DictionaryCoverageTest, TheScannerFindsLiteralLookupsAndNothingElse) {
         t("Joined " "literals");
         t(R"(raw)"); t(prefix + "Built at run time"); t("Built" + suffix);
         int x = 1'000; t("After a digit separator");
+        t(QStringLiteral("Wrapped"), {{"n", "1"}}); t( QStringLiteral ( "Wrapped " "and joined" ) );
+        t(QStringLiteral("Wrapped") + suffix);
     )src";
     std::vector<QString> texts;
     for (const TextCall& call : textCalls(source)) texts.push_back(call.text);
@@ -203,7 +219,9 @@ TEST(DictionaryCoverageTest, TheScannerFindsLiteralLookupsAndNothingElse) {
                                            "After a quote character",
                                            "After wide quote characters",
                                            "Joined literals",
-                                           "After a digit separator"};
+                                           "After a digit separator",
+                                           "Wrapped",
+                                           "Wrapped and joined"};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(textCalls("\n\n  t(\"Third line\");").front().line, 3);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,13 @@ public:
     // a larger picture comes back as a shrunk JPEG copy at `quality`. None when the user
     // cancels, the source is unavailable or the chosen file is no picture.
     virtual std::optional<QString> pickImage(ImageSource source, int maxSide, int quality) = 0;
+    // Up to `maxCount` pictures from the gallery at once, each prepared as pickImage prepares one;
+    // empty when the user cancels. A picker that can take one picture only gives that one.
+    virtual QStringList pickImages(int maxCount, int maxSide, int quality) {
+        if (maxCount < 1) return {};
+        const std::optional<QString> one = pickImage(ImageSource::gallery, maxSide, quality);
+        return one ? QStringList{*one} : QStringList{};
+    }
 };
 
 // Makes the picker of one screen, with the screen as the parent of whatever the picker shows.

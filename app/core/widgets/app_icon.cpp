@@ -188,6 +188,14 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             p.drawRoundedRect(QRectF(3.5, 14, 7.5, 6), 1, 1);
             p.drawRoundedRect(QRectF(13, 14, 7.5, 6), 1, 1);
             return;
+        case AppIconKind::sparkle:
+            p.drawPolygon(QPolygonF({{10, 3}, {12, 9}, {18, 11}, {12, 13}, {10, 19}, {8, 13}, {2, 11}, {8, 9}}));
+            strokeLines(p, {{18.5, 3, 18.5, 7}, {16.5, 5, 20.5, 5}});
+            return;
+        case AppIconKind::menuBook:
+            p.drawRoundedRect(QRectF(5, 3.5, 14, 17), 1.5, 1.5);
+            strokeLines(p, {{8.5, 8, 15.5, 8}, {8.5, 11.5, 15.5, 11.5}, {8.5, 15, 13, 15}});
+            return;
     }
 }
 

@@ -47,6 +47,8 @@ enum class AppIconKind {
     tilesSmall,    // a grid of dots: small catalogue tiles
     tilesMedium,   // four squares
     tilesBig,      // one wide tile over two
+    sparkle,       // work done by AI
+    menuBook,      // a menu card without its photo
 };
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).

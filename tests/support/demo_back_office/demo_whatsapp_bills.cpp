@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "tests/support/demo_back_office/demo_form_parts.h"
 #include "tests/support/demo_back_office/demo_json_file.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 
@@ -21,48 +22,10 @@ namespace {
 constexpr qsizetype kLogLimit = 200;
 constexpr qsizetype kPictureLimit = 6 * 1024 * 1024;
 
-struct FormPart {
-    QByteArray body;
-    bool isFile = false;
-};
-
-// The parts of a multipart/form-data body by name; empty when the body is not one.
-QHash<QString, FormPart> formParts(const RecordedRequest& request) {
-    const QByteArray type = request.header("Content-Type").value_or(QByteArray());
-    const qsizetype at = type.indexOf("boundary=");
-    if (!type.startsWith("multipart/form-data") || at < 0) return {};
-    QByteArray given = type.mid(at + 9).trimmed();
-    if (given.size() >= 2 && given.startsWith('"') && given.endsWith('"')) given = given.mid(1, given.size() - 2);
-    const QByteArray boundary = "--" + given;
-    QHash<QString, FormPart> parts;
-    static const QRegularExpression kName(QStringLiteral("name=\"([^\"]*)\""));
-    qsizetype start = request.body.indexOf(boundary);
-    while (start >= 0) {
-        start += boundary.size();
-        if (request.body.mid(start, 2) == "--") break;
-        const qsizetype next = request.body.indexOf("\r\n" + boundary, start);
-        if (next < 0) break;
-        const QByteArray part = request.body.mid(start + 2, next - start - 2);
-        const qsizetype headEnd = part.indexOf("\r\n\r\n");
-        if (headEnd >= 0) {
-            const QString head = QString::fromUtf8(part.left(headEnd));
-            const QRegularExpressionMatch name = kName.match(head);
-            if (name.hasMatch())
-                parts.insert(name.captured(1), {part.mid(headEnd + 4), head.contains(QStringLiteral("filename="))});
-        }
-        start = next + 2;
-    }
-    return parts;
-}
-
 ScriptedReply refused(const char* error) {
     return ScriptedReply::json(400, {{"ok", false}, {"error", error}});
 }
 
-QString text(const QHash<QString, FormPart>& parts, const char* name) {
-    const auto found = parts.constFind(QString::fromLatin1(name));
-    return found == parts.constEnd() || found->isFile ? QString() : QString::fromUtf8(found->body).trimmed();
-}
 
 }  // namespace
 
@@ -88,9 +51,9 @@ ScriptedReply DemoWhatsAppBills::post(const RecordedRequest& request) {
     const QHash<QString, FormPart> parts = formParts(request);
     static const QRegularExpression kPhone(QStringLiteral("^[0-9]{10}$"));
     static const QRegularExpression kAmount(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
-    const QString phone = text(parts, "phone");
-    const QString invoice = text(parts, "invoice_no");
-    const QString amount = text(parts, "amount");
+    const QString phone = formText(parts, "phone");
+    const QString invoice = formText(parts, "invoice_no");
+    const QString amount = formText(parts, "amount");
     if (!kPhone.match(phone).hasMatch()) return refused("The WhatsApp number must have 10 digits.");
     if (invoice.isEmpty()) return refused("The bill has no invoice number.");
     if (!kAmount.match(amount).hasMatch()) return refused("The bill amount is not readable.");
@@ -102,8 +65,8 @@ ScriptedReply DemoWhatsAppBills::post(const RecordedRequest& request) {
     Json& sent = m_state["sent"];
     sent.push_back({{"account", account->id},
                     {"phone", phone.toStdString()},
-                    {"customer_name", text(parts, "customer_name").toStdString()},
-                    {"shop_name", text(parts, "shop_name").toStdString()},
+                    {"customer_name", formText(parts, "customer_name").toStdString()},
+                    {"shop_name", formText(parts, "shop_name").toStdString()},
                     {"invoice_no", invoice.toStdString()},
                     {"amount", amount.toStdString()},
                     {"image_bytes", image->body.size()}});

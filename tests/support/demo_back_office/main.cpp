@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
+#include "tests/support/demo_back_office/demo_menu_scan.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_sync.h"
@@ -60,12 +61,14 @@ int main(int argc, char** argv) {
         morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, say);
         morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
+        morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
         invoiceNumbers.serveOn(server);
         sync.serveOn(server);
         printRelay.serveOn(server);
         whatsAppBills.serveOn(server);
+        menuScan.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
             "A stand-in for the shop's back-office server, for trying the program on this computer."));

@@ -8,9 +8,19 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
+
 #include "core/media/bitmap_downsample.h"
 
 namespace morvane {
+
+namespace {
+
+QString imageFilter() {
+    return QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.bmp *.gif)");
+}
+
+}  // namespace
 
 DesktopImagePicker::DesktopImagePicker(QWidget* parent, FileChooser chooser)
     : m_parent(parent), m_chooser(std::move(chooser)) {}
@@ -20,8 +30,7 @@ ImagePickerFactory DesktopImagePicker::factory() {
 }
 
 QString DesktopImagePicker::chooseWithDialog() const {
-    return QFileDialog::getOpenFileName(m_parent, {}, {},
-                                        QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.bmp *.gif)"));
+    return QFileDialog::getOpenFileName(m_parent, {}, {}, imageFilter());
 }
 
 std::optional<QString> DesktopImagePicker::pickImage(ImageSource source, int maxSide, int quality) {
@@ -31,7 +40,23 @@ std::optional<QString> DesktopImagePicker::pickImage(ImageSource source, int max
     }
     const QString chosen = m_chooser ? m_chooser() : chooseWithDialog();
     if (chosen.isEmpty()) return std::nullopt;
+    return prepared(chosen, maxSide, quality);
+}
 
+QStringList DesktopImagePicker::pickImages(int maxCount, int maxSide, int quality) {
+    QStringList chosen;
+    if (m_chooser) {
+        if (const QString one = m_chooser(); !one.isEmpty()) chosen.append(one);
+    } else {
+        chosen = QFileDialog::getOpenFileNames(m_parent, {}, {}, imageFilter());
+    }
+    QStringList pictures;
+    for (const QString& file : chosen.mid(0, std::max(0, maxCount)))
+        if (const std::optional<QString> picture = prepared(file, maxSide, quality)) pictures.append(*picture);
+    return pictures;
+}
+
+std::optional<QString> DesktopImagePicker::prepared(const QString& chosen, int maxSide, int quality) {
     QImageReader reader(chosen);
     reader.setAutoTransform(true);
     const QSize size = reader.size();

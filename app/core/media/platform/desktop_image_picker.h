@@ -25,9 +25,13 @@ public:
 
     // The desktop has no camera to pick from: the camera source gives none.
     std::optional<QString> pickImage(ImageSource source, int maxSide, int quality) override;
+    // In tests the chooser stands for a dialog in which one file was chosen.
+    QStringList pickImages(int maxCount, int maxSide, int quality) override;
 
 private:
     QString chooseWithDialog() const;
+    // The chosen file as it is when small enough, else a shrunk JPEG copy; none for no picture.
+    std::optional<QString> prepared(const QString& chosen, int maxSide, int quality);
 
     QWidget* m_parent;
     FileChooser m_chooser;

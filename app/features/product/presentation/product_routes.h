@@ -1,4 +1,4 @@
-// The catalogue's import and export screen as the route "/products/import-export".
+// The catalogue's screens under "/products": import and export, and the menu photo scan.
 #pragma once
 
 #include <QString>
@@ -10,12 +10,14 @@
 
 namespace morvane {
 
+class BusinessProfileSettings;
 class Clock;
 class FileExport;
 class RootStateHolders;
 
 struct ProductRouteServices {
     RootStateHolders& holders;  // all outlive the routes
+    BusinessProfileSettings& businessProfile;
     FileExport& files;
     const Clock& clock;
     PageNavigation navigation;

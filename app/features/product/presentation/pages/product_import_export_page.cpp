@@ -18,6 +18,7 @@
 
 #include <stdexcept>
 
+#include "core/theme/app_fonts.h"
 #include "core/csv/csv_codec.h"
 #include "core/media/file_export.h"
 #include "core/utils/clock.h"
@@ -42,8 +43,7 @@ QFrame* card(QWidget* parent, const QString& title, const QString& text) {
     auto* heading = new QLabel(title, box);
     QFont bold = heading->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.1);
-    heading->setFont(bold);
+    heading->setFont(AppFonts::scaled(bold, 1.1));
     column->addWidget(heading);
     auto* body = new QLabel(text, box);
     body->setWordWrap(true);

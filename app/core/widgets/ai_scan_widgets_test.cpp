@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/sync/setting_reads.h"
+#include "core/widgets/add_items_with_ai_button.h"
+#include "core/widgets/ai_one_snap_hint.h"
+#include "core/widgets/ai_scan_overlay.h"
+#include "core/widgets/ai_snap_hint_prefs.h"
+#include "tests/support/temp_stowbox.h"
+
+namespace morvane {
+namespace {
+
+TEST(AiScanOverlayTest, PageValuesStayWithinTheScan) {
+    struct Case {
+        int index;
+        int count;
+        const char* badge;
+        const char* pages;
+    };
+    const Case cases[] = {
+        {1, 0, "01", "1 page selected"},
+        {5, 3, "03", "3 pages selected"},
+        {0, 2, "01", "2 pages selected"},
+        {10, 12, "10", "12 pages selected"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AiScanOverlay::pageBadge(c.index, c.count), QLatin1String(c.badge)) << c.index << "/" << c.count;
+        EXPECT_EQ(AiScanOverlay::pagesLine(c.count), QLatin1String(c.pages)) << c.count;
+    }
+}
+
+TEST(AiScanOverlayTest, OnceDoneItSaysReadyAndClearAllDoesNothing) {
+    QWidget host;
+    host.resize(800, 900);
+    int cancels = 0;
+    QString typed;
+    AiScanOverlay overlay(&host, QStringLiteral("prices only"), [&](const QString& text) { typed = text; });
+    overlay.setState({.cancel = [&] { ++cancels; }, .status = QStringLiteral("  Page 1 of 2.  ")});
+    EXPECT_EQ(overlay.bannerText(), QStringLiteral("Morvane AI is parsing your menu items..."));
+    EXPECT_EQ(overlay.announcedText(), QStringLiteral("Page 1 of 2."));
+    auto* clearAll = overlay.findChild<QPushButton*>(QStringLiteral("ai_clear_all"));
+    clearAll->click();
+    EXPECT_EQ(cancels, 1);
+
+    overlay.setState({.done = true, .status = QStringLiteral("Page 2 of 2.")});
+    EXPECT_EQ(overlay.bannerText(), QStringLiteral("Items ready"));
+    EXPECT_EQ(overlay.announcedText(), QStringLiteral("Page 2 of 2."));  // still heard
+    clearAll->click();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(overlay.geometry(), host.rect());  // covers its screen
+}
+
+TEST(AiOneSnapHintTest, ClosingTheBannerHidesEveryBannerForGoodAndOpeningTheScanRetiresIt) {
+    test::TempStowbox store;
+    stowbox::Box<stowbox::Value> settings = store.box("settings");
+    int opened = 0;
+    QWidget screen;
+    auto* banner = new AiOneSnapHint({settings, [&] { ++opened; }}, true, &screen);
+    auto* other = new AiOneSnapHint({settings, [&] { ++opened; }}, true, &screen);
+    auto* card = new AiOneSnapHint({settings, [&] { ++opened; }}, false, &screen);
+    screen.show();
+    EXPECT_TRUE(banner->isVisible());
+
+    QTest::mouseClick(banner, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_TRUE(card->isVisible());  // the card form stays
+    EXPECT_EQ(settingBool(settings.get(AiSnapHintPrefs::kKey)), std::optional<bool>(true));
+
+    card->findChild<AddItemsWithAIButton*>()->click();
+    EXPECT_EQ(opened, 2);
+}
+
+TEST(AddItemsWithAIButtonTest, ATapRunsItsActionAndTheDefaultLabelShows) {
+    int taps = 0;
+    AddItemsWithAIButton button([&] { ++taps; }, {}, true);
+    EXPECT_EQ(button.text(), QStringLiteral("Add Item with AI"));
+    EXPECT_EQ(button.sizeHint().height(), 44);
+    button.click();
+    EXPECT_EQ(taps, 1);
+    AddItemsWithAIButton silent({});
+    silent.click();  // no action: nothing happens
+    EXPECT_GE(silent.sizeHint().height(), 52);
+}
+
+}  // namespace
+}  // namespace morvane
