@@ -4,24 +4,28 @@
 
 namespace morvane {
 
+namespace {
+
+// The bill's local calendar date. A local time holds its date as it stands, so this is read
+// without a time-zone conversion for the bills the store gives; another spec is converted.
+QDate localDateOf(const QDateTime& at) {
+    return at.timeSpec() == Qt::LocalTime ? at.date() : at.toLocalTime().date();
+}
+
+}  // namespace
+
 SalesWindow SalesWindow::of(const QList<Bill>& bills, const QDateTime& now) {
-    // The calendar fields compared as ranges of instants: one pass without a date conversion
-    // per bill.
-    const QDate today = now.date();
-    const QDate firstOfMonth(today.year(), today.month(), 1);
-    const std::int64_t dayStart = today.startOfDay().toMSecsSinceEpoch();
-    const std::int64_t dayEnd = today.addDays(1).startOfDay().toMSecsSinceEpoch();
-    const std::int64_t monthStart = firstOfMonth.startOfDay().toMSecsSinceEpoch();
-    const std::int64_t monthEnd = firstOfMonth.addMonths(1).startOfDay().toMSecsSinceEpoch();
+    const QDate today = localDateOf(now);
     SalesWindow window;
     for (const Bill& bill : bills) {
         if (bill.isVoided) continue;
-        const std::int64_t at = bill.createdAt.toMSecsSinceEpoch();
-        if (at >= dayStart && at < dayEnd) {
+        const QDate day = localDateOf(bill.createdAt);
+        if (day.year() != today.year() || day.month() != today.month()) continue;
+        window.monthSales += bill.total;
+        if (day.day() == today.day()) {
             window.todayBillCount += 1;
             window.todaySales += bill.total;
         }
-        if (at >= monthStart && at < monthEnd) window.monthSales += bill.total;
     }
     return window;
 }

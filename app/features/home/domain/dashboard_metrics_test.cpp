@@ -39,6 +39,7 @@ TEST(DashboardMetrics, EachBillCountsInTheWindowsOfItsCalendarFields) {
     const Case cases[] = {
         {"earlier today", QDateTime(QDate(2026, 3, 15), QTime(0, 0)), false, 100, 100, 1},
         {"later today, after now", QDateTime(QDate(2026, 3, 15), QTime(23, 59, 59)), false, 100, 100, 1},
+        {"today, held in UTC", QDateTime(QDate(2026, 3, 15), QTime(0, 30)).toUTC(), false, 100, 100, 1},
         {"yesterday 23:59", QDateTime(QDate(2026, 3, 14), QTime(23, 59)), false, 0, 100, 0},
         {"last month", QDateTime(QDate(2026, 2, 28), QTime(12, 0)), false, 0, 0, 0},
         {"same date a year before", QDateTime(QDate(2025, 3, 15), QTime(9, 0)), false, 0, 0, 0},
