@@ -9,6 +9,7 @@
 #include "core/printer/printing_services.h"
 #include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
+#include "core/whatsapp/whatsapp_bill_sender.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/data/print_service_sale_printer.h"
@@ -156,6 +157,16 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
     });
     locator.registerLazySingleton<HeldCartStore>(
         [&services] { return std::make_unique<HeldCartStore>(StowboxDatabase::settingsBox(), services.clock); });
+    // One sender for every screen, so a bill that one screen claimed for its automatic send in the
+    // last 20 seconds is not sent again by another.
+    locator.registerLazySingleton<WhatsAppBillSender>([&services] {
+        return std::make_unique<WhatsAppBillSender>(
+            WhatsAppBillSender::Dependencies{.http = HttpClient(),
+                                             .token = [] { return AuthSession::instance().token(); },
+                                             .profile = services.businessProfile,
+                                             .clock = services.clock,
+                                             .imageFolder = WhatsAppBillSender::defaultImageFolder()});
+    });
     locator.registerLazySingleton<FastEntryKeys>([&services] {
         return std::make_unique<FastEntryKeys>(StowboxDatabase::settingsBox(),
                                                [&services] { return storageName(services.businessProfile.type()); });

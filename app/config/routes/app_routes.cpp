@@ -27,6 +27,7 @@
 #include "core/business/business_profile_settings.h"
 #include "features/billing/presentation/billing_routes.h"
 #include "features/billing/presentation/fast_entry_routes.h"
+#include "features/home/presentation/home_dashboard_maker.h"
 #include "features/home/presentation/home_routes.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/order/domain/order_repository.h"
@@ -169,6 +170,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                        .syncMeta = s.services.syncMeta,
                                        .clock = s.services.clock,
                                        .router = slot,
+                                       .fullscreen = s.services.fullscreen,
                                        .navigation = navigationThrough(slot),
                                        .pullPhase = &s.services.syncStores.phase};
     for (RouteDefinition& route : billingRoutes(billing)) routes.shell.push_back(std::move(route));
@@ -199,7 +201,16 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
-    addHomeRoutes(routes, {.router = slot, .holders = s.holders, .businessProfile = s.services.businessProfile, .fullscreen = s.services.fullscreen});
+    addHomeRoutes(routes, {.router = slot,
+                           .holders = s.holders,
+                           .businessProfile = s.services.businessProfile,
+                           .fullscreen = s.services.fullscreen,
+                           .homeDashboard = homeDashboardMaker({.holders = s.holders,
+                                                                .businessProfile = s.services.businessProfile,
+                                                                .syncMeta = s.services.syncMeta,
+                                                                .pullPhase = s.services.syncStores.phase,
+                                                                .clock = s.services.clock,
+                                                                .navigation = navigationThrough(slot)})});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
     });

@@ -2,7 +2,6 @@
 
 #include "config/routes/app_router_slot.h"
 #include "config/routes/bill_preview_navigation.h"
-#include "core/auth/auth_session.h"
 #include "core/camera/qt_barcode_camera.h"
 #include "core/camera/vibrator.h"
 #include "core/whatsapp/auto_send_saved_bill.h"
@@ -28,6 +27,7 @@
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_page.h"
+#include "features/billing/presentation/widgets/desktop_pos_terminal_factory.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/inventory/data/stock_trust.h"
@@ -92,7 +92,6 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
                 return PrintAfterSaveSettings(StowboxDatabase::settingsBox()).enabled() &&
                        (PrintRelayApi().sendsToCounterPrinter() || sl().get<PrintingServices>().printer().hasSavedPrinter());
             },
-        // Sending bills on WhatsApp is not in this build yet.
         .autoWhatsApp = [] { return WhatsAppBillSettings(StowboxDatabase::settingsBox()).enabled(); },
         .reloadAfterSale =
             [&holders] {
@@ -122,22 +121,12 @@ CounterSwitches counterSwitches(BusinessProfileSettings& profile) {
             .clothing = profile.type() == BusinessType::clothing};
 }
 
-// One WhatsApp sender for the counter screens, so that a bill claimed by one is not sent by the other.
-WhatsAppBillSender& counterWhatsApp(const BillingRouteServices& s) {
-    static WhatsAppBillSender sender({.http = HttpClient(),
-                                      .token = [] { return AuthSession::instance().token(); },
-                                      .profile = s.businessProfile,
-                                      .clock = s.clock,
-                                      .imageFolder = WhatsAppBillSender::defaultImageFolder()});
-    return sender;
-}
-
 CounterServices counterServices(const BillingRouteServices& s) {
     RootStateHolders& holders = s.holders;
     BusinessProfileSettings& profile = s.businessProfile;
     const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
                                                     s.syncMeta, s.clock);
-    WhatsAppBillSender& whatsApp = counterWhatsApp(s);
+    WhatsAppBillSender& whatsApp = sl().get<WhatsAppBillSender>();
     return {
         .billing = sl().get<BillingBloc>(),
         .products = holders.productBloc(),
@@ -170,8 +159,8 @@ CounterServices counterServices(const BillingRouteServices& s) {
                                               }},
                                          banner, parent);
             },
-        // No desktop terminal in this build yet: a wide window shows the catalogue counter too.
-        .desktopTerminal = {},
+        .desktopTerminal = desktopPosTerminalFactory(
+            {.holders = holders, .businessProfile = profile, .fullscreen = s.fullscreen, .navigation = s.navigation}),
         .navigation = s.navigation,
     };
 }

@@ -10,6 +10,7 @@ namespace morvane {
 
 class AppRouterSlot;
 class BusinessProfileSettings;
+class DesktopFullscreen;
 class RootStateHolders;
 class SyncMeta;
 class SyncPullPhase;
@@ -21,6 +22,7 @@ struct BillingRouteServices {
     SyncMeta& syncMeta;
     const Clock& clock;
     AppRouterSlot& router;
+    DesktopFullscreen& fullscreen;
     PageNavigation navigation;
     const SyncPullPhase* pullPhase = nullptr;  // the sync pull's section, for the counter's placeholders
 };

@@ -82,7 +82,7 @@ TEST(CatalogGridMetricsTest, ColumnsAndTileSizesFollowTheWidthAndTheTileSize) {
     struct Case {
         double width;
         BillTileSize size;
-        CatalogGridMetrics expected;
+        CounterGridMetrics expected;
     };
     const Case cases[] = {
         {700, BillTileSize::medium, {3, 8, 220, 188}},
@@ -92,7 +92,7 @@ TEST(CatalogGridMetricsTest, ColumnsAndTileSizesFollowTheWidthAndTheTileSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        const CatalogGridMetrics m = CounterCatalogGrid::metricsFor(c.width, c.size);
+        const CounterGridMetrics m = CounterCatalogGrid::metricsFor(c.width, c.size);
         EXPECT_EQ(m.columns, c.expected.columns);
         EXPECT_DOUBLE_EQ(m.spacing, c.expected.spacing);
         EXPECT_DOUBLE_EQ(m.tileWidth, c.expected.tileWidth);

@@ -18,10 +18,10 @@ constexpr ColumnBand kBands[] = {{1000, 4, 6, 8}, {720, 3, 4, 6}, {0, 2, 3, 4}};
 
 }  // namespace
 
-CatalogGridMetrics CounterCatalogGrid::metricsFor(double width, BillTileSize size) {
+CounterGridMetrics CounterCatalogGrid::metricsFor(double width, BillTileSize size) {
     const ColumnBand& band = *std::find_if(std::begin(kBands), std::end(kBands),
                                            [width](const ColumnBand& b) { return width >= b.fromWidth; });
-    CatalogGridMetrics m;
+    CounterGridMetrics m;
     m.columns = size == BillTileSize::big ? band.big : size == BillTileSize::small ? band.small : band.medium;
     m.spacing = size == BillTileSize::small ? 6 : 8;
     m.tileWidth = std::max(0.0, (width - 2 * kSidePadding - (m.columns - 1) * m.spacing) / m.columns);
@@ -43,7 +43,7 @@ CounterCatalogGrid::CounterCatalogGrid(TileMaker makeTile, QWidget* parent)
     setWidget(m_canvas);
 }
 
-CatalogGridMetrics CounterCatalogGrid::metrics() const {
+CounterGridMetrics CounterCatalogGrid::metrics() const {
     return metricsFor(viewport()->width(), m_size);
 }
 
@@ -80,7 +80,7 @@ void CounterCatalogGrid::scrollContentsBy(int dx, int dy) {
 void CounterCatalogGrid::relayout() {
     dropTiles();
     m_laidOutWidth = viewport()->width();
-    const CatalogGridMetrics m = metrics();
+    const CounterGridMetrics m = metrics();
     const int rows = static_cast<int>((m_products.size() + m.columns - 1) / m.columns);
     const double height = kTopPadding + kBottomPadding + rows * m.tileHeight + std::max(0, rows - 1) * m.spacing;
     m_canvas->resize(viewport()->width(), static_cast<int>(std::ceil(height)));
@@ -102,7 +102,7 @@ void CounterCatalogGrid::dropTiles() {
 
 void CounterCatalogGrid::fillView() {
     if (m_products.isEmpty()) return;
-    const CatalogGridMetrics m = metrics();
+    const CounterGridMetrics m = metrics();
     const double rowStep = m.tileHeight + m.spacing;
     const int top = verticalScrollBar()->value();
     // A row beyond each edge is made too, so a short scroll shows no gap.

@@ -14,12 +14,12 @@
 
 namespace morvane {
 
-struct CatalogGridMetrics {
+struct CounterGridMetrics {
     int columns = 1;
     double spacing = 8;
     double tileWidth = 0;
     double tileHeight = 0;
-    bool operator==(const CatalogGridMetrics&) const = default;
+    bool operator==(const CounterGridMetrics&) const = default;
 };
 
 class CounterCatalogGrid final : public QScrollArea {
@@ -31,7 +31,7 @@ public:
     static constexpr int kBottomPadding = 16;
 
     // Pure: the layout of tiles across `availableWidth` logical px.
-    static CatalogGridMetrics metricsFor(double availableWidth, BillTileSize size);
+    static CounterGridMetrics metricsFor(double availableWidth, BillTileSize size);
 
     // Makes the tile of one product at the tile width, owned by `parent`.
     using TileMaker = std::function<QWidget*(const Product& product, double tileWidth, QWidget* parent)>;
@@ -45,7 +45,7 @@ public:
     void refreshTiles();
 
     const QList<Product>& products() const { return m_products; }
-    CatalogGridMetrics metrics() const;
+    CounterGridMetrics metrics() const;
     // The tiles made now, by product index; for tests.
     QList<QWidget*> tilesInView() const { return m_tiles.values(); }
 
