@@ -43,7 +43,7 @@ public:
     explicit CatalogPane(CatalogPaneSetup setup, QWidget* parent = nullptr);
     ~CatalogPane() override;
 
-    const CatalogChoice& choice() const { return m_choice; }
+    const TerminalCatalogChoice& choice() const { return m_choice; }
     CatalogGrid* grid() const { return m_grid; }
     // Refreshes what is shown from the query, the catalogue and the filters.
     void refresh();
@@ -55,7 +55,7 @@ private:
     void followCart();
 
     CatalogPaneSetup m_setup;
-    CatalogChoice m_choice;
+    TerminalCatalogChoice m_choice;
     QWidget* m_categories;
     QWidget* m_categoryDivider;
     QVBoxLayout* m_categoryList;

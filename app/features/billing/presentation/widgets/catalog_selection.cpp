@@ -9,7 +9,7 @@
 namespace morvane {
 namespace {
 
-QList<Product> unfiltered(const CatalogChoice& choice, const MenuCatalogIndex* index,
+QList<Product> unfiltered(const TerminalCatalogChoice& choice, const MenuCatalogIndex* index,
                           const std::vector<Product>& products) {
     if (!choice.query.isEmpty()) {
         if (index) return index->search(choice.query, CatalogSelection::kSearchLimit);
@@ -39,7 +39,7 @@ QList<Product> unfiltered(const CatalogChoice& choice, const MenuCatalogIndex* i
 
 }  // namespace
 
-QList<Product> CatalogSelection::products(const CatalogChoice& choice, const MenuCatalogIndex* index,
+QList<Product> CatalogSelection::products(const TerminalCatalogChoice& choice, const MenuCatalogIndex* index,
                                           const std::vector<Product>& products, const RecipeSaleLookup& recipes) {
     QList<Product> shown = unfiltered(choice, index, products);
     if (choice.inStockOnly) {

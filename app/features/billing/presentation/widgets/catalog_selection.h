@@ -18,7 +18,7 @@ class RecipeSaleLookup;
 inline const QString kCatalogAll = QStringLiteral("all");
 inline const QString kCatalogFavourites = QStringLiteral("fav");
 
-struct CatalogChoice {
+struct TerminalCatalogChoice {
     QString query;                   // lower-cased and trimmed; empty: no search
     QString category = kCatalogAll;  // "all", "fav" or a category name
     bool inStockOnly = false;
@@ -28,7 +28,7 @@ struct CatalogSelection {
     static constexpr int kSearchLimit = 240;
 
     // The index's answers when there is one, else the product list's own; the source's order.
-    static QList<Product> products(const CatalogChoice& choice, const MenuCatalogIndex* index,
+    static QList<Product> products(const TerminalCatalogChoice& choice, const MenuCatalogIndex* index,
                                    const std::vector<Product>& products, const RecipeSaleLookup& recipes);
     // No product at all, in the index when there is one, else in the list.
     static bool catalogueEmpty(const MenuCatalogIndex* index, const std::vector<Product>& products);

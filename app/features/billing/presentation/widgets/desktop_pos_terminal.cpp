@@ -98,6 +98,9 @@ DesktopPosTerminal::DesktopPosTerminal(DesktopPosTerminalInputs inputs, DesktopP
 
 DesktopPosTerminal::~DesktopPosTerminal() {
     HardwareKeyboard::instance().removeHandler(m_keyHandler);
+    // The panes read this terminal's inputs as they go, so they go first.
+    delete m_catalog;
+    delete m_bill;
     // The field is the counter page's: it outlives the terminal for the narrow layout.
     if (m_search && m_search->parent() && isAncestorOf(m_search)) {
         m_search->hide();
