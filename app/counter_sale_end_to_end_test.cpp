@@ -1,0 +1,257 @@
+// A cashier's first sale, driven through the whole program as a person drives it: the program
+// starts on a shop folder with a catalogue, the cashier signs in against the stand-in server,
+// builds a bill from a scan, the fast-entry line and a tile, changes a quantity and checks out
+// with cash and UPI. The bill is then saved once, stock has left the shelf, the change is queued
+// for sync and its receipt composes.
+#include "main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/data/stowbox_database.h"
+#include "core/printer/receipt/receipt_composer.h"
+#include "core/service_locator.h"
+#include "core/widgets/primary_button.h"
+#include "core/window/window_channel.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/order/data/bill_model.h"
+#include "features/product/data/product_model.h"
+#include "features/shop/data/shop_model.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/stowbox_impl.h"
+#include "tests/support/fake_back_office.h"
+#include "tests/support/memory_secure_store.h"
+#include "tests/support/widget_application.h"
+#include "tools/escpos_viewer/esc_pos_stream.h"
+
+namespace morvane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class NoFullScreen final : public WindowChannel {
+public:
+    bool setFullScreen(bool) override { return false; }
+    bool isFullScreen() const override { return false; }
+};
+
+template <class W>
+W* shownChild(QWidget& root, const QString& name = {}) {
+    W* found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (W* widget : root.findChildren<W*>(name))
+                if (widget->isVisible()) {
+                    found = widget;
+                    return true;
+                }
+            return false;
+        },
+        20'000);
+    return shown ? found : nullptr;
+}
+
+Product product(QString id, QString name, QString barcode, QString shortCode, double price) {
+    Product item;
+    item.id = std::move(id);
+    item.name = std::move(name);
+    item.barcode = std::move(barcode);
+    item.shortCode = std::move(shortCode);
+    item.price = price;
+    item.stock = 10;
+    item.category = QStringLiteral("Grocery");
+    return item;
+}
+
+class CounterSaleEndToEnd : public ::testing::Test {
+protected:
+    CounterSaleEndToEnd() {
+        test::needApplication();
+        server.becomeBackOffice();
+        const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
+        server.on("POST", "/api/login",
+                  test::ScriptedReply::json(200, {{"ok", true},
+                                                  {"token", "tok-e2e"},
+                                                  {"user", owner},
+                                                  {"shop", {{"name", "Ganesh Stores"}}},
+                                                  {"business_profile", {{"type", "grocery"}}}}));
+        server.on("GET", "/api/status", test::ScriptedReply::json(200, {{"ok", true}, {"user", owner}}));
+        server.on("GET", "/api/sync_pull", test::ScriptedReply::json(200, {{"ok", true}}));
+        server.on("POST", "/api/sync_push", test::ScriptedReply::json(200, {{"ok", true}}));
+        server.on("GET", "/api/print_relay", test::ScriptedReply::json(200, {{"ok", true}, {"jobs", Json::array()}}));
+        server.on("POST", "/api/invoice_number", [this](const test::RecordedRequest& request) {
+            if (request.json().value("action", std::string()) != "next")
+                return test::ScriptedReply::json(200, {{"ok", true}});
+            return test::ScriptedReply::json(200, {{"ok", true}, {"bill_no", "INV/26-27/" + std::to_string(++m_billNumbers)}});
+        });
+        window.resize(1440, 900);
+    }
+
+    // A shop folder this device has set up before, with three items in its catalogue; then the
+    // program started on it, as a cashier finds it in the morning.
+    void startOnAShopWithACatalogue() {
+        {
+            stowbox::StowboxImpl earlierRun;
+            StowboxDatabase::init({earlierRun, home.path(), store, {}});
+            StowboxDatabase::settingsBox().put("initial_setup_done_u12", stowbox::Value(true));
+            // The shop counts its stock.
+            StowboxDatabase::settingsBox().put("stock_tracking_choice_v1", stowbox::Value(true));
+            StowboxDatabase::settingsBox().put("stock_tracking_enabled_v1", stowbox::Value(true));
+            // The same owner signed in here before, so the sign-in keeps the shop's records.
+            StowboxDatabase::settingsBox().put("stowbox_owner_user_id", stowbox::Value(std::int64_t{12}));
+            for (const Product& item : catalogue)
+                StowboxDatabase::productBox().put(item.id.toStdString(),
+                                                  std::make_shared<ProductModel>(ProductModel::fromEntity(item)));
+        }
+        ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+        window.show();
+    }
+
+    static double cartQty(const QString& productId) {
+        double qty = 0;
+        for (const CartItem& line : sl().get<BillingBloc>().state().cartItems)
+            if (line.product.id == productId) qty += line.quantity;
+        return qty;
+    }
+
+    static double storedStock(const QString& productId) {
+        const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(productId.toStdString());
+        return stored ? stored->stock : -1;
+    }
+
+    void signIn() {
+        QWidget& root = window;
+        QPushButton* existingShop = shownChild<QPushButton>(root, QStringLiteral("waSignIn"));
+        ASSERT_NE(existingShop, nullptr) << "no welcome page";
+        existingShop->click();
+        QLineEdit* username = shownChild<QLineEdit>(root, QStringLiteral("loginUsername"));
+        ASSERT_NE(username, nullptr) << "no sign-in page";
+        QTest::keyClicks(username, QStringLiteral("owner"));
+        QTest::keyClicks(shownChild<QLineEdit>(root, QStringLiteral("loginPassword")), QStringLiteral("secret"));
+        PrimaryButton* submit = shownChild<PrimaryButton>(root, QStringLiteral("loginSubmit"));
+        ASSERT_NE(submit, nullptr);
+        submit->button()->click();
+    }
+
+    const QList<Product> catalogue{
+        product(QStringLiteral("p-salt"), QStringLiteral("Tata Salt 1 kg"), QStringLiteral("8901058000017"),
+                QStringLiteral("11"), 28),
+        product(QStringLiteral("p-atta"), QStringLiteral("Aashirvaad Atta 5 kg"), QStringLiteral("8901725000013"),
+                QStringLiteral("101"), 245),
+        product(QStringLiteral("p-tea"), QStringLiteral("चाय पत्ती 250 g"), QStringLiteral("8901030000019"),
+                QStringLiteral("12"), 120),
+    };
+    test::FakeBackOffice server;
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    NoFullScreen channel;
+    RunningApp app;  // outlives the window, whose screens stand on it
+    QMainWindow window;
+
+private:
+    int m_billNumbers = 0;
+};
+
+TEST_F(CounterSaleEndToEnd, ACashiersFirstSaleIsSavedOnceWithItsStockSyncAndReceipt) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QWidget& root = window;
+
+    // The home screen, then a new bill: on this wide window the counter is the desktop terminal.
+    QPushButton* newBill = shownChild<QPushButton>(root, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    newBill->click();
+    QLineEdit* search = shownChild<QLineEdit>(root, QStringLiteral("home_search"));
+    ASSERT_NE(search, nullptr) << "no counter";
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("desktopPosTerminal")), nullptr);
+
+    // A barcode scanner types the code at once and ends it with Enter.
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("8901058000017"));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cartQty(QStringLiteral("p-salt")) == 1; }, 10'000)) << "the scan added nothing";
+
+    // Two packs of atta by the fast-entry line, then back to the counter.
+    shownChild<QPushButton>(root, QStringLiteral("terminalFastBilling"))->click();
+    QLineEdit* entry = shownChild<QLineEdit>(root, QStringLiteral("fast_entry_line"));
+    ASSERT_NE(entry, nullptr) << "no fast-entry page";
+    QTest::keyClicks(entry, QStringLiteral("2*101"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cartQty(QStringLiteral("p-atta")) == 2; }, 10'000));
+    QTest::mouseClick(shownChild<QWidget>(root, QStringLiteral("fast_entry_back")), Qt::LeftButton);
+
+    // The tea by its tile, and one more salt on its line.
+    QWidget* teaTile = shownChild<QWidget>(root, QStringLiteral("terminal_product_p-tea"));
+    ASSERT_NE(teaTile, nullptr) << "no tile back on the counter";
+    QTest::mouseClick(teaTile, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cartQty(QStringLiteral("p-tea")) == 1; }, 10'000));
+    QString saltLine;
+    for (const CartItem& line : sl().get<BillingBloc>().state().cartItems)
+        if (line.product.id == QStringLiteral("p-salt")) saltLine = line.lineId;
+    QWidget* saltRow = shownChild<QWidget>(root, QStringLiteral("terminalCartRow_") + saltLine);
+    ASSERT_NE(saltRow, nullptr);
+    saltRow->findChild<QAbstractButton*>(QStringLiteral("terminalCartRowPlus"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cartQty(QStringLiteral("p-salt")) == 2; }, 10'000));
+
+    // Charge: 2 × 28 + 2 × 245 + 120 = 666, paid 500 in cash and 166 by UPI.
+    shownChild<QPushButton>(root, QStringLiteral("terminalCharge"))->click();
+    QWidget* split = shownChild<QWidget>(root, QStringLiteral("checkout_split_pay"));
+    ASSERT_NE(split, nullptr) << "no checkout";
+    QTest::mouseClick(split, Qt::LeftButton);
+    QLineEdit* cash = shownChild<QLineEdit>(root, QStringLiteral("checkout_split_cash"));
+    ASSERT_NE(cash, nullptr);
+    EXPECT_EQ(cash->text(), QStringLiteral("666.00"));
+    cash->selectAll();
+    QTest::keyClicks(cash, QStringLiteral("500"));
+    QLineEdit* upi = shownChild<QLineEdit>(root, QStringLiteral("checkout_split_upi"));
+    upi->selectAll();
+    QTest::keyClicks(upi, QStringLiteral("166"));
+    shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"))->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StowboxDatabase::billBox().length() == 1; }, 20'000)) << "no bill saved";
+
+    // Saved once, with its lines and tender.
+    const std::vector<std::shared_ptr<BillModel>> bills = StowboxDatabase::billBox().values();
+    ASSERT_EQ(bills.size(), 1u);
+    const Bill bill = bills.front()->toEntity();
+    EXPECT_EQ(bill.items.size(), 3);
+    EXPECT_DOUBLE_EQ(bill.total, 666);
+    EXPECT_DOUBLE_EQ(bill.cashAmount, 500);
+    EXPECT_DOUBLE_EQ(bill.upiAmount, 166);
+    EXPECT_EQ(bill.paymentMethod, PaymentMethod::split);
+    EXPECT_EQ(bill.billNo, QStringLiteral("INV/26-27/1"));  // the back office's number
+
+    // The stock has left the shelf, once.
+    EXPECT_DOUBLE_EQ(storedStock(QStringLiteral("p-salt")), 8);
+    EXPECT_DOUBLE_EQ(storedStock(QStringLiteral("p-atta")), 8);
+    EXPECT_DOUBLE_EQ(storedStock(QStringLiteral("p-tea")), 9);
+
+    // The bill waits in the sync queue with its stamp.
+    EXPECT_TRUE(StowboxDatabase::syncQueueBox().containsKey(("bill|" + bill.id).toStdString()));
+    EXPECT_TRUE(StowboxDatabase::settingsBox().get(("sync_updated_bill_" + bill.id).toStdString()).has_value());
+
+    // And its receipt composes, with its number, every line and the tenders.
+    const QStringList receipt =
+        tools::EscPosStream::decode(ReceiptComposer(PrinterPaperSize::mm80).compose(bill, Shop{.name = "Ganesh Stores"}, {}))
+            .textLines();
+    const auto printed = [&receipt](const QString& text) {
+        return std::any_of(receipt.begin(), receipt.end(), [&](const QString& line) { return line.contains(text); });
+    };
+    EXPECT_TRUE(printed(QStringLiteral("Bill: INV/26-27/1")));
+    EXPECT_TRUE(printed(QStringLiteral("Tata Salt 1 kg")));
+    EXPECT_TRUE(printed(QStringLiteral("Aashirvaad Atta 5 kg")));
+    EXPECT_TRUE(printed(QStringLiteral("Paid: Cash 500.00 + UPI 166.00")));
+}
+
+}  // namespace
+}  // namespace morvane
