@@ -2,7 +2,7 @@
 // the engine makes it cost, and the stock writer over it for a shop without recipes.
 #pragma once
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -33,12 +33,14 @@ inline QString benchFolder() {
     return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
 }
 
-// The one application of the benchmark process, for what runs on an event loop.
+// The one application of the benchmark process, for what runs on an event loop; a widget one,
+// on the screenless platform unless another is asked for, since screens are measured too.
 inline QCoreApplication& application() {
     static int argc = 1;
     static char name[] = "app_bench";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
     return app;
 }
 

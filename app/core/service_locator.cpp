@@ -7,8 +7,11 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/printing_services.h"
+#include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
+#include "core/whatsapp/whatsapp_bill_sender.h"
 #include "features/billing/data/held_cart_store.h"
+#include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/data/takeaway_table_bridge.h"
@@ -66,7 +69,11 @@ void registerStock(ServiceLocator& locator, AppServices& services) {
                                               .clock = services.clock,
                                               .activityLog = services.activityLog,
                                               .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
-                                              .addNotice = [](const InboxNotice&) {},
+                                              .addNotice =
+                                                  [](const InboxNotice& notice) {
+                                                      NotificationInbox::instance().addPush(notice.title, notice.body,
+                                                                                            notice.id, notice.route);
+                                                  },
                                               .scheduleSync = scheduleSync,
                                               .recipes = recipeFreeSales(),
                                               .recipePoster = recipeFreeSales()});
@@ -150,6 +157,20 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
     });
     locator.registerLazySingleton<HeldCartStore>(
         [&services] { return std::make_unique<HeldCartStore>(StowboxDatabase::settingsBox(), services.clock); });
+    // One sender for every screen, so a bill that one screen claimed for its automatic send in the
+    // last 20 seconds is not sent again by another.
+    locator.registerLazySingleton<WhatsAppBillSender>([&services] {
+        return std::make_unique<WhatsAppBillSender>(
+            WhatsAppBillSender::Dependencies{.http = HttpClient(),
+                                             .token = [] { return AuthSession::instance().token(); },
+                                             .profile = services.businessProfile,
+                                             .clock = services.clock,
+                                             .imageFolder = WhatsAppBillSender::defaultImageFolder()});
+    });
+    locator.registerLazySingleton<FastEntryKeys>([&services] {
+        return std::make_unique<FastEntryKeys>(StowboxDatabase::settingsBox(),
+                                               [&services] { return storageName(services.businessProfile.type()); });
+    });
     // The modifier picker comes with the restaurant screens; until then a product with modifiers
     // is added as it is, at its own price, rather than not at all.
     locator.registerLazySingleton<ProductModifierSheet, UnavailableModifierSheet>(

@@ -26,9 +26,13 @@
 #include "features/auth/presentation/auth_routes.h"
 #include "core/business/business_profile_settings.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/billing/presentation/fast_entry_routes.h"
+#include "features/home/presentation/home_dashboard_maker.h"
+#include "features/home/presentation/home_routes.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/order/domain/order_repository.h"
 #include "features/billing/presentation/preview/bill_preview_routes.h"
+#include "features/home/presentation/notification_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/order/presentation/order_routes.h"
 #include "features/product/presentation/product_routes.h"
@@ -161,18 +165,27 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     routes.shell = shopRoutes({.holders = s.holders,
                                .businessProfile = s.services.businessProfile,
                                .navigation = navigationThrough(slot)});
-    for (RouteDefinition& route : billingRoutes({.holders = s.holders,
-                                                 .businessProfile = s.services.businessProfile,
-                                                 .syncMeta = s.services.syncMeta,
-                                                 .clock = s.services.clock,
-                                                 .router = slot,
-                                                 .navigation = navigationThrough(slot)}))
-        routes.shell.push_back(std::move(route));
+    const BillingRouteServices billing{.holders = s.holders,
+                                       .businessProfile = s.services.businessProfile,
+                                       .syncMeta = s.services.syncMeta,
+                                       .clock = s.services.clock,
+                                       .router = slot,
+                                       .fullscreen = s.services.fullscreen,
+                                       .navigation = navigationThrough(slot),
+                                       .pullPhase = &s.services.syncStores.phase};
+    for (RouteDefinition& route : billingRoutes(billing)) routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : fastEntryRoutes(billing)) routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
                                                      .businessProfile = s.services.businessProfile,
                                                      .clock = s.services.clock,
                                                      .router = slot,
                                                      .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : notificationRoutes({.holders = s.holders,
+                                                      .businessProfile = s.services.businessProfile,
+                                                      .syncMeta = s.services.syncMeta,
+                                                      .clock = s.services.clock,
+                                                      .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : inventoryRoutes({.holders = s.holders,
                                                    .businessProfile = s.services.businessProfile,
@@ -188,6 +201,16 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
+    addHomeRoutes(routes, {.router = slot,
+                           .holders = s.holders,
+                           .businessProfile = s.services.businessProfile,
+                           .fullscreen = s.services.fullscreen,
+                           .homeDashboard = homeDashboardMaker({.holders = s.holders,
+                                                                .businessProfile = s.services.businessProfile,
+                                                                .syncMeta = s.services.syncMeta,
+                                                                .pullPhase = s.services.syncStores.phase,
+                                                                .clock = s.services.clock,
+                                                                .navigation = navigationThrough(slot)})});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
     });

@@ -2,6 +2,18 @@
 
 #include "config/routes/app_router_slot.h"
 #include "config/routes/bill_preview_navigation.h"
+#include "core/camera/qt_barcode_camera.h"
+#include "core/camera/vibrator.h"
+#include "core/whatsapp/auto_send_saved_bill.h"
+#include "core/widgets/ai_one_snap_hint.h"
+#include "core/whatsapp/whatsapp_bill_sender.h"
+#include "features/billing/data/held_cart_store.h"
+#include "features/billing/presentation/add_flow/counter_add_flow.h"
+#include "features/billing/presentation/counter/counter_services.h"
+#include "features/billing/presentation/pages/favourite_items_page.h"
+#include "features/billing/presentation/pages/home_page.h"
+#include "features/billing/presentation/pages/scanner_page.h"
+#include "features/shop/presentation/bloc/shop_bloc.h"
 #include "core/auth/permission_service.h"
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/business/business_profile_settings.h"
@@ -15,6 +27,7 @@
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_page.h"
+#include "features/billing/presentation/widgets/desktop_pos_terminal_factory.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/inventory/data/stock_trust.h"
@@ -79,7 +92,6 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
                 return PrintAfterSaveSettings(StowboxDatabase::settingsBox()).enabled() &&
                        (PrintRelayApi().sendsToCounterPrinter() || sl().get<PrintingServices>().printer().hasSavedPrinter());
             },
-        // Sending bills on WhatsApp is not in this build yet.
         .autoWhatsApp = [] { return WhatsAppBillSettings(StowboxDatabase::settingsBox()).enabled(); },
         .reloadAfterSale =
             [&holders] {
@@ -98,14 +110,95 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
     });
 }
 
+CounterSwitches counterSwitches(BusinessProfileSettings& profile) {
+    const PosStockPolicy policy(StowboxDatabase::settingsBox(), profile);
+    const BusinessFlags flags = profile.flags();
+    // No item sells from a recipe in this build: the tiles' recipe look-up is left out.
+    return {.stock = {.tracksStock = policy.tracksStock(),
+                      .allowOversell = policy.allowOversell(),
+                      .showStockOnBill = flags.showStockOnBill},
+            .hideOutOfStock = flags.hideOutOfStock,
+            .clothing = profile.type() == BusinessType::clothing};
+}
+
+CounterServices counterServices(const BillingRouteServices& s) {
+    RootStateHolders& holders = s.holders;
+    BusinessProfileSettings& profile = s.businessProfile;
+    const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
+                                                    s.syncMeta, s.clock);
+    WhatsAppBillSender& whatsApp = sl().get<WhatsAppBillSender>();
+    return {
+        .billing = sl().get<BillingBloc>(),
+        .products = holders.productBloc(),
+        .inventory = holders.inventoryBloc(),
+        .shop = holders.shopBloc(),
+        .addFlow = sl().get<CounterAddFlow>(),
+        .held = sl().get<HeldCartStore>(),
+        .lots = sl().get<StockLotStore>(),
+        .timers = QtTimerSource::instance(),
+        .vibrator = DesktopVibrator::instance(),
+        .camera = QtBarcodeCamera::factory(),
+        .pullPhase = s.pullPhase,
+        .switches = [&profile] { return counterSwitches(profile); },
+        .lineEditorSwitches = [&profile] { return checkoutSwitches(profile); },
+        .confirmLastUnitSale = [trust](QWidget* context,
+                                       QList<CartItem> cart) { return askLastUnit(trust, context, std::move(cart)); },
+        .autoSendOnWhatsApp =
+            [&whatsApp](QWidget* context, Bill bill, Shop shop) {
+                autoSendSavedBillOnWhatsApp(context, whatsApp,
+                                            WhatsAppBillSettings(StowboxDatabase::settingsBox()).enabled(),
+                                            std::move(bill), std::move(shop));
+            },
+        .menuPhotoHint =
+            [navigation = s.navigation](bool banner, QWidget* parent) -> QWidget* {
+                return new AiOneSnapHint({.settings = StowboxDatabase::settingsBox(),
+                                          .openMenuScan =
+                                              [navigation] {
+                                                  if (navigation.push)
+                                                      navigation.push(QStringLiteral("/products/menu-scan"), {}, {});
+                                              }},
+                                         banner, parent);
+            },
+        .desktopTerminal = desktopPosTerminalFactory(
+            {.holders = holders, .businessProfile = profile, .fullscreen = s.fullscreen, .navigation = s.navigation}),
+        .navigation = s.navigation,
+    };
+}
+
 }  // namespace
 
 std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
-    return {{
-        .path = QStringLiteral("/billing/checkout"),
-        .build = [services](const RouteState&) -> QWidget* { return checkoutPage(services); },
-        .children = {},
-    }};
+    return {
+        {
+            .path = QStringLiteral("/billing"),
+            .build = [services](const RouteState&) -> QWidget* { return new HomePage(counterServices(services)); },
+            .children = {},
+        },
+        {
+            .path = QStringLiteral("/billing/checkout"),
+            .build = [services](const RouteState&) -> QWidget* { return checkoutPage(services); },
+            .children = {},
+        },
+        {
+            .path = QStringLiteral("/billing/favourites"),
+            .build = [services](const RouteState&) -> QWidget* {
+                return new FavouriteItemsPage(counterServices(services));
+            },
+            .children = {},
+        },
+        {
+            .path = QStringLiteral("/scanner"),
+            .build = [services](const RouteState& state) -> QWidget* {
+                AppRouterSlot& router = services.router;
+                return new ScannerPage(
+                    {.camera = QtBarcodeCamera::factory(),
+                     .vibrator = DesktopVibrator::instance(),
+                     .finish = [&router](std::optional<QString> code) { router.pop(code ? std::any(*code) : std::any()); }},
+                    ScannerPage::billModeFor(state.extra));
+            },
+            .children = {},
+        },
+    };
 }
 
 }  // namespace morvane

@@ -10,8 +10,10 @@ namespace morvane {
 
 class AppRouterSlot;
 class BusinessProfileSettings;
+class DesktopFullscreen;
 class RootStateHolders;
 class SyncMeta;
+class SyncPullPhase;
 class Clock;
 
 struct BillingRouteServices {
@@ -20,10 +22,13 @@ struct BillingRouteServices {
     SyncMeta& syncMeta;
     const Clock& clock;
     AppRouterSlot& router;
+    DesktopFullscreen& fullscreen;
     PageNavigation navigation;
+    const SyncPullPhase* pullPhase = nullptr;  // the sync pull's section, for the counter's placeholders
 };
 
-// "/billing/checkout": the checkout. Its saved bills open "/billing/preview/<id>".
+// "/billing": the counter; "/billing/checkout": the checkout, whose saved bills open
+// "/billing/preview/<id>"; "/billing/favourites": the quick items; "/scanner": one camera scan.
 std::vector<RouteDefinition> billingRoutes(BillingRouteServices services);
 
 }  // namespace morvane

@@ -7,7 +7,6 @@
 
 #include "config/routes/app_router_slot.h"
 #include "config/routes/bill_preview_navigation.h"
-#include "core/auth/auth_session.h"
 #include "core/auth/permission_service.h"
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
@@ -40,16 +39,11 @@ QCoro::Task<bool> noPinSwitchedOn(QWidget*, QString) {
     co_return true;
 }
 
-// What every preview of the process shares: one WhatsApp sender (its 20-second claims hold across
-// previews), the receipt files, and the bill actions with the order list they report to.
+// What every preview of the process shares: the receipt files, and the bill actions with the order
+// list they report to.
 struct PreviewKit {
     explicit PreviewKit(const BillPreviewRouteServices& s)
-        : sender({.http = HttpClient(),
-                  .token = [] { return AuthSession::instance().token(); },
-                  .profile = s.businessProfile,
-                  .clock = s.clock,
-                  .imageFolder = WhatsAppBillSender::defaultImageFolder()}),
-          receipts({.profile = s.businessProfile,
+        : receipts({.profile = s.businessProfile,
                     .files = DesktopFileExport::instance(),
                     .temporaryFolder = QDir::tempPath(),
                     .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}),
@@ -62,7 +56,6 @@ struct PreviewKit {
                    .sale = sl().get<BillingBloc>(),
                    .go = s.navigation.go}) {}
 
-    WhatsAppBillSender sender;
     ReceiptShareHelper receipts;
     OrderBloc orders;
     BillActions actions;
@@ -94,7 +87,7 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
              if (const auto* loaded = std::get_if<ShopLoaded>(&holders.shopBloc().state())) return loaded->shop;
              return std::nullopt;
          },
-         .whatsApp = kit.sender,
+         .whatsApp = sl().get<WhatsAppBillSender>(),
          .whatsAppOn = [] { return WhatsAppBillSettings(StowboxDatabase::settingsBox()).enabled(); },
          .receiptLook = [&profile] {
              return ReceiptPaper::Look{.kiranaLayout = ReceiptComposer::usesKiranaLayout(profile.flags()),

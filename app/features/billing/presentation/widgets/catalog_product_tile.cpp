@@ -1,0 +1,158 @@
+#include "features/billing/presentation/widgets/catalog_product_tile.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <limits>
+
+#include "core/billing/qty.h"
+#include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_palette.h"
+#include "core/widgets/product_thumbnail.h"
+#include "core/widgets/stock_badge.h"
+#include "features/billing/presentation/pages/checkout_rules.h"
+
+namespace morvane {
+namespace {
+
+constexpr double kPictureShare = 0.46;  // of the tile's height
+
+// The text cut to at most `lines` lines of `width`, the last one with an ellipsis when cut.
+QString clampedLines(const QString& text, const QFontMetrics& metrics, int width, int lines) {
+    QStringList kept;
+    QString rest = text;
+    for (int line = 0; line < lines && !rest.isEmpty(); ++line) {
+        if (line == lines - 1 || metrics.horizontalAdvance(rest) <= width) {
+            kept << metrics.elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        int cut = rest.size();
+        while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > width) --cut;
+        const int space = rest.left(cut).lastIndexOf(u' ');
+        if (space > 0) cut = space + 1;
+        kept << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return kept.join(u'\n');
+}
+
+}  // namespace
+
+CatalogProductTile::CatalogProductTile(QWidget* parent)
+    : QWidget(parent),
+      m_picture(new ProductThumbnail(QString(),
+                                     {.side = 56,
+                                      .width = std::numeric_limits<double>::infinity(),
+                                      .height = std::numeric_limits<double>::infinity(),
+                                      .cornerRadius = 8,
+                                      .listCopyEnough = true},
+                                     this)) {
+    setCursor(Qt::PointingHandCursor);
+    m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CatalogProductTile::showProduct(const Product& product, double qty, bool compact, bool available) {
+    setObjectName(QStringLiteral("terminal_product_") + product.id);
+    m_product = product;
+    m_qty = qty;
+    m_compact = compact;
+    m_available = available;
+    m_picture->setPath(product.imagePath.value_or(QString()));
+    setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    placePicture();
+    update();
+    QWidget::show();
+}
+
+QString CatalogProductTile::qtyPill() const {
+    if (m_qty <= 0) return {};
+    return Qty::format(m_qty, m_product.unit) + QStringLiteral("x");
+}
+
+void CatalogProductTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_available && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped(m_product);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CatalogProductTile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePicture();
+}
+
+void CatalogProductTile::placePicture() {
+    const int inset = padding();
+    m_picture->setGeometry(inset, inset, width() - 2 * inset, int(height() * kPictureShare));
+}
+
+void CatalogProductTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool inCart = m_qty > 0;
+    const double borderWidth = inCart ? 1.5 : 1.0;
+    const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    QColor border = AppFixedColors::color(AppFixedColors::kBorder);
+    if (inCart) border = AppPalette::primary();
+    if (!m_available) border = QColor(0xFC, 0xA5, 0xA5);
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(inCart ? AppPalette::primarySoft() : AppFixedColors::color(AppFixedColors::kSurface));
+    painter.drawRoundedRect(box, 12, 12);
+
+    const int inset = padding();
+    const int textTop = inset + int(height() * kPictureShare) + 6;
+    const int textWidth = width() - 2 * inset;
+    QFont title = font();
+    title.setPixelSize(m_compact ? 12 : 13);
+    title.setWeight(QFont::DemiBold);
+    painter.setFont(title);
+    painter.setPen(m_available ? AppFixedColors::color(AppFixedColors::kText) : AppFixedColors::color(AppFixedColors::kHint));
+    const QFontMetrics titleMetrics(title);
+    const int priceRow = 22;
+    const int roomLines = std::max(1, (height() - textTop - priceRow - inset) / titleMetrics.lineSpacing());
+    const int lines = std::min(m_compact ? 2 : 4, roomLines);
+    painter.drawText(QRect(inset, textTop, textWidth, lines * titleMetrics.lineSpacing()), Qt::AlignLeft | Qt::AlignTop,
+                     clampedLines(m_product.saleTitle(), titleMetrics, textWidth, lines));
+
+    QFont price = font();
+    price.setPixelSize(m_compact ? 12 : 14);
+    price.setWeight(QFont::Bold);
+    painter.setFont(price);
+    painter.setPen(AppFixedColors::color(AppFixedColors::kText));
+    const QRect priceBox(inset, height() - inset - priceRow, textWidth, priceRow);
+    painter.drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     rupees(m_product.price));
+
+    const StockBadgeLook badge = StockBadge::lookFor(m_product.stock, int(m_product.reorderLevel), QStringLiteral("pcs"));
+    QFont badgeFont = font();
+    badgeFont.setPixelSize(10);
+    badgeFont.setWeight(QFont::Bold);
+    const QFontMetrics badgeMetrics(badgeFont);
+    const int badgeWidth = badgeMetrics.horizontalAdvance(badge.text) + 12;
+    const QRectF badgeBox(priceBox.right() - badgeWidth, priceBox.center().y() - 9, badgeWidth, 18);
+    if (badgeBox.left() > priceBox.left() + QFontMetrics(price).horizontalAdvance(QStringLiteral("₹00000.00"))) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(badge.background);
+        painter.drawRoundedRect(badgeBox, 9, 9);
+        painter.setFont(badgeFont);
+        painter.setPen(badge.foreground);
+        painter.drawText(badgeBox, Qt::AlignCenter, badge.text);
+    }
+
+    if (inCart) {
+        QFont pillFont = font();
+        pillFont.setPixelSize(12);
+        pillFont.setWeight(QFont::ExtraBold);
+        const QString text = qtyPill();
+        const int pillWidth = QFontMetrics(pillFont).horizontalAdvance(text) + 14;
+        const QRectF pill(width() - inset - pillWidth, inset, pillWidth, 22);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppPalette::primary());
+        painter.drawRoundedRect(pill, 11, 11);
+        painter.setFont(pillFont);
+        painter.setPen(Qt::white);
+        painter.drawText(pill, Qt::AlignCenter, text);
+    }
+}
+
+}  // namespace morvane

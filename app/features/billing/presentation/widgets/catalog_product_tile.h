@@ -1,0 +1,48 @@
+// One item of the desktop terminal's catalogue grid: its picture, title, price and stock, tinted
+// and counted while the bill holds it, veiled in red while it cannot be sold. The grid reuses
+// tiles as it scrolls, so a tile shows whichever item it is given last.
+#pragma once
+
+#include <QWidget>
+
+#include "features/product/domain/product.h"
+
+namespace morvane {
+
+class ProductThumbnail;
+
+class CatalogProductTile final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CatalogProductTile(QWidget* parent = nullptr);
+
+    // `qty`: of the item on the bill; `compact`: the small tile size.
+    void showProduct(const Product& product, double qty, bool compact, bool available);
+
+    const Product& product() const { return m_product; }
+    bool available() const { return m_available; }
+    double qty() const { return m_qty; }
+    // "2x" while the bill holds the item, else empty.
+    QString qtyPill() const;
+
+signals:
+    void tapped(const Product& product);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int padding() const { return m_compact ? 6 : 10; }
+    void placePicture();
+
+    Product m_product;
+    double m_qty = 0;
+    bool m_compact = false;
+    bool m_available = true;
+    ProductThumbnail* m_picture;
+};
+
+}  // namespace morvane

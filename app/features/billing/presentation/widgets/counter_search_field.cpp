@@ -1,0 +1,22 @@
+#include "features/billing/presentation/widgets/counter_search_field.h"
+
+#include <QAction>
+
+#include "core/i18n/app_language_settings.h"
+#include "core/theme/app_fixed_colors.h"
+#include "core/widgets/app_icon.h"
+
+namespace morvane {
+
+CounterSearchField::CounterSearchField(QWidget* parent) : QLineEdit(parent) {
+    const QColor grey = AppFixedColors::color(AppFixedColors::kSecondaryText);
+    setPlaceholderText(t("Search items"));
+    setMinimumHeight(44);
+    addAction(appIcon(AppIconKind::search, grey, 18), QLineEdit::LeadingPosition);
+    m_clear = addAction(appIcon(AppIconKind::close, grey, 18), QLineEdit::TrailingPosition);
+    m_clear->setObjectName(QStringLiteral("searchClear"));
+    m_clear->setToolTip(t("Clear"));
+    m_clear->setVisible(false);
+}
+
+}  // namespace morvane

@@ -1,0 +1,47 @@
+#include "features/billing/presentation/widgets/desktop_pos_terminal_factory.h"
+
+#include "core/billing/pos_shortcut_keys.h"
+#include "core/business/business_profile_settings.h"
+#include "core/data/stowbox_database.h"
+#include "core/service_locator.h"
+#include "core/widgets/ai_one_snap_hint.h"
+#include "core/startup/root_state_holders.h"
+#include "features/billing/data/held_cart_store.h"
+#include "features/billing/data/recipe_free_sales.h"
+#include "features/billing/domain/pos_stock_policy.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/widgets/desktop_pos_terminal.h"
+
+namespace morvane {
+
+std::function<QWidget*(DesktopPosTerminalInputs)> desktopPosTerminalFactory(DesktopPosTerminalWiring wiring) {
+    return [wiring](DesktopPosTerminalInputs inputs) -> QWidget* {
+        // No item sells from a recipe before the recipe subsystem exists.
+        static const RecipeFreeSales recipes;
+        BusinessProfileSettings& profile = wiring.businessProfile;
+        return new DesktopPosTerminal(
+            std::move(inputs),
+            {
+                .billing = sl().get<BillingBloc>(),
+                .products = wiring.holders.productBloc(),
+                .keys = sl().get<PosShortcutKeys>(),
+                .recipes = recipes,
+                .fullscreen = wiring.fullscreen,
+                .hasHeldCarts = [] { return sl().get<HeldCartStore>().hasHeld(); },
+                .tracksStock = [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).tracksStock(); },
+                .allowOversell =
+                    [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).allowOversell(); },
+                .hideOutOfStock = [&profile] { return profile.flags().hideOutOfStock; },
+                .navigation = wiring.navigation,
+                .menuSnapHint = [push = wiring.navigation.push](bool banner) -> QWidget* {
+                    return new AiOneSnapHint({.settings = StowboxDatabase::settingsBox(),
+                                              .openMenuScan = [push] {
+                                                  if (push) push(QStringLiteral("/products/menu-scan"), {}, {});
+                                              }},
+                                             banner);
+                },
+            });
+    };
+}
+
+}  // namespace morvane

@@ -1,0 +1,31 @@
+// The home dashboard as the app makes it for the Home tab: over the root state holders, the shop's
+// profile, the sync marks and the notification inbox of this run.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "core/navigation/page_navigation.h"
+
+namespace morvane {
+
+class BusinessProfileSettings;
+class Clock;
+class RootStateHolders;
+class SyncMeta;
+class SyncPullPhase;
+
+struct HomeDashboardWiring {
+    RootStateHolders& holders;  // everything outlives the dashboards made
+    BusinessProfileSettings& businessProfile;
+    SyncMeta& syncMeta;
+    SyncPullPhase& pullPhase;
+    const Clock& clock;
+    PageNavigation navigation;
+};
+
+// A new dashboard for each call.
+std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring wiring);
+
+}  // namespace morvane

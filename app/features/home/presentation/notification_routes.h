@@ -1,0 +1,29 @@
+// The pages the home dashboard opens of its own, as routes for the app's router: the
+// notifications and the best sellers.
+#pragma once
+
+#include <vector>
+
+#include "config/routes/route_definition.h"
+#include "core/navigation/page_navigation.h"
+
+namespace morvane {
+
+class BusinessProfileSettings;
+class Clock;
+class RootStateHolders;
+class SyncMeta;
+
+struct NotificationRouteServices {
+    RootStateHolders& holders;  // everything outlives the routes
+    BusinessProfileSettings& businessProfile;
+    SyncMeta& syncMeta;
+    const Clock& clock;
+    PageNavigation navigation;
+};
+
+// "/notifications" and "/best-sellers". This desktop gets no push messages and puts no
+// notifications in a system tray, so the push option stays off and nothing is cleared there.
+std::vector<RouteDefinition> notificationRoutes(NotificationRouteServices services);
+
+}  // namespace morvane

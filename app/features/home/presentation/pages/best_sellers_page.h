@@ -1,0 +1,51 @@
+// The shop's 50 best-selling items over every bill that is not voided, by quantity and then
+// revenue, with the total quantity sold; each row shows the item as the catalogue has it now and
+// opens its editor. The page only reads: the bills of the order state and the product list.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include "core/navigation/page_navigation.h"
+#include "features/home/domain/dashboard_metrics.h"
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace morvane {
+
+class Clock;
+class OrderBloc;
+class ProductBloc;
+
+struct BestSellersPageServices {
+    OrderBloc& orders;  // everything here outlives the page
+    ProductBloc& products;
+    const Clock& clock;
+    PageNavigation navigation;
+};
+
+class BestSellersPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kTopLimit = 50;
+    static constexpr int kMaxWidth = 760;
+
+    explicit BestSellersPage(BestSellersPageServices services, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(BestSellersPage)
+
+    // Gold, silver and bronze for the first three, slate below.
+    static QColor medalColor(int rank);
+    bool showsEmptyState() const;
+
+private:
+    void rebuild();
+
+    BestSellersPageServices m_services;
+    DashboardMetricsCache m_metrics;
+    QStackedWidget* m_body = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+};
+
+}  // namespace morvane

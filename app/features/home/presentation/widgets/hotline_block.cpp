@@ -1,0 +1,113 @@
+#include "features/home/presentation/widgets/hotline_block.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace morvane {
+
+QStringList HotlineBlock::numbers() {
+    return {QStringLiteral("1800 309 2424"), QStringLiteral("+91 22 4890 2424")};
+}
+
+QUrl HotlineBlock::telephoneLink(const QString& number) {
+    QString digits = number;
+    digits.remove(u' ');
+    QUrl link;
+    link.setScheme(QStringLiteral("tel"));
+    link.setPath(digits);
+    return link;
+}
+
+HotlineBlock::HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* parent)
+    : QWidget(parent), m_openUrl(std::move(openUrl)), m_glow(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("hotlineBlock"));
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(4);
+
+    auto* head = new QHBoxLayout;
+    auto* headset = new QLabel(QStringLiteral("🎧"), this);
+    headset->setStyleSheet(QStringLiteral("font-size: 20px; background: transparent;"));
+    head->addWidget(headset);
+    // The card's title is the same in every language.
+    auto* title = new QLabel(QStringLiteral("24×7 Hotline"), this);
+    title->setObjectName(QStringLiteral("hotlineTitle"));
+    title->setStyleSheet(QStringLiteral("color: #FFFFFF; font-weight: 800; font-size: 15px; background: transparent;"));
+    head->addWidget(title, 1);
+    layout->addLayout(head);
+
+    int row = 0;
+    for (const QString& number : numbers()) {
+        auto* button = new QPushButton(QStringLiteral("📞  ") + number, this);
+        button->setObjectName(QStringLiteral("hotlineNumber%1").arg(row++));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFlat(true);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { color: #E2E8F0; text-align: left; padding: 4px 2px; border: none; font-size: 14px;"
+            " font-weight: 600; background: transparent; }"
+            "QPushButton:hover { color: #FFFFFF; }"));
+        connect(button, &QPushButton::clicked, this, [this, number] {
+            if (m_openUrl) m_openUrl(telephoneLink(number));
+        });
+        layout->addWidget(button);
+    }
+
+    m_glow->setStartValue(0.0);
+    m_glow->setEndValue(1.0);
+    m_glow->setDuration(kGlowCycleMs);
+    m_glow->setLoopCount(-1);
+    connect(m_glow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_phase = value.toDouble();
+        update();
+    });
+    m_glow->start();
+}
+
+HotlineBlock::~HotlineBlock() = default;
+
+void HotlineBlock::setAnimationsEnabled(bool enabled) {
+    if (enabled) {
+        if (m_glow->state() != QAbstractAnimation::Running) m_glow->start();
+        return;
+    }
+    m_glow->stop();
+    m_phase = kStillPhase;
+    update();
+}
+
+void HotlineBlock::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath card;
+    card.addRoundedRect(box, 14, 14);
+    painter.fillPath(card, QColor(0x1E, 0x29, 0x3B));
+
+    // Brightest half-way through the cycle, faintest at its ends.
+    const double strength = std::sin(m_phase * M_PI);
+    painter.save();
+    painter.setClipPath(card);
+    const double sweepX = box.left() - box.width() + m_phase * box.width() * 3;
+    QLinearGradient sweep(QPointF(sweepX, box.top()), QPointF(sweepX + box.width() * 0.6, box.bottom()));
+    sweep.setColorAt(0, QColor(255, 255, 255, 0));
+    sweep.setColorAt(0.5, QColor(255, 255, 255, 28));
+    sweep.setColorAt(1, QColor(255, 255, 255, 0));
+    painter.fillRect(box, sweep);
+    painter.restore();
+
+    QColor border(0x38, 0xBD, 0xF8);
+    border.setAlphaF(0.25 + 0.6 * strength);
+    painter.setPen(QPen(border, 1.5));
+    painter.drawPath(card);
+}
+
+}  // namespace morvane

@@ -1,0 +1,43 @@
+// The support hotline card of the side navigation: two numbers, each a tap target that opens a
+// telephone link, under a highlight that sweeps across the card.
+#pragma once
+
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QVariantAnimation;
+
+namespace morvane {
+
+class HotlineBlock final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kGlowCycleMs = 2400;
+    static constexpr double kStillPhase = 0.35;  // where the glow rests while animations are off
+
+    // The support line's numbers, fixed in the build.
+    static QStringList numbers();
+    static QUrl telephoneLink(const QString& number);
+
+    // `openUrl` launches a link; a failure is ignored.
+    explicit HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* parent = nullptr);
+    ~HotlineBlock() override;
+
+    // Stops the sweep at its resting phase, or starts it again.
+    void setAnimationsEnabled(bool enabled);
+    double glowPhase() const { return m_phase; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::function<void(const QUrl&)> m_openUrl;
+    QVariantAnimation* m_glow;
+    double m_phase = kStillPhase;
+};
+
+}  // namespace morvane

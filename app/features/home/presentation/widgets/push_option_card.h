@@ -1,0 +1,43 @@
+// This device's push-notification option on the notifications page. A desktop gets no push
+// messages, so asking to change it only says where they work; the switch never moves here.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+
+namespace morvane {
+
+class HomeIconView;
+
+class PushOptionCard final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `enabled` is asked once, as the card starts.
+    explicit PushOptionCard(const std::function<bool()>& enabled, QWidget* parent = nullptr);
+
+    bool isOn() const { return m_enabled; }
+    bool isBusy() const { return m_busy; }
+    QCheckBox* toggle() const { return m_switch; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void request(bool on);
+    void refresh();
+
+    bool m_enabled = false;
+    bool m_busy = false;
+    HomeIconView* m_onIcon;
+    HomeIconView* m_offIcon;
+    QCheckBox* m_switch;
+    QLabel* m_busyLabel;
+};
+
+}  // namespace morvane

@@ -1,0 +1,23 @@
+// A figure card of the wide dashboard: an icon beside a small label over a large value.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace morvane {
+
+class WebKpi final : public QWidget {
+public:
+    // `value` is already formatted; without `onTap` the card is inert.
+    WebKpi(const QString& icon, const QString& label, const QString& value, std::function<void()> onTap = {},
+           QWidget* parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_onTap;
+};
+
+}  // namespace morvane

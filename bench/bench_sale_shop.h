@@ -1,0 +1,140 @@
+// The sale engine over the real stock writer and bill store, for the benchmarks of the sale and
+// of the counter's screens.
+#pragma once
+
+#include <QDir>
+#include <QList>
+#include <QUuid>
+
+#include <cstdlib>
+#include <memory>
+
+#include "bench/bench_stock_shop.h"
+#include "features/billing/data/takeaway_table_bridge.h"
+#include "features/billing/domain/sale_printer.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/inventory/data/stock_lot_store.h"
+#include "features/order/data/bill_line_item_model_adapter.h"
+#include "features/order/data/bill_model_adapter.h"
+#include "features/order/data/order_repository_impl.h"
+#include "features/product/data/product_repository_impl.h"
+#include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
+#include "features/shop/data/shop_model_adapter.h"
+
+namespace morvane::bench {
+
+constexpr int kSaleShopProducts = 300;
+
+inline QString saleShopProductId(int i) {
+    return QStringLiteral("product-%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+// The machine's disk: MORVANE_BENCH_DISK_DIR, else the temporary folder.
+inline QString diskFolder() {
+    if (const char* chosen = std::getenv("MORVANE_BENCH_DISK_DIR")) return QString::fromLocal8Bit(chosen);
+    return QDir::tempPath();
+}
+
+class NoPrinter final : public SalePrinter {
+public:
+    QCoro::Task<> ensureUsbPrinter() override { co_return; }
+    bool sendsToCounterPrinter() const override { return false; }
+    bool hasSavedPrinter() const override { return false; }
+    QCoro::Task<SalePrintResult> printReceipt(Bill, Shop, QString) override { co_return SalePrintResult{}; }
+    bool printsTokenSlipSeparately() const override { return false; }
+    QCoro::Task<> printTokenSlip(Bill, Shop) override { co_return; }
+};
+
+// The engine over the real stock writer and bill store, bills enciphered as the app keeps them,
+// stock tracked and overselling blocked.
+class BenchSaleShop : public BenchStockShop {
+public:
+    explicit BenchSaleShop(const QString& base = benchFolder()) : BenchStockShop(base) {
+        application();
+        engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
+        engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
+        engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
+        m_bills.emplace(engine().openBox<BillModel>("bills", billCipher()));
+        m_orders = std::make_unique<OrderRepositoryImpl>(
+            OrderBoxes{*m_bills, m_stock.settings, m_stock.products, engine().openBox<ShopModel>("shop")},
+            OrderRepositoryImpl::Services{.syncMeta = syncMeta(),
+                                          .clock = clock(),
+                                          .activityLog = activityLog(),
+                                          .inventory = repository(),
+                                          .scheduleOrderSync = [] {},
+                                          .tracksStock = [] { return true; },
+                                          .allowOversell = [] { return false; },
+                                          .salePricing = [] { return SalePricing{}; },
+                                          .deviceId = [] { return QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001"); },
+                                          .sessionToken = [] { return QString(); }});
+        m_bloc = std::make_unique<BillingBloc>(BillingBloc::Services{
+            .barcodeLookup = m_barcodes,
+            .inventory = repository(),
+            .orders = *m_orders,
+            .journal = m_orders->checkoutJournal(),
+            .printer = m_printer,
+            .tables = m_tables,
+            .recipes = m_recipes,
+            .lots = m_lots,
+            .clock = clock(),
+            .storedProduct = [this](const QString& id) -> std::optional<Product> {
+                const std::shared_ptr<ProductModel> model = m_stock.products.get(recordKey(id));
+                if (!model) return std::nullopt;
+                return model->toEntity();
+            },
+            .storedShop = [] { return std::optional<Shop>(); },
+            .tracksStock = [] { return true; },
+            .allowOversell = [] { return false; },
+            .switches = [] { return SaleSwitches{.pricing = {.gstOnBills = true, .roundOff = true},
+                                                 .tax = {.gstOnBills = true}}; },
+            .creditLimitError = [](const QString&, double, const QString&) { return std::optional<QString>(); },
+            .billingRefusal = [](bool) { return std::optional<QString>(); },
+            .flushSaleBoxes =
+                [this] {
+                    m_bills->flush();
+                    m_stock.movements.flush();
+                    m_stock.products.flush();
+                    m_stock.lots.flush();
+                    m_stock.syncQueue.flush();
+                    m_stock.settings.flush();
+                },
+            .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
+        stockProducts();
+    }
+
+    BillingBloc& bloc() { return *m_bloc; }
+    ProductRepositoryImpl& productStore() { return m_productStore; }
+    const Product& product(int i) const { return m_products[i]; }
+
+private:
+    void stockProducts() {
+        stowbox::Box<ProductModel>::Entries entries;
+        for (int i = 0; i < kSaleShopProducts; ++i) {
+            Product product;
+            product.id = saleShopProductId(i);
+            product.name = QStringLiteral("Item %1").arg(i);
+            product.price = 20.0 + i % 90;
+            product.purchasePrice = 15;
+            product.gstRate = i % 2 == 0 ? 5.0 : 18.0;
+            product.stock = 1e9;
+            m_products.append(product);
+            entries.emplace_back(recordKey(product.id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+        }
+        m_stock.products.putAll(std::move(entries));
+    }
+
+    StockBoxes m_stock = boxes();
+    std::optional<stowbox::Box<BillModel>> m_bills;
+    std::unique_ptr<OrderRepositoryImpl> m_orders;
+    ProductRepositoryImpl m_productStore{m_stock.products, syncMeta(), [] {},
+                                         [](const QString&, const QString&, const QString&, const ActivityDetails&) {}};
+    GetProductByBarcodeUseCase m_barcodes{m_productStore};
+    StockLotStore m_lots{m_stock.lots, clock()};
+    NoRecipes m_recipes;
+    NoPrinter m_printer;
+    TakeawayTableBridge m_tables;
+    QList<Product> m_products;
+    std::unique_ptr<BillingBloc> m_bloc;
+};
+
+}  // namespace morvane::bench
