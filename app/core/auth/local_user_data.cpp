@@ -52,11 +52,11 @@ constexpr std::array<QLatin1StringView, 9> kBusinessKeys = {
     QLatin1StringView("restaurant_audit_log_v1"),
     QLatin1StringView("activity_log_v1")};
 
-constexpr std::array<QLatin1StringView, 7> kBusinessPrefixes = {
+constexpr std::array<QLatin1StringView, 8> kBusinessPrefixes = {
     QLatin1StringView("sync_updated_"),       QLatin1StringView("img_ver_"),
     QLatin1StringView("sync_image_cleared_"), QLatin1StringView("sync_doc_ver_"),
-    QLatin1StringView("deleted_bill_"),       QLatin1StringView("sync_open_push_"),
-    QLatin1StringView("invoice_seq_")};
+    QLatin1StringView("deleted_bill_"),       QLatin1StringView("deleted_stock_lot_"),
+    QLatin1StringView("sync_open_push_"),     QLatin1StringView("invoice_seq_")};
 
 // Settings of the previous account on this device that would act on the next one's shop: its
 // parked carts (and the older single cart, which would otherwise be migrated back in), bills

@@ -50,6 +50,7 @@ const char* const kBusinessSettings[] = {
     "sync_image_cleared_p1",
     "sync_doc_ver_recipe_r1",
     "deleted_bill_b2",
+    "deleted_stock_lot_l2",
     "sync_open_push_bills",
     "invoice_seq_2024",
     "last_sync_ok",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/push_tombstones.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/number_text.h"
@@ -156,11 +157,7 @@ QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const Sync
         }
         list.push_back(billObject(*bill, stamp, meta.docVersion(entity, bill->id), std::move(items)));
     }
-    for (const auto& [id, deletedAtMs] : meta.deletedBills()) {
-        if (sinceMs > 0 && deletedAtMs <= sinceMs) continue;
-        if (bills.containsKey(stowbox::Key(id.toStdString()))) continue;
-        list.push_back(SyncJson{{"id", id.toStdString()}, {"is_deleted", true}, {"updated_at_ms", deletedAtMs}});
-    }
+    appendTombstones(list, meta, entity, sinceMs, bills);
     co_return list;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/push_tombstones.h"
 #include "core/sync/sync_meta.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_payment_model.h"
@@ -156,7 +157,9 @@ SyncJson PushRecords::supplierPayments(std::int64_t since) const {
 }
 
 SyncJson PushRecords::stockLots(std::int64_t since) const {
-    return selected(StowboxDatabase::stockLotBox(), m_meta, QStringLiteral("stock_lot"), since,
+    const QString entity = QStringLiteral("stock_lot");
+    const stowbox::Box<StockLotModel> box = StowboxDatabase::stockLotBox();
+    SyncJson list = selected(box, m_meta, entity, since,
                     createdAt<StockLotModel>, [](const StockLotModel& l) {
                         return SyncJson{{"id", l.id.toStdString()},
                                         {"product_id", l.productId.toStdString()},
@@ -171,6 +174,8 @@ SyncJson PushRecords::stockLots(std::int64_t since) const {
                                         {"mrp", l.mrp},
                                         {"supplier_name", l.supplierName.toStdString()}};
                     });
+    appendTombstones(list, m_meta, entity, since, box);
+    return list;
 }
 
 }  // namespace morvane

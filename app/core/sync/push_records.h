@@ -12,8 +12,9 @@ namespace morvane {
 
 class SyncMeta;
 
-// Records deleted on this device are simply no longer sent. Reads only; never throws for odd
-// stored values.
+// Records deleted on this device are simply no longer sent, but for stock lots: a lot that left the
+// box here goes out as a tombstone, so other counters drop it too. Reads only; never throws for
+// odd stored values.
 class PushRecords final {
 public:
     explicit PushRecords(const SyncMeta& meta) : m_meta(meta) {}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/record_pull.h"
 #include "core/sync/sync_meta.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_payment_model.h"
@@ -132,6 +133,39 @@ TEST_P(PushRecordsTest, ARecordNeverStampedCountsItsOwnTime) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PushRecordsTest, ::testing::ValuesIn(kinds()),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.entity); });
+
+class StockLotTombstoneTest : public ::testing::Test {
+protected:
+    test::SyncedShopDatabase m_shop;
+    SyncMeta& m_meta = m_shop.meta;
+    PushRecords m_records{m_meta};
+};
+
+TEST_F(StockLotTombstoneTest, ALotRemovedAfterTheMarkGoesOnceAsATombstoneUnlessItIsStoredAgain) {
+    m_meta.markDeleted("stock_lot", "gone", 700);
+    m_meta.markDeleted("stock_lot", "old", 400);
+    m_meta.markDeleted("stock_lot", "again", 700);
+    store(StowboxDatabase::stockLotBox(), "again", 1);  // made again under the same id: not a tombstone
+    m_meta.touch("stock_lot", "again", {.atMs = 800});
+    m_meta.markBillDeleted("bill-gone", 700);  // another kind's deletion is not a lot's
+
+    const SyncJson list = m_records.stockLots(500);
+    ASSERT_EQ(idsOf(list), (std::vector<std::string>{"again", "gone"}));
+    EXPECT_EQ(list[1], (SyncJson{{"id", "gone"}, {"is_deleted", true}, {"updated_at_ms", 700}}));
+    EXPECT_FALSE(list[0].contains("is_deleted"));
+    EXPECT_EQ(idsOf(m_records.stockLots(700)), (std::vector<std::string>{"again"}));
+    EXPECT_EQ(idsOf(m_records.stockLots(0)), (std::vector<std::string>{"again", "gone", "old"}));
+}
+
+TEST_F(StockLotTombstoneTest, APulledTombstoneRemovesTheLotAndIsNotSentBack) {
+    store(StowboxDatabase::stockLotBox(), "lot", 1);
+    m_meta.touch("stock_lot", "lot", {.atMs = 100, .enqueue = false});
+    const SyncJson pulled = SyncJson::array({SyncJson{{"id", "lot"}, {"is_deleted", "1"}, {"updated_at_ms", 300}}});
+    applyPulledRecords(PulledRecordKind::stockLot, &pulled, m_meta);
+    EXPECT_FALSE(StowboxDatabase::stockLotBox().containsKey(stowbox::Key("lot")));
+    EXPECT_TRUE(m_records.stockLots(0).empty());
+    EXPECT_EQ(m_shop.queue.unsyncedCount(), 0);
+}
 
 }  // namespace
 }  // namespace morvane

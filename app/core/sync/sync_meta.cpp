@@ -20,7 +20,9 @@ const QString kStampPrefix = QStringLiteral("sync_updated_");
 const QString kDocVersionPrefix = QStringLiteral("sync_doc_ver_");
 const QString kImageVersionPrefix = QStringLiteral("img_ver_");
 const QString kImageClearedPrefix = QStringLiteral("sync_image_cleared_");
-const QString kDeletedBillPrefix = QStringLiteral("deleted_bill_");
+// "deleted_bill_" + id for a bill, "deleted_stock_lot_" + id for a stock lot.
+const QString kDeletedPrefix = QStringLiteral("deleted_");
+const QString kBill = QStringLiteral("bill");
 
 const QString kLastSyncMs = QStringLiteral("last_sync_ms");
 const QString kLastPushMs = QStringLiteral("last_push_ms");
@@ -36,6 +38,10 @@ const QString kDot = QStringLiteral(" \u00b7 ");
 
 QString stampKey(const QString& entity, const QString& id) {
     return kStampPrefix + entity + u'_' + id;
+}
+
+QString deletionKey(const QString& entity, const QString& id) {
+    return kDeletedPrefix + entity + u'_' + id;
 }
 
 bool isSyncStateKey(const QString& key) {
@@ -85,7 +91,7 @@ void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QStr
 }
 
 void SyncMeta::touchBill(const QString& id, SyncTouchOptions options) {
-    touch(QStringLiteral("bill"), id, options);
+    touch(kBill, id, options);
 }
 void SyncMeta::touchProduct(const QString& id, SyncTouchOptions options) {
     touch(QStringLiteral("product"), id, options);
@@ -242,25 +248,38 @@ QString SyncMeta::imageClearedKey(const QString& productId) {
     return kImageClearedPrefix + productId;
 }
 
+void SyncMeta::markDeleted(const QString& entity, const QString& id, std::int64_t atMs) {
+    put(deletionKey(entity, id), stowbox::Value(atMs));
+    touch(entity, id, {.atMs = atMs});
+}
+
+void SyncMeta::clearDeleted(const QString& entity, const QString& id) {
+    remove(deletionKey(entity, id));
+}
+
+std::map<QString, std::int64_t> SyncMeta::deletedRecords(const QString& entity) const {
+    const QString prefix = deletionKey(entity, QString());
+    std::map<QString, std::int64_t> records;
+    for (const QString& key : textKeys(m_settings)) {
+        if (!key.startsWith(prefix)) continue;
+        const QString id = key.mid(prefix.size());
+        if (id.isEmpty()) continue;
+        const std::optional<std::int64_t> atMs = settingInteger(read(key));
+        if (atMs && *atMs > 0) records.emplace(id, *atMs);
+    }
+    return records;
+}
+
 void SyncMeta::markBillDeleted(const QString& billId, std::int64_t atMs) {
-    put(kDeletedBillPrefix + billId, stowbox::Value(atMs));
-    touchBill(billId, {.atMs = atMs});
+    markDeleted(kBill, billId, atMs);
 }
 
 void SyncMeta::clearBillDeleted(const QString& billId) {
-    remove(kDeletedBillPrefix + billId);
+    clearDeleted(kBill, billId);
 }
 
 std::map<QString, std::int64_t> SyncMeta::deletedBills() const {
-    std::map<QString, std::int64_t> bills;
-    for (const QString& key : textKeys(m_settings)) {
-        if (!key.startsWith(kDeletedBillPrefix)) continue;
-        const QString billId = key.mid(kDeletedBillPrefix.size());
-        if (billId.isEmpty()) continue;
-        const std::optional<std::int64_t> atMs = settingInteger(read(key));
-        if (atMs && *atMs > 0) bills.emplace(billId, *atMs);
-    }
-    return bills;
+    return deletedRecords(kBill);
 }
 
 SyncUiStatus SyncMeta::uiStatus(bool online, bool running) const {

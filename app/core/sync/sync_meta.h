@@ -100,10 +100,14 @@ public:
     void setImageCleared(const QString& productId, bool cleared);
     bool imageCleared(const QString& productId) const;
     static QString imageClearedKey(const QString& productId);
-    // Marks the bill deleted at `atMs`, then stamps and queues it with that time.
+    // Marks the record deleted at `atMs`, then stamps and queues it with that time: the next push
+    // sends its tombstone while no record of that id is stored.
+    void markDeleted(const QString& entity, const QString& id, std::int64_t atMs);
+    void clearDeleted(const QString& entity, const QString& id);
+    // Record id to deletion time, for marks whose time reads as an integer above 0.
+    std::map<QString, std::int64_t> deletedRecords(const QString& entity) const;
     void markBillDeleted(const QString& billId, std::int64_t atMs);
     void clearBillDeleted(const QString& billId);
-    // Bill id to deletion time, for marks whose time reads as an integer above 0.
     std::map<QString, std::int64_t> deletedBills() const;
 
     // What the status chip and the settings screens show ----------------------------------------
@@ -112,7 +116,7 @@ public:
     QString statusSubtitle() const;
 
     // Deletes every stamp (also those other stores keep under "sync_updated_") and every sync
-    // state key. Deleted-bill marks stay: the business-data wipe removes them itself.
+    // state key. Deletion marks stay: the business-data wipe removes them itself.
     void clearAll();
 
 private:

@@ -10,6 +10,7 @@
 #include "core/auth/auth_api.h"
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "features/inventory/data/stock_lot_model.h"
 #include "features/product/data/product_model.h"
 #include "tests/support/started_task.h"
 #include "tests/support/sync_test_shop.h"
@@ -70,6 +71,31 @@ TEST_F(DemoSyncTest, WhatACounterPushedComesBackAfterARestartPictureAndAll) {
     EXPECT_NE(*back->imagePath, photo);  // fetched anew from the server
     EXPECT_TRUE(QFileInfo::exists(*back->imagePath));
     EXPECT_EQ(shop.meta.lastSyncMs(), m_serverMs);
+}
+
+TEST_F(DemoSyncTest, ALotsTombstoneOutlivesARestartAndRemovesTheLotFromACounterThatHoldsIt) {
+    stowbox::Box<StockLotModel> lots = StowboxDatabase::stockLotBox();
+    auto lot = std::make_shared<StockLotModel>();
+    lot->id = "l1";
+    lot->productId = "p1";
+    lot->qty = 3;
+    lots.put(stowbox::Key("l1"), lot);
+    shop.meta.touch("stock_lot", "l1", {.atMs = 500});
+    shop.clock.setNowMs(1'000);
+    ASSERT_TRUE(finish(shop.exchange.push(m_token, true)).ok);
+    lots.deleteKey(stowbox::Key("l1"));
+    shop.meta.markDeleted("stock_lot", "l1", 1'500);
+    shop.clock.setNowMs(2'000);
+    ASSERT_TRUE(finish(shop.exchange.push(m_token, true)).ok);
+
+    restart();
+    // A counter that still holds the lot as it was first sent.
+    lots.put(stowbox::Key("l1"), lot);
+    shop.meta.putStamps("stock_lot", {{"l1", 500}});
+    const SyncResult pulled = finish(shop.exchange.pull(m_token, {.sinceMsOverride = 0}));
+    ASSERT_TRUE(pulled.ok) << pulled.message.toStdString();
+    EXPECT_FALSE(lots.containsKey(stowbox::Key("l1")));
+    EXPECT_EQ(shop.meta.updatedAt("stock_lot", "l1"), 1'500);
 }
 
 TEST_F(DemoSyncTest, ACallWithoutItsSessionIsRefusedAndSignsOut) {

@@ -181,5 +181,26 @@ TEST_F(TwoCountersTest, AfterAnOfflineCounterIsKilledAndBackBothHoldTheSameBills
     EXPECT_EQ(stateB["unsynced"], 0);
 }
 
+TEST_F(TwoCountersTest, ALotSoldOutOnOneCounterIsGoneOnTheOtherWithTheSameStock) {
+    a().send({{"do", "product"}, {"id", "rice"}, {"name", "Rice"}, {"price", 50.0}, {"stock", 4.0}});
+    a().sync();
+    b().sync();
+    const Json lotsBefore = b().send({{"do", "state"}})["lots"];
+    ASSERT_EQ(lotsBefore.size(), 1u) << lotsBefore.dump();
+    EXPECT_EQ(a().send({{"do", "state"}})["lots"], lotsBefore);
+
+    a().send({{"do", "sale"}, {"items", {{{"id", "rice"}, {"qty", 4.0}}}}});
+    ASSERT_TRUE(a().send({{"do", "state"}})["lots"].empty());
+    a().sync();
+    b().sync();
+
+    const Json stateB = b().send({{"do", "state"}});
+    EXPECT_TRUE(stateB["lots"].empty()) << stateB["lots"].dump();
+    EXPECT_EQ(stateB["products"]["rice"]["stock"], 0.0);
+    EXPECT_EQ(stateB["products"], a().send({{"do", "state"}})["products"]);
+    // B took the removal as the server's, not as a change of its own to send back.
+    EXPECT_EQ(stateB["unsynced"], 0);
+}
+
 }  // namespace
 }  // namespace morvane

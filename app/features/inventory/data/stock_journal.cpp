@@ -344,15 +344,22 @@ void StockJournal::undo(const ordered_json& record) {
 void StockJournal::stamp(const ordered_json& touches) {
     std::vector<SyncRef> records;
     records.reserve(touches.size());
+    std::vector<QString> gone;
     for (const ordered_json& touch : touches) {
         if (!touch.is_array() || touch.size() != 2 || !touch[0].is_string() || !touch[1].is_string()) continue;
         SyncRef record{QString::fromStdString(touch[0].get<std::string>()),
                        QString::fromStdString(touch[1].get<std::string>())};
         // A movement undone after its journal reached this state was never kept.
         if (record.entity == QLatin1String("stock") && !m_boxes.movements.containsKey(recordKey(record.id))) continue;
-        records.push_back(std::move(record));
+        if (record.entity == QLatin1String("stock_lot") && !m_boxes.lots.containsKey(recordKey(record.id)))
+            gone.push_back(std::move(record.id));
+        else
+            records.push_back(std::move(record));
     }
     m_syncMeta.touchAll(records);
+    // A lot the change took out of the box: other counters learn it from its tombstone.
+    const std::int64_t now = m_syncMeta.nowMs();
+    for (const QString& lotId : gone) m_syncMeta.markDeleted(QStringLiteral("stock_lot"), lotId, now);
     m_boxes.syncQueue.flush();
     clearJournal();
 }

@@ -301,6 +301,17 @@ TEST_F(StockPostingTest, ALotEmptiedByAMovementIsStampedSoOtherCountersLearnItIs
     EXPECT_TRUE(shop.boxes().syncQueue.containsKey("stock_lot|only"));
 }
 
+TEST_F(StockPostingTest, OnlyALotThatLeftTheBoxIsMarkedDeletedAtItsOwnStamp) {
+    shop.store(test::StockTestShop::productOf("rice", 5, 9));
+    shop.store(lot("first", 2, 5, "A"));
+    shop.store(lot("second", 3, 10, "B"));
+    ASSERT_TRUE(shop.repository().createMovement({.productId = "rice", .type = StockMovementType::stockOut, .quantity = 3}));
+    ASSERT_EQ(lotQtys(shop), (std::map<QString, double>{{"B", 2}}));
+    const std::int64_t stamp = shop.syncMeta().updatedAt("stock_lot", "first");
+    ASSERT_GT(stamp, 0);
+    EXPECT_EQ(shop.syncMeta().deletedRecords("stock_lot"), (std::map<QString, std::int64_t>{{"first", stamp}}));
+}
+
 TEST_F(StockPostingTest, TheLedgerListsNewestFirstAndOneProductsMovementsOnRequest) {
     shop.store(test::StockTestShop::productOf("rice", 10, 9));
     shop.store(test::StockTestShop::productOf("dal", 10, 9));

@@ -11,6 +11,7 @@
 
 #include "core/app_services.h"
 #include "core/data/stowbox_database.h"
+#include "features/inventory/data/stock_lot_model.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/data/bill_model.h"
 #include "features/order/domain/order_repository.h"
@@ -154,8 +155,12 @@ CounterAgent::Json CounterAgent::state() const {
     Json bills = Json::array();
     for (const std::shared_ptr<BillModel>& bill : StowboxDatabase::billBox().values())
         bills.push_back({{"id", bill->id.toStdString()}, {"bill_no", bill->billNo.toStdString()}});
+    Json lots = Json::object();
+    for (const std::shared_ptr<StockLotModel>& lot : StowboxDatabase::stockLotBox().values())
+        lots[lot->id.toStdString()] = {{"product_id", lot->productId.toStdString()}, {"qty", lot->qty}};
     return {{"products", products},
             {"bills", bills},
+            {"lots", lots},
             {"notice", m_services.syncMeta.conflictNotice().toStdString()},
             {"unsynced", m_services.syncQueue.unsyncedCount()}};
 }

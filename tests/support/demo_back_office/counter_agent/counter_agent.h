@@ -24,7 +24,7 @@ namespace morvane::demo {
 
 // Commands: {"do": "product", "id", "name", "price", "stock"}, {"do": "price", "id", "price"},
 // {"do": "sale", "items": [{"id", "qty"}]}, {"do": "offline"}, {"do": "online"}, {"do": "sync"},
-// {"do": "state"}. Each is answered once it is done, in the order given.
+// {"do": "state"} (products, bills, stock lots, the conflict notice and the unsynced count). Each is answered once it is done, in the order given.
 class CounterAgent final : public QObject {
 public:
     CounterAgent(AppServices& services, ProductRepository& products, InventoryRepository& inventory,

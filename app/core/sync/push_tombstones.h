@@ -1,0 +1,26 @@
+// The tombstones a push sends for records deleted on this device: {"id", "is_deleted": true,
+// "updated_at_ms"} for each deletion marked after `sinceMs` (every one when it is below 1) whose
+// id is not stored again since.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "core/sync/sync_json.h"
+#include "core/sync/sync_meta.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+template <class Model>
+void appendTombstones(SyncJson& list, const SyncMeta& meta, const QString& entity, std::int64_t sinceMs,
+                      const stowbox::Box<Model>& box) {
+    for (const auto& [id, deletedAtMs] : meta.deletedRecords(entity)) {
+        if (sinceMs > 0 && deletedAtMs <= sinceMs) continue;
+        if (box.containsKey(stowbox::Key(id.toStdString()))) continue;
+        list.push_back(SyncJson{{"id", id.toStdString()}, {"is_deleted", true}, {"updated_at_ms", deletedAtMs}});
+    }
+}
+
+}  // namespace morvane
