@@ -201,27 +201,35 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
 
 }  // namespace
 
-void paintAppIcon(QPainter& painter, AppIconKind kind, const QRectF& box, const QColor& color) {
+void paintLineGlyph(QPainter& painter, const QRectF& box, const QColor& color,
+                    const std::function<void(QPainter&)>& glyph) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
     painter.scale(box.width() / kGrid, box.height() / kGrid);
     painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    drawGlyph(painter, kind);
+    glyph(painter);
     painter.restore();
 }
 
-QIcon appIcon(AppIconKind kind, const QColor& color, int size) {
-    // Sharp on screens scaled up to three times.
+QIcon paintedIcon(int size, const std::function<void(QPainter&, const QRectF&)>& paint) {
     constexpr qreal kRatio = 3;
     QPixmap pixmap(QSize(size, size) * kRatio);
     pixmap.setDevicePixelRatio(kRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintAppIcon(painter, kind, QRectF(0, 0, size, size), color);
+    paint(painter, QRectF(0, 0, size, size));
     painter.end();
     return QIcon(pixmap);
+}
+
+void paintAppIcon(QPainter& painter, AppIconKind kind, const QRectF& box, const QColor& color) {
+    paintLineGlyph(painter, box, color, [kind](QPainter& p) { drawGlyph(p, kind); });
+}
+
+QIcon appIcon(AppIconKind kind, const QColor& color, int size) {
+    return paintedIcon(size, [&](QPainter& painter, const QRectF& box) { paintAppIcon(painter, kind, box, color); });
 }
 
 }  // namespace morvane

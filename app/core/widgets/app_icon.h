@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 
 namespace morvane {
@@ -50,6 +52,14 @@ enum class AppIconKind {
     sparkle,       // work done by AI
     menuBook,      // a menu card without its photo
 };
+
+// A glyph drawn on a 24 by 24 grid, scaled to fill `box`, with the icons' round pen of width 2
+// in `color` and no brush; other icon sets draw through it too.
+void paintLineGlyph(QPainter& painter, const QRectF& box, const QColor& color,
+                    const std::function<void(QPainter&)>& glyph);
+// What `paint` draws into a box of `size` by `size` as a picture, sharp on screens scaled up to
+// three times.
+QIcon paintedIcon(int size, const std::function<void(QPainter&, const QRectF&)>& paint);
 
 // Draws the icon to fill `box` (drawn on a 24 by 24 grid, scaled).
 void paintAppIcon(QPainter& painter, AppIconKind kind, const QRectF& box, const QColor& color);

@@ -4,10 +4,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "core/widgets/app_icon.h"
+
 namespace morvane {
 namespace {
-
-constexpr qreal kGrid = 24;
 
 void bellShape(QPainter& p) {
     QPainterPath bell;
@@ -124,25 +124,11 @@ void drawGlyph(QPainter& p, HomeIcon icon) {
 }  // namespace
 
 void paintHomeIcon(QPainter& painter, HomeIcon icon, const QRectF& box, const QColor& color) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.topLeft());
-    painter.scale(box.width() / kGrid, box.height() / kGrid);
-    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    drawGlyph(painter, icon);
-    painter.restore();
+    paintLineGlyph(painter, box, color, [icon](QPainter& p) { drawGlyph(p, icon); });
 }
 
 QIcon homeIcon(HomeIcon icon, const QColor& color, int size) {
-    constexpr qreal kRatio = 3;  // sharp on screens scaled up to three times
-    QPixmap pixmap(QSize(size, size) * kRatio);
-    pixmap.setDevicePixelRatio(kRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintHomeIcon(painter, icon, QRectF(0, 0, size, size), color);
-    painter.end();
-    return QIcon(pixmap);
+    return paintedIcon(size, [&](QPainter& painter, const QRectF& box) { paintHomeIcon(painter, icon, box, color); });
 }
 
 HomeIconView::HomeIconView(HomeIcon icon, std::function<QColor()> color, int size, QWidget* parent)
