@@ -18,6 +18,7 @@
 #include "core/widgets/primary_button.h"
 #include "core/printer/share/receipt_share_helper.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
@@ -65,17 +66,6 @@ QString pdfFailed() {
 
 QString notVoided() {
     return QStringLiteral("The bill was not voided.");
-}
-
-ShopTexts textsOf(const Shop& shop) {
-    return {.shopName = shop.name,
-            .addressLine1 = shop.addressLine1,
-            .addressLine2 = shop.addressLine2,
-            .phoneNumber = shop.phoneNumber,
-            .footerText = shop.footerText,
-            .upiId = shop.upiId,
-            .payQrPath = shop.payQrPath,
-            .logoPath = shop.logoPath};
 }
 
 QLabel* text(const QString& shown, int size, int weight = QFont::Normal, const char* colour = "#1f2328") {
@@ -338,7 +328,7 @@ void BillPreviewPage::showPrintFeedback(const QString& message, bool error) {
 QCoro::Task<> BillPreviewPage::printReceipt() {
     const Shop printed = shop();
     if (m_services.sendsToCounterPrinter()) {
-        m_services.sale.add(PrintReceiptEvent{.shop = textsOf(printed), .bill = m_args.bill});
+        m_services.sale.add(PrintReceiptEvent{.shop = shopTextsOf(printed), .bill = m_args.bill});
         co_return;
     }
     const QPointer<BillPreviewPage> self(this);
