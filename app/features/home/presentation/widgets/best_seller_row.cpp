@@ -12,6 +12,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/number_text.h"
+#include "core/widgets/icon_view.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/home/presentation/widgets/home_icons.h"
 
@@ -159,7 +160,7 @@ BestSellersHeader::BestSellersHeader(double totalQty, QWidget* parent) : QWidget
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    row->addWidget(new HomeIconView(HomeIcon::fire, [] { return QColor(0xFFEA580C); }, 28, this));
+    row->addWidget(newHomeIconView(HomeIcon::fire, [] { return QColor(0xFFEA580C); }, 28, this));
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(t(QStringLiteral("Best sellers")), this);
     QFont bold = title->font();
