@@ -9,6 +9,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
@@ -34,7 +35,7 @@ QWidget* emptyState(QWidget* parent) {
     auto* title = new QLabel(t(QStringLiteral("No sales yet")), box);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    bold = AppFonts::scaled(bold, 1.15);
     title->setFont(bold);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);

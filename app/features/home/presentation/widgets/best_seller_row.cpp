@@ -11,6 +11,7 @@
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/icon_view.h"
 #include "core/widgets/product_thumbnail.h"
@@ -165,7 +166,7 @@ BestSellersHeader::BestSellersHeader(double totalQty, QWidget* parent) : QWidget
     auto* title = new QLabel(t(QStringLiteral("Best sellers")), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    bold = AppFonts::scaled(bold, 1.15);
     title->setFont(bold);
     texts->addWidget(title);
     auto* subtitle = new QLabel(t(QStringLiteral("All-time from bills")), this);
