@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "stowbox/binary/frame.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 
@@ -59,9 +60,15 @@ struct IdPrint {
         hashes ^= idHash(id);
     }
 
-    static IdPrint of(const std::vector<Key>& keys) {
+    // Over the box's own index: a start takes this print of every bill, so no key is copied.
+    static IdPrint of(const LazyBox<BillModel>& bills) {
         IdPrint print;
-        for (const Key& key : keys) print.add(idOf(key));
+        for (const stowbox::Frame* frame : bills.impl()->keystore().frames()) {
+            if (frame->key.isText())
+                print.add(frame->key.asText());
+            else
+                print.add(frame->key.toString());
+        }
         return print;
     }
     static IdPrint stored(const LazyBox<Value>& index) {
@@ -322,7 +329,7 @@ std::vector<std::shared_ptr<BillModel>> BillBox::between(std::int64_t fromMs, st
 
 bool BillBox::reconcile() {
     IndexEdit edit(m_byDay);
-    if (edit.print() == IdPrint::of(m_bills.keys())) return false;
+    if (edit.print() == IdPrint::of(m_bills)) return false;
 
     std::unordered_set<std::string> indexed;
     for (const Key& key : m_byDay.keys()) {
@@ -350,7 +357,7 @@ bool BillBox::reconcile() {
         m_bills.deleteAll(unreadable);
         qDebug().noquote() << QStringLiteral("Removed %1 unreadable bills record(s)").arg(unreadable.size());
     }
-    edit.print() = IdPrint::of(m_bills.keys());
+    edit.print() = IdPrint::of(m_bills);
     edit.write();
     m_byDay.flush();
     qDebug().noquote() << QStringLiteral("The index of bills by day was mended: %1 bill(s) added").arg(added);
