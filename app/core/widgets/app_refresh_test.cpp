@@ -3,16 +3,12 @@
 #include "core/widgets/app_refresh.h"
 
 #include <QApplication>
-#include <QFuture>
 #include <QListWidget>
-#include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-#include <qcoro/qcorofuture.h>
 
 #include <gtest/gtest.h>
 
@@ -21,29 +17,10 @@
 
 #include "core/widgets/refresh_indicator.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/held_sync.h"
 
 namespace morvane {
 namespace {
-
-// A sync that runs until the test answers it.
-struct HeldSync {
-    int runs = 0;
-    std::shared_ptr<QPromise<SyncResult>> open;
-
-    std::function<QCoro::Task<SyncResult>()> run() {
-        return [this]() -> QCoro::Task<SyncResult> {
-            ++runs;
-            open = std::make_shared<QPromise<SyncResult>>();
-            open->start();
-            QFuture<SyncResult> answer = open->future();
-            co_return co_await answer;
-        };
-    }
-    void answer() {
-        open->addResult(SyncResult{.ok = true, .message = {}});
-        open->finish();
-    }
-};
 
 QListWidget* longList() {
     auto* list = new QListWidget;
@@ -71,7 +48,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     }
     ~AppRefreshTest() override {
-        if (m_sync.open && !m_sync.open->future().isFinished()) m_sync.answer();
+        if (m_sync.waiting()) m_sync.answer();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_refresh->refreshing(); }));
     }
 
@@ -92,7 +69,7 @@ protected:
     QWidget m_window;
     QListWidget* m_list = nullptr;
     AppRefresh* m_refresh = nullptr;
-    HeldSync m_sync;
+    test::HeldSync m_sync;
     test::FakeTimerSource m_time;
     int m_reloads = 0;
     int m_clicks = 0;

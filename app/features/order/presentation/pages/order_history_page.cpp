@@ -22,6 +22,7 @@
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/centred_column.h"
@@ -187,8 +188,9 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
     column->addWidget(chipScroll);
 
     m_body = new QStackedWidget(this);
-    m_body->addWidget(new SectionSkeletonList(m_body));
-    m_body->addWidget(emptyState(m_body));
+    const auto pullable = [this](QAbstractScrollArea* scroll) { return new AppRefresh(scroll, m_setup.refresh); };
+    m_body->addWidget(pullable(pullableFill(new SectionSkeletonList)));
+    m_body->addWidget(pullable(pullableFill(emptyState(nullptr))));
     auto* listBox = new QWidget(m_body);
     auto* listColumn = new QVBoxLayout(listBox);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +208,7 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setStyleSheet(QStringLiteral("QListView#order_history_list { background: transparent; }"));
-    listColumn->addWidget(m_list, 1);
+    listColumn->addWidget(pullable(m_list), 1);
     m_body->addWidget(listBox);
     column->addWidget(m_body, 1);
     outer->addWidget(centredColumn(content, kContentWidth), 1);
