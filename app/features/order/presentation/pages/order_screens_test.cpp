@@ -2,17 +2,20 @@
 // order_screens/ beside the test program, for a person to look at.
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/auth/permission_service.h"
+#include "core/widgets/app_refresh.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/pages/bill_return_page.h"
 #include "features/order/presentation/pages/order_history_page.h"
 #include "features/order/presentation/widgets/sale_in_progress.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/held_sync.h"
 #include "tests/support/order_test_shop.h"
 #include "tests/support/app_theme_scope.h"
 #include "tests/support/screen_png.h"
@@ -68,6 +71,33 @@ TEST_F(OrderScreens, BillHistoryAtTheDesktopSize) {
                               .navigation = {}});
     test::saveScreenPng(history, "order_screens", "order_history");
     EXPECT_LE(history.findChild<QLineEdit*>("order_history_search")->width(), 960) << "the cards keep a readable width";
+}
+
+TEST_F(OrderScreens, BillHistoryPulledDownAndRefreshing) {
+    test::HeldSync sync;
+    OrderHistoryPage history({.actions = {.permissions = PermissionService::instance(),
+                                          .requireManagerPin = {},
+                                          .orders = orders,
+                                          .sale = sale},
+                              .refresh = {.forcedSync = sync.run(), .reloadAppData = {}, .screenThere = {}},
+                              .clock = shop.stock().clock,
+                              .timers = timers,
+                              .navigation = {}});
+    test::saveScreenPng(history, "order_screens", "order_history");
+    QWidget* cards = history.findChild<QListView*>("order_history_list")->viewport();
+    const QPoint from(400, 60);
+    QTest::mousePress(cards, Qt::LeftButton, {}, from);
+    QTest::mouseMove(cards, from + QPoint(0, AppRefresh::kDragSlop + AppRefresh::kTriggerPull * 6 / 10));
+    test::saveShownScreenPng(history, "order_screens", "order_history_mid_pull");
+    QTest::mouseMove(cards, from + QPoint(0, 200));
+    QTest::mouseRelease(cards, Qt::LeftButton, {}, from + QPoint(0, 200));
+    test::saveShownScreenPng(history, "order_screens", "order_history_refreshing");
+    EXPECT_EQ(sync.runs, 1);
+    auto* refresh = qobject_cast<AppRefresh*>(cards->parentWidget()->parentWidget());
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->refreshing());
+    sync.answer();
+    EXPECT_TRUE(QTest::qWaitFor([refresh] { return !refresh->refreshing(); }));
 }
 
 TEST_F(OrderScreens, BillReturnAndExchangeAtTheDesktopSize) {
