@@ -1,6 +1,6 @@
 // The round mark of pull to refresh: while the list is pulled, an arc that grows to show how far
 // is left before the pull counts; once it counts, a turning arc until the refresh ends. Both in
-// the accent colour of the scheme in force when the pull began.
+// the accent colour of the scheme in force when the list was built.
 #pragma once
 
 #include <QColor>
