@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
@@ -43,16 +44,18 @@ QString BillCardDelegate::detailLine(const Bill& bill) {
         if (!part.trimmed().isEmpty()) parts << part.trimmed();
     };
     add(bill.customerName);
-    if (!bill.tokenNo.trimmed().isEmpty()) add(QStringLiteral("Token ") + bill.tokenNo.trimmed());
+    if (!bill.tokenNo.trimmed().isEmpty())
+        add(t(QStringLiteral("Token {number}"), {{QStringLiteral("number"), bill.tokenNo.trimmed()}}));
     if (!bill.tableLabel.isEmpty()) add(tableCaption(bill.tableLabel));
     add(bill.settlementSummary());
     return parts.join(QStringLiteral(" · "));
 }
 
 QString BillCardDelegate::statusTag(const Bill& bill) {
-    if (bill.isVoided) return QStringLiteral("VOIDED");
-    if (bill.dueAmount > 0.009) return QStringLiteral("DUE ₹") + fixedNumberText(bill.dueAmount, 0);
-    return QStringLiteral("PAID");
+    if (bill.isVoided) return t(QStringLiteral("VOIDED"));
+    if (bill.dueAmount > 0.009)
+        return t(QStringLiteral("DUE ₹{amount}"), {{QStringLiteral("amount"), fixedNumberText(bill.dueAmount, 0)}});
+    return t(QStringLiteral("PAID"));
 }
 
 QRect BillCardDelegate::menuButtonRect(const QRect& cardRow) {
