@@ -7,6 +7,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
@@ -26,7 +27,7 @@ constexpr QRgb kVoidBorder = 0xFFFCA5A5;
 constexpr QRgb kPaidGreen = 0xFF15803D;
 
 QFont scaled(QFont font, double factor, bool bold = false) {
-    font.setPointSizeF(font.pointSizeF() * factor);
+    font = AppFonts::scaled(font, factor);
     font.setBold(bold);
     return font;
 }
