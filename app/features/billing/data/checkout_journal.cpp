@@ -178,6 +178,9 @@ bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& jou
         clear();
         return true;
     };
+    // A stock change of this sale cut short holds movements that its own journal will undo: the
+    // ledger tells what was deducted only once that has happened.
+    if (!inventory.settleInterruptedChange()) return fail();
 
     ProductQuantities saved;
     if (bill)

@@ -292,6 +292,10 @@ std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString&
     });
 }
 
+std::expected<void, Failure> InventoryRepositoryImpl::settleInterruptedChange() {
+    return guardStoreCall([&] { m_journal.recover(); });
+}
+
 std::expected<void, Failure> InventoryRepositoryImpl::repairRecipeConsumption(const QString& billNo,
                                                                               const QList<SaleStockLine>& lines) {
     return guardStoreCall([&] { align(true, billNo, lines); });

@@ -55,6 +55,7 @@ public:
         const ApplySaleOptions& options = {}) override;
     std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
                                              const RestoreSaleOptions& options = {}) override;
+    std::expected<void, Failure> settleInterruptedChange() override;
     std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
                                                          const QList<SaleStockLine>& lines) override;
     std::expected<void, Failure> postPreparationBatch(const QString& batchNo, const std::optional<QDateTime>& expiry,
