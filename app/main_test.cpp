@@ -18,6 +18,7 @@
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 #include "features/splash/presentation/pages/splash_page.h"
+#include "tests/support/fake_back_office.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/widget_application.h"
 
@@ -67,6 +68,8 @@ TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
     QTemporaryDir home;
     test::MemorySecureStore store;
     store.entries().insert("p_front_auth_token", "token-9");
+    // What the started app asks of its server stays on this machine.
+    test::FakeBackOffice server;
     RunningApp app;
     QMainWindow window;
     NoWindow channel;

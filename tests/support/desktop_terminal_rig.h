@@ -62,7 +62,7 @@ public:
     PosShortcutKeys keys{sale.stock().boxes().settings};
     DesktopFullscreen fullscreen{sale.stock().boxes().settings, nullptr};
     QWidget window;
-    QLineEdit* search = new QLineEdit(&window);
+    CounterSearchField* search = new CounterSearchField(&window);
     ValueNotifier<QString> query;
     ValueNotifier<int> catalogChanges{0};
     QList<Product> catalogue;

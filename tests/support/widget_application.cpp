@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 
 #include "core/network/http_client.h"
 #include "core/sound/pos_sound_service.h"
+#include "core/theme/app_fonts.h"
 
 namespace morvane::test {
 
@@ -31,11 +33,15 @@ public:
 // Fonts, painters and widgets all need the application, and CTest runs every test in a process of
 // its own, so the application is made before any test rather than by whichever test runs first.
 // A call a page left in flight would go on in the network's threads while the process exits, so
-// the network is shut down after the last test.
+// the network is shut down after the last test. The app's own fonts are there from the start too:
+// once loaded they change what a generic family such as "Sans Serif" resolves to, so a test must
+// not depend on whether a themed test ran before it in the same process.
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         needApplication();
+        AppFonts::ensureLoaded();
+        QApplication::setFont(QFont(AppFonts::family(AppTypeface::ibmPlexSans), 9));
         PosSoundService::instance().setOutput(std::make_unique<SilentSoundOutput>());
     }
     void TearDown() override { HttpClient::shutDownNetwork(); }

@@ -62,7 +62,8 @@ ScriptedReply DemoInvoiceNumbers::answer(const RecordedRequest& request) {
     const DemoAccount* account = m_shop.signedInAccount(request);
     if (!account) return DemoShop::sessionEnded();
     const Json body = request.json();
-    const Json action = body.is_object() ? body.value("action", Json()) : Json();
+    const Json asked = body.is_object() ? body.value("action", Json()) : Json();
+    const std::string action = asked.is_string() ? asked.get<std::string>() : std::string();
     const std::string accountKey = std::to_string(account->id);
     Json numbers = m_numbers;  // changed only once the file holds the change
     Json& series = numbers[accountKey];

@@ -17,7 +17,7 @@ void TopSellerTally::addLine(const BillLineItem& line, double sign) {
     auto found = m_index.constFind(key);
     if (found == m_index.constEnd()) {
         found = m_index.insert(key, m_rows.size());
-        m_rows.append(TopSellerRow{});
+        m_rows.emplaceBack();
     }
     TopSellerRow& row = m_rows[*found];
     if (!line.productId.isEmpty()) row.productId = line.productId;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <variant>
 
+#include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/order/domain/bill.h"
 #include "features/order/domain/discount_type.h"
 #include "features/product/domain/product.h"
@@ -137,19 +138,6 @@ struct LoadBillForEditEvent {
 
 struct ClearBillingFeedbackEvent {
     bool operator==(const ClearBillingFeedbackEvent&) const = default;
-};
-
-// The shop texts are the shop record's fields as the sending screen knows them.
-struct ShopTexts {
-    QString shopName{};
-    QString addressLine1{};
-    QString addressLine2{};
-    QString phoneNumber{};
-    QString footerText{};
-    QString upiId{};
-    QString payQrPath{};
-    QString logoPath{};
-    bool operator==(const ShopTexts&) const = default;
 };
 
 struct CompleteBillEvent {

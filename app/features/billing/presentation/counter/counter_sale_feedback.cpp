@@ -11,15 +11,7 @@ namespace morvane {
 
 QuickPrintEvent quickPrintEventFor(const std::optional<Shop>& shop) {
     if (!shop) return {};
-    return {.shop = {.shopName = shop->name,
-                     .addressLine1 = shop->addressLine1,
-                     .addressLine2 = shop->addressLine2,
-                     .phoneNumber = shop->phoneNumber,
-                     .footerText = shop->footerText,
-                     .upiId = shop->upiId,
-                     .payQrPath = shop->payQrPath,
-                     .logoPath = shop->logoPath},
-            .gstNumber = shop->gstNumber};
+    return {.shop = shopTextsOf(*shop), .gstNumber = shop->gstNumber};
 }
 
 std::optional<Shop> loadedShop(const CounterServices& services) {

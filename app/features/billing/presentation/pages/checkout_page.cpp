@@ -31,6 +31,7 @@
 #include "features/billing/presentation/widgets/checkout_dialogs.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
+#include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
@@ -401,13 +402,7 @@ QCoro::Task<> CheckoutPage::complete(Shop shop) {
             co_return;
         }
         m_services.billing.add(CompleteBillEvent{
-            .shop = {.shopName = shop.name,
-                     .addressLine1 = shop.addressLine1,
-                     .addressLine2 = shop.addressLine2,
-                     .phoneNumber = shop.phoneNumber,
-                     .footerText = shop.footerText,
-                     .upiId = shop.upiId,
-                     .payQrPath = shop.payQrPath},
+            .shop = shopTextsOf(shop),
             .gstNumber = shop.gstNumber,
             .notes = composedBillNote(),
             .paymentReference = m_payRefCtrl->text(),

@@ -18,6 +18,7 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/billing/qty.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/utils/number_text.h"
@@ -111,7 +112,7 @@ QWidget* FastEntryPage::buildBillColumn() {
     auto* title = new QLabel(QStringLiteral("FAST BILLING"), column);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
+    titleFont = AppFonts::scaled(titleFont, 1.35);
     title->setFont(titleFont);
     head->addWidget(title);
     auto* chip = new QLabel(QStringLiteral("Keyboard mode"), column);
@@ -138,7 +139,7 @@ QWidget* FastEntryPage::buildBillColumn() {
     m_entry->setPlaceholderText(QStringLiteral("5 Tea   or   Tea 5   or   101"));
     QFont entryFont = m_entry->font();
     entryFont.setBold(true);
-    entryFont.setPointSizeF(entryFont.pointSizeF() * 1.6);
+    entryFont = AppFonts::scaled(entryFont, 1.6);
     m_entry->setFont(entryFont);
     m_entry->setMinimumHeight(56);
     rows->addWidget(m_entry);

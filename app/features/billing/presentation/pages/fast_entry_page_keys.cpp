@@ -11,6 +11,7 @@
 #include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/held_bill_resume.h"
+#include "features/billing/presentation/counter/counter_sale_feedback.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
@@ -174,20 +175,8 @@ QCoro::Task<> FastEntryPage::quickPrint() {
     if (!self) co_return;
     --m_dialogs;
     if (!confirmed) co_return;
-    QuickPrintEvent event;
-    if (const auto* loaded = std::get_if<ShopLoaded>(&m_services.shop.state())) {
-        const Shop& shop = loaded->shop;
-        event = {.shop = {.shopName = shop.name,
-                          .addressLine1 = shop.addressLine1,
-                          .addressLine2 = shop.addressLine2,
-                          .phoneNumber = shop.phoneNumber,
-                          .footerText = shop.footerText,
-                          .upiId = shop.upiId,
-                          .payQrPath = shop.payQrPath,
-                          .logoPath = shop.logoPath},
-                 .gstNumber = shop.gstNumber};
-    }
-    m_services.billing.add(event);
+    const auto* loaded = std::get_if<ShopLoaded>(&m_services.shop.state());
+    m_services.billing.add(quickPrintEventFor(loaded ? std::optional(loaded->shop) : std::nullopt));
 }
 
 }  // namespace morvane

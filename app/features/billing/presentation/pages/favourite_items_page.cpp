@@ -138,7 +138,6 @@ FavouriteItemsPage::FavouriteItemsPage(CounterServices services, QWidget* parent
     m_search->setObjectName(QStringLiteral("quick_bill_search"));
     QAction* clear = search->clearAction();
     connect(clear, &QAction::triggered, this, [this] {
-        m_search->clear();
         m_debounce.reset();
         m_query.clear();
         rebuildItems();

@@ -73,10 +73,7 @@ HomePage::HomePage(CounterServices services, QWidget* parent)
     m_search = search;
     m_search->setObjectName(QStringLiteral("home_search"));
     QAction* clear = search->clearAction();
-    connect(clear, &QAction::triggered, this, [this] {
-        m_search->clear();
-        m_search->clearFocus();
-    });
+    connect(clear, &QAction::triggered, m_search, &QWidget::clearFocus);
     m_query.addListener([clear, this] { clear->setVisible(!m_query.value().isEmpty()); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { onSearchTextChanged(); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { onSearchEnter(); });

@@ -38,6 +38,7 @@ namespace morvane {
 
 class AppSelectChip;
 class CounterBillStrip;
+class CounterSearchField;
 class CounterChipRow;
 class CounterCatalogGrid;
 class CounterTopBar;
@@ -122,7 +123,7 @@ private:
     BillingState m_seen;         // the last sale state the page reacted to
 
     // Search and filters.
-    QLineEdit* m_search = nullptr;
+    CounterSearchField* m_search = nullptr;
     ValueNotifier<QString> m_query{QString()};
     std::unique_ptr<TimerSource::Pending> m_debounce;
     KeyboardWedge m_wedge;

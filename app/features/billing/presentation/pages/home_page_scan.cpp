@@ -19,6 +19,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/widgets/counter_search_field.h"
 
 namespace morvane {
 namespace {

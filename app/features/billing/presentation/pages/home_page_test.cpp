@@ -14,6 +14,7 @@
 
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/counter_bill_strip.h"
+#include "features/billing/presentation/widgets/counter_search_field.h"
 #include "features/billing/presentation/widgets/counter_catalog_grid.h"
 #include "features/billing/presentation/widgets/pos_product_tile.h"
 #include "tests/support/counter_screen_rig.h"
@@ -350,7 +351,7 @@ TEST(HomePageTest, AWideWindowHandsTheTerminalThePagesSearchAndActions) {
     ASSERT_TRUE(c.page->showsDesktopTerminal());
     ASSERT_TRUE(c.rig.terminalInputs);
     DesktopPosTerminalInputs& inputs = *c.rig.terminalInputs;
-    EXPECT_EQ(inputs.searchField, c.page->findChild<QLineEdit*>(QStringLiteral("home_search")));
+    EXPECT_EQ(static_cast<QLineEdit*>(inputs.searchField), c.page->findChild<QLineEdit*>(QStringLiteral("home_search")));
     ASSERT_NE(inputs.catalogIndex, nullptr);
     EXPECT_FALSE(inputs.onAlteration) << "only a clothing shop has alterations";
 

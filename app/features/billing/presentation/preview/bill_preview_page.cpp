@@ -7,17 +7,22 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/printer/share/receipt_share_helper.h"
+#include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
 #include "core/utils/phone_number.h"
 #include "core/whatsapp/whatsapp_bill_exception.h"
 #include "core/whatsapp/whatsapp_bill_sender.h"
+#include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
-#include "core/printer/share/receipt_share_helper.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
@@ -65,17 +70,6 @@ QString pdfFailed() {
 
 QString notVoided() {
     return QStringLiteral("The bill was not voided.");
-}
-
-ShopTexts textsOf(const Shop& shop) {
-    return {.shopName = shop.name,
-            .addressLine1 = shop.addressLine1,
-            .addressLine2 = shop.addressLine2,
-            .phoneNumber = shop.phoneNumber,
-            .footerText = shop.footerText,
-            .upiId = shop.upiId,
-            .payQrPath = shop.payQrPath,
-            .logoPath = shop.logoPath};
 }
 
 QLabel* text(const QString& shown, int size, int weight = QFont::Normal, const char* colour = "#1f2328") {
@@ -156,11 +150,15 @@ void BillPreviewPage::build() {
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 0, 24, 0);
     barRow->setSpacing(14);
-    auto* back = new QPushButton(QStringLiteral("‹"));
+    // The back arrow of every page bar.
+    auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("billPreviewBack"));
     back->setToolTip(QStringLiteral("Back"));
-    back->setFixedSize(40, 40);
-    connect(back, &QPushButton::clicked, this, &BillPreviewPage::exit);
+    back->setAutoRaise(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setIconSize(QSize(28, 28));
+    back->setIcon(appIcon(AppIconKind::chevronLeft, AppPalette::primary(), 28));
+    connect(back, &QToolButton::clicked, this, &BillPreviewPage::exit);
     barRow->addWidget(back);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(2);
@@ -277,6 +275,8 @@ QWidget* BillPreviewPage::buildActions() {
     column->addStretch(1);
     if (m_args.clearCart) {
         QPushButton* next = plainButton(QStringLiteral("New bill"), "billPreviewNewBillBottom");
+        next->setProperty("buttonStyle", QStringLiteral("outlined"));
+        next->setIcon(appIcon(AppIconKind::receipt, AppFixedColors::color(AppFixedColors::kText), 20));
         connect(next, &QPushButton::clicked, this, &BillPreviewPage::exit);
         inset()->addWidget(next);
     }
@@ -338,7 +338,7 @@ void BillPreviewPage::showPrintFeedback(const QString& message, bool error) {
 QCoro::Task<> BillPreviewPage::printReceipt() {
     const Shop printed = shop();
     if (m_services.sendsToCounterPrinter()) {
-        m_services.sale.add(PrintReceiptEvent{.shop = textsOf(printed), .bill = m_args.bill});
+        m_services.sale.add(PrintReceiptEvent{.shop = shopTextsOf(printed), .bill = m_args.bill});
         co_return;
     }
     const QPointer<BillPreviewPage> self(this);

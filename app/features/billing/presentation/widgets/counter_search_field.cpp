@@ -12,11 +12,16 @@ CounterSearchField::CounterSearchField(QWidget* parent) : QLineEdit(parent) {
     const QColor grey = AppFixedColors::color(AppFixedColors::kSecondaryText);
     setPlaceholderText(t("Search items"));
     setMinimumHeight(44);
-    addAction(appIcon(AppIconKind::search, grey, 18), QLineEdit::LeadingPosition);
+    m_leading = addAction(appIcon(AppIconKind::search, grey, 18), QLineEdit::LeadingPosition);
     m_clear = addAction(appIcon(AppIconKind::close, grey, 18), QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("searchClear"));
     m_clear->setToolTip(t("Clear"));
     m_clear->setVisible(false);
+    connect(m_clear, &QAction::triggered, this, &QLineEdit::clear);
+}
+
+void CounterSearchField::setLeadingIcon(AppIconKind kind) {
+    m_leading->setIcon(appIcon(kind, AppFixedColors::color(AppFixedColors::kSecondaryText), 18));
 }
 
 }  // namespace morvane

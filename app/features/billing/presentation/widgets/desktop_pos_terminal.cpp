@@ -105,6 +105,7 @@ DesktopPosTerminal::~DesktopPosTerminal() {
     if (m_search && m_search->parent() && isAncestorOf(m_search)) {
         m_search->hide();
         m_search->setParent(nullptr);
+        m_search->setLeadingIcon(AppIconKind::search);
     }
 }
 
@@ -149,7 +150,7 @@ QWidget* DesktopPosTerminal::topBar() {
     }
 
     if (m_search) {
-        QLineEdit* search = m_search;
+        CounterSearchField* search = m_search;
         search->setParent(bar);
         search->setFixedHeight(44);
         search->setStyleSheet(QStringLiteral("QLineEdit { padding: 0 8px; font-size: 14px; border: 1px solid #CBD5E1;"
@@ -157,18 +158,9 @@ QWidget* DesktopPosTerminal::topBar() {
                                              "QLineEdit:focus { border-color: #2563EB; }"));
         // The hint names F2 whatever the search key is bound to.
         search->setPlaceholderText(t(QStringLiteral("Scan barcode or type name / code  ·  Enter to add  ·  F2 focus")));
-        search->addAction(appIcon(AppIconKind::barcodeScan, AppFixedColors::color(AppFixedColors::kSecondaryText), 20),
-                          QLineEdit::LeadingPosition);
-        QAction* clear = search->addAction(appIcon(AppIconKind::close, AppFixedColors::color(AppFixedColors::kSecondaryText), 18),
-                                           QLineEdit::TrailingPosition);
-        clear->setObjectName(QStringLiteral("terminalSearchClear"));
-        clear->setToolTip(t(QStringLiteral("Clear")));
-        clear->setVisible(!search->text().isEmpty());
-        connect(search, &QLineEdit::textChanged, clear, [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
-        connect(clear, &QAction::triggered, this, [this] {
-            m_search->clear();
-            focusSearch();
-        });
+        search->setLeadingIcon(AppIconKind::barcodeScan);
+        // The page's own clear empties the field; here the cashier types on at once.
+        connect(search->clearAction(), &QAction::triggered, this, [this] { focusSearch(); });
         connect(search, &QLineEdit::returnPressed, this, [this] {
             if (m_inputs.onSearchSubmitted && m_search) m_inputs.onSearchSubmitted(m_search->text());
         });

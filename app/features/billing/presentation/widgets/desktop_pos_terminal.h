@@ -11,6 +11,7 @@
 
 #include "core/navigation/hardware_keyboard.h"
 #include "core/navigation/page_navigation.h"
+#include "features/billing/presentation/widgets/counter_search_field.h"
 #include "features/billing/presentation/widgets/desktop_pos_terminal_inputs.h"
 
 class QLineEdit;
@@ -69,7 +70,7 @@ private:
 
     DesktopPosTerminalInputs m_inputs;
     DesktopPosTerminalServices m_services;
-    QPointer<QLineEdit> m_search;  // the counter page's; handed back when the terminal goes
+    QPointer<CounterSearchField> m_search;  // the counter page's; handed back when the terminal goes
     CatalogPane* m_catalog = nullptr;
     BillPane* m_bill = nullptr;
     HardwareKeyboard::HandlerId m_keyHandler = 0;

@@ -10,16 +10,16 @@
 
 #include "core/utils/value_notifier.h"
 
-class QLineEdit;
-
 namespace morvane {
+
+class CounterSearchField;
 
 struct CartItem;
 struct Product;
 class MenuCatalogIndex;
 
 struct DesktopPosTerminalInputs {
-    QLineEdit* searchField = nullptr;  // the counter page's; the terminal lays it out
+    CounterSearchField* searchField = nullptr;  // the counter page's; the terminal lays it out
     // The search text, lower-cased and trimmed, published 180 ms after the last keystroke.
     ValueNotifier<QString>* query = nullptr;
     // The page's index, rebuilt in place when the catalogue changes; `catalogChanges` grows by

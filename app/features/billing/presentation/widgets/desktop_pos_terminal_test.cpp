@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "core/billing/pos_shortcut_keys.h"
@@ -183,6 +185,23 @@ TEST(DesktopPosTerminalTest, TheSearchKeysAndTheReturnFromCheckoutPutTheFocusOnT
     EXPECT_TRUE(t.search->placeholderText().contains(QStringLiteral("F2 focus")));
     EXPECT_TRUE(t.text("terminalShortcutBar").contains(QStringLiteral("F10 Charge")));
     EXPECT_TRUE(t.text("terminalCharge").endsWith(QStringLiteral("F10")));
+}
+
+TEST(DesktopPosTerminalTest, TheCountersSearchFieldKeepsOneIconAndOneClearButtonThroughEveryTerminal) {
+    Terminal t;
+    const qsizetype ownActions = t.search->actions().size();
+    for (int round = 0; round < 3; ++round) {
+        t.open();
+        EXPECT_EQ(t.search->actions().size(), ownActions) << "terminal " << round;
+        t.search->setText(QStringLiteral("chai"));
+        t.search->clearAction()->trigger();
+        EXPECT_EQ(t.search->text(), QString());
+        EXPECT_TRUE(t.search->hasFocus()) << "the cashier types on at once";
+        delete std::exchange(t.terminal, nullptr);
+        t.search->setParent(&t.window);  // as the counter page takes its field back
+        t.settle();
+    }
+    EXPECT_EQ(t.search->actions().size(), ownActions);
 }
 
 TEST(DesktopPosTerminalTest, TheCatalogueFollowsItsCategoryTheSearchAndTheStock) {

@@ -9,9 +9,11 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/icon_view.h"
 #include "features/home/presentation/widgets/best_seller_row.h"
 #include "features/home/presentation/widgets/home_icons.h"
 #include "features/order/presentation/bloc/order_bloc.h"
@@ -28,12 +30,12 @@ QWidget* emptyState(QWidget* parent) {
     box->setObjectName(QStringLiteral("best_sellers_empty"));
     auto* column = new QVBoxLayout(box);
     column->addStretch();
-    column->addWidget(new HomeIconView(HomeIcon::insights, [] { return QColor(AppFixedColors::kHint); }, 56, box), 0,
+    column->addWidget(newHomeIconView(HomeIcon::insights, [] { return QColor(AppFixedColors::kHint); }, 56, box), 0,
                       Qt::AlignHCenter);
     auto* title = new QLabel(t(QStringLiteral("No sales yet")), box);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    bold = AppFonts::scaled(bold, 1.15);
     title->setFont(bold);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);

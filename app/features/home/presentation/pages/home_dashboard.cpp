@@ -1,5 +1,6 @@
 #include "features/home/presentation/pages/home_dashboard.h"
 
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "core/push/notification_inbox.h"
 #include "core/sync/sync_pull_phase.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
@@ -230,15 +232,15 @@ QWidget* HomeDashboard::buildHeader() {
     name->setObjectName(QStringLiteral("dashboard_shop_name"));
     QFont bold = name->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    bold = AppFonts::scaled(bold, 1.3);
     name->setFont(bold);
     name->setMinimumWidth(80);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // One line, shrunk to fit rather than cut.
     QFontMetrics metrics(bold);
     const int room = std::max(160, m_content->width() - 320);
-    while (metrics.horizontalAdvance(shopTitle()) > room && bold.pointSizeF() > 9) {
-        bold.setPointSizeF(bold.pointSizeF() - 0.5);
+    while (metrics.horizontalAdvance(shopTitle()) > room && QFontInfo(bold).pixelSize() > 12) {
+        bold.setPixelSize(QFontInfo(bold).pixelSize() - 1);
         metrics = QFontMetrics(bold);
     }
     name->setFont(bold);

@@ -11,7 +11,9 @@
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
+#include "core/widgets/icon_view.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/home/presentation/widgets/home_icons.h"
 
@@ -159,12 +161,12 @@ BestSellersHeader::BestSellersHeader(double totalQty, QWidget* parent) : QWidget
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    row->addWidget(new HomeIconView(HomeIcon::fire, [] { return QColor(0xFFEA580C); }, 28, this));
+    row->addWidget(newHomeIconView(HomeIcon::fire, [] { return QColor(0xFFEA580C); }, 28, this));
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(t(QStringLiteral("Best sellers")), this);
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    bold = AppFonts::scaled(bold, 1.15);
     title->setFont(bold);
     texts->addWidget(title);
     auto* subtitle = new QLabel(t(QStringLiteral("All-time from bills")), this);

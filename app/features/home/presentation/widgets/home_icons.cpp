@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "core/widgets/app_icon.h"
+#include "core/widgets/icon_view.h"
 
 namespace morvane {
 namespace {
@@ -131,15 +132,9 @@ QIcon homeIcon(HomeIcon icon, const QColor& color, int size) {
     return paintedIcon(size, [&](QPainter& painter, const QRectF& box) { paintHomeIcon(painter, icon, box, color); });
 }
 
-HomeIconView::HomeIconView(HomeIcon icon, std::function<QColor()> color, int size, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_color(std::move(color)) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void HomeIconView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    paintHomeIcon(painter, m_icon, rect(), m_color());
+IconView* newHomeIconView(HomeIcon icon, std::function<QColor()> color, int size, QWidget* parent) {
+    return new IconView([icon](QPainter& painter, const QRectF& box, const QColor& shade) { paintHomeIcon(painter, icon, box, shade); },
+                        std::move(color), size, parent);
 }
 
 }  // namespace morvane

@@ -6,13 +6,15 @@
 #include <QColor>
 #include <QIcon>
 #include <QRectF>
-#include <QWidget>
+class QWidget;
 
 #include <functional>
 
 class QPainter;
 
 namespace morvane {
+
+class IconView;
 
 enum class HomeIcon {
     bell,
@@ -36,19 +38,6 @@ void paintHomeIcon(QPainter& painter, HomeIcon icon, const QRectF& box, const QC
 QIcon homeIcon(HomeIcon icon, const QColor& color, int size);
 
 // One home icon as a widget of `size` by `size`, coloured at each paint.
-class HomeIconView final : public QWidget {
-    Q_OBJECT
-
-public:
-    HomeIconView(HomeIcon icon, std::function<QColor()> color, int size, QWidget* parent = nullptr);
-    HomeIcon icon() const { return m_icon; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    HomeIcon m_icon;
-    std::function<QColor()> m_color;
-};
+IconView* newHomeIconView(HomeIcon icon, std::function<QColor()> color, int size, QWidget* parent = nullptr);
 
 }  // namespace morvane

@@ -7,6 +7,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/widgets/app_icon.h"
 #include "features/home/presentation/widgets/home_icons.h"
 
@@ -29,7 +30,7 @@ NoticeSectionLabel::NoticeSectionLabel(const QString& text, QWidget* parent) : Q
     m_label = new QLabel(text, this);
     QFont font = m_label->font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 0.88);
+    font = AppFonts::scaled(font, 0.88);
     m_label->setFont(font);
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(secondary().name()));
     column->addWidget(m_label);
@@ -144,7 +145,7 @@ NoticesEmptyState::NoticesEmptyState(QWidget* parent) : QWidget(parent) {
     title->setObjectName(QStringLiteral("notices_empty_title"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    bold = AppFonts::scaled(bold, 1.15);
     title->setFont(bold);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kText).name()));

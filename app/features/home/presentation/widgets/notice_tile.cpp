@@ -9,6 +9,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/elided_text.h"
 
@@ -62,14 +63,14 @@ NoticeTile::NoticeTile(NoticeTileData data, std::function<void()> onTap, QWidget
     m_title->setObjectName(QStringLiteral("notice_title"));
     QFont bold = m_title->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.05);
+    bold = AppFonts::scaled(bold, 1.05);
     m_title->setFont(bold);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kText).name()));
     head->addWidget(m_title, 1);
     m_time = new QLabel(m_data.timeText.value_or(QString()), this);
     m_time->setObjectName(QStringLiteral("notice_time"));
     QFont small = m_time->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small = AppFonts::scaled(small, 0.85);
     m_time->setFont(small);
     m_time->setStyleSheet(QStringLiteral("color: %1;").arg(QColor(AppFixedColors::kSecondaryText).name()));
     m_time->setVisible(m_data.timeText.has_value());

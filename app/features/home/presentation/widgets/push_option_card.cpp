@@ -10,6 +10,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
+#include "core/widgets/icon_view.h"
 #include "core/widgets/app_toast.h"
 #include "features/home/presentation/widgets/home_icons.h"
 
@@ -22,8 +23,8 @@ PushOptionCard::PushOptionCard(const std::function<bool()>& enabled, QWidget* pa
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(14);
-    m_onIcon = new HomeIconView(HomeIcon::bellActive, [] { return AppPalette::primary(); }, 26, this);
-    m_offIcon = new HomeIconView(HomeIcon::bellOff, [] { return QColor(AppFixedColors::kSecondaryText); }, 26, this);
+    m_onIcon = newHomeIconView(HomeIcon::bellActive, [] { return AppPalette::primary(); }, 26, this);
+    m_offIcon = newHomeIconView(HomeIcon::bellOff, [] { return QColor(AppFixedColors::kSecondaryText); }, 26, this);
     row->addWidget(m_onIcon);
     row->addWidget(m_offIcon);
     auto* texts = new QVBoxLayout;

@@ -11,7 +11,7 @@ class QLabel;
 
 namespace morvane {
 
-class HomeIconView;
+class IconView;
 
 class PushOptionCard final : public QWidget {
     Q_OBJECT
@@ -34,8 +34,8 @@ private:
 
     bool m_enabled = false;
     bool m_busy = false;
-    HomeIconView* m_onIcon;
-    HomeIconView* m_offIcon;
+    IconView* m_onIcon;
+    IconView* m_offIcon;
     QCheckBox* m_switch;
     QLabel* m_busyLabel;
 };

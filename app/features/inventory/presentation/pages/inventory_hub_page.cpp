@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
@@ -36,7 +37,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
     label->setObjectName(QStringLiteral("inventoryDeskHeading"));
     QFont font = label->font();
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.1);
+    font = AppFonts::scaled(font, 1.1);
     label->setFont(font);
     return label;
 }

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 
 namespace morvane {
 
@@ -36,7 +37,7 @@ void InventoryDeskCard::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(mark, 12, 12);
     QFont initial = font();
     initial.setBold(true);
-    initial.setPointSizeF(initial.pointSizeF() * 1.3);
+    initial = AppFonts::scaled(initial, 1.3);
     painter.setFont(initial);
     painter.setPen(m_color);
     painter.drawText(mark, Qt::AlignCenter, m_title.left(1));

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "features/inventory/presentation/widgets/stock_direction_colors.h"
 #include "features/inventory/presentation/widgets/stock_movement_list_model.h"
 #include "features/inventory/presentation/widgets/stock_movement_short_code.h"
@@ -16,7 +17,7 @@ constexpr int kPadding = 12;
 constexpr int kGap = 4;
 
 QFont scaled(QFont font, double factor, bool bold = false, bool italic = false) {
-    font.setPointSizeF(font.pointSizeF() * factor);
+    font = AppFonts::scaled(font, factor);
     font.setBold(bold);
     font.setItalic(italic);
     return font;
