@@ -54,7 +54,7 @@ public:
         engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
         engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
         engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
-        m_bills.emplace(engine().openBox<BillModel>("bills", billCipher()));
+        m_bills.emplace(BillBox::open(engine(), billCipher()));
         m_orders = std::make_unique<OrderRepositoryImpl>(
             OrderBoxes{*m_bills, m_stock.settings, m_stock.products, engine().openBox<ShopModel>("shop")},
             OrderRepositoryImpl::Services{.syncMeta = syncMeta(),
@@ -124,7 +124,7 @@ private:
     }
 
     StockBoxes m_stock = boxes();
-    std::optional<stowbox::Box<BillModel>> m_bills;
+    std::optional<BillBox> m_bills;
     std::unique_ptr<OrderRepositoryImpl> m_orders;
     ProductRepositoryImpl m_productStore{m_stock.products, syncMeta(), [] {},
                                          [](const QString&, const QString&, const QString&, const ActivityDetails&) {}};

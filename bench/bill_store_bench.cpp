@@ -1,7 +1,8 @@
 // The bill store at five years of a busy counter: 365,000 enciphered bills of 5 lines each, 200 a
-// day. Opening the box (every bill read and deciphered once, as the program's start does), and
-// one day's list out of it once the store has indexed the box by time (the first look-up of a run
-// does that). The resident memory of the process holding the open box is reported beside the open.
+// day. The program's start (the app database opened by its own init over a folder that holds
+// those bills, the bills box lazily with its index by day), one day's list out of it, and, for
+// comparison, the box opened eagerly and read by key. The resident memory of the process holding
+// the open box is reported beside each open.
 // The box lives on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
 
@@ -12,11 +13,13 @@
 
 #include <vector>
 
+#include "bench/bench_secrets.h"
 #include "bench/bench_stock_shop.h"
+#include "core/data/stowbox_database.h"
 #include "features/order/data/bill_line_item_model_adapter.h"
 #include "features/order/data/bill_model_adapter.h"
 #include "features/order/data/order_repository_impl.h"
-#include "features/shop/data/shop_model_adapter.h"
+#include "stowbox/crypto/stowbox_aes_cipher.h"
 
 namespace {
 
@@ -66,27 +69,30 @@ std::shared_ptr<BillModel> billOf(int n) {
     return std::make_shared<BillModel>(BillModel::fromEntity(bill));
 }
 
-// The bills box written once per run, in its own folder.
+// The app database written once per run, in its own folder, with its key in `secrets`.
 class FilledBills {
 public:
     static const FilledBills& instance() {
         static const FilledBills filled;
         return filled;
     }
-    std::string folder() const { return m_folder.path().toStdString(); }
+    QString folder() const { return m_folder.path(); }
+    std::string boxFolder() const { return m_boxFolder; }
+    bench::BenchSecrets& secrets() const { return m_secrets; }
     // The keys of the bills made on `day`, in the order they were made.
     const std::vector<stowbox::Key>& keysOfDay(int day) const { return m_keysByDay[static_cast<std::size_t>(day)]; }
-    qint64 fileBytes() const { return QFile(m_folder.filePath(QStringLiteral("bills.stowbox"))).size(); }
+    qint64 fileBytes() const { return QFile(QString::fromStdString(m_boxFolder) + QStringLiteral("/bills.stowbox")).size(); }
 
 private:
     FilledBills() : m_folder(bench::benchFolder() + QStringLiteral("/morvane-bills-XXXXXX")) {
+        bench::application();
         stowbox::StowboxImpl engine;
-        engine.init(folder());
-        registerBillAdapters(engine);
-        stowbox::Box<BillModel> bills = engine.openBox<BillModel>("bills", bench::billCipher());
+        StowboxDatabase::init({engine, folder(), m_secrets, {}});
+        m_boxFolder = StowboxDatabase::folder().toStdString();
+        BillBox bills = StowboxDatabase::billBox();
         constexpr int kChunk = 5000;
         for (int start = 0; start < kBills; start += kChunk) {
-            stowbox::Box<BillModel>::Entries chunk;
+            BillBox::Entries chunk;
             for (int n = start; n < start + kChunk && n < kBills; ++n) {
                 std::shared_ptr<BillModel> bill = billOf(n);
                 m_keysByDay[static_cast<std::size_t>(n / kBillsPerDay)].push_back(billKey(bill->id));
@@ -94,44 +100,58 @@ private:
             }
             bills.putAll(std::move(chunk));
         }
-        bills.close();
+        bills.flush();
     }
 
     QTemporaryDir m_folder;
+    std::string m_boxFolder;
+    mutable bench::BenchSecrets m_secrets;
     std::vector<std::vector<stowbox::Key>> m_keysByDay = std::vector<std::vector<stowbox::Key>>(kBills / kBillsPerDay);
 };
 
-// The filled box opened by an engine of its own, as a start of the program opens it.
-struct OpenBills {
-    OpenBills() {
-        engine.init(FilledBills::instance().folder());
-        registerBillAdapters(engine);
-        bills.emplace(engine.openBox<BillModel>("bills", bench::billCipher()));
+// The program's start over the filled folder: every box opened by the app database's own init.
+struct OpenDatabase {
+    OpenDatabase() {
+        const FilledBills& filled = FilledBills::instance();
+        StowboxDatabase::init({engine, filled.folder(), filled.secrets(), {}});
     }
+    std::size_t bills() const { return StowboxDatabase::billBox().length(); }
     stowbox::StowboxImpl engine;
-    std::optional<stowbox::Box<BillModel>> bills;
+};
+
+// The program's data key, as its init left it in the secure store.
+std::shared_ptr<stowbox::StowboxCipher> dataCipher() {
+    const QString text = FilledBills::instance().secrets().get(QStringLiteral("stowbox_ledger_key_v1"))->value_or(QString());
+    const QByteArray key = QByteArray::fromBase64(text.toLatin1(), QByteArray::Base64UrlEncoding);
+    return std::make_shared<stowbox::StowboxAesCipher>(
+        std::span(reinterpret_cast<const std::uint8_t*>(key.constData()), std::size_t(key.size())));
+}
+
+// The bills box alone, opened eagerly by an engine of its own: every bill read and deciphered.
+struct OpenBillsEagerly {
+    OpenBillsEagerly() {
+        engine.init(FilledBills::instance().boxFolder());
+        registerBillAdapters(engine);
+        box.emplace(engine.openBox<BillModel>("bills", dataCipher()));
+    }
+    std::size_t bills() const { return box->length(); }
+    stowbox::StowboxImpl engine;
+    std::optional<stowbox::Box<BillModel>> box;
 };
 
 // What the process holds now: memory freed earlier (the box written before the run) is given
 // back first, so that it is not counted.
-double residentMiB() {
-    malloc_trim(0);
+double statusMiB(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
-
-struct OpenLazyBills {
-    OpenLazyBills() {
-        engine.init(FilledBills::instance().folder());
-        registerBillAdapters(engine);
-        bills.emplace(engine.openLazyBox<BillModel>("bills", bench::billCipher()));
-    }
-    stowbox::StowboxImpl engine;
-    std::optional<stowbox::LazyBox<BillModel>> bills;
-};
+double residentMiB() {
+    malloc_trim(0);
+    return statusMiB("VmRSS:");
+}
 
 // `Open` opens the filled box as its constructor runs and closes it as it goes.
 template <class Open>
@@ -140,63 +160,40 @@ void openFilledBox(benchmark::State& state, const char* label) {
     double resident = 0;
     for (auto _ : state) {
         Open open;
-        if (open.bills->length() != kBills) state.SkipWithError("bills lost on reopen");
+        if (open.bills() != kBills) state.SkipWithError("bills lost on reopen");
         state.PauseTiming();
         resident = residentMiB();
         state.ResumeTiming();
     }
     state.counters["file_MiB"] = static_cast<double>(filled.fileBytes()) / (1024 * 1024);
     state.counters["rss_MiB"] = resident;
+    state.counters["peak_MiB"] = statusMiB("VmHWM:");
     state.SetLabel(label);
 }
 
-void BM_OpenBillsBox(benchmark::State& state) {
-    openFilledBox<OpenBills>(state, "365,000 enciphered bills of 5 lines");
+void BM_ProgramOpensItsDatabase(benchmark::State& state) {
+    openFilledBox<OpenDatabase>(state, "every box, the bills (365,000 enciphered, 5 lines) lazily with their index");
 }
-BENCHMARK(BM_OpenBillsBox)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_OpenBillsBoxLazily(benchmark::State& state) {
-    openFilledBox<OpenLazyBills>(state, "365,000 enciphered bills of 5 lines, keys only");
-}
-BENCHMARK(BM_OpenBillsBoxLazily)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_ReadOneDayFromTheLazyBox(benchmark::State& state) {
-    const FilledBills& filled = FilledBills::instance();
-    OpenLazyBills open;
-    int day = 0;
-    for (auto _ : state) {
-        std::vector<std::shared_ptr<BillModel>> found;
-        for (const stowbox::Key& key : filled.keysOfDay(day)) found.push_back(open.bills->get(key));
-        if (found.size() != kBillsPerDay || !found.back()) state.SkipWithError("the day's bills were not read");
-        benchmark::DoNotOptimize(found);
-        day = (day + 97) % (kBills / kBillsPerDay);
-    }
-    state.SetLabel("200 bills read and deciphered by key out of 365,000");
-}
-BENCHMARK(BM_ReadOneDayFromTheLazyBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramOpensItsDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GetBillsOfOneDay(benchmark::State& state) {
-    OpenBills open;
+    OpenDatabase open;
     bench::BenchStockShop stock;
-    stock.engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
-    OrderRepositoryImpl repository(
-        {*open.bills, stock.engine().openBox<stowbox::Value>("settings"), stock.engine().openBox<ProductModel>("products"),
-         stock.engine().openBox<ShopModel>("shop")},
-        {.syncMeta = stock.syncMeta(),
-         .clock = stock.clock(),
-         .activityLog = stock.activityLog(),
-         .inventory = stock.repository(),
-         .scheduleOrderSync = [] {},
-         .tracksStock = [] { return true; },
-         .allowOversell = [] { return true; },
-         .salePricing = [] { return SalePricing{}; },
-         .deviceId = [] { return QStringLiteral("a1b2"); },
-         .sessionToken = [] { return QString(); }});
+    OrderRepositoryImpl repository(OrderBoxes::ofDatabase(),
+                                   {.syncMeta = stock.syncMeta(),
+                                    .clock = stock.clock(),
+                                    .activityLog = stock.activityLog(),
+                                    .inventory = stock.repository(),
+                                    .scheduleOrderSync = [] {},
+                                    .tracksStock = [] { return true; },
+                                    .allowOversell = [] { return true; },
+                                    .salePricing = [] { return SalePricing{}; },
+                                    .deviceId = [] { return QStringLiteral("a1b2"); },
+                                    .sessionToken = [] { return QString(); }});
     const auto dayOf = [](int day) {
         return BillPeriod{QDateTime::fromMSecsSinceEpoch(kFirstDayMs + day * kDayMs),
                           QDateTime::fromMSecsSinceEpoch(kFirstDayMs + (day + 1) * kDayMs - 1)};
     };
-    benchmark::DoNotOptimize(repository.getBills(dayOf(0)));  // indexes the box by time
     int day = 0;
     for (auto _ : state) {
         const auto bills = repository.getBills(dayOf(day));
@@ -204,8 +201,14 @@ void BM_GetBillsOfOneDay(benchmark::State& state) {
         benchmark::DoNotOptimize(bills);
         day = (day + 97) % (kBills / kBillsPerDay);
     }
-    state.SetLabel("200 bills of one day out of 365,000");
+    state.counters["rss_MiB"] = residentMiB();
+    state.SetLabel("200 bills of one day out of 365,000, through the index by day");
 }
 BENCHMARK(BM_GetBillsOfOneDay)->Unit(benchmark::kMillisecond);
+
+void BM_OpenBillsBoxEagerly(benchmark::State& state) {
+    openFilledBox<OpenBillsEagerly>(state, "365,000 enciphered bills of 5 lines, every one deciphered");
+}
+BENCHMARK(BM_OpenBillsBoxEagerly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

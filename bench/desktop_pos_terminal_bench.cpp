@@ -3,8 +3,6 @@
 // catalogue is the page's and is built before. The grid makes tiles for the rows in view only.
 #include <benchmark/benchmark.h>
 
-#include <QLineEdit>
-
 #include "bench/bench_sale_shop.h"
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/window/desktop_fullscreen.h"
@@ -61,7 +59,7 @@ void BM_DesktopTerminalOpensOver100kProducts(benchmark::State& state) {
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
-        auto* search = new QLineEdit(&window);
+        auto* search = new CounterSearchField(&window);
         auto* terminal = new DesktopPosTerminal(
             {.searchField = search,
              .query = &query,

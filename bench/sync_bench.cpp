@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "bench/bench_secrets.h"
 #include "bench/bench_stock_shop.h"
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
@@ -35,23 +36,7 @@ constexpr int kMovementsPerProduct = 10;
 constexpr int kBills = 5'000;
 constexpr int kLines = 5;
 
-class BenchSecrets final : public SecureStore {
-public:
-    std::expected<std::optional<QString>, QString> get(const QString& key) override {
-        return m_entries.contains(key) ? std::optional(m_entries[key]) : std::nullopt;
-    }
-    std::expected<void, QString> set(const QString& key, const QString& value) override {
-        m_entries[key] = value;
-        return {};
-    }
-    std::expected<void, QString> remove(const QString& key) override {
-        m_entries.remove(key);
-        return {};
-    }
-
-private:
-    QMap<QString, QString> m_entries;
-};
+using bench::BenchSecrets;
 
 // Runs the coroutine on the event loop to its end, as the UI thread would.
 template <class T>
@@ -139,7 +124,7 @@ BENCHMARK(BM_PullOf10kProductsOver100kMovements)->Unit(benchmark::kMillisecond)-
 void BM_PushListOf5kChangedBills(benchmark::State& state) {
     BenchSyncShop& shop = BenchSyncShop::instance();
     if (StowboxDatabase::billBox().length() < std::size_t(kBills)) {
-        stowbox::Box<BillModel>::Entries bills;
+        BillBox::Entries bills;
         for (int n = 0; n < kBills; ++n) {
             Bill bill{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                       .billNo = QStringLiteral("INV-A1B2-%1").arg(n + 1, 4, 10, QLatin1Char('0')),

@@ -20,7 +20,7 @@ void OrderTestShop::openOrderBoxes(TempStowbox& stowbox) {
     stowbox.engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
     stowbox.engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
     stowbox.engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
-    m_bills = stowbox.box<BillModel>("bills");
+    m_bills = BillBox::open(stowbox.engine(), nullptr);
     m_shop = stowbox.box<ShopModel>("shop");
 }
 

@@ -28,7 +28,7 @@ public:
 
     OrderRepositoryImpl& repository() { return *m_repository; }
     StockTestShop& stock() { return m_stock; }
-    stowbox::Box<BillModel> bills() const { return *m_bills; }
+    BillBox bills() const { return *m_bills; }
     stowbox::Box<ShopModel> shopBox() const { return *m_shop; }
 
     // Stored as it is, without stamps: a bill that was already there.
@@ -50,7 +50,7 @@ private:
     void openOrderBoxes(TempStowbox& stowbox);
 
     HttpClient m_http;
-    std::optional<stowbox::Box<BillModel>> m_bills;  // set while m_stock opens the engine
+    std::optional<BillBox> m_bills;  // set while m_stock opens the engine
     std::optional<stowbox::Box<ShopModel>> m_shop;
     StockTestShop m_stock;
     std::unique_ptr<OrderRepositoryImpl> m_repository;

@@ -88,9 +88,10 @@ bool isBusinessSetting(const QString& key) {
 }
 
 // In the order the wipe empties them.
-std::vector<std::shared_ptr<stowbox::BoxImpl>> businessBoxes() {
+std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
     return {StowboxDatabase::productBox().impl(),
-            StowboxDatabase::billBox().impl(),
+            StowboxDatabase::billBox().bills().impl(),
+            StowboxDatabase::billBox().byDay().impl(),  // after the bills: a stop between is mended at the next start
             StowboxDatabase::shopBox().impl(),
             StowboxDatabase::stockMovementBox().impl(),
             StowboxDatabase::expenseBox().impl(),
@@ -110,7 +111,7 @@ void setAsideUnsyncedData(std::optional<std::int64_t> previousOwner, const Clock
     const std::size_t unsynced = queue.unsyncedCount();
     if (unsynced == 0) return;
 
-    std::vector<std::shared_ptr<stowbox::BoxImpl>> boxes = businessBoxes();
+    std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> boxes = businessBoxes();
     boxes.push_back(StowboxDatabase::syncQueueBox().impl());
     boxes.push_back(StowboxDatabase::settingsBox().impl());
     const QString stamp = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toString(u"yyyyMMdd-HHmmss-zzz");
@@ -155,7 +156,7 @@ bool LocalUserData::prepareForUser(std::int64_t userId, const Clock& clock) {
 }
 
 void LocalUserData::wipeBusinessData() {
-    for (const std::shared_ptr<stowbox::BoxImpl>& box : businessBoxes()) box->clear();
+    for (const std::shared_ptr<stowbox::BoxBaseImpl>& box : businessBoxes()) box->clear();
 
     // Clearing reads no time; the clock only completes the stores.
     const SystemClock clock;

@@ -177,7 +177,7 @@ TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheW
     EXPECT_TRUE(folders[0].startsWith(
         "previous_owner_" + QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).toString(u"yyyyMMdd-HHmmss")));
     const QDir aside(data.filePath(folders[0]));
-    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 14);
+    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 15);  // the fourteen boxes and the bills' index
     for (auto box = before.cbegin(); box != before.cend(); ++box) {
         SCOPED_TRACE(box.key().toStdString());
         EXPECT_FALSE(box.value().isEmpty());

@@ -27,6 +27,7 @@
 #include "features/expense/data/expense_model_adapter.h"
 #include "features/inventory/data/stock_lot_model_adapter.h"
 #include "features/inventory/data/stock_movement_model_adapter.h"
+#include "features/order/data/bill_box.h"
 #include "features/order/data/bill_line_item_model_adapter.h"
 #include "features/order/data/bill_model_adapter.h"
 #include "features/product/data/product_model_adapter.h"
@@ -54,7 +55,7 @@ namespace {
 constexpr const char* kProducts = "products";
 constexpr const char* kShop = "shop";
 constexpr const char* kSettings = "settings";
-constexpr const char* kBills = "bills";
+constexpr const char* kBills = BillBox::kBillsName;
 constexpr const char* kStockMovements = "stock_movements";
 constexpr const char* kExpenses = "expenses";
 constexpr const char* kCustomers = "customers";
@@ -154,13 +155,14 @@ public:
         openPlainTyped<ShopModel>(kShop);
         openPlain();
         const std::shared_ptr<StowboxCipher> cipher = dataCipher();
-        openSecret<BillModel>(kBills, cipher);
-        dropUnreadable<BillModel>(kBills);
+        // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
+        BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher));
         openPlainTyped<StockMovementModel>(kStockMovements);
         openPlainTyped<ExpenseModel>(kExpenses);
-        openSecret<CustomerModel>(kCustomers, cipher);
+        m_engine.openBox<CustomerModel>(kCustomers, secretCipher<CustomerModel>(kCustomers, cipher));
         dropUnreadable<CustomerModel>(kCustomers);
-        openSecret<CustomerPaymentModel>(kCustomerPayments, cipher);
+        m_engine.openBox<CustomerPaymentModel>(kCustomerPayments,
+                                               secretCipher<CustomerPaymentModel>(kCustomerPayments, cipher));
         dropUnreadable<CustomerPaymentModel>(kCustomerPayments);
         openPlainTyped<SupplierModel>(kSuppliers);
         openPlainTyped<PurchaseInvoiceModel>(kPurchaseInvoices);
@@ -268,9 +270,10 @@ private:
 
     // The migration states, by file and marker: plain (no marker, plain file); set aside (no
     // marker, plain copy, enciphered file partly written or absent); complete (marker, plain copy
-    // maybe still there); done (marker only).
+    // maybe still there); done (marker only). The cipher to open the box with: none while a
+    // migration that failed leaves it plain for this run.
     template <class T>
-    void openSecret(const char* name, const std::shared_ptr<StowboxCipher>& cipher) {
+    std::shared_ptr<StowboxCipher> secretCipher(const char* name, const std::shared_ptr<StowboxCipher>& cipher) {
         const bool migrated = isMigrated(name);
         if (m_fs.exists(plainCopyOf(name))) {
             if (migrated)
@@ -282,7 +285,7 @@ private:
         if (!migrated) {
             switch (firstFrame(logOf(name), cipher.get(), m_engine)) {
                 case FirstFrame::Plain:
-                    if (!migrate<T>(name, cipher)) return;
+                    if (!migrate<T>(name, cipher)) return nullptr;
                     break;
                 case FirstFrame::Foreign:
                     throw std::runtime_error(notOpenedBy(name));
@@ -292,11 +295,11 @@ private:
                     break;
             }
         }
-        m_engine.openBox<T>(name, cipher);
+        return cipher;
     }
 
-    // Copies the plain box into a new enciphered file; false when that failed and the box was
-    // opened plain again for this run (the next start tries again).
+    // Copies the plain box into a new enciphered file; false when that failed and the box stays
+    // plain for this run (the next start tries again).
     template <class T>
     bool migrate(const char* name, const std::shared_ptr<StowboxCipher>& cipher) {
         try {
@@ -317,7 +320,6 @@ private:
                                         .arg(QLatin1String(name), QString::fromUtf8(error.what()));
             closeIfOpen(name);
             if (m_fs.exists(plainCopyOf(name))) restorePlainCopy(name);
-            m_engine.openBox<T>(name);
             return false;
         }
         // Before the plain copy goes: once it is gone, only the marker tells the file is enciphered.
@@ -454,7 +456,7 @@ QString StowboxDatabase::folder() {
     return QString::fromStdString(*home);
 }
 
-void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::BoxImpl>>& boxes,
+void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::BoxBaseImpl>>& boxes,
                                    const QString& targetFolder) {
     constexpr std::size_t kChunk = 1 << 20;
     const std::string from = folder().toStdString();
@@ -462,7 +464,7 @@ void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::Bo
     stowbox::PosixFileSystem fs;
     fs.createDirectories(to);
     std::vector<std::uint8_t> buffer(kChunk);
-    for (const std::shared_ptr<stowbox::BoxImpl>& box : boxes) {
+    for (const std::shared_ptr<stowbox::BoxBaseImpl>& box : boxes) {
         if (!box->isOpen()) throw std::logic_error("copyBoxFiles needs open boxes: " + box->name());
         box->flush();
         const std::string file = "/" + box->name() + ".stowbox";
@@ -487,7 +489,7 @@ void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::Bo
 Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductModel>(kProducts); }
 Box<ShopModel> StowboxDatabase::shopBox() { return engine().box<ShopModel>(kShop); }
 Box<Value> StowboxDatabase::settingsBox() { return engine().box<Value>(kSettings); }
-Box<BillModel> StowboxDatabase::billBox() { return engine().box<BillModel>(kBills); }
+BillBox StowboxDatabase::billBox() { return BillBox::of(engine()); }
 Box<StockMovementModel> StowboxDatabase::stockMovementBox() {
     return engine().box<StockMovementModel>(kStockMovements);
 }

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "core/startup/desktop_profile.h"
+#include "features/order/data/bill_box.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
 namespace stowbox {
-class BoxImpl;
+class BoxBaseImpl;
 class StowboxImpl;
 }  // namespace stowbox
 
 namespace morvane {
 
 class SecureStore;
-struct BillModel;
 class CustomerModel;
 class CustomerPaymentModel;
 class ExpenseModel;
@@ -60,7 +60,8 @@ public:
     static stowbox::Box<ProductModel> productBox();
     static stowbox::Box<ShopModel> shopBox();
     static stowbox::Box<stowbox::Value> settingsBox();
-    static stowbox::Box<BillModel> billBox();
+    // Lazily opened, with its kept index by day.
+    static BillBox billBox();
     static stowbox::Box<StockMovementModel> stockMovementBox();
     static stowbox::Box<ExpenseModel> expenseBox();
     static stowbox::Box<CustomerModel> customerBox();
@@ -78,7 +79,7 @@ public:
     // box's writes. Every copy and the folder entries are synced before this returns, so the
     // caller may empty the boxes afterwards. Throws on any failure (std::runtime_error,
     // stowbox::StowboxError) with the boxes left as they were.
-    static void copyBoxFiles(const std::vector<std::shared_ptr<stowbox::BoxImpl>>& boxes,
+    static void copyBoxFiles(const std::vector<std::shared_ptr<stowbox::BoxBaseImpl>>& boxes,
                              const QString& targetFolder);
 
 private:

@@ -133,8 +133,9 @@ Records<BillModel> twoBills() {
     return {{"b1", bill("b1", 250)}, {"b2", bill("b2", 99.5)}};
 }
 
-template <class T>
-void expectRecords(const stowbox::Box<T>& box, const Records<T>& expected) {
+// `BoxT`: a box of records, or the bills.
+template <class BoxT, class T = std::remove_cvref_t<decltype(*std::declval<BoxT>().get(stowbox::Key("")))>>
+void expectRecords(const BoxT& box, const Records<T>& expected) {
     ASSERT_EQ(box.length(), expected.size());
     for (const auto& [key, record] : expected) {
         SCOPED_TRACE(key.toString());
@@ -563,7 +564,7 @@ TEST(StowboxDatabase, ValuesThatAreNotTheBoxsRecordsAreRemovedAndCounted) {
 
     LogCapture log;
     install.start();
-    expectRecords<ProductModel>(StowboxDatabase::productBox(), {{"p1", product("p1")}, {"p2", product("p2")}});
+    expectRecords(StowboxDatabase::productBox(), {{"p1", product("p1")}, {"p2", product("p2")}});
     expectRecords(StowboxDatabase::billBox(), twoBills());
     EXPECT_EQ(log.lines().filter(QStringLiteral("Removed ")),
               QStringList({QStringLiteral("Removed 1 unreadable products record(s)")}));

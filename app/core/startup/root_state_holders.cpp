@@ -1,5 +1,9 @@
 #include "core/startup/root_state_holders.h"
 
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
 #include "core/service_locator.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/presentation/bloc/order_bloc.h"
@@ -51,11 +55,15 @@ OrderBloc& RootStateHolders::orderBloc() {
     return *m_orderBloc;
 }
 
-void RootStateHolders::reloadAppData(bool silent) {
-    if (m_shopBloc) m_shopBloc->add(LoadShopEvent{silent});
+void RootStateHolders::reloadAppData(bool silent, QWidget* context) {
     if (m_productBloc) m_productBloc->add(LoadProducts{silent});
-    if (m_inventoryBloc) m_inventoryBloc->add(LoadInventoryMovements{silent});
-    if (m_orderBloc) m_orderBloc->add(LoadOrders{silent});
+    if (m_shopBloc) m_shopBloc->add(LoadShopEvent{silent});
+    // Not inside the frame being built: a screen that closes meanwhile gets no bill or stock load.
+    QTimer::singleShot(0, &m_afterFrame, [this, silent, forScreen = context != nullptr, screen = QPointer(context)] {
+        if (forScreen && !screen) return;
+        if (m_orderBloc) m_orderBloc->add(LoadOrders{silent});
+        if (m_inventoryBloc) m_inventoryBloc->add(LoadInventoryMovements{silent});
+    });
 }
 
 }  // namespace morvane

@@ -2,7 +2,11 @@
 // life of the root view.
 #pragma once
 
+#include <QObject>
+
 #include <memory>
+
+class QWidget;
 
 namespace morvane {
 
@@ -30,8 +34,10 @@ public:
     OrderBloc& orderBloc();
 
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
-    // Holders not made yet load when they are first read.
-    void reloadAppData(bool silent);
+    // Holders not made yet load when they are first read. The products and the shop reload at
+    // once; the bills and the stock ledger once the current frame is drawn, and only while
+    // `context`, the screen that asked, is still there (with none, always).
+    void reloadAppData(bool silent, QWidget* context = nullptr);
 
 private:
     ServiceLocator& m_locator;
@@ -39,6 +45,7 @@ private:
     std::unique_ptr<InventoryBloc> m_inventoryBloc;
     std::unique_ptr<ProductBloc> m_productBloc;
     std::unique_ptr<OrderBloc> m_orderBloc;
+    QObject m_afterFrame;  // the later loads go with the holders
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 
 #include "core/data/stowbox_database.h"
 #include "core/sync/bill_sync_json.h"
+#include "core/sync/picture_download.h"
 #include "core/sync/pulled_batch.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
@@ -13,7 +14,7 @@ namespace morvane {
 void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
     if (!list.is_array() || list.empty()) return;
     const QString entity = QStringLiteral("bill");
-    stowbox::Box<BillModel> bills = StowboxDatabase::billBox();
+    BillBox bills = StowboxDatabase::billBox();
 
     PulledBatch<BillModel> batch(entity);
     forEachPulled(list, entity, "created_at_ms", [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
@@ -27,7 +28,9 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
             meta.markBillDeleted(id, incoming);
             return;
         }
-        batch.take(id, billFromJson(element, stored.get()), incoming);
+        BillModel pulled = billFromJson(element, stored.get());
+        takeProductPictures(pulled);
+        batch.take(id, std::move(pulled), incoming);
         // After the bill was taken: a version that cannot be read leaves it without one.
         const auto version = element.find("version");
         if (version != element.end() && version->is_number())

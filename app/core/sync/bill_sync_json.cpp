@@ -1,5 +1,6 @@
 #include "core/sync/bill_sync_json.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,10 +131,17 @@ BillLineItemModel lineFrom(const SyncJson& map, const QString& billId, int posit
 
 QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const SyncMeta& meta) {
     const QString entity = QStringLiteral("bill");
-    stowbox::Box<BillModel> bills = StowboxDatabase::billBox();
+    BillBox bills = StowboxDatabase::billBox();
     // Taken before the first wait: pictures are encoded off the screen thread meanwhile.
     std::vector<std::pair<std::shared_ptr<BillModel>, std::int64_t>> chosen;
-    for (const std::shared_ptr<BillModel>& bill : bills.values()) {
+    constexpr std::int64_t kUnstamped = std::numeric_limits<std::int64_t>::min();
+    for (const stowbox::Key& key : bills.keys()) {
+        // A bill is read only when its stamp, kept apart from it, does not rule it out.
+        if (sinceMs >= 1 && key.isText()) {
+            const std::int64_t stamp = meta.updatedAt(entity, QString::fromStdString(key.asText()), kUnstamped);
+            if (stamp != kUnstamped && stamp <= sinceMs) continue;
+        }
+        const std::shared_ptr<BillModel> bill = bills.get(key);
         if (!bill) continue;
         const std::int64_t stamp = meta.updatedAt(entity, bill->id, bill->createdAtMs);
         if (sinceMs >= 1 && stamp <= sinceMs) continue;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <set>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -180,6 +183,14 @@ TEST_F(BillSyncJsonTest, PulledBillsFollowTheStampsAndDeletionsAreRemembered) {
     EXPECT_FALSE(stored("bad"));
     EXPECT_EQ(stored("new")->billNo, "INV/4");  // a version that cannot be read leaves it without one
     EXPECT_EQ(m_shop.meta.updatedAt("bill", "new"), 1);
+
+    // The bills' index by day followed the pull's writes and its deletion.
+    BillBox bills = StowboxDatabase::billBox();
+    EXPECT_FALSE(bills.reconcile());
+    std::set<QString> listed;
+    for (const auto& bill : bills.between(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()))
+        listed.insert(bill->id);
+    EXPECT_EQ(listed, (std::set<QString>{"equal", "newer-here", "unstamped", "keep-me", "new"}));
 }
 
 }  // namespace

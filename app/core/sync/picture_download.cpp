@@ -130,7 +130,7 @@ QCoro::Task<> PictureDownload::restoreMissing(QString token, SyncJson imageIds) 
         if (!product || SyncMediaHelper::localImageOk(product->imagePath)) continue;
         if (co_await downloadProductImage(token, id)) any = true;
     }
-    if (repairBillItemImages()) any = true;
+    if (any) repairBillItemImages();
     if (any && m_notifySynced) m_notifySynced();
 }
 
@@ -143,23 +143,29 @@ QCoro::Task<> PictureDownload::finish(QString token, SyncJson imageIds) {
     }
 }
 
+bool takeProductPictures(BillModel& bill) {
+    bool changed = false;
+    for (BillLineItemModel& line : bill.items) {
+        if (SyncMediaHelper::localImageOk(line.imagePath)) continue;
+        const QString productId = line.productId.trimmed();
+        if (productId.isEmpty()) continue;
+        const std::shared_ptr<ProductModel> product = storedProduct(productId);
+        if (!product || !SyncMediaHelper::localImageOk(product->imagePath)) continue;
+        line.imagePath = product->imagePath;
+        changed = true;
+    }
+    return changed;
+}
+
 bool PictureDownload::repairBillItemImages() {
-    stowbox::Box<BillModel> bills = StowboxDatabase::billBox();
-    stowbox::Box<BillModel>::Entries repaired;
-    for (const auto& [key, bill] : bills.toMap()) {
+    BillBox bills = StowboxDatabase::billBox();
+    BillBox::Entries repaired;
+    // One bill in memory at a time, besides those repaired.
+    for (const stowbox::Key& key : bills.keys()) {
+        const std::shared_ptr<BillModel> bill = bills.get(key);
         if (!bill) continue;
         BillModel copy = *bill;
-        bool changed = false;
-        for (BillLineItemModel& line : copy.items) {
-            if (SyncMediaHelper::localImageOk(line.imagePath)) continue;
-            const QString productId = line.productId.trimmed();
-            if (productId.isEmpty()) continue;
-            const std::shared_ptr<ProductModel> product = storedProduct(productId);
-            if (!product || !SyncMediaHelper::localImageOk(product->imagePath)) continue;
-            line.imagePath = product->imagePath;
-            changed = true;
-        }
-        if (changed) repaired.emplace_back(key, std::make_shared<BillModel>(std::move(copy)));
+        if (takeProductPictures(copy)) repaired.emplace_back(key, std::make_shared<BillModel>(std::move(copy)));
     }
     if (repaired.empty()) return false;
     bills.putAll(std::move(repaired));

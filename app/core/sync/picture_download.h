@@ -17,7 +17,12 @@
 
 namespace morvane {
 
+struct BillModel;
 class SyncMeta;
+
+// Points the bill's lines whose picture file is missing at their product's stored picture;
+// whether one changed.
+bool takeProductPictures(BillModel& bill);
 
 // Works on the UI thread, one request at a time. Nothing here fails: a picture that cannot be
 // fetched or stored leaves its product as it was, and the next pass tries again.
@@ -40,11 +45,12 @@ public:
     // The queued photos, the list emptied first.
     QCoro::Task<> downloadPending(QString token);
     // Pictures of the products the server names in `imageIds` and of every product whose picture
-    // file is missing, then the bill line repair.
+    // file is missing, then, when one came, the bill line repair.
     QCoro::Task<> restoreMissing(QString token, SyncJson imageIds);
     // Both of the above; never fails.
     QCoro::Task<> finish(QString token, SyncJson imageIds);
-    // Whether a bill was stored again.
+    // Every bill, read one at a time; whether one was stored again. Bills pulled since the last
+    // pass took their products' pictures as they came in, so only a new picture calls for it.
     bool repairBillItemImages();
 
     // A pull that defers its pictures leaves the ids here until the start-up flushes them.

@@ -25,8 +25,8 @@ protected:
         PullApplication application(shop.stores(), m_pending, [] {});
         test::finish(application.apply(std::move(pull), {}));
     }
-    template <class Model>
-    bool holds(stowbox::Box<Model> box, const char* id) {
+    template <class BoxT>
+    bool holds(const BoxT& box, const char* id) {
         return box.containsKey(stowbox::Key(id));
     }
 

@@ -35,10 +35,12 @@ public:
     }
     bool empty() const { return m_records.empty(); }
 
-    // The records in one write, the deletions in another, then the stamps; not queued.
-    void write(stowbox::Box<Model> box, SyncMeta& meta) {
+    // The records in one write, the deletions in another, then the stamps; not queued. `Target`:
+    // a box of Model, or the bills with their index.
+    template <class Target>
+    void write(Target box, SyncMeta& meta) {
         if (m_records.empty()) return;
-        typename stowbox::Box<Model>::Entries kept;
+        typename Target::Entries kept;
         std::vector<stowbox::Key> deleted;
         for (auto& [id, record] : m_records) {
             stowbox::Key key(id.toStdString());

@@ -59,7 +59,7 @@ PushReply::PushReply(SyncMeta& meta, std::vector<PendingProductImage>& pendingIm
 
 void PushReply::applyBillRenames(const SyncJson& renames) {
     if (!renames.is_array()) return;
-    stowbox::Box<BillModel> bills = StowboxDatabase::billBox();
+    BillBox bills = StowboxDatabase::billBox();
     for (const SyncJson& rename : renames) {
         if (!rename.is_object()) continue;
         const QString id = pulledAnyText(rename, "id");
@@ -95,8 +95,9 @@ bool PushReply::replaceLocal(const QString& type, const QString& id, const SyncJ
         StowboxDatabase::customerPaymentBox().put(
             key, std::make_shared<CustomerPaymentModel>(customerPaymentFrom(server, id, cut)));
     } else if (type == QLatin1String("bill")) {
-        const std::shared_ptr<BillModel> stored = StowboxDatabase::billBox().get(key);
-        StowboxDatabase::billBox().put(key, std::make_shared<BillModel>(billFromJson(server, stored.get())));
+        BillBox bills = StowboxDatabase::billBox();
+        const std::shared_ptr<BillModel> stored = bills.get(key);
+        bills.put(key, std::make_shared<BillModel>(billFromJson(server, stored.get())));
     } else {
         return false;
     }

@@ -13,9 +13,10 @@
 
 namespace morvane {
 
-template <class Model>
+// `Target`: anything that answers containsKey, a box or the bills.
+template <class Target>
 void appendTombstones(SyncJson& list, const SyncMeta& meta, const QString& entity, std::int64_t sinceMs,
-                      const stowbox::Box<Model>& box) {
+                      const Target& box) {
     for (const auto& [id, deletedAtMs] : meta.deletedRecords(entity)) {
         if (sinceMs > 0 && deletedAtMs <= sinceMs) continue;
         if (box.containsKey(stowbox::Key(id.toStdString()))) continue;

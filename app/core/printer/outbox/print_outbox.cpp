@@ -13,7 +13,7 @@ constexpr const char* kKey = "print_outbox_v1";
 
 }  // namespace
 
-PrintOutbox::PrintOutbox(stowbox::Box<stowbox::Value> settings, stowbox::Box<BillModel> bills,
+PrintOutbox::PrintOutbox(stowbox::Box<stowbox::Value> settings, BillBox bills,
                          stowbox::Box<ShopModel> shops)
     : m_settings(std::move(settings)), m_bills(std::move(bills)), m_shops(std::move(shops)) {}
 

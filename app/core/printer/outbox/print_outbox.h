@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/order/data/bill_box.h"
 #include "features/order/data/bill_model.h"
 #include "features/shop/data/shop_model.h"
 #include "stowbox/binary/value.h"
@@ -19,7 +20,7 @@ class PrinterService;
 // The ids live under "print_outbox_v1" in the box "settings", as a list of texts.
 class PrintOutbox final {
 public:
-    PrintOutbox(stowbox::Box<stowbox::Value> settings, stowbox::Box<BillModel> bills, stowbox::Box<ShopModel> shops);
+    PrintOutbox(stowbox::Box<stowbox::Value> settings, BillBox bills, stowbox::Box<ShopModel> shops);
 
     // Prints each waiting bill once, in order, on the counter printer; nothing without one.
     QCoro::Task<> flush(PrinterService& printers);
@@ -32,7 +33,7 @@ private:
     Shop storedShop() const;
 
     stowbox::Box<stowbox::Value> m_settings;
-    stowbox::Box<BillModel> m_bills;
+    BillBox m_bills;
     stowbox::Box<ShopModel> m_shops;
 };
 

@@ -7,6 +7,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/push/notification_inbox.h"
 #include "core/startup/root_state_holders.h"
+#include "core/sync/pull_to_refresh.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/app_version.h"
 #include "features/billing/domain/pos_stock_policy.h"
@@ -50,6 +51,7 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
             .syncStatusChip = {},
             .downloadPrinterSetup = {},
             .navigation = w.navigation,
+            .refresh = appPullToRefresh(w.holders),
         });
         QObject::connect(dashboard, &QObject::destroyed, [trust] { (void)trust; });
         return dashboard;

@@ -10,6 +10,7 @@
 #include "core/auth/platform/qt_app_lifecycle.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/startup/root_state_holders.h"
+#include "core/sync/pull_to_refresh.h"
 #include "features/home/presentation/pages/app_home_page.h"
 #include "features/home/presentation/widgets/windows_desktop_shell.h"
 
@@ -37,6 +38,7 @@ MoreMenu moreMenu(const HomeRouteServices& s, std::function<bool(const QString&)
         .publicMenuLinkSaved = [] { return false; },
         .routeExists = std::move(routeExists),
         .push = [&router](const QString& route) { router.push(route); },
+        .refresh = appPullToRefresh(s.holders),
     };
 }
 

@@ -4,6 +4,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/push/notification_inbox.h"
 #include "core/startup/root_state_holders.h"
+#include "core/sync/pull_to_refresh.h"
 #include "core/sync/sync_meta.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/home/presentation/pages/best_sellers_page.h"
@@ -38,7 +39,8 @@ std::vector<RouteDefinition> notificationRoutes(NotificationRouteServices servic
              return new BestSellersPage({.orders = services.holders.orderBloc(),
                                          .products = services.holders.productBloc(),
                                          .clock = services.clock,
-                                         .navigation = services.navigation});
+                                         .navigation = services.navigation,
+                                         .refresh = appPullToRefresh(services.holders)});
          },
          .children = {}},
     };

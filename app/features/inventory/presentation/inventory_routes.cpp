@@ -3,6 +3,7 @@
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/startup/root_state_holders.h"
+#include "core/sync/pull_to_refresh.h"
 #include "core/utils/timer_source.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -71,6 +72,7 @@ std::vector<RouteDefinition> inventoryRoutes(InventoryRouteServices s) {
                 .productName = storedProductName,
                 .clock = s.clock,
                 .navigation = s.navigation,
+                .refresh = appPullToRefresh(s.holders),
             });
         },
         {}};
@@ -81,6 +83,7 @@ std::vector<RouteDefinition> inventoryRoutes(InventoryRouteServices s) {
                                     .inventory = s.holders.inventoryBloc(),
                                     .timers = QtTimerSource::instance(),
                                     .navigation = s.navigation,
+                                    .refresh = appPullToRefresh(s.holders),
                                 });
                             },
                             {}});
@@ -103,6 +106,7 @@ std::vector<RouteDefinition> inventoryRoutes(InventoryRouteServices s) {
                 .tracksStock = [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).tracksStock(); },
                 .permissions = StockPermissions::current(),
                 .navigation = s.navigation,
+                .refresh = appPullToRefresh(s.holders),
             });
         },
         {}};

@@ -22,7 +22,7 @@ stowbox::Key billKey(const QString& id) {
     return stowbox::Key(id.toStdString());
 }
 
-BillWriter::BillWriter(stowbox::Box<BillModel> bills, stowbox::Box<stowbox::Value> settings, SyncMeta& syncMeta,
+BillWriter::BillWriter(BillBox bills, stowbox::Box<stowbox::Value> settings, SyncMeta& syncMeta,
                        ActivityLog& activityLog)
     : m_bills(std::move(bills)), m_settings(std::move(settings)), m_syncMeta(syncMeta), m_activityLog(activityLog) {}
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "features/order/data/bill_box.h"
 #include "features/order/data/bill_model.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
@@ -22,7 +23,7 @@ class SyncMeta;
 class BillWriter final {
 public:
     // Copies name the same boxes; `syncMeta` and `activityLog` outlive the writer.
-    BillWriter(stowbox::Box<BillModel> bills, stowbox::Box<stowbox::Value> settings, SyncMeta& syncMeta,
+    BillWriter(BillBox bills, stowbox::Box<stowbox::Value> settings, SyncMeta& syncMeta,
                ActivityLog& activityLog);
 
     // The stored bill, or none.
@@ -38,7 +39,7 @@ public:
 private:
     void audit(const Bill& bill, bool existed);
 
-    stowbox::Box<BillModel> m_bills;
+    BillBox m_bills;
     stowbox::Box<stowbox::Value> m_settings;
     SyncMeta& m_syncMeta;
     ActivityLog& m_activityLog;

@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "core/activity/activity_log.h"
@@ -80,23 +81,19 @@ OrderRepositoryImpl::OrderRepositoryImpl(OrderBoxes boxes, Services services)
                        .settings = m_boxes.settings,
                        .products = m_boxes.products,
                        .inventory = m_services.inventory,
-                       .scheduleOrderSync = m_services.scheduleOrderSync}),
-      m_byTime(m_boxes.bills) {}
+                       .scheduleOrderSync = m_services.scheduleOrderSync}) {}
 
 std::expected<QList<Bill>, Failure> OrderRepositoryImpl::getBills() {
     return guardStoreCall([&] {
-        std::vector<std::shared_ptr<BillModel>> models = m_boxes.bills.values();
-        std::erase_if(models, [](const std::shared_ptr<BillModel>& model) { return !model; });
-        // Sorted on the stored milliseconds, before the records become bills with their times.
-        std::stable_sort(models.begin(), models.end(),
-                         [](const auto& a, const auto& b) { return a->createdAtMs > b->createdAtMs; });
-        return entitiesOf(models);
+        return entitiesOf(
+            m_boxes.bills.between(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
     });
 }
 
 std::expected<QList<Bill>, Failure> OrderRepositoryImpl::getBills(const BillPeriod& period) {
-    return guardStoreCall(
-        [&] { return entitiesOf(m_byTime.between(period.from.toMSecsSinceEpoch(), period.to.toMSecsSinceEpoch())); });
+    return guardStoreCall([&] {
+        return entitiesOf(m_boxes.bills.between(period.from.toMSecsSinceEpoch(), period.to.toMSecsSinceEpoch()));
+    });
 }
 
 std::expected<Bill, Failure> OrderRepositoryImpl::getBillById(const QString& id) {
@@ -179,7 +176,7 @@ std::expected<Bill, Failure> OrderRepositoryImpl::returnWith(const QString& bill
         if (sale.isVoided) throw Refusal(QStringLiteral("Cannot return a voided bill"));
         // Its lines already came back once: returning them again would refund and restock twice.
         if (isCreditNote(sale)) throw Refusal(QStringLiteral("Credit notes cannot be returned"));
-        const QString creditId = options.returnId.isEmpty() ? newCreditNoteId() : QStringLiteral("cn-") + options.returnId;
+        const QString creditId = options.returnId.isEmpty() ? newCreditNoteId() : QLatin1String(kCreditNoteIdPrefix) + options.returnId;
         if (!options.returnId.isEmpty() && m_writer.stored(creditId)) return sale;  // this return stands already
 
         const std::vector<ReturnedLine> quoted = ReturnQuote::lines(sale, requested);
@@ -247,9 +244,13 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
 
 int OrderRepositoryImpl::creditNotesOf(const QString& saleBillNo) const {
     const QString heading = creditNoteHeading(saleBillNo);
+    // Credit notes are the bills whose ids begin "cn-": only those are read.
     int count = 0;
-    for (const std::shared_ptr<BillModel>& bill : m_boxes.bills.values())
+    for (const stowbox::Key& key : m_boxes.bills.keys()) {
+        if (!key.isText() || !key.asText().starts_with(kCreditNoteIdPrefix)) continue;
+        const std::shared_ptr<BillModel> bill = m_boxes.bills.get(key);
         if (bill && bill->notes.startsWith(heading)) ++count;
+    }
     return count;
 }
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "features/billing/data/checkout_journal.h"
+#include "features/order/data/bill_box.h"
 #include "features/order/data/bill_numbers.h"
 #include "features/order/data/bill_writer.h"
-#include "features/order/data/bills_by_time.h"
 #include "features/order/data/return_journal.h"
 #include "features/order/domain/order_repository.h"
 #include "features/product/data/product_model.h"
@@ -23,7 +23,7 @@ class InventoryRepository;
 class SyncMeta;
 
 struct OrderBoxes {
-    stowbox::Box<BillModel> bills;
+    BillBox bills;
     stowbox::Box<stowbox::Value> settings;
     stowbox::Box<ProductModel> products;
     stowbox::Box<ShopModel> shop;
@@ -82,7 +82,6 @@ private:
     BillNumbers m_numbers;
     CheckoutJournal m_checkoutJournal;
     ReturnJournal m_returnJournal;
-    BillsByTime m_byTime;
 };
 
 }  // namespace morvane

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/order_test_shop.h"
 
 namespace morvane {
@@ -138,6 +140,47 @@ TEST_F(OrderRepositoryTest, BillsListNewestFirstWholeOrForOnePeriod) {
     EXPECT_EQ(idsOf(shop.repository().getBills(tuesday)), (QStringList{"tue-pm", "tue-noon"}));
     shop.bills().deleteKey("tue-pm");
     EXPECT_EQ(idsOf(shop.repository().getBills(tuesday)), (QStringList{"tue-noon"}));
+}
+
+TEST_F(OrderRepositoryTest, TheDaysListFollowsASaleItsEditItsCreditNoteAVoidAndADeletion) {
+    shop.stock().store(test::StockTestShop::productOf("tea", 20));
+    const std::int64_t now = shop.stock().clock.nowMs();
+    const BillPeriod today{QDateTime::fromMSecsSinceEpoch(now - kMinuteMs), QDateTime::fromMSecsSinceEpoch(now + 60 * kMinuteMs)};
+    const auto listed = [&] {
+        QStringList ids;
+        const QList<Bill> bills = shop.repository().getBills(today).value();
+        for (const Bill& bill : bills)
+            ids.append(bill.id.startsWith(QLatin1String("cn-")) ? QStringLiteral("cn") : bill.id);
+        return ids;
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+        QStringList expected;
+    } steps[] = {
+        {"a sale", [&] { return shop.repository().saveBill(billOf("b1", "INV-1", 10, now)).has_value(); }, {"b1"}},
+        {"its edit", [&] { return shop.repository().saveBill(billOf("b1", "INV-1", 12, now)).has_value(); }, {"b1"}},
+        {"its credit note", [&] {
+             shop.stock().clock.advance(kMinuteMs);
+             return shop.repository().returnItems("b1", {{"line:0", 1}}, "cash").has_value();
+         }, {"cn", "b1"}},
+        {"a voided sale", [&] {
+             return shop.repository().saveBill(billOf("b2", "INV-2", 5, now + 2 * kMinuteMs)).has_value() &&
+                    shop.repository().voidBill("b2").has_value();
+         }, {"b2", "cn", "b1"}},
+        {"a deleted one", [&] {
+             shop.bills().deleteKey("b1");
+             return true;
+         }, {"b2", "cn"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.write());
+        EXPECT_EQ(listed(), step.expected);
+        EXPECT_FALSE(shop.bills().reconcile()) << "the index fell out of step";
+        shop.restart();
+        EXPECT_EQ(listed(), step.expected) << "after a restart";
+    }
 }
 
 TEST_F(OrderRepositoryTest, AMissingBillIsNotFound) {

@@ -17,7 +17,7 @@ QString creditNoteNo(const QString& saleBillNo, int count) {
 }
 
 QString newCreditNoteId() {
-    return QStringLiteral("cn-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return QLatin1String(kCreditNoteIdPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 QString creditNoteHeading(const QString& saleBillNo) {

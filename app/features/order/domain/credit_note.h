@@ -14,6 +14,9 @@ bool isCreditNote(const Bill& bill);
 // "CN-" + the sale's number kept to letters, digits and "-" + "-" + the count, at least two digits.
 QString creditNoteNo(const QString& saleBillNo, int count);
 
+// How every credit note's id begins, so they are found by key alone.
+inline constexpr const char* kCreditNoteIdPrefix = "cn-";
+
 // "cn-" + a new version-4 UUID: unique however often the same lines come back.
 QString newCreditNoteId();
 

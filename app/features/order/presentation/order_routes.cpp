@@ -3,6 +3,7 @@
 #include "core/auth/permission_service.h"
 #include "core/data/stowbox_database.h"
 #include "core/startup/root_state_holders.h"
+#include "core/sync/pull_to_refresh.h"
 #include "core/utils/timer_source.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/presentation/pages/bill_return_page.h"
@@ -34,6 +35,7 @@ QWidget* historyPage(const OrderRouteServices& s, const RouteState& state) {
         },
         .openPreview = s.openPreview,
         .pullPhase = s.pullPhase,
+        .refresh = appPullToRefresh(holders),
         .clock = s.clock,
         .timers = QtTimerSource::instance(),
         .navigation = s.navigation,

@@ -11,6 +11,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/icon_view.h"
@@ -59,7 +60,7 @@ BestSellersPage::BestSellersPage(BestSellersPageServices services, QWidget* pare
     bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     outer->addWidget(bar);
     m_body = new QStackedWidget(this);
-    auto* scroll = new QScrollArea(m_body);
+    auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget;
@@ -67,8 +68,8 @@ BestSellersPage::BestSellersPage(BestSellersPageServices services, QWidget* pare
     m_rows->setContentsMargins(16, 12, 16, 24);
     m_rows->setSpacing(8);
     scroll->setWidget(centredColumn(list, kMaxWidth));
-    m_body->addWidget(scroll);
-    m_body->addWidget(emptyState(m_body));
+    m_body->addWidget(new AppRefresh(scroll, m_services.refresh));
+    m_body->addWidget(new AppRefresh(pullableFill(emptyState(nullptr)), m_services.refresh));
     outer->addWidget(m_body, 1);
     connect(&m_services.orders, &OrderBloc::stateChanged, this, &BestSellersPage::rebuild);
     connect(&m_services.products, &ProductBloc::stateChanged, this, &BestSellersPage::rebuild);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/navigation/page_navigation.h"
+#include "core/sync/pull_to_refresh.h"
 #include "features/home/domain/dashboard_metrics.h"
 
 class QStackedWidget;
@@ -23,6 +24,7 @@ struct BestSellersPageServices {
     ProductBloc& products;
     const Clock& clock;
     PageNavigation navigation;
+    PullToRefreshServices refresh{};  // its reload replaces the bills and products, so the ranking
 };
 
 class BestSellersPage final : public QWidget {

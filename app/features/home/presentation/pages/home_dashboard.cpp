@@ -23,6 +23,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/shop_logo_avatar.h"
 #include "features/home/domain/dining_dashboard_counts.h"
@@ -115,7 +116,7 @@ HomeDashboard::HomeDashboard(HomeDashboardServices services, QWidget* parent)
     m_services.inbox.ensureLoaded();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("home-dashboard"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -129,7 +130,7 @@ HomeDashboard::HomeDashboard(HomeDashboardServices services, QWidget* parent)
     m_column->setSpacing(14);
     centre->addWidget(m_content);
     scroll->setWidget(page);
-    outer->addWidget(scroll);
+    outer->addWidget(new AppRefresh(scroll, m_services.refresh, {}, this));
 
     const auto later = [this] { scheduleRebuild(); };
     m_profileListener = m_services.businessProfile.listenable.addListener(later);

@@ -15,6 +15,7 @@
 
 #include "core/auth/app_permission.h"
 #include "core/navigation/page_navigation.h"
+#include "core/sync/pull_to_refresh.h"
 #include "core/utils/value_notifier.h"
 #include "features/home/domain/dashboard_metrics.h"
 #include "features/restaurant/domain/table_session_status.h"
@@ -61,6 +62,7 @@ struct HomeDashboardServices {
     // The printer driver's download; false when it could not start.
     std::function<QCoro::Task<bool>()> downloadPrinterSetup;
     PageNavigation navigation;
+    PullToRefreshServices refresh{};  // what a pull on the page runs
 };
 
 class HomeDashboard final : public QWidget {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "core/sync/pull_to_refresh.h"
 #include "features/home/presentation/widgets/more_items.h"
 
 class QWidget;
@@ -23,6 +24,8 @@ struct MoreMenu {
     std::function<bool(const QString& route)> routeExists;
     // Opens the route over the current page.
     std::function<void(const QString& route)> push;
+    // What a pull on the narrow window's list runs.
+    PullToRefreshServices refresh{};
 
     QList<MoreItem> offered() const;
     // Every module of the profile, offered or not: what the side navigation lights entries by.

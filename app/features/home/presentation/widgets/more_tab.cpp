@@ -11,6 +11,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/widgets/app_refresh.h"
 
 namespace morvane {
 
@@ -135,9 +136,10 @@ void MoreTab::rebuild() {
     }
     column->addStretch(1);
     scroll->setWidget(content);
-    m_body = scroll;
-    m_outer->addWidget(scroll);
-    scroll->show();
+    // The wide grid has no pull; the narrow list can always be pulled, short as it may be.
+    m_body = m_builtDesktop ? static_cast<QWidget*>(scroll) : new AppRefresh(scroll, m_menu.refresh);
+    m_outer->addWidget(m_body);
+    m_body->show();
 }
 
 }  // namespace morvane

@@ -11,6 +11,7 @@
 
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/choice_page_bar.h"
@@ -79,10 +80,10 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
     auto* spinnerLayout = new QVBoxLayout(spinnerBox);
     spinnerLayout->addWidget(new BusySpinner(32, 3, AppPalette::primary(), spinnerBox), 0, Qt::AlignCenter);
     m_body->addWidget(spinnerBox);
-    auto* empty = new QLabel(QStringLiteral("No movements found"), m_body);
+    auto* empty = new QLabel(QStringLiteral("No movements found"));
     empty->setObjectName(QStringLiteral("inventory_history_empty"));
     empty->setAlignment(Qt::AlignCenter);
-    m_body->addWidget(empty);
+    m_body->addWidget(new AppRefresh(pullableFill(empty), m_setup.refresh));
     m_model = new StockMovementListModel(this);
     m_list = new QListView(m_body);
     m_list->setObjectName(QStringLiteral("inventory_history_list"));
@@ -90,7 +91,7 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
     m_list->setItemDelegate(new StockHistoryRowDelegate(*m_model, m_list));
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_body->addWidget(m_list);
+    m_body->addWidget(new AppRefresh(m_list, m_setup.refresh));
     column->addWidget(m_body, 1);
 
     connect(&m_setup.inventory, &InventoryBloc::stateChanged, this, &InventoryHistoryPage::onInventoryState);

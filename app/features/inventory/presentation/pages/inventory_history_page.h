@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/navigation/page_navigation.h"
+#include "core/sync/pull_to_refresh.h"
 #include "core/utils/timer_source.h"
 #include "features/inventory/domain/stock_movement_type.h"
 #include "features/inventory/presentation/bloc/inventory_state.h"
@@ -36,6 +37,7 @@ public:
         InventoryBloc& inventory;  // outlives the page
         TimerSource& timers;
         PageNavigation navigation;
+        PullToRefreshServices refresh{};  // a pull reloads the ledger, and the filter applies anew
     };
 
     explicit InventoryHistoryPage(Setup setup, QWidget* parent = nullptr);

@@ -105,7 +105,7 @@ TEST_F(InventoryHistoryPageTest, AnEmptyLedgerSaysSo) {
     auto page = open();
     auto* body = page->findChild<QStackedWidget*>();
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->currentWidget()->objectName(), "inventory_history_empty");
+    EXPECT_TRUE(page->findChild<QWidget*>("inventory_history_empty")->isVisibleTo(body));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
@@ -141,7 +142,7 @@ void InventoryHubPage::build() {
     m_sections->setContentsMargins(24, 16, 24, 24);
     m_sections->setSpacing(12);
     scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(new AppRefresh(scroll, m_setup.refresh), 1);
 
     const bool buys = m_setup.permissions.can(AppPermission::purchases);
     struct Card {

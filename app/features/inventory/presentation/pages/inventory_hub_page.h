@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/navigation/page_navigation.h"
+#include "core/sync/pull_to_refresh.h"
 #include "features/inventory/domain/stock_lot.h"
 #include "features/inventory/domain/stock_movement.h"
 #include "features/inventory/presentation/widgets/stock_permissions.h"
@@ -38,6 +39,7 @@ public:
         std::function<std::optional<QString>(const QString& productId)> productName;  // none: deleted
         const Clock& clock;
         PageNavigation navigation;
+        PullToRefreshServices refresh{};  // a pull reloads the ledger with the rest of the app
     };
 
     explicit InventoryHubPage(Setup setup, QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
@@ -31,6 +32,16 @@ constexpr double kQtyZero = 0.0000001;
 constexpr int kFormWidth = 720;
 
 QString rupees(double amount) { return QStringLiteral("₹") + fixedNumberText(amount, 2); }
+
+// An amount for a text that writes the rupee sign itself.
+std::pair<QString, QString> money(const char* name, double amount) {
+    return {QLatin1String(name), fixedNumberText(amount, 2)};
+}
+
+QString titleFor(bool exchange, const QString& billNo) {
+    const QList<std::pair<QString, QString>> number{{QStringLiteral("billNo"), billNo}};
+    return exchange ? t(QStringLiteral("Exchange {billNo}"), number) : t(QStringLiteral("Return {billNo}"), number);
+}
 
 double left(const BillLineItem& line) { return std::max(0.0, line.quantity - line.returnedQty); }
 
@@ -58,10 +69,10 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Return ") + bill.billNo, [this] {
+    auto* bar = new ChoicePageBar(titleFor(false, bill.billNo), [this] {
         if (!m_busy) m_setup.navigation.popIfPossible();
     }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     m_title = bar->findChild<QLabel*>(QStringLiteral("appBarTitle"));
     outer->addWidget(bar);
 
@@ -71,9 +82,9 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
 
     auto* tabs = new QHBoxLayout;
     auto* group = new QButtonGroup(this);
-    m_returnTab = new QPushButton(QStringLiteral("Return"), content);
+    m_returnTab = new QPushButton(t(QStringLiteral("Return")), content);
     m_returnTab->setObjectName(QStringLiteral("bill_return_mode_return"));
-    m_exchangeTab = new QPushButton(QStringLiteral("Exchange"), content);
+    m_exchangeTab = new QPushButton(t(QStringLiteral("Exchange")), content);
     m_exchangeTab->setObjectName(QStringLiteral("bill_return_mode_exchange"));
     for (QPushButton* tab : {m_returnTab, m_exchangeTab}) {
         tab->setCheckable(true);
@@ -86,7 +97,7 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
     column->addLayout(tabs);
 
     if (m_qty.empty()) {
-        auto* nothing = new QLabel(QStringLiteral("Nothing left to return on this bill."), content);
+        auto* nothing = new QLabel(t(QStringLiteral("Nothing left to return on this bill.")), content);
         nothing->setObjectName(QStringLiteral("bill_return_nothing_left"));
         column->addWidget(nothing);
     }
@@ -100,16 +111,17 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
         auto* title = heading(line.saleTitle(), card);
         title->setTextFormat(Qt::PlainText);
         texts->addWidget(title);
-        auto* sold = new QLabel(QStringLiteral("Sold ") + BillQty::line(line, m_setup.catalogUnit) +
-                                    QStringLiteral(" · returned ") + BillQty::returned(line, m_setup.catalogUnit) +
-                                    QStringLiteral(" · left ") + BillQty::left(line, m_setup.catalogUnit),
+        auto* sold = new QLabel(t(QStringLiteral("Sold {sold} · returned {returned} · left {left}"),
+                                  {{QStringLiteral("sold"), BillQty::line(line, m_setup.catalogUnit)},
+                                   {QStringLiteral("returned"), BillQty::returned(line, m_setup.catalogUnit)},
+                                   {QStringLiteral("left"), BillQty::left(line, m_setup.catalogUnit)}}),
                                 card);
         sold->setObjectName(QStringLiteral("bill_return_sold"));
         texts->addWidget(sold);
         row->addLayout(texts, 1);
         auto* quantity = new QLineEdit(card);
         quantity->setObjectName(QStringLiteral("bill_return_qty_%1").arg(i));
-        quantity->setPlaceholderText(QStringLiteral("Quantity"));
+        quantity->setPlaceholderText(t(QStringLiteral("Quantity")));
         quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         quantity->setFixedWidth(140);
         connect(quantity, &QLineEdit::textChanged, this, [this, i](const QString& text) { onQuantityEdited(i, text); });
@@ -120,10 +132,10 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
     m_exchangeBox = new QWidget(content);
     auto* exchange = new QVBoxLayout(m_exchangeBox);
     exchange->setContentsMargins(0, 8, 0, 0);
-    exchange->addWidget(heading(QStringLiteral("Give this instead"), m_exchangeBox));
+    exchange->addWidget(heading(t(QStringLiteral("Give this instead")), m_exchangeBox));
     m_search = new QLineEdit(m_exchangeBox);
     m_search->setObjectName(QStringLiteral("bill_return_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search name, size, color, or barcode"));
+    m_search->setPlaceholderText(t(QStringLiteral("Search name, size, color, or barcode")));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &BillReturnPage::search);
@@ -147,9 +159,9 @@ BillReturnPage::BillReturnPage(Setup setup, QWidget* parent) : QWidget(parent), 
     column->addWidget(m_refundHeading);
     m_refundMode = new QComboBox(content);
     m_refundMode->setObjectName(QStringLiteral("bill_return_refund_mode"));
-    for (const auto& [label, value] : {std::pair{"Cash", "cash"}, {"UPI", "upi"}, {"Card", "card"},
-                                       {"Credit customer", "credit"}})
-        m_refundMode->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+    for (const auto& [label, value] : {std::pair{t(QStringLiteral("Cash")), "cash"}, {t(QStringLiteral("UPI")), "upi"},
+                                       {t(QStringLiteral("Card")), "card"}, {t(QStringLiteral("Credit customer")), "credit"}})
+        m_refundMode->addItem(label, QString::fromLatin1(value));
     connect(m_refundMode, &QComboBox::activated, this, [this](int index) {
         m_mode = m_refundMode->itemData(index).toString();
         refresh();
@@ -197,20 +209,21 @@ BillReturnPage::Figures BillReturnPage::figures() const {
 QString BillReturnPage::actionLabel() const {
     const Figures f = figures();
     if (m_exchange) {
-        if (f.collect > kMoneyZero) return QStringLiteral("Exchange · collect ") + rupees(f.collect);
-        if (f.giveBack > kMoneyZero) return QStringLiteral("Exchange · refund ") + rupees(f.giveBack);
-        return QStringLiteral("Exchange · even");
+        if (f.collect > kMoneyZero) return t(QStringLiteral("Exchange · collect ₹{amount}"), {money("amount", f.collect)});
+        if (f.giveBack > kMoneyZero) return t(QStringLiteral("Exchange · refund ₹{amount}"), {money("amount", f.giveBack)});
+        return t(QStringLiteral("Exchange · even"));
     }
     if (f.settled.dueCut > kMoneyZero && f.settled.payout <= kMoneyZero)
-        return QStringLiteral("Return · reduce due ") + rupees(f.settled.dueCut);
+        return t(QStringLiteral("Return · reduce due ₹{amount}"), {money("amount", f.settled.dueCut)});
     if (f.settled.dueCut > kMoneyZero)
-        return QStringLiteral("Return ") + rupees(f.refund) + QStringLiteral(" · refund ") + rupees(f.settled.payout);
-    return QStringLiteral("Return ") + rupees(f.refund);
+        return t(QStringLiteral("Return ₹{refund} · refund ₹{payout}"),
+                 {money("refund", f.refund), money("payout", f.settled.payout)});
+    return t(QStringLiteral("Return ₹{amount}"), {money("amount", f.refund)});
 }
 
 void BillReturnPage::setExchange(bool exchange) {
     m_exchange = exchange;
-    m_title->setText((exchange ? QStringLiteral("Exchange ") : QStringLiteral("Return ")) + m_setup.bill.billNo);
+    m_title->setText(titleFor(exchange, m_setup.bill.billNo));
     m_exchangeBox->setVisible(exchange);
     refresh();
 }
@@ -294,12 +307,13 @@ void BillReturnPage::refresh() {
     const Figures f = figures();
     m_newItems->setVisible(f.sale.has_value());
     if (f.sale)
-        m_newItems->setText(QStringLiteral("New items ") + rupees(f.sale->total) + QStringLiteral(" · returned ") +
-                            rupees(f.refund));
+        m_newItems->setText(t(QStringLiteral("New items ₹{total} · returned ₹{refund}"),
+                              {money("total", f.sale->total), money("refund", f.refund)}));
     m_dueNote->setVisible(f.settled.dueCut > kMoneyZero);
-    m_dueNote->setText(rupees(f.settled.dueCut) + QStringLiteral(" comes off the amount still due on this bill."));
-    m_refundHeading->setText(m_exchange && f.collect > kMoneyZero ? QStringLiteral("Collect the difference as")
-                                                                  : QStringLiteral("Refund as"));
+    m_dueNote->setText(
+        t(QStringLiteral("₹{amount} comes off the amount still due on this bill."), {money("amount", f.settled.dueCut)}));
+    m_refundHeading->setText(m_exchange && f.collect > kMoneyZero ? t(QStringLiteral("Collect the difference as"))
+                                                                  : t(QStringLiteral("Refund as")));
     m_action->setLabel(actionLabel());
     m_action->setBusy(m_busy);
     for (QWidget* input : findChildren<QLineEdit*>()) input->setEnabled(!m_busy);
@@ -309,11 +323,11 @@ QCoro::Task<> BillReturnPage::submit() {
     if (m_busy) co_return;
     const Figures f = figures();
     if (f.refund <= kMoneyZero) {
-        AppToast::warning(this, QStringLiteral("Enter a quantity for at least one item."));
+        AppToast::warning(this, t(QStringLiteral("Enter a quantity for at least one item.")));
         co_return;
     }
     if (m_exchange && m_replacements.empty()) {
-        AppToast::warning(this, QStringLiteral("Add the size or item you are giving instead."));
+        AppToast::warning(this, t(QStringLiteral("Add the size or item you are giving instead.")));
         co_return;
     }
     const QPointer<BillReturnPage> self(this);
@@ -339,7 +353,7 @@ QCoro::Task<> BillReturnPage::submit() {
         AppToast::error(this, saved->error().message);
         co_return;
     }
-    AppToast::success(this, m_exchange ? QStringLiteral("Exchange saved") : QStringLiteral("Return saved"));
+    AppToast::success(this, m_exchange ? t(QStringLiteral("Exchange saved")) : t(QStringLiteral("Return saved")));
     if (m_setup.closeSaved) m_setup.closeSaved();
 }
 

@@ -17,11 +17,13 @@
 #include <QVBoxLayout>
 
 #include "core/auth/permission_service.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/sync/sync_pull_phase.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/centred_column.h"
@@ -66,12 +68,12 @@ QWidget* emptyState(QWidget* parent) {
     auto* icon = new QLabel(box);
     icon->setPixmap(appIcon(AppIconKind::receipt, AppFixedColors::color(AppFixedColors::kHint), 48).pixmap(48, 48));
     column->addWidget(icon, 0, Qt::AlignCenter);
-    auto* title = new QLabel(QStringLiteral("No bills found"), box);
+    auto* title = new QLabel(t(QStringLiteral("No bills found")), box);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     column->addWidget(title, 0, Qt::AlignCenter);
-    auto* hint = new QLabel(QStringLiteral("Try a different search or clear filters."), box);
+    auto* hint = new QLabel(t(QStringLiteral("Try a different search or clear filters.")), box);
     hint->setObjectName(QStringLiteral("order_history_empty_hint"));
     column->addWidget(hint, 0, Qt::AlignCenter);
     column->addStretch();
@@ -83,7 +85,7 @@ QWidget* emptyState(QWidget* parent) {
 std::optional<std::pair<QDate, QDate>> pickBillDateRange(QWidget* parent, std::pair<QDate, QDate> initial,
                                                          QDate first, QDate last) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Pick date range"));
+    dialog.setWindowTitle(t(QStringLiteral("Pick date range")));
     auto* from = new QCalendarWidget(&dialog);
     auto* to = new QCalendarWidget(&dialog);
     for (QCalendarWidget* calendar : {from, to}) calendar->setDateRange(first, last);
@@ -116,8 +118,8 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Bill History"), [this] { m_setup.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Bill History")), [this] { m_setup.navigation.popIfPossible(); }, this);
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     column->addWidget(bar);
     auto* content = new QWidget(this);
     auto* outer = column;
@@ -126,18 +128,18 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("order_history_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search bill no, customer, phone…"));
+    m_search->setPlaceholderText(t(QStringLiteral("Search bill no, customer, phone…")));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     m_clear = m_search->addAction(appIcon(AppIconKind::close, palette().color(QPalette::PlaceholderText), 18),
                                   QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("order_history_clear_search"));
-    m_clear->setToolTip(QStringLiteral("Clear"));
+    m_clear->setToolTip(t(QStringLiteral("Clear")));
     m_clear->setVisible(false);
     QAction* scanAction = m_search->addAction(appIcon(AppIconKind::barcodeScan, AppPalette::primary(), 20),
                                               QLineEdit::TrailingPosition);
     scanAction->setObjectName(QStringLiteral("order_history_scan"));
-    scanAction->setToolTip(QStringLiteral("Scan bill barcode"));
+    scanAction->setToolTip(t(QStringLiteral("Scan bill barcode")));
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 8, 16, 0);
     searchRow->addWidget(m_search);
@@ -168,7 +170,7 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
     m_statusChip = addChip("order_chip_status", &OrderHistoryPage::openStatusSheet);
     m_paymentChip = addChip("order_chip_payment", &OrderHistoryPage::openPaymentSheet);
     m_customerChip = addChip("order_chip_customer", &OrderHistoryPage::openCustomerSheet);
-    auto* clearFilters = new QPushButton(QStringLiteral("Clear"), chipStrip);
+    auto* clearFilters = new QPushButton(t(QStringLiteral("Clear")), chipStrip);
     clearFilters->setObjectName(QStringLiteral("order_filters_clear"));
     clearFilters->setFlat(true);
     connect(clearFilters, &QPushButton::clicked, this, [this] {
@@ -187,8 +189,9 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
     column->addWidget(chipScroll);
 
     m_body = new QStackedWidget(this);
-    m_body->addWidget(new SectionSkeletonList(m_body));
-    m_body->addWidget(emptyState(m_body));
+    const auto pullable = [this](QAbstractScrollArea* scroll) { return new AppRefresh(scroll, m_setup.refresh); };
+    m_body->addWidget(pullable(pullableFill(new SectionSkeletonList)));
+    m_body->addWidget(pullable(pullableFill(emptyState(nullptr))));
     auto* listBox = new QWidget(m_body);
     auto* listColumn = new QVBoxLayout(listBox);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +209,7 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setStyleSheet(QStringLiteral("QListView#order_history_list { background: transparent; }"));
-    listColumn->addWidget(m_list, 1);
+    listColumn->addWidget(pullable(m_list), 1);
     m_body->addWidget(listBox);
     column->addWidget(m_body, 1);
     outer->addWidget(centredColumn(content, kContentWidth), 1);
@@ -254,8 +257,9 @@ void OrderHistoryPage::rebuildList() {
         m_body->setCurrentIndex(kEmpty);
     } else {
         const auto count = shown.size();
-        m_count->setText(QString::number(count) + QStringLiteral(" bill") +
-                         (count == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" · latest first"));
+        const QList<std::pair<QString, QString>> counted{{QStringLiteral("count"), QString::number(count)}};
+        m_count->setText(count == 1 ? t(QStringLiteral("{count} bill · latest first"), counted)
+                                    : t(QStringLiteral("{count} bills · latest first"), counted));
         m_body->setCurrentIndex(kList);
     }
     if (shown != m_shownBills) {
@@ -294,12 +298,12 @@ void OrderHistoryPage::searchNow(const QString& text) {
 }
 
 void OrderHistoryPage::openDateSheet() {
-    auto* sheet = new OrderChoiceSheet(this, QStringLiteral("Date"),
-                                       {{QStringLiteral("all"), QStringLiteral("All dates")},
-                                        {QStringLiteral("today"), QStringLiteral("Today")},
-                                        {QStringLiteral("week"), QStringLiteral("Last 7 days")},
-                                        {QStringLiteral("month"), QStringLiteral("This month")},
-                                        {QStringLiteral("pick"), QStringLiteral("Pick date range"), AppIconKind::calendar}},
+    auto* sheet = new OrderChoiceSheet(this, t(QStringLiteral("Date")),
+                                       {{QStringLiteral("all"), t(QStringLiteral("All dates"))},
+                                        {QStringLiteral("today"), t(QStringLiteral("Today"))},
+                                        {QStringLiteral("week"), t(QStringLiteral("Last 7 days"))},
+                                        {QStringLiteral("month"), t(QStringLiteral("This month"))},
+                                        {QStringLiteral("pick"), t(QStringLiteral("Pick date range")), AppIconKind::calendar}},
                                        presetName(m_filter.preset), 1.0);
     connect(sheet, &OrderChoiceSheet::chosen, this, [this](const QString& value) {
         if (value == QLatin1String("pick")) return pickRange();
@@ -314,11 +318,11 @@ void OrderHistoryPage::openDateSheet() {
 }
 
 void OrderHistoryPage::openStatusSheet() {
-    auto* sheet = new OrderChoiceSheet(this, QStringLiteral("Bill status"),
-                                       {{QStringLiteral("all"), QStringLiteral("All")},
-                                        {QStringLiteral("paid"), QStringLiteral("Paid")},
-                                        {QStringLiteral("due"), QStringLiteral("Due / credit")},
-                                        {QStringLiteral("voided"), QStringLiteral("Voided")}},
+    auto* sheet = new OrderChoiceSheet(this, t(QStringLiteral("Bill status")),
+                                       {{QStringLiteral("all"), t(QStringLiteral("All"))},
+                                        {QStringLiteral("paid"), t(QStringLiteral("Paid"))},
+                                        {QStringLiteral("due"), t(QStringLiteral("Due / credit"))},
+                                        {QStringLiteral("voided"), t(QStringLiteral("Voided"))}},
                                        m_filter.status);
     connect(sheet, &OrderChoiceSheet::chosen, this, [this](const QString& value) {
         OrderHistoryFilter next = m_filter;
@@ -328,13 +332,13 @@ void OrderHistoryPage::openStatusSheet() {
 }
 
 void OrderHistoryPage::openPaymentSheet() {
-    auto* sheet = new OrderChoiceSheet(this, QStringLiteral("Payment method"),
-                                       {{QStringLiteral("all"), QStringLiteral("All")},
-                                        {QStringLiteral("cash"), QStringLiteral("Cash")},
-                                        {QStringLiteral("upi"), QStringLiteral("UPI")},
-                                        {QStringLiteral("card"), QStringLiteral("Card")},
-                                        {QStringLiteral("due"), QStringLiteral("Credit / due")},
-                                        {QStringLiteral("split"), QStringLiteral("Split")}},
+    auto* sheet = new OrderChoiceSheet(this, t(QStringLiteral("Payment method")),
+                                       {{QStringLiteral("all"), t(QStringLiteral("All"))},
+                                        {QStringLiteral("cash"), t(QStringLiteral("Cash"))},
+                                        {QStringLiteral("upi"), t(QStringLiteral("UPI"))},
+                                        {QStringLiteral("card"), t(QStringLiteral("Card"))},
+                                        {QStringLiteral("due"), t(QStringLiteral("Credit / due"))},
+                                        {QStringLiteral("split"), t(QStringLiteral("Split"))}},
                                        m_filter.payment);
     connect(sheet, &OrderChoiceSheet::chosen, this, [this](const QString& value) {
         OrderHistoryFilter next = m_filter;
@@ -344,9 +348,9 @@ void OrderHistoryPage::openPaymentSheet() {
 }
 
 void OrderHistoryPage::openCustomerSheet() {
-    std::vector<OrderChoiceSheet::Row> rows{{QStringLiteral("all"), QStringLiteral("All customers")}};
+    std::vector<OrderChoiceSheet::Row> rows{{QStringLiteral("all"), t(QStringLiteral("All customers"))}};
     for (const QString& name : m_customers) rows.push_back({name, name});
-    auto* sheet = new OrderChoiceSheet(this, QStringLiteral("Customer"), rows, m_filter.customer);
+    auto* sheet = new OrderChoiceSheet(this, t(QStringLiteral("Customer")), rows, m_filter.customer);
     connect(sheet, &OrderChoiceSheet::chosen, this, [this](const QString& value) {
         OrderHistoryFilter next = m_filter;
         next.customer = value;
@@ -381,15 +385,15 @@ void OrderHistoryPage::openMenu(int row, const QPoint& at) {
         connect(action, &QAction::triggered, this, std::move(run));
     };
     if (!bill.isVoided) {
-        entry("order_menu_edit", QStringLiteral("Edit bill"), [this, bill] { m_actions.edit(this, bill); });
-        entry("order_menu_void", QStringLiteral("Void bill"), [this, bill] { voidFromCard(bill); });
+        entry("order_menu_edit", t(QStringLiteral("Edit bill")), [this, bill] { m_actions.edit(this, bill); });
+        entry("order_menu_void", t(QStringLiteral("Void bill")), [this, bill] { voidFromCard(bill); });
         if (hasReturnableLine(bill))
-            entry("order_menu_return", QStringLiteral("Return items"), [this, bill] {
+            entry("order_menu_return", t(QStringLiteral("Return items")), [this, bill] {
                 if (m_setup.navigation.push)
                     m_setup.navigation.push(QStringLiteral("/orders/return/") + bill.id, bill, {});
             });
     }
-    entry("order_menu_delete", QStringLiteral("Delete bill"), [this, bill] { m_actions.voidBill(this, bill); });
+    entry("order_menu_delete", t(QStringLiteral("Delete bill")), [this, bill] { m_actions.voidBill(this, bill); });
     menu->popup(at);
 }
 
@@ -400,11 +404,12 @@ QCoro::Task<> OrderHistoryPage::voidFromCard(Bill bill) {
         AppToast::error(this, s.permissions.deniedMessage(AppPermission::refund));
         co_return;
     }
-    QString action = QStringLiteral("void this bill");
+    QString action = t(QStringLiteral("void this bill"));
     if (!co_await s.requireManagerPin(this, std::move(action)) || !self) co_return;
-    ConfirmRequest request{.title = QStringLiteral("Void bill"),
-                           .message = QStringLiteral("Cancel/void ") + bill.billNo + QStringLiteral("? This cannot be undone."),
-                           .confirmLabel = QStringLiteral("Void"),
+    ConfirmRequest request{.title = t(QStringLiteral("Void bill")),
+                           .message = t(QStringLiteral("Cancel/void {billNo}? This cannot be undone."),
+                                        {{QStringLiteral("billNo"), bill.billNo}}),
+                           .confirmLabel = t(QStringLiteral("Void")),
                            .destructive = true};
     if (!co_await s.confirm(this, std::move(request)) || !self) co_return;
     s.orders.add(VoidOrder{bill.id});
@@ -424,12 +429,12 @@ QCoro::Task<> OrderHistoryPage::findScannedBill(std::optional<QString> code) {
     if (!code || code->trimmed().isEmpty()) co_return;
     const QString trimmed = code->trimmed();
     if (normalizeBillCode(trimmed).isEmpty()) {
-        AppToast::warning(this, QStringLiteral("Could not read bill barcode"));
+        AppToast::warning(this, t(QStringLiteral("Could not read bill barcode")));
         co_return;
     }
     const QList<Bill> found = billsMatchingScannedCode(m_setup.actions.orders.state().bills, trimmed);
     if (found.isEmpty()) {
-        AppToast::warning(this, QStringLiteral("Bill not found"));
+        AppToast::warning(this, t(QStringLiteral("Bill not found")));
         co_return;
     }
     m_search->setText(found.first().billNo);
@@ -439,7 +444,8 @@ QCoro::Task<> OrderHistoryPage::findScannedBill(std::optional<QString> code) {
         co_return;
     }
     setFilter(OrderHistoryFilter{});
-    AppToast::info(this, QString::number(found.size()) + QStringLiteral(" bills match this barcode"));
+    AppToast::info(this, t(QStringLiteral("{count} bills match this barcode"),
+                           {{QStringLiteral("count"), QString::number(found.size())}}));
 }
 
 QCoro::Task<> OrderHistoryPage::preview(Bill bill) {

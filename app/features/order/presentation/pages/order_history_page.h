@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/navigation/page_navigation.h"
+#include "core/sync/pull_to_refresh.h"
 #include "core/utils/timer_source.h"
 #include "features/order/presentation/widgets/bill_actions.h"
 #include "features/order/presentation/widgets/order_history_filter.h"
@@ -56,6 +57,7 @@ public:
         std::function<QCoro::Task<>(Bill bill)> openPreview;
         BillRangePicker pickRange = pickBillDateRange;
         const SyncPullPhase* pullPhase = nullptr;  // none: no pull is ever running
+        PullToRefreshServices refresh{};  // what a pull on the list or its empty state runs
         const Clock& clock;
         TimerSource& timers;
         PageNavigation navigation;

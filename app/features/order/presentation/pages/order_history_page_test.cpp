@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "core/auth/permission_service.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_select_chip.h"
+#include "core/widgets/refresh_indicator.h"
 #include "core/widgets/app_toast.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_card_delegate.h"
@@ -23,6 +25,7 @@
 #include "features/order/presentation/widgets/order_choice_sheet.h"
 #include "features/order/presentation/widgets/sale_in_progress.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/held_sync.h"
 #include "tests/support/order_test_shop.h"
 #include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
@@ -157,6 +160,9 @@ protected:
                 co_return;
             },
             .pickRange = {},
+            .refresh = {.forcedSync = sync.run(),
+                        .reloadAppData = [this](QWidget*) { reloads << "app"; },
+                        .screenThere = {}},
             .clock = shop.stock().clock,
             .timers = timers,
             .navigation = {.push = [this](const QString& location, std::any, std::function<void()>) { pushed << location; }},
@@ -172,7 +178,9 @@ protected:
     }
     static QString body(const OrderHistoryPage& page) {
         QWidget* current = page.findChild<QStackedWidget*>()->currentWidget();
-        return current->findChild<QListView*>() ? QStringLiteral("list") : current->objectName();
+        if (current->findChild<QListView*>()) return QStringLiteral("list");
+        return current->findChild<QWidget*>("order_history_empty") ? QStringLiteral("order_history_empty")
+                                                                    : QStringLiteral("placeholders");
     }
     // Opens the chip's sheet and taps the row of `value`.
     static void choose(OrderHistoryPage& page, const char* chip, const QString& value) {
@@ -202,6 +210,7 @@ protected:
     test::OrderTestShop shop;
     OrderBloc orders{shop.repository()};
     NoSale sale;
+    test::HeldSync sync;
     QStringList pinAsked, reloads, previewed, pushed;
     std::vector<ConfirmRequest> asked;
 };
@@ -314,6 +323,32 @@ TEST_F(OrderHistoryPageTest, AScannedCodeOpensItsOneBillOrResetsTheFiltersForSev
         test::finish(page->findScannedBill(QString::fromLatin1(code)));
         EXPECT_EQ(toast()->message, message);
     }
+}
+
+TEST_F(OrderHistoryPageTest, PullingTheBillsDownSyncsReloadsAndSaysWhenTheSyncFailed) {
+    store("INV-1", 1, "Asha");
+    store("INV-2", 2, "Ravi");
+    auto page = open();
+    QWidget* cards = page->findChild<QListView*>("order_history_list")->viewport();
+    const QPoint onFirstCard(300, 40);
+
+    QTest::mousePress(cards, Qt::LeftButton, {}, onFirstCard);
+    for (int down = 20; down <= 160; down += 20) QTest::mouseMove(cards, onFirstCard + QPoint(0, down));
+    QTest::mouseRelease(cards, Qt::LeftButton, {}, onFirstCard + QPoint(0, 160));
+
+    auto* refresh = qobject_cast<AppRefresh*>(cards->parentWidget()->parentWidget());
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(sync.runs, 1);
+    EXPECT_TRUE(refresh->indicator().spinning());
+    EXPECT_TRUE(previewed.isEmpty()) << "the pull is no tap on the card it started on";
+    sync.answer({.ok = false, .message = {}});
+    ASSERT_TRUE(QTest::qWaitFor([refresh] { return !refresh->refreshing(); }));
+    EXPECT_FALSE(refresh->indicator().isVisible());
+    EXPECT_EQ(reloads, QStringList{"app"});
+    ASSERT_TRUE(toast().has_value());
+    EXPECT_EQ(toast()->type, ToastType::error);
+    EXPECT_EQ(toast()->title, "Sync failed");
+    EXPECT_EQ(toast()->message, "Could not sync. Check your connection and try again.");
 }
 
 }  // namespace

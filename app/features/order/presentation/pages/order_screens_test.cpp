@@ -2,17 +2,21 @@
 // order_screens/ beside the test program, for a person to look at.
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/auth/permission_service.h"
+#include "core/i18n/app_language_settings.h"
+#include "core/widgets/app_refresh.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/pages/bill_return_page.h"
 #include "features/order/presentation/pages/order_history_page.h"
 #include "features/order/presentation/widgets/sale_in_progress.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/held_sync.h"
 #include "tests/support/order_test_shop.h"
 #include "tests/support/app_theme_scope.h"
 #include "tests/support/screen_png.h"
@@ -58,16 +62,53 @@ protected:
     EmptySale sale;
 };
 
+// Both screens once in English and once in Hindi, whose longer texts must still fit.
+const std::pair<AppLang, const char*> kLanguages[] = {{AppLang::en, ""}, {AppLang::hi, "_hi"}};
+
 TEST_F(OrderScreens, BillHistoryAtTheDesktopSize) {
+    for (const auto& [lang, suffix] : kLanguages) {
+        AppLanguageSettings::setLanguage(lang);
+        OrderHistoryPage history({.actions = {.permissions = PermissionService::instance(),
+                                              .requireManagerPin = {},
+                                              .orders = orders,
+                                              .sale = sale},
+                                  .clock = shop.stock().clock,
+                                  .timers = timers,
+                                  .navigation = {}});
+        test::saveScreenPng(history, "order_screens", QStringLiteral("order_history") + QLatin1String(suffix));
+        EXPECT_LE(history.findChild<QLineEdit*>("order_history_search")->width(), 960)
+            << "the cards keep a readable width";
+    }
+    AppLanguageSettings::setLanguage(AppLang::en);
+}
+
+TEST_F(OrderScreens, BillHistoryPulledDownAndRefreshing) {
+    test::HeldSync sync;
     OrderHistoryPage history({.actions = {.permissions = PermissionService::instance(),
                                           .requireManagerPin = {},
                                           .orders = orders,
                                           .sale = sale},
+                              .refresh = {.forcedSync = sync.run(), .reloadAppData = {}, .screenThere = {}},
                               .clock = shop.stock().clock,
                               .timers = timers,
                               .navigation = {}});
-    test::saveScreenPng(history, "order_screens", "order_history");
-    EXPECT_LE(history.findChild<QLineEdit*>("order_history_search")->width(), 960) << "the cards keep a readable width";
+    history.resize(test::kDesktopSize);
+    history.show();
+    QApplication::processEvents();
+    QWidget* cards = history.findChild<QListView*>("order_history_list")->viewport();
+    const QPoint from(400, 60);
+    QTest::mousePress(cards, Qt::LeftButton, {}, from);
+    QTest::mouseMove(cards, from + QPoint(0, AppRefresh::kDragSlop + AppRefresh::kTriggerPull * 6 / 10));
+    test::saveShownScreenPng(history, "order_screens", "order_history_mid_pull");
+    QTest::mouseMove(cards, from + QPoint(0, 200));
+    QTest::mouseRelease(cards, Qt::LeftButton, {}, from + QPoint(0, 200));
+    test::saveShownScreenPng(history, "order_screens", "order_history_refreshing");
+    EXPECT_EQ(sync.runs, 1);
+    auto* refresh = qobject_cast<AppRefresh*>(cards->parentWidget()->parentWidget());
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->refreshing());
+    sync.answer();
+    EXPECT_TRUE(QTest::qWaitFor([refresh] { return !refresh->refreshing(); }));
 }
 
 TEST_F(OrderScreens, BillReturnAndExchangeAtTheDesktopSize) {
@@ -75,21 +116,26 @@ TEST_F(OrderScreens, BillReturnAndExchangeAtTheDesktopSize) {
     tea.name = "Masala Tea Large";
     tea.price = 30;
     shop.stock().store(tea);
-    Bill bill = shop.bill("b2");
-    BillReturnPage page({.bill = bill,
-                         .store = shop.repository(),
-                         .salePricing = [] { return SalePricing{}; },
-                         .storedProducts = [&] { return QList<Product>{shop.stock().product("custom-1")}; },
-                         .catalogUnit = {},
-                         .navigation = {}});
-    QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_qty_0"), "1");
-    test::saveScreenPng(page, "order_screens", "bill_return");
-    QTest::mouseClick(page.findChild<QPushButton*>("bill_return_mode_exchange"), Qt::LeftButton);
-    QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_search"), "tea");
-    test::saveScreenPng(page, "order_screens", "bill_exchange_search");
-    QTest::mouseClick(page.findChild<QPushButton*>("bill_return_result_custom-1"), Qt::LeftButton);
-    test::saveScreenPng(page, "order_screens", "bill_exchange");
-    EXPECT_LE(page.findChild<QLineEdit*>("bill_return_search")->width(), 720) << "the form keeps a readable width";
+    const Bill bill = shop.bill("b2");
+    for (const auto& [lang, suffix] : kLanguages) {
+        AppLanguageSettings::setLanguage(lang);
+        const auto name = [suffix = suffix](const char* screen) { return QLatin1String(screen) + QLatin1String(suffix); };
+        BillReturnPage page({.bill = bill,
+                             .store = shop.repository(),
+                             .salePricing = [] { return SalePricing{}; },
+                             .storedProducts = [&] { return QList<Product>{shop.stock().product("custom-1")}; },
+                             .catalogUnit = {},
+                             .navigation = {}});
+        QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_qty_0"), "1");
+        test::saveScreenPng(page, "order_screens", name("bill_return"));
+        QTest::mouseClick(page.findChild<QPushButton*>("bill_return_mode_exchange"), Qt::LeftButton);
+        QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_search"), "tea");
+        test::saveScreenPng(page, "order_screens", name("bill_exchange_search"));
+        QTest::mouseClick(page.findChild<QPushButton*>("bill_return_result_custom-1"), Qt::LeftButton);
+        test::saveScreenPng(page, "order_screens", name("bill_exchange"));
+        EXPECT_LE(page.findChild<QLineEdit*>("bill_return_search")->width(), 720) << "the form keeps a readable width";
+    }
+    AppLanguageSettings::setLanguage(AppLang::en);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
@@ -25,7 +27,7 @@ constexpr QRgb kVoidBorder = 0xFFFCA5A5;
 constexpr QRgb kPaidGreen = 0xFF15803D;
 
 QFont scaled(QFont font, double factor, bool bold = false) {
-    font.setPointSizeF(font.pointSizeF() * factor);
+    font = AppFonts::scaled(font, factor);
     font.setBold(bold);
     return font;
 }
@@ -43,16 +45,18 @@ QString BillCardDelegate::detailLine(const Bill& bill) {
         if (!part.trimmed().isEmpty()) parts << part.trimmed();
     };
     add(bill.customerName);
-    if (!bill.tokenNo.trimmed().isEmpty()) add(QStringLiteral("Token ") + bill.tokenNo.trimmed());
+    if (!bill.tokenNo.trimmed().isEmpty())
+        add(t(QStringLiteral("Token {number}"), {{QStringLiteral("number"), bill.tokenNo.trimmed()}}));
     if (!bill.tableLabel.isEmpty()) add(tableCaption(bill.tableLabel));
     add(bill.settlementSummary());
     return parts.join(QStringLiteral(" · "));
 }
 
 QString BillCardDelegate::statusTag(const Bill& bill) {
-    if (bill.isVoided) return QStringLiteral("VOIDED");
-    if (bill.dueAmount > 0.009) return QStringLiteral("DUE ₹") + fixedNumberText(bill.dueAmount, 0);
-    return QStringLiteral("PAID");
+    if (bill.isVoided) return t(QStringLiteral("VOIDED"));
+    if (bill.dueAmount > 0.009)
+        return t(QStringLiteral("DUE ₹{amount}"), {{QStringLiteral("amount"), fixedNumberText(bill.dueAmount, 0)}});
+    return t(QStringLiteral("PAID"));
 }
 
 QRect BillCardDelegate::menuButtonRect(const QRect& cardRow) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 
 namespace {
@@ -45,10 +47,6 @@ bool inPayment(const QString& payment, const Bill& bill) {
     return true;
 }
 
-QString capitalised(const QString& value) {
-    return value.isEmpty() ? value : value.left(1).toUpper() + value.mid(1);
-}
-
 }  // namespace
 
 bool OrderHistoryFilter::narrows() const {
@@ -70,34 +68,40 @@ QList<Bill> OrderHistoryFilter::apply(const QList<Bill>& bills, const QDateTime&
 QString OrderHistoryFilter::dateLabel() const {
     switch (preset) {
         case BillDatePreset::all:
-            return QStringLiteral("All dates");
+            return t(QStringLiteral("All dates"));
         case BillDatePreset::today:
-            return QStringLiteral("Today");
+            return t(QStringLiteral("Today"));
         case BillDatePreset::week:
-            return QStringLiteral("Last 7 days");
+            return t(QStringLiteral("Last 7 days"));
         case BillDatePreset::month:
-            return QStringLiteral("This month");
+            return t(QStringLiteral("This month"));
         case BillDatePreset::custom:
             break;
     }
-    if (!range) return QStringLiteral("Custom");
+    if (!range) return t(QStringLiteral("Custom"));
     const QLocale english(QLocale::English);
     return english.toString(range->start.date(), QStringLiteral("d MMM")) + QStringLiteral(" – ") +
            english.toString(range->end.date(), QStringLiteral("d MMM"));
 }
 
 QString OrderHistoryFilter::statusLabel() const {
-    return status == QLatin1String("all") ? QStringLiteral("Status") : capitalised(status);
+    if (status == QLatin1String("paid")) return t(QStringLiteral("Paid"));
+    if (status == QLatin1String("due")) return t(QStringLiteral("Due"));
+    if (status == QLatin1String("voided")) return t(QStringLiteral("Voided"));
+    return t(QStringLiteral("Status"));
 }
 
 QString OrderHistoryFilter::paymentLabel() const {
-    if (payment == QLatin1String("upi")) return QStringLiteral("UPI");
-    if (payment == QLatin1String("due")) return QStringLiteral("Credit");
-    return payment == QLatin1String("all") ? QStringLiteral("Payment") : capitalised(payment);
+    if (payment == QLatin1String("cash")) return t(QStringLiteral("Cash"));
+    if (payment == QLatin1String("upi")) return t(QStringLiteral("UPI"));
+    if (payment == QLatin1String("card")) return t(QStringLiteral("Card"));
+    if (payment == QLatin1String("due")) return t(QStringLiteral("Credit"));
+    if (payment == QLatin1String("split")) return t(QStringLiteral("Split"));
+    return t(QStringLiteral("Payment"));
 }
 
 QString OrderHistoryFilter::customerLabel() const {
-    return customer == QLatin1String("all") ? QStringLiteral("Customer") : customer;
+    return customer == QLatin1String("all") ? t(QStringLiteral("Customer")) : customer;
 }
 
 QStringList distinctCustomerNames(const QList<Bill>& bills) {

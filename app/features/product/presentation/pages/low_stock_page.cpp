@@ -13,6 +13,7 @@
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/product_thumbnail.h"
@@ -65,9 +66,10 @@ LowStockPage::LowStockPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
         if (m_setup.navigation.push) m_setup.navigation.push(QStringLiteral("/settings"), {}, {});
     });
     m_body->addWidget(off);
-    m_body->addWidget(centredMessage(m_body, QStringLiteral("low_stock_healthy"),
-                                     {QStringLiteral("All stocks look healthy"),
-                                      QStringLiteral("No products at or below reorder level")}));
+    m_body->addWidget(new AppRefresh(pullableFill(centredMessage(nullptr, QStringLiteral("low_stock_healthy"),
+                                                                 {QStringLiteral("All stocks look healthy"),
+                                                                  QStringLiteral("No products at or below reorder level")})),
+                                     m_setup.refresh));
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("low_stock_list"));
     scroll->setWidgetResizable(true);
@@ -76,7 +78,7 @@ LowStockPage::LowStockPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     m_rows = new QVBoxLayout(list);
     m_rows->setContentsMargins(16, 8, 16, kEndSpace);
     scroll->setWidget(list);
-    m_body->addWidget(scroll);
+    m_body->addWidget(new AppRefresh(scroll, m_setup.refresh));
     outer->addWidget(m_body, 1);
 
     auto* restock = new QPushButton(QStringLiteral("Restock"), this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/navigation/page_navigation.h"
+#include "core/sync/pull_to_refresh.h"
 #include "features/inventory/presentation/widgets/stock_permissions.h"
 #include "features/product/domain/product.h"
 #include "features/product/presentation/bloc/product_state.h"
@@ -34,6 +35,7 @@ public:
         std::function<bool()> tracksStock;
         StockPermissions permissions;
         PageNavigation navigation;
+        PullToRefreshServices refresh{};  // a pull on the list or the healthy message
     };
 
     explicit LowStockPage(Setup setup, QWidget* parent = nullptr);

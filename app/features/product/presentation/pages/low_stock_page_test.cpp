@@ -41,7 +41,9 @@ protected:
         return page;
     }
     static QString shownBody(const LowStockPage& page) {
-        return page.findChild<QStackedWidget*>()->currentWidget()->objectName();
+        for (const char* body : {"low_stock_tracking_off", "low_stock_healthy", "low_stock_list"})
+            if (page.findChild<QWidget*>(body)->isVisibleTo(&page)) return QString::fromLatin1(body);
+        return {};
     }
     static void click(QWidget& page, const QString& name) {
         auto* button = page.findChild<QPushButton*>(name);

@@ -1,0 +1,86 @@
+// The program's bills: the box "bills", opened lazily so a start reads no bill, and beside it the
+// kept index "bills_by_day" that tells which bills a stretch of time holds without reading the
+// others. Every write of bills goes through here, so the index follows each one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "features/order/data/bill_model.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace stowbox {
+class StowboxCipher;
+class StowboxImpl;
+}  // namespace stowbox
+
+namespace morvane {
+
+// The index holds, under each UTC day number (epoch milliseconds ÷ 86,400,000), the ids of that
+// day's bills with their times, and under "ids" the count and a fingerprint of every id it holds.
+// That record is checked at open against the bills box's keys, which a lazy box keeps in memory:
+// a crash between a bill's write and its index's, or a device from before the index, shows as a
+// disagreement, and `reconcile` mends the index from the bills it lacks or no longer has.
+//
+// A new bill is written before its index entry and a deleted one removed before its entry goes,
+// so a stop in between leaves only a disagreement of ids, which the check sees. A bill that moves
+// to another time (rare: its time is kept on edits) first gets its new entry, flushed, and loses
+// the old one only after the bill is written, so no stop can leave it where the index does not
+// look; a stale entry is harmless, since readers check each bill's own time.
+//
+// Copies name the same boxes. Box errors (stowbox::StowboxError) reach the caller.
+class BillBox final {
+public:
+    using Entries = std::vector<std::pair<stowbox::Key, std::shared_ptr<BillModel>>>;
+
+    BillBox(stowbox::LazyBox<BillModel> bills, stowbox::LazyBox<stowbox::Value> byDay);
+
+    // Opens both boxes lazily under `cipher` and reconciles the index.
+    static BillBox open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher);
+    // The two boxes as `open` left them in the engine.
+    static BillBox of(const stowbox::StowboxImpl& engine);
+
+    // Read from the file; nullptr when absent or not a bill.
+    std::shared_ptr<BillModel> get(const stowbox::Key& key) const;
+    bool containsKey(const stowbox::Key& key) const { return m_bills.containsKey(key); }
+    std::vector<stowbox::Key> keys() const { return m_bills.keys(); }
+    std::size_t length() const { return m_bills.length(); }
+    bool isEmpty() const { return m_bills.isEmpty(); }
+    bool isNotEmpty() const { return m_bills.isNotEmpty(); }
+    // Every bill in key order, each read from the file in turn, all held at once: for tests and
+    // the demo's state, never for the program's lists.
+    std::vector<std::shared_ptr<BillModel>> values() const;
+
+    void put(const stowbox::Key& key, std::shared_ptr<BillModel> bill);
+    void putAll(Entries entries);
+    void deleteKey(const stowbox::Key& key) { deleteAll({key}); }
+    void deleteAll(const std::vector<stowbox::Key>& keys);
+    // Empties both boxes; the number of bills removed.
+    std::size_t clear();
+    // The index first: bills on disk are never ahead of what it can find again.
+    void flush();
+
+    // The stored bills made from `fromMs` to `toMs`, both included, newest first; only those days'
+    // bills are read.
+    std::vector<std::shared_ptr<BillModel>> between(std::int64_t fromMs, std::int64_t toMs);
+
+    // Mends the index when its record of ids disagrees with the bills box; true when it had to.
+    // Bills that cannot be read are dropped from the box on the way, as a start drops them.
+    bool reconcile();
+
+    const stowbox::LazyBox<BillModel>& bills() const { return m_bills; }
+    const stowbox::LazyBox<stowbox::Value>& byDay() const { return m_byDay; }
+
+    static constexpr const char* kBillsName = "bills";
+    static constexpr const char* kIndexName = "bills_by_day";
+
+private:
+    stowbox::LazyBox<BillModel> m_bills;
+    stowbox::LazyBox<stowbox::Value> m_byDay;
+};
+
+}  // namespace morvane
