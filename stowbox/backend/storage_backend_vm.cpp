@@ -128,8 +128,10 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     // The kept bytes must be findable after a crash before the log loses them.
     m_fs->syncDirectory(m_files.folder);
 
+    m_unsynced = true;
     m_writeFile->truncate(offset);
     m_writeFile->sync();
+    m_unsynced = false;
     m_writeOffset = offset;
 }
 
@@ -161,6 +163,7 @@ void StorageBackendVm::requireWritable() const {
 void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) {
     assert(encoded.lengths.size() == frames.size());
     requireWritable();
+    m_unsynced = true;
     try {
         m_writeFile->writeAt(m_writeOffset, encoded.bytes);
     } catch (const std::exception&) {
@@ -181,8 +184,10 @@ void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Fram
 
 void StorageBackendVm::flush() {
     requireWritable();
+    if (!m_unsynced) return;
     try {
         m_writeFile->sync();
+        m_unsynced = false;
     } catch (const std::exception&) {
         // After a failed fdatasync the kernel may have dropped the dirty pages: what the file
         // holds is unknown, and a later sync that succeeds would not say so.
@@ -226,6 +231,8 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         m_writeRefusal = kSyncFailed;
         throw;
     }
+    // The new log is the copy, synced before the rename.
+    m_unsynced = false;
     m_compactionScheduled = false;
 }
 
@@ -254,6 +261,7 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<Frame*>& frames) {
 
 void StorageBackendVm::clear() {
     requireWritable();
+    m_unsynced = true;
     m_writeFile->truncate(0);
     m_writeOffset = 0;
 }

@@ -57,6 +57,8 @@ public:
     // After a failed sync, or a failed write that could not be cut off again, this and every
     // other write (flush, compact, clear) refuse with StowboxError until the box is reopened.
     void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) override;
+    // Syncs only when the log changed since its last sync: a commit flushes every box it may
+    // have written, and a sync of an unchanged file costs as much as any other.
     void flush() override;
     // The copy is synced before it replaces the log by a rename; if the rename fails the box
     // goes on with the old log. A compaction that failed is not tried again while the box is open.
@@ -87,6 +89,10 @@ private:
     std::uint64_t m_writeOffset = 0;           // where the next frame goes: the log's length
     const TypeRegistry* m_registry = nullptr;  // set by initialize
     bool m_compactionScheduled = false;
+    // Whether the log may hold bytes, or lack bytes, that were never synced. Set by any attempt to
+    // change it, a failed one too; a freshly opened log counts as unsynced, since another process
+    // may have left it in the page cache.
+    bool m_unsynced = true;
     std::string m_writeRefusal;  // why writes are refused until the box is reopened; empty while they are not
 };
 

@@ -228,6 +228,36 @@ TEST_F(StorageBackendVmTest, AFailedSyncIsStickyUntilReopened) {
     }
 }
 
+TEST_F(StorageBackendVmTest, AFlushSyncsOnlyWhenTheLogChangedSinceItsLastSync) {
+    struct Step {
+        const char* name;
+        std::function<void(BoxImpl&)> change;
+        std::size_t syncs;  // that the flush after it makes
+    };
+    const Step steps[] = {
+        {"a log just opened", [](BoxImpl&) {}, 1},
+        {"nothing since", [](BoxImpl&) {}, 0},
+        {"a put", [](BoxImpl& box) { box.put("a", 1); }, 1},
+        {"a delete", [](BoxImpl& box) { box.deleteKey("a"); }, 1},
+        {"a compaction, which syncs its copy", [](BoxImpl& box) { box.put("b", 2); box.put("b", 3); box.compact(); }, 0},
+        {"a write that failed and was cut off again",
+         [this](BoxImpl& box) {
+             m_fs->failNth(Op::Write, 1, Persistence::Transient, 3);
+             EXPECT_THROW(box.put("c", 4), StowboxError);
+         },
+         1},
+        {"a clear", [](BoxImpl& box) { box.clear(); }, 1},
+    };
+    auto box = openBox();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(*box);
+        const std::size_t before = m_fs->count(Op::Sync);
+        box->flush();
+        EXPECT_EQ(m_fs->count(Op::Sync) - before, step.syncs);
+    }
+}
+
 TEST_F(StorageBackendVmTest, ReadingAValueWhoseBytesChangedOnDiskFails) {
     auto box = openLazyBox();
     box->put("a", "value");

@@ -1,6 +1,8 @@
 // Writes of a normal box: checked, encoded, entered into the index, appended, or undone.
 #include "stowbox/box/box_impl.h"
 
+#include <algorithm>
+
 #include "stowbox/backend/storage_backend.h"
 #include "stowbox/object/stowbox_object.h"
 
@@ -40,6 +42,18 @@ void BoxImpl::deleteAll(const std::vector<Key>& keys) {
     std::vector<Frame> frames;
     for (const Key& key : keys)
         if (keystore().containsKey(key)) frames.push_back(Frame::deletedFrame(key));
+    write(std::move(frames));
+}
+
+void BoxImpl::putAllAndDelete(Entries entries, const std::vector<Key>& keys) {
+    checkOpen();
+    std::vector<Frame> frames = valueFrames(std::move(entries));
+    const std::size_t puts = frames.size();
+    for (const Key& key : keys) {
+        const bool put = std::any_of(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(puts),
+                                     [&key](const Frame& frame) { return frame.key == key; });
+        if (put || keystore().containsKey(key)) frames.push_back(Frame::deletedFrame(key));
+    }
     write(std::move(frames));
 }
 

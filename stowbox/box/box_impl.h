@@ -25,6 +25,10 @@ public:
     void deleteKey(const Key& key);
     // One delete frame per key present at the call, in one append; absent keys write nothing.
     void deleteAll(const std::vector<Key>& keys);
+    // The entries, then a delete frame for each of `keys` that is present or among the entries,
+    // in one append: a commit whose puts and deletes must reach the file together or not at all,
+    // since a torn append is cut back to its last whole frame and never past an earlier write.
+    void putAllAndDelete(Entries entries, const std::vector<Key>& keys);
 
 private:
     // The index shows the frames at once and takes them out again when the append fails.

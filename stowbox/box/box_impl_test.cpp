@@ -127,6 +127,18 @@ TEST_F(BoxImplTest, AFailedOverwriteRestoresThePreviousValue) {
     EXPECT_EQ(m_disk->compactions, 0);
 }
 
+TEST_F(BoxImplTest, PutsAndDeletesOfOneWriteReachTheFileTogetherOrNotAtAll) {
+    m_box->putAll({{"journal", 1}, {"old", 2}});
+    m_disk->failAppends = 1;
+    EXPECT_THROW(m_box->putAllAndDelete({{"stamp", 3}}, {"journal"}), StowboxError);
+    EXPECT_EQ(m_box->keys(), (std::vector<Key>{"journal", "old"}));
+
+    // A key put and deleted in one write ends deleted; an absent key writes nothing.
+    m_box->putAllAndDelete({{"stamp", 3}, {"new", 4}}, {"journal", "absent", "new"});
+    EXPECT_EQ(m_box->keys(), (std::vector<Key>{"old", "stamp"}));
+    EXPECT_EQ(m_disk->log.size(), 2u + 4u);
+}
+
 TEST_F(BoxImplTest, AValueTheBackendCannotEncodeChangesNothing) {
     m_box->put("k", 1);
     m_events.clear();

@@ -60,12 +60,23 @@ void ActivityLog::record(const QString& action, const QString& module, const QSt
         entry.before = details.before;
         entry.after = details.after;
 
+        QList<ActivityEntry> entries = prepend(current(), std::move(entry));
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const ActivityEntry& stored : prepend(load(), std::move(entry))) list.push_back(stored.toJson());
-        m_settings.put(kLogKey, storedText(writeJsonText(list)));
+        for (const ActivityEntry& stored : entries) list.push_back(stored.toJson());
+        const stowbox::Value text = storedText(writeJsonText(list));
+        m_written.reset();
+        m_settings.put(kLogKey, text);
+        m_written = Written{*text.tryAs<std::string>(), std::move(entries)};
     } catch (const std::exception& error) {
         qWarning("An activity entry was not stored: %s", error.what());
     }
+}
+
+QList<ActivityEntry> ActivityLog::current() const {
+    const stowbox::Value* stored = m_settings.impl()->get(stowbox::Key(kLogKey));
+    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
+    if (m_written && text && *text == m_written->text) return m_written->entries;
+    return load();
 }
 
 QList<ActivityEntry> ActivityLog::load() const {

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/activity/activity_entry.h"
 #include "stowbox/binary/value.h"
@@ -45,8 +47,19 @@ public:
     static QList<ActivityEntry> prepend(QList<ActivityEntry> entries, ActivityEntry entry);
 
 private:
+    // The stored list, parsed again only when it is not the text this log wrote last: a record
+    // comes with every bill saved, and the list runs to a thousand entries.
+    QList<ActivityEntry> current() const;
+
+    // What this log wrote last, as stored, with the entries it holds.
+    struct Written {
+        std::string text;
+        QList<ActivityEntry> entries;
+    };
+
     stowbox::Box<stowbox::Value> m_settings;
     const Clock& m_clock;
+    std::optional<Written> m_written;
 };
 
 }  // namespace morvane

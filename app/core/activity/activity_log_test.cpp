@@ -141,6 +141,25 @@ TEST_F(ActivityLogTest, ABillSavedAndEditedSoonAfterIsOneCreatedLine) {
     EXPECT_EQ(entries[0].atMs, m_clock.nowMs());
 }
 
+TEST_F(ActivityLogTest, WhatAnotherWriterStoredMeanwhileIsKept) {
+    // Each log remembers the list it wrote last; another writer of the same key must not be lost
+    // to that memory.
+    ActivityLog other(m_db.settings(), m_clock);
+    const auto summaries = [this] {
+        QStringList texts;
+        for (const ActivityEntry& entry : m_log.load()) texts << entry.summary;
+        return texts;
+    };
+    m_log.record("changed", "settings", "first");
+    other.record("changed", "settings", "second");
+    m_log.record("changed", "settings", "third");
+    EXPECT_EQ(summaries(), (QStringList{"third", "second", "first"}));
+
+    storeLog("[]");
+    m_log.record("changed", "settings", "after the list was emptied");
+    EXPECT_EQ(summaries(), QStringList{"after the list was emptied"});
+}
+
 TEST_F(ActivityLogTest, UnreadableStoredValuesLoadAsAnEmptyLogThatTheNextRecordReplaces) {
     const char* damaged[] = {"", "{\"id\":\"1\"}", "[{\"id\":\"1\"", "null"};
     for (const char* text : damaged) {

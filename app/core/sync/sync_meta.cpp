@@ -82,6 +82,19 @@ void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
     m_queue.enqueueAll(records);
 }
 
+stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector<SyncRef>& touched,
+                                                               const std::vector<SyncRef>& deleted) {
+    std::vector<SyncRef> queued = touched;
+    queued.insert(queued.end(), deleted.begin(), deleted.end());
+    m_queue.enqueueAll(queued);
+    const stowbox::Value now(nowMs());
+    stowbox::Box<stowbox::Value>::Entries settings;
+    settings.reserve(touched.size() + 2 * deleted.size());
+    for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(deletionKey(ref.entity, ref.id).toStdString()), now);
+    for (const SyncRef& ref : queued) settings.emplace_back(stowbox::Key(stampKey(ref.entity, ref.id).toStdString()), now);
+    return settings;
+}
+
 void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps) {
     stowbox::Box<stowbox::Value>::Entries entries;
     entries.reserve(stamps.size());

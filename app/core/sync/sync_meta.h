@@ -44,6 +44,13 @@ public:
     // Every record stamped now and queued, in one write of the stamps and one of the queue: what
     // a change of many records at once does.
     void touchAll(const std::vector<SyncRef>& records);
+    // For a writer whose own commit carries the stamps: queues every record of `touched` and of
+    // `deleted` in one write, and returns what touching them puts in the box "settings" (the
+    // stamps, now; for `deleted` also the deletion mark at that time) for the caller to write
+    // with its commit. The queue goes first here, unlike `touch`: until the commit lands, a queue
+    // record only names a record whose change may still be undone, which a push reads as it is.
+    stowbox::Box<stowbox::Value>::Entries queueForCommit(const std::vector<SyncRef>& touched,
+                                                         const std::vector<SyncRef>& deleted);
     void touchBill(const QString& id, SyncTouchOptions options = {});
     void touchProduct(const QString& id, SyncTouchOptions options = {});
     void touchShop(SyncTouchOptions options = {});  // id "main"

@@ -88,7 +88,7 @@ bool CheckoutJournal::isWriting() { return g_checkoutWriting; }
 void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool edit,
                             const QList<SaleStockLine>& expected) {
     g_checkoutWriting = true;
-    writeSale({{"billId", billId.toStdString()},
+    putSale({{"billId", billId.toStdString()},
                {"billNo", billNo.toStdString()},
                {"edit", edit},
                {"saved", false},
@@ -96,6 +96,8 @@ void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool e
                {"expected", journalLinesJson(expected)},
                {"undoSales", Json::array()},
                {"redoPrevious", Json::array()}});
+    // On disk before the bill or any stock it guards can be.
+    m_settings.flush();
 }
 
 void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) { appendLines("undoSales", lines); }
@@ -106,7 +108,7 @@ void CheckoutJournal::markSaved() {
     std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
     if (!journal || !journal->is_object()) return;
     (*journal)["saved"] = true;
-    writeSale(*journal);
+    putSale(*journal);
 }
 
 void CheckoutJournal::appendLines(const char* key, const QList<SaleStockLine>& lines) {
@@ -116,17 +118,17 @@ void CheckoutJournal::appendLines(const char* key, const QList<SaleStockLine>& l
     Json& noted = (*journal)[key];
     if (!noted.is_array()) noted = Json::array();
     for (Json& line : journalLinesJson(lines)) noted.push_back(std::move(line));
-    writeSale(*journal);
+    putSale(*journal);
 }
 
-void CheckoutJournal::writeSale(const Json& journal) {
+void CheckoutJournal::putSale(const Json& journal) {
     m_settings.put(kSaleJournalKey, storedText(writeJsonText(journal)));
-    m_settings.flush();
 }
 
 void CheckoutJournal::clear() {
+    // Not flushed: a journal whose sale is whole on disk replays as nothing to repair, so losing
+    // its deletion to a crash costs one look at the ledger at the next start.
     m_settings.deleteKey(kSaleJournalKey);
-    m_settings.flush();
     g_checkoutWriting = false;
     scheduleSync();
 }
@@ -178,6 +180,9 @@ bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& jou
         clear();
         return true;
     };
+    // A stock change of this sale cut short holds movements that its own journal will undo: the
+    // ledger tells what was deducted only once that has happened.
+    if (!inventory.settleInterruptedChange()) return fail();
 
     ProductQuantities saved;
     if (bill)

@@ -39,14 +39,18 @@ public:
     // without its stock, or stock without its bill. One flag for the process.
     static bool isWriting();
 
-    // Each write is flushed to disk before it returns; box errors reach the caller.
+    // Box errors reach the caller. `begin` is flushed before it returns, since it must be on disk
+    // before the first write it guards. The notes after it are not: the stock they record is on
+    // disk already, and a repair reads what was deducted from the ledger, using the notes only to
+    // put stock back into the lots it came from; the save flushes them with its bill.
     void begin(const QString& billId, const QString& billNo, bool edit, const QList<SaleStockLine>& expected);
     // Lines of the bill deducted, and lines of an edited bill's previous version put back. The
     // stock writer tells them all once its change is on disk, so they are noted in one write.
     void noteSales(const QList<SaleStockLine>& lines);
     void noteRedos(const QList<SaleStockLine>& lines);
     void markSaved();
-    // Deletes the journal, lets sync run again and asks for a run.
+    // Deletes the journal without a flush, lets sync run again and asks for a run. Only once the
+    // sale is whole on disk: a replay of its journal then finds nothing to repair.
     void clear();
 
     // Repairs the sale a journal left behind, so that the net stock deducted under its number is
@@ -66,7 +70,7 @@ public:
     bool recoverVoid(InventoryRepository& inventory);
 
 private:
-    void writeSale(const nlohmann::ordered_json& journal);
+    void putSale(const nlohmann::ordered_json& journal);
     void appendLines(const char* key, const QList<SaleStockLine>& lines);
     bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
     bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal);

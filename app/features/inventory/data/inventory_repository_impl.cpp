@@ -64,10 +64,11 @@ InventoryRepositoryImpl::InventoryRepositoryImpl(StockBoxes boxes, Services serv
       m_lotStore(m_boxes.lots, m_services.clock),
       m_posting(m_lotStore),
       m_journal(m_boxes, m_services.syncMeta),
-      m_movementsByProduct(m_boxes.movements) {}
+      m_movementsByProduct(m_boxes.movements),
+      m_lotsByProduct(m_boxes.lots) {}
 
-StockChange InventoryRepositoryImpl::newChange() const {
-    return StockChange(m_boxes, m_services.clock.nowMs());
+StockChange InventoryRepositoryImpl::newChange() {
+    return StockChange(m_boxes, m_lotsByProduct, m_services.clock.nowMs());
 }
 
 void InventoryRepositoryImpl::prepareAtStart() {
@@ -290,6 +291,10 @@ std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString&
             for (const SaleStockLine& line : restored) options.onLineRestored(line);
         align(true, billNo, lines);
     });
+}
+
+std::expected<void, Failure> InventoryRepositoryImpl::settleInterruptedChange() {
+    return guardStoreCall([&] { m_journal.recover(); });
 }
 
 std::expected<void, Failure> InventoryRepositoryImpl::repairRecipeConsumption(const QString& billNo,

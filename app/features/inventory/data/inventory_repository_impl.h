@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "features/inventory/data/lots_by_product.h"
 #include "features/inventory/data/movements_by_product.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_journal.h"
@@ -55,6 +56,7 @@ public:
         const ApplySaleOptions& options = {}) override;
     std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
                                              const RestoreSaleOptions& options = {}) override;
+    std::expected<void, Failure> settleInterruptedChange() override;
     std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
                                                          const QList<SaleStockLine>& lines) override;
     std::expected<void, Failure> postPreparationBatch(const QString& batchNo, const std::optional<QDateTime>& expiry,
@@ -67,7 +69,7 @@ public:
     void prepareAtStart();
 
 private:
-    StockChange newChange() const;
+    StockChange newChange();
     // Stock that a line's simple ingredient uses take: item products with ingredients of their own
     // and no sale recipe for the line.
     std::vector<RecipeUse> simpleUses(const Product& product, const SaleStockLine& line) const;
@@ -84,6 +86,7 @@ private:
     StockPosting m_posting;
     StockJournal m_journal;
     MovementsByProduct m_movementsByProduct;
+    LotsByProduct m_lotsByProduct;
 };
 
 }  // namespace morvane

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "features/inventory/data/lots_by_product.h"
+
 namespace morvane {
 
 namespace {
@@ -29,8 +31,8 @@ QList<StockLot> storedLotsOf(const stowbox::Box<StockLotModel>& lots, const QStr
     return found;
 }
 
-StockChange::StockChange(const StockBoxes& boxes, std::int64_t atMs)
-    : m_boxes(boxes), m_atMs(atMs), m_at(QDateTime::fromMSecsSinceEpoch(atMs)) {}
+StockChange::StockChange(const StockBoxes& boxes, LotsByProduct& storedLots, std::int64_t atMs)
+    : m_boxes(boxes), m_storedLotIndex(storedLots), m_atMs(atMs), m_at(QDateTime::fromMSecsSinceEpoch(atMs)) {}
 
 bool StockChange::isEmpty() const {
     return m_products.empty() && m_lots.empty() && m_movements.empty() && m_invoices.empty();
@@ -54,10 +56,8 @@ QList<StockLot> StockChange::lotsFor(const QString& productId) const {
 }
 
 const std::vector<std::shared_ptr<StockLotModel>>& StockChange::storedLotsFor(const QString& productId) const {
-    static const std::vector<std::shared_ptr<StockLotModel>> kNone;
-    const auto& stored = storedLots();
-    const auto found = stored.constFind(productId);
-    return found == stored.cend() ? kNone : *found;
+    if (const auto read = m_storedLots.find(productId); read != m_storedLots.end()) return read->second;
+    return m_storedLots.emplace(productId, m_storedLotIndex.of(productId)).first->second;
 }
 
 void StockChange::putLots(const QString& productId, const QList<StockLot>& lots) {
@@ -80,15 +80,6 @@ std::vector<StoredInvoice> StockChange::purchaseInvoices() const {
 
 void StockChange::putPurchaseInvoice(const StoredInvoice& invoice) {
     m_invoices.insert_or_assign(invoice.invoice.id, invoice);
-}
-
-const QHash<QString, std::vector<std::shared_ptr<StockLotModel>>>& StockChange::storedLots() const {
-    if (!m_storedLots) {
-        m_storedLots.emplace();
-        for (std::shared_ptr<StockLotModel>& model : m_boxes.lots.values())
-            if (model) (*m_storedLots)[model->productId].push_back(std::move(model));
-    }
-    return *m_storedLots;
 }
 
 }  // namespace morvane

@@ -24,10 +24,13 @@ struct StoredInvoice {
     PurchaseInvoiceModel invoice;
 };
 
+class LotsByProduct;
+
 class StockChange final {
 public:
-    // The boxes outlive the change. Everything the change writes carries the one time `atMs`.
-    StockChange(const StockBoxes& boxes, std::int64_t atMs);
+    // The boxes and `storedLots`, the index of the box's lots, outlive the change. Everything the
+    // change writes carries the one time `atMs`.
+    StockChange(const StockBoxes& boxes, LotsByProduct& storedLots, std::int64_t atMs);
 
     const StockBoxes& boxes() const { return m_boxes; }
     std::int64_t atMs() const { return m_atMs; }  // epoch milliseconds
@@ -58,18 +61,17 @@ public:
     const std::vector<std::shared_ptr<StockLotModel>>& storedLotsFor(const QString& productId) const;
 
 private:
-    const QHash<QString, std::vector<std::shared_ptr<StockLotModel>>>& storedLots() const;
-
     StockBoxes m_boxes;
+    LotsByProduct& m_storedLotIndex;
     std::int64_t m_atMs;
     QDateTime m_at;  // made once: every local-time conversion asks the system for the zone
     std::map<QString, Product> m_products;          // by id
     std::map<QString, QList<StockLot>> m_lots;       // by product id
     std::vector<StockMovement> m_movements;          // in posting order
     std::map<QString, StoredInvoice> m_invoices;     // by invoice id
-    // The box's lots by product, read once since the box has no index by product; only the
-    // products a change touches are turned into lots.
-    mutable std::optional<QHash<QString, std::vector<std::shared_ptr<StockLotModel>>>> m_storedLots;
+    // The box's lots of each product the change touches, as they stood when it first read them;
+    // a map, so that what storedLotsFor handed out stays valid.
+    mutable std::map<QString, std::vector<std::shared_ptr<StockLotModel>>> m_storedLots;
     mutable QHash<QString, QList<StockLot>> m_readLots;  // stored lots on hand, by product, as read
 };
 

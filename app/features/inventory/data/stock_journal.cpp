@@ -91,27 +91,31 @@ std::optional<stowbox::Key> keyOf(const ordered_json& json) {
     return std::nullopt;
 }
 
-void appendTouch(ordered_json& touches, const char* entity, const QString& id) {
-    touches.push_back(ordered_json::array({entity, utf8(id)}));
-}
-
 // The records the change stamps for sync: its movements and products, every lot of each product
-// whose lots it replaces, and the invoices whose dues it lowers.
-ordered_json touchesOf(const StockChange& change) {
-    ordered_json touches = ordered_json::array();
-    for (const StockMovement& movement : change.movements()) appendTouch(touches, "stock", movement.id);
-    for (const auto& [id, product] : change.products()) appendTouch(touches, "product", id);
+// whose lots it replaces, and the invoices whose dues it lowers; and the lots that leave the box,
+// whose tombstones tell other counters they are gone.
+struct Touches {
+    std::vector<SyncRef> kept;
+    std::vector<SyncRef> gone;
+};
+
+Touches touchesOf(const StockChange& change) {
+    Touches touches;
+    const QString stock = QStringLiteral("stock");
+    const QString product = QStringLiteral("product");
+    const QString lot = QStringLiteral("stock_lot");
+    for (const StockMovement& movement : change.movements()) touches.kept.push_back({stock, movement.id});
+    for (const auto& [id, staged] : change.products()) touches.kept.push_back({product, id});
     for (const auto& [productId, lots] : change.lots()) {
         QSet<QString> kept;
-        for (const StockLot& lot : lots) {
-            appendTouch(touches, "stock_lot", lot.id);
-            kept.insert(lot.id);
+        for (const StockLot& each : lots) {
+            touches.kept.push_back({lot, each.id});
+            kept.insert(each.id);
         }
-        // A lot that left the box is stamped too: the push tells other counters it is gone.
         for (const std::shared_ptr<StockLotModel>& stored : change.storedLotsFor(productId))
-            if (!kept.contains(stored->id)) appendTouch(touches, "stock_lot", stored->id);
+            if (!kept.contains(stored->id)) touches.gone.push_back({lot, stored->id});
     }
-    for (const auto& [id, invoice] : change.invoices()) appendTouch(touches, "purchase", id);
+    for (const auto& [id, invoice] : change.invoices()) touches.kept.push_back({QStringLiteral("purchase"), id});
     return touches;
 }
 
@@ -140,12 +144,15 @@ void StockJournal::commit(const StockChange& change) {
     if (change.isEmpty()) return;
 
     const ordered_json undoJson = undoRecord(change);
-    const ordered_json touches = touchesOf(change);
+    const Touches touches = touchesOf(change);
     try {
         putJournal(undoJson);
         m_boxes.settings.flush();
         write(change);
-        putJournal({{"state", kStamp}, {"touches", touches}});
+        stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
+        m_boxes.syncQueue.flush();
+        // The point of commit: the stamps and the journal's deletion in one append.
+        m_boxes.settings.impl()->putAllAndDelete(std::move(stamps), {stowbox::Key(kKey)});
         m_boxes.settings.flush();
     } catch (...) {
         // Not committed: put back what was written. Where the disk refuses that too, the journal
@@ -156,12 +163,6 @@ void StockJournal::commit(const StockChange& change) {
             qWarning() << "[stock] an unfinished stock change waits for the next start:" << error.what();
         }
         throw;
-    }
-    // Committed. Stamps that cannot be written now are written by the next change or start.
-    try {
-        stamp(touches);
-    } catch (const std::exception& error) {
-        qWarning() << "[stock] the sync stamps of a stock change wait for the next start:" << error.what();
     }
 }
 

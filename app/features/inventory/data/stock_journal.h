@@ -12,20 +12,22 @@ class StockChange;
 class SyncMeta;
 
 // The boxes are separate files, so a change spans several appends that a crash or a failing disk
-// can cut anywhere. The journal is one key in the box "settings", "stock_journal_v1", in two states:
+// can cut anywhere. The journal is one key in the box "settings", "stock_journal_v1":
 //
 //   1. "undo": what every record of the change held before it (the products' stock, purchase price
 //      and supplier, each product's full list of lots, the invoices' dues), and the ids of the new
 //      movements. Written and flushed before the first record is touched.
 //   2. The records are written and their boxes flushed.
-//   3. "stamp": the change is complete on disk; only its sync stamps are still to write. Written
-//      and flushed: this is the point of commit.
-//   4. The stamps are written, the sync queue flushed, the journal deleted.
+//   3. The change's sync queue records are written and the queue flushed.
+//   4. The point of commit: the change's sync stamps and the journal's deletion, in one append of
+//      the box "settings", flushed. A torn append is cut back to whole frames, so the deletion is
+//      never on disk without every stamp before it.
 //
 // A journal found in the "undo" state means the change never committed: its records are put back
-// as they were and its new movements deleted. One found in the "stamp" state has its stamps
-// written again. Both are safe to repeat, so start-up simply runs the journal it finds; a failure
-// here leaves the journal for the next start.
+// as they were and its new movements deleted. One found in the "stamp" state (written by earlier
+// versions between the records and the stamps) has its stamps written again. Both are safe to
+// repeat, so start-up simply runs the journal it finds; a failure here leaves the journal for the
+// next start.
 //
 // So a change that reports a failure is not on disk after a restart, and one that reports success
 // is, with its stamps: a retry after a failure applies the change once.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "features/inventory/data/lots_by_product.h"
 #include "features/inventory/data/stock_journal.h"
 #include "tests/support/stock_test_shop.h"
 
@@ -21,13 +22,14 @@ protected:
 
     // Stages through `stage` and writes the change as the stock writer does.
     void change(const std::function<void(StockChange&)>& stage) {
-        StockChange staged(shop.boxes(), shop.clock.nowMs());
+        StockChange staged(shop.boxes(), storedLots, shop.clock.nowMs());
         stage(staged);
         StockJournal(shop.boxes(), shop.syncMeta()).commit(staged);
     }
 
     test::StockTestShop shop;
     StockLotStore store{shop.boxes().lots, shop.clock};
+    LotsByProduct storedLots{shop.boxes().lots};
 };
 
 TEST_F(StockLotStoreTest, ReadersSkipEmptyLotsAndCountOnlyUnexpiredStock) {

@@ -58,6 +58,9 @@ public:
     // Puts the lines' stock back, as one change.
     virtual std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
                                                      const RestoreSaleOptions& options = {}) = 0;
+    // Settles a stock change that a crash or a failing disk cut short, so that the ledger holds
+    // whole changes only: what a repair must do before it reads the ledger.
+    virtual std::expected<void, Failure> settleInterruptedChange() = 0;
     // Brings the recipe items' ingredient use on the bill in line with its lines.
     virtual std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
                                                                  const QList<SaleStockLine>& lines) = 0;

@@ -110,7 +110,10 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     if (withLotDetails && !commit.error && !commit.consumed.empty()) {
         Bill withLots = bill;
         withLots.items = billItemsFromCart(sale.cartItems, m_services.switches().tax, commit.consumed);
-        if (const std::expected<Bill, Failure> resaved = orders.saveBill(withLots)) completed = *resaved;
+        // Lines sold from no batch read as they were saved; a second save would only stamp,
+        // queue and log the bill again.
+        if (withLots.items != bill.items)
+            if (const std::expected<Bill, Failure> resaved = orders.saveBill(withLots)) completed = *resaved;
     }
     orders.commitBillNo(completed.billNo);
     // Durable before the journal goes and the screen says saved.

@@ -127,6 +127,27 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
     }
 }
 
+TEST_F(BillingSaveTest, ABillIsSavedAgainWithTheBatchItsStockCameFromAndOnlyThen) {
+    const QDateTime expiry = shop.stock().inDays(30);
+    shop.stock().store(test::StockTestShop::lotOf(QStringLiteral("l-tea"), tea.id, 10, QStringLiteral("B7"), expiry));
+    const auto billRewrites = [this] { return shop.orders().bills().bills().impl()->keystore().deletedEntries(); };
+    for (const bool fromBatch : {true, false}) {
+        SCOPED_TRACE(fromBatch ? "tea, from batch B7" : "salt, from no batch");
+        shop.bloc().add(ClearCartEvent{});
+        shop.add(fromBatch ? tea : salt, 1);
+        const std::size_t rewrites = billRewrites();
+        shop.complete();
+
+        ASSERT_TRUE(shop.state().billCompleted);
+        const Bill bill = *shop.state().lastCompletedBill;
+        ASSERT_EQ(bill.items.size(), 1);
+        EXPECT_EQ(bill.items[0].batchNo, fromBatch ? QStringLiteral("B7") : QString());
+        EXPECT_EQ(bill.items[0].expiryMs, fromBatch ? expiry.toMSecsSinceEpoch() : 0);
+        EXPECT_EQ(shop.orders().repository().getBillById(bill.id).value(), bill);
+        EXPECT_EQ(billRewrites() - rewrites, fromBatch ? 1u : 0u);
+    }
+}
+
 TEST_F(BillingSaveTest, AStockCommitThatCannotBeRepairedStillEndsWithTheSavedBill) {
     shop.add(tea, 2);
     failRecipePosting();
