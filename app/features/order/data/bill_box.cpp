@@ -148,7 +148,11 @@ public:
     void write() {
         if (m_changed.empty() && m_print == m_stored) return;
         stowbox::BoxBase<Value, stowbox::LazyBoxImpl>::Entries entries;
-        for (const std::uint32_t number : m_changed) entries.emplace_back(Key(number), m_days.at(number).toValue());
+        entries.reserve(m_changed.size() + 1);
+        for (const std::uint32_t number : m_changed) {
+            Key day(number);
+            entries.emplace_back(std::move(day), m_days.at(number).toValue());
+        }
         entries.emplace_back(kIdsKey, m_print.toValue());
         m_index.putAll(std::move(entries));
         m_changed.clear();
