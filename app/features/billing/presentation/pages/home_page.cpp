@@ -69,10 +69,9 @@ HomePage::HomePage(CounterServices services, QWidget* parent)
     m_seen = m_services.billing.state();
     m_qtys = CartQtyIndex::fromCart(m_seen.cartItems);
 
-    auto* search = new CounterSearchField(this);
-    m_search = search;
+    m_search = new CounterSearchField(this);
     m_search->setObjectName(QStringLiteral("home_search"));
-    QAction* clear = search->clearAction();
+    QAction* clear = m_search->clearAction();
     connect(clear, &QAction::triggered, m_search, &QWidget::clearFocus);
     m_query.addListener([clear, this] { clear->setVisible(!m_query.value().isEmpty()); });
     connect(m_search, &QLineEdit::textChanged, this, [this] { onSearchTextChanged(); });
