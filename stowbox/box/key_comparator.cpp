@@ -27,22 +27,38 @@ int compareDifferingBytes(std::uint8_t a, std::uint8_t b) {
     return a < b ? -1 : 1;
 }
 
+// Big-endian, so that the first differing byte of two words is their highest differing one.
+std::uint64_t loadWord(const char* bytes, std::size_t count) {
+    std::uint64_t word = 0;
+    if (count > 0) std::memcpy(&word, bytes, count);
+    if constexpr (std::endian::native == std::endian::little) word = std::byteswap(word);
+    return word;
+}
+
 }  // namespace
 
+// Eight bytes at a time: index keys share long prefixes ("product-", ids of one shape), which a
+// byte loop walks one by one on every comparison of a search.
 int compareTextKeys(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
-    const auto [ia, ib] = std::mismatch(a.begin(), a.begin() + common, b.begin());
-    if (ia != a.begin() + common)
-        return compareDifferingBytes(static_cast<std::uint8_t>(*ia), static_cast<std::uint8_t>(*ib));
+    std::size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        const std::uint64_t wa = loadWord(a.data() + i, 8);
+        const std::uint64_t wb = loadWord(b.data() + i, 8);
+        if (wa != wb) return compareTextPrefixWords(wa, wb);
+    }
+    if (i < common) {
+        // Both words are padded alike, so a difference lies in real bytes of both.
+        const int byTail =
+            compareTextPrefixWords(loadWord(a.data() + i, common - i), loadWord(b.data() + i, common - i));
+        if (byTail != 0) return byTail;
+    }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
 std::uint64_t textPrefixWord(std::string_view text) {
-    std::uint64_t word = 0;
-    if (!text.empty()) std::memcpy(&word, text.data(), std::min<std::size_t>(text.size(), 8));
-    if constexpr (std::endian::native == std::endian::little) word = std::byteswap(word);
-    return word;
+    return loadWord(text.data(), std::min<std::size_t>(text.size(), 8));
 }
 
 int compareTextPrefixWords(std::uint64_t a, std::uint64_t b) {

@@ -104,7 +104,11 @@ int compareProbe(const Probe& probe, NodeT* node) {
     if (!probe.text) return probe.word == node->word ? 0 : (probe.word < node->word ? -1 : 1);
     const int byPrefix = compareTextPrefixWords(probe.word, node->word);
     if (byPrefix != 0) return byPrefix;
-    return compareTextKeys(probe.key.asText(), node->keyText());
+    // Equal prefix words: the first 8 bytes (or all of a shorter text) are known equal.
+    const std::string_view probeText = probe.key.asText();
+    const std::string_view nodeText = node->keyText();
+    const std::size_t known = std::min({std::size_t{8}, probeText.size(), nodeText.size()});
+    return compareTextKeys(probeText.substr(known), nodeText.substr(known));
 }
 
 }  // namespace
