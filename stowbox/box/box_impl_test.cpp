@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,48 @@ TEST_F(BoxImplTest, AFailedOverwriteRestoresThePreviousValue) {
     EXPECT_EQ(m_events, (std::vector<BoxEvent>{
                             {"k", Value(2)}, {"new", Value(3)}, {"k", Value(1)}, {"new", std::nullopt}}));
     EXPECT_EQ(m_disk->compactions, 0);
+}
+
+// A key met twice in one write once took its own first frame for what to restore, so a failed
+// write left a key behind that had never been stored.
+TEST_F(BoxImplTest, AFailedWriteThatTouchesAKeyTwiceRestoresWhatItHeldBefore) {
+    struct Twice {
+        const char* name;
+        std::optional<int> before;
+        bool thenDelete;
+    };
+    const Twice kCases[] = {
+        {"new key put twice", {}, false},
+        {"new key put, then deleted", {}, true},
+        {"present key put twice", 7, false},
+        {"present key put, then deleted", 7, true},
+    };
+    for (const Twice& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto disk = std::make_shared<testing::FakeDisk>();
+        std::shared_ptr<BoxImpl> box = m_engine.openBox("twice", disk);
+        if (c.before) box->put("k", *c.before);
+        disk->failAppends = 1;
+        if (c.thenDelete)
+            EXPECT_THROW(box->putAllAndDelete({{"k", 1}}, {"k"}), StowboxError);
+        else
+            EXPECT_THROW(box->putAll({{"k", 1}, {"k", 2}}), StowboxError);
+        ASSERT_EQ(box->containsKey("k"), c.before.has_value());
+        if (c.before) {
+            EXPECT_EQ(*box->get("k"), Value(*c.before));
+        }
+        EXPECT_EQ(box->keystore().pendingTransactions(), 0u);
+        box->close();
+    }
+}
+
+TEST_F(BoxImplTest, AKeyWrittenTwiceInOneWriteIsPlacedAtItsLastFrame) {
+    m_box->putAll({{"k", 1}, {"other", 5}, {"k", 2}});
+    const Frame* indexed = m_box->keystore().get("k");
+    EXPECT_EQ(indexed->value, Value(2));
+    EXPECT_EQ(indexed->offset, m_disk->log.back().offset);
+    EXPECT_EQ(indexed->length, m_disk->log.back().length);
+    EXPECT_EQ(m_box->keystore().get("other")->offset, m_disk->log[1].offset);
 }
 
 TEST_F(BoxImplTest, PutsAndDeletesOfOneWriteReachTheFileTogetherOrNotAtAll) {

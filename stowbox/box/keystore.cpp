@@ -13,31 +13,33 @@ namespace stowbox {
 
 namespace {
 
-StowboxObject* storedObjectOf(const Frame& frame) {
-    return frame.value.asRecord<StowboxObject>().get();
+// The frames a pending write put into the index are marked with the write's entry of their key,
+// below -1 ("not yet placed"), so that a key met again in the same write finds its entry at once.
+std::int64_t pendingMark(std::size_t entry) {
+    return -2 - static_cast<std::int64_t>(entry);
+}
+std::optional<std::size_t> markedEntry(std::int64_t offset) {
+    if (offset > -2) return std::nullopt;
+    return static_cast<std::size_t>(-2 - offset);
 }
 
-// Tells stored objects among loaded records. A box holds one record class as a rule, so the
-// class met last answers for nearly every frame without a dynamic_cast.
-class StoredObjectFinder {
-public:
-    StowboxObject* operator()(const Value& value) {
-        const RecordPtr* record = value.tryAs<RecordPtr>();
-        if (record == nullptr || !*record) return nullptr;
-        const std::type_info& type = typeid(**record);
-        if (&type != m_lastType) {
-            m_lastType = &type;
-            m_lastIsObject = dynamic_cast<StowboxObject*>(record->get()) != nullptr;
-        }
-        return m_lastIsObject ? static_cast<StowboxObject*>(record->get()) : nullptr;
-    }
-
-private:
-    const std::type_info* m_lastType = nullptr;
-    bool m_lastIsObject = false;
-};
-
 }  // namespace
+
+StowboxObject* Keystore::StoredObjectFinder::operator()(const Value& value) {
+    const RecordPtr* record = value.tryAs<RecordPtr>();
+    if (record == nullptr || !*record) return nullptr;
+    const std::type_info& type = typeid(**record);
+    if (&type != m_lastType) {
+        m_lastType = &type;
+        m_lastIsObject = dynamic_cast<StowboxObject*>(record->get()) != nullptr;
+    }
+    return m_lastIsObject ? static_cast<StowboxObject*>(record->get()) : nullptr;
+}
+
+void Keystore::WrittenKey::takeOverDisplaced(std::optional<Frame> frame) {
+    if (!frame && displaced) absentKey = displaced->key;
+    displaced = std::move(frame);
+}
 
 Keystore::Keystore(BoxBaseImpl& box, ChangeNotifier& notifier) : m_box(box), m_notifier(notifier) {}
 
@@ -49,36 +51,41 @@ void Keystore::notifyListeners(const Key& key, const Value* value) {
 }
 
 void Keystore::detachStoredObject(const Frame& removed, const StowboxObject* keep) {
-    const std::shared_ptr<StowboxObject> object = removed.value.asRecord<StowboxObject>();
-    if (object && object.get() != keep) object->dispose();
+    StowboxObject* object = m_storedObject(removed.value);
+    if (object != nullptr && object != keep) object->dispose();
 }
 
 std::optional<Frame> Keystore::insert(Frame frame, bool lazy, bool notify) {
+    return insertFrame(std::move(frame), lazy, notify).displaced;
+}
+
+Keystore::Inserted Keystore::insertFrame(Frame frame, bool lazy, bool notify) {
     // The event is taken before the frame moves into the store; it is sent once the store has
     // changed, so a listener reads the new state.
     std::optional<BoxEvent> event;
     if (notify && m_notifier.hasListeners())
         event = BoxEvent{frame.key, frame.deleted ? std::nullopt : std::optional<Value>(frame.value)};
 
-    std::optional<Frame> displaced;
+    Inserted inserted{nullptr, std::nullopt};
     StowboxObject* newObject = nullptr;
     if (frame.deleted) {
-        displaced = m_store.remove(frame.key);
+        inserted.displaced = m_store.remove(frame.key);
     } else {
-        if (const std::shared_ptr<StowboxObject> object = frame.value.asRecord<StowboxObject>()) {
+        if (StowboxObject* object = m_storedObject(frame.value)) {
             object->checkStorable(m_box, frame.key);
             object->attach(m_box.shared_from_this(), frame.key);
-            newObject = object.get();
+            newObject = object;
         }
-        displaced = m_store.insert(lazy ? frame.toLazy() : std::move(frame));
+        IndexableSkipList::Inserted stored = m_store.insert(lazy ? frame.toLazy() : std::move(frame));
+        inserted = {&stored.frame, std::move(stored.displaced)};
     }
 
-    if (displaced) {
+    if (inserted.displaced) {
         ++m_deletedEntries;
-        detachStoredObject(*displaced, newObject);
+        detachStoredObject(*inserted.displaced, newObject);
     }
-    if (event && (displaced || !event->deleted())) m_notifier.notify(*event);
-    return displaced;
+    if (event && (inserted.displaced || !event->deleted())) m_notifier.notify(*event);
+    return inserted;
 }
 
 void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
@@ -140,15 +147,43 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
 
 bool Keystore::beginTransaction(const std::vector<Frame>& frames) {
     KeyTransaction transaction;
-    for (const Frame& frame : frames) {
-        if (!frame.deleted) transaction.added.insert(frame.key);
-        std::optional<Frame> displaced = insert(frame);
-        // A key written twice in one write restores what it held before the write.
-        if (displaced) transaction.displaced.try_emplace(frame.key, std::move(*displaced));
+    std::vector<WrittenKey>& keys = transaction.keys;
+    keys.reserve(frames.size());
+    for (std::uint32_t i = 0; i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
+        Inserted inserted = insertFrame(frame, false, true);
+        WrittenKey* entry = nullptr;
+        if (inserted.displaced) {
+            // A key written twice in one write restores what it held before the write.
+            const std::optional<std::size_t> marked = markedEntry(inserted.displaced->offset);
+            if (marked && *marked < keys.size() && keys[*marked].key() == frame.key) entry = &keys[*marked];
+        }
+        if (entry == nullptr) {
+            if (frame.deleted && !inserted.displaced) continue;  // an absent key stays absent
+            entry = &keys.emplace_back();
+            if (inserted.displaced)
+                entry->displaced = std::move(inserted.displaced);
+            else
+                entry->absentKey = frame.key;
+        }
+        entry->indexed = inserted.indexed;
+        entry->lastFrame = i;
+        entry->added = entry->added || !frame.deleted;
+        if (entry->indexed != nullptr) entry->indexed->offset = pendingMark(static_cast<std::size_t>(entry - keys.data()));
     }
-    if (transaction.added.empty() && transaction.displaced.empty()) return false;
+    if (keys.empty()) return false;
     m_transactions.push_back(std::move(transaction));
     return true;
+}
+
+void Keystore::placeWritten(const std::vector<Frame>& written) {
+    assert(!m_transactions.empty());
+    for (const WrittenKey& entry : m_transactions.front().keys) {
+        if (entry.indexed == nullptr) continue;
+        const Frame& frame = written[entry.lastFrame];
+        entry.indexed->length = frame.length;
+        entry.indexed->offset = frame.offset;
+    }
 }
 
 void Keystore::commitTransaction() {
@@ -156,17 +191,20 @@ void Keystore::commitTransaction() {
     m_transactions.pop_front();
 }
 
-bool Keystore::pendingTouches(const KeyTransaction& transaction, const Key& key) const {
-    return transaction.displaced.contains(key) || transaction.added.contains(key);
-}
-
 void Keystore::restore(Frame frame) {
     const Key key = frame.key;
-    if (const Frame* current = m_store.get(key)) detachStoredObject(*current, storedObjectOf(frame));
-    if (const std::shared_ptr<StowboxObject> object = frame.value.asRecord<StowboxObject>())
-        object->attach(m_box.shared_from_this(), key);
-    m_store.insert(std::move(frame));
-    notifyListeners(key, &m_store.get(key)->value);
+    StowboxObject* object = m_storedObject(frame.value);
+    if (const Frame* current = m_store.get(key)) detachStoredObject(*current, object);
+    if (object != nullptr) object->attach(m_box.shared_from_this(), key);
+    const Frame& restored = m_store.insert(std::move(frame)).frame;
+    notifyListeners(key, &restored.value);
+}
+
+Keystore::WrittenKey* Keystore::laterWriteOf(const Key& key) {
+    for (KeyTransaction& later : m_transactions)
+        for (WrittenKey& entry : later.keys)
+            if (entry.key() == key) return &entry;
+    return nullptr;
 }
 
 void Keystore::cancelTransaction() {
@@ -174,29 +212,19 @@ void Keystore::cancelTransaction() {
     KeyTransaction cancelled = std::move(m_transactions.front());
     m_transactions.pop_front();
 
-    const auto laterTouching = [this](const Key& key) -> KeyTransaction* {
-        for (KeyTransaction& later : m_transactions)
-            if (pendingTouches(later, key)) return &later;
-        return nullptr;
-    };
-
-    // A later write of the same key takes over the duty to restore what this one displaced.
-    for (auto& [key, frame] : cancelled.displaced) {
-        if (KeyTransaction* later = laterTouching(key))
-            later->displaced.insert_or_assign(key, std::move(frame));
-        else
-            restore(std::move(frame));
-    }
-    for (const Key& key : cancelled.added) {
-        const bool overridden = cancelled.displaced.contains(key);
-        if (KeyTransaction* later = laterTouching(key)) {
-            // What the later write displaced was this write's frame, which never reached the file.
-            if (!overridden) later->displaced.erase(key);
+    for (WrittenKey& entry : cancelled.keys) {
+        // A later write of the same key takes over the duty to restore what this one displaced;
+        // what it displaced itself was this write's frame, which never reached the file.
+        if (WrittenKey* later = laterWriteOf(entry.key())) {
+            later->takeOverDisplaced(std::move(entry.displaced));
             continue;
         }
-        if (overridden) continue;
-        if (std::optional<Frame> removed = m_store.remove(key)) detachStoredObject(*removed, nullptr);
-        notifyListeners(key, nullptr);
+        if (entry.displaced) {
+            restore(std::move(*entry.displaced));
+        } else if (entry.added) {
+            if (std::optional<Frame> removed = m_store.remove(*entry.absentKey)) detachStoredObject(*removed, nullptr);
+            notifyListeners(*entry.absentKey, nullptr);
+        }
     }
     // The superseded count is left as it is: an overcount only brings the next compaction forward.
 }
@@ -235,17 +263,6 @@ std::vector<const Frame*> Keystore::frames() const {
     frames.reserve(m_store.size());
     for (const Frame& frame : m_store) frames.push_back(&frame);
     return frames;
-}
-
-void Keystore::placeWritten(const std::vector<Frame>& written) {
-    // A key written twice in one write is placed at its last frame, the one the index holds.
-    for (const Frame& frame : written) {
-        if (frame.deleted) continue;
-        if (Frame* indexed = m_store.get(frame.key)) {
-            indexed->length = frame.length;
-            indexed->offset = frame.offset;
-        }
-    }
 }
 
 std::size_t Keystore::length() const {

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
-#include <set>
+#include <typeinfo>
 #include <vector>
 
 #include "stowbox/binary/frame.h"
@@ -37,8 +37,13 @@ public:
     void loadFrames(std::vector<Frame> framesInFileOrder, bool lazy);
 
     // Inserts the frames of one write and queues its transaction; false (nothing queued) when
-    // the write changes nothing.
+    // the write changes nothing. Until the transaction is placed or undone, the index's frames of
+    // its keys carry marks of it in place of an offset.
     bool beginTransaction(const std::vector<Frame>& frames);
+    // Gives the index's frames of the oldest transaction the lengths and offsets its append gave
+    // `written`, the frames it began with; a key written twice takes its last frame's. Runs before
+    // another transaction begins, which may take over its keys.
+    void placeWritten(const std::vector<Frame>& written);
     void commitTransaction();  // drops the oldest transaction
     void cancelTransaction();  // undoes the oldest transaction in the index
 
@@ -49,8 +54,6 @@ public:
     // The live frames in key order, for the backend to copy and re-place during compaction.
     std::vector<Frame*> frames();
     std::vector<const Frame*> frames() const;
-    // Sets the length and offset of the index's frame of each key once its append succeeded.
-    void placeWritten(const std::vector<Frame>& written);
 
     std::size_t length() const;
     // Removes every frame (detaching stored objects, one event each) and returns their count.
@@ -63,13 +66,41 @@ public:
     std::size_t pendingTransactions() const { return m_transactions.size(); }
 
 private:
-    // One write whose append has not ended yet.
+    // A key of a write whose append has not ended yet: what undoes the write there, and where
+    // the index keeps the write's frame of it.
+    struct WrittenKey {
+        std::optional<Frame> displaced;  // what the key held before the write; none when absent
+        std::optional<Key> absentKey;    // the key, while nothing displaced names it
+        Frame* indexed = nullptr;        // the write's frame in the index; null once the write deleted it
+        std::uint32_t lastFrame = 0;     // the write's last frame of the key
+        bool added = false;              // some frame of the write puts the key (not only deletes it)
+
+        const Key& key() const { return displaced ? displaced->key : *absentKey; }
+        // Hands the duty to restore a key over to this write, which displaced a frame of an
+        // earlier write that failed.
+        void takeOverDisplaced(std::optional<Frame> frame);
+    };
     struct KeyTransaction {
-        std::set<Key, KeyLess> added;             // keys the write puts (not those it deletes)
-        std::map<Key, Frame, KeyLess> displaced;  // the frame to restore per key if the write fails
+        std::vector<WrittenKey> keys;  // one per key, in the order the write first touched them
     };
 
-    bool pendingTouches(const KeyTransaction& transaction, const Key& key) const;
+    // Tells stored objects among records without a dynamic_cast per frame: a box holds one record
+    // class as a rule, so the class met last answers for nearly every frame.
+    class StoredObjectFinder {
+    public:
+        StowboxObject* operator()(const Value& value);
+
+    private:
+        const std::type_info* m_lastType = nullptr;
+        bool m_lastIsObject = false;
+    };
+
+    struct Inserted {
+        Frame* indexed;  // null for a deleted frame
+        std::optional<Frame> displaced;
+    };
+    Inserted insertFrame(Frame frame, bool lazy, bool notify);
+    WrittenKey* laterWriteOf(const Key& key);
     // Puts a displaced frame back after its write failed, re-attaching its stored object.
     void restore(Frame frame);
     // Disposes the stored object of a frame leaving the index, unless it is `keep`, the object
@@ -83,6 +114,7 @@ private:
     IndexableSkipList m_store;
     std::deque<KeyTransaction> m_transactions;  // oldest first
     std::size_t m_deletedEntries = 0;           // superseded frames still in the file
+    StoredObjectFinder m_storedObject;
 };
 
 }  // namespace stowbox

@@ -169,12 +169,12 @@ const Frame* IndexableSkipList::get(const Key& key) const {
     return node ? &node->frame() : nullptr;
 }
 
-std::optional<Frame> IndexableSkipList::insert(Frame frame) {
+IndexableSkipList::Inserted IndexableSkipList::insert(Frame frame) {
     Node** predecessors[kMaxLevels];
     if (Node* present = findPredecessors(frame.key, predecessors)) {
         std::optional<Frame> old(std::move(present->frame()));
         present->frame() = std::move(frame);
-        return old;
+        return {present->frame(), std::move(old)};
     }
     int level = randomLevel();
     if (level >= m_height) {
@@ -189,7 +189,7 @@ std::optional<Frame> IndexableSkipList::insert(Frame frame) {
         predecessors[i][i] = node;
     }
     ++m_size;
-    return std::nullopt;
+    return {node->frame(), std::nullopt};
 }
 
 std::optional<Frame> IndexableSkipList::remove(const Key& key) {

@@ -29,9 +29,12 @@ public:
     Frame* get(const Key& key);
     const Frame* get(const Key& key) const;
 
-    // Stores the frame under its key. A present key keeps its node and takes the new frame;
-    // the old frame is returned.
-    std::optional<Frame> insert(Frame frame);
+    struct Inserted {
+        Frame& frame;                    // where the list keeps the frame, as long as its key stays
+        std::optional<Frame> displaced;  // the key's frame before, when it was present
+    };
+    // Stores the frame under its key. A present key keeps its node and takes the new frame.
+    Inserted insert(Frame frame);
     // Removes the key; its frame, or none when absent.
     std::optional<Frame> remove(const Key& key);
     void clear();

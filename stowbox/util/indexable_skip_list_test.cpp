@@ -48,11 +48,12 @@ TEST(IndexableSkipList, MatchesAnOrderedMapThroughRandomChanges) {
                 model.erase(present);
             }
         } else {
-            const std::optional<Frame> old = list.insert(Frame::valueFrame(key, step));
-            ASSERT_EQ(old.has_value(), present != model.end());
-            if (old) {
-                ASSERT_EQ(old->value, Value(present->second));
+            IndexableSkipList::Inserted inserted = list.insert(Frame::valueFrame(key, step));
+            ASSERT_EQ(inserted.displaced.has_value(), present != model.end());
+            if (inserted.displaced) {
+                ASSERT_EQ(inserted.displaced->value, Value(present->second));
             }
+            ASSERT_EQ(&inserted.frame, list.get(key)) << "the frame stays where the insert put it";
             model[key] = step;
         }
         const Frame* found = list.get(key);
