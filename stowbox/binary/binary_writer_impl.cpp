@@ -37,19 +37,23 @@ void requireUtf8(std::string_view text) {
 }  // namespace
 
 BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry)
-    : m_registry(registry), m_buffer(kInitialBufferSize) {}
+    : m_registry(registry),
+      m_buffer(std::make_unique_for_overwrite<std::uint8_t[]>(kInitialBufferSize)),
+      m_capacity(kInitialBufferSize) {}
 
 void BinaryWriterImpl::reserve(std::size_t bytes) {
     const std::size_t needed = m_offset + bytes;
-    if (needed <= m_buffer.size()) return;
-    std::vector<std::uint8_t> grown(std::bit_ceil(2 * needed));
-    std::copy_n(m_buffer.data(), m_offset, grown.data());
+    if (needed <= m_capacity) return;
+    const std::size_t capacity = std::bit_ceil(2 * needed);
+    auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    std::copy_n(m_buffer.get(), m_offset, grown.get());
     m_buffer = std::move(grown);
+    m_capacity = capacity;
 }
 
 std::uint8_t* BinaryWriterImpl::claim(std::size_t bytes) {
     reserve(bytes);
-    std::uint8_t* out = m_buffer.data() + m_offset;
+    std::uint8_t* out = m_buffer.get() + m_offset;
     m_offset += bytes;
     return out;
 }
@@ -261,15 +265,17 @@ std::uint32_t BinaryWriterImpl::writeFrame(const Frame& frame, StowboxCipher* ci
             if (!cipher) {
                 write(frame.value);
             } else {
-                BinaryWriterImpl plain(m_registry);
+                if (!m_plain) m_plain = std::make_unique<BinaryWriterImpl>(m_registry);
+                BinaryWriterImpl& plain = *m_plain;
+                plain.m_offset = 0;
                 plain.write(frame.value);
                 reserve(plain.m_offset + kCipherOverhead);
-                m_offset += cipher->encrypt(plain.m_buffer.data(), plain.m_offset, m_buffer.data(), m_offset);
+                m_offset += cipher->encrypt(plain.m_buffer.get(), plain.m_offset, m_buffer.get(), m_offset);
             }
         }
         const auto length = static_cast<std::uint32_t>(m_offset - start + 4);
-        storeUint32(m_buffer.data() + start, length);
-        writeUint32(Crc32::compute(m_buffer, start, m_offset - start, cipher ? cipher->keyCrc() : 0));
+        storeUint32(m_buffer.get() + start, length);
+        writeUint32(Crc32::compute(toBytes(), start, m_offset - start, cipher ? cipher->keyCrc() : 0));
         return length;
     } catch (...) {
         m_offset = start;
@@ -278,13 +284,11 @@ std::uint32_t BinaryWriterImpl::writeFrame(const Frame& frame, StowboxCipher* ci
 }
 
 std::span<const std::uint8_t> BinaryWriterImpl::toBytes() const {
-    return {m_buffer.data(), m_offset};
+    return {m_buffer.get(), m_offset};
 }
 
 std::vector<std::uint8_t> BinaryWriterImpl::takeBytes() {
-    m_buffer.resize(m_offset);
-    std::vector<std::uint8_t> bytes = std::move(m_buffer);
-    m_buffer = std::vector<std::uint8_t>(kInitialBufferSize);
+    std::vector<std::uint8_t> bytes(m_buffer.get(), m_buffer.get() + m_offset);
     m_offset = 0;
     return bytes;
 }

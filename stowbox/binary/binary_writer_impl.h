@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -60,8 +61,12 @@ private:
     void writeUtf8(std::string_view text, bool writeByteCount);
 
     const TypeRegistry& m_registry;
-    std::vector<std::uint8_t> m_buffer;  // grows to powers of two
-    std::size_t m_offset = 0;            // bytes written
+    // Grows to powers of two and is never zero-filled: every byte below m_offset was written.
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_capacity = 0;  // bytes m_buffer holds
+    std::size_t m_offset = 0;    // bytes written
+    // The typed value of an enciphered frame before the cipher; kept for the next frame.
+    std::unique_ptr<BinaryWriterImpl> m_plain;
 };
 
 }  // namespace stowbox
