@@ -203,11 +203,15 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // is not copied again and again while it stays open.
     m_compactionScheduled = true;
 
-    std::vector<Frame*> placed;
-    std::copy_if(frames.begin(), frames.end(), std::back_inserter(placed),
-                 [](const Frame* frame) { return frame->offset >= 0; });
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
+    std::vector<PlacedFrame> placed;
+    placed.reserve(frames.size());
+    for (Frame* frame : frames) {
+        assert(frame->offset < 0 || frame->length);
+        if (frame->offset >= 0) placed.push_back({static_cast<std::uint64_t>(frame->offset), *frame->length, frame});
+    }
+    // No two live frames share an offset. A box written in key order is in file order already.
+    const auto byOffset = [](const PlacedFrame& a, const PlacedFrame& b) { return a.offset < b.offset; };
+    if (!std::is_sorted(placed.begin(), placed.end(), byOffset)) std::sort(placed.begin(), placed.end(), byOffset);
 
     writeCompactionCopy(placed);
     // Until the rename succeeds our handles still serve the old log.
@@ -221,9 +225,9 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         throw;
     }
     std::uint64_t offset = 0;
-    for (Frame* frame : placed) {
-        frame->offset = static_cast<std::int64_t>(offset);
-        offset += *frame->length;
+    for (const PlacedFrame& live : placed) {
+        live.frame->offset = static_cast<std::int64_t>(offset);
+        offset += live.length;
     }
     try {
         m_fs->syncDirectory(m_files.folder);
@@ -236,23 +240,32 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     m_compactionScheduled = false;
 }
 
-void StorageBackendVm::writeCompactionCopy(const std::vector<Frame*>& frames) {
+void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frames) {
     auto copy = m_fs->openForWrite(m_files.compactionCopy, FileSystem::WriteMode::Empty);
     // On any failure the partial copy stays where the next open deletes it; the log is untouched.
     BufferedFileReader reader(*m_readFile);
     BufferedFileWriter writer(*copy);
-    for (const Frame* frame : frames) {
-        assert(frame->length && reader.offset() <= static_cast<std::uint64_t>(frame->offset));
-        while (reader.offset() < static_cast<std::uint64_t>(frame->offset)) {
-            const std::uint64_t gap = static_cast<std::uint64_t>(frame->offset) - reader.offset();
+    // Frames that follow each other in the log are copied as one run of bytes.
+    for (std::size_t first = 0; first < frames.size();) {
+        const std::uint64_t start = frames[first].offset;
+        std::uint64_t end = start + frames[first].length;
+        std::size_t next = first + 1;
+        for (; next < frames.size() && frames[next].offset == end; ++next) end += frames[next].length;
+        first = next;
+
+        assert(reader.offset() <= start);
+        while (reader.offset() < start) {
+            const std::uint64_t gap = start - reader.offset();
             const std::size_t available =
                 reader.loadBytes(static_cast<std::size_t>(std::min<std::uint64_t>(gap, kCopyChunk)));
             if (available == 0) throw StowboxError(kCompactionEof, where(reader.offset()));
             reader.skip(static_cast<std::size_t>(std::min<std::uint64_t>(gap, available)));
         }
-        const std::uint32_t length = *frame->length;
-        if (reader.loadBytes(length) < length) throw StowboxError(kCompactionEof, where(reader.offset()));
-        writer.write(reader.take(length));
+        while (reader.offset() < end) {
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(end - reader.offset(), kCopyChunk));
+            if (reader.loadBytes(wanted) < wanted) throw StowboxError(kCompactionEof, where(reader.offset()));
+            writer.write(reader.take(wanted));
+        }
     }
     writer.flush();
     copy->sync();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stowbox/backend/storage_backend.h"
 
@@ -73,7 +74,13 @@ private:
     void openLog();
     void requireWritable() const;
     void keepAsideAndCut(std::uint64_t offset);
-    void writeCompactionCopy(const std::vector<Frame*>& frames);
+    // A live frame where it stands in the log, read once from the index.
+    struct PlacedFrame {
+        std::uint64_t offset;
+        std::uint32_t length;
+        Frame* frame;
+    };
+    void writeCompactionCopy(const std::vector<PlacedFrame>& frames);
     void closeFiles(bool deleteLog);
     std::string where(std::uint64_t offset) const;
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "stowbox/io/buffered_file_reader.h"
+
 #include "stowbox/stowbox_error.h"
 #include "stowbox/testing/backend_fixture.h"
 #include "stowbox/testing/value_printers.h"
@@ -290,6 +294,36 @@ TEST_F(StorageBackendVmTest, CompactionLeavesOneFramePerLiveKeyAtItsNewPlace) {
         EXPECT_EQ(valueOf(*reopened, "b"), Value("first"));
         reopened->close();
     }
+}
+
+// Live frames lie in runs, some longer than the copy's read buffer, between superseded ones; the
+// copy keeps them in file order, byte for byte.
+TEST_F(StorageBackendVmTest, CompactionCopiesLiveRunsOfAnyLengthInFileOrder) {
+    auto box = openBox();
+    std::vector<std::pair<Key, Value>> live;  // in file order
+    BoxBaseImpl::Entries first;
+    for (int i = 0; i < 3000; ++i) first.emplace_back(Key(i), Value(std::string(60 + i % 50, 'a' + i % 26)));
+    box->putAll(first);
+    BoxBaseImpl::Entries overwrites;
+    // Keys 1,000 to 1,009 and every 97th key are written again: short gaps and long runs.
+    for (int i = 0; i < 3000; ++i)
+        if (i % 97 == 5 || (i >= 1000 && i < 1010)) overwrites.emplace_back(Key(i), Value(-i));
+    for (const auto& [key, value] : first)
+        if (std::none_of(overwrites.begin(), overwrites.end(), [&](const auto& entry) { return entry.first == key; }))
+            live.emplace_back(key, value);
+    live.insert(live.end(), overwrites.begin(), overwrites.end());
+    box->putAll(overwrites);
+    ASSERT_GT(logBytes().size(), 3 * BufferedFileReader::kBufferSize);
+
+    box->compact();
+    std::vector<Frame> expected;
+    for (const auto& [key, value] : live) expected.push_back(Frame::valueFrame(key, value));
+    EXPECT_EQ(logBytes(), encode(expected));
+    box->close();
+    auto reopened = openBox();
+    EXPECT_EQ(reopened->length(), 3000u);
+    EXPECT_EQ(*reopened->get(Key(1004)), Value(-1004));
+    EXPECT_EQ(*reopened->get(Key(2999)), first.back().second);
 }
 
 TEST_F(StorageBackendVmTest, AKeyPutAHundredTimesCompactsToOneFrameAtZero) {

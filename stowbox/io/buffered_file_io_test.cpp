@@ -85,5 +85,20 @@ TEST_F(BufferedFileIoTest, WriterHoldsBytesUntilTheThresholdOrAFlush) {
     EXPECT_EQ(TempFolder::readBytes(path), data);
 }
 
+TEST_F(BufferedFileIoTest, WriterWritesALargeRunAtOnceButNeverAheadOfGatheredBytes) {
+    const std::string path = m_folder.file("out");
+    auto file = m_fs.openForWrite(path);
+    BufferedFileWriter writer(*file);
+    const std::size_t large = BufferedFileWriter::kFlushThreshold + 5;
+    const Bytes data = pattern(3 + 2 * large);
+
+    writer.write(std::span(data).first(large));
+    EXPECT_EQ(file->size(), large);
+    writer.write(std::span(data).subspan(large, 3));
+    writer.write(std::span(data).subspan(large + 3));
+    writer.flush();
+    EXPECT_EQ(TempFolder::readBytes(path), data);
+}
+
 }  // namespace
 }  // namespace stowbox

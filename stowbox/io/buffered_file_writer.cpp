@@ -8,6 +8,12 @@ namespace stowbox {
 BufferedFileWriter::BufferedFileWriter(File& file) : m_file(file) {}
 
 void BufferedFileWriter::write(std::span<const std::uint8_t> bytes) {
+    if (m_pending.empty() && bytes.size() >= kFlushThreshold) {
+        // Large enough to go out at once: copying it first would only cost.
+        m_file.writeAt(m_fileOffset, bytes);
+        m_fileOffset += bytes.size();
+        return;
+    }
     m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
     if (m_pending.size() >= kFlushThreshold) flush();
 }

@@ -17,7 +17,8 @@ public:
     // Writes from the file's first byte on. The file must outlive the writer.
     explicit BufferedFileWriter(File& file);
 
-    // Copies the bytes; writes everything gathered once it reaches the threshold.
+    // Copies the bytes; writes everything gathered once it reaches the threshold. Bytes that
+    // reach it on their own while nothing is gathered are written at once, uncopied.
     void write(std::span<const std::uint8_t> bytes);
     // Writes whatever is gathered, in one write.
     void flush();
