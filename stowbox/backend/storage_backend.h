@@ -35,7 +35,8 @@ public:
     virtual Value readValue(const Frame& frame) = 0;
 
     virtual EncodedFrames encodeFrames(std::span<const Frame> frames) = 0;
-    // Appends the encoded frames in one write and gives each frame its length and offset. On a
+    // Appends the encoded frames in one write and gives each frame its length and offset; the
+    // frames are those encoded, though their keys and values may have moved on since. On a
     // failure the log is cut back to where it was and the error raised.
     virtual void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) = 0;
 

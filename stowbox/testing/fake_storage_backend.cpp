@@ -2,6 +2,7 @@
 #include "stowbox/testing/fake_storage_backend.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "stowbox/box/keystore.h"
 #include "stowbox/stowbox_error.h"
@@ -32,6 +33,7 @@ EncodedFrames FakeStorageBackend::encodeFrames(std::span<const Frame> frames) {
         const std::size_t value = frame.deleted ? 0 : 1 + frame.value.toString().size();
         encoded.lengths.push_back(static_cast<std::uint32_t>(8 + 2 + frame.key.toString().size() + value));
     }
+    m_encoded.assign(frames.begin(), frames.end());
     return encoded;
 }
 
@@ -41,12 +43,16 @@ void FakeStorageBackend::appendFrames(const EncodedFrames& encoded, std::span<Fr
         --m_disk->failAppends;
         throw StowboxError("No space left on device");
     }
+    assert(m_encoded.size() == frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
         frames[i].length = encoded.lengths[i];
         frames[i].offset = m_disk->writeOffset;
         m_disk->writeOffset += encoded.lengths[i];
-        m_disk->log.push_back(frames[i]);
+        m_disk->log.push_back(std::move(m_encoded[i]));
+        m_disk->log.back().length = frames[i].length;
+        m_disk->log.back().offset = frames[i].offset;
     }
+    m_encoded.clear();
 }
 
 void FakeStorageBackend::compact(const std::vector<Frame*>& frames) {

@@ -41,6 +41,9 @@ public:
 
 private:
     std::shared_ptr<FakeDisk> m_disk;
+    // The frames of the last encode, as a real backend keeps their bytes: a box may move the
+    // values on before it appends.
+    std::vector<Frame> m_encoded;
 };
 
 }  // namespace stowbox::testing
