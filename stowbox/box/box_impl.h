@@ -31,7 +31,8 @@ public:
     void putAllAndDelete(Entries entries, const std::vector<Key>& keys);
 
 private:
-    // The index shows the frames at once and takes them out again when the append fails.
+    // The index shows the frames at once and takes them out again when the append fails. The
+    // frames move into the index once encoded: a value is never copied.
     void write(std::vector<Frame> frames);
 };
 

@@ -145,38 +145,41 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
     m_deletedEntries = superseded;
 }
 
-bool Keystore::beginTransaction(const std::vector<Frame>& frames) {
+bool Keystore::beginTransaction(std::span<Frame> frames) {
     KeyTransaction transaction;
     std::vector<WrittenKey>& keys = transaction.keys;
     keys.reserve(frames.size());
     for (std::uint32_t i = 0; i < frames.size(); ++i) {
-        const Frame& frame = frames[i];
-        Inserted inserted = insertFrame(frame, false, true);
+        const bool deleted = frames[i].deleted;
+        Inserted inserted = insertFrame(std::move(frames[i]), false, true);
+        frames[i].deleted = deleted;
         WrittenKey* entry = nullptr;
         if (inserted.displaced) {
             // A key written twice in one write restores what it held before the write.
             const std::optional<std::size_t> marked = markedEntry(inserted.displaced->offset);
-            if (marked && *marked < keys.size() && keys[*marked].key() == frame.key) entry = &keys[*marked];
+            if (marked && *marked < keys.size() && keys[*marked].key() == inserted.displaced->key)
+                entry = &keys[*marked];
         }
         if (entry == nullptr) {
-            if (frame.deleted && !inserted.displaced) continue;  // an absent key stays absent
+            if (!inserted.indexed && !inserted.displaced) continue;  // an absent key stays absent
             entry = &keys.emplace_back();
             if (inserted.displaced)
                 entry->displaced = std::move(inserted.displaced);
             else
-                entry->absentKey = frame.key;
+                entry->absentKey = inserted.indexed->key;
         }
         entry->indexed = inserted.indexed;
         entry->lastFrame = i;
-        entry->added = entry->added || !frame.deleted;
-        if (entry->indexed != nullptr) entry->indexed->offset = pendingMark(static_cast<std::size_t>(entry - keys.data()));
+        entry->added = entry->added || !deleted;
+        if (entry->indexed != nullptr)
+            entry->indexed->offset = pendingMark(static_cast<std::size_t>(entry - keys.data()));
     }
     if (keys.empty()) return false;
     m_transactions.push_back(std::move(transaction));
     return true;
 }
 
-void Keystore::placeWritten(const std::vector<Frame>& written) {
+void Keystore::placeWritten(std::span<const Frame> written) {
     assert(!m_transactions.empty());
     for (const WrittenKey& entry : m_transactions.front().keys) {
         if (entry.indexed == nullptr) continue;
@@ -222,7 +225,8 @@ void Keystore::cancelTransaction() {
         if (entry.displaced) {
             restore(std::move(*entry.displaced));
         } else if (entry.added) {
-            if (std::optional<Frame> removed = m_store.remove(*entry.absentKey)) detachStoredObject(*removed, nullptr);
+            if (std::optional<Frame> removed = m_store.remove(*entry.absentKey))
+                detachStoredObject(*removed, nullptr);
             notifyListeners(*entry.absentKey, nullptr);
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -36,14 +37,15 @@ public:
     // inserting each in turn with notify off, built in one pass.
     void loadFrames(std::vector<Frame> framesInFileOrder, bool lazy);
 
-    // Inserts the frames of one write and queues its transaction; false (nothing queued) when
-    // the write changes nothing. Until the transaction is placed or undone, the index's frames of
-    // its keys carry marks of it in place of an offset.
-    bool beginTransaction(const std::vector<Frame>& frames);
+    // Moves the frames of one write into the index, leaving each its deleted flag and room for
+    // its place, and queues its transaction; false (nothing queued) when the write changes
+    // nothing. Until the transaction is placed or undone, the index's frames of its keys carry
+    // marks of it in place of an offset.
+    bool beginTransaction(std::span<Frame> frames);
     // Gives the index's frames of the oldest transaction the lengths and offsets its append gave
     // `written`, the frames it began with; a key written twice takes its last frame's. Runs before
     // another transaction begins, which may take over its keys.
-    void placeWritten(const std::vector<Frame>& written);
+    void placeWritten(std::span<const Frame> written);
     void commitTransaction();  // drops the oldest transaction
     void cancelTransaction();  // undoes the oldest transaction in the index
 

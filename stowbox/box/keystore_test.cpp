@@ -117,9 +117,11 @@ TEST_F(KeystoreTest, OverlappingWritesOfOneKeyRestoreWhatTheSurvivingWriteLeaves
         Keystore keystore(*m_box, m_notifier);
         const Key key("k");
         if (overlap.before) keystore.insert(Frame::valueFrame(key, *overlap.before), false, false);
-        ASSERT_TRUE(keystore.beginTransaction({Frame::valueFrame(key, 1)}));
-        ASSERT_TRUE(keystore.beginTransaction(
-            {overlap.second == Second::Put ? Frame::valueFrame(key, 2) : Frame::deletedFrame(key)}));
+        std::vector<Frame> first{Frame::valueFrame(key, 1)};
+        std::vector<Frame> second{overlap.second == Second::Put ? Frame::valueFrame(key, 2)
+                                                                : Frame::deletedFrame(key)};
+        ASSERT_TRUE(keystore.beginTransaction(first));
+        ASSERT_TRUE(keystore.beginTransaction(second));
 
         overlap.firstFails ? keystore.cancelTransaction() : keystore.commitTransaction();
         overlap.secondFails ? keystore.cancelTransaction() : keystore.commitTransaction();
@@ -135,8 +137,10 @@ TEST_F(KeystoreTest, OverlappingWritesOfOneKeyRestoreWhatTheSurvivingWriteLeaves
 
 TEST_F(KeystoreTest, AFailedWriteLeavesTheKeysOfALaterWriteAlone) {
     Keystore keystore(*m_box, m_notifier);
-    ASSERT_TRUE(keystore.beginTransaction({Frame::valueFrame("a", 1)}));
-    ASSERT_TRUE(keystore.beginTransaction({Frame::valueFrame("b", 2)}));
+    std::vector<Frame> first{Frame::valueFrame("a", 1)};
+    std::vector<Frame> second{Frame::valueFrame("b", 2)};
+    ASSERT_TRUE(keystore.beginTransaction(first));
+    ASSERT_TRUE(keystore.beginTransaction(second));
     keystore.cancelTransaction();
     keystore.commitTransaction();
     EXPECT_EQ(keystore.getKeys(), std::vector<Key>{"b"});
@@ -144,7 +148,8 @@ TEST_F(KeystoreTest, AFailedWriteLeavesTheKeysOfALaterWriteAlone) {
 
 TEST_F(KeystoreTest, AWriteThatDeletesOnlyAbsentKeysQueuesNothing) {
     Keystore keystore(*m_box, m_notifier);
-    EXPECT_FALSE(keystore.beginTransaction({Frame::deletedFrame("absent")}));
+    std::vector<Frame> deletion{Frame::deletedFrame("absent")};
+    EXPECT_FALSE(keystore.beginTransaction(deletion));
     EXPECT_EQ(keystore.pendingTransactions(), 0u);
     EXPECT_EQ(keystore.deletedEntries(), 0u);
 }
