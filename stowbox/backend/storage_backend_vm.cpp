@@ -207,11 +207,13 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     placed.reserve(frames.size());
     for (Frame* frame : frames) {
         assert(frame->offset < 0 || frame->length);
-        if (frame->offset >= 0) placed.push_back({static_cast<std::uint64_t>(frame->offset), *frame->length, frame});
+        if (frame->offset >= 0)
+            placed.push_back({static_cast<std::uint64_t>(frame->offset), *frame->length, frame});
     }
     // No two live frames share an offset. A box written in key order is in file order already.
     const auto byOffset = [](const PlacedFrame& a, const PlacedFrame& b) { return a.offset < b.offset; };
-    if (!std::is_sorted(placed.begin(), placed.end(), byOffset)) std::sort(placed.begin(), placed.end(), byOffset);
+    if (!std::is_sorted(placed.begin(), placed.end(), byOffset))
+        std::sort(placed.begin(), placed.end(), byOffset);
 
     writeCompactionCopy(placed);
     // Until the rename succeeds our handles still serve the old log.
@@ -262,7 +264,8 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
             reader.skip(static_cast<std::size_t>(std::min<std::uint64_t>(gap, available)));
         }
         while (reader.offset() < end) {
-            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(end - reader.offset(), kCopyChunk));
+            const auto wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(end - reader.offset(), kCopyChunk));
             if (reader.loadBytes(wanted) < wanted) throw StowboxError(kCompactionEof, where(reader.offset()));
             writer.write(reader.take(wanted));
         }

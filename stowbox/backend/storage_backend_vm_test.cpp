@@ -309,7 +309,8 @@ TEST_F(StorageBackendVmTest, CompactionCopiesLiveRunsOfAnyLengthInFileOrder) {
     for (int i = 0; i < 3000; ++i)
         if (i % 97 == 5 || (i >= 1000 && i < 1010)) overwrites.emplace_back(Key(i), Value(-i));
     for (const auto& [key, value] : first)
-        if (std::none_of(overwrites.begin(), overwrites.end(), [&](const auto& entry) { return entry.first == key; }))
+        if (std::none_of(overwrites.begin(), overwrites.end(),
+                         [&](const auto& entry) { return entry.first == key; }))
             live.emplace_back(key, value);
     live.insert(live.end(), overwrites.begin(), overwrites.end());
     box->putAll(overwrites);

@@ -47,12 +47,9 @@ int compareTextKeys(std::string_view a, std::string_view b) {
         const std::uint64_t wb = loadWord(b.data() + i, 8);
         if (wa != wb) return compareTextPrefixWords(wa, wb);
     }
-    if (i < common) {
-        // Both words are padded alike, so a difference lies in real bytes of both.
-        const int byTail =
-            compareTextPrefixWords(loadWord(a.data() + i, common - i), loadWord(b.data() + i, common - i));
-        if (byTail != 0) return byTail;
-    }
+    for (; i < common; ++i)
+        if (a[i] != b[i])
+            return compareDifferingBytes(static_cast<std::uint8_t>(a[i]), static_cast<std::uint8_t>(b[i]));
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }

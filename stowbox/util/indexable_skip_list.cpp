@@ -90,25 +90,26 @@ namespace {
 
 // A key prepared for comparing against nodes.
 struct Probe {
-    const Key& key;
+    std::string_view text;  // empty for an integer key
     std::uint64_t word;
-    bool text;
+    bool isText;
 
     explicit Probe(const Key& k)
-        : key(k), word(k.isInt() ? k.asInt() : textPrefixWord(k.asText())), text(k.isText()) {}
+        : text(k.isText() ? std::string_view(k.asText()) : std::string_view()),
+          word(k.isInt() ? k.asInt() : textPrefixWord(text)),
+          isText(k.isText()) {}
 };
 
 template <class NodeT>
 int compareProbe(const Probe& probe, NodeT* node) {
-    if (probe.text != node->text) return probe.text ? 1 : -1;
-    if (!probe.text) return probe.word == node->word ? 0 : (probe.word < node->word ? -1 : 1);
+    if (probe.isText != node->text) return probe.isText ? 1 : -1;
+    if (!probe.isText) return probe.word == node->word ? 0 : (probe.word < node->word ? -1 : 1);
     const int byPrefix = compareTextPrefixWords(probe.word, node->word);
     if (byPrefix != 0) return byPrefix;
     // Equal prefix words: the first 8 bytes (or all of a shorter text) are known equal.
-    const std::string_view probeText = probe.key.asText();
     const std::string_view nodeText = node->keyText();
-    const std::size_t known = std::min({std::size_t{8}, probeText.size(), nodeText.size()});
-    return compareTextKeys(probeText.substr(known), nodeText.substr(known));
+    const std::size_t known = std::min({std::size_t{8}, probe.text.size(), nodeText.size()});
+    return compareTextKeys(probe.text.substr(known), nodeText.substr(known));
 }
 
 }  // namespace
