@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ class TypeRegistry;
 // The bytes of one write, encoded before the index changes so that a value that cannot be
 // stored is refused while nothing has changed yet.
 struct EncodedFrames {
-    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<std::uint8_t[]> buffer;  // holds `bytes`, handed over by the writer without a copy
+    std::span<const std::uint8_t> bytes;
     std::vector<std::uint32_t> lengths;  // one per frame, in order
 };
 

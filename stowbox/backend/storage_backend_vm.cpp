@@ -152,7 +152,8 @@ EncodedFrames StorageBackendVm::encodeFrames(std::span<const Frame> frames) {
     EncodedFrames encoded;
     encoded.lengths.reserve(frames.size());
     for (const Frame& frame : frames) encoded.lengths.push_back(writer.writeFrame(frame, m_cipher.get()));
-    encoded.bytes = writer.takeBytes();
+    encoded.bytes = writer.toBytes();
+    encoded.buffer = writer.takeBuffer();
     return encoded;
 }
 

@@ -46,7 +46,7 @@ void BinaryWriterImpl::reserve(std::size_t bytes) {
     if (needed <= m_capacity) return;
     const std::size_t capacity = std::bit_ceil(2 * needed);
     auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    std::copy_n(m_buffer.get(), m_offset, grown.get());
+    if (m_offset > 0) std::copy_n(m_buffer.get(), m_offset, grown.get());
     m_buffer = std::move(grown);
     m_capacity = capacity;
 }
@@ -291,6 +291,13 @@ std::vector<std::uint8_t> BinaryWriterImpl::takeBytes() {
     std::vector<std::uint8_t> bytes(m_buffer.get(), m_buffer.get() + m_offset);
     m_offset = 0;
     return bytes;
+}
+
+std::unique_ptr<std::uint8_t[]> BinaryWriterImpl::takeBuffer() {
+    // The next write, if any, allocates afresh: reserve grows from nothing.
+    m_capacity = 0;
+    m_offset = 0;
+    return std::move(m_buffer);
 }
 
 }  // namespace stowbox

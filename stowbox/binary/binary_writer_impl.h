@@ -47,6 +47,9 @@ public:
     std::span<const std::uint8_t> toBytes() const;
     // Hands over the bytes written so far and leaves the writer empty.
     std::vector<std::uint8_t> takeBytes();
+    // Hands over the buffer whose first bytes toBytes() showed, uncopied, and leaves the writer
+    // empty.
+    std::unique_ptr<std::uint8_t[]> takeBuffer();
 
 private:
     static constexpr std::size_t kCipherOverhead = 32;  // the IV and at most one block of padding

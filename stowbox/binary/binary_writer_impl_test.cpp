@@ -97,6 +97,21 @@ TEST(BinaryWriterImpl, FramesFollowEachOtherAndSurviveBufferGrowth) {
     EXPECT_FALSE(reader.readFrame());
 }
 
+TEST(BinaryWriterImpl, AHandedOverBufferKeepsItsBytesWhileTheWriterStartsAfresh) {
+    NoAdapters registry;
+    BinaryWriterImpl writer(registry);
+    const std::vector<WorkedFrame> worked = workedFrames();
+    writer.writeFrame(worked[0].frame);
+    const std::span<const std::uint8_t> first = writer.toBytes();
+    const std::unique_ptr<std::uint8_t[]> buffer = writer.takeBuffer();
+    EXPECT_EQ(first.data(), buffer.get());
+    EXPECT_TRUE(writer.toBytes().empty());
+
+    writer.writeFrame(worked[2].frame);
+    EXPECT_EQ(bytesOf(writer.toBytes()), worked[2].bytes);
+    EXPECT_EQ(bytesOf(first), worked[0].bytes);
+}
+
 struct Unregistered final : Record {};
 
 TEST(BinaryWriterImpl, ValuesTheFormatCannotHoldAreRefusedAndLeaveNoBytesBehind) {
