@@ -93,7 +93,10 @@ void BM_ApplySale50Lines(benchmark::State& state) {
     }
     state.SetLabel("50 lines, 1,000 products with 2 lots each, flushed");
 }
-BENCHMARK(BM_ApplySale50Lines)->Unit(benchmark::kMillisecond);
+// The boxes grow with every round (the sync queue is never drained, as on a counter that stays
+// offline), so a round costs more the more rounds run; a fixed count keeps runs comparable
+// whatever speed the tool would have picked a count for.
+BENCHMARK(BM_ApplySale50Lines)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_MovementsOfOneProductIn1MLedger(benchmark::State& state) {
     BenchShop shop;
