@@ -10,6 +10,7 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/json_text.h"
+#include "core/utils/json_text_writer.h"
 #include "features/inventory/data/stock_change.h"
 
 namespace morvane {
@@ -20,10 +21,6 @@ namespace {
 
 const char* const kUndo = "undo";
 const char* const kStamp = "stamp";
-
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
 
 QString textOf(const ordered_json& json, const char* key) {
     const auto found = json.find(key);
@@ -47,19 +44,21 @@ const ordered_json& listOf(const ordered_json& json, const char* key) {
     return found != json.end() && found->is_array() ? *found : kEmpty;
 }
 
-ordered_json lotJson(const StockLotModel& model) {
-    return {{"id", utf8(model.id)},
-            {"productId", utf8(model.productId)},
-            {"batchNo", utf8(model.batchNo)},
-            {"expiryMs", model.expiryMs ? ordered_json(*model.expiryMs) : ordered_json()},
-            {"qty", model.qty},
-            {"unitCost", model.unitCost},
-            {"source", utf8(model.source)},
-            {"createdAtMs", model.createdAtMs},
-            {"mfgMs", model.mfgMs ? ordered_json(*model.mfgMs) : ordered_json()},
-            {"sellingPrice", model.sellingPrice},
-            {"mrp", model.mrp},
-            {"supplierName", utf8(model.supplierName)}};
+void writeLot(JsonTextWriter& out, const StockLotModel& model) {
+    out.beginObject()
+        .key("id").text(model.id)
+        .key("productId").text(model.productId)
+        .key("batchNo").text(model.batchNo)
+        .key("expiryMs").optionalInteger(model.expiryMs)
+        .key("qty").real(model.qty)
+        .key("unitCost").real(model.unitCost)
+        .key("source").text(model.source)
+        .key("createdAtMs").integer(model.createdAtMs)
+        .key("mfgMs").optionalInteger(model.mfgMs)
+        .key("sellingPrice").real(model.sellingPrice)
+        .key("mrp").real(model.mrp)
+        .key("supplierName").text(model.supplierName)
+        .endObject();
 }
 
 StockLotModel lotOf(const ordered_json& json) {
@@ -79,8 +78,11 @@ StockLotModel lotOf(const ordered_json& json) {
     return model;
 }
 
-ordered_json keyJson(const stowbox::Key& key) {
-    return key.isInt() ? ordered_json(key.asInt()) : ordered_json(key.asText());
+void writeKey(JsonTextWriter& out, const stowbox::Key& key) {
+    if (key.isInt())
+        out.integer(std::uint64_t{key.asInt()});
+    else
+        out.text(QString::fromStdString(key.asText()));
 }
 
 std::optional<stowbox::Key> keyOf(const ordered_json& json) {
@@ -143,10 +145,10 @@ void StockJournal::commit(const StockChange& change) {
     recover();
     if (change.isEmpty()) return;
 
-    const ordered_json undoJson = undoRecord(change);
+    const std::string undoText = undoRecord(change);
     const Touches touches = touchesOf(change);
     try {
-        putJournal(undoJson);
+        m_boxes.settings.put(kKey, stowbox::Value(undoText));
         m_boxes.settings.flush();
         write(change);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
@@ -158,7 +160,8 @@ void StockJournal::commit(const StockChange& change) {
         // Not committed: put back what was written. Where the disk refuses that too, the journal
         // stays and the next change or start undoes it.
         try {
-            undo(undoJson);
+            if (const std::optional<ordered_json> undoJson = readJsonText(QString::fromStdString(undoText)))
+                undo(*undoJson);
         } catch (const std::exception& error) {
             qWarning() << "[stock] an unfinished stock change waits for the next start:" << error.what();
         }
@@ -180,41 +183,46 @@ void StockJournal::recover() {
     m_boxes.settings.flush();
 }
 
-ordered_json StockJournal::undoRecord(const StockChange& change) const {
-    ordered_json movements = ordered_json::array();
-    for (const StockMovement& movement : change.movements()) movements.push_back(utf8(movement.id));
+std::string StockJournal::undoRecord(const StockChange& change) const {
+    JsonTextWriter out;
+    out.beginObject().key("state").text(QString::fromLatin1(kUndo));
 
-    ordered_json products = ordered_json::array();
+    out.key("movements").beginArray();
+    for (const StockMovement& movement : change.movements()) out.text(movement.id);
+    out.endArray();
+
+    out.key("products").beginArray();
     for (const auto& [id, staged] : change.products()) {
         const std::shared_ptr<ProductModel> before = m_boxes.products.get(recordKey(id));
         if (!before) continue;
-        products.push_back({{"id", utf8(id)},
-                            {"stock", before->stock},
-                            {"purchasePrice", before->purchasePrice},
-                            {"supplierName", utf8(before->supplierName)}});
+        out.beginObject()
+            .key("id").text(id)
+            .key("stock").real(before->stock)
+            .key("purchasePrice").real(before->purchasePrice)
+            .key("supplierName").text(before->supplierName)
+            .endObject();
     }
+    out.endArray();
 
-    ordered_json lots = ordered_json::array();
+    out.key("lots").beginArray();
     for (const auto& [productId, staged] : change.lots()) {
-        ordered_json before = ordered_json::array();
-        for (const std::shared_ptr<StockLotModel>& lot : change.storedLotsFor(productId))
-            before.push_back(lotJson(*lot));
-        lots.push_back({{"productId", utf8(productId)}, {"lots", std::move(before)}});
+        out.beginObject().key("productId").text(productId).key("lots").beginArray();
+        for (const std::shared_ptr<StockLotModel>& lot : change.storedLotsFor(productId)) writeLot(out, *lot);
+        out.endArray().endObject();
     }
+    out.endArray();
 
-    ordered_json invoices = ordered_json::array();
+    out.key("invoices").beginArray();
     for (const auto& [id, staged] : change.invoices()) {
         const std::shared_ptr<PurchaseInvoiceModel> before = m_boxes.purchaseInvoices.get(staged.key);
         if (!before) continue;
-        invoices.push_back(
-            {{"key", keyJson(staged.key)}, {"dueAmount", before->dueAmount}, {"paidAmount", before->paidAmount}});
+        out.beginObject().key("key");
+        writeKey(out, staged.key);
+        out.key("dueAmount").real(before->dueAmount).key("paidAmount").real(before->paidAmount).endObject();
     }
+    out.endArray();
 
-    return {{"state", kUndo},
-            {"movements", std::move(movements)},
-            {"products", std::move(products)},
-            {"lots", std::move(lots)},
-            {"invoices", std::move(invoices)}};
+    return out.endObject().take();
 }
 
 void StockJournal::write(const StockChange& change) {
@@ -363,10 +371,6 @@ void StockJournal::stamp(const ordered_json& touches) {
     for (const QString& lotId : gone) m_syncMeta.markDeleted(QStringLiteral("stock_lot"), lotId, now);
     m_boxes.syncQueue.flush();
     clearJournal();
-}
-
-void StockJournal::putJournal(const ordered_json& record) {
-    m_boxes.settings.put(kKey, stowbox::Value(utf8(writeJsonText(record))));
 }
 
 void StockJournal::clearJournal() {

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 #include "features/inventory/data/stock_boxes.h"
 
 namespace morvane {
@@ -49,11 +51,11 @@ public:
     void recover();
 
 private:
-    nlohmann::ordered_json undoRecord(const StockChange& change) const;
+    // The "undo" record's text.
+    std::string undoRecord(const StockChange& change) const;
     void write(const StockChange& change);
     void undo(const nlohmann::ordered_json& record);
     void stamp(const nlohmann::ordered_json& touches);
-    void putJournal(const nlohmann::ordered_json& record);
     void clearJournal();
 
     StockBoxes m_boxes;
