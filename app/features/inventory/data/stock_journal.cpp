@@ -1,7 +1,6 @@
 #include "features/inventory/data/stock_journal.h"
 
 #include <QDebug>
-#include <QSet>
 
 #include <memory>
 #include <stdexcept>
@@ -93,30 +92,48 @@ std::optional<stowbox::Key> keyOf(const ordered_json& json) {
     return std::nullopt;
 }
 
-// The records the change stamps for sync: its movements and products, every lot of each product
-// whose lots it replaces, and the invoices whose dues it lowers; and the lots that leave the box,
-// whose tombstones tell other counters they are gone.
+// What the change writes to the box "stock_lots": the lots it adds or changes, and the ones that
+// leave the box. A lot the change leaves as it was is neither written again nor stamped: nothing
+// of it is new to other counters, and a sale would otherwise queue every lot of each product sold.
+struct LotWrites {
+    stowbox::Box<StockLotModel>::Entries puts;
+    std::vector<QString> gone;  // lot ids
+};
+
+LotWrites lotWritesOf(const StockChange& change) {
+    LotWrites writes;
+    for (const auto& [productId, staged] : change.lots()) {
+        std::map<QString, const StockLotModel*> stored;
+        for (const std::shared_ptr<StockLotModel>& model : change.storedLotsFor(productId))
+            stored.emplace(model->id, model.get());
+        for (const StockLot& lot : staged) {
+            auto model = std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot));
+            const auto found = stored.find(lot.id);
+            if (found == stored.end() || !(*found->second == *model)) writes.puts.emplace_back(recordKey(lot.id), std::move(model));
+            if (found != stored.end()) stored.erase(found);
+        }
+        for (const auto& [id, gone] : stored) writes.gone.push_back(id);
+    }
+    return writes;
+}
+
+// The records the change stamps for sync: its movements and products, the lots it writes, and
+// the invoices whose dues it lowers; and the lots that leave the box, whose tombstones tell other
+// counters they are gone.
 struct Touches {
     std::vector<SyncRef> kept;
     std::vector<SyncRef> gone;
 };
 
-Touches touchesOf(const StockChange& change) {
+Touches touchesOf(const StockChange& change, const LotWrites& lots) {
     Touches touches;
     const QString stock = QStringLiteral("stock");
     const QString product = QStringLiteral("product");
     const QString lot = QStringLiteral("stock_lot");
     for (const StockMovement& movement : change.movements()) touches.kept.push_back({stock, movement.id});
     for (const auto& [id, staged] : change.products()) touches.kept.push_back({product, id});
-    for (const auto& [productId, lots] : change.lots()) {
-        QSet<QString> kept;
-        for (const StockLot& each : lots) {
-            touches.kept.push_back({lot, each.id});
-            kept.insert(each.id);
-        }
-        for (const std::shared_ptr<StockLotModel>& stored : change.storedLotsFor(productId))
-            if (!kept.contains(stored->id)) touches.gone.push_back({lot, stored->id});
-    }
+    for (const auto& [key, model] : lots.puts) touches.kept.push_back({lot, model->id});
+    for (const QString& id : lots.gone) touches.gone.push_back({lot, id});
     for (const auto& [id, invoice] : change.invoices()) touches.kept.push_back({QStringLiteral("purchase"), id});
     return touches;
 }
@@ -146,11 +163,12 @@ void StockJournal::commit(const StockChange& change) {
     if (change.isEmpty()) return;
 
     const std::string undoText = undoRecord(change);
-    const Touches touches = touchesOf(change);
+    LotWrites lots = lotWritesOf(change);
+    const Touches touches = touchesOf(change, lots);
     try {
         m_boxes.settings.put(kKey, stowbox::Value(undoText));
         m_boxes.settings.flush();
-        write(change);
+        write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
         m_boxes.syncQueue.flush();
         // The point of commit: the stamps and the journal's deletion in one append.
@@ -225,7 +243,8 @@ std::string StockJournal::undoRecord(const StockChange& change) const {
     return out.endObject().take();
 }
 
-void StockJournal::write(const StockChange& change) {
+void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots,
+                         const std::vector<QString>& goneLots) {
     Written written;
 
     stowbox::Box<StockMovementModel>::Entries movements;
@@ -245,23 +264,11 @@ void StockJournal::write(const StockChange& change) {
         written.products = true;
     }
 
-    std::vector<stowbox::Key> goneLots;
-    stowbox::Box<StockLotModel>::Entries lots;
-    for (const auto& [productId, staged] : change.lots()) {
-        std::map<QString, const StockLotModel*> stored;
-        for (const std::shared_ptr<StockLotModel>& model : change.storedLotsFor(productId))
-            stored.emplace(model->id, model.get());
-        for (const StockLot& lot : staged) {
-            auto model = std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot));
-            // An unchanged lot is stamped with the others but not written again.
-            const auto found = stored.find(lot.id);
-            if (found == stored.end() || !(*found->second == *model)) lots.emplace_back(recordKey(lot.id), std::move(model));
-            if (found != stored.end()) stored.erase(found);
-        }
-        for (const auto& [id, gone] : stored) goneLots.push_back(recordKey(id));
-    }
     if (!goneLots.empty()) {
-        m_boxes.lots.deleteAll(goneLots);
+        std::vector<stowbox::Key> keys;
+        keys.reserve(goneLots.size());
+        for (const QString& id : goneLots) keys.push_back(recordKey(id));
+        m_boxes.lots.deleteAll(keys);
         written.lots = true;
     }
     if (!lots.empty()) {

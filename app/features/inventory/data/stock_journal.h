@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 #include "features/inventory/data/stock_boxes.h"
 
@@ -53,7 +54,8 @@ public:
 private:
     // The "undo" record's text.
     std::string undoRecord(const StockChange& change) const;
-    void write(const StockChange& change);
+    // The change's records, with the lots it puts and the ids of those it deletes.
+    void write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots, const std::vector<QString>& goneLots);
     void undo(const nlohmann::ordered_json& record);
     void stamp(const nlohmann::ordered_json& touches);
     void clearJournal();
