@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_stock_shop.h"
-#include "core/utils/process_time_zone.h"
 
 namespace {
 
@@ -24,9 +23,6 @@ QString productId(int i) {
 
 class BenchShop : public bench::BenchStockShop {
 public:
-    // As the program's start does before anything reads the clock.
-    BenchShop() { pinProcessTimeZone(); }
-
     // Products with stock enough for every round, each held in a batch lot and an open lot.
     void stockProducts() {
         StockBoxes stock = boxes();
