@@ -16,6 +16,7 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/process_time_zone.h"
 #include "features/billing/data/recipe_free_sales.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/inventory/data/stock_lot_model_adapter.h"
@@ -70,8 +71,10 @@ struct BenchEngine {
 // The stock writer and the services every store stamps and logs through.
 class BenchStockShop {
 public:
-    // `base`: the folder the engine's own folder is made in.
-    explicit BenchStockShop(const QString& base = benchFolder()) : m_store(base) {}
+    // `base`: the folder the engine's own folder is made in. The time zone is pinned as the
+    // program's start does before anything reads the clock: unpinned, every local-time
+    // conversion of a sale reads the system's zone file again.
+    explicit BenchStockShop(const QString& base = benchFolder()) : m_store(base) { pinProcessTimeZone(); }
 
     StockBoxes boxes() {
         return {engine().openBox<ProductModel>("products"),

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_stock_shop.h"
-#include "core/utils/process_time_zone.h"
 
 namespace {
 
@@ -24,9 +23,6 @@ QString productId(int i) {
 
 class BenchShop : public bench::BenchStockShop {
 public:
-    // As the program's start does before anything reads the clock.
-    BenchShop() { pinProcessTimeZone(); }
-
     // Products with stock enough for every round, each held in a batch lot and an open lot.
     void stockProducts() {
         StockBoxes stock = boxes();
@@ -93,7 +89,10 @@ void BM_ApplySale50Lines(benchmark::State& state) {
     }
     state.SetLabel("50 lines, 1,000 products with 2 lots each, flushed");
 }
-BENCHMARK(BM_ApplySale50Lines)->Unit(benchmark::kMillisecond);
+// The boxes grow with every round (the sync queue is never drained, as on a counter that stays
+// offline), so a round costs more the more rounds run; a fixed count keeps runs comparable
+// whatever speed the tool would have picked a count for.
+BENCHMARK(BM_ApplySale50Lines)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_MovementsOfOneProductIn1MLedger(benchmark::State& state) {
     BenchShop shop;

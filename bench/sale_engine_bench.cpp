@@ -94,7 +94,10 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     }
     state.SetLabel("20 lines, bills enciphered, six boxes flushed, on " + diskFolder().toStdString());
 }
-BENCHMARK(BM_DurableCommitOf20LineBill)->Unit(benchmark::kMillisecond);
+// Every bill grows the boxes (the sync queue is never drained, as on a counter that stays
+// offline), so a fixed count keeps runs comparable whatever speed the tool would have picked a
+// count for.
+BENCHMARK(BM_DurableCommitOf20LineBill)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // What the commit's flushes stand on: one small settings value written and made durable.
 void BM_FlushOfOneBox(benchmark::State& state) {

@@ -4,11 +4,11 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/auth/auth_session.h"
-#include "core/data/stored_fields.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
 
@@ -27,6 +27,21 @@ bool mergesInto(const ActivityEntry& entry, const ActivityEntry& newest) {
     return !entry.entityId.isEmpty() && entry.entityId == newest.entityId && entry.module == newest.module &&
            gapMs >= 0 && gapMs < ActivityLog::kMergeWindowMs && entry.module == QLatin1StringView("bills") &&
            isBillSave(entry.action) && isBillSave(newest.action);
+}
+
+// The compact JSON array of entries already written as text: what dumping them as one list gives.
+std::string arrayText(const std::vector<std::string>& texts) {
+    std::size_t size = 2 + texts.size();
+    for (const std::string& text : texts) size += text.size();
+    std::string array;
+    array.reserve(size);
+    array += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) array += ',';
+        array += texts[i];
+    }
+    array += ']';
+    return array;
 }
 
 QString firstNonBlank(const QString& first, const QString& second, const QString& fallback) {
@@ -60,23 +75,34 @@ void ActivityLog::record(const QString& action, const QString& module, const QSt
         entry.before = details.before;
         entry.after = details.after;
 
-        QList<ActivityEntry> entries = prepend(current(), std::move(entry));
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const ActivityEntry& stored : entries) list.push_back(stored.toJson());
-        const stowbox::Value text = storedText(writeJsonText(list));
-        m_written.reset();
-        m_settings.put(kLogKey, text);
-        m_written = Written{*text.tryAs<std::string>(), std::move(entries)};
+        Listed list = takeCurrent();
+        const bool merged = place(list.entries, std::move(entry));
+        // Written after the merge, which may have changed its action.
+        std::string added = writeJsonUtf8(list.entries.front().toJson());
+        if (merged) {
+            list.texts.front() = std::move(added);
+        } else {
+            list.texts.insert(list.texts.begin(), std::move(added));
+            list.texts.resize(static_cast<std::size_t>(list.entries.size()));
+        }
+        std::string text = arrayText(list.texts);
+        m_settings.put(kLogKey, stowbox::Value(text));
+        m_written = Written{std::move(text), std::move(list)};
     } catch (const std::exception& error) {
         qWarning("An activity entry was not stored: %s", error.what());
     }
 }
 
-QList<ActivityEntry> ActivityLog::current() const {
+ActivityLog::Listed ActivityLog::takeCurrent() {
+    std::optional<Written> written = std::exchange(m_written, std::nullopt);
     const stowbox::Value* stored = m_settings.impl()->get(stowbox::Key(kLogKey));
     const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
-    if (m_written && text && *text == m_written->text) return m_written->entries;
-    return load();
+    if (written && text && *text == written->text) return std::move(written->list);
+    Listed list{.entries = load(), .texts = {}};
+    list.texts.reserve(static_cast<std::size_t>(list.entries.size()) + 1);
+    for (const ActivityEntry& entry : list.entries)
+        list.texts.push_back(writeJsonUtf8(entry.toJson()));
+    return list;
 }
 
 QList<ActivityEntry> ActivityLog::load() const {
@@ -92,14 +118,19 @@ QList<ActivityEntry> ActivityLog::load() const {
 }
 
 QList<ActivityEntry> ActivityLog::prepend(QList<ActivityEntry> entries, ActivityEntry entry) {
+    place(entries, std::move(entry));
+    return entries;
+}
+
+bool ActivityLog::place(QList<ActivityEntry>& entries, ActivityEntry entry) {
     if (!entries.isEmpty() && mergesInto(entry, entries.first())) {
         if (entries.first().action == QLatin1StringView("created")) entry.action = QStringLiteral("created");
         entries.first() = std::move(entry);
-        return entries;
+        return true;
     }
     entries.prepend(std::move(entry));
     if (entries.size() > kMaxEntries) entries.resize(kMaxEntries);
-    return entries;
+    return false;
 }
 
 }  // namespace morvane

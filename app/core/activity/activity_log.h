@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/activity/activity_entry.h"
 #include "stowbox/binary/value.h"
@@ -47,15 +48,23 @@ public:
     static QList<ActivityEntry> prepend(QList<ActivityEntry> entries, ActivityEntry entry);
 
 private:
-    // The stored list, parsed again only when it is not the text this log wrote last: a record
-    // comes with every bill saved, and the list runs to a thousand entries.
-    QList<ActivityEntry> current() const;
-
-    // What this log wrote last, as stored, with the entries it holds.
+    // A list with the stored text of each entry, in the same order.
+    struct Listed {
+        QList<ActivityEntry> entries;
+        std::vector<std::string> texts;
+    };
+    // What this log wrote last, as stored, with the list it holds.
     struct Written {
         std::string text;
-        QList<ActivityEntry> entries;
+        Listed list;
     };
+
+    // The stored list, parsed again only when it is not the text this log wrote last: a record
+    // comes with every bill saved, and the list runs to a thousand entries, so the texts of the
+    // entries already stored are kept rather than written again each time.
+    Listed takeCurrent();
+    // Merges or prepends as `prepend` does; true when it merged into the newest entry.
+    static bool place(QList<ActivityEntry>& entries, ActivityEntry entry);
 
     stowbox::Box<stowbox::Value> m_settings;
     const Clock& m_clock;

@@ -160,6 +160,35 @@ TEST_F(ActivityLogTest, WhatAnotherWriterStoredMeanwhileIsKept) {
     EXPECT_EQ(summaries(), QStringList{"after the list was emptied"});
 }
 
+TEST_F(ActivityLogTest, TheStoredTextIsTheWholeListAsOneCompactArray) {
+    // The log writes its list from the texts of entries it wrote before; what lands must still be
+    // the list as one document, also after a merge and once the cap cuts the oldest.
+    const auto storedText = [this] { return *m_db.settings().get("activity_log_v1")->tryAs<std::string>(); };
+    const auto dumpOf = [](const QList<ActivityEntry>& entries) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const ActivityEntry& each : entries) list.push_back(each.toJson());
+        return list.dump();
+    };
+    QList<ActivityEntry> full;
+    for (int i = 0; i < ActivityLog::kMaxEntries; ++i) full.append(entry("stock", "IN", "", 1000 - i, "Tea \"in\"\n"));
+    storeLog(dumpOf(full).c_str());
+
+    m_log.record("created", "bills", "Bill 1", {.entityId = "b1"});
+    m_clock.advance(1000);
+    m_log.record("updated", "bills", "Updated 1 · ₹5.00", {.entityId = "b1"});
+    m_clock.advance(9000);
+    m_log.record("created", "bills", "Bill 2", {.entityId = "b2"});
+
+    const QList<ActivityEntry> entries = m_log.load();
+    ASSERT_EQ(entries.size(), ActivityLog::kMaxEntries);
+    EXPECT_EQ(entries[0].summary, "Bill 2");
+    EXPECT_EQ(entries[1].summary, "Updated 1 · ₹5.00");
+    EXPECT_EQ(entries[1].action, "created");
+    EXPECT_EQ(entries[2], full[0]);
+    EXPECT_EQ(entries.last(), full[ActivityLog::kMaxEntries - 3]);
+    EXPECT_EQ(storedText(), dumpOf(entries));
+}
+
 TEST_F(ActivityLogTest, UnreadableStoredValuesLoadAsAnEmptyLogThatTheNextRecordReplaces) {
     const char* damaged[] = {"", "{\"id\":\"1\"}", "[{\"id\":\"1\"", "null"};
     for (const char* text : damaged) {

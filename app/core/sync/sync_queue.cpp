@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/data/stored_fields.h"
 #include "core/sync/setting_reads.h"
@@ -92,8 +94,8 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
     const QString id = recordId.trimmed();
     const QString type = entity.trimmed();
     if (id.isEmpty() || type.isEmpty()) return std::nullopt;
-    const QString key = coalesceKey(type, id);
-    stowbox::Key boxKey(key.toStdString());
+    std::string key = coalesceKey(type, id).toStdString();
+    stowbox::Key boxKey(key);
 
     std::int64_t retryCount = 0;
     std::int64_t createdAtMs = now;
@@ -104,18 +106,20 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
             createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
         }
     }
-    return std::pair{std::move(boxKey), Value(ValueMap{
-                                            {Value("id"), storedText(key)},
-                                            {Value("entity_type"), storedText(type)},
-                                            {Value("entity_id"), storedText(id)},
-                                            {Value("operation"), Value("update")},
-                                            {Value(kStatus), storedText(kPending)},
-                                            {Value(kRetryCount), Value(retryCount)},
-                                            {Value(kLastError), Value("")},
-                                            {Value(kCreatedAtMs), Value(createdAtMs)},
-                                            {Value(kUpdatedAtMs), Value(now)},
-                                            {Value(kNextAttemptMs), Value(now)},
-                                        })};
+    // Built from moved fields in their stored order: every sale queues a record for each line.
+    std::vector<ValueMap::Entry> fields;
+    fields.reserve(10);
+    fields.emplace_back(Value("id"), Value(std::move(key)));
+    fields.emplace_back(Value("entity_type"), storedText(type));
+    fields.emplace_back(Value("entity_id"), storedText(id));
+    fields.emplace_back(Value("operation"), Value("update"));
+    fields.emplace_back(Value(kStatus), storedText(kPending));
+    fields.emplace_back(Value(kRetryCount), Value(retryCount));
+    fields.emplace_back(Value(kLastError), Value(""));
+    fields.emplace_back(Value(kCreatedAtMs), Value(createdAtMs));
+    fields.emplace_back(Value(kUpdatedAtMs), Value(now));
+    fields.emplace_back(Value(kNextAttemptMs), Value(now));
+    return std::pair{std::move(boxKey), Value(ValueMap::fromDistinctEntries(std::move(fields)))};
 }
 
 void SyncQueue::markOpenSyncing() {

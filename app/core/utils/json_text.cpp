@@ -17,9 +17,12 @@ std::optional<nlohmann::ordered_json> readJsonText(const QString& text) {
 }
 
 QString writeJsonText(const nlohmann::ordered_json& json) {
+    return QString::fromStdString(writeJsonUtf8(json));
+}
+
+std::string writeJsonUtf8(const nlohmann::ordered_json& json) {
     // Replacing rather than throwing on bad UTF-8: a document must never stop a save.
-    return QString::fromStdString(
-        json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 QString jsonValueText(const nlohmann::ordered_json& value) {

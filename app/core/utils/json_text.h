@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace morvane {
 
@@ -16,6 +17,8 @@ std::optional<nlohmann::ordered_json> readJsonText(const QString& text);
 
 // Compact JSON text (no spaces), keys in insertion order, 2.0 kept as 2.0.
 QString writeJsonText(const nlohmann::ordered_json& json);
+// The same text in UTF-8, for a document stored as it is written.
+std::string writeJsonUtf8(const nlohmann::ordered_json& json);
 
 // A JSON value as text: a text as it is, a number in its shortest form (7, 2.5, 7.0 for a stored
 // real), true/false, null as the empty text (a null is no value), lists and objects as JSON.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <QDebug>
@@ -105,24 +106,35 @@ void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) { appendLines
 void CheckoutJournal::noteRedos(const QList<SaleStockLine>& lines) { appendLines("redoPrevious", lines); }
 
 void CheckoutJournal::markSaved() {
-    std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
+    std::optional<Json> journal = storedSale();
     if (!journal || !journal->is_object()) return;
     (*journal)["saved"] = true;
-    putSale(*journal);
+    putSale(std::move(*journal));
 }
 
 void CheckoutJournal::appendLines(const char* key, const QList<SaleStockLine>& lines) {
     if (lines.isEmpty()) return;
-    std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
+    std::optional<Json> journal = storedSale();
     if (!journal || !journal->is_object()) return;
     Json& noted = (*journal)[key];
     if (!noted.is_array()) noted = Json::array();
     for (Json& line : journalLinesJson(lines)) noted.push_back(std::move(line));
-    putSale(*journal);
+    putSale(std::move(*journal));
 }
 
-void CheckoutJournal::putSale(const Json& journal) {
-    m_settings.put(kSaleJournalKey, storedText(writeJsonText(journal)));
+std::optional<Json> CheckoutJournal::storedSale() {
+    std::optional<WrittenSale> last = std::exchange(m_lastSale, std::nullopt);
+    const stowbox::Value* stored = m_settings.impl()->get(kSaleJournalKey);
+    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
+    if (last && text && *text == last->text) return std::move(last->journal);
+    return readJsonText(settingText(m_settings.get(kSaleJournalKey)));
+}
+
+void CheckoutJournal::putSale(Json journal) {
+    m_lastSale.reset();
+    std::string text = writeJsonUtf8(journal);
+    m_settings.put(kSaleJournalKey, stowbox::Value(text));
+    m_lastSale = WrittenSale{std::move(text), std::move(journal)};
 }
 
 void CheckoutJournal::clear() {

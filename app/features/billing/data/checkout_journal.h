@@ -7,7 +7,10 @@
 #include <QList>
 #include <QString>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
 
 #include "features/inventory/domain/sale_stock_line.h"
 #include "features/order/data/bill_writer.h"
@@ -70,7 +73,10 @@ public:
     bool recoverVoid(InventoryRepository& inventory);
 
 private:
-    void putSale(const nlohmann::ordered_json& journal);
+    // The stored sale journal, read again only when it is not what this journal wrote last: a
+    // save notes into it several times.
+    std::optional<nlohmann::ordered_json> storedSale();
+    void putSale(nlohmann::ordered_json journal);
     void appendLines(const char* key, const QList<SaleStockLine>& lines);
     bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
     bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
@@ -81,6 +87,12 @@ private:
     BillWriter m_bills;
     stowbox::Box<ProductModel> m_products;
     const Clock& m_clock;
+    // What putSale wrote last, as stored and as written.
+    struct WrittenSale {
+        std::string text;
+        nlohmann::ordered_json journal;
+    };
+    std::optional<WrittenSale> m_lastSale;
 };
 
 // What the bill's sales still hold of the product: its sale movements under the bill number less

@@ -40,8 +40,9 @@ bool StockChange::isEmpty() const {
 
 std::optional<Product> StockChange::product(const QString& id) const {
     if (const auto staged = m_products.find(id); staged != m_products.end()) return staged->second;
+    if (const auto read = m_readProducts.constFind(id); read != m_readProducts.cend()) return *read;
     if (const std::shared_ptr<ProductModel> stored = m_boxes.products.get(recordKey(id)))
-        return stored->toEntity();
+        return *m_readProducts.insert(id, stored->toEntity());
     return std::nullopt;
 }
 

@@ -73,6 +73,8 @@ private:
     // a map, so that what storedLotsFor handed out stays valid.
     mutable std::map<QString, std::vector<std::shared_ptr<StockLotModel>>> m_storedLots;
     mutable QHash<QString, QList<StockLot>> m_readLots;  // stored lots on hand, by product, as read
+    // Stored products as read: a sale checks and posts each line's product several times.
+    mutable QHash<QString, Product> m_readProducts;
 };
 
 // The stored lots of one product, read from the box, in key order.

@@ -1,7 +1,6 @@
 #include "features/inventory/data/stock_journal.h"
 
 #include <QDebug>
-#include <QSet>
 
 #include <memory>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/json_text.h"
+#include "core/utils/json_text_writer.h"
 #include "features/inventory/data/stock_change.h"
 
 namespace morvane {
@@ -20,10 +20,6 @@ namespace {
 
 const char* const kUndo = "undo";
 const char* const kStamp = "stamp";
-
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
 
 QString textOf(const ordered_json& json, const char* key) {
     const auto found = json.find(key);
@@ -47,19 +43,21 @@ const ordered_json& listOf(const ordered_json& json, const char* key) {
     return found != json.end() && found->is_array() ? *found : kEmpty;
 }
 
-ordered_json lotJson(const StockLotModel& model) {
-    return {{"id", utf8(model.id)},
-            {"productId", utf8(model.productId)},
-            {"batchNo", utf8(model.batchNo)},
-            {"expiryMs", model.expiryMs ? ordered_json(*model.expiryMs) : ordered_json()},
-            {"qty", model.qty},
-            {"unitCost", model.unitCost},
-            {"source", utf8(model.source)},
-            {"createdAtMs", model.createdAtMs},
-            {"mfgMs", model.mfgMs ? ordered_json(*model.mfgMs) : ordered_json()},
-            {"sellingPrice", model.sellingPrice},
-            {"mrp", model.mrp},
-            {"supplierName", utf8(model.supplierName)}};
+void writeLot(JsonTextWriter& out, const StockLotModel& model) {
+    out.beginObject()
+        .key("id").text(model.id)
+        .key("productId").text(model.productId)
+        .key("batchNo").text(model.batchNo)
+        .key("expiryMs").optionalInteger(model.expiryMs)
+        .key("qty").real(model.qty)
+        .key("unitCost").real(model.unitCost)
+        .key("source").text(model.source)
+        .key("createdAtMs").integer(model.createdAtMs)
+        .key("mfgMs").optionalInteger(model.mfgMs)
+        .key("sellingPrice").real(model.sellingPrice)
+        .key("mrp").real(model.mrp)
+        .key("supplierName").text(model.supplierName)
+        .endObject();
 }
 
 StockLotModel lotOf(const ordered_json& json) {
@@ -79,8 +77,11 @@ StockLotModel lotOf(const ordered_json& json) {
     return model;
 }
 
-ordered_json keyJson(const stowbox::Key& key) {
-    return key.isInt() ? ordered_json(key.asInt()) : ordered_json(key.asText());
+void writeKey(JsonTextWriter& out, const stowbox::Key& key) {
+    if (key.isInt())
+        out.integer(std::uint64_t{key.asInt()});
+    else
+        out.text(QString::fromStdString(key.asText()));
 }
 
 std::optional<stowbox::Key> keyOf(const ordered_json& json) {
@@ -91,30 +92,48 @@ std::optional<stowbox::Key> keyOf(const ordered_json& json) {
     return std::nullopt;
 }
 
-// The records the change stamps for sync: its movements and products, every lot of each product
-// whose lots it replaces, and the invoices whose dues it lowers; and the lots that leave the box,
-// whose tombstones tell other counters they are gone.
+// What the change writes to the box "stock_lots": the lots it adds or changes, and the ones that
+// leave the box. A lot the change leaves as it was is neither written again nor stamped: nothing
+// of it is new to other counters, and a sale would otherwise queue every lot of each product sold.
+struct LotWrites {
+    stowbox::Box<StockLotModel>::Entries puts;
+    std::vector<QString> gone;  // lot ids
+};
+
+LotWrites lotWritesOf(const StockChange& change) {
+    LotWrites writes;
+    for (const auto& [productId, staged] : change.lots()) {
+        std::map<QString, const StockLotModel*> stored;
+        for (const std::shared_ptr<StockLotModel>& model : change.storedLotsFor(productId))
+            stored.emplace(model->id, model.get());
+        for (const StockLot& lot : staged) {
+            auto model = std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot));
+            const auto found = stored.find(lot.id);
+            if (found == stored.end() || !(*found->second == *model)) writes.puts.emplace_back(recordKey(lot.id), std::move(model));
+            if (found != stored.end()) stored.erase(found);
+        }
+        for (const auto& [id, gone] : stored) writes.gone.push_back(id);
+    }
+    return writes;
+}
+
+// The records the change stamps for sync: its movements and products, the lots it writes, and
+// the invoices whose dues it lowers; and the lots that leave the box, whose tombstones tell other
+// counters they are gone.
 struct Touches {
     std::vector<SyncRef> kept;
     std::vector<SyncRef> gone;
 };
 
-Touches touchesOf(const StockChange& change) {
+Touches touchesOf(const StockChange& change, const LotWrites& lots) {
     Touches touches;
     const QString stock = QStringLiteral("stock");
     const QString product = QStringLiteral("product");
     const QString lot = QStringLiteral("stock_lot");
     for (const StockMovement& movement : change.movements()) touches.kept.push_back({stock, movement.id});
     for (const auto& [id, staged] : change.products()) touches.kept.push_back({product, id});
-    for (const auto& [productId, lots] : change.lots()) {
-        QSet<QString> kept;
-        for (const StockLot& each : lots) {
-            touches.kept.push_back({lot, each.id});
-            kept.insert(each.id);
-        }
-        for (const std::shared_ptr<StockLotModel>& stored : change.storedLotsFor(productId))
-            if (!kept.contains(stored->id)) touches.gone.push_back({lot, stored->id});
-    }
+    for (const auto& [key, model] : lots.puts) touches.kept.push_back({lot, model->id});
+    for (const QString& id : lots.gone) touches.gone.push_back({lot, id});
     for (const auto& [id, invoice] : change.invoices()) touches.kept.push_back({QStringLiteral("purchase"), id});
     return touches;
 }
@@ -143,12 +162,13 @@ void StockJournal::commit(const StockChange& change) {
     recover();
     if (change.isEmpty()) return;
 
-    const ordered_json undoJson = undoRecord(change);
-    const Touches touches = touchesOf(change);
+    const std::string undoText = undoRecord(change);
+    LotWrites lots = lotWritesOf(change);
+    const Touches touches = touchesOf(change, lots);
     try {
-        putJournal(undoJson);
+        m_boxes.settings.put(kKey, stowbox::Value(undoText));
         m_boxes.settings.flush();
-        write(change);
+        write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
         m_boxes.syncQueue.flush();
         // The point of commit: the stamps and the journal's deletion in one append.
@@ -158,7 +178,8 @@ void StockJournal::commit(const StockChange& change) {
         // Not committed: put back what was written. Where the disk refuses that too, the journal
         // stays and the next change or start undoes it.
         try {
-            undo(undoJson);
+            if (const std::optional<ordered_json> undoJson = readJsonText(QString::fromStdString(undoText)))
+                undo(*undoJson);
         } catch (const std::exception& error) {
             qWarning() << "[stock] an unfinished stock change waits for the next start:" << error.what();
         }
@@ -180,44 +201,50 @@ void StockJournal::recover() {
     m_boxes.settings.flush();
 }
 
-ordered_json StockJournal::undoRecord(const StockChange& change) const {
-    ordered_json movements = ordered_json::array();
-    for (const StockMovement& movement : change.movements()) movements.push_back(utf8(movement.id));
+std::string StockJournal::undoRecord(const StockChange& change) const {
+    JsonTextWriter out;
+    out.beginObject().key("state").text(QString::fromLatin1(kUndo));
 
-    ordered_json products = ordered_json::array();
+    out.key("movements").beginArray();
+    for (const StockMovement& movement : change.movements()) out.text(movement.id);
+    out.endArray();
+
+    out.key("products").beginArray();
     for (const auto& [id, staged] : change.products()) {
         const std::shared_ptr<ProductModel> before = m_boxes.products.get(recordKey(id));
         if (!before) continue;
-        products.push_back({{"id", utf8(id)},
-                            {"stock", before->stock},
-                            {"purchasePrice", before->purchasePrice},
-                            {"supplierName", utf8(before->supplierName)}});
+        out.beginObject()
+            .key("id").text(id)
+            .key("stock").real(before->stock)
+            .key("purchasePrice").real(before->purchasePrice)
+            .key("supplierName").text(before->supplierName)
+            .endObject();
     }
+    out.endArray();
 
-    ordered_json lots = ordered_json::array();
+    out.key("lots").beginArray();
     for (const auto& [productId, staged] : change.lots()) {
-        ordered_json before = ordered_json::array();
-        for (const std::shared_ptr<StockLotModel>& lot : change.storedLotsFor(productId))
-            before.push_back(lotJson(*lot));
-        lots.push_back({{"productId", utf8(productId)}, {"lots", std::move(before)}});
+        out.beginObject().key("productId").text(productId).key("lots").beginArray();
+        for (const std::shared_ptr<StockLotModel>& lot : change.storedLotsFor(productId)) writeLot(out, *lot);
+        out.endArray().endObject();
     }
+    out.endArray();
 
-    ordered_json invoices = ordered_json::array();
+    out.key("invoices").beginArray();
     for (const auto& [id, staged] : change.invoices()) {
         const std::shared_ptr<PurchaseInvoiceModel> before = m_boxes.purchaseInvoices.get(staged.key);
         if (!before) continue;
-        invoices.push_back(
-            {{"key", keyJson(staged.key)}, {"dueAmount", before->dueAmount}, {"paidAmount", before->paidAmount}});
+        out.beginObject().key("key");
+        writeKey(out, staged.key);
+        out.key("dueAmount").real(before->dueAmount).key("paidAmount").real(before->paidAmount).endObject();
     }
+    out.endArray();
 
-    return {{"state", kUndo},
-            {"movements", std::move(movements)},
-            {"products", std::move(products)},
-            {"lots", std::move(lots)},
-            {"invoices", std::move(invoices)}};
+    return out.endObject().take();
 }
 
-void StockJournal::write(const StockChange& change) {
+void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots,
+                         const std::vector<QString>& goneLots) {
     Written written;
 
     stowbox::Box<StockMovementModel>::Entries movements;
@@ -237,23 +264,11 @@ void StockJournal::write(const StockChange& change) {
         written.products = true;
     }
 
-    std::vector<stowbox::Key> goneLots;
-    stowbox::Box<StockLotModel>::Entries lots;
-    for (const auto& [productId, staged] : change.lots()) {
-        std::map<QString, const StockLotModel*> stored;
-        for (const std::shared_ptr<StockLotModel>& model : change.storedLotsFor(productId))
-            stored.emplace(model->id, model.get());
-        for (const StockLot& lot : staged) {
-            auto model = std::make_shared<StockLotModel>(StockLotModel::fromEntity(lot));
-            // An unchanged lot is stamped with the others but not written again.
-            const auto found = stored.find(lot.id);
-            if (found == stored.end() || !(*found->second == *model)) lots.emplace_back(recordKey(lot.id), std::move(model));
-            if (found != stored.end()) stored.erase(found);
-        }
-        for (const auto& [id, gone] : stored) goneLots.push_back(recordKey(id));
-    }
     if (!goneLots.empty()) {
-        m_boxes.lots.deleteAll(goneLots);
+        std::vector<stowbox::Key> keys;
+        keys.reserve(goneLots.size());
+        for (const QString& id : goneLots) keys.push_back(recordKey(id));
+        m_boxes.lots.deleteAll(keys);
         written.lots = true;
     }
     if (!lots.empty()) {
@@ -363,10 +378,6 @@ void StockJournal::stamp(const ordered_json& touches) {
     for (const QString& lotId : gone) m_syncMeta.markDeleted(QStringLiteral("stock_lot"), lotId, now);
     m_boxes.syncQueue.flush();
     clearJournal();
-}
-
-void StockJournal::putJournal(const ordered_json& record) {
-    m_boxes.settings.put(kKey, stowbox::Value(utf8(writeJsonText(record))));
 }
 
 void StockJournal::clearJournal() {

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 #include "features/inventory/data/stock_boxes.h"
 
 namespace morvane {
@@ -49,11 +52,12 @@ public:
     void recover();
 
 private:
-    nlohmann::ordered_json undoRecord(const StockChange& change) const;
-    void write(const StockChange& change);
+    // The "undo" record's text.
+    std::string undoRecord(const StockChange& change) const;
+    // The change's records, with the lots it puts and the ids of those it deletes.
+    void write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots, const std::vector<QString>& goneLots);
     void undo(const nlohmann::ordered_json& record);
     void stamp(const nlohmann::ordered_json& touches);
-    void putJournal(const nlohmann::ordered_json& record);
     void clearJournal();
 
     StockBoxes m_boxes;

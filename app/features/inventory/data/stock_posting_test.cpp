@@ -301,6 +301,19 @@ TEST_F(StockPostingTest, ALotEmptiedByAMovementIsStampedSoOtherCountersLearnItIs
     EXPECT_TRUE(shop.boxes().syncQueue.containsKey("stock_lot|only"));
 }
 
+TEST_F(StockPostingTest, OnlyTheLotsAMovementChangesAreStampedAndQueued) {
+    // The product's other lot is not written again, so it has nothing new to push.
+    shop.store(test::StockTestShop::productOf("rice", 7, 9));
+    shop.store(lot("soon", 3, 5, "A"));
+    shop.store(lot("later", 4, 30, "B"));
+    ASSERT_TRUE(shop.repository().createMovement({.productId = "rice", .type = StockMovementType::stockOut, .quantity = 1}));
+    ASSERT_EQ(lotQtys(shop), (std::map<QString, double>{{"A", 2}, {"B", 4}}));
+    EXPECT_GT(shop.syncMeta().updatedAt("stock_lot", "soon"), 0);
+    EXPECT_TRUE(shop.boxes().syncQueue.containsKey("stock_lot|soon"));
+    EXPECT_EQ(shop.syncMeta().updatedAt("stock_lot", "later"), 0);
+    EXPECT_FALSE(shop.boxes().syncQueue.containsKey("stock_lot|later"));
+}
+
 TEST_F(StockPostingTest, OnlyALotThatLeftTheBoxIsMarkedDeletedAtItsOwnStamp) {
     shop.store(test::StockTestShop::productOf("rice", 5, 9));
     shop.store(lot("first", 2, 5, "A"));
