@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/util/growing_array.h"
 
 namespace stowbox {
 
@@ -23,8 +22,8 @@ struct KeyLoad {
         bool deleted;
     };
 
-    std::vector<Entry> entries;  // in file order
-    std::string texts;
+    GrowingArray<Entry> entries;  // in file order
+    GrowingArray<char> texts;
 
     void addInt(std::uint32_t key, std::int64_t offset, std::uint32_t length, bool deleted) {
         entries.push_back({key, offset, 0, length, 0, false, deleted});

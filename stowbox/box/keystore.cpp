@@ -50,8 +50,8 @@ int compareLoadEntries(const Entry& a, const Entry& b, const TextOf& textOf) {
 
 // Walks sorted entries key by key, as inserting each frame in turn would meet them: a frame that
 // meets a live frame of its key displaces it. Calls `keyDone(first, last, present)` per key.
-template <class Entry, class SameKey, class KeyDone>
-std::size_t countSuperseded(const std::vector<Entry>& entries, const SameKey& sameKey, const KeyDone& keyDone) {
+template <class Entries, class SameKey, class KeyDone>
+std::size_t countSuperseded(const Entries& entries, const SameKey& sameKey, const KeyDone& keyDone) {
     std::size_t superseded = 0;
     for (std::size_t first = 0; first < entries.size();) {
         std::size_t last = first + 1;
@@ -158,7 +158,7 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
 
 void Keystore::loadKeys(KeyLoad keys) {
     assert(m_store.size() == 0);
-    std::vector<KeyLoad::Entry>& entries = keys.entries;
+    GrowingArray<KeyLoad::Entry>& entries = keys.entries;
     const auto compare = [&keys](const KeyLoad::Entry& a, const KeyLoad::Entry& b) {
         return compareLoadEntries(a, b, [&keys](const KeyLoad::Entry& e) { return keys.textOf(e); });
     };
