@@ -1,15 +1,16 @@
-// An array of plain elements that grows by realloc. A large one is moved by remapping its pages,
-// so a load that gathers hundreds of megabytes of entries neither copies them nor touches fresh
-// memory twice, as a vector growing by doubling does.
+// An array of plain elements in pages of its own that grows by remapping them: a load that
+// gathers hundreds of megabytes of entries neither copies them nor touches fresh memory twice, as
+// a vector growing by doubling does (and as realloc does too, once the allocator keeps large
+// blocks on its heap).
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <span>
 #include <type_traits>
 #include <utility>
+
+#include "stowbox/util/remappable_pages.h"
 
 namespace stowbox {
 
@@ -18,15 +19,18 @@ template <class T>
 class GrowingArray final {
 public:
     GrowingArray() = default;
-    ~GrowingArray() { std::free(m_data); }
+    ~GrowingArray() { releasePages(m_data, m_bytes); }
     GrowingArray(GrowingArray&& other) noexcept
-        : m_data(std::exchange(other.m_data, nullptr)),
+        : m_bytes(std::exchange(other.m_bytes, 0)),
+          m_data(std::exchange(other.m_data, nullptr)),
           m_size(std::exchange(other.m_size, 0)),
           m_capacity(std::exchange(other.m_capacity, 0)) {}
     GrowingArray& operator=(GrowingArray&& other) noexcept {
-        std::swap(m_data, other.m_data);
-        std::swap(m_size, other.m_size);
-        std::swap(m_capacity, other.m_capacity);
+        GrowingArray taken(std::move(other));
+        std::swap(m_bytes, taken.m_bytes);
+        std::swap(m_data, taken.m_data);
+        std::swap(m_size, taken.m_size);
+        std::swap(m_capacity, taken.m_capacity);
         return *this;
     }
     GrowingArray(const GrowingArray&) = delete;
@@ -53,14 +57,17 @@ public:
 
 private:
     void grow(std::size_t needed) {
-        std::size_t capacity = m_capacity < 256 ? 256 : m_capacity * 2;
-        if (capacity < needed) capacity = needed;
-        void* grown = std::realloc(m_data, capacity * sizeof(T));
-        if (grown == nullptr) throw std::bad_alloc();
-        m_data = static_cast<T*>(grown);
-        m_capacity = capacity;
+        std::size_t bytes = m_bytes == 0 ? kFirstPagesBytes : m_bytes * 2;
+        if (bytes < needed * sizeof(T)) bytes = needed * sizeof(T);
+        void* pages = m_data;
+        m_bytes = growPages(&pages, m_bytes, bytes);
+        m_data = static_cast<T*>(pages);
+        m_capacity = m_bytes / sizeof(T);
     }
 
+    static constexpr std::size_t kFirstPagesBytes = 64 * 1024;
+
+    std::size_t m_bytes = 0;  // of the pages m_data starts
     T* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
