@@ -23,12 +23,14 @@
 #include "core/service_locator.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/startup/desktop_profile.h"
+#include "core/startup/interrupted_work.h"
 #include "core/startup/my_app.h"
 #include "core/startup/rebuild_open_ui.h"
 #include "core/startup/root_state_holders.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/utils/app_version.h"
 #include "features/billing/domain/bill_tile_size.h"
+#include "features/billing/domain/pos_stock_policy.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 
@@ -110,6 +112,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         AuthSession::instance().load();
 
         initServiceLocator(sl(), services);
+        finishInterruptedWork(sl(), PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile).tracksStock());
 
         app.m_holders = std::make_unique<RootStateHolders>(sl());
         app.m_routerSlot = std::make_unique<AppRouterSlot>();

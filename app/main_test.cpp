@@ -14,7 +14,11 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
+#include "core/service_locator.h"
 #include "core/window/window_channel.h"
+#include "features/billing/data/checkout_journal.h"
+#include "features/inventory/data/stock_boxes.h"
+#include "features/order/data/order_repository_impl.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 #include "features/splash/presentation/pages/splash_page.h"
@@ -82,6 +86,42 @@ TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
     EXPECT_EQ(failureText(window), "");
     // The root view shows the router at its first location.
     EXPECT_NE(window.findChild<SplashPage*>(), nullptr);
+}
+
+// The program stopped with a sale's bill on disk and its stock not yet deducted: the next start
+// finishes the sale before any screen can sell the same units again.
+TEST(AppStart, AStartFinishesASaleThatAStopCutShort) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    test::FakeBackOffice server;
+    {
+        stowbox::StowboxImpl earlierRun;
+        StowboxDatabase::init({earlierRun, home.path(), store, {}});
+        StowboxDatabase::settingsBox().put("stock_tracking_choice_v1", stowbox::Value(true));
+        StowboxDatabase::settingsBox().put("stock_tracking_enabled_v1", stowbox::Value(true));
+        const Product tea{.id = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .price = 120, .stock = 10};
+        StowboxDatabase::productBox().put(recordKey(tea.id), std::make_shared<ProductModel>(ProductModel::fromEntity(tea)));
+    }
+    RunningApp app;
+    NoWindow channel;
+    {
+        QMainWindow window;
+        ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+        auto& orders = static_cast<OrderRepositoryImpl&>(sl().get<OrderRepository>());
+        Bill bill{.id = QStringLiteral("bill-1"), .billNo = QStringLiteral("INV-1"),
+                  .createdAt = QDateTime::currentDateTime()};
+        bill.items.append({.productId = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .price = 120, .quantity = 2});
+        orders.checkoutJournal().begin(bill.id, bill.billNo, false, {{.productId = QStringLiteral("tea"), .quantity = 2}});
+        ASSERT_TRUE(orders.saveBill(bill));
+        orders.checkoutJournal().markSaved();
+    }
+    app.stop();
+
+    QMainWindow window;
+    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+    EXPECT_EQ(StowboxDatabase::productBox().get(recordKey(QStringLiteral("tea")))->stock, 8);
+    EXPECT_FALSE(StowboxDatabase::settingsBox().get(CheckoutJournal::kSaleKey).has_value());
+    EXPECT_FALSE(CheckoutJournal::isWriting());
 }
 
 TEST(AppStart, AnUnreadableSecureStoreShowsTheFailureScreenWithItsReason) {
