@@ -208,17 +208,27 @@ StowboxListPtr BinaryReaderImpl::readStowboxList() {
     return std::make_shared<StowboxListImpl>(m_registry, std::move(boxName), std::move(keys));
 }
 
-Key BinaryReaderImpl::readKey() {
+FrameKey BinaryReaderImpl::readKeyInPlace() {
+    FrameKey key;
     switch (readByte()) {
         case 0:
-            return Key(readUint32());
+            key.intKey = readUint32();
+            return key;
         case 1: {
             const std::uint8_t length = readByte();
-            return Key(readString(length));
+            key.text = true;
+            key.textKey = std::string_view(reinterpret_cast<const char*>(take(length)), length);
+            if (!isValidUtf8(key.textKey)) throw FormatError("Stored text is not valid UTF-8.");
+            return key;
         }
         default:
             throw StowboxError("Unsupported key type. Frame might be corrupted.");
     }
+}
+
+Key BinaryReaderImpl::readKey() {
+    const FrameKey key = readKeyInPlace();
+    return key.text ? Key(std::string(key.textKey)) : Key(key.intKey);
 }
 
 Value BinaryReaderImpl::read() {
@@ -270,9 +280,8 @@ RecordFields BinaryReaderImpl::readFields() {
     return fields;
 }
 
-std::optional<Frame> BinaryReaderImpl::readFrame(StowboxCipher* cipher, bool lazy, std::int64_t frameOffset,
-                                                 FrameEnd* end) {
-    auto noFrame = [end](FrameEnd reason) -> std::optional<Frame> {
+std::optional<std::uint32_t> BinaryReaderImpl::checkedFrameLength(StowboxCipher* cipher, FrameEnd* end) const {
+    auto noFrame = [end](FrameEnd reason) -> std::optional<std::uint32_t> {
         if (end) *end = reason;
         return std::nullopt;
     };
@@ -282,21 +291,53 @@ std::optional<Frame> BinaryReaderImpl::readFrame(StowboxCipher* cipher, bool laz
     const std::uint32_t length = peekUint32();
     if (length < 8) return noFrame(FrameEnd::BadLength);
     if (length > left) return noFrame(FrameEnd::Truncated);
-    const std::size_t crcAt = start + length - 4;
     const std::uint32_t crc = Crc32::compute(m_buffer, start, length - 4, cipher ? cipher->keyCrc() : 0);
-    if (crc != loadUint32(m_buffer.data() + crcAt)) return noFrame(FrameEnd::CrcMismatch);
+    if (crc != loadUint32(m_buffer.data() + start + length - 4)) return noFrame(FrameEnd::CrcMismatch);
+    return length;
+}
 
-    // The frame is sound from here on: what does not decode is raised, and the reader is left at
-    // the frame's start with its full limit.
+template <class Decode>
+auto BinaryReaderImpl::decodeFrame(std::uint32_t length, Decode decode) {
+    // The frame is sound: what does not decode is raised, and the reader is left at the frame's
+    // start with its full limit.
+    const std::size_t start = m_offset;
+    const std::size_t crcAt = start + length - 4;
     try {
         m_offset = start + 4;
         m_limit = crcAt;
+        auto decoded = decode();
+        m_offset = crcAt + 4;
+        m_limit = m_bufferLimit;
+        return decoded;
+    } catch (...) {
+        m_offset = start;
+        m_limit = m_bufferLimit;
+        throw;
+    }
+}
+
+std::optional<FrameKey> BinaryReaderImpl::readFrameKey(StowboxCipher* cipher, FrameEnd* end) {
+    const std::optional<std::uint32_t> length = checkedFrameLength(cipher, end);
+    if (!length) return std::nullopt;
+    return decodeFrame(*length, [&] {
+        FrameKey key = readKeyInPlace();
+        key.deleted = m_offset == m_limit;
+        key.length = *length;
+        return std::optional<FrameKey>(key);
+    });
+}
+
+std::optional<Frame> BinaryReaderImpl::readFrame(StowboxCipher* cipher, bool lazy, std::int64_t frameOffset,
+                                                 FrameEnd* end) {
+    const std::optional<std::uint32_t> length = checkedFrameLength(cipher, end);
+    if (!length) return std::nullopt;
+    return decodeFrame(*length, [&] {
         Key key = readKey();
         std::optional<Frame> frame;
         if (m_offset == m_limit) {
             frame = Frame::deletedFrame(std::move(key));
         } else if (lazy) {
-            frame = Frame::lazyFrame(std::move(key), length, frameOffset);
+            frame = Frame::lazyFrame(std::move(key), *length, frameOffset);
         } else if (!cipher) {
             frame = Frame::valueFrame(std::move(key), read());
         } else {
@@ -306,16 +347,10 @@ std::optional<Frame> BinaryReaderImpl::readFrame(StowboxCipher* cipher, bool laz
             BinaryReaderImpl plainReader(plain, m_registry, plainLength);
             frame = Frame::valueFrame(std::move(key), plainReader.read());
         }
-        frame->length = length;
+        frame->length = *length;
         frame->offset = frameOffset;
-        m_offset = crcAt + 4;
-        m_limit = m_bufferLimit;
         return frame;
-    } catch (...) {
-        m_offset = start;
-        m_limit = m_bufferLimit;
-        throw;
-    }
+    });
 }
 
 }  // namespace stowbox

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "stowbox/binary/binary_reader.h"
 #include "stowbox/binary/frame.h"
@@ -19,6 +20,15 @@ enum class FrameEnd {
     BadLength,     // a length below 8
     Truncated,     // a length beyond the bytes left
     CrcMismatch,   // the whole frame is there, its CRC does not match
+};
+
+// A frame's key as it lies in the buffer, with what a load of keys keeps of the frame.
+struct FrameKey {
+    bool text = false;
+    std::uint32_t intKey = 0;
+    std::string_view textKey;  // valid UTF-8, into the reader's buffer
+    bool deleted = false;
+    std::uint32_t length = 0;  // of the whole frame
 };
 
 class BinaryReaderImpl final : public BinaryReader {
@@ -55,8 +65,18 @@ public:
     // Decoding errors inside a frame that passed its CRC are raised.
     std::optional<Frame> readFrame(StowboxCipher* cipher = nullptr, bool lazy = false,
                                    std::int64_t frameOffset = 0, FrameEnd* end = nullptr);
+    // As readFrame for a lazy frame, with the same checks and errors, but nothing allocated:
+    // a load of keys reads hundreds of thousands of them.
+    std::optional<FrameKey> readFrameKey(StowboxCipher* cipher, FrameEnd* end);
 
 private:
+    // The length of a whole frame at the read offset whose CRC matches; otherwise why there is none.
+    std::optional<std::uint32_t> checkedFrameLength(StowboxCipher* cipher, FrameEnd* end) const;
+    // Runs `decode` inside the checked frame at the read offset and steps over the frame.
+    template <class Decode>
+    auto decodeFrame(std::uint32_t length, Decode decode);
+    // The key at the read offset; a text stays in the buffer.
+    FrameKey readKeyInPlace();
     // Raises std::out_of_range unless `bytes` more lie within the limit.
     void require(std::size_t bytes) const;
     // Checks `bytes`, consumes them and returns where they start.

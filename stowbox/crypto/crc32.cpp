@@ -1,9 +1,12 @@
-// Slicing-by-8 CRC-32: opening a box checks the CRC of every frame, so this runs over the whole file.
+// CRC-32 by carry-less folding where the CPU has it, else slicing-by-8: opening a box checks
+// the CRC of every frame, so this runs over the whole file.
 #include "stowbox/crypto/crc32.h"
 
 #include <array>
 #include <stdexcept>
 #include <string>
+
+#include "stowbox/crypto/crc32_folding.h"
 
 namespace stowbox {
 namespace {
@@ -39,6 +42,18 @@ inline std::uint32_t loadLe32(const std::uint8_t* p) {
 
 }  // namespace
 
+std::uint32_t crc32_folding::updateByTables(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+    for (; n >= 8; n -= 8, p += 8) {
+        const std::uint32_t lo = c ^ loadLe32(p);
+        const std::uint32_t hi = loadLe32(p + 4);
+        c = kTables[7][lo & 0xFFu] ^ kTables[6][(lo >> 8) & 0xFFu] ^ kTables[5][(lo >> 16) & 0xFFu] ^
+            kTables[4][lo >> 24] ^ kTables[3][hi & 0xFFu] ^ kTables[2][(hi >> 8) & 0xFFu] ^
+            kTables[1][(hi >> 16) & 0xFFu] ^ kTables[0][hi >> 24];
+    }
+    for (; n > 0; --n, ++p) c = kTables[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
+    return c;
+}
+
 std::uint32_t Crc32::compute(std::span<const std::uint8_t> bytes, std::size_t offset,
                              std::optional<std::size_t> length, std::uint32_t crc) {
     if (offset > bytes.size()) {
@@ -55,15 +70,13 @@ std::uint32_t Crc32::compute(std::span<const std::uint8_t> bytes, std::size_t of
 
     const std::uint8_t* p = bytes.data() + offset;
     std::uint32_t c = crc ^ 0xFFFFFFFFu;
-    for (; n >= 8; n -= 8, p += 8) {
-        const std::uint32_t lo = c ^ loadLe32(p);
-        const std::uint32_t hi = loadLe32(p + 4);
-        c = kTables[7][lo & 0xFFu] ^ kTables[6][(lo >> 8) & 0xFFu] ^ kTables[5][(lo >> 16) & 0xFFu] ^
-            kTables[4][lo >> 24] ^ kTables[3][hi & 0xFFu] ^ kTables[2][(hi >> 8) & 0xFFu] ^
-            kTables[1][(hi >> 16) & 0xFFu] ^ kTables[0][hi >> 24];
+    if (n >= crc32_folding::kMinBytes && crc32_folding::available()) {
+        const std::size_t folded = n & ~std::size_t{15};
+        c = crc32_folding::updateByFolding(c, p, folded);
+        p += folded;
+        n -= folded;
     }
-    for (; n > 0; --n, ++p) c = kTables[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return crc32_folding::updateByTables(c, p, n) ^ 0xFFFFFFFFu;
 }
 
 }  // namespace stowbox

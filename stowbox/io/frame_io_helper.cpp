@@ -2,7 +2,6 @@
 #include "stowbox/io/frame_io_helper.h"
 
 #include <optional>
-#include <vector>
 
 #include "stowbox/backend/file_system.h"
 #include "stowbox/box/keystore.h"
@@ -28,7 +27,7 @@ public:
 
     LoadResult readKeys(Keystore& keystore, StowboxCipher* cipher) {
         load(4);
-        std::vector<Frame> frames;
+        KeyLoad keys;
         LoadResult result;
         for (;;) {
             const std::uint64_t frameOffset = m_buffered.offset();
@@ -50,17 +49,20 @@ public:
                 }
             }
             FrameEnd end{};
-            std::optional<Frame> frame =
-                m_reader->readFrame(cipher, true, static_cast<std::int64_t>(frameOffset), &end);
-            if (!frame) {
+            const std::optional<FrameKey> key = m_reader->readFrameKey(cipher, &end);
+            if (!key) {
                 result = {static_cast<std::int64_t>(frameOffset), end};
                 break;
             }
-            frames.push_back(std::move(*frame));
-            // readFrame stepped over the frame in the view; the buffered reader follows.
+            const auto offset = static_cast<std::int64_t>(frameOffset);
+            if (key->text)
+                keys.addText(key->textKey, offset, key->length, key->deleted);
+            else
+                keys.addInt(key->intKey, offset, key->length, key->deleted);
+            // readFrameKey stepped over the frame in the view; the buffered reader follows.
             m_buffered.skip(length);
         }
-        keystore.loadFrames(std::move(frames), true);
+        keystore.loadKeys(std::move(keys));
         return result;
     }
 
