@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -69,6 +70,9 @@ void expectOneSaleOrNone(const QString& folder) {
     next.orders().repository().checkoutJournal().recover(next.stock().repository(), true);
     const QList<Bill> bills = next.bills();
     ASSERT_LE(bills.size(), 1);
+    constexpr std::int64_t kYear2100Ms = 4'102'444'800'000;
+    EXPECT_EQ(next.orders().bills().between(0, kYear2100Ms).size(), std::size_t(bills.size()))
+        << "the index by day finds the bills the box holds";
     const double tea = next.stock().product(QStringLiteral("tea")).stock;
     const double salt = next.stock().product(QStringLiteral("salt")).stock;
     if (bills.isEmpty()) {
