@@ -85,6 +85,9 @@ public:
         }
     }
 
+    // A head start only: a failure here shows again, and is reported, in the sync that follows.
+    void startSync() override { ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
     int descriptor() const { return m_fd; }
 
     void close() override {

@@ -23,6 +23,9 @@ public:
     virtual void truncate(std::uint64_t size) = 0;
     // Makes the written bytes and the file's size durable (fdatasync).
     virtual void sync() = 0;
+    // Starts writing the unsynced bytes to the disk without waiting for them, so that several
+    // files' writes travel at once before each is synced; only sync() makes them durable.
+    virtual void startSync() {}
     // Releases the handle; any later call is a programming error. The destructor closes too,
     // but cannot report a failure.
     virtual void close() = 0;

@@ -44,6 +44,8 @@ public:
 
     // Makes every appended frame durable.
     virtual void flush() = 0;
+    // Starts the appended frames on their way to the disk; flush() still waits for them.
+    virtual void startFlush() {}
     // Rewrites the log with the given live frames only and gives them their new offsets.
     virtual void compact(const std::vector<Frame*>& frames) = 0;
     virtual void clear() = 0;

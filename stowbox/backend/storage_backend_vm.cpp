@@ -197,6 +197,10 @@ void StorageBackendVm::flush() {
     }
 }
 
+void StorageBackendVm::startFlush() {
+    if (m_unsynced && m_writeRefusal.empty() && m_writeFile) m_writeFile->startSync();
+}
+
 void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     if (m_compactionScheduled) return;
     requireWritable();

@@ -61,6 +61,7 @@ public:
     // Syncs only when the log changed since its last sync: a commit flushes every box it may
     // have written, and a sync of an unchanged file costs as much as any other.
     void flush() override;
+    void startFlush() override;
     // The copy is synced before it replaces the log by a rename; if the rename fails the box
     // goes on with the old log. A compaction that failed is not tried again while the box is open.
     void compact(const std::vector<Frame*>& frames) override;

@@ -70,6 +70,7 @@ public:
     }
 
     void flush() { m_impl->flush(); }
+    void startFlush() { m_impl->startFlush(); }
     std::size_t clear() { return m_impl->clear(); }
     void compact() { m_impl->compact(); }
     void close() { m_impl->close(); }
@@ -133,5 +134,14 @@ public:
     void deleteKey(const Key& key) { this->m_impl->deleteAll({key}); }
     void deleteAll(const std::vector<Key>& keys) { this->m_impl->deleteAll(keys); }
 };
+
+// Flushes every box given, after starting all their writes on the way to the disk, so that the
+// disk takes them together rather than one box after another. All are durable when it returns;
+// in which order they reached the disk is not said.
+template <class... Boxes>
+void flushTogether(Boxes&... boxes) {
+    (boxes.startFlush(), ...);
+    (boxes.flush(), ...);
+}
 
 }  // namespace stowbox

@@ -76,6 +76,10 @@ void BoxBaseImpl::flush() {
     if (m_open) m_backend->flush();
 }
 
+void BoxBaseImpl::startFlush() {
+    if (m_open) m_backend->startFlush();
+}
+
 void BoxBaseImpl::compact() {
     checkOpen();
     if (m_keystore.deletedEntries() == 0) return;

@@ -55,6 +55,8 @@ public:
 
     // Makes every write so far durable; a closed box has nothing to flush.
     void flush();
+    // Starts the writes so far on their way to the disk, for a flush of several boxes at once.
+    void startFlush();
 
     // Empties the file and the index; the number of entries removed.
     std::size_t clear();

@@ -3,12 +3,7 @@
 namespace morvane {
 
 void flushSaleBoxes(BillBox bills, StockBoxes stock) {
-    bills.flush();
-    stock.movements.flush();
-    stock.products.flush();
-    stock.lots.flush();
-    stock.syncQueue.flush();
-    stock.settings.flush();
+    stowbox::flushTogether(bills, stock.movements, stock.products, stock.lots, stock.syncQueue, stock.settings);
 }
 
 }  // namespace morvane

@@ -6,8 +6,8 @@
 
 namespace morvane {
 
-// The settings box goes last: it holds the stock change's point of commit and the bill number,
-// and a crash before it lands leaves the checkout journal to finish the sale.
+// Whichever of them a power cut takes back, the checkout journal, on disk since the sale began,
+// finishes the sale or takes it back at the next start.
 void flushSaleBoxes(BillBox bills, StockBoxes stock);
 
 }  // namespace morvane

@@ -138,19 +138,10 @@ Touches touchesOf(const StockChange& change, const LotWrites& lots) {
     return touches;
 }
 
-// Which boxes a step wrote to, so that only those are flushed.
-struct Written {
-    bool movements = false;
-    bool products = false;
-    bool lots = false;
-    bool invoices = false;
-};
-
-void flushWritten(StockBoxes& boxes, const Written& written) {
-    if (written.movements) boxes.movements.flush();
-    if (written.products) boxes.products.flush();
-    if (written.lots) boxes.lots.flush();
-    if (written.invoices) boxes.purchaseInvoices.flush();
+// A step's records are made durable together; a box the step did not write has nothing unsynced,
+// so it neither starts nor waits for the disk.
+void flushRecords(StockBoxes& boxes) {
+    stowbox::flushTogether(boxes.movements, boxes.products, boxes.lots, boxes.purchaseInvoices);
 }
 
 }  // namespace
@@ -245,61 +236,41 @@ std::string StockJournal::undoRecord(const StockChange& change) const {
 
 void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots,
                          const std::vector<QString>& goneLots) {
-    Written written;
-
     stowbox::Box<StockMovementModel>::Entries movements;
     for (const StockMovement& movement : change.movements())
         movements.emplace_back(recordKey(movement.id),
                                std::make_shared<StockMovementModel>(StockMovementModel::fromEntity(movement)));
-    if (!movements.empty()) {
-        m_boxes.movements.putAll(std::move(movements));
-        written.movements = true;
-    }
+    if (!movements.empty()) m_boxes.movements.putAll(std::move(movements));
 
     stowbox::Box<ProductModel>::Entries products;
     for (const auto& [id, product] : change.products())
         products.emplace_back(recordKey(id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
-    if (!products.empty()) {
-        m_boxes.products.putAll(std::move(products));
-        written.products = true;
-    }
+    if (!products.empty()) m_boxes.products.putAll(std::move(products));
 
     if (!goneLots.empty()) {
         std::vector<stowbox::Key> keys;
         keys.reserve(goneLots.size());
         for (const QString& id : goneLots) keys.push_back(recordKey(id));
         m_boxes.lots.deleteAll(keys);
-        written.lots = true;
     }
-    if (!lots.empty()) {
-        m_boxes.lots.putAll(std::move(lots));
-        written.lots = true;
-    }
+    if (!lots.empty()) m_boxes.lots.putAll(std::move(lots));
 
     stowbox::Box<PurchaseInvoiceModel>::Entries invoices;
     for (const auto& [id, staged] : change.invoices())
         invoices.emplace_back(staged.key, std::make_shared<PurchaseInvoiceModel>(staged.invoice));
-    if (!invoices.empty()) {
-        m_boxes.purchaseInvoices.putAll(std::move(invoices));
-        written.invoices = true;
-    }
+    if (!invoices.empty()) m_boxes.purchaseInvoices.putAll(std::move(invoices));
 
-    flushWritten(m_boxes, written);
+    flushRecords(m_boxes);
 }
 
 void StockJournal::undo(const ordered_json& record) {
-    Written written;
-
     std::vector<stowbox::Key> movements;
     for (const ordered_json& id : listOf(record, "movements")) {
         if (!id.is_string()) continue;
         const stowbox::Key key(id.get<std::string>());
         if (m_boxes.movements.containsKey(key)) movements.push_back(key);
     }
-    if (!movements.empty()) {
-        m_boxes.movements.deleteAll(movements);
-        written.movements = true;
-    }
+    if (!movements.empty()) m_boxes.movements.deleteAll(movements);
 
     for (const ordered_json& before : listOf(record, "products")) {
         const stowbox::Key key = recordKey(textOf(before, "id"));
@@ -311,7 +282,6 @@ void StockJournal::undo(const ordered_json& record) {
         product.supplierName = textOf(before, "supplierName");
         if (product == stored->toEntity()) continue;
         m_boxes.products.put(key, std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
-        written.products = true;
     }
 
     for (const ordered_json& entry : listOf(record, "lots")) {
@@ -334,7 +304,6 @@ void StockJournal::undo(const ordered_json& record) {
             restored.emplace_back(recordKey(id), std::make_shared<StockLotModel>(std::move(model)));
         if (!gone.empty()) m_boxes.lots.deleteAll(gone);
         if (!restored.empty()) m_boxes.lots.putAll(std::move(restored));
-        written.lots = written.lots || !gone.empty() || !restored.empty();
     }
 
     for (const ordered_json& before : listOf(record, "invoices")) {
@@ -349,10 +318,9 @@ void StockJournal::undo(const ordered_json& record) {
         invoice->dueAmount = due;
         invoice->paidAmount = paid;
         m_boxes.purchaseInvoices.put(*key, std::move(invoice));
-        written.invoices = true;
     }
 
-    flushWritten(m_boxes, written);
+    flushRecords(m_boxes);
     clearJournal();
     m_boxes.settings.flush();
 }
