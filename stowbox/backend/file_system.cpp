@@ -1,9 +1,11 @@
 // The POSIX form of the engine's door to the disk.
 #include "stowbox/backend/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +16,21 @@
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
+
+std::uint64_t File::copyFrom(File& source, std::uint64_t sourceOffset, std::uint64_t length,
+                             std::uint64_t offset) {
+    constexpr std::uint64_t kChunk = 64 * 1024;
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(length, kChunk)));
+    std::uint64_t done = 0;
+    while (done < length) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, chunk.size()));
+        const std::size_t read = source.readAt(sourceOffset + done, std::span(chunk).first(wanted));
+        if (read == 0) break;
+        writeAt(offset + done, std::span(chunk).first(read));
+        done += read;
+    }
+    return done;
+}
 
 namespace {
 
@@ -65,6 +82,30 @@ public:
             }
             done += static_cast<std::size_t>(n);
         }
+    }
+
+    std::uint64_t copyFrom(File& source, std::uint64_t sourceOffset, std::uint64_t length,
+                           std::uint64_t offset) override {
+        auto* posixSource = dynamic_cast<PosixFile*>(&source);
+        if (posixSource == nullptr) return File::copyFrom(source, sourceOffset, length, offset);
+        auto from = static_cast<loff_t>(sourceOffset);
+        auto to = static_cast<loff_t>(offset);
+        std::uint64_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::copy_file_range(posixSource->m_fd, &from, m_fd, &to,
+                                                static_cast<std::size_t>(length - done), 0);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                // Another file system, or one that cannot copy in the kernel: the bytes go through
+                // a buffer here instead.
+                if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+                    return done + File::copyFrom(source, sourceOffset + done, length - done, offset + done);
+                raise("write", m_path, errno);
+            }
+            done += static_cast<std::uint64_t>(n);
+        }
+        return done;
     }
 
     std::uint64_t size() override {

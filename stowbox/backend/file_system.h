@@ -19,6 +19,12 @@ public:
     virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
     // Writes every byte at offset, or raises; a failed write may have left a prefix in the file.
     virtual void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
+    // Writes `length` bytes of `source`, read from `sourceOffset`, at `offset` of this file;
+    // fewer only where the source ends. Returns how many. This form reads and writes through a
+    // buffer of its own; a file that can have the system copy in the kernel does so instead.
+    // A failed copy may have left a prefix in the file, as a failed write does.
+    virtual std::uint64_t copyFrom(File& source, std::uint64_t sourceOffset, std::uint64_t length,
+                                   std::uint64_t offset);
     virtual std::uint64_t size() = 0;
     virtual void truncate(std::uint64_t size) = 0;
     // Makes the written bytes and the file's size durable (fdatasync).

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "stowbox/stowbox_error.h"
 #include "stowbox/testing/temp_folder.h"
 
@@ -10,6 +13,25 @@ namespace stowbox {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A file the kernel cannot copy from, since it is not one of the system's own.
+class ForwardingFile final : public File {
+public:
+    explicit ForwardingFile(std::unique_ptr<File> inner) : m_inner(std::move(inner)) {}
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        return m_inner->readAt(offset, out);
+    }
+    void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        m_inner->writeAt(offset, bytes);
+    }
+    std::uint64_t size() override { return m_inner->size(); }
+    void truncate(std::uint64_t size) override { m_inner->truncate(size); }
+    void sync() override { m_inner->sync(); }
+    void close() override { m_inner->close(); }
+
+private:
+    std::unique_ptr<File> m_inner;
+};
 
 class PosixFileSystemTest : public ::testing::Test {
 protected:
@@ -33,6 +55,49 @@ TEST_F(PosixFileSystemTest, PositionedWritesLandWhereAskedAndReadsStopAtTheEnd) 
     file->truncate(2);
     file->sync();
     EXPECT_EQ(TempFolder::readBytes(path), (Bytes{1, 2}));
+}
+
+bool onAnotherFileSystem(const std::string& a, const std::string& b) {
+    struct stat first {}, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev != second.st_dev;
+}
+
+// Runs longer than one buffer, at offsets that are not multiples of a page, to a file that
+// already holds bytes: the kernel's copy and the buffered one must agree byte for byte.
+TEST_F(PosixFileSystemTest, ACopyLandsWhereAskedAndStopsWhereTheSourceEnds) {
+    struct Case {
+        const char* name;
+        std::string source;
+        bool throughAnotherFile;  // a source that is no file of the system's own
+    };
+    const Case cases[] = {
+        {"on one file system", m_folder.file("source"), false},
+        {"from a file the kernel cannot copy from", m_folder.file("source"), true},
+        // The kernel refuses to copy between file systems; the buffered copy takes over.
+        {"from another file system", "/dev/shm/stowbox-copy-test-" + std::to_string(::getpid()), false},
+    };
+    const Bytes source = TempFolder::patternBytes(200'000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = c.source.substr(0, c.source.rfind('/'));
+        if (folder != m_folder.path() && !onAnotherFileSystem(folder, m_folder.path())) continue;
+        TempFolder::writeBytes(c.source, source);
+        const std::string target = m_folder.file("target");
+        TempFolder::writeBytes(target, {1, 2, 3});
+        {
+            std::unique_ptr<File> from = m_fs.openForRead(c.source);
+            if (c.throughAnotherFile) from = std::make_unique<ForwardingFile>(std::move(from));
+            auto to = m_fs.openForWrite(target);
+            EXPECT_EQ(to->copyFrom(*from, 1001, 150'000, 3), 150'000u);
+            EXPECT_EQ(to->copyFrom(*from, 190'000, 50'000, 150'003), 10'000u);
+            EXPECT_EQ(to->copyFrom(*from, 200'000, 10, 160'003), 0u);
+        }
+        m_fs.remove(c.source);
+        Bytes expected{1, 2, 3};
+        expected.insert(expected.end(), source.begin() + 1001, source.begin() + 151'001);
+        expected.insert(expected.end(), source.begin() + 190'000, source.end());
+        EXPECT_EQ(TempFolder::readBytes(target), expected);
+    }
 }
 
 TEST_F(PosixFileSystemTest, OpeningForWriteKeepsOrEmptiesAsAsked) {

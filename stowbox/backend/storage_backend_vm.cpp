@@ -10,8 +10,6 @@
 #include "stowbox/backend/file_system.h"
 #include "stowbox/binary/binary_reader_impl.h"
 #include "stowbox/binary/binary_writer_impl.h"
-#include "stowbox/io/buffered_file_reader.h"
-#include "stowbox/io/buffered_file_writer.h"
 #include "stowbox/io/frame_io_helper.h"
 #include "stowbox/stowbox_error.h"
 
@@ -29,8 +27,6 @@ constexpr const char* kUndoFailed =
     "A failed write could not be cut off the box file; the box refuses writes until it is reopened.";
 constexpr const char* kReopenFailed =
     "The compacted box file could not be opened; the box refuses writes until it is reopened.";
-
-constexpr std::size_t kCopyChunk = BufferedFileReader::kBufferSize;
 
 }  // namespace
 
@@ -115,14 +111,7 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
         if (!m_fs->exists(cutPath)) break;
     }
     auto cut = m_fs->openForWrite(cutPath, FileSystem::WriteMode::Empty);
-    std::vector<std::uint8_t> chunk(
-        static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, kCopyChunk)));
-    for (std::uint64_t position = offset; position < size;) {
-        const std::size_t read = m_readFile->readAt(position, chunk);
-        if (read == 0) break;
-        cut->writeAt(position - offset, std::span(chunk).first(read));
-        position += read;
-    }
+    cut->copyFrom(*m_readFile, offset, size - offset, 0);
     cut->sync();
     cut->close();
     // The kept bytes must be findable after a crash before the log loses them.
@@ -250,9 +239,9 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
 void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frames) {
     auto copy = m_fs->openForWrite(m_files.compactionCopy, FileSystem::WriteMode::Empty);
     // On any failure the partial copy stays where the next open deletes it; the log is untouched.
-    BufferedFileReader reader(*m_readFile);
-    BufferedFileWriter writer(*copy);
-    // Frames that follow each other in the log are copied as one run of bytes.
+    std::uint64_t written = 0;
+    // Frames that follow each other in the log are copied as one run of bytes, which the
+    // system copies in the kernel where it can: they never pass through this process.
     for (std::size_t first = 0; first < frames.size();) {
         const std::uint64_t start = frames[first].offset;
         std::uint64_t end = start + frames[first].length;
@@ -260,22 +249,10 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
         for (; next < frames.size() && frames[next].offset == end; ++next) end += frames[next].length;
         first = next;
 
-        assert(reader.offset() <= start);
-        while (reader.offset() < start) {
-            const std::uint64_t gap = start - reader.offset();
-            const std::size_t available =
-                reader.loadBytes(static_cast<std::size_t>(std::min<std::uint64_t>(gap, kCopyChunk)));
-            if (available == 0) throw StowboxError(kCompactionEof, where(reader.offset()));
-            reader.skip(static_cast<std::size_t>(std::min<std::uint64_t>(gap, available)));
-        }
-        while (reader.offset() < end) {
-            const auto wanted =
-                static_cast<std::size_t>(std::min<std::uint64_t>(end - reader.offset(), kCopyChunk));
-            if (reader.loadBytes(wanted) < wanted) throw StowboxError(kCompactionEof, where(reader.offset()));
-            writer.write(reader.take(wanted));
-        }
+        const std::uint64_t copied = copy->copyFrom(*m_readFile, start, end - start, written);
+        if (copied < end - start) throw StowboxError(kCompactionEof, where(start + copied));
+        written += copied;
     }
-    writer.flush();
     copy->sync();
     copy->close();
 }

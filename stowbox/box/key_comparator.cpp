@@ -1,8 +1,10 @@
 // Key order: integers before texts, texts by UTF-16 code units while stored as UTF-8.
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/box/text_key_order.h"
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 namespace stowbox {
@@ -39,19 +41,23 @@ std::uint64_t loadWord(const char* bytes, std::size_t count) {
 
 // Eight bytes at a time: index keys share long prefixes ("product-", ids of one shape), which a
 // byte loop walks one by one on every comparison of a search.
-int compareTextKeys(std::string_view a, std::string_view b) {
+TextOrder compareTextKeysFrom(std::string_view a, std::string_view b, std::size_t from) {
     const std::size_t common = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    for (; i + 8 <= common; i += 8) {
-        const std::uint64_t wa = loadWord(a.data() + i, 8);
-        const std::uint64_t wb = loadWord(b.data() + i, 8);
-        if (wa != wb) return compareTextPrefixWords(wa, wb);
+    assert(from <= common);
+    for (std::size_t i = from; i < common; i += 8) {
+        const std::size_t count = std::min<std::size_t>(8, common - i);
+        const std::uint64_t wa = loadWord(a.data() + i, count);
+        const std::uint64_t wb = loadWord(b.data() + i, count);
+        // Both words hold `count` real bytes, so their first difference is a real one.
+        if (wa != wb)
+            return {compareTextPrefixWords(wa, wb), i + static_cast<std::size_t>(std::countl_zero(wa ^ wb) / 8)};
     }
-    for (; i < common; ++i)
-        if (a[i] != b[i])
-            return compareDifferingBytes(static_cast<std::uint8_t>(a[i]), static_cast<std::uint8_t>(b[i]));
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    if (a.size() == b.size()) return {0, common};
+    return {a.size() < b.size() ? -1 : 1, common};
+}
+
+int compareTextKeys(std::string_view a, std::string_view b) {
+    return compareTextKeysFrom(a, b, 0).order;
 }
 
 std::uint64_t textPrefixWord(std::string_view text) {

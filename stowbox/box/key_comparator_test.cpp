@@ -1,5 +1,6 @@
 // Key order: integers before texts, and texts in UTF-16 order although they are held as UTF-8.
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/box/text_key_order.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,13 @@ TEST(DefaultKeyComparator, AgreesWithUtf16OrderOnRandomTexts) {
         const std::u16string b16 = utf16Of(b);
         const int expected = a16 < b16 ? -1 : (a16 == b16 ? 0 : 1);
         ASSERT_EQ(sign(defaultKeyComparator(Key(a), Key(b))), expected) << round;
+        // Any start within the shared bytes gives the same order, and the shared bytes are told.
+        std::size_t shared = 0;
+        while (shared < std::min(a.size(), b.size()) && a[shared] == b[shared]) ++shared;
+        const std::size_t from = std::uniform_int_distribution<std::size_t>(0, shared)(random);
+        const TextOrder order = compareTextKeysFrom(a, b, from);
+        ASSERT_EQ(sign(order.order), expected) << round << " from " << from;
+        ASSERT_EQ(order.shared, shared) << round;
         const int byPrefix = sign(compareTextPrefixWords(textPrefixWord(a), textPrefixWord(b)));
         // The prefix words decide, or hand over to the whole texts, never contradict them.
         if (byPrefix != 0) {

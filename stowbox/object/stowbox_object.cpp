@@ -1,7 +1,8 @@
 // Stored objects: attachment to a box and key, and membership counts in object lists.
 #include "stowbox/object/stowbox_object.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <functional>
 
 #include "stowbox/box/box_base_impl.h"
 #include "stowbox/object/stowbox_list_impl.h"
@@ -71,14 +72,44 @@ bool StowboxObject::isLinkedTo(const StowboxListImpl& list) const {
 }
 
 void checkStoredObjects(const BoxBaseImpl& box, const std::vector<Frame>& frames) {
-    std::unordered_map<const StowboxObject*, const Key*> inThisWrite;
-    for (const Frame& frame : frames) {
-        if (frame.deleted) continue;
-        const std::shared_ptr<StowboxObject> object = frame.value.asRecord<StowboxObject>();
-        if (!object) continue;
-        object->checkStorable(box, frame.key);
-        const auto [earlier, first] = inThisWrite.try_emplace(object.get(), &frame.key);
-        if (!first && *earlier->second != frame.key) throw twoKeysError(*earlier->second, frame.key);
+    // Every stock change writes dozens of records: they are told apart from other values
+    // without a reference count, and checked for twins without a hash node, per frame.
+    struct Stored {
+        const StowboxObject* object;
+        std::size_t frame;
+    };
+    std::vector<Stored> stored;  // in frame order
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].deleted) continue;
+        const RecordPtr* record = frames[i].value.tryAs<RecordPtr>();
+        const auto* object = record != nullptr ? dynamic_cast<const StowboxObject*>(record->get()) : nullptr;
+        if (object != nullptr) stored.push_back({object, i});
+    }
+    // The first frame that stores an object met before under another key, and that earlier one.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t refused = kNone;
+    std::size_t firstOfRefused = kNone;
+    if (stored.size() > 1) {
+        std::vector<Stored> byObject = stored;
+        std::sort(byObject.begin(), byObject.end(), [](const Stored& a, const Stored& b) {
+            return a.object != b.object ? std::less<>{}(a.object, b.object) : a.frame < b.frame;
+        });
+        for (std::size_t first = 0; first < byObject.size();) {
+            std::size_t end = first + 1;
+            for (; end < byObject.size() && byObject[end].object == byObject[first].object; ++end) {
+                const std::size_t frame = byObject[end].frame;
+                if (frame < refused && frames[frame].key != frames[byObject[first].frame].key) {
+                    refused = frame;
+                    firstOfRefused = byObject[first].frame;
+                }
+            }
+            first = end;
+        }
+    }
+    // In frame order, as the frames would be stored: the first refusal is the one raised.
+    for (const Stored& entry : stored) {
+        entry.object->checkStorable(box, frames[entry.frame].key);
+        if (entry.frame == refused) throw twoKeysError(frames[firstOfRefused].key, frames[refused].key);
     }
 }
 

@@ -63,6 +63,24 @@ TEST_F(StowboxObjectTest, ARefusedMultiEntryWriteLeavesNothingBehind) {
     EXPECT_EQ(fresh->box(), nullptr);
 }
 
+// Two objects each stored twice in one write: the refusal names the first frame that stores an
+// object again, whichever object sits lower in memory.
+TEST_F(StowboxObjectTest, AWriteOfObjectsUnderTwoKeysIsRefusedAtItsFirstSuchFrame) {
+    auto x = std::make_shared<Bill>("B-1");
+    auto y = std::make_shared<Bill>("B-2");
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "swapped" : "as made");
+        const auto& outer = swapped ? y : x;
+        const auto& inner = swapped ? x : y;
+        EXPECT_EQ(messageOf([&] {
+                      m_bills.putAll({{"a", outer}, {"b", inner}, {"c", inner}, {"d", outer}});
+                  }),
+                  "The same instance of an StowboxObject cannot be stored with two different keys (\"b\" and "
+                  "\"c\").");
+        EXPECT_TRUE(m_bills.isEmpty());
+    }
+}
+
 TEST_F(StowboxObjectTest, SavingWritesOneNewFrameUnderTheSameKey) {
     auto bill = std::make_shared<Bill>("B-1");
     m_bills.put(Key(7), bill);

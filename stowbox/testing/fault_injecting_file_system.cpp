@@ -70,6 +70,20 @@ public:
         m_inner->writeAt(offset, bytes);
     }
 
+    // A copy is one write of its bytes: it fails, and tears, as a write would.
+    std::uint64_t copyFrom(File& source, std::uint64_t sourceOffset, std::uint64_t length,
+                           std::uint64_t offset) override {
+        // The file underneath copies from the one underneath the source, in the kernel where it can.
+        auto* faulty = dynamic_cast<FaultyFile*>(&source);
+        File& from = faulty != nullptr ? *faulty->m_inner : source;
+        std::size_t torn = 0;
+        if (m_state->failsNow(Operation::Write, &torn)) {
+            if (torn > 0) m_inner->copyFrom(from, sourceOffset, std::min<std::uint64_t>(torn, length), offset);
+            raiseInjected("write", m_path);
+        }
+        return m_inner->copyFrom(from, sourceOffset, length, offset);
+    }
+
     std::uint64_t size() override { return m_inner->size(); }
 
     void truncate(std::uint64_t size) override {

@@ -21,7 +21,8 @@ public:
 
     // The nth operation of that kind from now on fails (1: the next one); a persistent fault
     // fails every later one as well. A failing write first puts the first `tornBytes` of its
-    // bytes into the file, as a crash in the middle of it would.
+    // bytes into the file, as a crash in the middle of it would. A copy between files counts as
+    // one write of the bytes it copies.
     void failNth(Operation operation, std::size_t nth, Persistence persistence = Persistence::Transient,
                  std::size_t tornBytes = 0);
     void clearFaults();

@@ -60,6 +60,24 @@ TEST(FaultInjectingFileSystemTest, ATornWriteLeavesItsPrefixInTheFile) {
     EXPECT_EQ(fs.faultsFired(), 1u);
 }
 
+// Compaction copies runs of the log into its copy: those copies must fail like the writes they replace.
+TEST(FaultInjectingFileSystemTest, ACopyFailsAndTearsAsOneWriteOfItsBytes) {
+    TempFolder folder;
+    FaultInjectingFileSystem fs;
+    TempFolder::writeBytes(folder.file("source"), {1, 2, 3, 4, 5});
+    auto source = fs.openForRead(folder.file("source"));
+    auto target = fs.openForWrite(folder.file("target"));
+    fs.failNth(Op::Write, 2, Persistence::Transient, 2);
+
+    EXPECT_EQ(target->copyFrom(*source, 0, 1, 0), 1u);
+    EXPECT_THROW(target->copyFrom(*source, 1, 4, 1), StowboxError);
+    EXPECT_EQ(TempFolder::readBytes(folder.file("target")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(target->copyFrom(*source, 1, 4, 1), 4u);
+    EXPECT_EQ(TempFolder::readBytes(folder.file("target")), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(fs.count(Op::Write), 3u);
+    EXPECT_EQ(fs.faultsFired(), 1u);
+}
+
 TEST(FaultInjectingFileSystemTest, FailsSyncsTruncationsAndRenamesWithoutTouchingTheFile) {
     TempFolder folder;
     FaultInjectingFileSystem fs;

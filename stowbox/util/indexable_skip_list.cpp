@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/box/text_key_order.h"
 
 namespace stowbox {
 
@@ -100,16 +101,24 @@ struct Probe {
           isText(k.isText()) {}
 };
 
+// The order of the probe against a node, and the bytes their texts share: at least `known`,
+// which the caller knows them to share, and whose bytes are not read again.
 template <class NodeT>
-int compareProbe(const Probe& probe, NodeT* node) {
+int compareProbe(const Probe& probe, NodeT* node, std::size_t known, std::size_t& shared) {
+    shared = 0;
     if (probe.isText != node->text) return probe.isText ? 1 : -1;
     if (!probe.isText) return probe.word == node->word ? 0 : (probe.word < node->word ? -1 : 1);
-    const int byPrefix = compareTextPrefixWords(probe.word, node->word);
-    if (byPrefix != 0) return byPrefix;
-    // Equal prefix words: the first 8 bytes (or all of a shorter text) are known equal.
-    const std::string_view nodeText = node->keyText();
-    const std::size_t known = std::min({std::size_t{8}, probe.text.size(), nodeText.size()});
-    return compareTextKeys(probe.text.substr(known), nodeText.substr(known));
+    if (known < 8) {
+        if (probe.word != node->word) {
+            shared = static_cast<std::size_t>(std::countl_zero(probe.word ^ node->word) / 8);
+            return compareTextPrefixWords(probe.word, node->word);
+        }
+        // Equal prefix words: the first 8 bytes (or all of a shorter text) are known equal.
+        known = std::min({std::size_t{8}, probe.text.size(), std::size_t{node->textLength}});
+    }
+    const TextOrder order = compareTextKeysFrom(probe.text, node->keyText(), known);
+    shared = order.shared;
+    return order.order;
 }
 
 }  // namespace
@@ -137,27 +146,39 @@ int IndexableSkipList::randomLevel() {
 }
 
 IndexableSkipList::Node* IndexableSkipList::find(const Key& key) const {
-    const Probe probe(key);
-    Node* const* links = m_head;
-    for (int level = m_height - 1; level >= 0; --level) {
-        Node* next;
-        while ((next = links[level]) != nullptr && compareProbe(probe, next) > 0) links = next->links();
-    }
-    Node* candidate = links[0];
-    return candidate != nullptr && compareProbe(probe, candidate) == 0 ? candidate : nullptr;
+    // One search for both: a look-up only leaves the predecessors unused, and changes nothing.
+    Node** predecessors[kMaxLevels];
+    return const_cast<IndexableSkipList*>(this)->findPredecessors(key, predecessors);
 }
 
 IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Key& key,
                                                              Node** predecessors[kMaxLevels]) {
     const Probe probe(key);
     Node** links = m_head;
+    Node* found = nullptr;
+    // The search stands between the last node ordering before the key and the first one not
+    // before it. Every node between those two shares with the key at least the bytes both of
+    // them share with it, so a comparison reads only the bytes behind those. Keys of one shape
+    // ("stock_movements|" and an id) share many.
+    std::size_t sharedBefore = 0;
+    std::size_t sharedAfter = 0;  // none while nothing bounds the search from above
     for (int level = m_height - 1; level >= 0; --level) {
         Node* next;
-        while ((next = links[level]) != nullptr && compareProbe(probe, next) > 0) links = next->links();
+        while ((next = links[level]) != nullptr && next != found) {
+            std::size_t shared;
+            const int order = compareProbe(probe, next, std::min(sharedBefore, sharedAfter), shared);
+            if (order > 0) {
+                links = next->links();
+                sharedBefore = shared;
+                continue;
+            }
+            sharedAfter = shared;
+            if (order == 0) found = next;
+            break;
+        }
         predecessors[level] = links;
     }
-    Node* candidate = links[0];
-    return candidate != nullptr && compareProbe(probe, candidate) == 0 ? candidate : nullptr;
+    return found;
 }
 
 Frame* IndexableSkipList::get(const Key& key) {
@@ -244,7 +265,8 @@ void IndexableSkipList::appendSorted(std::vector<Frame> frames, const std::vecto
     for (std::size_t i = 0; i < inKeyOrder.size(); ++i) {
         Node* node = Node::placeInBlock(place, *inKeyOrder[i], levels[i]);
         place += Node::blockBytesFor(levels[i], inKeyOrder[i]->key);
-        assert(last == nullptr || compareProbe(Probe(node->frame().key), last) > 0);
+        [[maybe_unused]] std::size_t shared;
+        assert(last == nullptr || compareProbe(Probe(node->frame().key), last, 0, shared) > 0);
         last = node;
         for (int level = 0; level < levels[i]; ++level) {
             tails[level][level] = node;

@@ -14,10 +14,16 @@ namespace stowbox {
 namespace {
 
 Key randomKey(std::mt19937& random) {
-    const int pick = std::uniform_int_distribution<int>(0, 399)(random);
+    const int pick = std::uniform_int_distribution<int>(0, 599)(random);
     if (pick < 200) return Key(pick * 7919u % 1000);
     // Texts share long prefixes so that the 8-byte prefix words often tie.
-    return Key("order-0000" + std::to_string(pick));
+    if (pick < 400) return Key("order-0000" + std::to_string(pick));
+    // A search skips the bytes it knows a key shares with its neighbours; behind them come the
+    // characters where UTF-8 and UTF-16 order part ways, at every distance from a word's edge.
+    static const char* const kPieces[] = {"a", "\xC3\xA9", "\xEF\xBC\x81", "\xF0\x9F\x98\x80", "\xEE\x80\x80", "\x7F", ""};
+    std::string text = pick % 2 ? "stock_movements|" : "stock_lots|";
+    for (int rest = pick - 400; rest > 0; rest /= 7) text += kPieces[rest % 7];
+    return Key(text);
 }
 
 void expectSame(const IndexableSkipList& list, const std::map<Key, std::int64_t, KeyLess>& model) {
