@@ -11,6 +11,7 @@
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/utf8_text.h"
 #include "stowbox/binary/key.h"
 
 namespace morvane {
@@ -76,7 +77,7 @@ void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
     const stowbox::Value now(nowMs());
     stowbox::Box<stowbox::Value>::Entries stamps;
     stamps.reserve(records.size());
-    for (const SyncRef& ref : records) stamps.emplace_back(stowbox::Key(stampKey(ref.entity, ref.id).toStdString()), now);
+    for (const SyncRef& ref : records) stamps.emplace_back(stowbox::Key(utf8Of(stampKey(ref.entity, ref.id))), now);
     if (stamps.empty()) return;
     m_settings.putAll(std::move(stamps));
     m_queue.enqueueAll(records);
@@ -90,8 +91,8 @@ stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector
     const stowbox::Value now(nowMs());
     stowbox::Box<stowbox::Value>::Entries settings;
     settings.reserve(touched.size() + 2 * deleted.size());
-    for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(deletionKey(ref.entity, ref.id).toStdString()), now);
-    for (const SyncRef& ref : queued) settings.emplace_back(stowbox::Key(stampKey(ref.entity, ref.id).toStdString()), now);
+    for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(utf8Of(deletionKey(ref.entity, ref.id))), now);
+    for (const SyncRef& ref : queued) settings.emplace_back(stowbox::Key(utf8Of(stampKey(ref.entity, ref.id))), now);
     return settings;
 }
 
@@ -99,7 +100,7 @@ void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QStr
     stowbox::Box<stowbox::Value>::Entries entries;
     entries.reserve(stamps.size());
     for (const auto& [id, atMs] : stamps)
-        entries.emplace_back(stowbox::Key(stampKey(entity, id).toStdString()), stowbox::Value(atMs));
+        entries.emplace_back(stowbox::Key(utf8Of(stampKey(entity, id))), stowbox::Value(atMs));
     if (!entries.empty()) m_settings.putAll(std::move(entries));
 }
 
@@ -331,7 +332,7 @@ void SyncMeta::clearAll() {
 }
 
 std::optional<stowbox::Value> SyncMeta::read(const QString& key) const {
-    return m_settings.get(stowbox::Key(key.toStdString()));
+    return m_settings.get(stowbox::Key(utf8Of(key)));
 }
 
 std::int64_t SyncMeta::integer(const QString& key, std::int64_t fallback) const {
@@ -343,11 +344,11 @@ QString SyncMeta::trimmedText(const QString& key) const {
 }
 
 void SyncMeta::put(const QString& key, stowbox::Value value) {
-    m_settings.put(stowbox::Key(key.toStdString()), std::move(value));
+    m_settings.put(stowbox::Key(utf8Of(key)), std::move(value));
 }
 
 void SyncMeta::remove(const QString& key) {
-    m_settings.deleteKey(stowbox::Key(key.toStdString()));
+    m_settings.deleteKey(stowbox::Key(utf8Of(key)));
 }
 
 }  // namespace morvane
