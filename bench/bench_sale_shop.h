@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/bench_stock_shop.h"
+#include "features/billing/data/sale_boxes.h"
 #include "features/billing/data/takeaway_table_bridge.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -90,14 +91,7 @@ public:
             .creditLimitError = [](const QString&, double, const QString&) { return std::optional<QString>(); },
             .billingRefusal = [](bool) { return std::optional<QString>(); },
             .flushSaleBoxes =
-                [this] {
-                    m_bills->flush();
-                    m_stock.movements.flush();
-                    m_stock.products.flush();
-                    m_stock.lots.flush();
-                    m_stock.syncQueue.flush();
-                    m_stock.settings.flush();
-                },
+                [this] { flushSaleBoxes(*m_bills, m_stock); },
             .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
         stockProducts();
     }

@@ -11,6 +11,7 @@
 #include "core/sync/sync_requests.h"
 #include "core/whatsapp/whatsapp_bill_sender.h"
 #include "features/billing/data/held_cart_store.h"
+#include "features/billing/data/sale_boxes.h"
 #include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
@@ -145,14 +146,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                         tableSession);
                 },
             .flushSaleBoxes =
-                [] {
-                    StowboxDatabase::billBox().flush();
-                    StowboxDatabase::stockMovementBox().flush();
-                    StowboxDatabase::productBox().flush();
-                    StowboxDatabase::stockLotBox().flush();
-                    StowboxDatabase::syncQueueBox().flush();
-                    StowboxDatabase::settingsBox().flush();
-                },
+                [] { flushSaleBoxes(StowboxDatabase::billBox(), StockBoxes::ofDatabase()); },
             .newBillId = {}});
     });
     locator.registerLazySingleton<HeldCartStore>(

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "features/billing/data/sale_boxes.h"
 #include "features/inventory/data/stock_boxes.h"
 
 namespace morvane::test {
@@ -81,6 +82,7 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
             [this] {
                 ++flushes;
                 if (onFlush) onFlush();
+                flushSaleBoxes(m_orders.bills(), stock().boxes());
             },
         .newBillId = {}});
 }

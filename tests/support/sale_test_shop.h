@@ -98,7 +98,7 @@ public:
     std::optional<QString> creditRefusal;  // what the credit check answers
     std::optional<QString> billingRefusal;  // what the login's right to bill answers
     QList<bool> billingAskedForTable;       // each question of that right: for a table's sale
-    std::function<void()> onFlush;  // told when the engine makes its boxes durable
+    std::function<void()> onFlush;  // told when the engine makes its boxes durable, before they are flushed
     int flushes = 0;
 
 private:

@@ -2,10 +2,17 @@
 // `sale_crash_child <folder> <n>`, it saves a bill of two lines into the shop in <folder> and, just
 // before its nth write or sync of a file, tells its parent "paused" on standard output and waits
 // to be killed. Without reaching the nth, it prints "done" once the sale shows as saved.
+//
+// The "paused" line goes on with the length each file it wrote had at its last sync (tab
+// separated: path, length, path, length...), so that the parent can cut a file back to what a
+// power cut at that moment could leave of it.
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,7 +31,10 @@ public:
 
     void step() {
         if (++m_seen != m_pauseAt) return;
-        std::fputs("paused\n", stdout);
+        std::string said = "paused";
+        for (const auto& [path, length] : m_synced) said += '\t' + path + '\t' + std::to_string(length);
+        said += '\n';
+        std::fputs(said.c_str(), stdout);
         std::fflush(stdout);
         for (;;) ::pause();  // until the parent's SIGKILL
     }
@@ -34,12 +44,16 @@ public:
         return m_inner.mapForRead(path);
     }
     std::unique_ptr<stowbox::File> openForWrite(const std::string& path, WriteMode mode) override {
-        return std::make_unique<PausingFile>(m_inner.openForWrite(path, mode), *this);
+        std::unique_ptr<stowbox::File> file = m_inner.openForWrite(path, mode);
+        if (mode == WriteMode::Empty || !m_synced.contains(path)) m_synced[path] = file->size();
+        return std::make_unique<PausingFile>(std::move(file), path, *this);
     }
     bool exists(const std::string& path) override { return m_inner.exists(path); }
     void rename(const std::string& from, const std::string& to) override {
         step();
         m_inner.rename(from, to);
+        m_synced[to] = m_synced[from];
+        m_synced.erase(from);
     }
     void remove(const std::string& path) override { m_inner.remove(path); }
     void createDirectories(const std::string& path) override { m_inner.createDirectories(path); }
@@ -54,8 +68,8 @@ public:
 private:
     class PausingFile final : public stowbox::File {
     public:
-        PausingFile(std::unique_ptr<stowbox::File> inner, PausingFileSystem& owner)
-            : m_inner(std::move(inner)), m_owner(owner) {}
+        PausingFile(std::unique_ptr<stowbox::File> inner, std::string path, PausingFileSystem& owner)
+            : m_inner(std::move(inner)), m_path(std::move(path)), m_owner(owner) {}
         std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
             return m_inner->readAt(offset, out);
         }
@@ -67,21 +81,26 @@ private:
         void truncate(std::uint64_t size) override {
             m_owner.step();
             m_inner->truncate(size);
+            std::uint64_t& synced = m_owner.m_synced[m_path];
+            synced = std::min(synced, size);
         }
         void sync() override {
             m_owner.step();
             m_inner->sync();
+            m_owner.m_synced[m_path] = m_inner->size();
         }
         void close() override { m_inner->close(); }
 
     private:
         std::unique_ptr<stowbox::File> m_inner;
+        std::string m_path;
         PausingFileSystem& m_owner;
     };
 
     stowbox::PosixFileSystem m_inner;
     long m_pauseAt;  // 1: the first write or sync after the shop is open
     long m_seen = 0;
+    std::map<std::string, std::uint64_t> m_synced;  // by path: the length at its last sync
 };
 
 }  // namespace

@@ -248,7 +248,9 @@ std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryIm
             }
             applied.append(line);
         }
-        commit(change, posted);
+        commit(change, posted,
+               options.settingsFlushedByCaller ? StockJournal::PointOfCommit::leftToCaller
+                                               : StockJournal::PointOfCommit::flushed);
         if (options.onLineApplied)
             for (const SaleStockLine& line : applied) options.onLineApplied(line);
         // The recipe poster counts the lines' sale movements, so it runs after they are on disk.
@@ -368,8 +370,9 @@ std::expected<StockMovement, Failure> InventoryRepositoryImpl::postOne(const Cre
     });
 }
 
-void InventoryRepositoryImpl::commit(const StockChange& change, const std::vector<PostedMovement>& posted) {
-    m_journal.commit(change);
+void InventoryRepositoryImpl::commit(const StockChange& change, const std::vector<PostedMovement>& posted,
+                                     StockJournal::PointOfCommit point) {
+    m_journal.commit(change, point);
     if (m_services.tracksStock())
         for (const PostedMovement& each : posted)
             if (each.alert) raise(*each.alert);

@@ -78,7 +78,8 @@ private:
     void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
     std::expected<StockMovement, Failure> postOne(const CreateStockMovementParams& params, bool allowOversell);
-    void commit(const StockChange& change, const std::vector<PostedMovement>& posted);
+    void commit(const StockChange& change, const std::vector<PostedMovement>& posted,
+                StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed);
     void raise(const StockAlert& alert);
 
     StockBoxes m_boxes;

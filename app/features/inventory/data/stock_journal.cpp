@@ -158,7 +158,7 @@ void flushWritten(StockBoxes& boxes, const Written& written) {
 StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
     : m_boxes(std::move(boxes)), m_syncMeta(syncMeta) {}
 
-void StockJournal::commit(const StockChange& change) {
+void StockJournal::commit(const StockChange& change, PointOfCommit point) {
     recover();
     if (change.isEmpty()) return;
 
@@ -173,7 +173,7 @@ void StockJournal::commit(const StockChange& change) {
         m_boxes.syncQueue.flush();
         // The point of commit: the stamps and the journal's deletion in one append.
         m_boxes.settings.impl()->putAllAndDelete(std::move(stamps), {stowbox::Key(kKey)});
-        m_boxes.settings.flush();
+        if (point == PointOfCommit::flushed) m_boxes.settings.flush();
     } catch (...) {
         // Not committed: put back what was written. Where the disk refuses that too, the journal
         // stays and the next change or start undoes it.

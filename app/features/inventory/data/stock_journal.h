@@ -23,8 +23,9 @@ class SyncMeta;
 //   2. The records are written and their boxes flushed.
 //   3. The change's sync queue records are written and the queue flushed.
 //   4. The point of commit: the change's sync stamps and the journal's deletion, in one append of
-//      the box "settings", flushed. A torn append is cut back to whole frames, so the deletion is
-//      never on disk without every stamp before it.
+//      the box "settings", flushed (or left for the caller to flush; until then a power cut may
+//      take it back, and the change replays as one that never committed). A torn append is cut
+//      back to whole frames, so the deletion is never on disk without every stamp before it.
 //
 // A journal found in the "undo" state means the change never committed: its records are put back
 // as they were and its new movements deleted. One found in the "stamp" state (written by earlier
@@ -41,10 +42,12 @@ public:
     // `syncMeta` stamps into the boxes' settings and sync queue; it outlives the journal.
     StockJournal(StockBoxes boxes, SyncMeta& syncMeta);
 
+    enum class PointOfCommit { flushed, leftToCaller };
+
     // Writes the change as one unit. A journal left by an earlier change is settled first; when
     // that cannot be done, nothing of this change is written. Throws the store's error when the
     // change did not commit, after undoing what it wrote where the disk allows.
-    void commit(const StockChange& change);
+    void commit(const StockChange& change, PointOfCommit point = PointOfCommit::flushed);
 
     // Settles a journal left behind by a change that was cut short: at start, and before every
     // change. Throws when the journal cannot be read or its records cannot be written; it then

@@ -30,6 +30,10 @@ struct ValidateSaleOptions {
 
 struct ApplySaleOptions {
     SaleLineCallback onLineApplied{};
+    // The caller flushes the settings box itself before it reports the sale as saved, and has a
+    // journal of its own that finishes the sale's stock if a power cut takes the point of commit
+    // back: the change's last flush is left to the caller's.
+    bool settingsFlushedByCaller = false;
 };
 
 struct RestoreSaleOptions {

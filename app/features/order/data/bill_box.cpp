@@ -297,7 +297,6 @@ std::size_t BillBox::clear() {
 }
 
 void BillBox::flush() {
-    m_byDay.flush();
     m_bills.flush();
 }
 

@@ -61,7 +61,9 @@ public:
     void deleteAll(const std::vector<stowbox::Key>& keys);
     // Empties both boxes; the number of bills removed.
     std::size_t clear();
-    // The index first: bills on disk are never ahead of what it can find again.
+    // Makes the bills durable. The index is not synced with them: what a crash takes back of it
+    // shows at the next open as a disagreement of ids, and `reconcile` makes it again from the
+    // bills, so syncing it would only cost each sale another wait for the disk.
     void flush();
 
     // The stored bills made from `fromMs` to `toMs`, both included, newest first; only those days'

@@ -51,9 +51,12 @@ BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, cons
         if (!restored) return {restored.error().message, {}};
     }
     QList<SaleStockLine> deducted;
+    // The save flushes the settings box with the bill (flushSaleBoxes), and until it does, the
+    // checkout journal stands to finish the sale's stock.
     const auto applied = m_services.inventory.applySale(
         m_services.allowOversell(), billNo, saleStockLines(sale.cartItems),
-        {.onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); }});
+        {.onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); },
+         .settingsFlushedByCaller = true});
     journal.noteSales(deducted);
     if (!applied) return {applied.error().message, {}};
     return {std::nullopt, *applied};

@@ -1,12 +1,21 @@
 // A counter killed at any write of a sale's save leaves a shop that the next start repairs: the
-// bill exists once or not at all, and its stock is deducted exactly once or not at all.
+// bill exists once or not at all, and its stock is deducted exactly once or not at all. A power
+// cut may also take back what was written since a file's last sync, in any file apart from the
+// others.
 #include "features/billing/presentation/bloc/billing_bloc.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
 
 #include "features/billing/data/checkout_journal.h"
 #include "tests/support/sale_test_shop.h"
@@ -18,54 +27,130 @@ QString childProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/support/sale_crash_child");
 }
 
+void stockTheShop(const QString& folder) {
+    test::SaleTestShop shop(folder);
+    shop.stored(QStringLiteral("tea"), 10);
+    shop.stored(QStringLiteral("salt"), 10);
+}
+
+// What the child said: "paused" with each written file's length at its last sync (by file
+// name), or "done".
+struct ChildStop {
+    bool paused = false;
+    std::map<QString, qint64> synced;
+};
+
+// Runs the child's sale up to its nth write or sync and kills it there.
+ChildStop cutSaleAt(const QString& folder, int n) {
+    QProcess child;
+    child.start(childProgram(), {folder, QString::number(n)});
+    EXPECT_TRUE(child.waitForStarted()) << childProgram().toStdString();
+    QByteArray said;
+    while (!said.contains('\n') && child.state() != QProcess::NotRunning)
+        if (child.waitForReadyRead(30'000)) said += child.readAllStandardOutput();
+    said += child.readAllStandardOutput();
+    ChildStop stop;
+    stop.paused = said.startsWith("paused");
+    if (stop.paused) {
+        child.kill();  // SIGKILL: nothing of the child runs after this
+        const QList<QByteArray> fields = said.trimmed().split('\t');
+        for (qsizetype i = 1; i + 1 < fields.size(); i += 2)
+            stop.synced[QFileInfo(QString::fromLocal8Bit(fields[i])).fileName()] = fields[i + 1].toLongLong();
+    }
+    EXPECT_TRUE(child.waitForFinished(30'000));
+    if (!stop.paused) {
+        EXPECT_EQ(said, "done\n") << child.readAllStandardError().toStdString();
+    }
+    return stop;
+}
+
+// The next start repairs the shop in `folder` to the sale whole or not at all.
+void expectOneSaleOrNone(const QString& folder) {
+    test::SaleTestShop next(folder);
+    next.orders().repository().checkoutJournal().recover(next.stock().repository(), true);
+    const QList<Bill> bills = next.bills();
+    ASSERT_LE(bills.size(), 1);
+    constexpr std::int64_t kYear2100Ms = 4'102'444'800'000;
+    EXPECT_EQ(next.orders().bills().between(0, kYear2100Ms).size(), std::size_t(bills.size()))
+        << "the index by day finds the bills the box holds";
+    const double tea = next.stock().product(QStringLiteral("tea")).stock;
+    const double salt = next.stock().product(QStringLiteral("salt")).stock;
+    if (bills.isEmpty()) {
+        EXPECT_EQ(tea, 10);
+        EXPECT_EQ(salt, 10);
+    } else {
+        EXPECT_EQ(tea, 8);
+        EXPECT_EQ(salt, 7);
+        EXPECT_EQ(bills[0].items.size(), 2);
+    }
+    EXPECT_FALSE(next.stock().boxes().settings.containsKey(CheckoutJournal::kSaleKey));
+}
+
 TEST(BillingCrashTest, AKillAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
     int kills = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        {
-            test::SaleTestShop shop(folder.path());
-            shop.stored(QStringLiteral("tea"), 10);
-            shop.stored(QStringLiteral("salt"), 10);
-        }
-
-        QProcess child;
-        child.start(childProgram(), {folder.path(), QString::number(n)});
-        ASSERT_TRUE(child.waitForStarted()) << childProgram().toStdString();
-        // The child says where it stands on its output: it paused at write n, or it finished.
-        QByteArray said;
-        while (!said.contains('\n') && child.state() != QProcess::NotRunning)
-            if (child.waitForReadyRead(30'000)) said += child.readAllStandardOutput();
-        said += child.readAllStandardOutput();
-        const bool paused = said.startsWith("paused");
-        if (paused) {
-            child.kill();  // SIGKILL: nothing of the child runs after this
-            ++kills;
-        }
-        ASSERT_TRUE(child.waitForFinished(30'000));
-        if (!paused) {
-            ASSERT_EQ(said, "done\n") << child.readAllStandardError().toStdString();
-        }
-
-        test::SaleTestShop next(folder.path());
-        next.orders().repository().checkoutJournal().recover(next.stock().repository(), true);
-        const QList<Bill> bills = next.bills();
-        ASSERT_LE(bills.size(), 1);
-        const double tea = next.stock().product(QStringLiteral("tea")).stock;
-        const double salt = next.stock().product(QStringLiteral("salt")).stock;
-        if (bills.isEmpty()) {
-            EXPECT_EQ(tea, 10);
-            EXPECT_EQ(salt, 10);
-        } else {
-            EXPECT_EQ(tea, 8);
-            EXPECT_EQ(salt, 7);
-            EXPECT_EQ(bills[0].items.size(), 2);
-        }
-        EXPECT_FALSE(next.stock().boxes().settings.containsKey(CheckoutJournal::kSaleKey));
-        if (!paused) break;
+        stockTheShop(folder.path());
+        const ChildStop stop = cutSaleAt(folder.path(), n);
+        if (stop.paused) ++kills;
+        expectOneSaleOrNone(folder.path());
+        if (!stop.paused) break;
     }
     EXPECT_GT(kills, 5) << "the save was cut at every write it makes";
+}
+
+// Which of the files written since their last sync lose those bytes to the power cut.
+using LostTails = std::vector<QString>;
+
+// The cuts that matter: every unsynced tail lost, and each file alone losing its tail or alone
+// keeping it (a later write of one file reaching the disk while an earlier one of another did not).
+std::vector<LostTails> powerCutsOf(const std::vector<QString>& unsynced) {
+    std::vector<LostTails> cuts{unsynced};
+    if (unsynced.size() < 2) return cuts;
+    for (const QString& file : unsynced) {
+        cuts.push_back({file});
+        LostTails allBut;
+        for (const QString& other : unsynced)
+            if (other != file) allBut.push_back(other);
+        cuts.push_back(allBut);
+    }
+    return cuts;
+}
+
+void copyFolder(const QString& from, const QString& to) {
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
+}
+
+TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
+    int cuts = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        stockTheShop(folder.path());
+        const ChildStop stop = cutSaleAt(folder.path(), n);
+        if (!stop.paused) break;
+
+        std::vector<QString> unsynced;
+        for (const auto& [name, length] : stop.synced)
+            if (QFileInfo(folder.path() + u'/' + name).size() > length) unsynced.push_back(name);
+        for (const LostTails& lost : powerCutsOf(unsynced)) {
+            SCOPED_TRACE(QStringList(lost.begin(), lost.end()).join(u' ').toStdString());
+            QTemporaryDir after;
+            ASSERT_TRUE(after.isValid());
+            copyFolder(folder.path(), after.path());
+            for (const QString& name : lost) {
+                QFile file(after.path() + u'/' + name);
+                ASSERT_TRUE(file.resize(stop.synced.at(name)));
+            }
+            expectOneSaleOrNone(after.path());
+            ++cuts;
+        }
+    }
+    EXPECT_GT(cuts, 10) << "the save was cut at every write it makes";
 }
 
 }  // namespace
