@@ -45,6 +45,18 @@ QString deletionKey(const QString& entity, const QString& id) {
     return kDeletedPrefix + entity + u'_' + id;
 }
 
+// stampKey's text in UTF-8, put together from its parts: the separator keeps their UTF-8 apart,
+// and a sale stamps a few hundred records.
+stowbox::Key stampBoxKey(const QString& entity, const QString& id) {
+    static const std::string kPrefix = utf8Of(kStampPrefix);
+    const std::string entityText = utf8Of(entity);
+    const std::string idText = utf8Of(id);
+    std::string key;
+    key.reserve(kPrefix.size() + entityText.size() + 1 + idText.size());
+    key.append(kPrefix).append(entityText).append(1, '_').append(idText);
+    return stowbox::Key(std::move(key));
+}
+
 bool isSyncStateKey(const QString& key) {
     static const QStringList kStateKeys = {kLastSyncMs, kLastPushMs,     kLastAttemptMs, kLastSyncOk,
                                            kLastError,  kPendingOffline, kEventCursor,   kConflictNotice};
@@ -77,7 +89,7 @@ void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
     const stowbox::Value now(nowMs());
     stowbox::Box<stowbox::Value>::Entries stamps;
     stamps.reserve(records.size());
-    for (const SyncRef& ref : records) stamps.emplace_back(stowbox::Key(utf8Of(stampKey(ref.entity, ref.id))), now);
+    for (const SyncRef& ref : records) stamps.emplace_back(stampBoxKey(ref.entity, ref.id), now);
     if (stamps.empty()) return;
     m_settings.putAll(std::move(stamps));
     m_queue.enqueueAll(records);
@@ -92,7 +104,7 @@ stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector
     stowbox::Box<stowbox::Value>::Entries settings;
     settings.reserve(touched.size() + 2 * deleted.size());
     for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(utf8Of(deletionKey(ref.entity, ref.id))), now);
-    for (const SyncRef& ref : queued) settings.emplace_back(stowbox::Key(utf8Of(stampKey(ref.entity, ref.id))), now);
+    for (const SyncRef& ref : queued) settings.emplace_back(stampBoxKey(ref.entity, ref.id), now);
     return settings;
 }
 
@@ -100,7 +112,7 @@ void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QStr
     stowbox::Box<stowbox::Value>::Entries entries;
     entries.reserve(stamps.size());
     for (const auto& [id, atMs] : stamps)
-        entries.emplace_back(stowbox::Key(utf8Of(stampKey(entity, id))), stowbox::Value(atMs));
+        entries.emplace_back(stampBoxKey(entity, id), stowbox::Value(atMs));
     if (!entries.empty()) m_settings.putAll(std::move(entries));
 }
 
