@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
 
 #include "core/activity/activity_log.h"
 #include "core/billing/qty_tolerance.h"
@@ -44,9 +43,7 @@ private:
     QHash<QString, std::size_t> m_places;  // index into m_totals: a sale sums every line's product
 };
 
-std::span<const SaleStockLine> only(const SaleStockLine& line) {
-    return {&line, 1};
-}
+
 
 QString onlyLeft(double available, const QString& name) {
     return QStringLiteral("Only ") + shortestNumberText(available) + QStringLiteral(" left for ") + name;
@@ -121,11 +118,21 @@ std::vector<RecipeUse> InventoryRepositoryImpl::simpleUses(const Product& produc
     return uses;
 }
 
-bool InventoryRepositoryImpl::recipeBacked(const QString& productId, std::span<const SaleStockLine> lines) const {
-    if (m_services.recipes.sellsFromRecipe(productId)) return true;
-    return std::any_of(lines.begin(), lines.end(), [&](const SaleStockLine& line) {
-        return line.productId == productId && m_services.recipes.hasSaleRecipe(productId, line.note);
-    });
+bool InventoryRepositoryImpl::recipeBacked(const QString& productId, const QSet<QString>& recipeLines) const {
+    return m_services.recipes.sellsFromRecipe(productId) || recipeLines.contains(productId);
+}
+
+bool InventoryRepositoryImpl::recipeBacked(const SaleStockLine& line) const {
+    return m_services.recipes.sellsFromRecipe(line.productId) ||
+           m_services.recipes.hasSaleRecipe(line.productId, line.note);
+}
+
+// Asked once per line, not once per product and line: a sale checks every product it sums.
+QSet<QString> InventoryRepositoryImpl::recipeLineProducts(const QList<SaleStockLine>& lines) const {
+    QSet<QString> products;
+    for (const SaleStockLine& line : lines)
+        if (m_services.recipes.hasSaleRecipe(line.productId, line.note)) products.insert(line.productId);
+    return products;
 }
 
 std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOversell,
@@ -145,9 +152,10 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
 
             QtyByProduct need;
             for (const SaleStockLine& line : lines) need.add(line.productId, line.quantity);
+            const QSet<QString> recipeLines = recipeLineProducts(lines);
             for (const auto& [productId, qty] : need) {
-                if (isCustomItemId(productId) || recipeBacked(productId, lines)) continue;
-                const Product product = requireForSale(change, productId);
+                if (isCustomItemId(productId) || recipeBacked(productId, recipeLines)) continue;
+                const Product& product = requireForSale(change, productId);
                 const double available = product.stock + credit.of(productId);
                 if (qty > available + kQtyTolerance) throw StockRefusal(onlyLeft(available, product.name));
             }
@@ -175,8 +183,9 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
 void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const {
     QtyByProduct totals;
     for (const SaleStockLine& line : lines) totals.add(line.productId, line.quantity);
+    const QSet<QString> recipeLines = recipeLineProducts(lines);
     for (const auto& [productId, qty] : totals) {
-        if (isCustomItemId(productId) || recipeBacked(productId, lines)) continue;
+        if (isCustomItemId(productId) || recipeBacked(productId, recipeLines)) continue;
         const Product& product = requireForSale(change, productId);
         if (qty > product.stock + kQtyTolerance) throw StockRefusal(onlyLeft(product.stock, product.name));
     }
@@ -185,7 +194,7 @@ void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<S
     for (const SaleStockLine& line : lines) {
         if (isCustomItemId(line.productId)) continue;
         const Product& product = requireForSale(change, line.productId);
-        const bool backed = recipeBacked(line.productId, only(line));
+        const bool backed = recipeBacked(line);
         if (!backed && product.stock <= kQtyTolerance)
             throw StockRefusal(product.name + QStringLiteral(" is out of stock"));
         if (!backed && line.quantity > product.stock + kQtyTolerance)
@@ -234,7 +243,7 @@ std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryIm
                                              .referenceNo = billNo,
                                              .note = kSaleNote,
                                              .lotId = line.preferredLotId},
-                                            allowOversell || recipeBacked(line.productId, only(line))));
+                                            allowOversell || recipeBacked(line)));
             snaps[line.productId] = ConsumedLotSnap::of(posted.back().consumption.value_or(LotConsumption{}));
             for (const RecipeUse& use : simpleUses(*product, line)) {
                 if (!change.product(use.productId)) continue;

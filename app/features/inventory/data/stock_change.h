@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "features/inventory/data/stock_boxes.h"
@@ -76,9 +77,9 @@ private:
     // a map, so that what storedLotsFor handed out stays valid.
     mutable std::map<QString, std::vector<std::shared_ptr<StockLotModel>>> m_storedLots;
     mutable QHash<QString, QList<StockLot>> m_readLots;  // stored lots on hand, by product, as read
-    // Stored products as read: a sale checks and posts each line's product several times. A map,
+    // Stored products as read: a sale checks and posts each line's product several times. Nodes,
     // so that what findProduct handed out stays where it is while others are read.
-    mutable std::map<QString, Product> m_readProducts;
+    mutable std::unordered_map<QString, Product> m_readProducts;
 };
 
 // The stored lots of one product, read from the box, in key order.
