@@ -97,22 +97,21 @@ void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool e
 }
 
 void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) {
-    if (lines.isEmpty()) return;
-    if (SaleJournalText* journal = ownSale()) {
-        journal->noteSales(lines);
-        putSale(std::move(*journal));
-    } else {
-        appendLines("undoSales", lines);
-    }
+    note(&SaleJournalText::noteSales, "undoSales", lines);
 }
 
 void CheckoutJournal::noteRedos(const QList<SaleStockLine>& lines) {
+    note(&SaleJournalText::noteRedos, "redoPrevious", lines);
+}
+
+void CheckoutJournal::note(void (SaleJournalText::*add)(const QList<SaleStockLine>&), const char* key,
+                           const QList<SaleStockLine>& lines) {
     if (lines.isEmpty()) return;
     if (SaleJournalText* journal = ownSale()) {
-        journal->noteRedos(lines);
+        (journal->*add)(lines);
         putSale(std::move(*journal));
     } else {
-        appendLines("redoPrevious", lines);
+        appendLines(key, lines);
     }
 }
 

@@ -79,6 +79,10 @@ private:
     SaleJournalText* ownSale();
     void putSale(SaleJournalText journal);
     void putSale(const nlohmann::ordered_json& journal);
+    // Notes the lines through `add` into this journal's own text, or under `key` into one another
+    // writer left.
+    void note(void (SaleJournalText::*add)(const QList<SaleStockLine>&), const char* key,
+              const QList<SaleStockLine>& lines);
     void appendLines(const char* key, const QList<SaleStockLine>& lines);
     bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
     bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
