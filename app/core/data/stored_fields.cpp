@@ -1,6 +1,7 @@
 // Shared field reading and writing of the record adapters.
 #include "core/data/stored_fields.h"
 
+#include "core/utils/utf8_text.h"
 #include "stowbox/stowbox_error.h"
 
 namespace morvane {
@@ -152,7 +153,7 @@ bool StoredFields::boolean(std::uint8_t index, bool fallback) const {
 }
 
 Value storedText(const QString& text) {
-    return Value(text.toStdString());
+    return Value(utf8Of(text));
 }
 
 Value storedText(const std::optional<QString>& text) {

@@ -11,6 +11,7 @@
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
+#include "core/utils/utf8_text.h"
 #include "stowbox/binary/key.h"
 
 namespace morvane {
@@ -42,6 +43,18 @@ QString stampKey(const QString& entity, const QString& id) {
 
 QString deletionKey(const QString& entity, const QString& id) {
     return kDeletedPrefix + entity + u'_' + id;
+}
+
+// stampKey's text in UTF-8, put together from its parts: the separator keeps their UTF-8 apart,
+// and a sale stamps a few hundred records.
+stowbox::Key stampBoxKey(const QString& entity, const QString& id) {
+    static const std::string kPrefix = utf8Of(kStampPrefix);
+    const std::string entityText = utf8Of(entity);
+    const std::string idText = utf8Of(id);
+    std::string key;
+    key.reserve(kPrefix.size() + entityText.size() + 1 + idText.size());
+    key.append(kPrefix).append(entityText).append(1, '_').append(idText);
+    return stowbox::Key(std::move(key));
 }
 
 bool isSyncStateKey(const QString& key) {
@@ -76,7 +89,7 @@ void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
     const stowbox::Value now(nowMs());
     stowbox::Box<stowbox::Value>::Entries stamps;
     stamps.reserve(records.size());
-    for (const SyncRef& ref : records) stamps.emplace_back(stowbox::Key(stampKey(ref.entity, ref.id).toStdString()), now);
+    for (const SyncRef& ref : records) stamps.emplace_back(stampBoxKey(ref.entity, ref.id), now);
     if (stamps.empty()) return;
     m_settings.putAll(std::move(stamps));
     m_queue.enqueueAll(records);
@@ -90,8 +103,8 @@ stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector
     const stowbox::Value now(nowMs());
     stowbox::Box<stowbox::Value>::Entries settings;
     settings.reserve(touched.size() + 2 * deleted.size());
-    for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(deletionKey(ref.entity, ref.id).toStdString()), now);
-    for (const SyncRef& ref : queued) settings.emplace_back(stowbox::Key(stampKey(ref.entity, ref.id).toStdString()), now);
+    for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(utf8Of(deletionKey(ref.entity, ref.id))), now);
+    for (const SyncRef& ref : queued) settings.emplace_back(stampBoxKey(ref.entity, ref.id), now);
     return settings;
 }
 
@@ -99,7 +112,7 @@ void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QStr
     stowbox::Box<stowbox::Value>::Entries entries;
     entries.reserve(stamps.size());
     for (const auto& [id, atMs] : stamps)
-        entries.emplace_back(stowbox::Key(stampKey(entity, id).toStdString()), stowbox::Value(atMs));
+        entries.emplace_back(stampBoxKey(entity, id), stowbox::Value(atMs));
     if (!entries.empty()) m_settings.putAll(std::move(entries));
 }
 
@@ -331,7 +344,7 @@ void SyncMeta::clearAll() {
 }
 
 std::optional<stowbox::Value> SyncMeta::read(const QString& key) const {
-    return m_settings.get(stowbox::Key(key.toStdString()));
+    return m_settings.get(stowbox::Key(utf8Of(key)));
 }
 
 std::int64_t SyncMeta::integer(const QString& key, std::int64_t fallback) const {
@@ -343,11 +356,11 @@ QString SyncMeta::trimmedText(const QString& key) const {
 }
 
 void SyncMeta::put(const QString& key, stowbox::Value value) {
-    m_settings.put(stowbox::Key(key.toStdString()), std::move(value));
+    m_settings.put(stowbox::Key(utf8Of(key)), std::move(value));
 }
 
 void SyncMeta::remove(const QString& key) {
-    m_settings.deleteKey(stowbox::Key(key.toStdString()));
+    m_settings.deleteKey(stowbox::Key(utf8Of(key)));
 }
 
 }  // namespace morvane

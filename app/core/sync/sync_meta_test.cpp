@@ -117,6 +117,16 @@ TEST_F(SyncMetaTest, TouchingManyAtOnceStampsAndQueuesEachAsTouchingOneByOneDoes
     EXPECT_EQ(*retried->find(Value("created_at_ms")), Value(now() - 5'000));
 }
 
+TEST_F(SyncMetaTest, StampsWrittenForManyAreReadBackUnderIdsBeyondAscii) {
+    const QString tea = QStringLiteral("चाय-1");
+    const QString lot = QStringLiteral("lot-😀");
+    m_meta.touchAll({{"product", tea}});
+    m_meta.putStamps(QStringLiteral("stock_lot"), {{lot, 42}});
+
+    EXPECT_EQ(m_meta.updatedAt(QStringLiteral("product"), tea, 0), now());
+    EXPECT_EQ(m_meta.updatedAt(QStringLiteral("stock_lot"), lot, 0), 42);
+}
+
 TEST_F(SyncMetaTest, StampsAndMarkersReadTolerantly) {
     store({{"sync_updated_bill_text", Value("1700000000123")},
            {"sync_updated_bill_word", Value("yesterday")},

@@ -11,6 +11,7 @@
 #include "core/data/stored_fields.h"
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
+#include "core/utils/utf8_text.h"
 
 namespace morvane {
 namespace {
@@ -94,7 +95,13 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
     const QString id = recordId.trimmed();
     const QString type = entity.trimmed();
     if (id.isEmpty() || type.isEmpty()) return std::nullopt;
-    std::string key = coalesceKey(type, id).toStdString();
+    // The key is coalesceKey's text; the separator keeps the two parts' UTF-8 apart, so each is
+    // converted once and serves the key and its own field.
+    std::string typeText = utf8Of(type);
+    std::string idText = utf8Of(id);
+    std::string key;
+    key.reserve(typeText.size() + 1 + idText.size());
+    key.append(typeText).append(1, '|').append(idText);
     stowbox::Key boxKey(key);
 
     std::int64_t retryCount = 0;
@@ -107,18 +114,23 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
         }
     }
     // Built from moved fields in their stored order: every sale queues a record for each line.
+    // The names and fixed values are copied from values made once.
+    static const Value kIdName("id"), kTypeName("entity_type"), kEntityIdName("entity_id"),
+        kOperationName("operation"), kStatusName(kStatus), kRetryCountName(kRetryCount), kLastErrorName(kLastError),
+        kCreatedAtName(kCreatedAtMs), kUpdatedAtName(kUpdatedAtMs), kNextAttemptName(kNextAttemptMs),
+        kUpdate("update"), kPendingText(storedText(kPending)), kNoError("");
     std::vector<ValueMap::Entry> fields;
     fields.reserve(10);
-    fields.emplace_back(Value("id"), Value(std::move(key)));
-    fields.emplace_back(Value("entity_type"), storedText(type));
-    fields.emplace_back(Value("entity_id"), storedText(id));
-    fields.emplace_back(Value("operation"), Value("update"));
-    fields.emplace_back(Value(kStatus), storedText(kPending));
-    fields.emplace_back(Value(kRetryCount), Value(retryCount));
-    fields.emplace_back(Value(kLastError), Value(""));
-    fields.emplace_back(Value(kCreatedAtMs), Value(createdAtMs));
-    fields.emplace_back(Value(kUpdatedAtMs), Value(now));
-    fields.emplace_back(Value(kNextAttemptMs), Value(now));
+    fields.emplace_back(kIdName, Value(std::move(key)));
+    fields.emplace_back(kTypeName, Value(std::move(typeText)));
+    fields.emplace_back(kEntityIdName, Value(std::move(idText)));
+    fields.emplace_back(kOperationName, kUpdate);
+    fields.emplace_back(kStatusName, kPendingText);
+    fields.emplace_back(kRetryCountName, Value(retryCount));
+    fields.emplace_back(kLastErrorName, kNoError);
+    fields.emplace_back(kCreatedAtName, Value(createdAtMs));
+    fields.emplace_back(kUpdatedAtName, Value(now));
+    fields.emplace_back(kNextAttemptName, Value(now));
     return std::pair{std::move(boxKey), Value(ValueMap::fromDistinctEntries(std::move(fields)))};
 }
 

@@ -61,6 +61,15 @@ TEST_F(SyncQueueTest, EnqueueWritesACompletePendingRecordUnderTheTrimmedKey) {
     EXPECT_EQ(Value(record("bill|b-17")), Value(expected));
 }
 
+TEST_F(SyncQueueTest, AnIdBeyondAsciiIsKeyedByTheCoalesceKeyInUtf8) {
+    m_queue.enqueueAll({{QStringLiteral("product"), QStringLiteral(" चाय-1 ")}});
+
+    const std::string key = SyncQueue::coalesceKey(QStringLiteral("product"), QStringLiteral("चाय-1")).toStdString();
+    ASSERT_EQ(m_box.keys(), std::vector<stowbox::Key>{stowbox::Key(key)});
+    EXPECT_EQ(field(key, "id"), Value(key));
+    EXPECT_EQ(field(key, "entity_id"), Value(QStringLiteral("चाय-1").toStdString()));
+}
+
 TEST_F(SyncQueueTest, EnqueueOfABlankIdOrEntityWritesNothing) {
     m_queue.enqueue("   ", "bill");
     m_queue.enqueue("b1", " ");

@@ -2,19 +2,29 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "core/utils/utf8_text.h"
 
 namespace morvane {
 
 namespace {
 
-// As nlohmann escapes: the short forms it has, every other control character as \u00xx.
-void appendEscaped(std::string& out, const QByteArray& utf8) {
+// As nlohmann escapes: the short forms it has, every other control character as \u00xx. The
+// bytes between two escapes go over in one piece.
+void appendEscaped(std::string& out, std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : utf8) {
+    std::size_t pending = 0;  // the first byte not yet written
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8.data() + pending, i - pending);
+        pending = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -24,15 +34,12 @@ void appendEscaped(std::string& out, const QByteArray& utf8) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
         }
     }
+    out.append(utf8.data() + pending, utf8.size() - pending);
     out += '"';
 }
 
@@ -77,15 +84,23 @@ JsonTextWriter& JsonTextWriter::key(std::string_view name) {
 JsonTextWriter& JsonTextWriter::text(const QString& value) {
     beforeValue();
     // QString's UTF-8 is always well formed, so nothing is left for a replacement to mend.
-    appendEscaped(m_text, value.toUtf8());
+    appendEscaped(m_text, utf8Of(value));
     m_afterValue = true;
     return *this;
 }
 
 JsonTextWriter& JsonTextWriter::real(double value) {
     beforeValue();
-    // Its own number form, which is not always the shortest one std::to_chars gives.
-    m_text += nlohmann::ordered_json(value).dump();
+    // The dump's own number form, which is not always the shortest one std::to_chars gives, taken
+    // from the routine the dump calls: a document and a serializer for each number cost five
+    // times as much as the digits.
+    if (!std::isfinite(value)) {
+        m_text += "null";
+    } else {
+        std::array<char, 64> digits;  // the dump's own buffer size
+        char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+        m_text.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    }
     m_afterValue = true;
     return *this;
 }

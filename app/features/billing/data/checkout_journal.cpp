@@ -16,8 +16,10 @@
 #include "core/utils/clock.h"
 #include "core/utils/journal_fields.h"
 #include "core/utils/json_text.h"
+#include "core/utils/json_text_writer.h"
 #include "features/billing/data/checkout_stock_gaps.h"
 #include "features/billing/data/journal_stock_lines.h"
+#include "features/billing/data/sale_journal_text.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/domain/bill_notes.h"
@@ -89,52 +91,70 @@ bool CheckoutJournal::isWriting() { return g_checkoutWriting; }
 void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool edit,
                             const QList<SaleStockLine>& expected) {
     g_checkoutWriting = true;
-    putSale({{"billId", billId.toStdString()},
-               {"billNo", billNo.toStdString()},
-               {"edit", edit},
-               {"saved", false},
-               {"startedAtMs", m_clock.nowMs()},
-               {"expected", journalLinesJson(expected)},
-               {"undoSales", Json::array()},
-               {"redoPrevious", Json::array()}});
+    putSale(SaleJournalText(billId, billNo, edit, m_clock.nowMs(), expected));
     // On disk before the bill or any stock it guards can be.
     m_settings.flush();
 }
 
-void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) { appendLines("undoSales", lines); }
+void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) {
+    note(&SaleJournalText::noteSales, "undoSales", lines);
+}
 
-void CheckoutJournal::noteRedos(const QList<SaleStockLine>& lines) { appendLines("redoPrevious", lines); }
+void CheckoutJournal::noteRedos(const QList<SaleStockLine>& lines) {
+    note(&SaleJournalText::noteRedos, "redoPrevious", lines);
+}
+
+void CheckoutJournal::note(void (SaleJournalText::*add)(const QList<SaleStockLine>&), const char* key,
+                           const QList<SaleStockLine>& lines) {
+    if (lines.isEmpty()) return;
+    if (SaleJournalText* journal = ownSale()) {
+        (journal->*add)(lines);
+        putSale(std::move(*journal));
+    } else {
+        appendLines(key, lines);
+    }
+}
 
 void CheckoutJournal::markSaved() {
-    std::optional<Json> journal = storedSale();
+    if (SaleJournalText* journal = ownSale()) {
+        journal->markSaved();
+        putSale(std::move(*journal));
+        return;
+    }
+    std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
     if (!journal || !journal->is_object()) return;
     (*journal)["saved"] = true;
-    putSale(std::move(*journal));
+    putSale(*journal);
 }
 
 void CheckoutJournal::appendLines(const char* key, const QList<SaleStockLine>& lines) {
-    if (lines.isEmpty()) return;
-    std::optional<Json> journal = storedSale();
+    std::optional<Json> journal = readJsonText(settingText(m_settings.get(kSaleJournalKey)));
     if (!journal || !journal->is_object()) return;
     Json& noted = (*journal)[key];
     if (!noted.is_array()) noted = Json::array();
     for (Json& line : journalLinesJson(lines)) noted.push_back(std::move(line));
-    putSale(std::move(*journal));
+    putSale(*journal);
 }
 
-std::optional<Json> CheckoutJournal::storedSale() {
-    std::optional<WrittenSale> last = std::exchange(m_lastSale, std::nullopt);
+SaleJournalText* CheckoutJournal::ownSale() {
+    if (!m_lastSale) return nullptr;
     const stowbox::Value* stored = m_settings.impl()->get(kSaleJournalKey);
     const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
-    if (last && text && *text == last->text) return std::move(last->journal);
-    return readJsonText(settingText(m_settings.get(kSaleJournalKey)));
+    if (text && *text == m_lastSale->text) return &m_lastSale->journal;
+    m_lastSale.reset();
+    return nullptr;
 }
 
-void CheckoutJournal::putSale(Json journal) {
+void CheckoutJournal::putSale(SaleJournalText journal) {
     m_lastSale.reset();
-    std::string text = writeJsonUtf8(journal);
+    std::string text = journal.text();
     m_settings.put(kSaleJournalKey, stowbox::Value(text));
     m_lastSale = WrittenSale{std::move(text), std::move(journal)};
+}
+
+void CheckoutJournal::putSale(const Json& journal) {
+    m_lastSale.reset();
+    m_settings.put(kSaleJournalKey, stowbox::Value(writeJsonUtf8(journal)));
 }
 
 void CheckoutJournal::clear() {
@@ -274,9 +294,10 @@ void CheckoutJournal::catchUpStockFigures(InventoryRepository& inventory, const 
 }
 
 void CheckoutJournal::beginVoid(const QString& billId, const QString& billNo, const QList<SaleStockLine>& lines) {
-    const Json journal = {{"billId", billId.toStdString()}, {"billNo", billNo.toStdString()},
-                          {"lines", journalLinesJson(lines)}};
-    m_settings.put(kVoidJournalKey, storedText(writeJsonText(journal)));
+    JsonTextWriter out;
+    out.beginObject().key("billId").text(billId).key("billNo").text(billNo).key("lines").beginArray();
+    writeJournalLines(out, lines);
+    m_settings.put(kVoidJournalKey, stowbox::Value(out.endArray().endObject().take()));
     m_settings.flush();
 }
 

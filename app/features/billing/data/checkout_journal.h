@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "features/billing/data/sale_journal_text.h"
 #include "features/inventory/domain/sale_stock_line.h"
 #include "features/order/data/bill_writer.h"
 #include "features/product/data/product_model.h"
@@ -73,10 +74,15 @@ public:
     bool recoverVoid(InventoryRepository& inventory);
 
 private:
-    // The stored sale journal, read again only when it is not what this journal wrote last: a
-    // save notes into it several times.
-    std::optional<nlohmann::ordered_json> storedSale();
-    void putSale(nlohmann::ordered_json journal);
+    // The journal this one wrote last, while the store still holds it as written: a save notes
+    // into it several times, and only a journal someone else wrote is read and edited as a document.
+    SaleJournalText* ownSale();
+    void putSale(SaleJournalText journal);
+    void putSale(const nlohmann::ordered_json& journal);
+    // Notes the lines through `add` into this journal's own text, or under `key` into one another
+    // writer left.
+    void note(void (SaleJournalText::*add)(const QList<SaleStockLine>&), const char* key,
+              const QList<SaleStockLine>& lines);
     void appendLines(const char* key, const QList<SaleStockLine>& lines);
     bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
     bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
@@ -87,10 +93,10 @@ private:
     BillWriter m_bills;
     stowbox::Box<ProductModel> m_products;
     const Clock& m_clock;
-    // What putSale wrote last, as stored and as written.
+    // What putSale wrote last, as stored and in its parts.
     struct WrittenSale {
         std::string text;
-        nlohmann::ordered_json journal;
+        SaleJournalText journal;
     };
     std::optional<WrittenSale> m_lastSale;
 };

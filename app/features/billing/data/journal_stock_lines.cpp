@@ -3,25 +3,33 @@
 #include <nlohmann/json.hpp>
 
 #include "core/utils/journal_fields.h"
+#include "core/utils/json_text_writer.h"
 
 namespace morvane {
 
 using Json = nlohmann::ordered_json;
 
-Json journalLinesJson(const QList<SaleStockLine>& lines) {
-    Json array = Json::array();
+void writeJournalLines(JsonTextWriter& out, const QList<SaleStockLine>& lines) {
     for (const SaleStockLine& line : lines)
-        array.push_back({{"productId", line.productId.toStdString()},
-                         {"quantity", line.quantity},
-                         {"preferredLotId", line.preferredLotId.toStdString()},
-                         {"batchNo", line.batchNo.toStdString()},
-                         {"expiryMs", line.expiryMs},
-                         {"mfgMs", line.mfgMs},
-                         {"sellingPrice", line.sellingPrice},
-                         {"mrp", line.mrp},
-                         {"supplierName", line.supplierName.toStdString()},
-                         {"note", line.note.toStdString()}});
-    return array;
+        out.beginObject()
+            .key("productId").text(line.productId)
+            .key("quantity").real(line.quantity)
+            .key("preferredLotId").text(line.preferredLotId)
+            .key("batchNo").text(line.batchNo)
+            .key("expiryMs").integer(line.expiryMs)
+            .key("mfgMs").integer(line.mfgMs)
+            .key("sellingPrice").real(line.sellingPrice)
+            .key("mrp").real(line.mrp)
+            .key("supplierName").text(line.supplierName)
+            .key("note").text(line.note)
+            .endObject();
+}
+
+Json journalLinesJson(const QList<SaleStockLine>& lines) {
+    JsonTextWriter out;
+    out.beginArray();
+    writeJournalLines(out, lines);
+    return Json::parse(out.endArray().take());
 }
 
 QList<SaleStockLine> journalLines(const Json& array) {

@@ -9,6 +9,11 @@
 
 namespace morvane {
 
+class JsonTextWriter;
+
+// The lines as a run of objects, each in the form below, for a list the caller has opened.
+void writeJournalLines(JsonTextWriter& out, const QList<SaleStockLine>& lines);
+// The same lines as a document list, for a journal edited as a document.
 nlohmann::ordered_json journalLinesJson(const QList<SaleStockLine>& lines);
 
 // Leniently: entries that are not objects are skipped, missing fields take "" or 0, and lines

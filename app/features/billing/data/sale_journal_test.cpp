@@ -171,5 +171,16 @@ TEST_F(SaleJournalTest, EveryNoteIsOnDiskAsItReturns) {
     EXPECT_TRUE(text.contains(QLatin1String("\"productId\":\"salt\"")));
 }
 
+TEST_F(SaleJournalTest, AJournalAnotherWriterReplacedIsNotedIntoAsItStands) {
+    journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), false, threeLines);
+    shop.stock().boxes().settings.put(CheckoutJournal::kSaleKey,
+                                      stowbox::Value(R"({"billId":"b1","billNo":"INV-1","undoSales":[],"by":"other"})"));
+    journal().noteSales({threeLines[0]});
+    journal().markSaved();
+    const QString text = settingText(shop.stock().boxes().settings.get(stowbox::Key(CheckoutJournal::kSaleKey)));
+    EXPECT_TRUE(text.startsWith(QLatin1String(R"({"billId":"b1","billNo":"INV-1","undoSales":[{"productId":"tea")")));
+    EXPECT_TRUE(text.endsWith(QLatin1String(R"(],"by":"other","saved":true})")));
+}
+
 }  // namespace
 }  // namespace morvane

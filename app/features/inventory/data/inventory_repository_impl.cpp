@@ -1,5 +1,7 @@
 #include "features/inventory/data/inventory_repository_impl.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <memory>
 
@@ -22,24 +24,26 @@ const QString kSaleNote = QStringLiteral("POS sale");
 class QtyByProduct {
 public:
     void add(const QString& productId, double qty) {
-        const auto found = std::find_if(m_totals.begin(), m_totals.end(),
-                                        [&](const auto& total) { return total.first == productId; });
-        if (found == m_totals.end())
-            m_totals.emplace_back(productId, qty);
-        else
-            found->second += qty;
+        if (const auto place = m_places.constFind(productId); place != m_places.cend()) {
+            m_totals[*place].second += qty;
+            return;
+        }
+        m_places.insert(productId, m_totals.size());
+        m_totals.emplace_back(productId, qty);
     }
     double of(const QString& productId) const {
-        for (const auto& [id, qty] : m_totals)
-            if (id == productId) return qty;
-        return 0;
+        const auto place = m_places.constFind(productId);
+        return place == m_places.cend() ? 0 : m_totals[*place].second;
     }
     auto begin() const { return m_totals.begin(); }
     auto end() const { return m_totals.end(); }
 
 private:
     std::vector<std::pair<QString, double>> m_totals;
+    QHash<QString, std::size_t> m_places;  // index into m_totals: a sale sums every line's product
 };
+
+
 
 QString onlyLeft(double available, const QString& name) {
     return QStringLiteral("Only ") + shortestNumberText(available) + QStringLiteral(" left for ") + name;
@@ -50,10 +54,10 @@ QString onlyLeft(double available, const QString& unit, const QString& name) {
            name;
 }
 
-Product requireForSale(const StockChange& change, const QString& productId) {
-    std::optional<Product> product = change.product(productId);
+const Product& requireForSale(const StockChange& change, const QString& productId) {
+    const Product* product = change.findProduct(productId);
     if (!product) throw StockRefusal(QStringLiteral("Product not found for sale"));
-    return *std::move(product);
+    return *product;
 }
 
 }  // namespace
@@ -114,11 +118,21 @@ std::vector<RecipeUse> InventoryRepositoryImpl::simpleUses(const Product& produc
     return uses;
 }
 
-bool InventoryRepositoryImpl::recipeBacked(const QString& productId, const QList<SaleStockLine>& lines) const {
-    if (m_services.recipes.sellsFromRecipe(productId)) return true;
-    return std::any_of(lines.begin(), lines.end(), [&](const SaleStockLine& line) {
-        return line.productId == productId && m_services.recipes.hasSaleRecipe(productId, line.note);
-    });
+bool InventoryRepositoryImpl::recipeBacked(const QString& productId, const QSet<QString>& recipeLines) const {
+    return m_services.recipes.sellsFromRecipe(productId) || recipeLines.contains(productId);
+}
+
+bool InventoryRepositoryImpl::recipeBacked(const SaleStockLine& line) const {
+    return m_services.recipes.sellsFromRecipe(line.productId) ||
+           m_services.recipes.hasSaleRecipe(line.productId, line.note);
+}
+
+// Asked once per line, not once per product and line: a sale checks every product it sums.
+QSet<QString> InventoryRepositoryImpl::recipeLineProducts(const QList<SaleStockLine>& lines) const {
+    QSet<QString> products;
+    for (const SaleStockLine& line : lines)
+        if (m_services.recipes.hasSaleRecipe(line.productId, line.note)) products.insert(line.productId);
+    return products;
 }
 
 std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOversell,
@@ -138,9 +152,10 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
 
             QtyByProduct need;
             for (const SaleStockLine& line : lines) need.add(line.productId, line.quantity);
+            const QSet<QString> recipeLines = recipeLineProducts(lines);
             for (const auto& [productId, qty] : need) {
-                if (isCustomItemId(productId) || recipeBacked(productId, lines)) continue;
-                const Product product = requireForSale(change, productId);
+                if (isCustomItemId(productId) || recipeBacked(productId, recipeLines)) continue;
+                const Product& product = requireForSale(change, productId);
                 const double available = product.stock + credit.of(productId);
                 if (qty > available + kQtyTolerance) throw StockRefusal(onlyLeft(available, product.name));
             }
@@ -168,17 +183,18 @@ std::expected<void, Failure> InventoryRepositoryImpl::validateSale(bool allowOve
 void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const {
     QtyByProduct totals;
     for (const SaleStockLine& line : lines) totals.add(line.productId, line.quantity);
+    const QSet<QString> recipeLines = recipeLineProducts(lines);
     for (const auto& [productId, qty] : totals) {
-        if (isCustomItemId(productId) || recipeBacked(productId, lines)) continue;
-        const Product product = requireForSale(change, productId);
+        if (isCustomItemId(productId) || recipeBacked(productId, recipeLines)) continue;
+        const Product& product = requireForSale(change, productId);
         if (qty > product.stock + kQtyTolerance) throw StockRefusal(onlyLeft(product.stock, product.name));
     }
 
     QtyByProduct ingredients;
     for (const SaleStockLine& line : lines) {
         if (isCustomItemId(line.productId)) continue;
-        const Product product = requireForSale(change, line.productId);
-        const bool backed = recipeBacked(line.productId, {line});
+        const Product& product = requireForSale(change, line.productId);
+        const bool backed = recipeBacked(line);
         if (!backed && product.stock <= kQtyTolerance)
             throw StockRefusal(product.name + QStringLiteral(" is out of stock"));
         if (!backed && line.quantity > product.stock + kQtyTolerance)
@@ -227,7 +243,7 @@ std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryIm
                                              .referenceNo = billNo,
                                              .note = kSaleNote,
                                              .lotId = line.preferredLotId},
-                                            allowOversell || recipeBacked(line.productId, {line})));
+                                            allowOversell || recipeBacked(line)));
             snaps[line.productId] = ConsumedLotSnap::of(posted.back().consumption.value_or(LotConsumption{}));
             for (const RecipeUse& use : simpleUses(*product, line)) {
                 if (!change.product(use.productId)) continue;

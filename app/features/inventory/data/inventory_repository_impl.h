@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <QSet>
 #include <vector>
 
 #include "features/inventory/data/lots_by_product.h"
@@ -73,7 +74,11 @@ private:
     // Stock that a line's simple ingredient uses take: item products with ingredients of their own
     // and no sale recipe for the line.
     std::vector<RecipeUse> simpleUses(const Product& product, const SaleStockLine& line) const;
-    bool recipeBacked(const QString& productId, const QList<SaleStockLine>& lines) const;
+    // Whether the recipe subsystem posts the product's stock: it sells from a recipe, or one of
+    // the sale's lines has a sale recipe of its own (`recipeLines`, from recipeLineProducts).
+    bool recipeBacked(const QString& productId, const QSet<QString>& recipeLines) const;
+    bool recipeBacked(const SaleStockLine& line) const;
+    QSet<QString> recipeLineProducts(const QList<SaleStockLine>& lines) const;
     void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
     std::expected<StockMovement, Failure> postOne(const CreateStockMovementParams& params, bool allowOversell);

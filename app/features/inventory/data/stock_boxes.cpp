@@ -1,6 +1,7 @@
 #include "features/inventory/data/stock_boxes.h"
 
 #include "core/data/stowbox_database.h"
+#include "core/utils/utf8_text.h"
 
 namespace morvane {
 
@@ -10,7 +11,7 @@ StockBoxes StockBoxes::ofDatabase() {
 }
 
 stowbox::Key recordKey(const QString& id) {
-    return stowbox::Key(id.toStdString());
+    return stowbox::Key(utf8Of(id));
 }
 
 }  // namespace morvane

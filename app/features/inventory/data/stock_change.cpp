@@ -39,11 +39,16 @@ bool StockChange::isEmpty() const {
 }
 
 std::optional<Product> StockChange::product(const QString& id) const {
-    if (const auto staged = m_products.find(id); staged != m_products.end()) return staged->second;
-    if (const auto read = m_readProducts.constFind(id); read != m_readProducts.cend()) return *read;
+    const Product* found = findProduct(id);
+    return found ? std::optional<Product>(*found) : std::nullopt;
+}
+
+const Product* StockChange::findProduct(const QString& id) const {
+    if (const auto staged = m_products.find(id); staged != m_products.end()) return &staged->second;
+    if (const auto read = m_readProducts.find(id); read != m_readProducts.end()) return &read->second;
     if (const std::shared_ptr<ProductModel> stored = m_boxes.products.get(recordKey(id)))
-        return *m_readProducts.insert(id, stored->toEntity());
-    return std::nullopt;
+        return &m_readProducts.emplace(id, stored->toEntity()).first->second;
+    return nullptr;
 }
 
 void StockChange::putProduct(const Product& product) {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "features/inventory/data/stock_boxes.h"
@@ -38,6 +39,9 @@ public:
     bool isEmpty() const;
 
     std::optional<Product> product(const QString& id) const;
+    // The same without a copy: the change's own version, else the stored one as first read;
+    // nullptr when neither exists. Valid until the change next puts this product.
+    const Product* findProduct(const QString& id) const;
     void putProduct(const Product& product);
 
     // The product's lots holding more than kLotEmptyQty, in the box's key order for stored ones.
@@ -73,8 +77,9 @@ private:
     // a map, so that what storedLotsFor handed out stays valid.
     mutable std::map<QString, std::vector<std::shared_ptr<StockLotModel>>> m_storedLots;
     mutable QHash<QString, QList<StockLot>> m_readLots;  // stored lots on hand, by product, as read
-    // Stored products as read: a sale checks and posts each line's product several times.
-    mutable QHash<QString, Product> m_readProducts;
+    // Stored products as read: a sale checks and posts each line's product several times. Nodes,
+    // so that what findProduct handed out stays where it is while others are read.
+    mutable std::unordered_map<QString, Product> m_readProducts;
 };
 
 // The stored lots of one product, read from the box, in key order.

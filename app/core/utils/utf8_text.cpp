@@ -1,0 +1,23 @@
+#include "core/utils/utf8_text.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+
+namespace morvane {
+
+std::string utf8Of(QStringView text) {
+    const char16_t* units = text.utf16();
+    const std::size_t size = static_cast<std::size_t>(text.size());
+    // Units below 0x80 keep the top nine bits clear, so their union does too: one pass without a
+    // branch per unit tells whether the text is ASCII.
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < size; ++i) seen |= units[i];
+    if (seen >= 0x80) return text.toUtf8().toStdString();
+    // Not resize_and_overwrite: GCC 12's hands its callback the capacity instead of the size.
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(units[i]);
+    return bytes;
+}
+
+}  // namespace morvane

@@ -1,0 +1,41 @@
+#include "features/billing/data/sale_journal_text.h"
+
+#include "core/utils/json_text_writer.h"
+#include "features/billing/data/journal_stock_lines.h"
+
+namespace morvane {
+
+SaleJournalText::SaleJournalText(const QString& billId, const QString& billNo, bool edit, std::int64_t startedAtMs,
+                                 const QList<SaleStockLine>& expected) {
+    JsonTextWriter out;
+    out.beginObject().key("billId").text(billId).key("billNo").text(billNo).key("edit").boolean(edit);
+    m_head = out.take() + ",\"saved\":";
+    out.integer(startedAtMs);
+    m_middle = ",\"startedAtMs\":" + out.take() + ",\"expected\":[";
+    writeJournalLines(out, expected);
+    m_middle += out.take() + ']';
+}
+
+std::string SaleJournalText::text() const {
+    std::string text;
+    text.reserve(m_head.size() + m_middle.size() + m_undoSales.size() + m_redoPrevious.size() + 48);
+    text += m_head;
+    text += m_saved ? "true" : "false";
+    text += m_middle;
+    text += ",\"undoSales\":[";
+    text += m_undoSales;
+    text += "],\"redoPrevious\":[";
+    text += m_redoPrevious;
+    text += "]}";
+    return text;
+}
+
+void SaleJournalText::append(std::string& list, const QList<SaleStockLine>& lines) {
+    if (lines.isEmpty()) return;
+    JsonTextWriter out;
+    writeJournalLines(out, lines);
+    if (!list.empty()) list += ',';
+    list += out.take();
+}
+
+}  // namespace morvane
