@@ -86,18 +86,27 @@ void expectOneSaleOrNone(const QString& folder) {
     EXPECT_FALSE(next.stock().boxes().settings.containsKey(CheckoutJournal::kSaleKey));
 }
 
-TEST(BillingCrashTest, AKillAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
-    int kills = 0;
+// Cuts the sale of a freshly stocked shop at its first write, then at its second, and so on
+// until the sale runs to its end; `check` looks at each shop a cut left.
+template <class Check>
+void cutTheSaleAtEveryWrite(Check check) {
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         stockTheShop(folder.path());
         const ChildStop stop = cutSaleAt(folder.path(), n);
-        if (stop.paused) ++kills;
-        expectOneSaleOrNone(folder.path());
-        if (!stop.paused) break;
+        check(folder.path(), stop);
+        if (!stop.paused) return;
     }
+}
+
+TEST(BillingCrashTest, AKillAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
+    int kills = 0;
+    cutTheSaleAtEveryWrite([&](const QString& folder, const ChildStop& stop) {
+        if (stop.paused) ++kills;
+        expectOneSaleOrNone(folder);
+    });
     EXPECT_GT(kills, 5) << "the save was cut at every write it makes";
 }
 
@@ -126,22 +135,16 @@ void copyFolder(const QString& from, const QString& to) {
 
 TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
     int cuts = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        stockTheShop(folder.path());
-        const ChildStop stop = cutSaleAt(folder.path(), n);
-        if (!stop.paused) break;
-
+    cutTheSaleAtEveryWrite([&](const QString& folder, const ChildStop& stop) {
+        if (!stop.paused) return;
         std::vector<QString> unsynced;
         for (const auto& [name, length] : stop.synced)
-            if (QFileInfo(folder.path() + u'/' + name).size() > length) unsynced.push_back(name);
+            if (QFileInfo(folder + u'/' + name).size() > length) unsynced.push_back(name);
         for (const LostTails& lost : powerCutsOf(unsynced)) {
             SCOPED_TRACE(QStringList(lost.begin(), lost.end()).join(u' ').toStdString());
             QTemporaryDir after;
             ASSERT_TRUE(after.isValid());
-            copyFolder(folder.path(), after.path());
+            copyFolder(folder, after.path());
             for (const QString& name : lost) {
                 QFile file(after.path() + u'/' + name);
                 ASSERT_TRUE(file.resize(stop.synced.at(name)));
@@ -149,7 +152,7 @@ TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
             expectOneSaleOrNone(after.path());
             ++cuts;
         }
-    }
+    });
     EXPECT_GT(cuts, 10) << "the save was cut at every write it makes";
 }
 
