@@ -138,10 +138,10 @@ Touches touchesOf(const StockChange& change, const LotWrites& lots) {
     return touches;
 }
 
-// A step's records are made durable together; a box the step did not write has nothing unsynced,
-// so it neither starts nor waits for the disk.
+// A step's records and queue records are made durable together; a box the step did not write has
+// nothing unsynced, so it neither starts nor waits for the disk.
 void flushRecords(StockBoxes& boxes) {
-    stowbox::flushTogether(boxes.movements, boxes.products, boxes.lots, boxes.purchaseInvoices);
+    stowbox::flushTogether(boxes.movements, boxes.products, boxes.lots, boxes.purchaseInvoices, boxes.syncQueue);
 }
 
 }  // namespace
@@ -161,7 +161,7 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point) {
         m_boxes.settings.flush();
         write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
-        m_boxes.syncQueue.flush();
+        flushRecords(m_boxes);
         // The point of commit: the stamps and the journal's deletion in one append.
         m_boxes.settings.impl()->putAllAndDelete(std::move(stamps), {stowbox::Key(kKey)});
         if (point == PointOfCommit::flushed) m_boxes.settings.flush();
@@ -259,8 +259,6 @@ void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>:
     for (const auto& [id, staged] : change.invoices())
         invoices.emplace_back(staged.key, std::make_shared<PurchaseInvoiceModel>(staged.invoice));
     if (!invoices.empty()) m_boxes.purchaseInvoices.putAll(std::move(invoices));
-
-    flushRecords(m_boxes);
 }
 
 void StockJournal::undo(const ordered_json& record) {

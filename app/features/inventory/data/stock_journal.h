@@ -20,9 +20,10 @@ class SyncMeta;
 //   1. "undo": what every record of the change held before it (the products' stock, purchase price
 //      and supplier, each product's full list of lots, the invoices' dues), and the ids of the new
 //      movements. Written and flushed before the first record is touched.
-//   2. The records are written and their boxes flushed.
-//   3. The change's sync queue records are written and the queue flushed.
-//   4. The point of commit: the change's sync stamps and the journal's deletion, in one append of
+//   2. The records and the change's sync queue records are written, and their boxes flushed
+//      together. A queue record only marks its record for the next push, which is built from the
+//      stamps of step 3, so it may reach the disk before its record or after.
+//   3. The point of commit: the change's sync stamps and the journal's deletion, in one append of
 //      the box "settings", flushed (or left for the caller to flush; until then a power cut may
 //      take it back, and the change replays as one that never committed). A torn append is cut
 //      back to whole frames, so the deletion is never on disk without every stamp before it.
@@ -57,7 +58,8 @@ public:
 private:
     // The "undo" record's text.
     std::string undoRecord(const StockChange& change) const;
-    // The change's records, with the lots it puts and the ids of those it deletes.
+    // Writes the change's records, with the lots it puts and the ids of those it deletes; the
+    // commit flushes them with their queue records.
     void write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots, const std::vector<QString>& goneLots);
     void undo(const nlohmann::ordered_json& record);
     void stamp(const nlohmann::ordered_json& touches);
