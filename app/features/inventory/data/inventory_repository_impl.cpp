@@ -43,8 +43,6 @@ private:
     QHash<QString, std::size_t> m_places;  // index into m_totals: a sale sums every line's product
 };
 
-
-
 QString onlyLeft(double available, const QString& name) {
     return QStringLiteral("Only ") + shortestNumberText(available) + QStringLiteral(" left for ") + name;
 }
