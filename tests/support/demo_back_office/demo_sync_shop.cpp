@@ -168,10 +168,10 @@ double DemoSyncShop::stockOf(const QString& productId, const StockView* view) co
 Json DemoSyncShop::outgoing(const Kind& kind, const QString& id, const Json& record, const StockView* view,
                             double stockAdjustment) const {
     if (record.value("deleted", false))
-        return {{"id", id.toStdString()}, {"is_deleted", true}, {"updated_at_ms", record.value("t", 0)}};
+        return {{"id", id.toStdString()}, {"is_deleted", true}, {"updated_at_ms", record.value("t", std::int64_t{0})}};
     Json payload = record["payload"];
     payload["id"] = id.toStdString();
-    payload["updated_at_ms"] = record.value("t", 0);
+    payload["updated_at_ms"] = record.value("t", std::int64_t{0});
     payload["version"] = record.value("v", 0);
     if (std::string(kind.entity) == "product") {
         payload["stock"] = stockOf(id, view) - stockAdjustment;
@@ -343,7 +343,7 @@ Json DemoSyncShop::peers(const QString& device) const {
         if (it.key() != device.toStdString())
             out.push_back({{"device_id", it.key()},
                            {"device_name", it.value().value("name", "")},
-                           {"last_sync_ms", it.value().value("last_sync_ms", 0)}});
+                           {"last_sync_ms", it.value().value("last_sync_ms", std::int64_t{0})}});
     return out;
 }
 

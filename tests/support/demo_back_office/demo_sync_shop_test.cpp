@@ -105,6 +105,22 @@ TEST(DemoSyncShop, PullsGiveEachChangedRecordOnceAsItStandsAfterTheCursor) {
     EXPECT_EQ(nothing["next_cursor"], later["next_cursor"]);
 }
 
+// Today's clock in milliseconds does not fit 32 bits; half the time its low 32 bits read as a
+// negative number, which a counter takes for a stamp older than anything it holds.
+TEST(DemoSyncShop, StampsAndSyncTimesOfTodayComeBackWhole) {
+    constexpr std::int64_t kToday = 1'797'448'181'760;  // 2026-12-16
+    DemoSyncShop shop;
+    shop.push({{"push_id", "1"}, {"products", {product("p1", 10, kToday)}}, {"bills", {{{"id", "b1"}, {"is_deleted", true}, {"updated_at_ms", kToday}}}}},
+              "a", kToday);
+    shop.pull({}, "a", kToday);
+    const Json snapshot = shop.pull({}, "b", kToday + 1);
+    EXPECT_EQ(snapshot["products"][0]["updated_at_ms"], kToday);
+    EXPECT_EQ(snapshot["bills"][0]["updated_at_ms"], kToday);
+    EXPECT_EQ(snapshot["peer_devices"][0]["last_sync_ms"], kToday);
+    const Json events = shop.pull({.sinceMs = 1, .cursor = 0}, "b", kToday + 2);
+    EXPECT_EQ(events["events"][0]["payload"]["updated_at_ms"], kToday);
+}
+
 TEST(DemoSyncShop, AFastSnapshotLeavesTheOlderHistoryForItsPages) {
     DemoSyncShop shop;
     Json bills = Json::array();
