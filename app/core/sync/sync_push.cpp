@@ -81,6 +81,7 @@ QString SyncPush::pushIdFor(std::int64_t since) {
 QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     SyncMeta& meta = m_stores.meta;
     Sent sent;
+    const SyncQueue::PushCutHold hold(m_stores.queue);
     sent.cut = meta.nowMs();
     sent.since = force ? 0 : meta.lastPushMs();
     const std::int64_t since = sent.since;

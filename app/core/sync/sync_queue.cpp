@@ -104,21 +104,31 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
     key.append(typeText).append(1, '|').append(idText);
     stowbox::Key boxKey(key);
 
-    std::int64_t retryCount = 0;
-    std::int64_t createdAtMs = now;
-    // Read in place: a copy of the old record would cost as much as writing the new one.
-    if (const Value* old = m_box.impl()->get(boxKey)) {
-        if (const ValueMap* record = old->tryAs<ValueMap>()) {
-            retryCount = number(*record, kRetryCount);
-            createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
-        }
-    }
-    // Built from moved fields in their stored order: every sale queues a record for each line.
     // The names and fixed values are copied from values made once.
     static const Value kIdName("id"), kTypeName("entity_type"), kEntityIdName("entity_id"),
         kOperationName("operation"), kStatusName(kStatus), kRetryCountName(kRetryCount), kLastErrorName(kLastError),
         kCreatedAtName(kCreatedAtMs), kUpdatedAtName(kUpdatedAtMs), kNextAttemptName(kNextAttemptMs),
         kUpdate("update"), kPendingText(storedText(kPending)), kNoError("");
+    const auto holds = [](const ValueMap& record, const Value& name, const Value& wanted) {
+        const Value* value = record.find(name);
+        return value && *value == wanted;
+    };
+
+    std::int64_t retryCount = 0;
+    std::int64_t createdAtMs = now;
+    // Read in place: a copy of the old record would cost as much as writing the new one.
+    if (const Value* old = m_box.impl()->get(boxKey)) {
+        if (const ValueMap* record = old->tryAs<ValueMap>()) {
+            // Pending as this write would leave it: only its times would change, and a pending
+            // record is due already.
+            if (m_pushCutsHeld == 0 && holds(*record, kStatusName, kPendingText) &&
+                holds(*record, kOperationName, kUpdate) && holds(*record, kLastErrorName, kNoError))
+                return std::nullopt;
+            retryCount = number(*record, kRetryCount);
+            createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
+        }
+    }
+    // Built from moved fields in their stored order: every sale queues a record for each line.
     std::vector<ValueMap::Entry> fields;
     fields.reserve(10);
     fields.emplace_back(kIdName, Value(std::move(key)));

@@ -43,6 +43,9 @@ public:
 
     // Writes the record as pending and due now. The retry count and first creation time of an
     // earlier record under the key are kept: the count only grows while the record lives.
+    // A record pending already is left as it is, unless a push holds its cut (PushCutHold): it is
+    // due already, and the next push to take its cut sends the record's newest change with it, so
+    // a sale need not rewrite the queue record of every product it touched since the last push.
     // A blank id or entity writes nothing.
     void enqueue(const QString& recordId, const QString& entity);
     // The same for many records in one write, for a change that touches many at once.
@@ -71,11 +74,25 @@ public:
 
     void clear();
 
+    // Held by a push from the moment it takes its cut until it ends. In between, the push may
+    // mark a pending record syncing and then synced by the time it last changed, so a later
+    // change must write the record again with its own time, or it would pass for sent.
+    class PushCutHold final {
+    public:
+        explicit PushCutHold(SyncQueue& queue) : m_queue(queue) { ++m_queue.m_pushCutsHeld; }
+        ~PushCutHold() { --m_queue.m_pushCutsHeld; }
+        PushCutHold(const PushCutHold&) = delete;
+        PushCutHold& operator=(const PushCutHold&) = delete;
+
+    private:
+        SyncQueue& m_queue;
+    };
+
 private:
     enum class Step { keep, write, remove };
 
     // The pending record of `entity` and `recordId`, keeping what an earlier one under its key
-    // carried; none for a blank id or entity.
+    // carried; none for a blank id or entity, or where the record stands pending already.
     std::optional<std::pair<stowbox::Key, stowbox::Value>> pendingRecord(const QString& recordId,
                                                                         const QString& entity,
                                                                         std::int64_t now) const;
@@ -86,6 +103,7 @@ private:
 
     stowbox::Box<stowbox::Value> m_box;
     const Clock& m_clock;
+    int m_pushCutsHeld = 0;
 };
 
 }  // namespace morvane

@@ -197,6 +197,39 @@ TEST_F(SyncQueueTest, ARecordAPushTookUpIsSyncedAfterTheRunHoweverLongThePushToo
     EXPECT_EQ(field("product|p2", "status"), Value("pending"));
 }
 
+// A record already pending is left as it is until a push takes its cut; a change after the cut
+// writes it again, so that the push does not mark it synced by its first change.
+TEST_F(SyncQueueTest, AChangeOfAPendingRecordAfterAPushsCutStaysOpenForTheNextPush) {
+    const std::int64_t firstChange = now();
+    m_queue.enqueue(QStringLiteral("p1"), QStringLiteral("product"));
+    m_clock.advance(100);
+    m_queue.enqueue(QStringLiteral("p1"), QStringLiteral("product"));  // pending already
+    EXPECT_EQ(field("product|p1", "updated_at_ms"), Value(firstChange));
+
+    std::int64_t cut = 0;
+    {
+        const SyncQueue::PushCutHold hold(m_queue);
+        cut = now();
+        m_clock.advance(250);  // a sale while the push builds its body
+        m_queue.enqueue(QStringLiteral("p1"), QStringLiteral("product"));
+        m_queue.markOpenSyncing();
+    }
+    m_queue.markOpenSynced(cut);
+    EXPECT_EQ(field("product|p1", "status"), Value("syncing"));  // open: changed after the cut
+    EXPECT_EQ(m_queue.unsyncedCount(), 1u);
+
+    // The next push takes it, whatever changed in between without a push out.
+    m_clock.advance(100);
+    m_queue.enqueue(QStringLiteral("p1"), QStringLiteral("product"));
+    {
+        const SyncQueue::PushCutHold hold(m_queue);
+        cut = now();
+        m_queue.markOpenSyncing();
+    }
+    m_queue.markOpenSynced(cut);
+    EXPECT_EQ(m_queue.unsyncedCount(), 0u);
+}
+
 TEST_F(SyncQueueTest, MarkOpenSyncedWithCutZeroMarksEveryOpenRecord) {
     store("a|later", "syncing", 0, now() + 50'000);
     store("b|pending", "pending", 0, now());
