@@ -45,6 +45,10 @@ std::optional<Product> StockChange::product(const QString& id) const {
 
 const Product* StockChange::findProduct(const QString& id) const {
     if (const auto staged = m_products.find(id); staged != m_products.end()) return &staged->second;
+    return storedProduct(id);
+}
+
+const Product* StockChange::storedProduct(const QString& id) const {
     if (const auto read = m_readProducts.find(id); read != m_readProducts.end()) return &read->second;
     if (const std::shared_ptr<ProductModel> stored = m_boxes.products.get(recordKey(id)))
         return &m_readProducts.emplace(id, stored->toEntity()).first->second;

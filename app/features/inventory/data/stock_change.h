@@ -42,6 +42,9 @@ public:
     // The same without a copy: the change's own version, else the stored one as first read;
     // nullptr when neither exists. Valid until the change next puts this product.
     const Product* findProduct(const QString& id) const;
+    // The product as the box held it when the change first read it, read now if it was not;
+    // nullptr when the box holds none. What an undo of the change puts back.
+    const Product* storedProduct(const QString& id) const;
     void putProduct(const Product& product);
 
     // The product's lots holding more than kLotEmptyQty, in the box's key order for stored ones.

@@ -202,7 +202,7 @@ std::string StockJournal::undoRecord(const StockChange& change) const {
 
     out.key("products").beginArray();
     for (const auto& [id, staged] : change.products()) {
-        const std::shared_ptr<ProductModel> before = m_boxes.products.get(recordKey(id));
+        const Product* before = change.storedProduct(id);
         if (!before) continue;
         out.beginObject()
             .key("id").text(id)
