@@ -15,6 +15,12 @@ QDate localDate(const QDateTime& time) {
     return time.toLocalTime().date();
 }
 
+// Expired from the day after the expiry date. A sale weighs every lot of a product against the
+// same day, and each local date costs a conversion through the system's time zone.
+bool expiredBefore(const StockLot& lot, QDate today) {
+    return lot.expiry.has_value() && localDate(*lot.expiry) < today;
+}
+
 // The lots still holding stock, keyed by id in input order; a repeated id replaces the earlier
 // lot in its place, as it would in a map.
 class WorkingSet {
@@ -73,7 +79,7 @@ bool StockLot::isOpen() const {
 }
 
 bool StockLot::isExpired(const QDateTime& now) const {
-    return expiry.has_value() && localDate(*expiry) < localDate(now);
+    return expiredBefore(*this, localDate(now));
 }
 
 bool StockLot::isNearExpiry(const QDateTime& now) const {
@@ -136,12 +142,13 @@ LotConsumption StockLot::consumeFefoDetailed(const QList<StockLot>& lots, LotCon
 
     if (!preferredLotId.isEmpty()) takeFrom(preferredLotId);
 
+    const QDate today = localDate(now);
     switch (mode) {
         case LotConsumeMode::fefoSale:
-            takeInOrder(working.sortedWhere([&](const StockLot& lot) { return !lot.isExpired(now); }));
+            takeInOrder(working.sortedWhere([&](const StockLot& lot) { return !expiredBefore(lot, today); }));
             break;
         case LotConsumeMode::expiredFirst:
-            takeInOrder(working.sortedWhere([&](const StockLot& lot) { return lot.isExpired(now); }));
+            takeInOrder(working.sortedWhere([&](const StockLot& lot) { return expiredBefore(lot, today); }));
             takeInOrder(working.sortedWhere([](const StockLot&) { return true; }));
             break;
     }
