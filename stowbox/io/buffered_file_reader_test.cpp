@@ -11,7 +11,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class BufferedFileIoTest : public ::testing::Test {
+class BufferedFileReaderTest : public ::testing::Test {
 protected:
     std::unique_ptr<File> fileHolding(const Bytes& bytes) {
         TempFolder::writeBytes(m_folder.file("data"), bytes);
@@ -23,7 +23,7 @@ protected:
 };
 
 // Requests straddle the buffer's end, so the unread rest must move to the front intact.
-TEST_F(BufferedFileIoTest, ReaderHandsOutTheFileInOrderAcrossRefills) {
+TEST_F(BufferedFileReaderTest, ReaderHandsOutTheFileInOrderAcrossRefills) {
     const Bytes data = TempFolder::patternBytes(200'000);
     auto file = fileHolding(data);
     BufferedFileReader reader(*file);
@@ -41,7 +41,7 @@ TEST_F(BufferedFileIoTest, ReaderHandsOutTheFileInOrderAcrossRefills) {
     EXPECT_EQ(reader.bufferSize(), BufferedFileReader::kBufferSize);
 }
 
-TEST_F(BufferedFileIoTest, ReaderGrowsToExactlyARequestLargerThanItsBuffer) {
+TEST_F(BufferedFileReaderTest, ReaderGrowsToExactlyARequestLargerThanItsBuffer) {
     const Bytes data = TempFolder::patternBytes(80'000);
     auto file = fileHolding(data);
     BufferedFileReader reader(*file);
@@ -53,7 +53,7 @@ TEST_F(BufferedFileIoTest, ReaderGrowsToExactlyARequestLargerThanItsBuffer) {
     EXPECT_EQ(reader.offset(), 5u);
 }
 
-TEST_F(BufferedFileIoTest, ReaderReportsFewerBytesOnlyWhereTheFileEnds) {
+TEST_F(BufferedFileReaderTest, ReaderReportsFewerBytesOnlyWhereTheFileEnds) {
     auto file = fileHolding(TempFolder::patternBytes(10));
     BufferedFileReader reader(*file);
     EXPECT_EQ(reader.loadBytes(4), 10u);
