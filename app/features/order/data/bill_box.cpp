@@ -25,11 +25,21 @@ namespace {
 constexpr std::int64_t kDayMs = 86'400'000;
 const Key kIdsKey("ids");
 
+// A day's entries lie in chunks under the keys day × kChunksPerDay + n, n counting up from 0 as
+// the day fills, each chunk holding kChunkEntries entries and the day's last one all beyond. So
+// a bill adds itself to one short chunk instead of writing its whole day's list again.
+constexpr std::uint32_t kChunksPerDay = 1024;
+constexpr std::size_t kChunkEntries = 32;
+constexpr std::uint32_t kLastDay = std::numeric_limits<std::uint32_t>::max() / kChunksPerDay - 1;
+
 std::uint32_t dayOf(std::int64_t ms) {
     if (ms < 0) return 0;
-    return std::uint32_t(std::min<std::int64_t>(ms / kDayMs, std::numeric_limits<std::uint32_t>::max()));
+    return std::uint32_t(std::min<std::int64_t>(ms / kDayMs, kLastDay));
 }
 
+std::uint32_t firstChunkOf(std::uint32_t day) {
+    return day * kChunksPerDay;
+}
 std::string idOf(const Key& key) {
     return key.isText() ? key.asText() : key.toString();
 }
@@ -82,8 +92,8 @@ struct IdPrint {
     friend bool operator==(const IdPrint&, const IdPrint&) = default;
 };
 
-// One day's bills: ids with their times, side by side. An id may stand twice for a moment while
-// its bill moves to another time.
+// One chunk of a day's bills: ids with their times, side by side. An id may stand twice in a day
+// for a moment while its bill moves to another time.
 struct DayEntries {
     stowbox::TextList ids;
     stowbox::IntList times;
@@ -101,11 +111,6 @@ struct DayEntries {
     }
     Value toValue() const { return stowbox::ValueList{Value(ids), Value(times)}; }
 
-    bool holds(const std::string& id, std::int64_t ms) const {
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            if (times[i] == ms && ids[i] == id) return true;
-        return false;
-    }
     void add(const std::string& id, std::int64_t ms) {
         ids.push_back(id);
         times.push_back(ms);
@@ -129,30 +134,43 @@ struct DayEntries {
     }
 };
 
-// The days and the id print one change of the index touches, read once and written together,
+// The chunks and the id print one change of the index touches, read once and written together,
 // the print last in the same append: a print on disk never counts an entry that is not.
 class IndexEdit final {
 public:
     explicit IndexEdit(LazyBox<Value> index)
         : m_index(std::move(index)), m_stored(IdPrint::stored(m_index)), m_print(m_stored) {}
 
-    DayEntries& day(std::uint32_t number) {
-        auto found = m_days.find(number);
-        if (found == m_days.end()) found = m_days.emplace(number, DayEntries::of(m_index.get(Key(number)))).first;
+    DayEntries& chunk(std::uint32_t key) {
+        auto found = m_chunks.find(key);
+        if (found == m_chunks.end()) found = m_chunks.emplace(key, DayEntries::of(m_index.get(Key(key)))).first;
         return found->second;
     }
-    void changed(std::uint32_t number) { m_changed.insert(number); }
+    void changed(std::uint32_t key) { m_changed.insert(key); }
     IdPrint& print() { return m_print; }
+
+    void add(std::uint32_t day, const std::string& id, std::int64_t ms) {
+        const std::uint32_t key = openChunk(day);
+        chunk(key).add(id, ms);
+        changed(key);
+    }
+    // Keeps in the day's chunks the entries `keep(id, ms)` accepts.
+    template <class Keep>
+    void keepOnly(std::uint32_t day, Keep keep) {
+        const std::uint32_t first = firstChunkOf(day);
+        const std::uint32_t last = lastChunk(day).value_or(first);
+        for (std::uint32_t key = first; key <= last; ++key) {
+            if (!m_chunks.contains(key) && !m_index.containsKey(Key(key))) continue;
+            if (chunk(key).keepOnly(keep)) changed(key);
+        }
+    }
 
     // Writes nothing when nothing changed.
     void write() {
         if (m_changed.empty() && m_print == m_stored) return;
         stowbox::BoxBase<Value, stowbox::LazyBoxImpl>::Entries entries;
         entries.reserve(m_changed.size() + 1);
-        for (const std::uint32_t number : m_changed) {
-            Key day(number);
-            entries.emplace_back(std::move(day), m_days.at(number).toValue());
-        }
+        for (const std::uint32_t key : m_changed) entries.emplace_back(Key(key), m_chunks.at(key).toValue());
         entries.emplace_back(kIdsKey, m_print.toValue());
         m_index.putAll(std::move(entries));
         m_changed.clear();
@@ -160,11 +178,36 @@ public:
     }
 
 private:
+    // The day's chunk that takes its next entry: its last, or a new one after it once that is full.
+    std::uint32_t openChunk(std::uint32_t day) {
+        const std::uint32_t first = firstChunkOf(day);
+        std::uint32_t key = lastChunk(day).value_or(first);
+        if (chunk(key).ids.size() >= kChunkEntries && key + 1 < first + kChunksPerDay) ++key;
+        m_last[day] = key;
+        return key;
+    }
+    // The day's last chunk in the box or in this edit; none when the day has none. Chunks are
+    // added only after the last and never removed, so the box's are found by halving.
+    std::optional<std::uint32_t> lastChunk(std::uint32_t day) {
+        if (const auto found = m_last.find(day); found != m_last.end()) return found->second;
+        const std::uint32_t first = firstChunkOf(day);
+        std::int64_t held = -1;  // the last n known to stand
+        std::int64_t absent = kChunksPerDay;  // the first n known not to
+        while (absent - held > 1) {
+            const std::int64_t n = (held + absent) / 2;
+            (m_index.containsKey(Key(first + std::uint32_t(n))) ? held : absent) = n;
+        }
+        if (held < 0) return std::nullopt;
+        m_last[day] = first + std::uint32_t(held);
+        return m_last[day];
+    }
+
     LazyBox<Value> m_index;
     IdPrint m_stored;  // as the index holds it
     IdPrint m_print;
-    std::map<std::uint32_t, DayEntries> m_days;
+    std::map<std::uint32_t, DayEntries> m_chunks;
     std::set<std::uint32_t> m_changed;
+    std::map<std::uint32_t, std::uint32_t> m_last;  // day → its last chunk, once looked up
 };
 
 struct Entry {
@@ -203,6 +246,8 @@ BillBox BillBox::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbo
         engine.deleteBoxFromDisk(kIndexName);
         byDay.emplace(engine.openLazyBox<Value>(kIndexName, cipher));
     }
+    // The index of whole days that came before the chunks holds nothing the bills do not.
+    engine.deleteBoxFromDisk(kDayListsName);
     BillBox box(std::move(bills), std::move(*byDay));
     box.reconcile();
     return box;
@@ -233,19 +278,21 @@ void BillBox::putAll(Entries entries) {
     IndexEdit edit(m_byDay);
     std::vector<Entry> stale;  // the places of moved bills, left once they are written
     std::unordered_set<std::string> counted;
+    std::set<std::pair<std::string, std::int64_t>> added;
     for (const auto& [key, bill] : entries) {
         if (!bill) continue;
         const std::string id = idOf(key);
         const std::int64_t ms = bill->createdAtMs;
-        DayEntries& day = edit.day(dayOf(ms));
-        if (day.holds(id, ms)) continue;
+        if (!added.emplace(id, ms).second) continue;
         if (m_bills.containsKey(key)) {
-            if (const std::shared_ptr<BillModel> old = m_bills.get(key)) stale.push_back({id, old->createdAtMs});
+            const std::shared_ptr<BillModel> old = m_bills.get(key);
+            // Where the bill stood, its entry stands.
+            if (old && old->createdAtMs == ms) continue;
+            if (old) stale.push_back({id, old->createdAtMs});
         } else if (counted.insert(id).second) {
             edit.print().add(id);
         }
-        day.add(id, ms);
-        edit.changed(dayOf(ms));
+        edit.add(dayOf(ms), id, ms);
     }
     if (!stale.empty()) {
         edit.write();
@@ -253,12 +300,10 @@ void BillBox::putAll(Entries entries) {
     }
     m_bills.putAll(std::move(entries));
     writeIndexAfterBills([&] {
-        for (const Entry& entry : stale) {
-            const bool dropped = edit.day(dayOf(entry.ms)).keepOnly([&](const std::string& id, std::int64_t ms) {
+        for (const Entry& entry : stale)
+            edit.keepOnly(dayOf(entry.ms), [&](const std::string& id, std::int64_t ms) {
                 return !(id == entry.id && ms == entry.ms);
             });
-            if (dropped) edit.changed(dayOf(entry.ms));
-        }
         edit.write();
     });
 }
@@ -279,10 +324,8 @@ void BillBox::deleteAll(const std::vector<Key>& keys) {
     if (present.empty()) return;
     m_bills.deleteAll(present);
     writeIndexAfterBills([&] {
-        for (const Entry& entry : gone) {
-            edit.day(dayOf(entry.ms)).keepOnly([&](const std::string& id, std::int64_t) { return id != entry.id; });
-            edit.changed(dayOf(entry.ms));
-        }
+        for (const Entry& entry : gone)
+            edit.keepOnly(dayOf(entry.ms), [&](const std::string& id, std::int64_t) { return id != entry.id; });
         edit.write();
     });
 }
@@ -306,18 +349,19 @@ std::vector<std::shared_ptr<BillModel>> BillBox::between(std::int64_t fromMs, st
     // A write whose index entry failed shows in the count, without a look at every key.
     if (IdPrint::stored(m_byDay).count != std::int64_t(m_bills.length())) reconcile();
 
-    const std::uint32_t first = dayOf(fromMs);
-    const std::uint32_t last = dayOf(toMs);
+    const std::uint32_t first = firstChunkOf(dayOf(fromMs));
+    const std::uint32_t last = firstChunkOf(dayOf(toMs)) + (kChunksPerDay - 1);
     std::vector<Entry> entries;
     std::unordered_set<std::string> seen;
-    for (const Key& key : m_byDay.keys()) {
+    for (const stowbox::Frame* frame : m_byDay.impl()->keystore().frames()) {
+        const Key& key = frame->key;
         if (!key.isInt()) break;  // integer keys come first
         if (key.asInt() < first) continue;
         if (key.asInt() > last) break;
-        const DayEntries day = DayEntries::of(m_byDay.get(key));
-        for (std::size_t i = 0; i < day.ids.size(); ++i)
-            if (day.times[i] >= fromMs && day.times[i] <= toMs && seen.insert(day.ids[i]).second)
-                entries.push_back({day.ids[i], day.times[i]});
+        const DayEntries chunk = DayEntries::of(m_byDay.get(key));
+        for (std::size_t i = 0; i < chunk.ids.size(); ++i)
+            if (chunk.times[i] >= fromMs && chunk.times[i] <= toMs && seen.insert(chunk.ids[i]).second)
+                entries.push_back({chunk.ids[i], chunk.times[i]});
     }
     for (const Entry& entry : entries) {
         std::shared_ptr<BillModel> bill = m_bills.get(Key(entry.id));
@@ -337,10 +381,10 @@ bool BillBox::reconcile() {
     std::unordered_set<std::string> indexed;
     for (const Key& key : m_byDay.keys()) {
         if (!key.isInt()) break;
-        DayEntries& day = edit.day(key.asInt());
-        const bool dropped = day.keepOnly([&](const std::string& id, std::int64_t) { return m_bills.containsKey(Key(id)); });
+        DayEntries& chunk = edit.chunk(key.asInt());
+        const bool dropped = chunk.keepOnly([&](const std::string& id, std::int64_t) { return m_bills.containsKey(Key(id)); });
         if (dropped) edit.changed(key.asInt());
-        indexed.insert(day.ids.begin(), day.ids.end());
+        indexed.insert(chunk.ids.begin(), chunk.ids.end());
     }
     std::vector<Key> unreadable;
     std::size_t added = 0;
@@ -352,8 +396,7 @@ bool BillBox::reconcile() {
             unreadable.push_back(key);
             continue;
         }
-        edit.day(dayOf(bill->createdAtMs)).add(id, bill->createdAtMs);
-        edit.changed(dayOf(bill->createdAtMs));
+        edit.add(dayOf(bill->createdAtMs), id, bill->createdAtMs);
         ++added;
     }
     if (!unreadable.empty()) {

@@ -1,5 +1,5 @@
 // The program's bills: the box "bills", opened lazily so a start reads no bill, and beside it the
-// kept index "bills_by_day" that tells which bills a stretch of time holds without reading the
+// kept index "bills_by_day_v2" that tells which bills a stretch of time holds without reading the
 // others. Every write of bills goes through here, so the index follows each one.
 #pragma once
 
@@ -20,9 +20,9 @@ class StowboxImpl;
 
 namespace morvane {
 
-// The index holds, under each UTC day number (epoch milliseconds ÷ 86,400,000), the ids of that
-// day's bills with their times, and under "ids" the count and a fingerprint of every id it holds.
-// That record is checked at open against the bills box's keys, which a lazy box keeps in memory:
+// The index holds, in short chunks under each UTC day number (epoch milliseconds ÷ 86,400,000),
+// the ids of that day's bills with their times, and under "ids" the count and a fingerprint of
+// every id it holds. That record is checked at open against the bills box's keys, which a lazy box keeps in memory:
 // a crash between a bill's write and its index's, or a device from before the index, shows as a
 // disagreement, and `reconcile` mends the index from the bills it lacks or no longer has.
 //
@@ -80,7 +80,9 @@ public:
     const stowbox::LazyBox<stowbox::Value>& byDay() const { return m_byDay; }
 
     static constexpr const char* kBillsName = "bills";
-    static constexpr const char* kIndexName = "bills_by_day";
+    static constexpr const char* kIndexName = "bills_by_day_v2";
+    // The index as it stood before it was cut into chunks, deleted at open.
+    static constexpr const char* kDayListsName = "bills_by_day";
 
 private:
     stowbox::LazyBox<BillModel> m_bills;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <array>
@@ -140,6 +141,49 @@ TEST_F(BillBoxTest, TheIndexFollowsEveryWriteAndNeedsNoMending) {
     }
 }
 
+TEST_F(BillBoxTest, ABusyDayIsKeptInShortChunksThatFollowEditsMovesAndDeletions) {
+    const QString indexFile = stowbox.engine().homePath().value().c_str() + QStringLiteral("/bills_by_day_v2.stowbox");
+    // Ids as long as the program's.
+    const auto idOf = [](int n) { return QString("m%1-6f1c2e0a-9b7d-4c3e-8a5f").arg(n, 3, 10, QChar('0')); };
+    QStringList monday;
+    for (int n = 0; n < 100; ++n) {
+        const QString id = idOf(n);
+        box().put(id.toStdString(), billAt(id, kMonday + n * 60'000));
+        monday.prepend(id);
+    }
+    // The hundred-and-first bill of the day adds to a chunk of at most a few dozen entries; the
+    // whole day's list would take several kilobytes.
+    const qint64 before = QFileInfo(indexFile).size();
+    box().put(idOf(100).toStdString(), billAt(idOf(100), kMonday + 100 * 60'000));
+    monday.prepend(idOf(100));
+    EXPECT_LT(QFileInfo(indexFile).size() - before, 2'000);
+    EXPECT_EQ(idsOfDay(0), monday);
+
+    box().put(idOf(1).toStdString(), billAt(idOf(1), kMonday + kDayMs));  // from the first chunk to Tuesday
+    box().put(idOf(50).toStdString(), billAt(idOf(50), kMonday + 50 * 60'000));  // saved again where it stands
+    box().deleteAll({idOf(70).toStdString(), idOf(99).toStdString()});
+    for (const int gone : {1, 70, 99}) monday.removeAll(idOf(gone));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as written" : "after a restart");
+        EXPECT_EQ(idsOfDay(0), monday);
+        EXPECT_EQ(idsOfDay(1), QStringList{idOf(1)});
+        EXPECT_FALSE(box().reconcile()) << "the index fell out of step";
+        open();
+    }
+}
+
+TEST_F(BillBoxTest, TheIndexOfWholeDaysLeftByAnEarlierVersionIsRemovedAtOpen) {
+    box().put("a", billAt("a", kMonday));
+    const QString oldIndex = stowbox.engine().homePath().value().c_str() + QStringLiteral("/bills_by_day.stowbox");
+    QFile old(oldIndex);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(64, '\x5a'));
+    old.close();
+    open();
+    EXPECT_FALSE(QFile::exists(oldIndex));
+    EXPECT_EQ(idsOfDay(0), QStringList{"a"});
+}
+
 TEST_F(BillBoxTest, AnIndexThatDisagreesWithTheBillsIsMendedAtOpen) {
     const struct {
         const char* name;
@@ -152,7 +196,7 @@ TEST_F(BillBoxTest, AnIndexThatDisagreesWithTheBillsIsMendedAtOpen) {
         {"a bill deleted, its entry kept", [](BillBoxTest& t) { t.rawBills().deleteKey("b"); }, {"c", "a"}},
         {"the record of ids lost", [](BillBoxTest& t) { t.rawIndex().deleteKey("ids"); }, {"c", "b", "a"}},
         {"an index under another key", [](BillBoxTest& t) {
-             const QString file = t.stowbox.engine().homePath().value().c_str() + QStringLiteral("/bills_by_day.stowbox");
+             const QString file = t.stowbox.engine().homePath().value().c_str() + QStringLiteral("/bills_by_day_v2.stowbox");
              t.rawIndex().close();
              QFile::remove(file);
              QFile garbage(file);
@@ -212,7 +256,7 @@ TEST_F(BillBoxTest, AStopAtAnyWriteLeavesEveryStoredBillWhereItsListFindsIt) {
 TEST_F(BillBoxTest, TheIndexNamesNoBillInTheClear) {
     box().put("bill-7f3a", billAt("bill-7f3a", kMonday));
     box().flush();
-    QFile file(stowbox.engine().homePath().value().c_str() + QStringLiteral("/bills_by_day.stowbox"));
+    QFile file(stowbox.engine().homePath().value().c_str() + QStringLiteral("/bills_by_day_v2.stowbox"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_FALSE(bytes.isEmpty());
