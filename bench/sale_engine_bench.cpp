@@ -4,9 +4,11 @@
 // - the totals of a 200-line cart of which 50 lines carry a buy-2-get-1 scheme and a modifier
 //   note, against the same cart without them, as every change of the sale recomputes them;
 // - the durable commit of a 20-line bill: the checkout's whole save (number, journal, bill,
-//   stock, every box it wrote flushed) on the machine's disk, beside what one flush costs there.
+//   stock, every box it wrote flushed) on the machine's disk, with the activity log as full as a
+//   counter's is after its first days, beside what one flush costs there.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QUuid>
@@ -77,12 +79,23 @@ void BM_SaleTotals200Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_SaleTotals200Lines)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 
+// As many bills as the log holds, each line as long as a bill's.
+void fillActivityLog(ActivityLog& log) {
+    for (int i = 0; i < ActivityLog::kMaxEntries; ++i)
+        log.record(QStringLiteral("created"), QStringLiteral("bills"), QStringLiteral("Bill INV-A1B2-%1 · ₹1,234.50").arg(i),
+                   {.entityId = QUuid::createUuid().toString(QUuid::WithoutBraces), .after = QStringLiteral("₹1,234.50 · CASH")});
+    log.store();
+}
+
 void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     BenchSaleShop shop(diskFolder());
+    fillActivityLog(shop.activityLog());
     BillingBloc& bloc = shop.bloc();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The counter's event loop between two bills: the last bill's activity line is stored.
+        QCoreApplication::processEvents();
         bloc.add(ClearCartEvent{});
         for (int i = 0; i < 20; ++i)
             bloc.add(AddProductToCartEvent{.product = shop.product((round * 20 + i) % kProducts), .quantity = 1});
@@ -92,7 +105,8 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
         // No server number is asked for, so the save runs to its end inside the call.
         if (!bloc.state().billCompleted || bloc.isSaving()) state.SkipWithError("the bill was not saved");
     }
-    state.SetLabel("20 lines, bills enciphered, six boxes flushed, on " + diskFolder().toStdString());
+    state.SetLabel("20 lines, bills enciphered, six boxes flushed, a full activity log, on " +
+                   diskFolder().toStdString());
 }
 // Every bill grows the boxes (the sync queue is never drained, as on a counter that stays
 // offline), so a fixed count keeps runs comparable whatever speed the tool would have picked a

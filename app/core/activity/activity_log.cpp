@@ -1,6 +1,7 @@
 // Recording, merging and reading the audit trail.
 #include "core/activity/activity_log.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <exception>
@@ -55,6 +56,10 @@ QString firstNonBlank(const QString& first, const QString& second, const QString
 ActivityLog::ActivityLog(stowbox::Box<stowbox::Value> settings, const Clock& clock)
     : m_settings(std::move(settings)), m_clock(clock) {}
 
+ActivityLog::~ActivityLog() {
+    store();
+}
+
 void ActivityLog::record(const QString& action, const QString& module, const QString& summary,
                          const ActivityDetails& details) noexcept {
     try {
@@ -75,21 +80,40 @@ void ActivityLog::record(const QString& action, const QString& module, const QSt
         entry.before = details.before;
         entry.after = details.after;
 
+        const bool first = m_waiting.isEmpty();
+        m_waiting.append(std::move(entry));
+        if (!first) return;
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(&m_storeTurn, [this] { store(); }, Qt::QueuedConnection);
+        else
+            store();
+    } catch (const std::exception& error) {
+        qWarning("An activity entry was not stored: %s", error.what());
+    }
+}
+
+void ActivityLog::store() noexcept {
+    if (m_waiting.isEmpty()) return;
+    const QList<ActivityEntry> waiting = std::exchange(m_waiting, {});
+    try {
         Listed list = takeCurrent();
-        const bool merged = place(list.entries, std::move(entry));
-        // Written after the merge, which may have changed its action.
-        std::string added = writeJsonUtf8(list.entries.front().toJson());
-        if (merged) {
-            list.texts.front() = std::move(added);
-        } else {
-            list.texts.insert(list.texts.begin(), std::move(added));
-            list.texts.resize(static_cast<std::size_t>(list.entries.size()));
+        for (const ActivityEntry& entry : waiting) {
+            const bool merged = place(list.entries, entry);
+            // Written after the merge, which may have changed its action.
+            std::string added = writeJsonUtf8(list.entries.front().toJson());
+            if (merged) {
+                list.texts.front() = std::move(added);
+            } else {
+                list.texts.insert(list.texts.begin(), std::move(added));
+                list.texts.resize(static_cast<std::size_t>(list.entries.size()));
+            }
         }
         std::string text = arrayText(list.texts);
         m_settings.put(kLogKey, stowbox::Value(text));
         m_written = Written{std::move(text), std::move(list)};
+        m_settings.flush();
     } catch (const std::exception& error) {
-        qWarning("An activity entry was not stored: %s", error.what());
+        qWarning("%lld activity entries were not stored: %s", static_cast<long long>(waiting.size()), error.what());
     }
 }
 
@@ -98,7 +122,7 @@ ActivityLog::Listed ActivityLog::takeCurrent() {
     const stowbox::Value* stored = m_settings.impl()->get(stowbox::Key(kLogKey));
     const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
     if (written && text && *text == written->text) return std::move(written->list);
-    Listed list{.entries = load(), .texts = {}};
+    Listed list{.entries = loadStored(), .texts = {}};
     list.texts.reserve(static_cast<std::size_t>(list.entries.size()) + 1);
     for (const ActivityEntry& entry : list.entries)
         list.texts.push_back(writeJsonUtf8(entry.toJson()));
@@ -106,6 +130,12 @@ ActivityLog::Listed ActivityLog::takeCurrent() {
 }
 
 QList<ActivityEntry> ActivityLog::load() const {
+    QList<ActivityEntry> entries = loadStored();
+    for (const ActivityEntry& entry : m_waiting) place(entries, entry);
+    return entries;
+}
+
+QList<ActivityEntry> ActivityLog::loadStored() const {
     const std::optional<stowbox::Value> stored = m_settings.get(kLogKey);
     const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
     if (!text || text->empty()) return {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -32,15 +33,25 @@ public:
 
     // `settings` is the box "settings"; `clock` outlives the log.
     ActivityLog(stowbox::Box<stowbox::Value> settings, const Clock& clock);
+    // Stores what is still waiting.
+    ~ActivityLog();
+    ActivityLog(const ActivityLog&) = delete;
+    ActivityLog& operator=(const ActivityLog&) = delete;
 
     // Records an entry for the signed-in user (AuthSession) and role, or "This device" and
     // "owner" without one. Never fails: an entry that cannot be stored is dropped, since no
     // action may fail for want of its audit line.
+    //
+    // The list is stored and flushed on the next turn of the event loop (at once without one),
+    // with every entry recorded until then: writing a full list costs a few hundred kilobytes,
+    // which must not fall inside the action being logged, such as the durable save of a bill.
     void record(const QString& action, const QString& module, const QString& summary,
                 const ActivityDetails& details = {}) noexcept;
+    // Stores and flushes the entries still waiting; nothing when none are.
+    void store() noexcept;
 
-    // Newest first; empty when nothing or nothing readable is stored. The next record after a
-    // damaged value starts a new list over it.
+    // Newest first, the entries still waiting included; empty when nothing or nothing readable
+    // is stored. The next record after a damaged value starts a new list over it.
     QList<ActivityEntry> load() const;
 
     // The entry in front of the list, merged into the newest one when both are saves of the same
@@ -65,10 +76,13 @@ private:
     Listed takeCurrent();
     // Merges or prepends as `prepend` does; true when it merged into the newest entry.
     static bool place(QList<ActivityEntry>& entries, ActivityEntry entry);
+    QList<ActivityEntry> loadStored() const;
 
     stowbox::Box<stowbox::Value> m_settings;
     const Clock& m_clock;
     std::optional<Written> m_written;
+    QList<ActivityEntry> m_waiting;  // recorded, not stored yet, oldest first
+    QObject m_storeTurn;             // what the store waits on, gone with the log
 };
 
 }  // namespace morvane

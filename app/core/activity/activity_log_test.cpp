@@ -1,8 +1,10 @@
 // The audit trail: repeated saves of one bill folded into one line, the cap of 1,000, who is
-// recorded, and stored values that cannot be read.
+// recorded, the store after the action, and stored values that cannot be read.
 #include "core/activity/activity_log.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include "core/auth/auth_session.h"
 #include "stowbox/testing/value_printers.h"
@@ -91,6 +93,8 @@ TEST(ActivityLogPrepend, TheThousandAndFirstEntryPushesOutTheOldest) {
 class ActivityLogTest : public ::testing::Test {
 protected:
     void storeLog(const char* text) { m_db.settings().put("activity_log_v1", Value(text)); }
+    // The turn of the event loop after the action that recorded.
+    static void nextTurn() { QCoreApplication::processEvents(); }
 
     test::TempShopDatabase m_db;
     test::FakeClock m_clock{1'700'000'000'000};
@@ -104,6 +108,7 @@ TEST_F(ActivityLogTest, RecordsWhoActedNewestFirstAndSurvivesAReload) {
     m_clock.advance(1500);
     m_log.record("collected", "customers", "Collected 200.00 from Ravi",
                  {.entityId = "c7", .before = "500.00", .after = "300.00"});
+    nextTurn();
 
     const QList<ActivityEntry> entries = ActivityLog(m_db.settings(), m_clock).load();
     ASSERT_EQ(entries.size(), 2);
@@ -151,13 +156,19 @@ TEST_F(ActivityLogTest, WhatAnotherWriterStoredMeanwhileIsKept) {
         return texts;
     };
     m_log.record("changed", "settings", "first");
+    nextTurn();
     other.record("changed", "settings", "second");
+    nextTurn();
     m_log.record("changed", "settings", "third");
     EXPECT_EQ(summaries(), (QStringList{"third", "second", "first"}));
+    nextTurn();
+    EXPECT_EQ(summaries(), (QStringList{"third", "second", "first"}));
 
+    // Emptied while an entry waits: the entry goes onto what is stored when its turn comes.
+    m_log.record("changed", "settings", "waiting while the list was emptied");
     storeLog("[]");
-    m_log.record("changed", "settings", "after the list was emptied");
-    EXPECT_EQ(summaries(), QStringList{"after the list was emptied"});
+    nextTurn();
+    EXPECT_EQ(summaries(), QStringList{"waiting while the list was emptied"});
 }
 
 TEST_F(ActivityLogTest, TheStoredTextIsTheWholeListAsOneCompactArray) {
@@ -178,6 +189,7 @@ TEST_F(ActivityLogTest, TheStoredTextIsTheWholeListAsOneCompactArray) {
     m_log.record("updated", "bills", "Updated 1 · ₹5.00", {.entityId = "b1"});
     m_clock.advance(9000);
     m_log.record("created", "bills", "Bill 2", {.entityId = "b2"});
+    nextTurn();
 
     const QList<ActivityEntry> entries = m_log.load();
     ASSERT_EQ(entries.size(), ActivityLog::kMaxEntries);
@@ -187,6 +199,24 @@ TEST_F(ActivityLogTest, TheStoredTextIsTheWholeListAsOneCompactArray) {
     EXPECT_EQ(entries[2], full[0]);
     EXPECT_EQ(entries.last(), full[ActivityLog::kMaxEntries - 3]);
     EXPECT_EQ(storedText(), dumpOf(entries));
+}
+
+TEST_F(ActivityLogTest, EntriesAreStoredTogetherOnTheTurnAfterTheActionOrWhenTheLogGoes) {
+    const auto stored = [this] { return m_db.settings().get("activity_log_v1").has_value(); };
+    m_log.record("created", "bills", "Bill 1", {.entityId = "b1"});
+    m_log.record("voided", "bills", "Bill 0", {.entityId = "b0"});
+    EXPECT_FALSE(stored()) << "the action itself wrote the list";
+    EXPECT_EQ(m_log.load().size(), 2) << "an entry still waiting is not shown";
+    nextTurn();
+    EXPECT_EQ(ActivityLog(m_db.settings(), m_clock).load().size(), 2);
+
+    {
+        ActivityLog closing(m_db.settings(), m_clock);
+        closing.record("deleted", "items", "Removed Tea");
+    }
+    EXPECT_EQ(ActivityLog(m_db.settings(), m_clock).load().size(), 3) << "a log that went took its entry along";
+    nextTurn();  // nothing left to run for the log that went
+    EXPECT_EQ(ActivityLog(m_db.settings(), m_clock).load().size(), 3);
 }
 
 TEST_F(ActivityLogTest, UnreadableStoredValuesLoadAsAnEmptyLogThatTheNextRecordReplaces) {

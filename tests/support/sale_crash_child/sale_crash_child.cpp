@@ -1,7 +1,8 @@
 // A counter that saves one sale and is killed in the middle: run as
 // `sale_crash_child <folder> <n>`, it saves a bill of two lines into the shop in <folder> and, just
 // before its nth write or sync of a file, tells its parent "paused" on standard output and waits
-// to be killed. Without reaching the nth, it prints "done" once the sale shows as saved.
+// to be killed. Without reaching the nth, it prints "done" once the sale shows as saved and the
+// event loop has run what the save left for its next turn.
 //
 // The "paused" line goes on with the length each file it wrote had at its last sync (tab
 // separated: path, length, path, length...), so that the parent can cut a file back to what a
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     shop.add(shop.stock().product(QStringLiteral("tea")), 2);
     shop.add(shop.stock().product(QStringLiteral("salt")), 3);
     shop.complete();
+    QCoreApplication::processEvents();
     if (!shop.state().billCompleted || shop.state().error) {
         std::fprintf(stderr, "the sale was not saved: %s\n", qPrintable(shop.state().error.value_or(QString())));
         return 1;
