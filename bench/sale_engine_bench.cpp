@@ -94,7 +94,8 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // The counter's event loop between two bills: the last bill's activity line is stored.
+        // The counter's event loop between two bills: the last bill's activity line is stored and
+        // the boxes it wrote compacted where they call for it.
         QCoreApplication::processEvents();
         bloc.add(ClearCartEvent{});
         for (int i = 0; i < 20; ++i)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "stowbox/backend/storage_backend.h"
+#include "stowbox/box/compaction_hold.h"
 #include "stowbox/box/compaction_strategy.h"
 #include "stowbox/registry/type_name.h"
 #include "stowbox/registry/type_registry.h"
@@ -112,7 +113,11 @@ void BoxBaseImpl::initialize() {
 }
 
 void BoxBaseImpl::performCompactionIfNeeded() {
-    if (defaultCompactionStrategy(m_keystore.length(), m_keystore.deletedEntries())) compact();
+    if (!defaultCompactionStrategy(m_keystore.length(), m_keystore.deletedEntries())) return;
+    if (CompactionHold::held())
+        CompactionHold::postpone(shared_from_this());
+    else
+        compact();
 }
 
 }  // namespace stowbox

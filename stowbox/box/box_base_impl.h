@@ -69,7 +69,8 @@ public:
 
     // Loads the box file into the index; the engine calls it once, right after construction.
     void initialize();
-    // Compacts when the superseded frames call for it; runs after every successful write.
+    // Compacts when the superseded frames call for it, or once no CompactionHold stands; runs
+    // after every successful write.
     void performCompactionIfNeeded();
 
     // Change events of the box; nothing in the app listens, the stream closes with the box.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stowbox/box/box.h"
+#include "stowbox/box/compaction_hold.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/testing/test_engine.h"
 
@@ -94,6 +95,31 @@ TEST_F(BoxImplTest, CompactsAfterAWriteOnlyAboveSixtySupersededFramesAndFifteenP
         EXPECT_EQ(m_box->keystore().deletedEntries(), t.compacts ? 0u : std::size_t(t.superseded));
         EXPECT_EQ(m_box->length(), std::size_t(t.live));
     }
+}
+
+TEST_F(BoxImplTest, ACompactionCalledForWhileHoldsStandRunsWhenTheLastGoes) {
+    std::shared_ptr<BoxImpl> closing = m_engine.openBox("Closing", std::make_shared<testing::FakeDisk>());
+    {
+        CompactionHold outer;
+        {
+            CompactionHold inner;
+            putKeys(1);
+            overwrite(1, 61);
+            overwrite(1, 1);  // asks again
+            closing->putAll({{Key(0), Value(0)}});
+            for (int i = 0; i < 61; ++i) closing->putAll({{Key(0), Value(i)}});
+            closing->close();
+        }
+        EXPECT_EQ(m_disk->compactions, 0) << "an inner hold's end compacted";
+        EXPECT_EQ(m_box->keystore().deletedEntries(), 62u);
+    }
+    EXPECT_EQ(m_disk->compactions, 1);
+    EXPECT_EQ(m_box->keystore().deletedEntries(), 0u);
+    EXPECT_EQ(*m_box->get(Key(0)), Value(0));
+    EXPECT_FALSE(CompactionHold::held());
+
+    overwrite(1, 61);
+    EXPECT_EQ(m_disk->compactions, 2) << "writes after the holds compact as before";
 }
 
 TEST_F(BoxImplTest, DeletingEveryKeyPastSixtySupersededFramesCompactsTheEmptyBox) {

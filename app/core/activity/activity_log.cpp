@@ -1,7 +1,6 @@
 // Recording, merging and reading the audit trail.
 #include "core/activity/activity_log.h"
 
-#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <exception>
@@ -12,6 +11,7 @@
 #include "core/auth/auth_session.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
+#include "core/utils/next_turn.h"
 
 namespace morvane {
 
@@ -83,10 +83,7 @@ void ActivityLog::record(const QString& action, const QString& module, const QSt
         const bool first = m_waiting.isEmpty();
         m_waiting.append(std::move(entry));
         if (!first) return;
-        if (QCoreApplication::instance())
-            QMetaObject::invokeMethod(&m_storeTurn, [this] { store(); }, Qt::QueuedConnection);
-        else
-            store();
+        onNextTurn(m_storeTurn, [this] { store(); });
     } catch (const std::exception& error) {
         qWarning("An activity entry was not stored: %s", error.what());
     }

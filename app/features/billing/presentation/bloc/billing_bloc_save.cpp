@@ -7,12 +7,14 @@
 #include <exception>
 
 #include "core/utils/clock.h"
+#include "core/utils/next_turn.h"
 #include "features/billing/data/checkout_journal.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/domain/sale_table_bridge.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/domain/bill_stock_lines.h"
 #include "features/order/domain/order_repository.h"
+#include "stowbox/box/compaction_hold.h"
 
 namespace morvane {
 
@@ -27,6 +29,21 @@ QList<SaleStockLine> givenBackBy(const BillingState& sale) {
     if (!sale.editingBill || sale.editingBill->isVoided) return {};
     return stockLinesStillSold(*sale.editingBill);
 }
+
+// Holds the compactions the sale's writes call for until the turn after the save ends: the
+// copying of a box's file takes longer than the flush that makes it durable, and the cashier
+// waits for the save, not for the copy.
+class CompactionsAfterSave final {
+public:
+    explicit CompactionsAfterSave(QObject& bloc) : m_bloc(bloc) {}
+    ~CompactionsAfterSave() {
+        onNextTurn(m_bloc, [hold = m_hold] {});
+    }
+
+private:
+    QObject& m_bloc;
+    std::shared_ptr<stowbox::CompactionHold> m_hold = std::make_shared<stowbox::CompactionHold>();
+};
 
 }  // namespace
 
@@ -89,6 +106,7 @@ SaleBillHeader BillingBloc::headerFor(const BillingState& sale, const QString& i
 
 // The steps shared by checkout and quick print, from the journal's begin to its clear.
 QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, Bill bill, bool withLotDetails) {
+    const CompactionsAfterSave compactions(*this);
     const bool edit = sale.editingBill.has_value();
     OrderRepository& orders = m_services.orders;
     CheckoutJournal& journal = m_services.journal;
