@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <map>
 #include <set>
@@ -40,6 +41,7 @@ std::uint32_t dayOf(std::int64_t ms) {
 std::uint32_t firstChunkOf(std::uint32_t day) {
     return day * kChunksPerDay;
 }
+
 std::string idOf(const Key& key) {
     return key.isText() ? key.asText() : key.toString();
 }
@@ -246,8 +248,14 @@ BillBox BillBox::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbo
         engine.deleteBoxFromDisk(kIndexName);
         byDay.emplace(engine.openLazyBox<Value>(kIndexName, cipher));
     }
-    // The index of whole days that came before the chunks holds nothing the bills do not.
-    engine.deleteBoxFromDisk(kDayListsName);
+    // The index of whole days that came before the chunks holds nothing the bills do not; one
+    // that cannot be deleted now is tried again at the next start.
+    try {
+        engine.deleteBoxFromDisk(kDayListsName);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("The old index of bills by day was not deleted: %1")
+                                    .arg(QString::fromUtf8(error.what()));
+    }
     BillBox box(std::move(bills), std::move(*byDay));
     box.reconcile();
     return box;
