@@ -218,51 +218,116 @@ void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<S
     }
 }
 
+InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(StockChange& change, bool allowOversell,
+                                                                     const QString& billNo,
+                                                                     const QList<SaleStockLine>& lines) const {
+    if (!allowOversell) checkSale(change, lines);
+    PostedSale sale;
+    for (const SaleStockLine& line : lines) {
+        if (isCustomItemId(line.productId)) continue;
+        const std::optional<Product> product = change.product(line.productId);
+        if (!product) {
+            if (allowOversell) continue;
+            throw StockRefusal(QStringLiteral("Product not found for sale"));
+        }
+        sale.posted.push_back(m_posting.post(change,
+                                             {.productId = line.productId,
+                                              .type = StockMovementType::sale,
+                                              .quantity = line.quantity,
+                                              .referenceNo = billNo,
+                                              .note = kSaleNote,
+                                              .lotId = line.preferredLotId},
+                                             allowOversell || recipeBacked(line)));
+        sale.snaps[line.productId] = ConsumedLotSnap::of(sale.posted.back().consumption.value_or(LotConsumption{}));
+        for (const RecipeUse& use : simpleUses(*product, line)) {
+            if (!change.product(use.productId)) continue;
+            sale.posted.push_back(m_posting.post(change,
+                                                 {.productId = use.productId,
+                                                  .type = StockMovementType::sale,
+                                                  .quantity = use.qty * line.quantity,
+                                                  .referenceNo = billNo,
+                                                  .note = QStringLiteral("Ingredient for ") + product->name},
+                                                 allowOversell));
+        }
+        sale.applied.append(line);
+    }
+    return sale;
+}
+
+void InventoryRepositoryImpl::finishSale(const PostedSale& sale, const ApplySaleOptions& options, bool allowOversell,
+                                         const QString& billNo, const QList<SaleStockLine>& lines) {
+    if (options.onLineApplied)
+        for (const SaleStockLine& line : sale.applied) options.onLineApplied(line);
+    // The recipe poster counts the lines' sale movements, so it runs after they are on disk.
+    align(allowOversell, billNo, lines);
+}
+
+StockJournal::PointOfCommit InventoryRepositoryImpl::pointOf(const ApplySaleOptions& options) {
+    return options.settingsFlushedByCaller ? StockJournal::PointOfCommit::leftToCaller
+                                           : StockJournal::PointOfCommit::flushed;
+}
+
 std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryImpl::applySale(
     bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines, const ApplySaleOptions& options) {
     return guardStoreCall([&] {
         StockChange change = newChange();
-        if (!allowOversell) checkSale(change, lines);
+        const PostedSale sale = postSale(change, allowOversell, billNo, lines);
+        commit(change, sale.posted, pointOf(options));
+        finishSale(sale, options, allowOversell, billNo, lines);
+        return sale.snaps;
+    });
+}
 
-        std::map<QString, ConsumedLotSnap> snaps;
-        std::vector<PostedMovement> posted;
-        QList<SaleStockLine> applied;
-        for (const SaleStockLine& line : lines) {
-            if (isCustomItemId(line.productId)) continue;
-            const std::optional<Product> product = change.product(line.productId);
-            if (!product) {
-                if (allowOversell) continue;
-                throw StockRefusal(QStringLiteral("Product not found for sale"));
-            }
-            posted.push_back(m_posting.post(change,
-                                            {.productId = line.productId,
-                                             .type = StockMovementType::sale,
-                                             .quantity = line.quantity,
-                                             .referenceNo = billNo,
-                                             .note = kSaleNote,
-                                             .lotId = line.preferredLotId},
-                                            allowOversell || recipeBacked(line)));
-            snaps[line.productId] = ConsumedLotSnap::of(posted.back().consumption.value_or(LotConsumption{}));
-            for (const RecipeUse& use : simpleUses(*product, line)) {
-                if (!change.product(use.productId)) continue;
-                posted.push_back(m_posting.post(change,
-                                                {.productId = use.productId,
-                                                 .type = StockMovementType::sale,
-                                                 .quantity = use.qty * line.quantity,
-                                                 .referenceNo = billNo,
-                                                 .note = QStringLiteral("Ingredient for ") + product->name},
-                                                allowOversell));
-            }
-            applied.append(line);
+// What `prepareSale` worked out, until it is applied or given up.
+class InventoryRepositoryImpl::PreparedSale final : public PreparedSaleStock {
+public:
+    PreparedSale(StockChange change, StockJournal& journal, bool allowOversell, QString billNo,
+                 QList<SaleStockLine> lines)
+        : change(std::move(change)),
+          allowOversell(allowOversell),
+          billNo(std::move(billNo)),
+          lines(std::move(lines)),
+          m_journal(journal) {}
+    ~PreparedSale() override {
+        if (handedOver) return;
+        try {
+            m_journal.unstage(staged);
+        } catch (const std::exception& error) {
+            // Left, the undo record finds the records as they are and puts nothing back.
+            qWarning() << "[stock] the undo record of a sale given up stays for the next change:" << error.what();
         }
-        commit(change, posted,
-               options.settingsFlushedByCaller ? StockJournal::PointOfCommit::leftToCaller
-                                               : StockJournal::PointOfCommit::flushed);
-        if (options.onLineApplied)
-            for (const SaleStockLine& line : applied) options.onLineApplied(line);
-        // The recipe poster counts the lines' sale movements, so it runs after they are on disk.
-        align(allowOversell, billNo, lines);
-        return snaps;
+    }
+
+    StockChange change;
+    const bool allowOversell;
+    const QString billNo;
+    const QList<SaleStockLine> lines;
+    PostedSale sale;
+    std::string staged;
+    bool handedOver = false;  // to the journal's commit, which undoes what it wrote itself
+
+private:
+    StockJournal& m_journal;
+};
+
+std::expected<std::unique_ptr<PreparedSaleStock>, Failure> InventoryRepositoryImpl::prepareSale(
+    bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines) {
+    return guardStoreCall([&]() -> std::unique_ptr<PreparedSaleStock> {
+        auto prepared = std::make_unique<PreparedSale>(newChange(), m_journal, allowOversell, billNo, lines);
+        prepared->sale = postSale(prepared->change, allowOversell, billNo, lines);
+        prepared->staged = m_journal.stage(prepared->change);
+        return prepared;
+    });
+}
+
+std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryImpl::applyPreparedSale(
+    std::unique_ptr<PreparedSaleStock> given, const ApplySaleOptions& options) {
+    return guardStoreCall([&] {
+        PreparedSale& prepared = static_cast<PreparedSale&>(*given);
+        prepared.handedOver = true;
+        commit(prepared.change, prepared.sale.posted, pointOf(options), &prepared.staged);
+        finishSale(prepared.sale, options, prepared.allowOversell, prepared.billNo, prepared.lines);
+        return prepared.sale.snaps;
     });
 }
 
@@ -378,8 +443,8 @@ std::expected<StockMovement, Failure> InventoryRepositoryImpl::postOne(const Cre
 }
 
 void InventoryRepositoryImpl::commit(const StockChange& change, const std::vector<PostedMovement>& posted,
-                                     StockJournal::PointOfCommit point) {
-    m_journal.commit(change, point);
+                                     StockJournal::PointOfCommit point, const std::string* staged) {
+    m_journal.commit(change, point, staged);
     if (m_services.tracksStock())
         for (const PostedMovement& each : posted)
             if (each.alert) raise(*each.alert);

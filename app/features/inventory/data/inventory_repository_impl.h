@@ -55,6 +55,10 @@ public:
     std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
         bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
         const ApplySaleOptions& options = {}) override;
+    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(bool allowOversell, const QString& billNo,
+                                                                           const QList<SaleStockLine>& lines) override;
+    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applyPreparedSale(
+        std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options = {}) override;
     std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
                                              const RestoreSaleOptions& options = {}) override;
     std::expected<void, Failure> settleInterruptedChange() override;
@@ -70,7 +74,22 @@ public:
     void prepareAtStart();
 
 private:
+    class PreparedSale;
+    // A sale's movements posted into a change, with what they took from lots and the lines they
+    // were posted for.
+    struct PostedSale {
+        std::map<QString, ConsumedLotSnap> snaps;
+        std::vector<PostedMovement> posted;
+        QList<SaleStockLine> applied;
+    };
+
     StockChange newChange();
+    PostedSale postSale(StockChange& change, bool allowOversell, const QString& billNo,
+                        const QList<SaleStockLine>& lines) const;
+    // Once the sale's change is on disk: tells the caller of each line and posts recipe use.
+    void finishSale(const PostedSale& sale, const ApplySaleOptions& options, bool allowOversell,
+                    const QString& billNo, const QList<SaleStockLine>& lines);
+    static StockJournal::PointOfCommit pointOf(const ApplySaleOptions& options);
     // Stock that a line's simple ingredient uses take: item products with ingredients of their own
     // and no sale recipe for the line.
     std::vector<RecipeUse> simpleUses(const Product& product, const SaleStockLine& line) const;
@@ -83,7 +102,8 @@ private:
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
     std::expected<StockMovement, Failure> postOne(const CreateStockMovementParams& params, bool allowOversell);
     void commit(const StockChange& change, const std::vector<PostedMovement>& posted,
-                StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed);
+                StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed,
+                const std::string* staged = nullptr);
     void raise(const StockAlert& alert);
 
     StockBoxes m_boxes;

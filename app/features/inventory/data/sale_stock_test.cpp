@@ -71,6 +71,38 @@ TEST_F(SaleStockTest, ANeedAboveTheStockIsRefusedByBothChecksAndWritesNothing) {
     EXPECT_TRUE(shop.recipes.alignCalls.isEmpty());
 }
 
+TEST_F(SaleStockTest, APreparedSaleWaitsUnwrittenAndIsAppliedOnceOrGivenUpWithoutATrace) {
+    const auto journalStands = [this] { return shop.boxes().settings.containsKey(StockJournal::kKey); };
+    {
+        auto prepared = shop.repository().prepareSale(false, "B-1", {line("tea", 2)});
+        ASSERT_TRUE(prepared.has_value());
+        EXPECT_TRUE(journalStands()) << "the undo record waits for the caller's flush";
+        EXPECT_EQ(shop.product("tea").stock, 5);
+        EXPECT_TRUE(ledger().isEmpty());
+    }
+    EXPECT_FALSE(journalStands()) << "a sale given up left its undo record";
+    EXPECT_EQ(shop.product("tea").stock, 5);
+
+    auto prepared = shop.repository().prepareSale(false, "B-2", {line("tea", 2), line("roti", 5)});
+    ASSERT_TRUE(prepared.has_value());
+    shop.boxes().settings.flush();
+    QStringList told;
+    const auto applied = shop.repository().applyPreparedSale(
+        std::move(*prepared), {.onLineApplied = [&](const SaleStockLine& sold) { told.append(sold.productId); }});
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(shop.product("tea").stock, 3);
+    EXPECT_DOUBLE_EQ(shop.product("flour").stock, 9);
+    EXPECT_EQ(told, (QStringList{"tea", "roti"}));
+    EXPECT_EQ(ledger(), (QStringList{"sale flour 1.0 B-2 Ingredient for roti", "sale roti 5.0 B-2 POS sale",
+                                     "sale tea 2.0 B-2 POS sale"}));
+    EXPECT_FALSE(journalStands());
+
+    const auto refused = shop.repository().prepareSale(false, "B-3", {line("tea", 4)});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message, "Only 3.0 left for tea");
+    EXPECT_FALSE(journalStands());
+}
+
 TEST_F(SaleStockTest, ASaleBeyondTheUnexpiredLotsIsRefusedNamingTheExpiredStock) {
     shop.store(test::StockTestShop::productOf("flour", 6, 40));
     shop.store(lot("old", "flour", 4, -1, "F0"));

@@ -149,16 +149,19 @@ void flushRecords(StockBoxes& boxes) {
 StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
     : m_boxes(std::move(boxes)), m_syncMeta(syncMeta) {}
 
-void StockJournal::commit(const StockChange& change, PointOfCommit point) {
-    recover();
+void StockJournal::commit(const StockChange& change, PointOfCommit point, const std::string* staged) {
+    const bool undoOnDisk = staged && !staged->empty() && stands(*staged);
+    if (!undoOnDisk) recover();
     if (change.isEmpty()) return;
 
-    const std::string undoText = undoRecord(change);
+    const std::string undoText = undoOnDisk ? *staged : undoRecord(change);
     LotWrites lots = lotWritesOf(change);
     const Touches touches = touchesOf(change, lots);
     try {
-        m_boxes.settings.put(kKey, stowbox::Value(undoText));
-        m_boxes.settings.flush();
+        if (!undoOnDisk) {
+            m_boxes.settings.put(kKey, stowbox::Value(undoText));
+            m_boxes.settings.flush();
+        }
         write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
         flushRecords(m_boxes);
@@ -176,6 +179,24 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point) {
         }
         throw;
     }
+}
+
+std::string StockJournal::stage(const StockChange& change) {
+    recover();
+    if (change.isEmpty()) return {};
+    std::string undoText = undoRecord(change);
+    m_boxes.settings.put(kKey, stowbox::Value(undoText));
+    return undoText;
+}
+
+void StockJournal::unstage(const std::string& staged) {
+    if (!staged.empty() && stands(staged)) m_boxes.settings.deleteKey(kKey);
+}
+
+bool StockJournal::stands(const std::string& undoText) const {
+    const stowbox::Value* stored = m_boxes.settings.impl()->get(stowbox::Key(kKey));
+    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
+    return text && *text == undoText;
 }
 
 void StockJournal::recover() {

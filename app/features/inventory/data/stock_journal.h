@@ -48,7 +48,19 @@ public:
     // Writes the change as one unit. A journal left by an earlier change is settled first; when
     // that cannot be done, nothing of this change is written. Throws the store's error when the
     // change did not commit, after undoing what it wrote where the disk allows.
-    void commit(const StockChange& change, PointOfCommit point = PointOfCommit::flushed);
+    //
+    // `staged` is the undo record `stage` wrote for the change: when it still stands, the caller
+    // has flushed it, and the commit goes on from step 2.
+    void commit(const StockChange& change, PointOfCommit point = PointOfCommit::flushed,
+                const std::string* staged = nullptr);
+
+    // Step 1 without its flush, for a caller whose own flush of "settings" comes before it writes
+    // anything: settles an earlier journal, then writes the change's undo record and returns it
+    // (empty for an empty change).
+    std::string stage(const StockChange& change);
+    // Takes back the undo record `stage` wrote, for a change given up before any record of it
+    // was written.
+    void unstage(const std::string& staged);
 
     // Settles a journal left behind by a change that was cut short: at start, and before every
     // change. Throws when the journal cannot be read or its records cannot be written; it then
@@ -58,6 +70,8 @@ public:
 private:
     // The "undo" record's text.
     std::string undoRecord(const StockChange& change) const;
+    // Whether "settings" holds `undoText` as the journal.
+    bool stands(const std::string& undoText) const;
     // Writes the change's records, with the lots it puts and the ids of those it deletes; the
     // commit flushes them with their queue records.
     void write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots, const std::vector<QString>& goneLots);

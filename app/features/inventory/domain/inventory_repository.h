@@ -9,6 +9,7 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "core/error/failure.h"
@@ -41,6 +42,14 @@ struct RestoreSaleOptions {
     SaleLineCallback onLineRestored{};
 };
 
+// A sale's stock change worked out ahead of its bill, by `prepareSale`: its undo record is written
+// to the box "settings" and waits for the caller's next flush of that box; nothing else is
+// written. Given up (destroyed unapplied), it takes its undo record back.
+class PreparedSaleStock {
+public:
+    virtual ~PreparedSaleStock() = default;
+};
+
 class InventoryRepository {
 public:
     virtual ~InventoryRepository() = default;
@@ -59,6 +68,15 @@ public:
     virtual std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
         bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
         const ApplySaleOptions& options = {}) = 0;
+    // `applySale` in two steps, for a caller that flushes "settings" between them, before it writes
+    // anything of its own that the sale's stock must not outlive (a bill): the change is worked
+    // out and its undo record written, then applied after that flush without one of its own.
+    // Nothing may write stock between the two.
+    virtual std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(bool allowOversell,
+                                                                                   const QString& billNo,
+                                                                                   const QList<SaleStockLine>& lines) = 0;
+    virtual std::expected<std::map<QString, ConsumedLotSnap>, Failure> applyPreparedSale(
+        std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options = {}) = 0;
     // Puts the lines' stock back, as one change.
     virtual std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
                                                      const RestoreSaleOptions& options = {}) = 0;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -23,6 +24,7 @@ class CheckoutJournal;
 class Clock;
 class GetProductByBarcodeUseCase;
 class InventoryRepository;
+class PreparedSaleStock;
 class OrderRepository;
 class RecipeSaleLookup;
 class SalePrinter;
@@ -122,7 +124,9 @@ private:
     };
     std::optional<QString> guardSaleStock(const BillingState& sale);
     QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails);
-    SaleCommit commitSaleStock(const QString& billNo, const BillingState& sale);
+    std::unique_ptr<PreparedSaleStock> prepareSaleStock(const QString& billNo, const BillingState& sale);
+    SaleCommit commitSaleStock(const QString& billNo, const BillingState& sale,
+                               std::unique_ptr<PreparedSaleStock> prepared);
     SaleBillHeader headerFor(const BillingState& sale, const QString& id, const QString& billNo,
                              const TenderSplit& tenders, const QString& gstNumberFallback,
                              const SaleTableDetails& table) const;

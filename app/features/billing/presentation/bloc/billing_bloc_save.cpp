@@ -56,7 +56,19 @@ std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
     return std::nullopt;
 }
 
-BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, const BillingState& sale) {
+// A new bill's stock change is worked out before the bill is written, so that its undo record
+// reaches the disk in the journal's first flush rather than in one of its own. An edit's stock
+// first goes back, after its bill is written, so its change is worked out then; so is one that
+// cannot be worked out here, which then fails where it would have.
+std::unique_ptr<PreparedSaleStock> BillingBloc::prepareSaleStock(const QString& billNo, const BillingState& sale) {
+    if (!m_services.tracksStock() || sale.editingBill) return nullptr;
+    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepared =
+        m_services.inventory.prepareSale(m_services.allowOversell(), billNo, saleStockLines(sale.cartItems));
+    return prepared ? std::move(*prepared) : nullptr;
+}
+
+BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, const BillingState& sale,
+                                                     std::unique_ptr<PreparedSaleStock> prepared) {
     if (!m_services.tracksStock()) return {};
     CheckoutJournal& journal = m_services.journal;
     if (const QList<SaleStockLine> previous = givenBackBy(sale); !previous.isEmpty()) {
@@ -70,10 +82,12 @@ BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, cons
     QList<SaleStockLine> deducted;
     // The save flushes the settings box with the bill (flushSaleBoxes), and until it does, the
     // checkout journal stands to finish the sale's stock.
-    const auto applied = m_services.inventory.applySale(
-        m_services.allowOversell(), billNo, saleStockLines(sale.cartItems),
-        {.onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); },
-         .settingsFlushedByCaller = true});
+    const ApplySaleOptions options{.onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); },
+                                   .settingsFlushedByCaller = true};
+    const auto applied =
+        prepared ? m_services.inventory.applyPreparedSale(std::move(prepared), options)
+                 : m_services.inventory.applySale(m_services.allowOversell(), billNo, saleStockLines(sale.cartItems),
+                                                  options);
     journal.noteSales(deducted);
     if (!applied) return {applied.error().message, {}};
     return {std::nullopt, *applied};
@@ -110,17 +124,19 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     const bool edit = sale.editingBill.has_value();
     OrderRepository& orders = m_services.orders;
     CheckoutJournal& journal = m_services.journal;
+    std::unique_ptr<PreparedSaleStock> stock = prepareSaleStock(bill.billNo, sale);
     journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems));
 
     const std::expected<Bill, Failure> saved = orders.saveBill(bill);
     if (!saved) {
+        stock.reset();
         journal.recover(m_services.inventory, m_services.tracksStock());
         if (!edit) co_await orders.releaseBillNo(bill.billNo);
         co_return SaleWritten{.error = saved.error().message};
     }
     journal.markSaved();
 
-    const SaleCommit commit = commitSaleStock(bill.billNo, sale);
+    const SaleCommit commit = commitSaleStock(bill.billNo, sale, std::move(stock));
     if (commit.error && !journal.recover(m_services.inventory, true)) {
         // The bill stands; the journal stays for the next start or save to repair its stock.
         orders.commitBillNo(bill.billNo);
