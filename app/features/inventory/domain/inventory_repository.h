@@ -71,7 +71,7 @@ public:
     // `applySale` in two steps, for a caller that flushes "settings" between them, before it writes
     // anything of its own that the sale's stock must not outlive (a bill): the change is worked
     // out and its undo record written, then applied after that flush without one of its own.
-    // Nothing may write stock between the two.
+    // Nothing may write stock between the two; `prepared` comes from this repository.
     virtual std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(bool allowOversell,
                                                                                    const QString& billNo,
                                                                                    const QList<SaleStockLine>& lines) = 0;
