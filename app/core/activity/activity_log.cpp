@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/auth/auth_session.h"
+#include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
 #include "core/utils/next_turn.h"
@@ -116,9 +117,8 @@ void ActivityLog::store() noexcept {
 
 ActivityLog::Listed ActivityLog::takeCurrent() {
     std::optional<Written> written = std::exchange(m_written, std::nullopt);
-    const stowbox::Value* stored = m_settings.impl()->get(stowbox::Key(kLogKey));
-    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
-    if (written && text && *text == written->text) return std::move(written->list);
+    if (written && settingIsText(m_settings.impl()->get(stowbox::Key(kLogKey)), written->text))
+        return std::move(written->list);
     Listed list{.entries = loadStored(), .texts = {}};
     list.texts.reserve(static_cast<std::size_t>(list.entries.size()) + 1);
     for (const ActivityEntry& entry : list.entries)

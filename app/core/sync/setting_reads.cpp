@@ -17,6 +17,11 @@ std::optional<std::int64_t> settingInteger(const stowbox::Value* value) {
     return ok ? std::optional<std::int64_t>(parsed) : std::nullopt;
 }
 
+bool settingIsText(const stowbox::Value* value, std::string_view text) {
+    const std::string* stored = value ? value->tryAs<std::string>() : nullptr;
+    return stored && *stored == text;
+}
+
 QString settingText(const stowbox::Value* value) {
     if (!value) return {};
     switch (value->kind()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "stowbox/binary/value.h"
 
@@ -25,6 +26,10 @@ bool settingFlag(const stowbox::Value* value);
 // Only a real boolean; none for an absent value and for any other kind, so that a switch whose
 // other forms mean "never chosen" keeps its default.
 std::optional<bool> settingBool(const stowbox::Value* value);
+
+// Whether the value is the text `text` exactly, compared in place: for a writer that keeps what
+// it stored last and checks that nobody replaced it, without copying a value of many kilobytes.
+bool settingIsText(const stowbox::Value* value, std::string_view text);
 
 // The same for what an untyped box's `get` gives.
 inline std::optional<std::int64_t> settingInteger(const std::optional<stowbox::Value>& value) {

@@ -138,9 +138,7 @@ void CheckoutJournal::appendLines(const char* key, const QList<SaleStockLine>& l
 
 SaleJournalText* CheckoutJournal::ownSale() {
     if (!m_lastSale) return nullptr;
-    const stowbox::Value* stored = m_settings.impl()->get(kSaleJournalKey);
-    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
-    if (text && *text == m_lastSale->text) return &m_lastSale->journal;
+    if (settingIsText(m_settings.impl()->get(kSaleJournalKey), m_lastSale->text)) return &m_lastSale->journal;
     m_lastSale.reset();
     return nullptr;
 }

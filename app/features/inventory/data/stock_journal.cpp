@@ -194,9 +194,7 @@ void StockJournal::unstage(const std::string& staged) {
 }
 
 bool StockJournal::stands(const std::string& undoText) const {
-    const stowbox::Value* stored = m_boxes.settings.impl()->get(stowbox::Key(kKey));
-    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
-    return text && *text == undoText;
+    return settingIsText(m_boxes.settings.impl()->get(stowbox::Key(kKey)), undoText);
 }
 
 void StockJournal::recover() {
