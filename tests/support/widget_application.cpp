@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QApplication>
 #include <QFont>
 
@@ -39,6 +43,9 @@ public:
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler lifelong;
+#endif
         needApplication();
         AppFonts::ensureLoaded();
         QApplication::setFont(QFont(AppFonts::family(AppTypeface::ibmPlexSans), 9));

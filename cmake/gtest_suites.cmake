@@ -1,0 +1,29 @@
+# Registers a GoogleTest program with CTest as one test per suite rather than one per case: every
+# process start of a sanitized Qt test program costs about a second of CPU before its first case,
+# so a suite's cases share one start. A failing case is still named in the suite's output.
+set(MORVANE_GTEST_SUITES_LISTER "${CMAKE_CURRENT_LIST_DIR}/gtest_suites_list.cmake")
+
+# morvane_add_gtest_suites(<target> [LABELS <label>...] [ENVIRONMENT <VAR=value>...])
+# After each build of <target> its suites are listed, so a new suite needs no configure run.
+function(morvane_add_gtest_suites target)
+  cmake_parse_arguments(arg "" "" "LABELS;ENVIRONMENT" ${ARGN})
+  set(listed "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(wrapper "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND "${CMAKE_COMMAND}" "-DTEST_TARGET=${target}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+                             "-DTEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}" "-DSUITES_FILE=${listed}"
+                             -P "${MORVANE_GTEST_SUITES_LISTER}"
+                     BYPRODUCTS "${listed}"
+                     VERBATIM)
+  # Properties are set here, where the lists are still lists; the listing only names the suites.
+  string(REPLACE ";" "\\;" labels "${arg_LABELS}")
+  string(REPLACE ";" "\\;" environment "${arg_ENVIRONMENT}")
+  file(WRITE "${wrapper}"
+       "if(EXISTS \"${listed}\")\n"
+       "  include(\"${listed}\")\n"
+       "  set_tests_properties(\${${target}_SUITES} PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\")\n"
+       "else()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${wrapper}")
+endfunction()
