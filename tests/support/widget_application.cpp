@@ -34,12 +34,15 @@ public:
     void systemClick() override {}
 };
 
-// Fonts, painters and widgets all need the application, and CTest runs every test in a process of
+// Fonts, painters and widgets all need the application, and CTest runs each suite in a process of
 // its own, so the application is made before any test rather than by whichever test runs first.
 // A call a page left in flight would go on in the network's threads while the process exits, so
 // the network is shut down after the last test. The app's own fonts are there from the start too:
 // once loaded they change what a generic family such as "Sans Serif" resolves to, so a test must
 // not depend on whether a themed test ran before it in the same process.
+// What the application and the font system allocate here lives as long as the process and is never
+// freed; the leak check leaves it out, since matching it against a suppression at exit means
+// symbolising each of some 700 stacks, which cost more CPU than most suites' own cases.
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
