@@ -22,6 +22,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const stowbox::Key kShopKey{std::string(ShopRepositoryImpl::kShopKey)};
+// The shop's name among the synced records: one record of the entity "shop".
+const QString kEntity = QStringLiteral("shop");
+const QString kId = QStringLiteral("main");
 
 // The first of the keys that holds a value other than null.
 const Json* firstValue(const Json& map, const QStringList& keys) {
@@ -52,6 +55,15 @@ std::int64_t stamp(const Json& map) {
     return *ms;
 }
 
+// The server's version of the map; 0 when it sent none.
+std::int64_t versionOf(const Json& map) {
+    const Json* value = firstValue(map, {QStringLiteral("version")});
+    if (!value) return 0;
+    const std::optional<std::int64_t> version = value->is_number() ? jsonInteger(*value) : std::nullopt;
+    if (!version) throw std::invalid_argument("shop map: version is not a number");
+    return *version;
+}
+
 QString sessionShopName() {
     const std::optional<AuthUser>& user = AuthSession::instance().user();
     return user ? user->shopName.trimmed() : QString();
@@ -62,7 +74,8 @@ QString sessionShopName() {
 void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
     if (!map.is_object()) throw std::invalid_argument("shop map: not an object");
     std::int64_t incoming = stamp(map);
-    if (!force && incoming < meta.updatedAt(QStringLiteral("shop"), QStringLiteral("main"))) return;
+    if (!force && incoming < meta.updatedAt(kEntity, kId)) return;
+    const std::int64_t version = versionOf(map);
 
     stowbox::Box<ShopModel> shops = StowboxDatabase::shopBox();
     const std::shared_ptr<ShopModel> stored = shops.get(kShopKey);
@@ -102,20 +115,20 @@ void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
 
     shops.put(kShopKey, std::make_shared<ShopModel>(ShopModel::fromEntity(shop)));
     if (force && incoming < 1) incoming = meta.nowMs();
-    meta.touchShop({.atMs = incoming, .enqueue = false});
+    meta.stampFromServer(kEntity, kId, incoming);
+    meta.setDocVersion(kEntity, kId, version);
 }
 
 QCoro::Task<std::optional<Json>> ShopSync::payload(std::int64_t since, std::int64_t cut, SyncMeta& meta) {
     const std::shared_ptr<ShopModel> stored = StowboxDatabase::shopBox().get(kShopKey);
     if (!stored) co_return std::nullopt;
-    const QString entity = QStringLiteral("shop");
-    const QString id = QStringLiteral("main");
-    std::int64_t stamp = meta.updatedAt(entity, id, -1);
-    if (stamp < 0) {
-        stamp = cut;
+    std::optional<ChangeStamp> changed = meta.changeStamp(kEntity, kId);
+    if (!changed) {
+        changed = ChangeStamp{.atMs = cut};
         meta.touchShop({.atMs = cut, .enqueue = false});
     }
-    if ((since >= 1 && stamp <= since) || stamp > cut) co_return std::nullopt;
+    const std::int64_t stamp = changed->atMs;
+    if (!SyncMeta::pushedAfter(*changed, since) || stamp > cut) co_return std::nullopt;
 
     const Shop shop = *stored;
     Json object{{"name", shop.name.toStdString()},
@@ -141,6 +154,7 @@ QCoro::Task<std::optional<Json>> ShopSync::payload(std::int64_t since, std::int6
     }
     object["logo_cleared"] = shop.logoPath.trimmed().isEmpty();
     object["qr_cleared"] = shop.payQrPath.trimmed().isEmpty();
+    object["base_version"] = meta.docVersion(kEntity, kId);
     object["updated_at_ms"] = stamp;
     co_return object;
 }
