@@ -47,21 +47,13 @@ QString text(const Json& map, const QStringList& keys, const QString& fallback =
     return optionalText(map, keys).value_or(fallback);
 }
 
-std::int64_t stamp(const Json& map) {
-    const Json* value = firstValue(map, {QStringLiteral("updated_at_ms")});
+// The whole number under `key`; 0 when absent or null.
+std::int64_t wholeNumber(const Json& map, const char* key) {
+    const Json* value = firstValue(map, {QString::fromLatin1(key)});
     if (!value) return 0;
-    const std::optional<std::int64_t> ms = value->is_number() ? jsonInteger(*value) : std::nullopt;
-    if (!ms) throw std::invalid_argument("shop map: updated_at_ms is not a number");
-    return *ms;
-}
-
-// The server's version of the map; 0 when it sent none.
-std::int64_t versionOf(const Json& map) {
-    const Json* value = firstValue(map, {QStringLiteral("version")});
-    if (!value) return 0;
-    const std::optional<std::int64_t> version = value->is_number() ? jsonInteger(*value) : std::nullopt;
-    if (!version) throw std::invalid_argument("shop map: version is not a number");
-    return *version;
+    const std::optional<std::int64_t> number = value->is_number() ? jsonInteger(*value) : std::nullopt;
+    if (!number) throw std::invalid_argument(std::string("shop map: ") + key + " is not a number");
+    return *number;
 }
 
 QString sessionShopName() {
@@ -73,9 +65,9 @@ QString sessionShopName() {
 
 void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
     if (!map.is_object()) throw std::invalid_argument("shop map: not an object");
-    std::int64_t incoming = stamp(map);
+    std::int64_t incoming = wholeNumber(map, "updated_at_ms");
     if (!force && incoming < meta.updatedAt(kEntity, kId)) return;
-    const std::int64_t version = versionOf(map);
+    const std::int64_t version = wholeNumber(map, "version");  // the server's; 0 when it sent none
 
     stowbox::Box<ShopModel> shops = StowboxDatabase::shopBox();
     const std::shared_ptr<ShopModel> stored = shops.get(kShopKey);
