@@ -57,6 +57,11 @@ void showFailure(QMainWindow& window, const QString& text) {
     window.setCentralWidget(page);
 }
 
+// The user's own data folder, where the shops of this program live.
+QString userDocumentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 }  // namespace
 
 bool runGuarded(QMainWindow& window, const std::function<void()>& steps) {
@@ -84,6 +89,10 @@ void RunningApp::stop() {
     m_engine.reset();
 }
 
+QString userDataFolder(const QStringList& arguments) {
+    return DesktopProfile::readArgs(arguments).dataFolder(userDocumentsFolder());
+}
+
 bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup) {
     const DesktopProfile profile = DesktopProfile::readArgs(setup.arguments);
     app.stop();
@@ -91,9 +100,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
     stowbox::StowboxImpl& engine = *app.m_engine;
 
     return runGuarded(window, [&] {
-        const QString documents = setup.documentsFolder.isEmpty()
-                                      ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                      : setup.documentsFolder;
+        const QString documents = setup.documentsFolder.isEmpty() ? userDocumentsFolder() : setup.documentsFolder;
         StowboxDatabase::init({engine, documents, setup.secureStore, profile});
         PictureFolders::setRoot(profile.dataFolder(documents));
 

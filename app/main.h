@@ -52,6 +52,10 @@ private:
     std::unique_ptr<AppRouterSlot> m_routerSlot;
 };
 
+// The folder that a start with these arguments keeps its boxes and pictures in, inside the
+// user's data folder: what one running copy of the program owns.
+QString userDataFolder(const QStringList& arguments);
+
 // Fills the runner's main window with the app, or with the reason it could not start. `channel`
 // is the window's side of the app's window calls; `app` holds what the start makes. The window
 // and the channel outlive the app.

@@ -1,7 +1,9 @@
-// The program: one copy per launch profile, then the main window with the app in it.
+// The program: one copy per data folder and launch profile, then the main window with the app in it.
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <cstdio>
 
 #include "core/utils/process_time_zone.h"
 #include "host_window.h"
@@ -12,6 +14,11 @@
 using namespace morvane;
 
 namespace {
+
+// Whoever started this copy from a terminal learns why no window of its own comes.
+void sayOnTerminal(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+}
 
 void showAlreadyOpen() {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Morvane POS"),
@@ -33,14 +40,16 @@ int main(int argc, char** argv) {
     const RunnerIdentity identity = RunnerIdentity::forProfile(readProfileArgument(arguments));
     const bool displayLaunch = isDisplayLaunch(arguments);
 
-    SingleInstance instance(identity.instanceName, SingleInstance::defaultFolder());
+    SingleInstance instance(identity.instanceName, userDataFolder(arguments), SingleInstance::defaultFolder());
     if (!displayLaunch) {
         switch (instance.claim()) {
             case InstanceClaim::claimed:
                 break;
             case InstanceClaim::raisedRunning:
+                sayOnTerminal("Morvane POS is already open for this shop and profile: its window was brought to the front.");
                 return 0;
             case InstanceClaim::heldWithoutWindow:
+                sayOnTerminal("Morvane POS is already open for this shop and profile, and still starting.");
                 showAlreadyOpen();
                 return 0;
         }

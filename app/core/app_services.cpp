@@ -5,8 +5,10 @@
 
 namespace morvane {
 
-AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange)
-    : syncQueue(StowboxDatabase::syncQueueBox(), clock),
+AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange, AppTiming timing)
+    : clock(timing.clock ? *timing.clock : systemClock),
+      timers(timing.timers ? *timing.timers : QtTimerSource::instance()),
+      syncQueue(StowboxDatabase::syncQueueBox(), clock),
       syncMeta(StowboxDatabase::settingsBox(), syncQueue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
@@ -18,14 +20,14 @@ AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange)
       sync({.queue = syncQueue,
             .meta = syncMeta,
             .connectivity = connectivity,
-            .timers = QtTimerSource::instance(),
+            .timers = timers,
             .clock = clock,
             .exchange = syncExchange ? syncExchange : &serverExchange,
             .lifecycle = &lifecycle,
             .saleBeingWritten = &CheckoutJournal::isWriting}),
       activityLog(StowboxDatabase::settingsBox(), clock),
       fullscreen(StowboxDatabase::settingsBox(), channel),
-      bootstrap({.sync = sync, .timers = QtTimerSource::instance()}),
+      bootstrap({.sync = sync, .timers = timers}),
       startup(sync, bootstrap),
       openShop(sync, businessProfile) {}
 

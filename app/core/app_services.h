@@ -20,16 +20,26 @@
 
 namespace morvane {
 
+class TimerSource;
 class WindowChannel;
 
+// What the services' time rules run on; none: the computer's clock and Qt's timers. A counter that
+// a test drives moves both itself, so its sync waits no real time.
+struct AppTiming {
+    const Clock* clock = nullptr;
+    TimerSource* timers = nullptr;
+};
+
 struct AppServices {
-    // The database is open; `channel` (none without a hosting window) and `syncExchange` (none:
-    // the conversation with the back-office server) outlive the services.
-    explicit AppServices(WindowChannel* channel, SyncExchange* syncExchange = nullptr);
+    // The database is open; `channel` (none without a hosting window), `syncExchange` (none:
+    // the conversation with the back-office server) and what `timing` names outlive the services.
+    explicit AppServices(WindowChannel* channel, SyncExchange* syncExchange = nullptr, AppTiming timing = {});
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-    SystemClock clock;
+    SystemClock systemClock;
+    const Clock& clock;
+    TimerSource& timers;
     SyncQueue syncQueue;
     SyncMeta syncMeta;
     QtConnectivityMonitor connectivity;

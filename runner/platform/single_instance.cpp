@@ -1,5 +1,6 @@
 #include "platform/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -10,13 +11,24 @@ namespace {
 
 const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
 constexpr int kConnectTimeoutMs = 2000;
+// Hex digits of the data folder's digest in the files' names: short enough for a socket path,
+// long enough that two folders never meet.
+constexpr int kFolderDigits = 16;
+
+// "<instance name>.<digest of the data folder>", the stem of the guard's files.
+QString guardStem(const QString& instanceName, const QString& dataFolder) {
+    const QByteArray digest =
+        QCryptographicHash::hash(QDir::cleanPath(QDir(dataFolder).absolutePath()).toUtf8(), QCryptographicHash::Sha256);
+    return instanceName + u'.' + QString::fromLatin1(digest.toHex().left(kFolderDigits));
+}
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& instanceName, const QString& folder, QObject* parent)
+SingleInstance::SingleInstance(const QString& instanceName, const QString& dataFolder, const QString& folder,
+                               QObject* parent)
     : QObject(parent),
-      m_socketPath(QDir(folder).filePath(instanceName + QStringLiteral(".socket"))),
-      m_lock(QDir(folder).filePath(instanceName + QStringLiteral(".lock"))) {
+      m_socketPath(QDir(folder).filePath(guardStem(instanceName, dataFolder) + QStringLiteral(".socket"))),
+      m_lock(QDir(folder).filePath(guardStem(instanceName, dataFolder) + QStringLiteral(".lock"))) {
     // A lock is stale only when the copy that took it has gone, never by its age: a shop's
     // program runs for days.
     m_lock.setStaleLockTime(0);

@@ -1,5 +1,6 @@
-// One running copy per launch profile: a lock file held for the life of the process, and a local
-// socket beside it on which the running copy hears a later copy's request to come to the front.
+// One running copy per data folder and launch profile: a lock file held for the life of the
+// process, and a local socket beside it on which the running copy hears a later copy's request to
+// come to the front.
 #pragma once
 
 #include <QLocalServer>
@@ -21,8 +22,11 @@ class SingleInstance final : public QObject {
 
 public:
     // `folder` is private to the user (the runtime folder); the files are named after the
-    // instance name, so profiles never meet.
-    SingleInstance(const QString& instanceName, const QString& folder, QObject* parent = nullptr);
+    // instance name and the data folder the copy opens, so profiles never meet, and neither do
+    // copies of other home folders that share one runtime folder (two users, or root with two
+    // HOMEs): each of those is a shop of its own.
+    SingleInstance(const QString& instanceName, const QString& dataFolder, const QString& folder,
+                   QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // The user's runtime folder, where the guard's files live.

@@ -36,13 +36,14 @@ QCoro::Task<std::optional<HistoryCursor>> FakeSyncExchange::pullHistoryPage(QStr
     co_return cursorAfter;
 }
 
-QCoro::Task<> FakeSyncExchange::pushLive(QString token) {
+QCoro::Task<bool> FakeSyncExchange::pushLive(QString token) {
     m_calls.push_back({.kind = Kind::live, .token = token});
     try {
-        co_await answer(next(m_live, ""));
+        co_return (co_await answer(next(m_live, ""))).ok;
     } catch (const std::exception&) {
         // A live push never fails its caller.
     }
+    co_return false;
 }
 
 QCoro::Task<bool> FakeSyncExchange::pullFloor(QString token) {

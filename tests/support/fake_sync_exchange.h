@@ -30,7 +30,8 @@ public:
     };
 
     // One scripted answer; a call with none scripted answers {ok, "Pushed"} or {ok, "Synced"}, no
-    // further history page, or a floor that did not change.
+    // further history page, a live push taken, or a floor that did not change. A live push is
+    // taken when the result is ok.
     struct Answer {
         // A floor pull answers `result.changed`.
         SyncResult result = SyncResult{.ok = true, .message = {}, .restored = false, .changed = false};
@@ -57,7 +58,7 @@ public:
     QCoro::Task<SyncResult> pull(QString token, PullOptions options) override;
     std::optional<HistoryCursor> takePendingHistory() override { return std::exchange(m_pendingHistory, std::nullopt); }
     QCoro::Task<std::optional<HistoryCursor>> pullHistoryPage(QString token, HistoryCursor cursor) override;
-    QCoro::Task<> pushLive(QString token) override;
+    QCoro::Task<bool> pushLive(QString token) override;
     QCoro::Task<bool> pullFloor(QString token) override;
     QCoro::Task<> flushDeferredMedia(QString token) override;
 

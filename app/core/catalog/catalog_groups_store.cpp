@@ -194,10 +194,10 @@ ordered_json CatalogGroupsStore::payloadSince(std::int64_t sinceMs) const {
     for (const Value& doc : storedDocs()) {
         const QString id = docId(doc);
         if (id.isEmpty()) continue;
-        const std::int64_t stamp = m_syncMeta.updatedAt(kEntity, id);
-        if (stamp <= sinceMs) continue;
+        const std::optional<std::int64_t> stamp = m_syncMeta.stampToPush(kEntity, id, sinceMs);
+        if (!stamp || *stamp <= sinceMs) continue;
         ordered_json document = jsonFromStoredValue(doc);
-        document["updated_at_ms"] = stamp;
+        document["updated_at_ms"] = *stamp;
         payload.push_back(std::move(document));
     }
     return payload;
@@ -224,7 +224,7 @@ void CatalogGroupsStore::applySyncPull(const ordered_json& documents) {
             index.remove(id);
         else
             index.put(id, storedValueFromJson(pulled));
-        if (stamp > 0) touchGroup(id, stamp);
+        if (stamp > 0) m_syncMeta.stampFromServer(kEntity, id, stamp);
         if (!changed.contains(id)) changed << id;
     }
     storeDocs(index.list());

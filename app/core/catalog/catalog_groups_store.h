@@ -58,7 +58,7 @@ public:
     // product that links it.
     void remove(const QString& id);
 
-    // Every document, tombstones too, stamped after `sinceMs`, with its stamp as "updated_at_ms".
+    // Every document, tombstones too, changed here after `sinceMs`, with its stamp as "updated_at_ms".
     nlohmann::ordered_json payloadSince(std::int64_t sinceMs) const;
     // Merges the pull's "catalog_groups": a document older than the local stamp is skipped (one
     // without a stamp counts as 0, so it never beats a local edit; an equal stamp wins), a

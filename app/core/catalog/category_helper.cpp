@@ -139,15 +139,15 @@ nlohmann::ordered_json CategoryHelper::payloadSince(std::int64_t since) const {
         const CategoryDocument read(doc.as<ValueMap>());
         const QString id = read.id();
         if (id.isEmpty() || read.isDeleted()) continue;
-        const std::int64_t stamp = m_syncMeta.updatedAt(kEntity, id);
-        if (stamp <= since) continue;
+        const std::optional<std::int64_t> stamp = m_syncMeta.stampToPush(kEntity, id, since);
+        if (!stamp || *stamp <= since) continue;
         payload.push_back({
             {"id", id.toStdString()},
             {"name", read.name().toStdString()},
             {"sort_order", read.sortOrder()},
             {"is_active", read.isActive()},
             {"is_deleted", false},
-            {"updated_at_ms", stamp},
+            {"updated_at_ms", *stamp},
         });
     }
     return payload;
@@ -173,7 +173,7 @@ void CategoryHelper::applySyncPull(const nlohmann::ordered_json& documents) {
             index.remove(id);
         else
             index.put(id, std::move(pulled));
-        if (time > 0) touchCategory(id, time);
+        if (time > 0) m_syncMeta.stampFromServer(kEntity, id, time);
     }
     m_settings.put(kDocsKey, Value(index.list()));
 }

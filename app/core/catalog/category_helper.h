@@ -54,7 +54,7 @@ public:
     // Creates or replaces one document, stamped now. A blank name does nothing.
     void upsertSynced(const QString& name, const CategoryUpsert& upsert = {});
 
-    // The push: every undeleted document stamped after `since`, in the snake_case form.
+    // The push: every undeleted document changed here after `since`, in the snake_case form.
     nlohmann::ordered_json payloadSince(std::int64_t since) const;
     // Merges pulled documents: one older than the local stamp is skipped (the local copy is
     // newer; an equal time applies), a deleted one removes the local copy, any other replaces it

@@ -211,9 +211,12 @@ TEST_F(CategoryHelperTest, APullSkipsOlderCopiesAndKeepsThePlaceOfReplacedOnes) 
               docsOf(R"([{"id":"x","name":"X"},{"id":"y","name":"Y new","updatedAtMs":500,"color":"red"},)"
                      R"({"id":"z","name":"Z server"},{"id":"n","name":"New","updated_at_ms":600}])"));
     EXPECT_EQ(stamp("x"), Value(500));
-    EXPECT_EQ(stamp("y"), Value(500));
+    // A copy taken is stamped as the server's: no push but a full one sends it back.
+    EXPECT_EQ(m_meta.changeStamp("category", "y"), (ChangeStamp{.atMs = 500, .origin = ChangeOrigin::server}));
     EXPECT_EQ(stamp("z"), std::nullopt);  // a copy without a time writes no stamp
-    EXPECT_EQ(stamp("n"), Value(600));
+    EXPECT_EQ(m_meta.changeStamp("category", "n"), (ChangeStamp{.atMs = 600, .origin = ChangeOrigin::server}));
+    ASSERT_EQ(m_categories.payloadSince(100).size(), 1u);
+    EXPECT_EQ(m_categories.payloadSince(100)[0]["id"], "x");  // the one stamped here
     EXPECT_TRUE(m_queueBox.isEmpty());
 }
 
@@ -225,7 +228,7 @@ TEST_F(CategoryHelperTest, APulledDeletionRemovesTheDocumentButNotNamesFromOther
              {"id":"ghost","is_deleted":true,"updated_at_ms":700}])");
 
     EXPECT_EQ(docs(), docsOf(R"([{"id":"m","name":"Milk"}])"));
-    EXPECT_EQ(stamp("t"), Value(700));
+    EXPECT_EQ(m_meta.changeStamp("category", "t"), (ChangeStamp{.atMs = 700, .origin = ChangeOrigin::server}));
     EXPECT_EQ(m_categories.allCategories(), QStringList({"Snacks", "Drinks", "Grocery", "Milk", "Tea"}));
 
     pull(R"([{"id":"t","name":"Tea again","updated_at_ms":700}])");  // comes back at the end

@@ -22,10 +22,10 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
         const std::shared_ptr<BillModel> stored = bills.get(key);
         if (stored && incoming < meta.updatedAt(entity, id, stored->createdAtMs)) return;
         if (isDeletionMark(element)) {
-            // At once, and remembered: the tombstone goes out with the next push.
+            // At once, and remembered, as the server's: no push sends its tombstone back.
             batch.remove(id, incoming);
             if (stored) bills.deleteKey(key);
-            meta.markBillDeleted(id, incoming);
+            meta.markBillDeleted(id, incoming, ChangeOrigin::server);
             return;
         }
         BillModel pulled = billFromJson(element, stored.get());

@@ -1,6 +1,5 @@
 #include "core/sync/bill_sync_json.h"
 
-#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -134,18 +133,17 @@ QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const Sync
     BillBox bills = StowboxDatabase::billBox();
     // Taken before the first wait: pictures are encoded off the screen thread meanwhile.
     std::vector<std::pair<std::shared_ptr<BillModel>, std::int64_t>> chosen;
-    constexpr std::int64_t kUnstamped = std::numeric_limits<std::int64_t>::min();
     for (const stowbox::Key& key : bills.keys()) {
         // A bill is read only when its stamp, kept apart from it, does not rule it out.
         if (sinceMs >= 1 && key.isText()) {
-            const std::int64_t stamp = meta.updatedAt(entity, QString::fromStdString(key.asText()), kUnstamped);
-            if (stamp != kUnstamped && stamp <= sinceMs) continue;
+            const std::optional<ChangeStamp> stamp = meta.changeStamp(entity, QString::fromStdString(key.asText()));
+            if (stamp && !SyncMeta::pushedAfter(*stamp, sinceMs)) continue;
         }
         const std::shared_ptr<BillModel> bill = bills.get(key);
         if (!bill) continue;
-        const std::int64_t stamp = meta.updatedAt(entity, bill->id, bill->createdAtMs);
-        if (sinceMs >= 1 && stamp <= sinceMs) continue;
-        chosen.emplace_back(bill, stamp);
+        const std::optional<std::int64_t> stamp = meta.stampToPush(entity, bill->id, sinceMs, bill->createdAtMs);
+        if (!stamp) continue;
+        chosen.emplace_back(bill, *stamp);
     }
 
     SyncJson list = SyncJson::array();

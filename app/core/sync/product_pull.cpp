@@ -107,7 +107,7 @@ void ProductPull::applyOne(const SyncJson& record, bool merge, ProductPullBatch&
         batch.stamps.erase(id);
         batch.appliedIds.remove(id);
         StowboxDatabase::productBox().deleteKey(stowbox::Key(id.toStdString()));
-        m_meta.touchProduct(id, {.atMs = incoming, .enqueue = false});
+        m_meta.stampFromServer(entity, id, incoming);
         return;
     }
     const std::int64_t version = pulledInteger(record, "version");

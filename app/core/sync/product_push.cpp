@@ -59,13 +59,13 @@ QCoro::Task<SyncJson> productsPayload(std::int64_t since, std::int64_t cut, Sync
     std::vector<std::pair<std::shared_ptr<ProductModel>, std::int64_t>> chosen;
     for (const std::shared_ptr<ProductModel>& product : StowboxDatabase::productBox().values()) {
         if (!product) continue;
-        std::int64_t stamp = meta.updatedAt(entity, product->id, -1);
-        if (stamp < 0) {
-            stamp = cut;
+        std::optional<ChangeStamp> stamp = meta.changeStamp(entity, product->id);
+        if (!stamp) {
+            stamp = ChangeStamp{.atMs = cut};
             meta.touchProduct(product->id, {.atMs = cut, .enqueue = false});
         }
-        if (since >= 1 && stamp <= since) continue;
-        chosen.emplace_back(product, stamp);
+        if (!SyncMeta::pushedAfter(*stamp, since)) continue;
+        chosen.emplace_back(product, stamp->atMs);
     }
 
     SyncJson list = SyncJson::array();

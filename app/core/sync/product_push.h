@@ -1,4 +1,4 @@
-// The push objects of the catalogue: every product stamped after `since`, with its photo encoded
+// The push objects of the catalogue: every product changed here after `since`, with its photo encoded
 // for the upload that follows an accepted push.
 #pragma once
 

@@ -22,18 +22,18 @@ SyncJson optionalTime(const std::optional<std::int64_t>& ms) {
     return ms ? SyncJson(*ms) : SyncJson();
 }
 
-// Walks the box and builds an object only for a record stamped after `since`: an unchanged record
-// costs one stamp look-up. `fallback` gives the stamp of a record never stamped.
+// Walks the box and builds an object only for a record this device changed after `since`: an
+// unchanged record costs one stamp look-up. `fallback` gives the stamp of a record never stamped.
 template <class Model, class Fallback, class Build>
 SyncJson selected(stowbox::Box<Model> box, const SyncMeta& meta, const QString& entity, std::int64_t since,
                   Fallback fallback, Build build) {
     SyncJson list = SyncJson::array();
     for (const std::shared_ptr<Model>& record : box.values()) {
         if (!record) continue;
-        const std::int64_t stamp = meta.updatedAt(entity, record->id, fallback(*record));
-        if (since >= 1 && stamp <= since) continue;
+        const std::optional<std::int64_t> stamp = meta.stampToPush(entity, record->id, since, fallback(*record));
+        if (!stamp) continue;
         SyncJson object = build(*record);
-        object["updated_at_ms"] = stamp;
+        object["updated_at_ms"] = *stamp;
         list.push_back(std::move(object));
     }
     return list;

@@ -1,7 +1,7 @@
 // The push objects of the records that travel as they are stored: stock movements, parties,
-// purchases, expenses and stock lots. Each list holds the records stamped after `since` (every
-// record when `since` is below 1), in the box's key order, each object ending in its stamp
-// "updated_at_ms".
+// purchases, expenses and stock lots. Each list holds the records changed on this device after
+// `since` (every record when `since` is below 1), in the box's key order, each object ending in
+// its stamp "updated_at_ms".
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "core/data/stowbox_database.h"
 #include "core/sync/bill_sync_json.h"
+#include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
 #include "features/customer/data/customer_model.h"
@@ -98,6 +99,9 @@ bool PushReply::replaceLocal(const QString& type, const QString& id, const SyncJ
         BillBox bills = StowboxDatabase::billBox();
         const std::shared_ptr<BillModel> stored = bills.get(key);
         bills.put(key, std::make_shared<BillModel>(billFromJson(server, stored.get())));
+    } else if (type == QLatin1String("shop")) {
+        // The server's copy wins whatever its stamp: this device's edit came after an older one.
+        ShopSync::applyMap(server, true, m_meta);
     } else {
         return false;
     }
@@ -126,7 +130,7 @@ std::optional<QString> PushReply::applyConflicts(const SyncJson& conflicts, std:
         }
         if (!replaced) continue;
         m_meta.setDocVersion(type, id, versionOf(conflict));
-        m_meta.touch(type, id, {.atMs = cut, .enqueue = false});
+        m_meta.stampFromServer(type, id, cut);
     }
     return conflictNotice(names);
 }

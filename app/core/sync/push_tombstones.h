@@ -1,6 +1,6 @@
 // The tombstones a push sends for records deleted on this device: {"id", "is_deleted": true,
 // "updated_at_ms"} for each deletion marked after `sinceMs` (every one when it is below 1) whose
-// id is not stored again since.
+// id is not stored again since. A deletion the server sent goes only with a full push.
 #pragma once
 
 #include <QString>
@@ -18,7 +18,7 @@ template <class Target>
 void appendTombstones(SyncJson& list, const SyncMeta& meta, const QString& entity, std::int64_t sinceMs,
                       const Target& box) {
     for (const auto& [id, deletedAtMs] : meta.deletedRecords(entity)) {
-        if (sinceMs > 0 && deletedAtMs <= sinceMs) continue;
+        if (sinceMs > 0 && (deletedAtMs <= sinceMs || !meta.stampToPush(entity, id, sinceMs, deletedAtMs))) continue;
         if (box.containsKey(stowbox::Key(id.toStdString()))) continue;
         list.push_back(SyncJson{{"id", id.toStdString()}, {"is_deleted", true}, {"updated_at_ms", deletedAtMs}});
     }

@@ -34,7 +34,7 @@ QCoro::Task<std::optional<HistoryCursor>> ServerSyncExchange::pullHistoryPage(QS
     return m_pull.historyPage(std::move(token), std::move(cursor));
 }
 
-QCoro::Task<> ServerSyncExchange::pushLive(QString token) {
+QCoro::Task<bool> ServerSyncExchange::pushLive(QString token) {
     return m_push.pushLive(std::move(token));
 }
 

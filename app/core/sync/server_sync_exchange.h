@@ -34,7 +34,7 @@ public:
     QCoro::Task<SyncResult> pull(QString token, PullOptions options) override;
     std::optional<HistoryCursor> takePendingHistory() override;
     QCoro::Task<std::optional<HistoryCursor>> pullHistoryPage(QString token, HistoryCursor cursor) override;
-    QCoro::Task<> pushLive(QString token) override;
+    QCoro::Task<bool> pushLive(QString token) override;
     QCoro::Task<bool> pullFloor(QString token) override;
     QCoro::Task<> flushDeferredMedia(QString token) override;
 

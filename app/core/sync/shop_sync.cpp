@@ -22,6 +22,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const stowbox::Key kShopKey{std::string(ShopRepositoryImpl::kShopKey)};
+// The shop's name among the synced records: one record of the entity "shop".
+const QString kEntity = QStringLiteral("shop");
+const QString kId = QStringLiteral("main");
 
 // The first of the keys that holds a value other than null.
 const Json* firstValue(const Json& map, const QStringList& keys) {
@@ -44,12 +47,13 @@ QString text(const Json& map, const QStringList& keys, const QString& fallback =
     return optionalText(map, keys).value_or(fallback);
 }
 
-std::int64_t stamp(const Json& map) {
-    const Json* value = firstValue(map, {QStringLiteral("updated_at_ms")});
+// The whole number under `key`; 0 when absent or null.
+std::int64_t wholeNumber(const Json& map, const char* key) {
+    const Json* value = firstValue(map, {QString::fromLatin1(key)});
     if (!value) return 0;
-    const std::optional<std::int64_t> ms = value->is_number() ? jsonInteger(*value) : std::nullopt;
-    if (!ms) throw std::invalid_argument("shop map: updated_at_ms is not a number");
-    return *ms;
+    const std::optional<std::int64_t> number = value->is_number() ? jsonInteger(*value) : std::nullopt;
+    if (!number) throw std::invalid_argument(std::string("shop map: ") + key + " is not a number");
+    return *number;
 }
 
 QString sessionShopName() {
@@ -61,8 +65,9 @@ QString sessionShopName() {
 
 void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
     if (!map.is_object()) throw std::invalid_argument("shop map: not an object");
-    std::int64_t incoming = stamp(map);
-    if (!force && incoming < meta.updatedAt(QStringLiteral("shop"), QStringLiteral("main"))) return;
+    std::int64_t incoming = wholeNumber(map, "updated_at_ms");
+    if (!force && incoming < meta.updatedAt(kEntity, kId)) return;
+    const std::int64_t version = wholeNumber(map, "version");  // the server's; 0 when it sent none
 
     stowbox::Box<ShopModel> shops = StowboxDatabase::shopBox();
     const std::shared_ptr<ShopModel> stored = shops.get(kShopKey);
@@ -102,20 +107,20 @@ void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
 
     shops.put(kShopKey, std::make_shared<ShopModel>(ShopModel::fromEntity(shop)));
     if (force && incoming < 1) incoming = meta.nowMs();
-    meta.touchShop({.atMs = incoming, .enqueue = false});
+    meta.stampFromServer(kEntity, kId, incoming);
+    meta.setDocVersion(kEntity, kId, version);
 }
 
 QCoro::Task<std::optional<Json>> ShopSync::payload(std::int64_t since, std::int64_t cut, SyncMeta& meta) {
     const std::shared_ptr<ShopModel> stored = StowboxDatabase::shopBox().get(kShopKey);
     if (!stored) co_return std::nullopt;
-    const QString entity = QStringLiteral("shop");
-    const QString id = QStringLiteral("main");
-    std::int64_t stamp = meta.updatedAt(entity, id, -1);
-    if (stamp < 0) {
-        stamp = cut;
+    std::optional<ChangeStamp> changed = meta.changeStamp(kEntity, kId);
+    if (!changed) {
+        changed = ChangeStamp{.atMs = cut};
         meta.touchShop({.atMs = cut, .enqueue = false});
     }
-    if ((since >= 1 && stamp <= since) || stamp > cut) co_return std::nullopt;
+    const std::int64_t stamp = changed->atMs;
+    if (!SyncMeta::pushedAfter(*changed, since) || stamp > cut) co_return std::nullopt;
 
     const Shop shop = *stored;
     Json object{{"name", shop.name.toStdString()},
@@ -141,6 +146,7 @@ QCoro::Task<std::optional<Json>> ShopSync::payload(std::int64_t since, std::int6
     }
     object["logo_cleared"] = shop.logoPath.trimmed().isEmpty();
     object["qr_cleared"] = shop.payQrPath.trimmed().isEmpty();
+    object["base_version"] = meta.docVersion(kEntity, kId);
     object["updated_at_ms"] = stamp;
     co_return object;
 }

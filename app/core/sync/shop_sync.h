@@ -24,15 +24,16 @@ public:
     // first and snake_case when that is absent or null. The logo and payment QR pictures of the
     // map are written into the shop's picture folder; a path in the map is never stored. Unless
     // `force`, a map stamped before the local shop changes nothing; an equal stamp takes the
-    // server's copy. The shop is stamped with the map's "updated_at_ms" (now when forced without
-    // one), not queued.
+    // server's copy. The shop is stamped as the server's with the map's "updated_at_ms" (now
+    // when forced without one), and the map's "version" is kept for the next push's base.
     //
-    // Throws std::invalid_argument when the map is no object, its stamp no number, or a text or
-    // picture key holds another kind; nothing is stored then.
+    // Throws std::invalid_argument when the map is no object, its stamp or version no number, or a
+    // text or picture key holds another kind; nothing is stored then.
     static void applyMap(const nlohmann::ordered_json& map, bool force, SyncMeta& meta);
 
-    // The shop's push object, when a shop record exists and is stamped after `since` (any stamp
-    // when `since` is below 1) and not after `cut`; its logo and payment QR travel as pictures. A
+    // The shop's push object, when a shop record exists and was changed here after `since` (any
+    // stamp when `since` is below 1) and not after `cut`, with the server's version it was
+    // changed from as "base_version"; its logo and payment QR travel as pictures. A
     // shop never stamped is stamped with the cut, not queued: it goes with this push and counts as
     // pushed once the push succeeds.
     static QCoro::Task<std::optional<nlohmann::ordered_json>> payload(std::int64_t since, std::int64_t cut,

@@ -51,9 +51,10 @@ public:
     // sent no further cursor or refused. Network and box errors are thrown.
     virtual QCoro::Task<std::optional<HistoryCursor>> pullHistoryPage(QString token, HistoryCursor cursor) = 0;
 
-    // The restaurant floor and the bills changed since the last push, sent at once; the reply is
-    // not read and every failure is ignored. Changes no stamp, queue record or push mark.
-    virtual QCoro::Task<> pushLive(QString token) = 0;
+    // The restaurant floor and the bills changed since the last push, sent at once. Never fails;
+    // false when the server did not take them, true when it did or there was nothing to send.
+    // Changes no stamp, queue record or push mark.
+    virtual QCoro::Task<bool> pushLive(QString token) = 0;
     // The other counters' restaurant floor merged in; whether it changed. Never fails.
     virtual QCoro::Task<bool> pullFloor(QString token) = 0;
     // The pictures a pull without downloads left for later. Never fails.

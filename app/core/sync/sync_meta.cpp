@@ -18,6 +18,8 @@ namespace morvane {
 namespace {
 
 const QString kStampPrefix = QStringLiteral("sync_updated_");
+// The one key of a stamp that the server gave.
+constexpr const char* kServerMs = "server_ms";
 const QString kDocVersionPrefix = QStringLiteral("sync_doc_ver_");
 const QString kImageVersionPrefix = QStringLiteral("img_ver_");
 const QString kImageClearedPrefix = QStringLiteral("sync_image_cleared_");
@@ -55,6 +57,10 @@ stowbox::Key stampBoxKey(const QString& entity, const QString& id) {
     key.reserve(kPrefix.size() + entityText.size() + 1 + idText.size());
     key.append(kPrefix).append(entityText).append(1, '_').append(idText);
     return stowbox::Key(std::move(key));
+}
+
+stowbox::Value serverStamp(std::int64_t atMs) {
+    return stowbox::Value(stowbox::ValueMap{{stowbox::Value(kServerMs), stowbox::Value(atMs)}});
 }
 
 bool isSyncStateKey(const QString& key) {
@@ -108,11 +114,14 @@ stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector
     return settings;
 }
 
+void SyncMeta::stampFromServer(const QString& entity, const QString& id, std::int64_t atMs) {
+    m_settings.put(stampBoxKey(entity, id), serverStamp(atMs));
+}
+
 void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps) {
     stowbox::Box<stowbox::Value>::Entries entries;
     entries.reserve(stamps.size());
-    for (const auto& [id, atMs] : stamps)
-        entries.emplace_back(stampBoxKey(entity, id), stowbox::Value(atMs));
+    for (const auto& [id, atMs] : stamps) entries.emplace_back(stampBoxKey(entity, id), serverStamp(atMs));
     if (!entries.empty()) m_settings.putAll(std::move(entries));
 }
 
@@ -155,7 +164,32 @@ bool SyncMeta::stampKeyFits(const QString& entity, const QString& id) {
 }
 
 std::int64_t SyncMeta::updatedAt(const QString& entity, const QString& id, std::int64_t fallback) const {
-    return integer(stampKey(entity, id), fallback);
+    const std::optional<ChangeStamp> stamp = changeStamp(entity, id);
+    return stamp ? stamp->atMs : fallback;
+}
+
+std::optional<ChangeStamp> SyncMeta::changeStamp(const QString& entity, const QString& id) const {
+    const std::optional<stowbox::Value> stored = m_settings.get(stampBoxKey(entity, id));
+    if (!stored) return std::nullopt;
+    if (const stowbox::ValueMap* fromServer = stored->tryAs<stowbox::ValueMap>()) {
+        const std::optional<std::int64_t> atMs = settingInteger(fromServer->find(stowbox::Value(kServerMs)));
+        if (!atMs) return std::nullopt;
+        return ChangeStamp{.atMs = *atMs, .origin = ChangeOrigin::server};
+    }
+    const std::optional<std::int64_t> atMs = settingInteger(&*stored);
+    if (!atMs) return std::nullopt;
+    return ChangeStamp{.atMs = *atMs};
+}
+
+bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
+    return since < 1 || (stamp.origin == ChangeOrigin::here && stamp.atMs > since);
+}
+
+std::optional<std::int64_t> SyncMeta::stampToPush(const QString& entity, const QString& id, std::int64_t since,
+                                                  std::int64_t fallback) const {
+    const ChangeStamp stamp = changeStamp(entity, id).value_or(ChangeStamp{.atMs = fallback});
+    if (!pushedAfter(stamp, since)) return std::nullopt;
+    return stamp.atMs;
 }
 
 std::int64_t SyncMeta::shopUpdated() const {
@@ -274,9 +308,12 @@ QString SyncMeta::imageClearedKey(const QString& productId) {
     return kImageClearedPrefix + productId;
 }
 
-void SyncMeta::markDeleted(const QString& entity, const QString& id, std::int64_t atMs) {
+void SyncMeta::markDeleted(const QString& entity, const QString& id, std::int64_t atMs, ChangeOrigin origin) {
     put(deletionKey(entity, id), stowbox::Value(atMs));
-    touch(entity, id, {.atMs = atMs});
+    if (origin == ChangeOrigin::server)
+        stampFromServer(entity, id, atMs);
+    else
+        touch(entity, id, {.atMs = atMs});
 }
 
 void SyncMeta::clearDeleted(const QString& entity, const QString& id) {
@@ -296,8 +333,8 @@ std::map<QString, std::int64_t> SyncMeta::deletedRecords(const QString& entity) 
     return records;
 }
 
-void SyncMeta::markBillDeleted(const QString& billId, std::int64_t atMs) {
-    markDeleted(kBill, billId, atMs);
+void SyncMeta::markBillDeleted(const QString& billId, std::int64_t atMs, ChangeOrigin origin) {
+    markDeleted(kBill, billId, atMs, origin);
 }
 
 void SyncMeta::clearBillDeleted(const QString& billId) {

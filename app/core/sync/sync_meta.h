@@ -22,12 +22,26 @@ enum class SyncUiStatus { synced, syncing, failed, offline };
 
 struct SyncTouchOptions {
     std::optional<std::int64_t> atMs{};  // the stamp; now when absent
-    bool enqueue = true;                 // false for records that came from the server
+    bool enqueue = true;                 // false for a change that needs no queue record
+};
+
+// Who made a change: this device, or another one whose change the server sent.
+enum class ChangeOrigin { here, server };
+
+// A record's stamp as stored, with who made the change it stands for.
+struct ChangeStamp {
+    std::int64_t atMs = 0;
+    ChangeOrigin origin = ChangeOrigin::here;
+
+    friend bool operator==(const ChangeStamp&, const ChangeStamp&) = default;
 };
 
 // Every writer of a synced record touches it after storing it: the stamp "sync_updated_" +
 // entity + "_" + id (epoch milliseconds) first, then a pending queue record, so a push built
-// from the stamps never misses a change the queue knows of.
+// from the stamps never misses a change the queue knows of. A record taken from the server is
+// stamped with the server's time in a form of its own ({"server_ms": time}): it reads as any stamp
+// for the last-writer-wins rule, but no push other than a full one sends it back as if it were a
+// change of this device's.
 //
 // Getters read the box's memory only and never fail on odd stored values: integers are taken as
 // they are or parsed from text, else the default; texts are trimmed. Box write errors
@@ -64,10 +78,21 @@ public:
     void touchStockLot(const QString& lotId);
     void touchSupplierPayment(const QString& id);
 
-    // Stamps of records that came from the server, in one write, not queued.
+    // The stamp of a record taken from the server, at the time the server gave it; not queued.
+    void stampFromServer(const QString& entity, const QString& id, std::int64_t atMs);
+    // The same for many records of one entity, in one write.
     void putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps);
 
     std::int64_t updatedAt(const QString& entity, const QString& id, std::int64_t fallback = 0) const;
+    // None for a record never stamped.
+    std::optional<ChangeStamp> changeStamp(const QString& entity, const QString& id) const;
+    // Whether a push of the records stamped after `since` sends a record of this stamp: every
+    // record when `since` is below 1 (a full push), else only a change made here after `since`.
+    static bool pushedAfter(const ChangeStamp& stamp, std::int64_t since);
+    // The stamp that such a push sends with the record, or none when it leaves the record out.
+    // `fallback` stands for the stamp of a record never stamped, as a change of this device's.
+    std::optional<std::int64_t> stampToPush(const QString& entity, const QString& id, std::int64_t since,
+                                            std::int64_t fallback = 0) const;
     // Whether the stamp key of that record fits in a box key; an id from outside that is too long
     // for it would make every touch of it fail.
     static bool stampKeyFits(const QString& entity, const QString& id);
@@ -107,13 +132,15 @@ public:
     void setImageCleared(const QString& productId, bool cleared);
     bool imageCleared(const QString& productId) const;
     static QString imageClearedKey(const QString& productId);
-    // Marks the record deleted at `atMs`, then stamps and queues it with that time: the next push
-    // sends its tombstone while no record of that id is stored.
-    void markDeleted(const QString& entity, const QString& id, std::int64_t atMs);
+    // Marks the record deleted at `atMs`, then stamps it with that time: a deletion made here is
+    // queued, and the next push sends its tombstone while no record of that id is stored; one the
+    // server sent is stamped as the server's and goes back to no one.
+    void markDeleted(const QString& entity, const QString& id, std::int64_t atMs,
+                     ChangeOrigin origin = ChangeOrigin::here);
     void clearDeleted(const QString& entity, const QString& id);
     // Record id to deletion time, for marks whose time reads as an integer above 0.
     std::map<QString, std::int64_t> deletedRecords(const QString& entity) const;
-    void markBillDeleted(const QString& billId, std::int64_t atMs);
+    void markBillDeleted(const QString& billId, std::int64_t atMs, ChangeOrigin origin = ChangeOrigin::here);
     void clearBillDeleted(const QString& billId);
     std::map<QString, std::int64_t> deletedBills() const;
 

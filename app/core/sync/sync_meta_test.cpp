@@ -65,6 +65,33 @@ TEST_F(SyncMetaTest, ARecordFromTheServerIsStampedWithItsTimeButNotQueued) {
     EXPECT_TRUE(m_queueBox.isEmpty());
 }
 
+TEST_F(SyncMetaTest, AStampTheServerGaveReadsAsItsTimeButOnlyAFullPushTakesItsRecord) {
+    m_meta.touchProduct("own", {.atMs = 500});
+    m_meta.stampFromServer("product", "theirs", 500);
+    m_meta.putStamps("product", {{"batch", 500}});
+    m_meta.markDeleted("stock_lot", "gone", 500, ChangeOrigin::server);
+    struct Case {
+        const char* entity;
+        const char* id;
+        std::int64_t since;
+        std::optional<std::int64_t> pushed;
+    };
+    const Case cases[] = {
+        {"product", "own", 100, 500},     {"product", "own", 500, std::nullopt},
+        {"product", "theirs", 100, std::nullopt}, {"product", "theirs", 0, 500},
+        {"product", "batch", 100, std::nullopt},  {"stock_lot", "gone", 100, std::nullopt},
+        {"product", "never", 100, 700},  // a record never stamped counts as changed here at the fallback
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " since " + std::to_string(c.since));
+        EXPECT_EQ(m_meta.stampToPush(c.entity, c.id, c.since, 700), c.pushed);
+    }
+    EXPECT_EQ(m_meta.updatedAt("product", "theirs"), 500);
+    EXPECT_EQ(m_meta.changeStamp("product", "batch"), (ChangeStamp{.atMs = 500, .origin = ChangeOrigin::server}));
+    EXPECT_EQ(m_meta.deletedRecords("stock_lot"), (std::map<QString, std::int64_t>{{"gone", 500}}));
+    EXPECT_EQ(m_queueBox.length(), 1u);  // only the change made here
+}
+
 TEST_F(SyncMetaTest, AFailedStampWriteQueuesNothing) {
     m_settings.close();
     EXPECT_THROW(m_meta.touchProduct("p1"), stowbox::StowboxError);

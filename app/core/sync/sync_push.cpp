@@ -186,20 +186,22 @@ QCoro::Task<SyncResult> SyncPush::accepted(QString token, SyncJson reply, Sent s
     co_return SyncResult{.ok = true, .message = notice.value_or(QStringLiteral("Pushed"))};
 }
 
-QCoro::Task<> SyncPush::pushLive(QString token) {
+QCoro::Task<bool> SyncPush::pushLive(QString token) {
     try {
         SyncJson bills = co_await billsPayload(m_stores.meta.lastPushMs(), false, m_stores.meta);
-        if (bills.empty() && !m_stores.restaurant) co_return;
+        if (bills.empty() && !m_stores.restaurant) co_return true;
         const QString pushId = QStringLiteral("live-%1").arg(m_stores.meta.nowMs());
         SyncJson body{{"push_id", pushId.toStdString()}};
         if (m_stores.restaurant) body["restaurant"] = m_stores.restaurant->payload();
         if (!bills.empty()) body["bills"] = std::move(bills);
         QFuture<QByteArray> encoding = runOnWorker([body = std::move(body)] { return encoded(body); });
         QByteArray bytes = co_await encoding;
-        co_await sendPush(m_http, token, pushId, std::move(bytes), kLiveTimeoutMs);
+        const HttpResponse response = co_await sendPush(m_http, token, pushId, std::move(bytes), kLiveTimeoutMs);
+        co_return acceptedReply(response.status, decodeReplyObject(response.body));
     } catch (const std::exception& error) {
         qDebug().noquote() << QStringLiteral("[sync] live push: %1").arg(QString::fromUtf8(error.what()));
     }
+    co_return false;
 }
 
 }  // namespace morvane

@@ -36,8 +36,8 @@ public:
     // and the open push id as they were.
     QCoro::Task<SyncResult> push(QString token, bool force);
 
-    // The live push; never fails.
-    QCoro::Task<> pushLive(QString token);
+    // The live push; never fails. Whether the server took it (or there was nothing to send).
+    QCoro::Task<bool> pushLive(QString token);
 
 private:
     struct Sent {

@@ -238,6 +238,82 @@ TEST_F(SyncPushTest, AnAcceptedReplyRenamesBillsKeepsVersionsAndTellsOfConflicts
     EXPECT_FALSE(lastBody().contains("funnel_event"));
 }
 
+TEST_F(SyncPushTest, AShopRecordTheServerKeptReplacesTheOneThisCounterPushedAndIsTold) {
+    auto stored = std::make_shared<ShopModel>();
+    stored->name = QStringLiteral("Chai Corner");
+    stored->footerText = QStringLiteral("See you soon");
+    StowboxDatabase::shopBox().put(stowbox::Key("shop_details"), stored);
+    shop.meta.touchShop({.atMs = 500});
+    shop.meta.setDocVersion("shop", "main", 1);
+    shop.server.on("POST", "/api/sync_push",
+                   accepted({{"conflicts",
+                              {{{"type", "shop"},
+                                {"id", "main"},
+                                {"version", 2},
+                                {"name", "Chai Point"},
+                                {"server",
+                                 {{"name", "Chai Point"}, {"footerText", "Visit again"}, {"updated_at_ms", 400},
+                                  {"version", 2}}}}}}}));
+
+    const SyncResult result = push();
+    EXPECT_EQ(result.message, "Another device saved Chai Point. That copy was kept.");
+    EXPECT_EQ(lastBody()["shop"]["base_version"], 1);  // the copy this edit was made on
+    const std::shared_ptr<ShopModel> kept = StowboxDatabase::shopBox().get(stowbox::Key("shop_details"));
+    EXPECT_EQ(kept->name, "Chai Point");
+    EXPECT_EQ(kept->footerText, "Visit again");
+    EXPECT_EQ(shop.meta.docVersion("shop", "main"), 2);
+    shop.clock.advance(10);
+    EXPECT_EQ(push().message, "Nothing to push");
+}
+
+// Another counter's changes taken from a pull are not this counter's: sent back, the server would
+// log each of them again, and once a third copy is newer, make a conflict of a record nobody
+// edited here.
+TEST_F(SyncPushTest, RecordsTakenFromAPullGoBackOnlyWithAFullPush) {
+    constexpr std::int64_t kOther = 600;  // after this counter's last push, before the cut
+    const SyncJson stamp{{"updated_at_ms", kOther}};
+    const auto record = [&stamp](SyncJson fields) {
+        fields.update(stamp);
+        return fields;
+    };
+    shop.server.on(
+        "GET", "/api/sync_pull",
+        ScriptedReply::json(
+            200, {{"ok", true},
+                  {"shop", record({{"name", "Chai Point"}, {"version", 3}})},
+                  {"products",
+                   {record({{"id", "p1"}, {"name", "Tea"}, {"price", 10}, {"version", 1}}),
+                    record({{"id", "p2"}, {"is_deleted", true}})}},
+                  {"bills",
+                   {record({{"id", "b1"}, {"bill_no", "INV/26-27/0001"}, {"created_at_ms", kOther}}),
+                    record({{"id", "b2"}, {"is_deleted", true}})}},
+                  {"stock_movements",
+                   {record({{"id", "m1"}, {"product_id", "p1"}, {"type", "opening"}, {"quantity", 5},
+                            {"previous_stock", 0}, {"new_stock", 5}, {"created_at_ms", kOther}})}},
+                  {"customers", {record({{"id", "c1"}, {"name", "Ravi"}})}},
+                  {"stock_lots", {record({{"id", "l1"}, {"product_id", "p1"}, {"qty", 5}})}},
+                  {"shop_categories", {record({{"id", "cat1"}, {"name", "Drinks"}})}}}));
+    shop.server.on("POST", "/api/sync_push", accepted());
+    ASSERT_TRUE(test::finish(shop.exchange.pull(QStringLiteral("token-1"), {.sinceMsOverride = 0})).ok);
+    ASSERT_TRUE(shop.product("p1"));
+
+    EXPECT_EQ(push().message, "Nothing to push");
+    EXPECT_TRUE(pushes().empty());
+    EXPECT_TRUE(shop.queue.openRecords().empty());
+
+    // An edit here of a pulled record is this counter's own change, made on the server's version.
+    shop.storeProduct({.id = "p1", .name = "Masala Tea", .price = 12}, 700);
+    ASSERT_TRUE(push().ok);
+    EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "products", "stock_tracking"}));
+    EXPECT_EQ(lastBody()["products"][0]["base_version"], 1);
+
+    ASSERT_TRUE(push(true).ok);
+    EXPECT_EQ(keysOf(lastBody()),
+              (std::vector<std::string>{"push_id", "shop", "products", "bills", "stock_movements", "customers",
+                                        "stock_lots", "shop_categories", "stock_tracking"}));
+    EXPECT_EQ(lastBody()["bills"].size(), 2u);  // the bill and the tombstone of the other
+}
+
 TEST_F(SyncPushTest, ChangedStockTrackingIsPushedWithoutAnyChangedRecord) {
     shop.server.on("POST", "/api/sync_push", accepted());
     StowboxDatabase::settingsBox().put("stock_tracking_sync_dirty_v1", stowbox::Value(true));

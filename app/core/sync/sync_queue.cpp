@@ -37,12 +37,6 @@ constexpr std::int64_t kSyncedKeptMs = 7LL * 24 * 60 * 60 * 1000;
 // Delay after the n-th failure, for n = 1, 2, ...; the last one repeats.
 constexpr std::array<std::int64_t, 5> kBackoffMs = {1'000, 4'000, 16'000, 60'000, 180'000};
 
-std::int64_t backoffMs(std::int64_t retryCount) {
-    if (retryCount <= 0) return 0;
-    const auto index = std::min<std::int64_t>(retryCount, kBackoffMs.size()) - 1;
-    return kBackoffMs[static_cast<std::size_t>(index)];
-}
-
 QString status(const ValueMap& record) {
     return settingText(record.find(Value(kStatus)));
 }
@@ -74,6 +68,12 @@ SyncQueue::SyncQueue(stowbox::Box<stowbox::Value> box, const Clock& clock)
 
 QString SyncQueue::coalesceKey(const QString& entity, const QString& recordId) {
     return entity.trimmed() + u'|' + recordId.trimmed();
+}
+
+std::int64_t SyncQueue::backoffMs(std::int64_t retryCount) {
+    if (retryCount <= 0) return 0;
+    const auto index = std::min<std::int64_t>(retryCount, kBackoffMs.size()) - 1;
+    return kBackoffMs[static_cast<std::size_t>(index)];
 }
 
 void SyncQueue::enqueue(const QString& recordId, const QString& entity) {

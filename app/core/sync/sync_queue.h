@@ -40,6 +40,9 @@ public:
 
     // Both parts trimmed.
     static QString coalesceKey(const QString& entity, const QString& recordId);
+    // How long a record waits after its `retryCount`-th failure: 1 s, 4 s, 16 s, 60 s, then 180 s
+    // for every later one; none before the first.
+    static std::int64_t backoffMs(std::int64_t retryCount);
 
     // Writes the record as pending and due now. The retry count and first creation time of an
     // earlier record under the key are kept: the count only grows while the record lives.

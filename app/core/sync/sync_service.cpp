@@ -249,6 +249,9 @@ QCoro::Task<SyncResult> SyncService::syncNow(SyncOptions options) {
         }
     }
     m->localChanges.clear();
+    // A failed run leaves its records waiting for their back-off: the scheduled run that this
+    // asks for arms the retry timer for them.
+    if (!result.ok && !s.deps.queue.openRecords().empty()) s.syncWanted = true;
     finish(token);
     co_return result;
 }
@@ -371,7 +374,8 @@ void SyncService::keepLocalChanges() {
     const std::int64_t after = s.deps.meta.lastPushMs() + 1;
     for (const auto& [ref, stamp] : s.localChanges) {
         // A record the restore replaced with a server copy is the server's now.
-        if (s.deps.meta.updatedAt(ref.entity, ref.id) != stamp) continue;
+        const std::optional<ChangeStamp> now = s.deps.meta.changeStamp(ref.entity, ref.id);
+        if (!now || now->origin == ChangeOrigin::server || now->atMs != stamp) continue;
         s.deps.meta.touch(ref.entity, ref.id, {.atMs = std::max(after, stamp)});
     }
     s.localChanges.clear();
@@ -404,9 +408,19 @@ QCoro::Task<> SyncService::pushLiveOrders() {
 }
 
 QCoro::Task<> SyncService::pushLiveBody() {
+    State& s = *m;
     const std::optional<QString> token = syncSessionToken();
-    if (!token || !isOnline() || !m->deps.exchange) co_return;
-    co_await m->deps.exchange->pushLive(*token);
+    if (!token || !isOnline() || !s.deps.exchange) co_return;
+    if (co_await s.deps.exchange->pushLive(*token)) {
+        s.liveFailures = 0;
+        s.liveRetryTimer.reset();
+        co_return;
+    }
+    ++s.liveFailures;
+    s.liveRetryTimer = s.deps.timers.startOneShot(static_cast<int>(SyncQueue::backoffMs(s.liveFailures)), [this] {
+        m->liveRetryTimer.reset();
+        pushLiveOrders();
+    });
 }
 
 QCoro::Task<> SyncService::drainHistory(SyncService& service, QString token, HistoryCursor cursor) {

@@ -75,7 +75,8 @@ public:
     static bool exists();
 
     // Returns at once and never fails: a run starts 1,500 ms after the last request, when signed
-    // in and online.
+    // in and online. A run that fails while records wait to be sent asks again by itself, and
+    // so waits for their back-off (1 s after the first failure, growing to 3 minutes).
     void scheduleSync();
     // Completes with a result and never throws. (Two overloads, not a default argument: GCC
     // cannot use the options' member initialisers inside this class.)
@@ -87,6 +88,7 @@ public:
     void scheduleOrderSync();
     // Ends when the live push in progress, or the one started now, has ended; at once when signed
     // out or while a sale is written. At most one runs; requests meanwhile give one more after it.
+    // One the server did not take is tried again after the same back-off as a failed run.
     QCoro::Task<> pushLiveOrders();
 
     bool running() const;
@@ -118,7 +120,9 @@ public:
     void stopPeriodicSync();
 
     // A quick pull of the other counters' changes; tells the sync listeners when it changed
-    // data. Never fails; skipped while busy, offline, signed out or writing a sale.
+    // data. Never fails; skipped while busy, offline, signed out or writing a sale. Once it got
+    // through, whatever waited for the back-off of a failure goes at once; with nothing waiting,
+    // it counts as a sync that succeeded, so a failure's notice goes.
     QCoro::Task<> pullFromPeers();
     // The pull alone, holding the running flag: "Not logged in", "Sync already running", or the
     // pull's result (an error becomes a failed result with its text).
@@ -149,6 +153,8 @@ private:
     // restore's push mark so the next push sends them.
     void keepLocalChanges();
     QCoro::Task<> pushLiveBody();
+    // The server answered a pull: what waits for a failure's back-off is sent now.
+    QCoro::Task<> serverReached();
     static QCoro::Task<> drainHistory(SyncService& service, QString token, HistoryCursor cursor);
 
     void startPeerPull();

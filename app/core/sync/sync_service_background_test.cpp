@@ -31,6 +31,59 @@ TEST_F(SyncBackgroundTest, OrderSavesDuringASlowLivePushGiveOneMoreAfterIt) {
     EXPECT_EQ(pushes(), 1);
 }
 
+TEST_F(SyncBackgroundTest, ALivePushTheServerDidNotTakeIsTriedAgainAfterAGrowingPauseAndAtOnceAfterAPull) {
+    for (int failure = 0; failure < 2; ++failure)
+        m_exchange.answerLive({.result = {.ok = false, .message = "Connection refused"}});
+    m_exchange.answerLive({.error = "Connection refused"});
+    service().pushLiveOrders();
+    EXPECT_EQ(calls(Kind::live), 1);
+    m_timers.advance(999);
+    EXPECT_EQ(calls(Kind::live), 1);
+    m_timers.advance(1);
+    EXPECT_EQ(calls(Kind::live), 2);
+    m_timers.advance(4'000);
+    EXPECT_EQ(calls(Kind::live), 3);
+
+    // The server answers a pull long before the next try is due: the live push goes now.
+    test::finish(service().pullFromPeers());
+    EXPECT_EQ(calls(Kind::live), 4);
+    m_timers.advance(600'000);
+    EXPECT_EQ(calls(Kind::live), 4);
+}
+
+TEST_F(SyncBackgroundTest, APullThatGetsThroughSendsAtOnceWhatWaitsForItsBackOff) {
+    m_meta.touchProduct(QStringLiteral("p1"));
+    for (int failure = 0; failure < 6; ++failure) m_queue.markOpenFailed(QStringLiteral("Connection refused"));
+    m_meta.markFailure(QStringLiteral("Connection refused"));
+    ASSERT_EQ(m_queue.msUntilDue(), 180'000);
+
+    service().startPeriodicSync();
+    m_timers.advance(SyncService::kPeerPullMs);
+    EXPECT_EQ(pushes(), 1);
+    EXPECT_EQ(calls(Kind::pull), 2);  // the peer pull, then the run's own
+    EXPECT_EQ(queueStatus("product|p1"), "synced");
+    EXPECT_TRUE(m_meta.lastSyncOk());
+    service().stopPeriodicSync();
+}
+
+// The bell's "Sync needs attention" stands while the last sync failed; a window that only pulls
+// must still see it go once the server answers again.
+TEST_F(SyncBackgroundTest, AFailuresNoticeGoesOnceAPullGetsThroughWithNothingLeftToSend) {
+    m_exchange.answerPull({.result = {.ok = false, .message = "Connection refused"}});
+    EXPECT_FALSE(test::finish(service().syncNow()).ok);
+    ASSERT_FALSE(m_meta.lastSyncOk());
+    ASSERT_EQ(m_meta.lastError(), "Connection refused");
+    m_timers.advance(600'000);
+    EXPECT_EQ(pushes(), 1) << "nothing was left to send, so nothing is tried again";
+
+    const int revision = service().revision();
+    test::finish(service().pullFromPeers());
+    EXPECT_TRUE(m_meta.lastSyncOk());
+    EXPECT_EQ(m_meta.lastError(), "");
+    EXPECT_GT(service().revision(), revision) << "the screens that show the notice were not told";
+    EXPECT_EQ(pushes(), 1);
+}
+
 TEST_F(SyncBackgroundTest, NoLivePushGoesOfflineOrSignedOut) {
     m_connectivity.setConnected(false);
     test::finish(service().pushLiveOrders());

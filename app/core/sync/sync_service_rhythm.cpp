@@ -37,6 +37,7 @@ void SyncService::stopPeriodicSync() {
     stopPeerPull();
     s.debounceTimer.reset();
     s.retryTimer.reset();
+    s.liveRetryTimer.reset();
     if (s.watchingNetwork) {
         s.deps.connectivity.watch({});
         s.watchingNetwork = false;
@@ -86,7 +87,34 @@ void SyncService::stopPeerPull() {
 QCoro::Task<> SyncService::pullFromPeers() {
     if (!syncSessionToken() || saleBeingWritten() || m->busy() || !isOnline()) co_return;
     const SyncResult result = co_await pullServerData();
-    if (result.ok && result.changed) notifySynced();
+    if (!result.ok) co_return;
+    if (result.changed) notifySynced();
+    co_await serverReached();
+}
+
+QCoro::Task<> SyncService::serverReached() {
+    State& s = *m;
+    if (s.liveRetryTimer) {
+        s.liveRetryTimer.reset();
+        pushLiveOrders();
+    }
+    // A debounce under way sends new changes itself; a run or pull that started meanwhile books.
+    if (s.debounceTimer || s.busy()) co_return;
+    if (!s.deps.queue.openRecords().empty()) {
+        s.retryTimer.reset();
+        co_await syncNow();
+        co_return;
+    }
+    if (s.deps.meta.lastSyncOk() || s.deps.meta.lastError().isEmpty()) co_return;
+    // Nothing waits to be sent and the server answers: the failure on record is over.
+    try {
+        s.deps.meta.markSuccess();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("A sync that succeeded could not be booked: %1")
+                                    .arg(QString::fromUtf8(error.what()));
+        co_return;
+    }
+    notifySynced();
 }
 
 QCoro::Task<SyncResult> SyncService::pullServerData() {

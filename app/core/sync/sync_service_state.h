@@ -38,6 +38,10 @@ struct SyncService::State {
     // The live push in progress, and whether another was asked for meanwhile.
     std::shared_ptr<QPromise<void>> liveInFlight;
     bool liveAgain = false;
+    // A live push the server did not take waits here for its next try, after the back-off of
+    // its failures in a row.
+    std::unique_ptr<TimerSource::Pending> liveRetryTimer;
+    int liveFailures = 0;
 
     // The background rhythm.
     std::unique_ptr<TimerSource::Pending> fullSyncTimer;

@@ -124,6 +124,27 @@ TEST_F(SyncServiceTest, FailedRecordsInBackOffArmARetryTimerInsteadOfCallingTheS
     EXPECT_EQ(pushes(), 1);
 }
 
+TEST_F(SyncServiceTest, AFailedRunTriesAgainByItselfAfterAPauseThatGrowsToThreeMinutes) {
+    haveData();
+    m_meta.touchProduct(QStringLiteral("p1"));
+    for (int failure = 0; failure < 7; ++failure) m_exchange.answerPush({.error = "Connection refused"});
+    service().scheduleSync();
+
+    std::vector<std::int64_t> tries;  // when each push went out
+    while (m_timers.nowMs() < 700'000 && pushes() < 8) {
+        const int before = pushes();
+        m_clock.advance(100);
+        m_timers.advance(100);
+        if (pushes() > before) tries.push_back(m_timers.nowMs());
+    }
+    // The debounce of the request each failure makes, then the back-off of the records.
+    EXPECT_EQ(tries, (std::vector<std::int64_t>{1'500, 3'000, 7'000, 23'000, 83'000, 263'000, 443'000, 623'000}));
+    EXPECT_EQ(queueStatus("product|p1"), "synced");
+    m_clock.advance(600'000);
+    m_timers.advance(600'000);
+    EXPECT_EQ(pushes(), 8);  // nothing left to send, nothing tried
+}
+
 TEST_F(SyncServiceTest, ANewWriteDuringTheBackOffSyncsAfterItsDebounce) {
     haveData();
     m_meta.touchProduct(QStringLiteral("p1"));

@@ -64,14 +64,12 @@ ScriptedReply DemoInvoiceNumbers::answer(const RecordedRequest& request) {
     const Json body = request.json();
     const Json asked = body.is_object() ? body.value("action", Json()) : Json();
     const std::string action = asked.is_string() ? asked.get<std::string>() : std::string();
-    const std::string accountKey = std::to_string(account->id);
     Json numbers = m_numbers;  // changed only once the file holds the change
-    Json& series = numbers[accountKey];
-    if (!series.is_object()) series = {{"last", Json::object()}, {"released", Json::array()}};
+    Json& series = seriesOf(numbers, account->id);
 
     ScriptedReply reply;
     if (action == "next") {
-        reply = next(series);
+        reply = ScriptedReply::json(200, {{"ok", true}, {"bill_no", next(series, m_today()).toStdString()}});
     } else if (action == "release") {
         const Json billNo = body.value("bill_no", Json());
         if (!billNo.is_string()) return refusal(400, "Which bill number?", "BAD_BILL_NO");
@@ -80,29 +78,45 @@ ScriptedReply DemoInvoiceNumbers::answer(const RecordedRequest& request) {
         return refusal(400, "Unknown action", "BAD_ACTION");
     }
     if (reply.status != 200) return reply;
-    if (!writeJsonFileWhole(m_file, numbers)) return refusal(500, "The bill numbers could not be saved", "NOT_SAVED");
-    m_numbers = std::move(numbers);
+    if (!keep(std::move(numbers))) return refusal(500, "The bill numbers could not be saved", "NOT_SAVED");
     return reply;
 }
 
-ScriptedReply DemoInvoiceNumbers::next(Json& series) {
-    const QString year = financialYear(m_today());
+QString DemoInvoiceNumbers::take(int accountId, const QDate& day) {
+    Json numbers = m_numbers;
+    const QString billNo = next(seriesOf(numbers, accountId), day);
+    if (!keep(std::move(numbers))) throw std::runtime_error("the bill numbers could not be saved in " + m_file.toStdString());
+    return billNo;
+}
+
+bool DemoInvoiceNumbers::keep(Json numbers) {
+    if (!writeJsonFileWhole(m_file, numbers)) return false;
+    m_numbers = std::move(numbers);
+    return true;
+}
+
+Json& DemoInvoiceNumbers::seriesOf(Json& numbers, int accountId) {
+    Json& series = numbers[std::to_string(accountId)];
+    if (!series.is_object()) series = {{"last", Json::object()}, {"released", Json::array()}};
+    return series;
+}
+
+QString DemoInvoiceNumbers::next(Json& series, const QDate& day) {
+    const QString year = financialYear(day);
     Json& released = series["released"];
     // The lowest number given back in this year's series goes out first.
     std::optional<std::int64_t> reuse;
     for (const Json& number : released)
         if (const auto parts = partsOf(QString::fromStdString(number.get<std::string>())); parts && parts->first == year)
             reuse = std::min(reuse.value_or(parts->second), parts->second);
-    QString billNo;
     if (reuse) {
-        billNo = numberOf(year, *reuse);
+        const QString billNo = numberOf(year, *reuse);
         released.erase(std::remove(released.begin(), released.end(), Json(billNo.toStdString())), released.end());
-    } else {
-        Json& last = series["last"][year.toStdString()];
-        last = (last.is_number_integer() ? last.get<std::int64_t>() : 0) + 1;
-        billNo = numberOf(year, last.get<std::int64_t>());
+        return billNo;
     }
-    return ScriptedReply::json(200, {{"ok", true}, {"bill_no", billNo.toStdString()}});
+    Json& last = series["last"][year.toStdString()];
+    last = (last.is_number_integer() ? last.get<std::int64_t>() : 0) + 1;
+    return numberOf(year, last.get<std::int64_t>());
 }
 
 ScriptedReply DemoInvoiceNumbers::release(Json& series, const QString& billNo) {

@@ -27,12 +27,20 @@ public:
 
     void serveOn(test::FakeBackOffice& server);
 
+    // The next number of the account's series for the financial year of `day`, as "next" hands
+    // it out: what the sync gives a bill that a counter numbered offline. Throws
+    // std::runtime_error when the file cannot keep it; the series stays as it was then.
+    QString take(int accountId, const QDate& day);
+
     static QString fileBeside(const QString& stateFile);
 
 private:
     test::ScriptedReply answer(const test::RecordedRequest& request);
-    test::ScriptedReply next(nlohmann::ordered_json& series);
+    static nlohmann::ordered_json& seriesOf(nlohmann::ordered_json& numbers, int accountId);
+    static QString next(nlohmann::ordered_json& series, const QDate& day);
     test::ScriptedReply release(nlohmann::ordered_json& series, const QString& billNo);
+    // Writes `numbers` whole and takes them for the current ones; false when the file refused.
+    bool keep(nlohmann::ordered_json numbers);
 
     QString m_file;
     const DemoShop& m_shop;

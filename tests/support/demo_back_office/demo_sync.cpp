@@ -31,17 +31,18 @@ ScriptedReply badBody() {
 
 }  // namespace
 
-DemoSync::DemoSync(QString file, const DemoShop& accounts, std::function<void(const QString&)> say, Clock clock)
+DemoSync::DemoSync(QString file, const DemoShop& accounts, DemoInvoiceNumbers& billNumbers,
+                   std::function<void(const QString&)> say, Clock clock)
     : m_file(std::move(file)),
       m_accounts(accounts),
+      m_billNumbers(billNumbers),
       m_say(std::move(say)),
       m_clock(clock ? std::move(clock) : [] { return QDateTime::currentMSecsSinceEpoch(); }) {
     const auto read = readJsonFile(m_file);
     if (!read) throw std::runtime_error(read.error().toStdString());
     if (!*read) return;
     const Json& shops = (**read).value("shops", Json::object());
-    for (auto it = shops.begin(); it != shops.end(); ++it)
-        m_shops.emplace(std::stoi(it.key()), DemoSyncShop(it.value()));
+    for (auto it = shops.begin(); it != shops.end(); ++it) shopOf(std::stoi(it.key()), it.value());
 }
 
 void DemoSync::serveOn(test::FakeBackOffice& server) {
@@ -50,8 +51,15 @@ void DemoSync::serveOn(test::FakeBackOffice& server) {
     server.on("GET", QStringLiteral("/api/sync_image"), [this](const RecordedRequest& r) { return image(r); });
 }
 
-DemoSyncShop& DemoSync::shopOf(const DemoAccount& account) {
-    return m_shops.try_emplace(account.id).first->second;
+DemoSyncShop& DemoSync::shopOf(int accountId, Json document) {
+    const auto found = m_shops.find(accountId);
+    if (found != m_shops.end()) return found->second;
+    // A bill takes the number of its own day's financial year, as the invoice it is.
+    DemoSyncShop::BillNumbers numbers = [this, accountId](std::int64_t billMs) {
+        const QDate day = billMs > 0 ? QDateTime::fromMSecsSinceEpoch(billMs).date() : QDate::currentDate();
+        return m_billNumbers.take(accountId, day);
+    };
+    return m_shops.emplace(accountId, DemoSyncShop(std::move(document), std::move(numbers))).first->second;
 }
 
 bool DemoSync::save() {
@@ -67,9 +75,19 @@ ScriptedReply DemoSync::push(const RecordedRequest& request) {
     if (!account) return DemoShop::sessionEnded();
     const Json body = request.json();
     if (!body.is_object()) return badBody();
-    Json reply = shopOf(*account).push(body, deviceOf(request), m_clock());
-    if (!save())
+    DemoSyncShop& shop = shopOf(account->id);
+    // A push is kept whole or not at all, as a server's transaction is.
+    const DemoSyncShop before = shop;
+    Json reply;
+    try {
+        reply = shop.push(body, deviceOf(request), m_clock());
+    } catch (const std::runtime_error& error) {
+        m_say(QString::fromUtf8(error.what()));
+    }
+    if (reply.is_null() || !save()) {
+        shop = before;
         return ScriptedReply::json(503, {{"ok", false}, {"error", "The demo server could not save"}, {"code", "NOT_SAVED"}});
+    }
     reply["ok"] = true;
     return ScriptedReply::json(200, reply);
 }
@@ -77,7 +95,7 @@ ScriptedReply DemoSync::push(const RecordedRequest& request) {
 ScriptedReply DemoSync::pull(const RecordedRequest& request) {
     const DemoAccount* account = m_accounts.signedInAccount(request);
     if (!account) return DemoShop::sessionEnded();
-    DemoSyncShop& shop = shopOf(*account);
+    DemoSyncShop& shop = shopOf(account->id);
     const QString section = request.query.queryItemValue(QStringLiteral("section"));
     if (section == QLatin1String("restaurant")) return ScriptedReply::json(200, {{"ok", true}, {"restaurant", shop.restaurant()}});
     if (section == QLatin1String("history"))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_sync_shop.h"
 #include "tests/support/fake_back_office.h"
@@ -20,8 +21,10 @@ public:
 
     // Reads what `file` holds (throws std::runtime_error naming it when it cannot: a damaged file
     // is never taken for an empty one and written over). `accounts` tells whose shop a signed-in
-    // call belongs to and outlives this object; `say` gets the lines for the person running it.
-    DemoSync(QString file, const DemoShop& accounts, std::function<void(const QString&)> say, Clock clock = {});
+    // call belongs to, and `billNumbers` gives a bill numbered offline its number of the shop's
+    // series; both outlive this object. `say` gets the lines for the person running it.
+    DemoSync(QString file, const DemoShop& accounts, DemoInvoiceNumbers& billNumbers,
+             std::function<void(const QString&)> say, Clock clock = {});
 
     // POST "/api/sync_push", GET "/api/sync_pull" and GET "/api/sync_image".
     void serveOn(test::FakeBackOffice& server);
@@ -30,11 +33,12 @@ private:
     test::ScriptedReply push(const test::RecordedRequest& request);
     test::ScriptedReply pull(const test::RecordedRequest& request);
     test::ScriptedReply image(const test::RecordedRequest& request) const;
-    DemoSyncShop& shopOf(const DemoAccount& account);
+    DemoSyncShop& shopOf(int accountId, DemoSyncShop::Json document = DemoSyncShop::Json::object());
     bool save();
 
     QString m_file;
     const DemoShop& m_accounts;
+    DemoInvoiceNumbers& m_billNumbers;
     std::function<void(const QString&)> m_say;
     Clock m_clock;
     std::map<int, DemoSyncShop> m_shops;  // by account id

@@ -96,6 +96,8 @@ double deltaOf(const Json& movement) {
 // Keys that tell nothing of a record's own content: where it stands in the sync, and what only the
 // counter that sent it knows or the server keeps itself. A product's stock is the server's count.
 const std::set<std::string> kNotContent = {"updated_at_ms", "base_version", "version", "bill_no", "settlement_summary"};
+// A shop's picture paths are where each counter keeps the pictures it was sent.
+const std::set<std::string> kNotTheShopsOwn = {"updated_at_ms", "base_version", "version", "logoPath", "qrImagePath"};
 const std::set<std::string> kNotTheProductsOwn = {"stock",    "updated_at_ms", "base_version", "imagePath",
                                                   "image_cleared", "image_b64", "image_ext", "version",
                                                   "image_version", "image_url"};
@@ -125,13 +127,13 @@ QString conflictName(const std::string& entity, const Json& payload) {
 
 }  // namespace
 
-DemoSyncShop::DemoSyncShop(Json document) : m_doc(std::move(document)) {
+DemoSyncShop::DemoSyncShop(Json document, BillNumbers billNumbers)
+    : m_doc(std::move(document)), m_billNumbers(std::move(billNumbers)) {
     if (!m_doc.is_object()) m_doc = Json::object();
     for (const char* key : {"records", "stock_base", "pictures", "devices", "replies", "cursors"})
         if (!m_doc.contains(key) || !m_doc[key].is_object()) m_doc[key] = Json::object();
     if (!m_doc.contains("events") || !m_doc["events"].is_array()) m_doc["events"] = Json::array();
-    for (const char* key : {"seq", "bill_counter"})
-        if (!m_doc.contains(key) || !m_doc[key].is_number_integer()) m_doc[key] = 0;
+    if (!m_doc.contains("seq") || !m_doc["seq"].is_number_integer()) m_doc["seq"] = 0;
 }
 
 void DemoSyncShop::logChange(const char* eventType, const QString& id, bool deleted, std::int64_t nowMs) {
@@ -140,13 +142,6 @@ void DemoSyncShop::logChange(const char* eventType, const QString& id, bool dele
     m_doc["seq"] = seq;
     m_doc["events"].push_back(
         {{"seq", seq}, {"type", eventType}, {"id", id.toStdString()}, {"op", deleted ? "delete" : "update"}, {"at", nowMs}});
-}
-
-QString DemoSyncShop::renamed(const QString& billNo) {
-    const std::int64_t next = m_doc["bill_counter"].get<std::int64_t>() + 1;
-    m_doc["bill_counter"] = next;
-    const QString prefix = billNo.section(u'-', 0, 0).trimmed().toUpper();
-    return QStringLiteral("%1/%2").arg(prefix.isEmpty() ? QStringLiteral("INV") : prefix).arg(next, 4, 10, QLatin1Char('0'));
 }
 
 double DemoSyncShop::stockOf(const QString& productId, const StockView* view) const {
@@ -207,8 +202,10 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
         return Json();
     }
 
-    const auto renameTo = [&](const QString& kept, const QString& number) {
-        const QString to = !kept.isEmpty() && !SyncIds::isProvisional(kept) ? kept : renamed(number);
+    // A number the server gave the bill before stays; otherwise the next of the shop's series.
+    const auto renameTo = [&](const QString& kept) {
+        const QString to =
+            !kept.isEmpty() && !SyncIds::isProvisional(kept) ? kept : m_billNumbers(integer(incoming, "created_at_ms"));
         reply["bill_renames"].push_back({{"id", id.toStdString()}, {"to", to.toStdString()}});
         return to;
     };
@@ -224,7 +221,7 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
             reply["entity_versions"].push_back({{"type", entity}, {"id", id.toStdString()}, {"version", version}});
             const QString number = QString::fromStdString(text(incoming, "bill_no"));
             if (entity == "bill" && SyncIds::isProvisional(number))
-                renameTo(QString::fromStdString(text((*stored)["payload"], "bill_no")), number);
+                renameTo(QString::fromStdString(text((*stored)["payload"], "bill_no")));
             return Json();
         }
         if (stale && !(same && entity == "product")) {
@@ -251,8 +248,7 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
         const QString number = QString::fromStdString(text(incoming, "bill_no"));
         if (SyncIds::isProvisional(number))
             payload["bill_no"] =
-                renameTo(stored ? QString::fromStdString(text((*stored)["payload"], "bill_no")) : QString(), number)
-                    .toStdString();
+                renameTo(stored ? QString::fromStdString(text((*stored)["payload"], "bill_no")) : QString()).toStdString();
     }
     if (entity == "product" && !stored) {
         // Its figure holds the movements already counted: the rest of the stock is its base.
@@ -272,11 +268,29 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
     return Json();
 }
 
-void DemoSyncShop::writeShop(const Json& shop) {
+void DemoSyncShop::writeShop(const Json& shop, Json& reply) {
     if (!shop.is_object()) return;
-    if (m_doc.contains("shop") && stampOf(shop) < stampOf(m_doc["shop"])) return;
-    m_doc["shop"] = shop;
+    const Json* stored = m_doc.contains("shop") && m_doc["shop"].is_object() ? &m_doc["shop"] : nullptr;
+    const std::int64_t version = stored ? integer(*stored, "version") : 0;
+    if (stored && integer(shop, "base_version") < version) {
+        if (sameContent(*stored, shop, kNotTheShopsOwn)) {
+            reply["entity_versions"].push_back({{"type", "shop"}, {"id", "main"}, {"version", version}});
+            return;
+        }
+        const std::string name = text(*stored, "name");
+        reply["conflicts"].push_back({{"type", "shop"},
+                                      {"id", "main"},
+                                      {"version", version},
+                                      {"name", name.empty() ? "Shop details" : name},
+                                      {"server", *stored}});
+        return;
+    }
+    Json kept = shop;
+    kept.erase("base_version");
+    kept["version"] = version + 1;
+    m_doc["shop"] = std::move(kept);
     logChange("shop", QStringLiteral("main"), false, m_nowMs);
+    reply["entity_versions"].push_back({{"type", "shop"}, {"id", "main"}, {"version", version + 1}});
 }
 
 Json DemoSyncShop::push(const Json& body, const QString& device, std::int64_t nowMs) {
@@ -298,7 +312,7 @@ Json DemoSyncShop::push(const Json& body, const QString& device, std::int64_t no
             }
         }
     }
-    if (const auto shop = body.find("shop"); shop != body.end()) writeShop(*shop);
+    if (const auto shop = body.find("shop"); shop != body.end()) writeShop(*shop, reply);
     if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object()) m_doc["restaurant"] = *floor;
 
     if (!pushId.empty()) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace morvane::demo {
@@ -35,6 +36,9 @@ public:
     using Json = nlohmann::ordered_json;
     // A kind of record and how it travels.
     struct Kind;
+    // The shop's next bill number of its series, for a bill made at that time (epoch
+    // milliseconds). Throws std::runtime_error when none can be given.
+    using BillNumbers = std::function<QString(std::int64_t billMs)>;
 
     // Pulls answer at most this many changes; the counter asks again from the new cursor.
     static constexpr std::size_t kEventsPerPull = 1'000;
@@ -42,11 +46,14 @@ public:
     // older ones.
     static constexpr std::size_t kFastRecords = 200;
 
-    explicit DemoSyncShop(Json document = Json::object());
+    // A bill numbered on a counter that could not reach the server takes its number from
+    // `billNumbers`, the series that counters online draw from too.
+    DemoSyncShop(Json document, BillNumbers billNumbers);
     const Json& document() const { return m_doc; }
 
     // A push of `device` (the counter's session): the reply without "ok". A push id seen before
-    // gets the reply it got then, so a retry changes nothing.
+    // gets the reply it got then, so a retry changes nothing. Throws what the bill numbers throw,
+    // the document then half changed: the caller keeps a copy to go back to.
     Json push(const Json& body, const QString& device, std::int64_t nowMs);
     // The changes since the query's cursor, or a snapshot of everything when it has none.
     Json pull(const DemoPullQuery& query, const QString& device, std::int64_t nowMs);
@@ -66,7 +73,9 @@ private:
     // Writes one pushed record into the reply's lists; for a movement new to the server, the
     // product and the stock it moved.
     Json writeRecord(const Kind& kind, const Json& incoming, const QString& device, Json& reply, const Json& pushMoves);
-    void writeShop(const Json& shop);
+    // The shop record as it was pushed, unless it was pushed on an older copy than the server's:
+    // then the server keeps its own and the counter is told, as for a product.
+    void writeShop(const Json& shop, Json& reply);
     void logChange(const char* eventType, const QString& id, bool deleted, std::int64_t nowMs);
     // A record as counters read it; a product's stock as `view` sees it (every movement without one).
     Json outgoing(const Kind& kind, const QString& id, const Json& record, const StockView* view = nullptr,
@@ -75,9 +84,8 @@ private:
     Json list(const Kind& kind) const;
     Json newest(const Kind& kind, std::size_t count, Json& history, const char* beforeMs, const char* beforeId) const;
     Json peers(const QString& device) const;
-    QString renamed(const QString& billNo);
-
     Json m_doc;
+    BillNumbers m_billNumbers;
     std::int64_t m_nowMs = 0;  // of the call being answered
 };
 

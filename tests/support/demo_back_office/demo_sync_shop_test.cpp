@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,20 @@ Json bill(const char* id, const char* number, std::int64_t at, int baseVersion =
     return {{"id", id}, {"bill_no", number}, {"created_at_ms", at}, {"base_version", baseVersion}, {"updated_at_ms", at}};
 }
 
+// A shop whose bill series hands out "INV/26-27/0001", "INV/26-27/0002", ... as its server's
+// numbers would.
+DemoSyncShop shopWithSeries() {
+    auto last = std::make_shared<int>(0);
+    return DemoSyncShop(Json::object(), [last](std::int64_t) {
+        return QStringLiteral("INV/26-27/%1").arg(++*last, 4, 10, QLatin1Char('0'));
+    });
+}
+
+Json shopRecord(const char* name, const char* footer, std::int64_t stamp, int baseVersion) {
+    return {{"name", name}, {"footerText", footer}, {"logoPath", ""}, {"base_version", baseVersion},
+            {"updated_at_ms", stamp}};
+}
+
 std::vector<std::string> column(const Json& list, const char* key) {
     std::vector<std::string> values;
     for (const Json& item : list) values.push_back(item[key].is_string() ? item[key].get<std::string>() : item[key].dump());
@@ -32,22 +47,23 @@ std::vector<std::string> column(const Json& list, const char* key) {
 }
 
 TEST(DemoSyncShop, ProvisionalBillNumbersBecomeTheShopsOwnOnceEach) {
-    DemoSyncShop shop;
-    const Json first = shop.push({{"push_id", "a-1"}, {"bills", {bill("b1", "INV-AAAA-0001", 1), bill("b2", "INV/0042", 2)}}},
-                                 "counter-a", 100);
-    EXPECT_EQ(first["bill_renames"], (Json{{{"id", "b1"}, {"to", "INV/0001"}}}));
+    DemoSyncShop shop = shopWithSeries();
+    const Json first = shop.push(
+        {{"push_id", "a-1"}, {"bills", {bill("b1", "INV-AAAA-0001", 1), bill("b2", "INV/26-27/0042", 2)}}}, "counter-a", 100);
+    EXPECT_EQ(first["bill_renames"], (Json{{{"id", "b1"}, {"to", "INV/26-27/0001"}}}));
     const Json second = shop.push({{"push_id", "b-1"}, {"bills", {bill("b3", "INV-BBBB-0001", 3)}}}, "counter-b", 100);
-    EXPECT_EQ(second["bill_renames"][0]["to"], "INV/0002");
+    EXPECT_EQ(second["bill_renames"][0]["to"], "INV/26-27/0002");
 
     // The same push again gets the same answer, and no new number.
     EXPECT_EQ(shop.push({{"push_id", "a-1"}, {"bills", {bill("b1", "INV-AAAA-0001", 1)}}}, "counter-a", 200), first);
     const Json pulled = shop.pull({}, "counter-b", 300);
-    EXPECT_EQ(column(pulled["bills"], "bill_no"), (std::vector<std::string>{"INV/0001", "INV/0042", "INV/0002"}));
+    EXPECT_EQ(column(pulled["bills"], "bill_no"),
+              (std::vector<std::string>{"INV/26-27/0001", "INV/26-27/0042", "INV/26-27/0002"}));
     EXPECT_EQ(column(pulled["bills"], "version"), (std::vector<std::string>{"1", "1", "1"}));
 }
 
 TEST(DemoSyncShop, AnOlderBaseVersionIsAConflictUnlessOnlyTheStockDiffers) {
-    DemoSyncShop shop;
+    DemoSyncShop shop = shopWithSeries();
     shop.push({{"push_id", "1"}, {"products", {product("p1", 10, 1)}}}, "a", 100);             // version 1
     shop.push({{"push_id", "2"}, {"products", {product("p1", 9, 2, 1, "Tea")}}}, "b", 100);     // version 2
     const Json sale = shop.push({{"push_id", "3"}, {"products", {product("p1", 8, 3, 1, "Tea")}}}, "a", 100);
@@ -69,8 +85,30 @@ TEST(DemoSyncShop, AnOlderBaseVersionIsAConflictUnlessOnlyTheStockDiffers) {
     EXPECT_EQ(shop.pull({}, "a", 200)["products"][0]["stock"], 8.0);
 }
 
+TEST(DemoSyncShop, AShopRecordPushedOnAnOlderCopyThanTheServersIsAConflict) {
+    DemoSyncShop shop = shopWithSeries();
+    const Json first = shop.push({{"push_id", "a-1"}, {"shop", shopRecord("Chai Point", "Thanks", 10, 0)}}, "a", 100);
+    EXPECT_EQ(first["entity_versions"], (Json{{{"type", "shop"}, {"id", "main"}, {"version", 1}}}));
+    // Both counters edit version 1; A's edit reaches the server first.
+    shop.push({{"push_id", "a-2"}, {"shop", shopRecord("Chai Point", "Visit again", 20, 1)}}, "a", 200);
+    const Json late = shop.push({{"push_id", "b-1"}, {"shop", shopRecord("Chai Corner", "Thanks", 30, 1)}}, "b", 300);
+
+    ASSERT_EQ(late["conflicts"].size(), 1u) << late.dump();
+    EXPECT_EQ(late["conflicts"][0]["type"], "shop");
+    EXPECT_EQ(late["conflicts"][0]["name"], "Chai Point");
+    EXPECT_EQ(late["conflicts"][0]["version"], 2);
+    EXPECT_EQ(late["conflicts"][0]["server"]["footerText"], "Visit again");
+    const Json snapshot = shop.pull({}, "b", 400);
+    EXPECT_EQ(snapshot["shop"]["footerText"], "Visit again");
+    EXPECT_EQ(snapshot["shop"]["version"], 2);
+
+    // B's own copy sent again unchanged after it took the server's is no conflict.
+    const Json again = shop.push({{"push_id", "b-2"}, {"shop", shopRecord("Chai Point", "Visit again", 30, 1)}}, "b", 500);
+    EXPECT_TRUE(again["conflicts"].empty()) << again.dump();
+}
+
 TEST(DemoSyncShop, StockCountsEveryMovementOnceOnTopOfTheFirstFigure) {
-    DemoSyncShop shop;
+    DemoSyncShop shop = shopWithSeries();
     shop.push({{"push_id", "1"},
                {"stock_movements", {movement("open", "opening", 10, 0, 10, 1)}},
                {"products", {product("p1", 10, 1)}}},
@@ -82,7 +120,7 @@ TEST(DemoSyncShop, StockCountsEveryMovementOnceOnTopOfTheFirstFigure) {
 }
 
 TEST(DemoSyncShop, PullsGiveEachChangedRecordOnceAsItStandsAfterTheCursor) {
-    DemoSyncShop shop;
+    DemoSyncShop shop = shopWithSeries();
     shop.pull({}, "a", 50);
     shop.push({{"push_id", "1"}, {"customers", {{{"id", "c1"}, {"name", "Ravi"}, {"updated_at_ms", 5}}}}}, "a", 100);
     const Json first = shop.pull({.sinceMs = 1, .cursor = 0}, "b", 150);
@@ -109,7 +147,7 @@ TEST(DemoSyncShop, PullsGiveEachChangedRecordOnceAsItStandsAfterTheCursor) {
 // negative number, which a counter takes for a stamp older than anything it holds.
 TEST(DemoSyncShop, StampsAndSyncTimesOfTodayComeBackWhole) {
     constexpr std::int64_t kToday = 1'797'448'181'760;  // 2026-12-16
-    DemoSyncShop shop;
+    DemoSyncShop shop = shopWithSeries();
     shop.push({{"push_id", "1"}, {"products", {product("p1", 10, kToday)}}, {"bills", {{{"id", "b1"}, {"is_deleted", true}, {"updated_at_ms", kToday}}}}},
               "a", kToday);
     shop.pull({}, "a", kToday);
@@ -122,7 +160,7 @@ TEST(DemoSyncShop, StampsAndSyncTimesOfTodayComeBackWhole) {
 }
 
 TEST(DemoSyncShop, AFastSnapshotLeavesTheOlderHistoryForItsPages) {
-    DemoSyncShop shop;
+    DemoSyncShop shop = shopWithSeries();
     Json bills = Json::array();
     const std::size_t total = DemoSyncShop::kFastRecords * 2 + 5;
     for (std::size_t i = 0; i < total; ++i)

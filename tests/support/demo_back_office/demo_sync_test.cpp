@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -11,6 +12,8 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "features/inventory/data/stock_lot_model.h"
+#include "features/order/data/bill_model.h"
+#include "features/order/data/invoice_number_api.h"
 #include "features/product/data/product_model.h"
 #include "tests/support/started_task.h"
 #include "tests/support/sync_test_shop.h"
@@ -34,19 +37,25 @@ protected:
     // A new server process over the same files.
     void restart() {
         m_sync.reset();
+        m_numbers.reset();
         m_accounts.reset();
         const auto quiet = [](const QString&) {};
-        m_accounts = std::make_unique<demo::DemoShop>(m_folder.filePath(QStringLiteral("state.json")), quiet);
-        m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("sync.json")), *m_accounts, quiet,
-                                                  [this] { return m_serverMs; });
+        const QString stateFile = m_folder.filePath(QStringLiteral("state.json"));
+        m_accounts = std::make_unique<demo::DemoShop>(stateFile, quiet);
+        m_numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile, *m_accounts, [this] { return m_today; });
+        m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("sync.json")), *m_accounts,
+                                                  *m_numbers, quiet, [this] { return m_serverMs; });
         m_accounts->serveOn(shop.server);
+        m_numbers->serveOn(shop.server);
         m_sync->serveOn(shop.server);
     }
 
     test::SyncTestShop shop;
     QTemporaryDir m_folder;
     std::unique_ptr<demo::DemoShop> m_accounts;
+    std::unique_ptr<demo::DemoInvoiceNumbers> m_numbers;
     std::unique_ptr<demo::DemoSync> m_sync;
+    QDate m_today{2026, 12, 16};
     std::int64_t m_serverMs = 50'000;
     QString m_token;
 };
@@ -96,6 +105,23 @@ TEST_F(DemoSyncTest, ALotsTombstoneOutlivesARestartAndRemovesTheLotFromACounterT
     ASSERT_TRUE(pulled.ok) << pulled.message.toStdString();
     EXPECT_FALSE(lots.containsKey(stowbox::Key("l1")));
     EXPECT_EQ(shop.meta.updatedAt("stock_lot", "l1"), 1'500);
+}
+
+TEST_F(DemoSyncTest, ABillNumberedOfflineTakesTheNextNumberOfTheSeriesCountersDrawFrom) {
+    const InvoiceNumberApi numbers;
+    EXPECT_EQ(finish(numbers.next(m_token)), "INV/26-27/0001");
+    auto bill = std::make_shared<BillModel>();
+    bill->id = "b1";
+    bill->billNo = "INV-A1B2-0007";
+    bill->createdAtMs = QDateTime(m_today, QTime(11, 30)).toMSecsSinceEpoch();
+    StowboxDatabase::billBox().put(stowbox::Key("b1"), bill);
+    shop.meta.touchBill("b1", {.atMs = 500});
+    shop.clock.setNowMs(1'000);
+
+    ASSERT_TRUE(finish(shop.exchange.push(m_token, false)).ok);
+    EXPECT_EQ(StowboxDatabase::billBox().get(stowbox::Key("b1"))->billNo, "INV/26-27/0002");
+    restart();
+    EXPECT_EQ(finish(numbers.next(m_token)), "INV/26-27/0003") << "one series, kept across a restart";
 }
 
 TEST_F(DemoSyncTest, ACallWithoutItsSessionIsRefusedAndSignsOut) {

@@ -1,7 +1,8 @@
 // Two counters of one shop, each its own process with its own database and session, syncing
-// through the demo server: one is offline for a while and killed mid-way, and afterwards both hold
-// the same bills once each under numbers no other bill has, the same stock, and the conflict that
-// came of two edits of one product is told on the counter whose copy lost.
+// through the demo server: one is offline for a while and killed mid-way, or the server itself is
+// stopped and started again; afterwards both hold the same bills once each under numbers of the
+// shop's one series, the same stock, and a conflict that came of two edits of one record is told
+// on the counter whose copy lost. Each counter's time moves only when the test says so.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -59,6 +61,9 @@ public:
         EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
         return answer;
     }
+    Json state() { return send({{"do", "state"}}); }
+    // That much of the counter's time goes by, its window the active one all along.
+    void pass(std::int64_t ms) { send({{"do", "pass"}, {"ms", ms}}); }
     // Gone at once, as when the computer loses power: nothing of it runs to an end.
     void kill() {
         if (m_process.state() == QProcess::NotRunning) return;
@@ -88,22 +93,41 @@ private:
 class TwoCountersTest : public ::testing::Test {
 protected:
     TwoCountersTest() {
-        const auto quiet = [](const QString&) {};
-        const QString stateFile = m_folder.filePath(QStringLiteral("server/state.json"));
-        m_accounts = std::make_unique<demo::DemoShop>(stateFile, quiet);
-        m_numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile, *m_accounts);
-        m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("server/sync.json")), *m_accounts, quiet);
-        m_accounts->serveOn(m_server);
-        m_numbers->serveOn(m_server);
-        m_sync->serveOn(m_server);
-        m_server.becomeBackOffice();
+        startServer(0);
         // Two sign-ins of the shop's account: two counters with sessions of their own.
         const demo::DemoShop::Credentials& login = m_accounts->credentials();
         for (const char* name : {"counter-a", "counter-b"}) {
             const LoginResult session = test::finish(AuthApi(HttpClient()).login(login.username, login.password));
-            m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server.url(), session));
+            m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server->url(), session));
             m_counters.back()->start();
         }
+    }
+
+    // The server on `port` (0: one the system picks) over the state its earlier runs left.
+    void startServer(quint16 port) {
+        const auto quiet = [](const QString&) {};
+        const QString stateFile = m_folder.filePath(QStringLiteral("server/state.json"));
+        m_server = std::make_unique<test::FakeBackOffice>(port);
+        m_accounts = std::make_unique<demo::DemoShop>(stateFile, quiet);
+        m_numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile, *m_accounts);
+        m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("server/sync.json")), *m_accounts,
+                                                  *m_numbers, quiet);
+        m_accounts->serveOn(*m_server);
+        m_numbers->serveOn(*m_server);
+        m_sync->serveOn(*m_server);
+        m_server->becomeBackOffice();
+    }
+    // The server's process ends; its port is closed until it starts again.
+    quint16 stopServer() {
+        const quint16 port = m_server->port();
+        m_sync.reset();
+        m_numbers.reset();
+        m_accounts.reset();
+        m_server.reset();
+        return port;
+    }
+    qsizetype pushesReceived() const {
+        return std::ranges::count(m_server->requests(), QStringLiteral("/api/sync_push"), &test::RecordedRequest::path);
     }
 
     Counter& a() { return *m_counters[0]; }
@@ -111,7 +135,7 @@ protected:
 
     test::TempShopDatabase m_database;  // the session store this process's sign-ins go through
     QTemporaryDir m_folder;
-    test::FakeBackOffice m_server;
+    std::unique_ptr<test::FakeBackOffice> m_server;
     std::unique_ptr<demo::DemoShop> m_accounts;
     std::unique_ptr<demo::DemoInvoiceNumbers> m_numbers;
     std::unique_ptr<demo::DemoSync> m_sync;
@@ -200,6 +224,117 @@ TEST_F(TwoCountersTest, ALotSoldOutOnOneCounterIsGoneOnTheOtherWithTheSameStock)
     EXPECT_EQ(stateB["products"], a().send({{"do", "state"}})["products"]);
     // B took the removal as the server's, not as a change of its own to send back.
     EXPECT_EQ(stateB["unsynced"], 0);
+}
+
+// The shop's one series: "INV/26-27/0001" and on, every number once and none left out.
+void expectOneSeries(const std::vector<std::string>& numbers) {
+    std::set<std::int64_t> sequences;
+    std::set<std::string> years;
+    for (const std::string& number : numbers) {
+        const QStringList parts = QString::fromStdString(number).split(u'/');
+        ASSERT_EQ(parts.size(), 3) << number;
+        EXPECT_EQ(parts[0], "INV") << number;
+        years.insert(parts[1].toStdString());
+        EXPECT_TRUE(sequences.insert(parts[2].toLongLong()).second) << number << " twice";
+    }
+    EXPECT_EQ(years.size(), 1u);
+    EXPECT_EQ(sequences.size(), numbers.size());
+    if (!sequences.empty()) EXPECT_EQ(*sequences.rbegin(), static_cast<std::int64_t>(numbers.size()));
+}
+
+std::vector<std::string> billNumbersOf(const Json& state) {
+    std::vector<std::string> numbers;
+    for (const Json& bill : state["bills"]) numbers.push_back(bill["bill_no"].get<std::string>());
+    return numbers;
+}
+
+TEST_F(TwoCountersTest, BillsMadeWhileTheServerWasDownReachItWithinAMinuteAndAHalfOfItsReturnInTheOneSeries) {
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 50.0}});
+    a().sync();
+    b().sync();
+    std::set<std::string> sold;
+    sold.insert(a().send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 1.0}}}}})["id"].get<std::string>());
+    a().send({{"do", "rhythm"}});
+    b().send({{"do", "rhythm"}});
+
+    const quint16 port = stopServer();
+    for (int sale = 0; sale < 3; ++sale)
+        for (Counter* counter : {&a(), &b()}) {
+            const Json bill = counter->send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 1.0}}}}});
+            EXPECT_TRUE(SyncIds::isProvisional(QString::fromStdString(bill["bill_no"].get<std::string>()))) << bill.dump();
+            sold.insert(bill["id"].get<std::string>());
+        }
+    // Five minutes without the server: every try failed, and the pause before the next has grown
+    // to its longest.
+    a().pass(300'000);
+    b().pass(300'000);
+    ASSERT_GT(a().state()["unsynced"], 0);
+    ASSERT_GT(b().state()["unsynced"], 0);
+
+    startServer(port);
+    a().pass(90'000);
+    b().pass(90'000);
+    const Json aBack = a().state();
+    const Json bBack = b().state();
+    EXPECT_EQ(aBack["unsynced"], 0) << "A's bills still wait a minute and a half after the server came back";
+    EXPECT_EQ(bBack["unsynced"], 0) << "B's bills still wait a minute and a half after the server came back";
+    EXPECT_EQ(aBack["last_error"], "");
+    EXPECT_EQ(bBack["last_error"], "");
+
+    // A's next pull brings B's bills.
+    a().pass(20'000);
+    const Json stateA = a().state();
+    const Json stateB = b().state();
+    EXPECT_EQ(billIdsOf(stateA), sold);
+    EXPECT_EQ(billIdsOf(stateB), sold);
+    EXPECT_EQ(stateA["bills"].size(), sold.size());
+    EXPECT_EQ(stateB["bills"].size(), sold.size());
+    expectOneSeries(billNumbersOf(stateA));
+    std::vector<std::string> numbersA = billNumbersOf(stateA);
+    std::vector<std::string> numbersB = billNumbersOf(stateB);
+    std::ranges::sort(numbersA);
+    std::ranges::sort(numbersB);
+    EXPECT_EQ(numbersA, numbersB);
+    // The counters online draw their next numbers from the same series.
+    const Json next = a().send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 1.0}}}}});
+    numbersA.push_back(next["bill_no"].get<std::string>());
+    expectOneSeries(numbersA);
+}
+
+TEST_F(TwoCountersTest, TheShopRecordEditedOnBothCountersKeepsTheCopyThatCameFirstAndTheOtherSaysSo) {
+    a().send({{"do", "shop"}, {"name", "Chai Point"}, {"footer", "Thank you"}});
+    a().sync();
+    b().sync();
+    ASSERT_EQ(b().state()["shop"]["name"], "Chai Point");
+
+    a().send({{"do", "shop"}, {"footer", "Visit again"}});
+    b().send({{"do", "shop"}, {"footer", "See you soon"}});
+    EXPECT_EQ(a().sync()["message"], "Synced");
+    EXPECT_EQ(b().sync()["message"], "Another device saved Chai Point. That copy was kept.");
+    a().sync();
+    b().sync();
+
+    const Json stateA = a().state();
+    const Json stateB = b().state();
+    EXPECT_EQ(stateA["shop"]["footer"], "Visit again");
+    EXPECT_EQ(stateB["shop"], stateA["shop"]);
+    EXPECT_EQ(stateA["unsynced"], 0);
+    EXPECT_EQ(stateB["unsynced"], 0);
+}
+
+TEST_F(TwoCountersTest, WhatACounterPulledIsNeverPushedBack) {
+    a().sync();
+    b().sync();
+    for (const char* id : {"tea", "sugar", "rice", "salt", "milk"})
+        a().send({{"do", "product"}, {"id", id}, {"name", id}, {"price", 10.0}, {"stock", 5.0}});
+    a().sync();
+    b().sync();
+    ASSERT_EQ(b().state()["products"].size(), 5u);
+
+    const qsizetype before = pushesReceived();
+    b().sync();
+    EXPECT_EQ(pushesReceived(), before) << "B sent back what it had pulled";
+    EXPECT_EQ(b().state()["unsynced"], 0);
 }
 
 }  // namespace

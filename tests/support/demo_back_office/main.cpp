@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
                                   QStringLiteral("/state.json");
         morvane::demo::DemoShop shop(stateFile, say);
         morvane::demo::DemoInvoiceNumbers invoiceNumbers(stateFile, shop);
-        morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, say);
+        morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, invoiceNumbers,
+                                     say);
         morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
         morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);

@@ -5,8 +5,12 @@
 #include <QSocketNotifier>
 #include <QUuid>
 
+#include <qcoro/qcorotimer.h>
+
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "core/app_services.h"
@@ -17,6 +21,8 @@
 #include "features/order/domain/order_repository.h"
 #include "features/product/data/product_model.h"
 #include "features/product/domain/product_repository.h"
+#include "features/shop/domain/shop_repository.h"
+#include "tests/support/fake_timer_source.h"
 
 namespace morvane::demo {
 
@@ -31,13 +37,8 @@ constexpr const char* kNowhere = "http://127.0.0.1:9";
 
 }  // namespace
 
-CounterAgent::CounterAgent(AppServices& services, ProductRepository& products, InventoryRepository& inventory,
-                           OrderRepository& orders, QByteArray serverUrl)
-    : m_services(services),
-      m_products(products),
-      m_inventory(inventory),
-      m_orders(orders),
-      m_serverUrl(std::move(serverUrl)) {}
+CounterAgent::CounterAgent(AppServices& services, Stores stores, test::FakeTimerSource& timers, QByteArray serverUrl)
+    : m_services(services), m_stores(stores), m_timers(timers), m_serverUrl(std::move(serverUrl)) {}
 
 void CounterAgent::listen() {
     auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
@@ -98,6 +99,12 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
         const SyncResult result = co_await m_services.sync.syncNow({.force = true});
         co_return Json{{"ok", result.ok}, {"message", result.message.toStdString()}};
     }
+    if (what == "shop") co_return editShop(command);
+    if (what == "rhythm") {
+        m_services.sync.startPeriodicSync();
+        co_return Json{{"ok", true}};
+    }
+    if (what == "pass") co_return co_await pass(command.value("ms", std::int64_t{0}));
     if (what == "state") co_return state();
     co_return Json{{"error", "no such command: " + what}};
 }
@@ -105,8 +112,8 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
 CounterAgent::Json CounterAgent::addProduct(const Json& command) {
     const Product product{.id = textOf(command, "id"), .name = textOf(command, "name"),
                           .price = command.value("price", 0.0)};
-    if (const auto added = m_products.addProduct(product); !added) return {{"error", added.error().message.toStdString()}};
-    const auto opened = m_inventory.createMovement(
+    if (const auto added = m_stores.products.addProduct(product); !added) return {{"error", added.error().message.toStdString()}};
+    const auto opened = m_stores.inventory.createMovement(
         {.productId = product.id, .type = StockMovementType::opening, .quantity = command.value("stock", 0.0)});
     if (!opened) return {{"error", opened.error().message.toStdString()}};
     return {{"ok", true}};
@@ -118,13 +125,13 @@ CounterAgent::Json CounterAgent::changePrice(const Json& command) {
     if (!stored) return {{"error", "no such product"}};
     Product changed = *stored;
     changed.price = command.value("price", 0.0);
-    if (const auto updated = m_products.updateProduct(changed); !updated)
+    if (const auto updated = m_stores.products.updateProduct(changed); !updated)
         return {{"error", updated.error().message.toStdString()}};
     return {{"ok", true}};
 }
 
 QCoro::Task<CounterAgent::Json> CounterAgent::sell(Json command) {
-    const std::expected<QString, Failure> number = co_await m_orders.nextBillNo();
+    const std::expected<QString, Failure> number = co_await m_stores.orders.nextBillNo();
     if (!number) co_return Json{{"error", number.error().message.toStdString()}};
     Bill bill{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
               .billNo = *number,
@@ -140,11 +147,32 @@ QCoro::Task<CounterAgent::Json> CounterAgent::sell(Json command) {
         stock.append({.productId = id, .quantity = qty});
     }
     bill.total = bill.cashAmount = bill.subtotal;
-    if (const auto saved = m_orders.saveBill(bill); !saved) co_return Json{{"error", saved.error().message.toStdString()}};
-    if (const auto moved = m_inventory.applySale(true, bill.billNo, stock); !moved)
+    if (const auto saved = m_stores.orders.saveBill(bill); !saved) co_return Json{{"error", saved.error().message.toStdString()}};
+    if (const auto moved = m_stores.inventory.applySale(true, bill.billNo, stock); !moved)
         co_return Json{{"error", moved.error().message.toStdString()}};
-    m_orders.commitBillNo(bill.billNo);
+    m_stores.orders.commitBillNo(bill.billNo);
     co_return Json{{"ok", true}, {"id", bill.id.toStdString()}, {"bill_no", bill.billNo.toStdString()}};
+}
+
+CounterAgent::Json CounterAgent::editShop(const Json& command) {
+    std::expected<Shop, Failure> shop = m_stores.shop.getShop();
+    if (!shop) return {{"error", shop.error().message.toStdString()}};
+    if (command.contains("name")) shop->name = textOf(command, "name");
+    if (command.contains("footer")) shop->footerText = textOf(command, "footer");
+    if (const auto updated = m_stores.shop.updateShop(*shop); !updated)
+        return {{"error", updated.error().message.toStdString()}};
+    return {{"ok", true}};
+}
+
+QCoro::Task<CounterAgent::Json> CounterAgent::pass(std::int64_t ms) {
+    // The server answers in real time: each step's sync work ends before the counter's time
+    // moves on, as it would on a counter whose clock ran.
+    constexpr std::int64_t kStepMs = 250;
+    for (std::int64_t passed = 0; passed < ms; passed += kStepMs) {
+        m_timers.advance(std::min(kStepMs, ms - passed));
+        while (m_services.sync.running()) co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+    }
+    co_return Json{{"ok", true}};
 }
 
 CounterAgent::Json CounterAgent::state() const {
@@ -158,10 +186,13 @@ CounterAgent::Json CounterAgent::state() const {
     Json lots = Json::object();
     for (const std::shared_ptr<StockLotModel>& lot : StowboxDatabase::stockLotBox().values())
         lots[lot->id.toStdString()] = {{"product_id", lot->productId.toStdString()}, {"qty", lot->qty}};
+    const std::expected<Shop, Failure> shop = m_stores.shop.getShop();
     return {{"products", products},
             {"bills", bills},
             {"lots", lots},
+            {"shop", shop ? Json{{"name", shop->name.toStdString()}, {"footer", shop->footerText.toStdString()}} : Json()},
             {"notice", m_services.syncMeta.conflictNotice().toStdString()},
+            {"last_error", m_services.syncMeta.lastSyncOk() ? std::string() : m_services.syncMeta.lastError().toStdString()},
             {"unsynced", m_services.syncQueue.unsyncedCount()}};
 }
 

@@ -18,17 +18,34 @@ struct AppServices;
 class InventoryRepository;
 class OrderRepository;
 class ProductRepository;
+class ShopRepository;
+namespace test {
+class FakeTimerSource;
+}
 }  // namespace morvane
 
 namespace morvane::demo {
 
 // Commands: {"do": "product", "id", "name", "price", "stock"}, {"do": "price", "id", "price"},
-// {"do": "sale", "items": [{"id", "qty"}]}, {"do": "offline"}, {"do": "online"}, {"do": "sync"},
-// {"do": "state"} (products, bills, stock lots, the conflict notice and the unsynced count). Each is answered once it is done, in the order given.
+// {"do": "sale", "items": [{"id", "qty"}]}, {"do": "shop", "name", "footer"} (the shop record
+// edited), {"do": "offline"}, {"do": "online"}, {"do": "sync"}, {"do": "rhythm"} (the background
+// sync of a window that stays the active one), {"do": "pass", "ms"} (that much of the counter's
+// time goes by), {"do": "state"} (products, bills, stock lots, the shop's name and footer, the
+// conflict notice, the last sync error and the unsynced count). Each is answered once it is done,
+// in the order given.
+//
+// The counter's timers move only with "pass": nothing runs in the background between commands.
 class CounterAgent final : public QObject {
 public:
-    CounterAgent(AppServices& services, ProductRepository& products, InventoryRepository& inventory,
-                 OrderRepository& orders, QByteArray serverUrl);
+    struct Stores {
+        ProductRepository& products;
+        InventoryRepository& inventory;
+        OrderRepository& orders;
+        ShopRepository& shop;
+    };
+
+    // `timers` are the ones the services run on.
+    CounterAgent(AppServices& services, Stores stores, test::FakeTimerSource& timers, QByteArray serverUrl);
 
     // Reads the commands from standard input until it closes.
     void listen();
@@ -42,12 +59,13 @@ private:
     Json addProduct(const Json& command);
     Json changePrice(const Json& command);
     QCoro::Task<Json> sell(Json command);
+    Json editShop(const Json& command);
+    QCoro::Task<Json> pass(std::int64_t ms);
     Json state() const;
 
     AppServices& m_services;
-    ProductRepository& m_products;
-    InventoryRepository& m_inventory;
-    OrderRepository& m_orders;
+    Stores m_stores;
+    test::FakeTimerSource& m_timers;
     QByteArray m_serverUrl;
     QByteArray m_pending;  // input not yet ended by a line break
     std::deque<Json> m_commands;

@@ -1,5 +1,6 @@
 // A counter of the program for the test of two counters: the app's services over a database in
-// the given folder, signed in with the given session, driven by JSON lines (see CounterAgent).
+// the given folder, signed in with the given session, on timers that the test moves, driven by
+// JSON lines (see CounterAgent).
 // Usage: demo_counter_agent FOLDER SERVER_URL TOKEN USER_JSON
 #include <QApplication>
 
@@ -17,10 +18,13 @@
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/order/domain/order_repository.h"
 #include "features/product/domain/product_repository.h"
+#include "features/shop/domain/shop_repository.h"
 #include "stowbox/stowbox_impl.h"
 #include "tests/support/demo_back_office/counter_agent/counter_agent.h"
+#include "tests/support/demo_back_office/counter_agent/counter_clock.h"
 #include "tests/support/demo_back_office/counter_agent/file_secure_store.h"
 #include "tests/support/fake_recipe_sales.h"
+#include "tests/support/fake_timer_source.h"
 
 using namespace morvane;
 
@@ -39,7 +43,9 @@ int main(int argc, char** argv) {
         stowbox::StowboxImpl engine;
         StowboxDatabase::init({engine, folder, secrets, {}});
         PictureFolders::setRoot(folder);
-        AppServices services(nullptr);
+        test::FakeTimerSource timers;
+        const demo::CounterClock clock(timers);
+        AppServices services(nullptr, nullptr, {.clock = &clock, .timers = &timers});
         services.restaurantMode.hydrate();
         services.businessProfile.hydrate();
         AuthSession::instance().configure(secrets, {});
@@ -69,8 +75,12 @@ int main(int argc, char** argv) {
         // A counter killed in the middle of a stock change settles it first, as the program does.
         dynamic_cast<InventoryRepositoryImpl&>(locator.get<InventoryRepository>()).prepareAtStart();
 
-        demo::CounterAgent agent(services, locator.get<ProductRepository>(), locator.get<InventoryRepository>(),
-                                 locator.get<OrderRepository>(), server);
+        demo::CounterAgent agent(services,
+                                 {.products = locator.get<ProductRepository>(),
+                                  .inventory = locator.get<InventoryRepository>(),
+                                  .orders = locator.get<OrderRepository>(),
+                                  .shop = locator.get<ShopRepository>()},
+                                 timers, server);
         agent.listen();
         std::fputs("{\"ready\":true}\n", stdout);
         std::fflush(stdout);
