@@ -357,10 +357,12 @@ TEST_F(BillPreviewPageTest, ACreditNoteReadsAsOneOffersNothingTheStoreRefusesAnd
     EXPECT_TRUE(receipt.contains("Credit note for INV-1")) << receipt.join(" | ").toStdString();
     EXPECT_FALSE(receipt.join(" ").contains("CREDIT_NOTE"));
     EXPECT_FALSE(receipt.join(" ").contains("YOU SAVED")) << "its lines came back: nothing was saved";
+    test::saveScreenPng(*page, "bill_preview_screens", "credit_note");
 
     const auto sold = open({.bill = sale.orders().bill("b-1")});
     EXPECT_EQ(shownText(*sold, "billReturnChip"), "Part returned");
     EXPECT_EQ(shownText(*sold, "billPreviewTitle"), "Bill INV-1");
+    test::saveScreenPng(*sold, "bill_preview_screens", "returned_sale");
     const auto untouched = open({.bill = realBill()});
     EXPECT_EQ(untouched->findChild<QLabel*>("billReturnChip"), nullptr);
 }
