@@ -327,6 +327,18 @@ TEST_F(CounterSaleEndToEnd, TheDaysBillsAreOpenedReturnedAndVoidedFromTheBillHis
     QTest::mouseClick(confirmVoid, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return storedBill(QStringLiteral("b-2")).isVoided; }, 10'000));
     EXPECT_FALSE(storedBill(QStringLiteral("b-1")).isVoided);
+    // The void goes to the back office at once, as every saved bill does; waited for, so that no
+    // push is under way when the program stops at the end of the test.
+    const auto voidSent = [this] {
+        for (const test::RecordedRequest& request : server.requests()) {
+            const Json body = request.json();
+            if (request.path != QLatin1String("/api/sync_push") || !body.is_object()) continue;
+            for (const Json& bill : body.value("bills", Json::array()))
+                if (bill.value("id", std::string()) == "b-2" && bill.value("is_voided", false)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(voidSent, 10'000));
     EXPECT_NE(shownChild<QListView>(root, QStringLiteral("order_history_list")), nullptr) << "still on the history";
 }
 
