@@ -57,7 +57,7 @@ public:
         bool clearCart = false;  // the preview follows a sale: leaving it starts the next one
         bool autoPrint = false;
         bool autoWhatsApp = false;
-        std::optional<QString> returnTo;  // "/tables" or none
+        std::optional<QString> returnTo{};  // "/tables" or none
     };
 
     BillPreviewPage(Services services, Args args, QWidget* parent = nullptr);
