@@ -1,8 +1,9 @@
-// A cashier's first sale, driven through the whole program as a person drives it: the program
-// starts on a shop folder with a catalogue, the cashier signs in against the stand-in server,
-// builds a bill from a scan, the fast-entry line and a tile, changes a quantity and checks out
-// with cash and UPI. The bill is then saved once, stock has left the shelf, the change is queued
-// for sync and its receipt composes.
+// A cashier's first day, driven through the whole program as a person drives it: the program
+// starts on a shop folder with a catalogue and the cashier signs in against the stand-in server.
+// The first sale is built from a scan, the fast-entry line and a tile, a quantity is changed and
+// it is checked out with cash and UPI: the bill is then saved once, stock has left the shelf, the
+// change is queued for sync and its receipt composes. Later bills are opened, returned and voided
+// from the bill history.
 #include "main.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,7 +28,10 @@
 #include "core/widgets/primary_button.h"
 #include "core/window/window_channel.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/home/domain/home_dashboard_rules.h"
 #include "features/order/data/bill_model.h"
+#include "features/order/domain/order_repository.h"
+#include "features/order/presentation/widgets/bill_card_delegate.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/data/shop_model.h"
 #include "stowbox/binary/value.h"
@@ -123,6 +129,31 @@ protected:
         for (const CartItem& line : sl().get<BillingBloc>().state().cartItems)
             if (line.product.id == productId) qty += line.quantity;
         return qty;
+    }
+
+    static Bill storedBill(const QString& id) {
+        return sl().get<OrderRepository>().getBillById(id).value_or(Bill{});
+    }
+
+    // The bill history's card of the bill, tapped on its menu button, and the entry picked.
+    void pickFromCardMenu(const QString& billId, const char* entry) {
+        QListView* list = shownChild<QListView>(window, QStringLiteral("order_history_list"));
+        ASSERT_NE(list, nullptr) << "no bill history";
+        QModelIndex card;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndexList found =
+                list->model()->match(list->model()->index(0, 0), Qt::UserRole, billId, 1, Qt::MatchExactly);
+            if (!found.isEmpty()) card = found.front();
+            return card.isValid();
+        }, 10'000)) << billId.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          BillCardDelegate::menuButtonRect(list->visualRect(card)).center());
+        QMenu* menu = shownChild<QMenu>(window, QStringLiteral("order_card_menu"));  // not one closed before
+        ASSERT_NE(menu, nullptr);
+        auto* action = menu->findChild<QAction*>(QLatin1String(entry));
+        ASSERT_NE(action, nullptr) << entry;
+        action->trigger();
+        menu->close();
     }
 
     static double storedStock(const QString& productId) {
@@ -251,6 +282,64 @@ TEST_F(CounterSaleEndToEnd, ACashiersFirstSaleIsSavedOnceWithItsStockSyncAndRece
     EXPECT_TRUE(printed(QStringLiteral("Tata Salt 1 kg")));
     EXPECT_TRUE(printed(QStringLiteral("Aashirvaad Atta 5 kg")));
     EXPECT_TRUE(printed(QStringLiteral("Paid: Cash 500.00 + UPI 166.00")));
+}
+
+TEST_F(CounterSaleEndToEnd, TheDaysBillsAreOpenedReturnedAndVoidedFromTheBillHistory) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QWidget& root = window;
+    ASSERT_NE(shownChild<QPushButton>(root, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    for (const auto& [id, minutesAgo] : {std::pair{"b-1", 30}, {"b-2", 20}}) {
+        const Bill bill{.id = id,
+                        .billNo = QStringLiteral("INV/26-27/") + QLatin1String(id),
+                        .createdAt = QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                        .items = {{.productId = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .quantity = 2}},
+                        .subtotal = 56,
+                        .total = 56,
+                        .cashAmount = 56};
+        ASSERT_TRUE(sl().get<OrderRepository>().saveBill(bill));
+    }
+    QWidget* history = shownChild<QWidget>(root, homeTileKey(QStringLiteral("Bill History")));
+    ASSERT_NE(history, nullptr) << "no Bill History on the dashboard";
+    QTest::mouseClick(history, Qt::LeftButton);
+
+    // A bill opened from its card, and back to the list.
+    QListView* list = shownChild<QListView>(root, QStringLiteral("order_history_list"));
+    ASSERT_NE(list, nullptr) << "no bill history";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 2; }, 10'000));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    QWidget* back = shownChild<QWidget>(root, QStringLiteral("billPreviewBack"));
+    ASSERT_NE(back, nullptr) << "no preview of the bill";
+    QTest::mouseClick(back, Qt::LeftButton);
+
+    // One salt of the older bill comes back.
+    pickFromCardMenu(QStringLiteral("b-1"), "order_menu_return");
+    QLineEdit* quantity = shownChild<QLineEdit>(root, QStringLiteral("bill_return_qty_0"));
+    ASSERT_NE(quantity, nullptr) << "no return screen";
+    QTest::keyClicks(quantity, QStringLiteral("1"));
+    shownChild<PrimaryButton>(root, QStringLiteral("bill_return_submit"))->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return storedBill(QStringLiteral("b-1")).items.value(0).returnedQty == 1; }, 10'000));
+
+    // The other bill voided from its card, on the confirmation that covers the window.
+    pickFromCardMenu(QStringLiteral("b-2"), "order_menu_void");
+    QPushButton* confirmVoid = shownChild<QPushButton>(root, QStringLiteral("confirmDestructiveButton"));
+    ASSERT_NE(confirmVoid, nullptr) << "no confirmation";
+    QTest::mouseClick(confirmVoid, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return storedBill(QStringLiteral("b-2")).isVoided; }, 10'000));
+    EXPECT_FALSE(storedBill(QStringLiteral("b-1")).isVoided);
+    // The void goes to the back office at once, as every saved bill does; waited for, so that no
+    // push is under way when the program stops at the end of the test.
+    const auto voidSent = [this] {
+        for (const test::RecordedRequest& request : server.requests()) {
+            const Json body = request.json();
+            if (request.path != QLatin1String("/api/sync_push") || !body.is_object()) continue;
+            for (const Json& bill : body.value("bills", Json::array()))
+                if (bill.value("id", std::string()) == "b-2" && bill.value("is_voided", false)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(voidSent, 10'000));
+    EXPECT_NE(shownChild<QListView>(root, QStringLiteral("order_history_list")), nullptr) << "still on the history";
 }
 
 }  // namespace

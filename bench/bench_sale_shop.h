@@ -51,7 +51,6 @@ public:
 class BenchSaleShop : public BenchStockShop {
 public:
     explicit BenchSaleShop(const QString& base = benchFolder()) : BenchStockShop(base) {
-        application();
         engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
         engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
         engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());

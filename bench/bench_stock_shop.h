@@ -2,7 +2,6 @@
 // the engine makes it cost, and the stock writer over it for a shop without recipes.
 #pragma once
 
-#include <QApplication>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,17 +31,6 @@ namespace morvane::bench {
 inline QString benchFolder() {
     if (const char* chosen = std::getenv("MORVANE_BENCH_DIR")) return QString::fromLocal8Bit(chosen);
     return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
-// The one application of the benchmark process, for what runs on an event loop; a widget one,
-// on the screenless platform unless another is asked for, since screens are measured too.
-inline QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "app_bench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
 }
 
 // The bills box is enciphered in the app; a fixed key keeps runs alike.

@@ -85,7 +85,6 @@ public:
 
 private:
     FilledBills() : m_folder(bench::benchFolder() + QStringLiteral("/morvane-bills-XXXXXX")) {
-        bench::application();
         stowbox::StowboxImpl engine;
         StowboxDatabase::init({engine, folder(), m_secrets, {}});
         m_boxFolder = StowboxDatabase::folder().toStdString();

@@ -41,7 +41,6 @@ using bench::BenchSecrets;
 // Runs the coroutine on the event loop to its end, as the UI thread would.
 template <class T>
 void runToEnd(QCoro::Task<T> task) {
-    bench::application();
     bool done = false;
     const auto drive = [](QCoro::Task<T> work, bool& finished) -> QCoro::Task<> {
         co_await std::move(work);
@@ -80,7 +79,6 @@ public:
 private:
     BenchSyncShop() = default;
     bool open() {
-        bench::application();
         StowboxDatabase::init({engine, folder.path(), secrets, {}});
         return true;
     }

@@ -117,9 +117,12 @@ OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s)
             });
         },
         .openPreview = [&slot](Bill bill) -> QCoro::Task<> {
-            co_await untilPopped([&slot, bill](AppRouter::PopListener onPopped) {
+            // Named outside the co_await: GCC 12 destroys a capturing lambda made inside a co_await
+            // expression twice, and this one holds the whole bill.
+            std::function<void(AppRouter::PopListener)> push = [&slot, bill](AppRouter::PopListener onPopped) {
                 pushBillPreview(slot.router(), bill, std::move(onPopped));
-            });
+            };
+            co_await untilPopped(std::move(push));
         },
         .pullPhase = &s.services.syncStores.phase,
         .store = []() -> OrderRepository& { return sl().get<OrderRepository>(); },

@@ -26,10 +26,15 @@ QtCommandRunner::QtCommandRunner(TimerSource& timers) : m_timers(timers) {}
 QCoro::Task<std::optional<CommandOutput>> QtCommandRunner::run(QString program, QStringList arguments, int timeoutMs) {
     QProcess process;
     auto end = std::make_shared<OneShot<bool>>();
-    QObject::connect(&process, &QProcess::finished, [end] { end->settle(true); });
-    QObject::connect(&process, &QProcess::errorOccurred, [end](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) end->settle(false);
-    });
+    // Queued, so that this coroutine resumes on a later turn of the event loop: resumed inside the
+    // process's own signal it could run to its end and destroy the process while it still emits.
+    QObject::connect(&process, &QProcess::finished, &process, [end] { end->settle(true); }, Qt::QueuedConnection);
+    QObject::connect(
+        &process, &QProcess::errorOccurred, &process,
+        [end](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) end->settle(false);
+        },
+        Qt::QueuedConnection);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments);
     QCoro::Task<std::optional<bool>> ending = withinDeadline(m_timers, timeoutMs, untilEnded(end));
@@ -37,6 +42,8 @@ QCoro::Task<std::optional<CommandOutput>> QtCommandRunner::run(QString program, 
     if (!ended || process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(2'000);  // a killed process ends at once
+        // The queued news of its end goes with the process: the abandoned wait ends here instead.
+        end->settle(false);
         co_return std::nullopt;
     }
     if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit)

@@ -16,6 +16,7 @@
 #include "core/sync/sync_ids.h"
 #include "core/utils/number_text.h"
 #include "core/utils/upi_pay_helper.h"
+#include "features/order/domain/credit_note.h"
 #include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
@@ -232,7 +233,7 @@ private:
             b.bold(false);
             b.align(EscPosAlign::left);
         }
-        if (const QString notes = m_bill.notes.trimmed(); !notes.isEmpty()) {
+        if (const QString notes = notesAsShown(m_bill); !notes.isEmpty()) {
             b.dottedSeparator();
             b.text(notes);
         }

@@ -16,6 +16,7 @@
 #include "core/printer/receipt/receipt_brand_footer.h"
 #include "core/utils/number_text.h"
 #include "core/utils/upi_qr_image.h"
+#include "features/order/domain/credit_note.h"
 
 namespace morvane {
 
@@ -317,7 +318,7 @@ private:
         }
         if (counts(bill.serviceChargeAmount)) amountRow(label("Service charge"), bill.serviceChargeAmount);
         if (const double roundOff = bill.printedRoundOff(); counts(std::abs(roundOff))) amountRow(label("Round off"), roundOff);
-        if (const QString notes = bill.notes.trimmed(); !notes.isEmpty()) text(notes, 10, false, Qt::AlignLeft);
+        if (const QString notes = notesAsShown(bill); !notes.isEmpty()) text(notes, 10, false, Qt::AlignLeft);
         totalBox(kirana ? QStringLiteral("TOTAL") : label("GRAND TOTAL"), bill.total);
         if (kirana)
             for (const auto& [name, amount] : {std::pair{"CASH", bill.cashAmount}, std::pair{"UPI", bill.upiAmount},

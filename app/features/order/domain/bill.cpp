@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/utils/number_text.h"
+#include "features/order/domain/credit_note.h"
 
 namespace morvane {
 
@@ -72,6 +73,8 @@ double Bill::mrpLineSaving() const {
 }
 
 double Bill::totalYouSaved() const {
+    // A credit note's lines came back: the customer saved nothing on them.
+    if (isCreditNote(*this)) return 0;
     return roundHalfAwayFromZero(mrpLineSaving() + (counts(discountAmount) ? discountAmount : 0), 2);
 }
 

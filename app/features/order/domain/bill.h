@@ -62,7 +62,7 @@ struct Bill {
     QString discountLineLabel() const;
     // MRP saving of the sold quantities, returns not deducted.
     double mrpLineSaving() const;
-    double totalYouSaved() const;
+    double totalYouSaved() const;  // none on a credit note
     bool hasYouSaved() const;
     QString youSavedBanner(const QString& rupee = QStringLiteral("Rs. ")) const;
     double totalQty() const;

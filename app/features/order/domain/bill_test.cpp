@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "features/order/domain/credit_note.h"
+
 namespace morvane {
 namespace {
 
@@ -82,6 +84,19 @@ TEST(BillYouSaved, AddsMrpSavingOfSoldQuantityToACountingDiscount) {
     EXPECT_EQ(bill.youSavedBanner("₹"), "YOU SAVED ₹40.50");
     EXPECT_EQ(Bill{}.youSavedBanner(), QString());
     EXPECT_DOUBLE_EQ(bill.totalQty(), 5.0);
+}
+
+TEST(BillYouSaved, ACreditNoteSavedTheCustomerNothingAndNamesItsSaleInWords) {
+    // As a return writes it: the lines at their MRP saving, the discount share negative.
+    Bill note{.id = "cn-1", .billNo = "CN-INV-7-01", .items = {{.price = 142, .quantity = 2, .mrp = 160}},
+              .discountAmount = -10, .total = -274, .notes = "CREDIT_NOTE for INV-7\nExchange — settled"};
+    EXPECT_DOUBLE_EQ(note.totalYouSaved(), 0.0);
+    EXPECT_EQ(note.youSavedBanner(), QString());
+    EXPECT_EQ(notesAsShown(note), "Credit note for INV-7\nExchange — settled");
+
+    Bill sale{.items = {{.price = 142, .quantity = 2, .mrp = 160}}, .total = 284, .notes = " Credit note CN-INV-7-01 "};
+    EXPECT_DOUBLE_EQ(sale.totalYouSaved(), 36.0);
+    EXPECT_EQ(notesAsShown(sale), "Credit note CN-INV-7-01");
 }
 
 TEST(Bill, DineInAndTokenTests) {

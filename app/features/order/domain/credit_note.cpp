@@ -20,8 +20,20 @@ QString newCreditNoteId() {
     return QLatin1String(kCreditNoteIdPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+namespace {
+
+constexpr QLatin1String kHeadingStart("CREDIT_NOTE for ");
+
+}  // namespace
+
 QString creditNoteHeading(const QString& saleBillNo) {
-    return QStringLiteral("CREDIT_NOTE for ") + saleBillNo;
+    return kHeadingStart + saleBillNo;
+}
+
+QString notesAsShown(const Bill& bill) {
+    const QString notes = bill.notes.trimmed();
+    if (!notes.startsWith(kHeadingStart)) return notes;
+    return QStringLiteral("Credit note for ") + notes.mid(kHeadingStart.size());
 }
 
 }  // namespace morvane

@@ -23,4 +23,8 @@ QString newCreditNoteId();
 // The first line of every credit note's notes.
 QString creditNoteHeading(const QString& saleBillNo);
 
+// The bill's notes as receipts show them: a credit note's heading in words ("Credit note for
+// INV-7"), every other line as stored.
+QString notesAsShown(const Bill& bill);
+
 }  // namespace morvane

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/i18n/app_language_settings.h"
@@ -321,9 +322,16 @@ void CheckoutPage::seedSettlementIfNeeded() {
     m_payRefCtrl->setText(notes.reference);
 
     const double sum = total();
+    // The sale's tenders are this cart's only while they add up to its total; any others were set
+    // for other figures (lines added or taken off since, a bill saved before) and the panel
+    // starts afresh from the total.
+    const double tendered = state.cashAmount + state.cardAmount + state.upiAmount + state.dueAmount;
+    const bool ownTenders = std::fabs(tendered - sum) <= kSettleTolerance;
     const std::optional<SettleQuick> quick =
-        detectSettleQuick(state.cashAmount, state.cardAmount, state.upiAmount, state.dueAmount, sum);
-    const bool any = std::max({state.cashAmount, state.cardAmount, state.upiAmount, state.dueAmount}) > kMoneyEpsilon;
+        ownTenders ? detectSettleQuick(state.cashAmount, state.cardAmount, state.upiAmount, state.dueAmount, sum)
+                   : std::nullopt;
+    const bool any = ownTenders &&
+                     std::max({state.cashAmount, state.cardAmount, state.upiAmount, state.dueAmount}) > kMoneyEpsilon;
     if (quick || !any) {
         m_settleQuick = quick.value_or(SettleQuick::cash);
         m_split = false;

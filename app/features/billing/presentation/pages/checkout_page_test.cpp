@@ -273,6 +273,28 @@ TEST(CheckoutPaymentTest, ATenderOpensInTheModeTheSaleCarries) {
     EXPECT_FALSE(nearlyCash.child<QWidget>("checkout_split_cash")->isVisible());
 }
 
+TEST(CheckoutPaymentTest, ACartLeftFromASplitSaleOpensOnItsOwnTotalNotThatBillsTenders) {
+    Checkout c;
+    c.rig.addToCart("rice", 215, 2);  // 430
+    c.open();
+    c.click("checkout_split_pay");
+    c.type("checkout_split_cash", QStringLiteral("300"));
+    c.type("checkout_split_upi", QStringLiteral("130"));
+    c.pressSave();
+    ASSERT_EQ(c.rig.sale.bills().size(), 1);
+    c.page.reset();
+
+    c.rig.addToCart("dal", 100);  // on top of the saved sale's lines: 530
+    c.open();
+    c.rig.settle();
+    EXPECT_TRUE(c.child<AppSelectChip>("checkout_pay_cash")->isSelected());
+    EXPECT_FALSE(c.child<QWidget>("checkout_split_cash")->isVisible());
+    EXPECT_EQ(c.child<QLineEdit>("checkoutReceived")->text(), QStringLiteral("530"));
+    c.click("checkout_split_pay");
+    EXPECT_EQ(c.child<QLineEdit>("checkout_split_cash")->text(), QStringLiteral("530.00"));
+    EXPECT_EQ(c.child<QLineEdit>("checkout_split_upi")->text(), QString()) << "the saved bill's UPI is not tendered";
+}
+
 TEST(CheckoutCompletionTest, ASavedTakeawayBillOpensItsPreviewAndADineInOneGoesOnTop) {
     Checkout takeaway;
     takeaway.rig.addToCart("tea", 50);

@@ -1,6 +1,7 @@
 #include "features/billing/presentation/preview/bill_preview_page.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/shop_texts.h"
+#include "features/order/domain/credit_note.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
@@ -83,17 +85,36 @@ QLabel* text(const QString& shown, int size, int weight = QFont::Normal, const c
     return label;
 }
 
-// Void red, due amber, paid green, each dark enough to read on its pale fill.
+constexpr double kReturnedAbove = 0.0000001;
+
+// `colours`: the text colour, then the fill, each dark or pale enough to read on the other.
+QLabel* chip(const QString& shown, const char* name, const char* colours) {
+    QLabel* chip = text(shown, 12, QFont::Bold);
+    chip->setObjectName(QLatin1String(name));
+    chip->setStyleSheet(QStringLiteral("#%1 { color: %2; border-radius: 10px; padding: 3px 10px; }")
+                            .arg(QLatin1String(name), QLatin1String(colours)));
+    return chip;
+}
+
+// Void red, due amber, paid green; a credit note is a refund, in blue.
 QLabel* statusChip(const Bill& bill) {
     const bool due = bill.dueAmount > 0.009;
-    const QString shown = bill.isVoided ? QStringLiteral("Void") : due ? QStringLiteral("Due") : QStringLiteral("Paid");
-    const char* colours = bill.isVoided ? "#a51d1d; background: #fdecec" : due ? "#8a4b00; background: #fff3dc"
-                                                                              : "#1b6e2a; background: #e6f4ea";
-    QLabel* chip = text(shown, 12, QFont::Bold);
-    chip->setObjectName(QStringLiteral("billStatusChip"));
-    chip->setStyleSheet(QStringLiteral("#billStatusChip { color: %1; border-radius: 10px; padding: 3px 10px; }")
-                            .arg(QLatin1String(colours)));
-    return chip;
+    if (bill.isVoided) return chip(QStringLiteral("Void"), "billStatusChip", "#a51d1d; background: #fdecec");
+    if (isCreditNote(bill)) return chip(QStringLiteral("Refund"), "billStatusChip", "#1e4fa8; background: #e7eefb");
+    if (due) return chip(QStringLiteral("Due"), "billStatusChip", "#8a4b00; background: #fff3dc");
+    return chip(QStringLiteral("Paid"), "billStatusChip", "#1b6e2a; background: #e6f4ea");
+}
+
+// A sale whose lines came back, all of them or some; none for a sale without a return.
+QLabel* returnChip(const Bill& bill) {
+    bool any = false, all = true;
+    for (const BillLineItem& line : bill.items) {
+        any = any || line.returnedQty > kReturnedAbove;
+        all = all && line.quantity - line.returnedQty <= kReturnedAbove;
+    }
+    if (!any) return nullptr;
+    return chip(all ? QStringLiteral("Returned") : QStringLiteral("Part returned"), "billReturnChip",
+                "#5b3a8c; background: #efe8f8");
 }
 
 QPushButton* plainButton(const QString& label, const char* name) {
@@ -162,19 +183,21 @@ void BillPreviewPage::build() {
     barRow->addWidget(back);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(2);
-    QLabel* title = text(QStringLiteral("Bill ") + bill.billNo, 18, QFont::Bold);
+    const QString kind = isCreditNote(bill) ? QStringLiteral("Credit note ") : QStringLiteral("Bill ");
+    QLabel* title = text(kind + bill.billNo, 18, QFont::Bold);
     title->setObjectName(QStringLiteral("billPreviewTitle"));
     heading->addWidget(title);
     heading->addWidget(text(QLocale(QLocale::English).toString(bill.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP")),
                             12, QFont::Normal, "#5f6368"));
     barRow->addLayout(heading);
     barRow->addWidget(statusChip(bill), 0, Qt::AlignVCenter);
+    if (QLabel* returned = returnChip(bill)) barRow->addWidget(returned, 0, Qt::AlignVCenter);
     if (bill.isDineIn() && !bill.tableLabel.trimmed().isEmpty())
         barRow->addWidget(text(tableCaption(bill.tableLabel), 13, QFont::DemiBold));
     if (!bill.tokenNo.trimmed().isEmpty()) barRow->addWidget(text(QStringLiteral("Token ") + bill.tokenNo, 13, QFont::DemiBold));
     barRow->addStretch(1);
     if (m_args.clearCart) {
-        auto* next = new PrimaryButton(QStringLiteral("New bill"), [this] { exit(); });
+        auto* next = new PrimaryButton(QStringLiteral("New bill"), [this] { startNewBill(); });
         next->setObjectName(QStringLiteral("billPreviewNewBill"));
         next->setFixedWidth(160);
         barRow->addWidget(next);
@@ -261,8 +284,8 @@ QWidget* BillPreviewPage::buildActions() {
     files->addWidget(saveAs);
     files->addWidget(download);
     more->addLayout(files);
-    // A voided bill can be neither edited nor voided again.
-    if (!bill.isVoided) {
+    // A voided bill can be neither edited nor voided again; the store takes neither for a credit note.
+    if (!bill.isVoided && !isCreditNote(bill)) {
         auto* changes = new QHBoxLayout;
         QPushButton* edit = plainButton(QStringLiteral("Edit bill"), "billPreviewEdit");
         QPushButton* remove = plainButton(QStringLiteral("Delete bill"), "billPreviewDelete");
@@ -277,7 +300,7 @@ QWidget* BillPreviewPage::buildActions() {
         QPushButton* next = plainButton(QStringLiteral("New bill"), "billPreviewNewBillBottom");
         next->setProperty("buttonStyle", QStringLiteral("outlined"));
         next->setIcon(appIcon(AppIconKind::receipt, AppFixedColors::color(AppFixedColors::kText), 20));
-        connect(next, &QPushButton::clicked, this, &BillPreviewPage::exit);
+        connect(next, &QPushButton::clicked, this, &BillPreviewPage::startNewBill);
         inset()->addWidget(next);
     }
     return panel;
@@ -391,6 +414,30 @@ QCoro::Task<> BillPreviewPage::voidBill() {
         co_return;
     }
     AppToast::error(this, m_services.orderList.state().message.value_or(notVoided()));
+}
+
+void BillPreviewPage::startNewBill() {
+    // A table's bill goes back to the floor, where the table's next order starts.
+    if (m_args.returnTo || !m_services.openCounter) return exit();
+    AppToast::dismiss();
+    m_services.sale.add(ClearCartEvent{});
+    m_services.openCounter();
+}
+
+void BillPreviewPage::clearFollowedSale() {
+    if (!m_args.clearCart) return;
+    const BillingState& sale = m_services.sale.state();
+    // Only while the cart still is that sale: a bill loaded for editing from here is new work.
+    if (sale.billCompleted && sale.lastCompletedBill && sale.lastCompletedBill->id == m_args.bill.id)
+        m_services.sale.add(ClearCartEvent{});
+}
+
+void BillPreviewPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Another page took this one's place in the window: the side navigation, a tab, the bottom
+    // bar or any other way than the page's own buttons. A window that closes hides its pages too;
+    // the program is ending then, and the sale is left to it.
+    if (!event->spontaneous() && window()->isVisible()) clearFollowedSale();
 }
 
 bool BillPreviewPage::allowsBack() {

@@ -1,6 +1,6 @@
 // A saved bill after its sale, or opened again from a list: the receipt as it printed, and what is
 // done with a bill then: print it, send it on WhatsApp, save it as a PDF, edit or void it, and
-// leave for the next sale.
+// leave for the next sale. A credit note is named as one and offers only what a credit note allows.
 #pragma once
 
 #include <QString>
@@ -50,18 +50,19 @@ public:
         std::function<void(const QString& location)> go;
         std::function<void()> pop;
         std::function<void()> popToTables;
+        std::function<void()> openCounter;  // the billing counter over the home page, for the next sale
     };
     struct Args {
         Bill bill;
         bool clearCart = false;  // the preview follows a sale: leaving it starts the next one
         bool autoPrint = false;
         bool autoWhatsApp = false;
-        std::optional<QString> returnTo;  // "/tables" or none
+        std::optional<QString> returnTo{};  // "/tables" or none
     };
 
     BillPreviewPage(Services services, Args args, QWidget* parent = nullptr);
 
-    // Leaves as the back button, "New bill" and a refused back do.
+    // Leaves as the back button and a refused back do.
     void exit();
     // A back key or gesture: refused while the preview follows a sale and is not yet leaving, and
     // then it leaves the way exit does; true when the router may pop the page itself.
@@ -69,6 +70,9 @@ public:
 
     // The print errors the page shows itself: those that name a printer or its link.
     static bool isPrintError(const std::optional<QString>& text);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Shop shop() const;
@@ -83,6 +87,10 @@ private:
     QCoro::Task<> voidBill();
     void showPrintFeedback(const QString& message, bool error);
     void refreshButtons();
+    // "New bill": after a takeaway sale the counter opens for the next one.
+    void startNewBill();
+    // Whichever way the page is left, the sale it follows is over: its cart goes.
+    void clearFollowedSale();
 
     Services m_services;
     Args m_args;

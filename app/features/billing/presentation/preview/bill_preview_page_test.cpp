@@ -6,18 +6,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include "config/routes/app_router.h"
 #include "core/auth/permission_service.h"
 #include "core/business/business_profile_settings.h"
 #include "core/printer/share/receipt_share_helper.h"
 #include "core/whatsapp/whatsapp_bill_sender.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
+#include "features/order/domain/credit_note.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
 #include "features/order/presentation/widgets/sale_in_progress.h"
@@ -79,23 +82,25 @@ protected:
         AppToast::setTimerSource(nullptr);
     }
 
+    BillPreviewPage::Services services() {
+        return {.sale = sale.bloc(),
+                .sendsToCounterPrinter = [this] { return relayLogin; },
+                .printReceipt = [this](Bill b, Shop s) { return rig.service.printReceipt(b, s); },
+                .loadedShop = [this] { return shop; },
+                .whatsApp = sender,
+                .whatsAppOn = [this] { return whatsAppOn; },
+                .receiptLook = [] { return ReceiptPaper::Look{}; },
+                .receipts = receipts,
+                .actions = actions,
+                .orders = sale.orders().repository(),
+                .orderList = orderList,
+                .go = [this](const QString& to) { went.append(to); },
+                .pop = [this] { went.append("pop"); },
+                .popToTables = [this] { went.append("tables"); },
+                .openCounter = [this] { went.append("counter"); }};
+    }
     std::unique_ptr<BillPreviewPage> open(BillPreviewPage::Args args) {
-        auto page = std::make_unique<BillPreviewPage>(
-            BillPreviewPage::Services{.sale = sale.bloc(),
-                                      .sendsToCounterPrinter = [this] { return relayLogin; },
-                                      .printReceipt = [this](Bill b, Shop s) { return rig.service.printReceipt(b, s); },
-                                      .loadedShop = [this] { return shop; },
-                                      .whatsApp = sender,
-                                      .whatsAppOn = [this] { return whatsAppOn; },
-                                      .receiptLook = [] { return ReceiptPaper::Look{}; },
-                                      .receipts = receipts,
-                                      .actions = actions,
-                                      .orders = sale.orders().repository(),
-                                      .orderList = orderList,
-                                      .go = [this](const QString& to) { went.append(to); },
-                                      .pop = [this] { went.append("pop"); },
-                                      .popToTables = [this] { went.append("tables"); }},
-            std::move(args));
+        auto page = std::make_unique<BillPreviewPage>(services(), std::move(args));
         page->resize(1440, 900);
         page->show();
         QCoreApplication::processEvents();
@@ -104,11 +109,23 @@ protected:
     static void press(QWidget& page, const char* name) {
         QWidget* found = page.findChild<QWidget*>(QLatin1String(name));
         ASSERT_TRUE(found) << name;
-        QPushButton* button = qobject_cast<QPushButton*>(found);
+        QAbstractButton* button = qobject_cast<QAbstractButton*>(found);
         if (!button) button = static_cast<PrimaryButton*>(found)->button();
         QTest::mouseClick(button, Qt::LeftButton);
     }
     std::optional<ToastData> toast() const { return AppToast::data().value(); }
+    static QString shownText(const QWidget& page, const char* name) {
+        const auto* label = page.findChild<QLabel*>(QLatin1String(name));
+        return label ? label->text() : QString();
+    }
+    // A sale saved as the checkout saves one: its cart is still in the engine.
+    Bill completedSale() {
+        sale.add(sale.stored("tea", 100, 20), 2);
+        sale.complete();
+        EXPECT_TRUE(sale.state().billCompleted);
+        EXPECT_FALSE(sale.state().cartItems.isEmpty());
+        return sale.state().lastCompletedBill.value_or(Bill{});
+    }
     void counterQueue() {
         rig.store.saveProfiles({{.id = "c", .name = "Counter", .mac = "Counter58", .role = PrinterRole::counter,
                                  .link = "windows"}});
@@ -269,6 +286,85 @@ TEST_F(BillPreviewPageTest, LeavingClearsTheSaleAfterASaleAndOnlyPopsOtherwise) 
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
         EXPECT_EQ(went, c.went);
     }
+}
+
+TEST_F(BillPreviewPageTest, HoweverThePreviewOfASaleIsLeftTheNextBillStartsFromAnEmptyCart) {
+    // The app's router with the pages a preview is left for; the shell's entries move it as
+    // these calls do.
+    const struct Way {
+        const char* name;
+        std::function<void(AppRouter&, BillPreviewPage&)> leave;
+        QStringList went;
+        qsizetype linesLeft = 0;
+    } ways[] = {
+        {"its back arrow", [](AppRouter&, BillPreviewPage& page) { press(page, "billPreviewBack"); }, {"/"}},
+        {"its New bill", [](AppRouter&, BillPreviewPage& page) { press(page, "billPreviewNewBill"); }, {"counter"}},
+        {"its lower New bill", [](AppRouter&, BillPreviewPage& page) { press(page, "billPreviewNewBillBottom"); },
+         {"counter"}},
+        {"the side navigation's New bill", [](AppRouter& router, BillPreviewPage&) { router.push("/billing"); }, {}},
+        {"a tab of the side navigation or the bottom bar",
+         [](AppRouter& router, BillPreviewPage&) { router.go("/?tab=reports"); }, {}},
+        // The cart is the bill being edited then, not the sale the preview followed.
+        {"the counter with the bill loaded for editing",
+         [this](AppRouter& router, BillPreviewPage&) {
+             sale.bloc().add(LoadBillForEditEvent{*sale.state().lastCompletedBill});
+             router.go("/billing");
+         },
+         {}, 1},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        went.clear();
+        const Bill bill = completedSale();
+        const auto blank = [](const RouteState&) -> QWidget* { return new QWidget; };
+        RouteTable routes;
+        routes.shell = {{"/", blank, {}},
+                        {"/billing", blank, {}},
+                        {"/billing/preview", [&](const RouteState&) -> QWidget* {
+                             return new BillPreviewPage(services(), {.bill = bill, .clearCart = true});
+                         }, {}}};
+        QWidget window;
+        AppRouter router(std::move(routes), {}, nullptr, "/billing/preview");
+        router.view()->setParent(&window);
+        window.resize(1440, 900);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* page = window.findChild<BillPreviewPage*>();
+        ASSERT_NE(page, nullptr);
+        way.leave(router, *page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sale.state().cartItems.size(), way.linesLeft);
+        EXPECT_EQ(went, way.went);
+        sale.bloc().add(ClearCartEvent{});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(BillPreviewPageTest, ACreditNoteReadsAsOneOffersNothingTheStoreRefusesAndItsSaleShowsTheReturn) {
+    sale.orders().sale("b-1", "INV-1", {{.productId = "custom-1", .name = "Tea", .price = 142, .quantity = 2, .mrp = 160}});
+    ASSERT_TRUE(sale.orders().repository().returnItems("b-1", {{"line:0", 1}}, "cash"));
+    const QList<Bill> bills = sale.orders().repository().getBills().value();
+    const auto note = std::find_if(bills.begin(), bills.end(), [](const Bill& b) { return isCreditNote(b); });
+    ASSERT_NE(note, bills.end());
+
+    const auto page = open({.bill = *note});
+    EXPECT_EQ(shownText(*page, "billPreviewTitle"), "Credit note " + note->billNo);
+    EXPECT_EQ(shownText(*page, "billStatusChip"), "Refund");
+    EXPECT_FALSE(page->findChild<QWidget*>("billPreviewEdit"));
+    EXPECT_FALSE(page->findChild<QWidget*>("billPreviewDelete")) << "the store refuses to void a credit note";
+    QStringList receipt;
+    for (const QLabel* line : page->findChild<QWidget*>("receiptPaper")->findChildren<QLabel*>()) receipt << line->text();
+    EXPECT_TRUE(receipt.contains("Credit note for INV-1")) << receipt.join(" | ").toStdString();
+    EXPECT_FALSE(receipt.join(" ").contains("CREDIT_NOTE"));
+    EXPECT_FALSE(receipt.join(" ").contains("YOU SAVED")) << "its lines came back: nothing was saved";
+    test::saveScreenPng(*page, "bill_preview_screens", "credit_note");
+
+    const auto sold = open({.bill = sale.orders().bill("b-1")});
+    EXPECT_EQ(shownText(*sold, "billReturnChip"), "Part returned");
+    EXPECT_EQ(shownText(*sold, "billPreviewTitle"), "Bill INV-1");
+    test::saveScreenPng(*sold, "bill_preview_screens", "returned_sale");
+    const auto untouched = open({.bill = realBill()});
+    EXPECT_EQ(untouched->findChild<QLabel*>("billReturnChip"), nullptr);
 }
 
 TEST_F(BillPreviewPageTest, ARealBillDrawnAtBothDesktopSizes) {

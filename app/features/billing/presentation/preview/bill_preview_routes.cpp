@@ -99,7 +99,11 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
          .orderList = kit.orders,
          .go = s.navigation.go,
          .pop = [nav = s.navigation] { nav.popIfPossible(); },
-         .popToTables = [&router] { popToParentPath(router.router()); }},
+         .popToTables = [&router] { popToParentPath(router.router()); },
+         .openCounter = [nav = s.navigation] {
+             nav.go(QStringLiteral("/"));
+             nav.push(QStringLiteral("/billing"), {}, {});
+         }},
         std::move(args));
 }
 

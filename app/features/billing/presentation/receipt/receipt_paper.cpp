@@ -21,6 +21,7 @@
 #include "core/utils/number_text.h"
 #include "core/utils/upi_pay_helper.h"
 #include "core/utils/upi_qr_image.h"
+#include "features/order/domain/credit_note.h"
 
 namespace morvane {
 
@@ -229,7 +230,8 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
     }
     if (present(bill.serviceChargeAmount)) amountRow(this, t("Service charge"), bill.serviceChargeAmount);
     if (present(std::abs(bill.printedRoundOff()))) amountRow(this, t("Round off"), bill.printedRoundOff());
-    if (!bill.notes.trimmed().isEmpty()) column(this)->addWidget(label(bill.notes.trimmed(), 12, QFont::ExtraBold));
+    if (const QString notes = notesAsShown(bill); !notes.isEmpty())
+        column(this)->addWidget(label(notes, 12, QFont::ExtraBold));
     if (!bill.customerGstin.isEmpty())
         column(this)->addWidget(label(t("Cust GSTIN") + QStringLiteral(": ") + bill.customerGstin, 11));
 

@@ -1,5 +1,7 @@
 #include "features/order/presentation/pages/order_history_page.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +61,29 @@ bool hasReturnableLine(const Bill& bill) {
     for (const BillLineItem& line : bill.items)
         if (line.quantity - line.returnedQty > 0) return true;
     return false;
+}
+
+// The bill whose card is at the top of the list's view, and where that card starts.
+struct ListAnchor {
+    QString billId;
+    int top = 0;
+};
+
+std::optional<ListAnchor> topCardOf(const QListView& list, const BillListModel& model) {
+    const QModelIndex index = list.indexAt(QPoint(list.viewport()->width() / 2, 0));
+    if (!index.isValid()) return std::nullopt;
+    return ListAnchor{model.bill(index.row()).id, list.visualRect(index).top()};
+}
+
+// Scrolls so that the anchor's card starts where it started before the list changed.
+void keepInPlace(QListView& list, const BillListModel& model, const ListAnchor& anchor) {
+    const QList<Bill>& bills = model.bills();
+    const auto found = std::find_if(bills.begin(), bills.end(), [&](const Bill& b) { return b.id == anchor.billId; });
+    if (found == bills.end()) return;
+    list.doItemsLayout();
+    const int row = static_cast<int>(found - bills.begin());
+    const int moved = list.visualRect(model.index(row, 0)).top() - anchor.top;
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->value() + moved);
 }
 
 QWidget* emptyState(QWidget* parent) {
@@ -263,8 +289,11 @@ void OrderHistoryPage::rebuildList() {
         m_body->setCurrentIndex(kList);
     }
     if (shown != m_shownBills) {
+        // New bills come in above the cards in view: nothing moves under the user's pointer.
+        const std::optional<ListAnchor> anchor = topCardOf(*m_list, *m_model);
         m_shownBills = shown;
         m_model->setBills(std::move(shown));
+        if (anchor) keepInPlace(*m_list, *m_model, *anchor);
     }
 }
 
@@ -389,8 +418,12 @@ void OrderHistoryPage::openMenu(int row, const QPoint& at) {
         entry("order_menu_void", t(QStringLiteral("Void bill")), [this, bill] { voidFromCard(bill); });
         if (hasReturnableLine(bill))
             entry("order_menu_return", t(QStringLiteral("Return items")), [this, bill] {
-                if (m_setup.navigation.push)
-                    m_setup.navigation.push(QStringLiteral("/orders/return/") + bill.id, bill, {});
+                if (!m_setup.navigation.push) return;
+                // The return changed the bill and wrote its credit note: the list shows both.
+                const QPointer<OrderHistoryPage> self(this);
+                m_setup.navigation.push(QStringLiteral("/orders/return/") + bill.id, bill, [self] {
+                    if (self) self->m_setup.actions.orders.add(LoadOrders{true});
+                });
             });
     }
     entry("order_menu_delete", t(QStringLiteral("Delete bill")), [this, bill] { m_actions.voidBill(this, bill); });

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -289,6 +290,33 @@ TEST_F(OrderHistoryPageTest, TheCardMenuOffersWhatTheBillAllowsAndItsVoidAsksThe
     EXPECT_EQ(asked[0].message, "Cancel/void INV-1? This cannot be undone.");
     EXPECT_TRUE(asked[0].destructive);
     EXPECT_EQ(reloads, (QStringList{"products", "stock"}));
+}
+
+TEST_F(OrderHistoryPageTest, ACreditNotesCardHasNoMenuAndATapOnItsCornerOpensIt) {
+    Bill note = shop.sale("cn-1", "CN-INV-1-01", {{.productId = "custom-1", .name = "Tea", .price = 50, .quantity = 1}});
+    note.total = note.cashAmount = -50;
+    note.notes = "CREDIT_NOTE for INV-1";
+    shop.store(note);
+    auto page = open();
+    EXPECT_EQ(openMenu(*page, 0), nullptr) << "the store edits, voids and returns none of it";
+    EXPECT_EQ(previewed, QStringList{"CN-INV-1-01"});
+}
+
+TEST_F(OrderHistoryPageTest, ABillThatArrivesComesInAboveTheCardsInViewWithoutMovingThem) {
+    for (int i = 0; i < 20; ++i) store(QStringLiteral("INV-%1").arg(10 + i), i + 1, "Asha");
+    auto page = open();
+    auto* list = page->findChild<QListView*>("order_history_list");
+    QScrollBar* scroll = list->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum() / 2);
+    const QPoint pointer(300, 120);
+    const QString under = list->indexAt(pointer).data(Qt::UserRole).toString();
+    ASSERT_FALSE(under.isEmpty());
+
+    store("INV-99", 0, "Ravi");  // as a pull from the other counter brings it
+    orders.add(LoadOrders{true});
+    EXPECT_EQ(shown(*page).value(0), "INV-99");
+    EXPECT_EQ(list->indexAt(pointer).data(Qt::UserRole).toString(), under);
 }
 
 TEST_F(OrderHistoryPageTest, TheCardVoidOfARoleWithoutTheRefundRightIsRefusedWithoutATitle) {

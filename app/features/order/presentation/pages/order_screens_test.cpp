@@ -53,6 +53,11 @@ protected:
         Bill voided = shop.sale("b3", "INV/25-26/0040", lines);
         voided.isVoided = true;
         shop.store(voided);
+        shop.stock().clock.advance(10'800'000);  // the newest: a return of the due bill
+        Bill note = shop.sale("cn-1", "CN-INV2526-0041-01", {lines[1]});
+        note.total = note.subtotal = note.cashAmount = -30;
+        note.notes = "CREDIT_NOTE for INV/25-26/0041";
+        shop.store(note);
     }
     test::AppThemeScope theme;
     test::TempShopDatabase database;

@@ -11,6 +11,7 @@
 #include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
+#include "features/order/domain/credit_note.h"
 #include "features/order/presentation/widgets/bill_list_model.h"
 #include "features/restaurant/domain/table_caption.h"
 
@@ -137,7 +138,8 @@ void BillCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(QRect(textLeft, y, rightEdge - textLeft, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(option.font).elidedText(detailLine(bill), Qt::ElideRight, rightEdge - textLeft));
 
-    paintAppIcon(*painter, AppIconKind::moreVertical, QRectF(menu).adjusted(4, 4, -4, -4), C::color(C::kSecondaryText));
+    if (!isCreditNote(bill))
+        paintAppIcon(*painter, AppIconKind::moreVertical, QRectF(menu).adjusted(4, 4, -4, -4), C::color(C::kSecondaryText));
     painter->restore();
 }
 
@@ -146,7 +148,8 @@ bool BillCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
     if (event->type() != QEvent::MouseButtonRelease) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !cardOf(option.rect).contains(mouse->position().toPoint())) return false;
-    if (menuButtonRect(option.rect).contains(mouse->position().toPoint()))
+    // A credit note has no menu: the store edits, voids and returns sales, never a credit note.
+    if (menuButtonRect(option.rect).contains(mouse->position().toPoint()) && !isCreditNote(m_model.bill(index.row())))
         emit menuClicked(index.row(), mouse->globalPosition().toPoint());
     else
         emit cardClicked(index.row());

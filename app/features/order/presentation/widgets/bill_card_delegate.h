@@ -1,5 +1,6 @@
 // Draws one bill of the history as a card: number (struck through when voided), time, who and how
-// it was paid, the total with its status tag, and a menu button; tells which part was clicked.
+// it was paid, the total with its status tag, and a menu button (none on a credit note); tells
+// which part was clicked.
 #pragma once
 
 #include <QStyledItemDelegate>
