@@ -135,7 +135,7 @@ protected:
     // picture is drawn on a worker thread, so each step also waits a little for it.
     bool until(const std::function<bool()>& done) {
         for (int step = 0; step < 3'000 && !done(); ++step) {
-            QTest::qWaitFor(done, 10);
+            (void)QTest::qWaitFor(done, 10);  // a step of the loop; `done` is asked again below
             rig.timers.advance(50);
         }
         return done();

@@ -42,7 +42,7 @@ public:
         std::function<QList<Product>()> storedProducts;
         CatalogUnitLookup catalogUnit = storedCatalogUnit;
         PageNavigation navigation;
-        std::function<void()> closeSaved;  // closes the page after a save
+        std::function<void()> closeSaved{};  // closes the page after a save
     };
 
     // What the figures on the page come to now.

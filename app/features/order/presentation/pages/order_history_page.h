@@ -52,9 +52,9 @@ public:
         bool startToday = false;  // the location asked for "range=today"
         BillActions::Services actions;  // the order list, rights, PIN, question, reloads, sale
         // The camera scanner in its bill mode: the code it read, or none when backed out of.
-        std::function<QCoro::Task<std::optional<QString>>(QWidget* context)> scanBillCode;
+        std::function<QCoro::Task<std::optional<QString>>(QWidget* context)> scanBillCode{};
         // Shows the bill's preview over the page; ends when the preview closes.
-        std::function<QCoro::Task<>(Bill bill)> openPreview;
+        std::function<QCoro::Task<>(Bill bill)> openPreview{};
         BillRangePicker pickRange = pickBillDateRange;
         const SyncPullPhase* pullPhase = nullptr;  // none: no pull is ever running
         PullToRefreshServices refresh{};  // what a pull on the list or its empty state runs

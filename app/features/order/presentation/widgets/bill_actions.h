@@ -30,10 +30,10 @@ public:
         std::function<QCoro::Task<bool>(QWidget* context, ConfirmRequest request)> confirm = askToConfirm;
         OrderBloc& orders;
         // Sent after a void: its stock is back, so the items and the stock ledger load again.
-        std::function<void()> reloadProducts;
-        std::function<void()> reloadStock;
+        std::function<void()> reloadProducts{};
+        std::function<void()> reloadStock{};
         SaleInProgress& sale;
-        std::function<void(const QString& location)> go;  // replaces the current location
+        std::function<void(const QString& location)> go{};  // replaces the current location
     };
 
     explicit BillActions(Services services) : m_services(std::move(services)) {}
