@@ -202,8 +202,29 @@ TEST_F(MenuScanPageTest, AnUnreadablePhotoEndsTheScanAndASaveOfOnlyUnsavableRows
     price->clear();
     QTest::keyClicks(price, QStringLiteral("0"));
     page->save();
-    EXPECT_EQ(toastText(), QStringLiteral("Saved · +0 · updated 0"));
+    EXPECT_EQ(toastText(), QStringLiteral("Saved · +0 · updated 0 · not saved: Chai (no price)"));
     EXPECT_TRUE(shop.products.state().products.empty());
+}
+
+// Prices typed as a shop writes them are read; a row that cannot be saved is named with why.
+TEST_F(MenuScanPageTest, APriceWithThousandsIsSavedAndARowNotSavedIsNamed) {
+    page->scanPages(photos.mid(0, 1));
+    reader.answer(0, {.items = {item(QStringLiteral("Thali"), 20), item(QStringLiteral("Soda"), 15)}});
+    shop.timers.advance(MenuScanPage::kReadyPauseMs);
+    const QList<QLineEdit*> prices = page->findChildren<QLineEdit*>(QStringLiteral("menu_scan_price"));
+    ASSERT_EQ(prices.size(), 2);
+    const std::pair<QLineEdit*, QString> typed[] = {{prices[0], QStringLiteral("1,250.50")},
+                                                    {prices[1], QString()}};
+    for (const auto& [field, text] : typed) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    page->save();
+    EXPECT_EQ(toastText(), QStringLiteral("Saved · +1 · updated 0 · not saved: Soda (no price)"));
+    ASSERT_EQ(shop.products.state().products.size(), 1u);
+    EXPECT_EQ(shop.products.state().products[0].name, QStringLiteral("Thali"));
+    EXPECT_DOUBLE_EQ(shop.products.state().products[0].price, 1250.5);
 }
 
 }  // namespace
