@@ -43,8 +43,8 @@ MenuScanItem item(QString name, double price) {
 class ScriptedReader final {
 public:
     struct Outcome {
-        QList<MenuScanItem> items;
-        std::optional<QString> refusal;
+        QList<MenuScanItem> items{};
+        std::optional<QString> refusal{};
     };
 
     QCoro::Task<QList<MenuScanItem>> read(MenuScanPage::PageRequest request) {
