@@ -48,14 +48,15 @@ QByteArray PtyPair::read(qsizetype count) {
     if (m_printer < 0) m_printer = ::open(QFile::encodeName(printerEnd()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     QByteArray received;
     if (m_printer < 0) return received;
-    QTest::qWaitFor(
+    // A read that times out is short; the caller sees that in what comes back.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             char buffer[4096];
             ssize_t n = 0;
             while ((n = ::read(m_printer, buffer, sizeof buffer)) > 0) received.append(buffer, n);
             return received.size() >= count;
         },
-        10'000);
+        10'000));
     return received;
 }
 

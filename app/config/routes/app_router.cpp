@@ -1,24 +1,12 @@
 #include "config/routes/app_router.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "config/routes/not_found_page.h"
 
 namespace morvane {
 namespace {
 
 // Redirects that keep answering each other are a fault of the rules, not a place to go.
 constexpr int kRedirectLimit = 8;
-
-QWidget* notFoundPage(const RouteState& state) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("notFoundPage"));
-    auto* layout = new QVBoxLayout(page);
-    auto* text = new QLabel(QStringLiteral("Page not found: %1").arg(state.uri), page);
-    text->setTextFormat(Qt::PlainText);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    return page;
-}
 
 }  // namespace
 
@@ -65,7 +53,14 @@ std::vector<AppRouter::Entry> AppRouter::buildEntries(const RouteState& target, 
 std::vector<AppRouter::Entry> AppRouter::unreachable(const QString& location) {
     const RouteState state = RouteState::parse(location);
     std::vector<Entry> missing;
-    missing.push_back({state, notFoundPage(state), false, {}});
+    const auto back = [this] {
+        if (canPop()) {
+            pop();
+        } else {
+            go(QStringLiteral("/"));
+        }
+    };
+    missing.push_back({state, new NotFoundPage(state.uri, back, [this] { go(QStringLiteral("/")); }), false, {}});
     return missing;
 }
 

@@ -67,8 +67,9 @@ private:
     // The location after the redirect has had its say, or none when it loops.
     std::optional<RouteState> redirected(RouteState target) const;
     std::vector<Entry> buildEntries(const RouteState& target, bool wholeChain);
-    // The not-found page, for a location that matches no route or whose redirects go round.
-    static std::vector<Entry> unreachable(const QString& location);
+    // The not-found page, for a location that matches no route or whose redirects go round; its
+    // way back pops, or goes home when there is nothing under it.
+    std::vector<Entry> unreachable(const QString& location);
     void place(Entry& entry);
     void discard(Entry& entry);
     void showTop();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include "tests/support/widget_application.h"
 
@@ -125,6 +128,40 @@ TEST_F(AppRouterTest, TopLevelPagesShowOutsideTheShell) {
 TEST_F(AppRouterTest, UnknownLocationShowsTheNotFoundPage) {
     AppRouter router(table(), {}, nullptr, "/nowhere");
     EXPECT_EQ(visiblePage(router), "notFoundPage");
+}
+
+// Every way off the not-found page leads somewhere: back to the page under it, or home when it
+// was the first page of the stack.
+TEST_F(AppRouterTest, TheNotFoundPageLeadsBackByEveryWay) {
+    using Leave = std::function<void(QWidget* page)>;
+    const std::vector<std::pair<const char*, Leave>> ways = {
+        {"Esc", [](QWidget* page) { QTest::keyClick(page, Qt::Key_Escape); }},
+        {"Alt+Left", [](QWidget* page) { QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier); }},
+        {"back arrow",
+         [](QWidget* page) {
+             auto* back = page->findChild<QToolButton*>("backButton");
+             ASSERT_NE(back, nullptr);
+             back->click();
+         }},
+    };
+    for (const auto& [name, leave] : ways) {
+        AppRouter router(table(), {}, nullptr, "/billing");
+        router.push("/nowhere");
+        ASSERT_EQ(visiblePage(router), "notFoundPage") << name;
+        leave(static_cast<QStackedWidget*>(router.view())->currentWidget());
+        EXPECT_EQ(visiblePage(router), "/billing") << name;
+
+        AppRouter opened(table(), {}, nullptr, "/nowhere");
+        leave(static_cast<QStackedWidget*>(opened.view())->currentWidget());
+        EXPECT_EQ(visiblePage(opened), "/") << name;
+    }
+    AppRouter router(table(), {}, nullptr, "/billing");
+    router.push("/nowhere");
+    auto* home = static_cast<QStackedWidget*>(router.view())->currentWidget()->findChild<QPushButton*>();
+    ASSERT_NE(home, nullptr);
+    home->click();
+    EXPECT_EQ(visiblePage(router), "/");
+    EXPECT_FALSE(router.canPop());
 }
 
 TEST_F(AppRouterTest, RedirectRunsOnEveryNavigationAndAgainOnRefresh) {

@@ -103,20 +103,28 @@ QString CsvCodec::decodeBytes(const QByteArray& bytes) {
 }
 
 QList<QStringList> CsvCodec::parse(const QString& input) {
-    const QString text = input.startsWith(kBom) ? input.sliced(1) : input;
     QList<QStringList> rows;
+    for (CsvRecord& record : parseRecords(input)) rows.append(std::move(record.cells));
+    return rows;
+}
+
+QList<CsvRecord> CsvCodec::parseRecords(const QString& input) {
+    const QString text = input.startsWith(kBom) ? input.sliced(1) : input;
+    QList<CsvRecord> rows;
     if (text.trimmed().isEmpty()) return rows;
 
     const QChar delimiter = detectDelimiter(text);
     QStringList row;
     QString cell;
     bool quoted = false;
+    int line = 0;
     const auto endRow = [&] {
+        ++line;
         row.append(cell);
         cell.clear();
         const bool blank =
             std::all_of(row.begin(), row.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
-        if (!blank) rows.append(row);
+        if (!blank) rows.append({row, line});
         row.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -11,6 +11,15 @@
 
 namespace morvane {
 
+// A row of cells and the row number a spreadsheet shows it at: the first line of the file is 1,
+// blank rows count, and a cell with line breaks keeps its row one row.
+struct CsvRecord {
+    QStringList cells;
+    int line = 0;
+
+    friend bool operator==(const CsvRecord&, const CsvRecord&) = default;
+};
+
 class CsvCodec final {
 public:
     CsvCodec() = delete;
@@ -23,6 +32,8 @@ public:
     // quotes anywhere in a cell. Cells keep their spaces; rows whose cells are all blank vanish.
     // An unclosed quote runs to the end of the text.
     static QList<QStringList> parse(const QString& text);
+    // The same rows, each with its spreadsheet row number.
+    static QList<CsvRecord> parseRecords(const QString& text);
 
     // A file that spreadsheet programs open as UTF-8: a U+FEFF first, the header line, then one
     // line per row, commas between cells, every line ending in LF, every cell through `escape`.

@@ -101,6 +101,14 @@ TEST(CsvCodecTest, QuotesLineEndsAndBlankRows) {
     }
 }
 
+// A row is named by the number a spreadsheet shows beside it: blank rows are counted and a cell
+// with line breaks does not add rows.
+TEST(CsvCodecTest, RecordsKeepTheirSpreadsheetRowNumbers) {
+    const QList<CsvRecord> records = CsvCodec::parseRecords(QStringLiteral("a,b\n\n,,\r\n\"x\ny\",z\nc,d"));
+    const QList<CsvRecord> expected = {{{"a", "b"}, 1}, {{"x\ny", "z"}, 4}, {{"c", "d"}, 5}};
+    EXPECT_EQ(records, expected);
+}
+
 TEST(CsvCodecTest, WrittenFilesReadBackCellForCell) {
     const QStringList headers = {"Name", "Note; with semicolon", "Tab\there\tand\there"};
     const Rows rows = {

@@ -255,5 +255,23 @@ TEST_F(ProductImageHelperTest, DeletingRemovesPictureAndThumbnailButNothingOutsi
     EXPECT_FALSE(QFileInfo::exists(orphanThumb));
 }
 
+// The gallery dialog opens where a shop keeps its photos, never in the program's own folder.
+TEST(DesktopImagePickerTest, TheDialogStartsInPicturesElseAtHome) {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const QString withoutPictures = DesktopImagePicker::startFolder();
+    ASSERT_TRUE(QDir(home.path()).mkpath("Pictures"));
+    const QString withPictures = DesktopImagePicker::startFolder();
+    qputenv("HOME", savedHome);
+    if (savedConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", savedConfig);
+
+    EXPECT_EQ(QDir(withoutPictures), QDir(home.path()));
+    EXPECT_EQ(QDir(withPictures), QDir(home.filePath("Pictures")));
+}
+
 }  // namespace
 }  // namespace morvane

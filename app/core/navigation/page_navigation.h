@@ -10,12 +10,12 @@
 namespace morvane {
 
 struct PageNavigation {
-    std::function<void(const QString& location)> go;  // replaces the stack
-    std::function<bool()> canPop;
-    std::function<void()> pop;  // closes the page on top
+    std::function<void(const QString& location)> go{};  // replaces the stack
+    std::function<bool()> canPop{};
+    std::function<void()> pop{};  // closes the page on top
     // Opens the location over this page with `extra` (a record the page there starts from);
     // `onClosed` runs when that page is popped. Absent where nothing is opened over the page.
-    std::function<void(const QString& location, std::any extra, std::function<void()> onClosed)> push;
+    std::function<void(const QString& location, std::any extra, std::function<void()> onClosed)> push{};
 
     bool popIfPossible() const {
         if (!canPop || !pop || !canPop()) return false;

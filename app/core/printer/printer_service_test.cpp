@@ -93,7 +93,9 @@ TEST_F(PrinterServiceTest, EachReceiptTakesItsRoad) {
         EXPECT_EQ(queues.jobs.size(), c.queueJobs);
         EXPECT_EQ(server.requests().size() - posts, c.relayPosts);
         EXPECT_EQ(printedBills, c.expected.jobId == "btcom" || c.expected.jobId == "web" ? 1 : 0);
-        if (c.queueJobs) EXPECT_EQ(queues.jobs[0].queue, c.queue);
+        if (c.queueJobs) {
+            EXPECT_EQ(queues.jobs[0].queue, c.queue);
+        }
     }
 }
 

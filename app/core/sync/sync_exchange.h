@@ -18,9 +18,9 @@ namespace morvane {
 // Where the older bills and stock movements of a restore continue, as the server gave it.
 struct HistoryCursor {
     std::int64_t billsBeforeMs = 0;
-    QString billsBeforeId;
+    QString billsBeforeId{};
     std::int64_t movesBeforeMs = 0;
-    QString movesBeforeId;
+    QString movesBeforeId{};
 
     bool hasMore() const { return billsBeforeMs > 0 || movesBeforeMs > 0; }
     friend bool operator==(const HistoryCursor&, const HistoryCursor&) = default;

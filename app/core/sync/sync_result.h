@@ -7,7 +7,7 @@ namespace morvane {
 
 struct SyncResult {
     bool ok = false;
-    QString message;
+    QString message{};
     // Data came from the server as a restore or a full reload.
     bool restored = false;
     // The pull changed local data.

@@ -58,7 +58,7 @@ QString thrownText(const char* what) {
 }  // namespace
 
 QString noServerText() {
-    return QStringLiteral("Sync with the back-office server is not available in this version.");
+    return QStringLiteral("No back-office server is set up.");
 }
 
 std::optional<QString> syncSessionToken() {

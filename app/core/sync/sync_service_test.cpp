@@ -358,7 +358,7 @@ TEST_F(SyncServiceTest, WithoutAServerConversationARunFailsAndSaysSo) {
 
     const SyncResult result = sync({.force = true});
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, "Sync with the back-office server is not available in this version.");
+    EXPECT_EQ(result.message, "No back-office server is set up.");
     EXPECT_EQ(m_meta.lastError(), result.message);
     EXPECT_EQ(queueStatus("product|p1"), "failed");
 }

@@ -19,7 +19,8 @@ QColor withAlpha(QColor color, double opacity) {
 // Placeholders are "@name"; longer names come first so "@primarySoft" is not read as "@primary".
 // Every rule names the class or object it styles. A push button is filled with the accent only
 // when it is raised; a flat one is a text button, so rows, links and the parts of a field that
-// are made of flat buttons never pick up the accent as a block behind dark text.
+// are made of flat buttons never pick up the accent as a block behind dark text. A styled
+// drop-down loses the platform's arrow, so a choice names its own or it reads as a text field.
 constexpr const char* kTemplate = R"(
 QPushButton { border: none; border-radius: 12px; font-weight: 700; }
 QPushButton[flat="false"] { background: @primary; color: @onPrimary; padding: 16px 24px; }
@@ -46,6 +47,7 @@ QLineEdit[error="true"], QLineEdit[error="true"]:focus { border: 2px solid @erro
 QLineEdit[dense="true"] { padding: 7px 11px; }
 QLineEdit[dense="true"]:focus { padding: 6px 10px; }
 QComboBox::drop-down { border: none; width: 28px; }
+QComboBox::down-arrow { image: url(:/assets/theme/chevron_down.svg); width: 14px; height: 14px; }
 QComboBox QAbstractItemView {
     background: @surface; color: @text; border: 1px solid @border;
     selection-background-color: @primarySoft; selection-color: @primaryOnSoft;

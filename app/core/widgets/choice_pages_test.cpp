@@ -1,6 +1,7 @@
 // The pages that ask for one decision: what each press hands back, the tiles offered, and the
 // category pages with the store behind them.
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +49,26 @@ TEST(ConfirmActionPageTest, EachWayOutHandsBackItsAnswerOnce) {
         button->click();  // a second press before the caller takes the page away
         EXPECT_EQ(results, std::vector<bool>({c.confirmed}));
     }
+}
+
+// Laid over a window, the page hides all of it: the header of the page below does not show
+// through the confirmation's own bar.
+TEST(ConfirmActionPageTest, ItCoversTheWindowItIsLaidOver) {
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette red = window.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    window.setPalette(red);
+    window.resize(1280, 800);
+    auto* page = new ConfirmActionPage(QStringLiteral("Clear cart"), QStringLiteral("Remove all items from this bill?"),
+                                       QStringLiteral("Clear"), true, &window);
+    page->setGeometry(window.rect());
+    window.show();
+    const QImage drawn = window.grab().toImage();
+    int showingThrough = 0;
+    for (int y = 0; y < drawn.height(); y += 4)
+        for (int x = 0; x < drawn.width(); x += 4) showingThrough += drawn.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_EQ(showingThrough, 0);
 }
 
 TEST(ConfirmActionPageTest, OnlyTheDestructivePageHasARedButton) {

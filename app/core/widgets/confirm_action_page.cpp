@@ -14,6 +14,11 @@ ConfirmActionPage::ConfirmActionPage(const QString& title, const QString& messag
                                      const QString& confirmLabel, bool destructive, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("confirmActionPage"));
+    // The page covers the window whole, its bar included: nothing of the page below shows through.
+    setAutoFillBackground(true);
+    QPalette covered = palette();
+    covered.setColor(QPalette::Window, AppFixedColors::color(AppFixedColors::kPageBackground));
+    setPalette(covered);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);

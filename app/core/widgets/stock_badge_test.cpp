@@ -40,7 +40,9 @@ TEST(StockBadgeTest, LevelsFollowTheReorderLevelOrTheDefaultLowMarkOfFive) {
         EXPECT_GE(contrastRatio(look.foreground, look.background), kReadableContrast);
         const double hueShift = std::abs(look.foreground.hslHueF() - expected[c.level].hslHueF());
         EXPECT_LT(std::min(hueShift, 1 - hueShift), 0.04);  // hues go round: 0.99 is next to 0
-        if (c.level == low) EXPECT_EQ(look.foreground, expected[c.level]);
+        if (c.level == low) {
+            EXPECT_EQ(look.foreground, expected[c.level]);
+        }
     }
     AppColorThemeSettings::listenable().setValue(AppColorSchemeId::navy);
 }

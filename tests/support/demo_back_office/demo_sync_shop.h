@@ -24,9 +24,9 @@ struct DemoPullQuery {
 // Where the older bills and movements of a fast first pull continue.
 struct DemoHistoryCursor {
     std::int64_t billsBeforeMs = 0;
-    QString billsBeforeId;
+    QString billsBeforeId{};
     std::int64_t movesBeforeMs = 0;
-    QString movesBeforeId;
+    QString movesBeforeId{};
 };
 
 // A plain value: the whole of it is one JSON document, which the server writes whole after every

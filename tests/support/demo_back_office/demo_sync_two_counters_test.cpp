@@ -239,7 +239,9 @@ void expectOneSeries(const std::vector<std::string>& numbers) {
     }
     EXPECT_EQ(years.size(), 1u);
     EXPECT_EQ(sequences.size(), numbers.size());
-    if (!sequences.empty()) EXPECT_EQ(*sequences.rbegin(), static_cast<std::int64_t>(numbers.size()));
+    if (!sequences.empty()) {
+        EXPECT_EQ(*sequences.rbegin(), static_cast<std::int64_t>(numbers.size()));
+    }
 }
 
 std::vector<std::string> billNumbersOf(const Json& state) {

@@ -2,10 +2,12 @@
 #include "core/media/platform/desktop_image_picker.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,8 +31,14 @@ ImagePickerFactory DesktopImagePicker::factory() {
     return [](QWidget* owner) { return std::make_unique<DesktopImagePicker>(owner); };
 }
 
+QString DesktopImagePicker::startFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
+    return QDir::homePath();
+}
+
 QString DesktopImagePicker::chooseWithDialog() const {
-    return QFileDialog::getOpenFileName(m_parent, {}, {}, imageFilter());
+    return QFileDialog::getOpenFileName(m_parent, {}, startFolder(), imageFilter());
 }
 
 std::optional<QString> DesktopImagePicker::pickImage(ImageSource source, int maxSide, int quality) {
@@ -48,7 +56,7 @@ QStringList DesktopImagePicker::pickImages(int maxCount, int maxSide, int qualit
     if (m_chooser) {
         if (const QString one = m_chooser(); !one.isEmpty()) chosen.append(one);
     } else {
-        chosen = QFileDialog::getOpenFileNames(m_parent, {}, {}, imageFilter());
+        chosen = QFileDialog::getOpenFileNames(m_parent, {}, startFolder(), imageFilter());
     }
     QStringList pictures;
     for (const QString& file : chosen.mid(0, std::max(0, maxCount)))

@@ -22,6 +22,9 @@ public:
 
     // A picker with the file dialog for each screen that asks.
     static ImagePickerFactory factory();
+    // Where the file dialog opens: the user's Pictures folder where there is one, else the home
+    // folder; never the folder the program was started from.
+    static QString startFolder();
 
     // The desktop has no camera to pick from: the camera source gives none.
     std::optional<QString> pickImage(ImageSource source, int maxSide, int quality) override;

@@ -147,12 +147,6 @@ int inkBottom(const QImage& image, int fromX, int toX) {
     return -1;
 }
 
-int inkLeft(const QImage& image) {
-    for (int x = 0; x < image.width(); ++x)
-        if (hasInk(image, QRect(x, 0, 1, image.height()))) return x;
-    return -1;
-}
-
 TEST_F(ThermalTextRasterTest, TextsSideBySideStandOnOneBaseline) {
     struct Case {
         const char* left;

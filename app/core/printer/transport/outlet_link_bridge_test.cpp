@@ -35,12 +35,13 @@ protected:
     template <class T>
     T run(QCoro::Task<T> task) {
         test::StartedTask<T> started(std::move(task));
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 if (QThreadPool::globalInstance()->activeThreadCount() == 0) timers.advance(50);
                 return started.done();
             },
-            60'000);
+            60'000))
+            << "the request never ended";
         return started.result();
     }
     void saveCounter(const char* link, const char* address) {

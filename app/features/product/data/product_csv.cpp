@@ -135,7 +135,7 @@ public:
 
 private:
     QHash<QString, QString> m_cells;
-    int m_number;  // among the parsed rows, the header counted, from 1
+    int m_number;  // the row number a spreadsheet shows
 };
 
 // Key to product id; a later product of a shared key holds it.
@@ -160,6 +160,13 @@ public:
             warn(row, QStringLiteral("barcode was in Excel scientific notation and may have lost digits"));
         if (name.isEmpty() && barcode.isEmpty() && sku.isEmpty() && shortCode.isEmpty()) {
             ++m_result.skipped;
+            return;
+        }
+        // A price is what the till charges: a row that gives one nobody can read writes nothing.
+        if (row.filled("price") && !CsvCodec::parseNumber(row.cell("price"))) {
+            m_result.failed << QStringLiteral("Row %1: could not read %2 \"%3\"")
+                                   .arg(row.number())
+                                   .arg(Columns::numberLabel("price"), row.cell("price"));
             return;
         }
 
@@ -394,14 +401,14 @@ QString ProductCsv::exportText(const std::vector<Product>& products) {
 }
 
 ProductCsvImport ProductCsv::importText(const QString& text, const std::vector<Product>& existing) {
-    const QList<QStringList> rows = CsvCodec::parse(text);
+    const QList<CsvRecord> rows = CsvCodec::parseRecords(text);
     if (rows.isEmpty()) return {};
-    const bool header = isHeaderRow(rows.front());
-    const Layout layout = header ? indexHeader(rows.front()) : positionalLayout();
+    const bool header = isHeaderRow(rows.front().cells);
+    const Layout layout = header ? indexHeader(rows.front().cells) : positionalLayout();
 
     Importer importer(existing);
     for (qsizetype i = header ? 1 : 0; i < rows.size(); ++i)
-        importer.apply(Row(rows[i], layout, static_cast<int>(i + 1)), layout);
+        importer.apply(Row(rows[i].cells, layout, rows[i].line), layout);
     return std::move(importer).result();
 }
 

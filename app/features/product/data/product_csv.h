@@ -23,6 +23,7 @@ struct ProductCsvImport {
     std::vector<ProductCsvChange> changes;  // one per product the file touched, in the order first reached
     int skipped = 0;                        // data rows with no name, barcode, SKU or short code
     QStringList warnings;                   // in row order; none of them stopped the import
+    QStringList failed;                     // rows nothing was written for, in row order, with why
 
     int added() const;
     int updated() const;

@@ -264,7 +264,7 @@ TEST(ProductCsv, UnreadableCellsWarnByRowAndKeepTheSavedValue) {
         "8901234567890,12,2.5,Inactive,yes,\"[{\"\"label\"\":\"\"Size\"\"}]\",\n"
         ",,,,,,\n"
         "4.5E+2,,,,,,\n"
-        "8901234567890,abc,x,maybe,,size:M,not json\n"
+        "8901234567890,,x,maybe,,size:M,not json\n"
         ",,,,,,\n",
         {sugar()});
     ASSERT_EQ(result.changes.size(), 2u);
@@ -275,14 +275,31 @@ TEST(ProductCsv, UnreadableCellsWarnByRowAndKeepTheSavedValue) {
     EXPECT_TRUE(p.isFavourite);
     EXPECT_EQ(p.modifiersJson, R"([{"label":"Size"}])");
     EXPECT_EQ(productOf(result, 1).barcode, "450");
-    EXPECT_EQ(result.skipped, 0);  // blank rows are dropped before numbering
+    EXPECT_EQ(result.skipped, 0);  // blank rows are no data rows
+    EXPECT_TRUE(result.failed.isEmpty());
     EXPECT_EQ(result.warnings, (QStringList{
-                                   "Row 3: barcode was in Excel scientific notation and may have lost digits",
-                                   "Row 4: could not read price",
-                                   "Row 4: could not read min stock",
-                                   "Row 4: modifiers_json was skipped because it is not JSON",
-                                   "Row 4: recipe_json was skipped because it is not JSON",
+                                   "Row 4: barcode was in Excel scientific notation and may have lost digits",
+                                   "Row 5: could not read min stock",
+                                   "Row 5: modifiers_json was skipped because it is not JSON",
+                                   "Row 5: recipe_json was skipped because it is not JSON",
                                }));
+}
+
+// A price nobody can read is no price to sell at: the row fails whole, named by the row number
+// the owner sees in the spreadsheet, and neither a new item nor a change to a saved one comes of it.
+TEST(ProductCsv, ARowWhosePriceCannotBeReadFailsAndWritesNothing) {
+    const ProductCsvImport result = ProductCsv::importText(
+        "barcode,name,price\n"
+        "\n"
+        "8901234567890,Sugar 1kg,abc\n"
+        "111,\"Tea\n(loose)\",₹ 1.2.3\n"
+        "222,Salt,20\n",
+        {sugar()});
+    EXPECT_EQ(result.failed, (QStringList{R"(Row 3: could not read price "abc")",
+                                          R"(Row 4: could not read price "₹ 1.2.3")"}));
+    ASSERT_EQ(result.changes.size(), 1u);
+    EXPECT_EQ(productOf(result, 0).name, "Salt");
+    EXPECT_TRUE(result.warnings.isEmpty());
 }
 
 TEST(ProductCsv, RowsWithoutAnyKeyCellAreSkippedSilently) {

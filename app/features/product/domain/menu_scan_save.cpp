@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <optional>
+
+#include "core/utils/plain_decimal.h"
 #include "features/product/domain/product_barcode_codec.h"
 #include "features/product/domain/product_barcode_type.h"
 
@@ -13,10 +16,21 @@ QString catalogueKey(const QString& name, const QString& unit) {
     return name.trimmed().toLower() + QLatin1Char('|') + unit.trimmed().toLower();
 }
 
-double numberIn(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
+// A blank field reads as 0; a field that holds something else than a figure reads as none.
+std::optional<double> figureIn(const QString& text, const PlainDecimalRules& rules) {
+    if (text.trimmed().isEmpty()) return 0.0;
+    return parsePlainDecimal(text, rules);
+}
+
+// Why the row cannot be saved, or empty when it can.
+QString refusalOf(const QString& name, std::optional<double> price, std::optional<double> mrp,
+                  std::optional<double> quantity) {
+    if (name.isEmpty()) return QStringLiteral("no name");
+    if (!price) return QStringLiteral("price cannot be read");
+    if (*price <= 0) return QStringLiteral("no price");
+    if (!mrp) return QStringLiteral("MRP cannot be read");
+    if (!quantity) return QStringLiteral("quantity cannot be read");
+    return {};
 }
 
 QString defaultCategory(const MenuScanSaveRules& rules) {
@@ -42,13 +56,19 @@ MenuScanSavePlan planMenuScanSave(const QList<MenuScanDraftRow>& rows, QList<Pro
     for (const MenuScanDraftRow& row : rows) {
         if (!row.selected) continue;
         const QString name = row.name.trimmed();
-        const double price = numberIn(row.price);
-        if (name.isEmpty() || price <= 0) continue;
+        const std::optional<double> typedPrice = figureIn(row.price, moneyEntry());
+        const std::optional<double> typedMrp = figureIn(row.mrp, moneyEntry());
+        const std::optional<double> typedQuantity = figureIn(row.quantity, quantityEntry());
+        if (const QString refusal = refusalOf(name, typedPrice, typedMrp, typedQuantity); !refusal.isEmpty()) {
+            plan.skipped.append({name, refusal});
+            continue;
+        }
+        const double price = *typedPrice;
+        const double mrp = *typedMrp;
 
         const QString category = row.category.trimmed().isEmpty() ? fallbackCategory : row.category.trimmed();
         const QString barcode = row.barcode.trimmed();
         const QString brand = row.brand.trimmed();
-        const double mrp = numberIn(row.mrp);
         const QString extraBarcodes = Product::encodeExtraBarcodes(row.extraBarcodes);
 
         qsizetype match = -1;
@@ -67,8 +87,7 @@ MenuScanSavePlan planMenuScanSave(const QList<MenuScanDraftRow>& rows, QList<Pro
             product.extraBarcodesJson = extraBarcodes;
             product.price = price;
             product.mrp = mrp > 0.009 ? mrp : price;
-            const double quantity = numberIn(row.quantity);
-            product.stock = quantity > 0 ? quantity : 0;
+            product.stock = *typedQuantity > 0 ? *typedQuantity : 0;
             product.category = category;
             product.gstRate = rules.gstOnBills ? row.gstRate : 0;
             product.unit = row.unit;

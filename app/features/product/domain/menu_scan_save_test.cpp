@@ -67,6 +67,33 @@ TEST_F(MenuScanSaveTest, RowsMatchByBarcodeThenByNameAndUnitAndLaterRowsSeeEarli
     EXPECT_EQ(result.writes[3].product.stock, 4);  // a row's quantity is for new items only
 }
 
+TEST_F(MenuScanSaveTest, FiguresAreReadAsTypedAndEveryRowNotSavedIsNamedWithWhy) {
+    MenuScanDraftRow badMrp = row(QStringLiteral("Ghee"), QStringLiteral("500"));
+    badMrp.mrp = QStringLiteral("5OO");
+    MenuScanDraftRow badQuantity = row(QStringLiteral("Oil"), QStringLiteral("150"));
+    badQuantity.quantity = QStringLiteral("two");
+    MenuScanDraftRow thousands = row(QStringLiteral("Thali"), QStringLiteral(" 1,250.50 "));
+    thousands.mrp = QStringLiteral("1,300");
+    thousands.quantity = QStringLiteral("1,000");
+
+    const MenuScanSavePlan result =
+        plan({thousands, row(QStringLiteral("Soda"), QStringLiteral("abc")), row(QString(), QStringLiteral("10")),
+              row(QStringLiteral("Water"), QStringLiteral("0")), row(QStringLiteral("Juice"), QStringLiteral("1e3")),
+              badMrp, badQuantity});
+
+    ASSERT_EQ(result.writes.size(), 1);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_DOUBLE_EQ(result.writes[0].product.price, 1250.5);
+    EXPECT_DOUBLE_EQ(result.writes[0].product.mrp, 1300);
+    EXPECT_DOUBLE_EQ(result.writes[0].product.stock, 1000);
+    QStringList skipped;
+    for (const MenuScanSkip& skip : result.skipped) skipped.append(skip.name + QStringLiteral(": ") + skip.reason);
+    EXPECT_EQ(skipped, (QStringList{QStringLiteral("Soda: price cannot be read"), QStringLiteral(": no name"),
+                                    QStringLiteral("Water: no price"), QStringLiteral("Juice: price cannot be read"),
+                                    QStringLiteral("Ghee: MRP cannot be read"),
+                                    QStringLiteral("Oil: quantity cannot be read")}));
+}
+
 TEST_F(MenuScanSaveTest, AnUpdateKeepsWhatTheScanDidNotRead) {
     MenuScanDraftRow again = row(QStringLiteral("Paneer Tikka"), QStringLiteral("80"));
     struct Case {

@@ -82,9 +82,11 @@ TEST(CounterScreens, TheCatalogueCounterAtEachSize) {
         saveScreen(page, prefix + QStringLiteral("02_counter_all"));
         expectOnScreen(page, "home_checkout");
         expectOnScreen(page, "home_quick_print");
-        for (PosProductTile* tile : page.findChildren<PosProductTile*>())
-            if (tile->isVisible())
+        for (PosProductTile* tile : page.findChildren<PosProductTile*>()) {
+            if (tile->isVisible()) {
                 EXPECT_LE(tile->mapTo(&page, tile->rect().topRight()).x(), page.width()) << "tiles fit the width";
+            }
+        }
         page.startScanning();
         rig.settle();
         saveScreen(page, prefix + QStringLiteral("03_counter_scanning"));

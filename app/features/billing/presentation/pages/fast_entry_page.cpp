@@ -174,6 +174,8 @@ QWidget* FastEntryPage::buildBillColumn() {
     m_lines->setFocusPolicy(Qt::NoFocus);
     m_lines->setShowGrid(false);
     m_lines->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The table is hidden until the first line and gets its width only when it shows.
+    m_lines->viewport()->installEventFilter(this);
     connect(m_lines, &QTableWidget::cellClicked, this, [this](int row, int) {
         const QList<CartItem>& cart = m_services.billing.state().cartItems;
         if (row < 0 || row >= cart.size()) return;
@@ -316,11 +318,20 @@ void FastEntryPage::refreshSale() {
     m_lines->clearSelection();
     for (int row = 0; row < cart.size(); ++row)
         if (target && cart[row].lineId == *target) m_lines->selectRow(row);
+    fitLineColumns();
+    m_total->setText(money(m_services.billing.totals().totalAmount));
+}
+
+void FastEntryPage::fitLineColumns() {
     const int width = std::max(90, m_lines->viewport()->width());
     m_lines->setColumnWidth(0, width * 5 / 9);
     m_lines->setColumnWidth(1, width * 2 / 9);
     m_lines->setColumnWidth(2, width - width * 5 / 9 - width * 2 / 9);
-    m_total->setText(money(m_services.billing.totals().totalAmount));
+}
+
+bool FastEntryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (m_lines && watched == m_lines->viewport() && event->type() == QEvent::Resize) fitLineColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FastEntryPage::refreshLegend() {

@@ -69,12 +69,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Layout.
     QWidget* buildBillColumn();
     QWidget* buildKeypadColumn();
     void refreshSale();
+    // The bill's columns share the table's width 5:2:2, again whenever that width changes.
+    void fitLineColumns();
     void refreshLegend();
     void refreshSuggestions();
     void refreshQuickItems();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,9 +84,8 @@ protected:
         products.updateProduct(product);
         return product;
     }
-    std::unique_ptr<FastEntryPage> open() {
-        productBloc.add(LoadProducts{true});
-        auto page = std::make_unique<FastEntryPage>(FastEntryPageServices{
+    FastEntryPageServices services() {
+        return FastEntryPageServices{
             .billing = sale.bloc(),
             .products = productBloc,
             .shop = shopBloc,
@@ -107,7 +107,11 @@ protected:
                            .push = [this](const QString& location, std::any, std::function<void()>) {
                                visited.append(location);
                            }},
-        });
+        };
+    }
+    std::unique_ptr<FastEntryPage> open() {
+        productBloc.add(LoadProducts{true});
+        auto page = std::make_unique<FastEntryPage>(services());
         page->resize(1440, 900);
         page->show();
         page->activateWindow();
@@ -179,6 +183,38 @@ TEST_F(FastEntryPageTest, ACountWithAnItemCodeAddsThatManyOfTheItem) {
     EXPECT_TRUE(page->suggestions().isEmpty());
     EXPECT_EQ(played, QList<PosSound>{PosSound::click});
     EXPECT_EQ(page->totalText(), "₹20");
+}
+
+// The bill's table has its full width from the first frame, at both desktop sizes: when the page
+// opens on a bill that has lines and when the first line arrives, with nothing laying it out again.
+TEST_F(FastEntryPageTest, TheBillsTableHasItsFullWidthFromTheFirstFrame) {
+    const Product glucose = store("glucose", "Glucon-D Orange 200g", 45, "101");
+    for (const QSize size : {QSize(1440, 900), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        const auto fitted = [](FastEntryPage& page) {
+            auto* lines = page.findChild<QTableWidget*>("fast_entry_lines");
+            ASSERT_TRUE(lines->isVisible());
+            EXPECT_EQ(lines->columnWidth(0) + lines->columnWidth(1) + lines->columnWidth(2), lines->viewport()->width());
+            EXPECT_GT(lines->columnWidth(0), 200) << "the name is not squeezed";
+        };
+        auto page = open();
+        page->resize(size);
+        QCoreApplication::processEvents();
+        enter(*page, "101");
+        fitted(*page);
+        page.reset();
+
+        sale.bloc().add(AddProductToCartEvent{.product = glucose});
+        settle();
+        auto opened = std::make_unique<FastEntryPage>(services());
+        opened->resize(size);
+        opened->show();
+        QCoreApplication::processEvents();
+        test::saveShownScreenPng(*opened, "fast_entry", QStringLiteral("opened_with_a_line_%1").arg(size.width()));
+        fitted(*opened);
+        sale.bloc().add(ClearCartEvent{});
+        settle();
+    }
 }
 
 TEST_F(FastEntryPageTest, ACountAndANameAddsTheHighlightedMatch) {

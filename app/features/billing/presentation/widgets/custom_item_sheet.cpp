@@ -88,7 +88,7 @@ QCoro::Task<std::optional<CustomItemDraft>> showCustomItemSheet(QWidget* host, Q
         sheet->close();
     };
     add->setOnPressed(submit);
-    QObject::connect(name, &QLineEdit::returnPressed, form, submit);
+    for (QLineEdit* edit : {name, price, qty}) QObject::connect(edit, &QLineEdit::returnPressed, form, submit);
     name->setFocus();
     co_await OneShot<bool>::wait(sheet->closing());
     co_return *result;

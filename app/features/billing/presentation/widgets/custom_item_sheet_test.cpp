@@ -1,7 +1,13 @@
 // A custom item needs a name, a price of 0 or more and a quantity above 0, typed as plain decimals.
 #include "features/billing/presentation/widgets/custom_item_sheet.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include "tests/support/widget_application.h"
 
 namespace morvane {
 namespace {
@@ -35,6 +41,22 @@ TEST(CustomItemSheet, TheFormReadsOnlyWhatMakesAnItem) {
     EXPECT_EQ(product.category, QStringLiteral("Custom"));
     EXPECT_EQ(product.gstRate, 0);
     EXPECT_NE(customBillProduct({"Alteration", 250, 1}).id, product.id) << "two adds, two lines";
+}
+
+// Enter in any field of the sheet adds the item, as the button does.
+TEST(CustomItemSheet, EnterInEveryFieldAddsTheItem) {
+    test::needApplication();
+    for (const char* field : {"customItemName", "customItemPrice", "customItemQty"}) {
+        SCOPED_TRACE(field);
+        QWidget host;
+        host.resize(1280, 800);
+        host.show();
+        QCoro::Task<std::optional<CustomItemDraft>> sheet = showCustomItemSheet(&host, QStringLiteral("Gift wrap"));
+        host.findChild<QLineEdit*>("customItemPrice")->setText(QStringLiteral("1,250.50"));
+        QTest::keyClick(host.findChild<QLineEdit*>(field), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isReady(); }));
+        EXPECT_EQ(QCoro::waitFor(std::move(sheet)), (CustomItemDraft{"Gift wrap", 1250.5, 1}));
+    }
 }
 
 }  // namespace

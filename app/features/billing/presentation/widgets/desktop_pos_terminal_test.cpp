@@ -93,7 +93,9 @@ TEST(DesktopPosTerminalTest, TheButtonsFollowTheSale) {
         EXPECT_EQ(t.enabled("terminalClear"), c.clearOn);
         EXPECT_EQ(t.enabled("terminalHold"), c.holdOn);
         EXPECT_EQ(t.enabled("terminalPrint"), c.printOn);
-        if (c.editing) EXPECT_EQ(t.text("terminalBillTitle"), QStringLiteral("Edit bill"));
+        if (c.editing) {
+            EXPECT_EQ(t.text("terminalBillTitle"), QStringLiteral("Edit bill"));
+        }
     }
 }
 

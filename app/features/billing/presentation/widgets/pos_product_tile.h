@@ -32,8 +32,8 @@ public:
         double pictureExtent = 120;  // the picture's width and height, logical px
         double qtyOnBill = 0;
         CounterStockRules rules{};
-        std::function<void()> onAdd;
-        std::function<void(double qtyOnBill)> onDecrement;
+        std::function<void()> onAdd{};
+        std::function<void(double qtyOnBill)> onDecrement{};
     };
 
     explicit PosProductTile(Setup setup, QWidget* parent = nullptr);

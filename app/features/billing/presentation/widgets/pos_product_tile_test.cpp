@@ -61,7 +61,9 @@ TEST(PosProductTileTest, TheStockLineNeedsTrackedStockAndTheShopsSwitch) {
         PosProductTile tile({.product = item(7), .rules = {.tracksStock = tracks, .showStockOnBill = shows}});
         auto* stock = tile.findChild<QLabel*>(QStringLiteral("tileStock"));
         EXPECT_EQ(stock != nullptr, line);
-        if (stock) EXPECT_EQ(stock->text(), QStringLiteral("Stock 7"));
+        if (stock) {
+            EXPECT_EQ(stock->text(), QStringLiteral("Stock 7"));
+        }
     }
 }
 

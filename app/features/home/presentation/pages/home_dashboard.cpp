@@ -359,7 +359,6 @@ QWidget* HomeDashboard::buildNewBillCard() {
 QList<HomeDashboard::Tile> HomeDashboard::tiles() const {
     const BusinessFlags flags = m_services.businessProfile.flags();
     const bool dining = flags.tables || flags.kot;
-    const int qr = m_services.newQrOrders ? m_services.newQrOrders->value() : 0;
     const auto self = const_cast<HomeDashboard*>(this);
     QList<Tile> shown;
     if (dining) {
@@ -378,14 +377,7 @@ QList<HomeDashboard::Tile> HomeDashboard::tiles() const {
     shown.append({{HomeIcon::fire, QColor(0xFFEA580C), t(QStringLiteral("Best sellers")),
                    t(QStringLiteral("All-time from bills"))},
                   [self] { self->push(QStringLiteral("/best-sellers")); }});
-    shown.append({{HomeIcon::qrCode, QColor(kTeal), t(QStringLiteral("QR orders")),
-                   qr > 0 ? t(QStringLiteral("{n} new"), {{QStringLiteral("n"), QString::number(qr)}})
-                          : t(QStringLiteral("Orders from the menu QR")),
-                   countBadgeText(qr)},
-                  [self] { self->push(QStringLiteral("/settings/qr-orders")); }});
-    shown.append({{HomeIcon::speaker, QColor(kRose), t(QStringLiteral("Sound box")),
-                   t(QStringLiteral("Announce UPI payments")), t(QStringLiteral("NEW"))},
-                  [self] { self->push(QStringLiteral("/settings/sound-box")); }});
+    // QR orders and the sound box come back as tiles with their screens.
     if (desktop() && m_services.can(AppPermission::printer) && m_services.downloadPrinterSetup) {
         shown.append({{HomeIcon::printer, QColor(AppFixedColors::kText), t(QStringLiteral("Printer setup")),
                        t(QStringLiteral("Download the Windows printer driver"))},

@@ -125,7 +125,7 @@ TEST_F(HomeDashboardTest, TodaysFiguresOnTheDesktopTilesAndTheNarrowCards) {
 TEST_F(HomeDashboardTest, ARetailShopSeesNoDiningTilesAndADiningShopItsOwn) {
     auto retail = open();
     EXPECT_EQ(retail->tileKeys(),
-              (QStringList{"home_bill_history", "home_best_sellers", "home_qr_orders", "home_sound_box"}));
+              (QStringList{"home_bill_history", "home_best_sellers"}));  // no tile leads to a screen not built yet
     setFlags([](BusinessFlags& flags) { flags.tables = true; });
     tableSessions = [] { return QList<TableSessionStatus>{TableSessionStatus::open, TableSessionStatus::billed}; };
     denied = {AppPermission::kitchenDisplay};
@@ -152,24 +152,6 @@ TEST_F(HomeDashboardTest, ThePrinterTileNeedsADesktopTheRightAndADriverToDownloa
     EXPECT_FALSE(open({800, 1000})->tileKeys().contains("home_printer_setup"));
     denied = {AppPermission::printer};
     EXPECT_FALSE(open()->tileKeys().contains("home_printer_setup"));
-}
-
-TEST_F(HomeDashboardTest, TheQrTileFollowsTheWatchersCount) {
-    struct Case {
-        int count;
-        QString subtitle, badge;
-    };
-    const Case cases[] = {{0, "Orders from the menu QR", ""}, {3, "3 new", "3"}, {12, "12 new", "9+"}};
-    auto page = open();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.count);
-        qrOrders.setValue(c.count);
-        settle();
-        HomeActionTile* tile = find<HomeActionTile>(*page, "home_qr_orders");
-        ASSERT_NE(tile, nullptr);
-        EXPECT_EQ(tile->data().subtitle, c.subtitle);
-        EXPECT_EQ(tile->data().badge, c.badge);
-    }
 }
 
 TEST_F(HomeDashboardTest, TheBellAddsEveryKindOfAttentionAndOpensTheNotifications) {

@@ -31,10 +31,11 @@ ModuleDisabled::ModuleDisabled(const QString& title, const QString& message, QWi
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setMaximumWidth(480);
     text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;")
                             .arg(AppFixedColors::color(AppFixedColors::kSecondaryText).name()));
-    layout->addWidget(text, 0, Qt::AlignHCenter);
+    // The whole width, no alignment and no maximum: an aligned or capped wrapping label is given
+    // its one-line guess of a size and its second line is cut.
+    layout->addWidget(text);
     layout->addStretch(2);
 }
 

@@ -59,12 +59,6 @@ LowStockPage::LowStockPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
                                   {t(QStringLiteral("Stock tracking is off")),
                                    t(QStringLiteral("Turn it on in Settings when bills should reduce stock and "
                                                     "low-stock alerts should appear."))});
-    auto* openSettings = new QPushButton(t(QStringLiteral("Open Settings")), off);
-    openSettings->setObjectName(QStringLiteral("low_stock_open_settings"));
-    static_cast<QVBoxLayout*>(off->layout())->insertWidget(3, openSettings, 0, Qt::AlignCenter);
-    connect(openSettings, &QPushButton::clicked, this, [this] {
-        if (m_setup.navigation.push) m_setup.navigation.push(QStringLiteral("/settings"), {}, {});
-    });
     m_body->addWidget(off);
     m_body->addWidget(new AppRefresh(pullableFill(centredMessage(nullptr, QStringLiteral("low_stock_healthy"),
                                                                  {QStringLiteral("All stocks look healthy"),

@@ -88,13 +88,13 @@ TEST_F(LowStockPageTest, LowAndOutProductsListMostNegativeFirstInactiveOnesInclu
     }
 }
 
-TEST_F(LowStockPageTest, WithTrackingOffItSaysSoAndLeadsToSettings) {
+// There is no settings screen to open yet, so no button offers one.
+TEST_F(LowStockPageTest, WithTrackingOffItSaysSoAndOffersNoDeadEnd) {
     tracks = false;
     shop.storeProduct(productWith("rice", 0));
     auto page = open();
     EXPECT_EQ(shownBody(*page), "low_stock_tracking_off");
-    click(*page, "low_stock_open_settings");
-    EXPECT_EQ(shop.visited, QStringList{"push /settings"});
+    EXPECT_EQ(page->findChild<QPushButton*>("low_stock_open_settings"), nullptr);
 }
 
 TEST_F(LowStockPageTest, AddingStockPostsOneRestockMovementClosesAndTheProductLeavesTheList) {

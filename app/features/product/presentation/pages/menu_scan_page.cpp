@@ -338,6 +338,20 @@ void MenuScanPage::cancelScan() {
     showOverlay(false);
 }
 
+namespace {
+
+// "Soda (price cannot be read), an unnamed row (no name)".
+QString skippedRows(const QList<MenuScanSkip>& skipped) {
+    QStringList named;
+    for (const MenuScanSkip& skip : skipped) {
+        const QString name = skip.name.isEmpty() ? QStringLiteral("an unnamed row") : skip.name;
+        named.append(QStringLiteral("%1 (%2)").arg(name, skip.reason));
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 void MenuScanPage::save() {
     if (m_busy) return;
     QList<MenuScanDraftRow> ticked;
@@ -362,7 +376,12 @@ void MenuScanPage::save() {
             else m_setup.products.add(UpdateProduct{write.product});
         }
         if (plan.added > 0) m_setup.products.add(LoadProducts{true});
-        AppToast::success(this, QStringLiteral("Saved · +%1 · updated %2").arg(plan.added).arg(plan.updated));
+        const QString saved = QStringLiteral("Saved · +%1 · updated %2").arg(plan.added).arg(plan.updated);
+        if (plan.skipped.isEmpty()) {
+            AppToast::success(this, saved);
+        } else {
+            AppToast::warning(this, saved + QStringLiteral(" · not saved: ") + skippedRows(plan.skipped));
+        }
         if (self) setBusy(false);
         m_setup.navigation.popIfPossible();
         return;

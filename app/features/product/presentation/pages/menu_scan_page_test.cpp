@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFuture>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,8 +45,8 @@ MenuScanItem item(QString name, double price) {
 class ScriptedReader final {
 public:
     struct Outcome {
-        QList<MenuScanItem> items;
-        std::optional<QString> refusal;
+        QList<MenuScanItem> items{};
+        std::optional<QString> refusal{};
     };
 
     QCoro::Task<QList<MenuScanItem>> read(MenuScanPage::PageRequest request) {
@@ -202,8 +204,58 @@ TEST_F(MenuScanPageTest, AnUnreadablePhotoEndsTheScanAndASaveOfOnlyUnsavableRows
     price->clear();
     QTest::keyClicks(price, QStringLiteral("0"));
     page->save();
-    EXPECT_EQ(toastText(), QStringLiteral("Saved · +0 · updated 0"));
+    EXPECT_EQ(toastText(), QStringLiteral("Saved · +0 · updated 0 · not saved: Chai (no price)"));
     EXPECT_TRUE(shop.products.state().products.empty());
+}
+
+// Prices typed as a shop writes them are read; a row that cannot be saved is named with why.
+TEST_F(MenuScanPageTest, APriceWithThousandsIsSavedAndARowNotSavedIsNamed) {
+    page->scanPages(photos.mid(0, 1));
+    reader.answer(0, {.items = {item(QStringLiteral("Thali"), 20), item(QStringLiteral("Soda"), 15)}});
+    shop.timers.advance(MenuScanPage::kReadyPauseMs);
+    const QList<QLineEdit*> prices = page->findChildren<QLineEdit*>(QStringLiteral("menu_scan_price"));
+    ASSERT_EQ(prices.size(), 2);
+    const std::pair<QLineEdit*, QString> typed[] = {{prices[0], QStringLiteral("1,250.50")},
+                                                    {prices[1], QString()}};
+    for (const auto& [field, text] : typed) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    page->save();
+    EXPECT_EQ(toastText(), QStringLiteral("Saved · +1 · updated 0 · not saved: Soda (no price)"));
+    ASSERT_EQ(shop.products.state().products.size(), 1u);
+    EXPECT_EQ(shop.products.state().products[0].name, QStringLiteral("Thali"));
+    EXPECT_DOUBLE_EQ(shop.products.state().products[0].price, 1250.5);
+}
+
+// A row is read at a glance at both desktop sizes: a 13-digit barcode shows whole, and the unit
+// is drawn as a choice, with its arrow, not as a text field.
+TEST_F(MenuScanPageTest, ARowShowsAWholeBarcodeAndAUnitThatLooksChosen) {
+    page->scanPages(photos.mid(0, 1));
+    reader.answer(0, {.items = {item(QStringLiteral("Biscuit"), 10)}});
+    shop.timers.advance(MenuScanPage::kReadyPauseMs);
+    const QString code = QStringLiteral("8901234567890");
+    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    for (const auto& [size, label] : sizes) {
+        SCOPED_TRACE(label);
+        test::saveScreenPng(*page, QStringLiteral("menu_scan"), QStringLiteral("row_") + label, size);
+        auto* barcode = page->findChild<QLineEdit*>(QStringLiteral("menu_scan_barcode"));
+        barcode->setText(code);
+        barcode->repaint();
+        const int end = barcode->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        barcode->setCursorPosition(0);
+        barcode->repaint();
+        const int start = barcode->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        EXPECT_GE(end - start, barcode->fontMetrics().horizontalAdvance(code) - 1) << "the code scrolled out of sight";
+
+        auto* unit = page->findChild<QComboBox*>(QStringLiteral("menu_scan_unit"));
+        const QImage drawn = unit->grab().toImage();
+        int arrowInk = 0;
+        for (int x = drawn.width() - 28; x < drawn.width() - 4; ++x)
+            for (int y = 4; y < drawn.height() - 4; ++y) arrowInk += qGray(drawn.pixel(x, y)) < 160;
+        EXPECT_GT(arrowInk, 4) << "the drop-down has an arrow";
+    }
 }
 
 }  // namespace

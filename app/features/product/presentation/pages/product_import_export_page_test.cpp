@@ -75,6 +75,16 @@ TEST_F(ProductImportExportPageTest, PastedRowsAndAChosenFileGoInButAWorkbookIsTu
     EXPECT_EQ(shop.lastToast()->message, "Header row copied");
 }
 
+TEST_F(ProductImportExportPageTest, ARowWithAnUnreadablePriceIsReportedFailedAndNotSaved) {
+    auto page = open();
+    page->findChild<QPlainTextEdit*>("import_export_paste")
+        ->setPlainText("Item Name,Selling Price\nDal,abc\n\nSalt,20\n");
+    click(*page, "import_export_import");
+    EXPECT_EQ(shop.lastToast()->message, "Import done · +1 · updated 0 · 1 failed\nRow 2: could not read price \"abc\"");
+    ASSERT_EQ(shop.products.state().products.size(), 1u);
+    EXPECT_EQ(shop.products.state().products[0].name, "Salt");
+}
+
 TEST_F(ProductImportExportPageTest, AnExportIsWrittenThenSavedWhereTheUserPicksOrItsFolderOpened) {
     shop.storeProduct(test::StockTestShop::productOf("rice", 4));
     auto page = open();

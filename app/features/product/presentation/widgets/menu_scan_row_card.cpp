@@ -109,10 +109,11 @@ MenuScanRowCard::MenuScanRowCard(MenuScanDraftRow row, bool gstOnBills,
         grid->addWidget(field(QStringLiteral("GST %"), gst, this), 1, 4);
     }
 
-    grid->addWidget(field(QStringLiteral("Brand"), text("menu_scan_brand", &MenuScanDraftRow::brand, true, false), this),
-                    2, 1);
+    // The barcode takes the widest column: a 13-digit code is read whole.
     grid->addWidget(
-        field(QStringLiteral("Barcode"), text("menu_scan_barcode", &MenuScanDraftRow::barcode, false, false), this), 2, 2);
+        field(QStringLiteral("Barcode"), text("menu_scan_barcode", &MenuScanDraftRow::barcode, false, false), this), 2, 1);
+    grid->addWidget(field(QStringLiteral("Brand"), text("menu_scan_brand", &MenuScanDraftRow::brand, true, false), this),
+                    2, 2);
     grid->addWidget(field(QStringLiteral("MRP ₹"), text("menu_scan_mrp", &MenuScanDraftRow::mrp, false, true), this), 2,
                     3);
     auto* unit = new QComboBox(this);

@@ -43,15 +43,17 @@ CreateStockMovementParams countOf(const Product& product) {
 ProductImportRunner::Outcome ProductImportRunner::run(const QString& text, const std::vector<Product>& catalogue) {
     if (text.trimmed().isEmpty()) return {ToastType::warning, QStringLiteral("Paste CSV content first"), false};
     const ProductCsvImport parsed = ProductCsv::importText(text, catalogue);
-    if (parsed.changes.empty())
-        return {ToastType::warning,
-                parsed.warnings.isEmpty() ? QStringLiteral("No items found in this file") : parsed.warnings.first(),
+    if (parsed.changes.empty()) {
+        const QStringList said = parsed.failed + parsed.warnings;
+        return {ToastType::warning, said.isEmpty() ? QStringLiteral("No items found in this file") : said.first(),
                 false};
+    }
 
     QHash<QString, const Product*> saved;
     for (const Product& product : catalogue) saved.insert(product.id, &product);
-    int failures = 0;
-    std::optional<QString> firstFailure;
+    int failures = static_cast<int>(parsed.failed.size());
+    std::optional<QString> firstFailure =
+        parsed.failed.isEmpty() ? std::nullopt : std::optional<QString>(parsed.failed.first());
     const auto failed = [&](const Failure& failure) {
         ++failures;
         if (!firstFailure) firstFailure = failure.message;
