@@ -61,6 +61,35 @@ void fillBill(test::CheckoutScreenRig& rig) {
     rig.sale.bloc().add(SetCustomerEvent{QStringLiteral("Asha Rao"), QStringLiteral("9876543210")});
 }
 
+// With no discount the sheet holds only the kinds; the field that a kind brings must not open
+// below the sheet's edge, where nothing shows that it is there.
+TEST(CheckoutScreens, TheDiscountSheetGrowsToShowTheFieldOfTheKindChosen) {
+    test::AppThemeScope theme;
+    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    for (const auto& [size, label] : sizes) {
+        SCOPED_TRACE(label);
+        test::CheckoutScreenRig rig;
+        Product tea = rig.sale.stored(QStringLiteral("tea"), 100, 120);
+        rig.sale.stock().store(tea);
+        rig.sale.add(tea, 1);
+        std::unique_ptr<CheckoutPage> page = rig.open(size);
+        rig.settle();
+        QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("checkoutDiscountTile")), Qt::LeftButton);
+        rig.settle();
+        QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("checkoutDiscountChip2")), Qt::LeftButton);
+        rig.settle();
+        saveScreen(*page, QString::fromLatin1(label) + QStringLiteral("_09_percent_discount_sheet"));
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("modalSheetScroll"));
+        auto* field = page->findChild<QLineEdit*>(QStringLiteral("checkoutDiscountValue"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(field, nullptr);
+        const QRect fieldInView(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(fieldInView))
+            << "the field lies at " << fieldInView.y() << ".." << fieldInView.bottom() << " of a sheet "
+            << scroll->viewport()->height() << " px tall";
+    }
+}
+
 TEST(CheckoutScreens, ARealBillAtBothDesktopSizes) {
     test::AppThemeScope theme;
     const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};

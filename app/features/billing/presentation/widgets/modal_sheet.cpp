@@ -1,5 +1,6 @@
 #include "features/billing/presentation/widgets/modal_sheet.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -42,6 +43,9 @@ ModalSheet::ModalSheet(QWidget* host, QWidget* content, Options options)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (QWidget* filled : {m_scroll->viewport(), content}) filled->setPalette(white);
     content->show();
+    // A part of the content that shows or hides later (the field of the discount kind chosen)
+    // changes what it asks for; the sheet grows or shrinks with it rather than hide it below.
+    content->installEventFilter(this);
     column->addWidget(m_scroll, 1);
     if (m_options.okButton) {
         auto* ok = new PrimaryButton(t("OK"), [this] { close(); }, panel());
@@ -72,6 +76,11 @@ int ModalSheet::panelHeight(int) const {
         wanted += widget->sizeHint().height() + column->spacing();
     }
     return std::min(std::max(wanted, 240), static_cast<int>(height() * m_options.heightShare));
+}
+
+bool ModalSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && !isClosed()) place();
+    return ModalOverlay::eventFilter(watched, event);
 }
 
 void ModalSheet::close() {

@@ -42,6 +42,7 @@ protected:
     void dismissed() override { close(); }
     // As tall as the title, the content and the button ask for, within its share of the host.
     int panelHeight(int width) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QScrollArea* m_scroll;
