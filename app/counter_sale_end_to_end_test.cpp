@@ -25,6 +25,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/service_locator.h"
+#include "core/sync/sync_service.h"
 #include "core/widgets/primary_button.h"
 #include "core/window/window_channel.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -102,6 +103,14 @@ protected:
             return test::ScriptedReply::json(200, {{"ok", true}, {"bill_no", "INV/26-27/" + std::to_string(++m_billNumbers)}});
         });
         window.resize(1440, 900);
+    }
+
+    // A sync the program started (the pull after sign-in, a bill's push) ends before the program
+    // is taken down: left in flight, it would resume in the next test of this process on services
+    // that are gone.
+    void TearDown() override {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !SyncService::instance().running(); }, 20'000))
+            << "a sync still runs";
     }
 
     // A shop folder this device has set up before, with three items in its catalogue; then the
