@@ -45,7 +45,7 @@
 namespace morvane {
 namespace {
 
-constexpr int kDefaultRounds = 12;
+constexpr int kDefaultRounds = 20;
 constexpr int kSalesPerRun = 2;
 constexpr double kStartingStock = 100'000;
 const char* const kProducts[] = {"p-rice", "p-dal", "p-tea", "p-salt"};
