@@ -1,6 +1,6 @@
 // A shop that does not track stock takes none at a sale, so nothing that undoes a sale may give
 // any back: a void, a return, an edit, nor the journals that finish a void or a return after a
-// stop. Each put stock back, so such a shop's stock only grew.
+// stop. Voids and returns put stock back, so such a shop's stock only grew.
 #include "features/order/data/order_repository_impl.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,11 @@ TEST(UntrackedStockTest, NoVoidReturnOrEditOfABillNorTheirRecoveryMovesStock) {
         const char* name;
         std::function<void(test::SaleTestShop& shop, const Bill& sale)> undo;
     } undoings[] = {
-        {"a void", [](test::SaleTestShop& shop,
-                      const Bill& sale) { ASSERT_TRUE(shop.orders().repository().voidBill(sale.id)); }},
+        {"a void",
+         [](test::SaleTestShop& shop, const Bill& sale) {
+             ASSERT_TRUE(shop.orders().repository().voidBill(sale.id));
+             EXPECT_TRUE(shop.orders().bill(sale.id).isVoided);
+         }},
         {"a return",
          [](test::SaleTestShop& shop, const Bill& sale) {
              ASSERT_TRUE(shop.orders().repository().returnItems(sale.id, {{QStringLiteral("tea"), 2}},
