@@ -90,12 +90,6 @@ struct CounterRun {
     test::SyncedLengths synced;
 };
 
-void copyFolder(const QString& from, const QString& to) {
-    ASSERT_TRUE(QDir().mkpath(to));
-    for (const QString& name : QDir(from).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
-}
-
 class CounterCrashTest : public ::testing::Test {
 protected:
     CounterCrashTest() {
@@ -157,7 +151,7 @@ protected:
     void checkTheShop() {
         QTemporaryDir copy;
         ASSERT_TRUE(copy.isValid());
-        copyFolder(home() + u'/' + m_dataFolder, copy.path() + u'/' + m_dataFolder);
+        test::copyFiles(home() + u'/' + m_dataFolder, copy.path() + u'/' + m_dataFolder);
         RunningApp app;  // outlives the window, whose screens stand on it
         QMainWindow window;
         ASSERT_TRUE(startApp(app, window, m_channel, {{}, m_store, copy.path()}));
@@ -331,7 +325,7 @@ private:
     long measureAStart() {
         QTemporaryDir copy;
         EXPECT_TRUE(copy.isValid());
-        copyFolder(home() + u'/' + m_dataFolder, copy.path() + u'/' + m_dataFolder);
+        test::copyFiles(home() + u'/' + m_dataFolder, copy.path() + u'/' + m_dataFolder);
         const test::SyncedLengths unsynced = m_unsynced;
         const long changes = runCounter(copy.path(), 0, 0).startChanges;
         m_unsynced = unsynced;

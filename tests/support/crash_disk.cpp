@@ -140,10 +140,15 @@ void cutAsAPowerCut(const SyncedLengths& synced, const PowerCutKeeps& keeps) {
     }
 }
 
-void copyAsAPowerCutLeavesIt(const QString& from, const QString& to, const SyncedLengths& synced) {
+void copyFiles(const QString& from, const QString& to) {
+    if (!QDir().mkpath(to)) throw std::runtime_error("cannot make " + to.toStdString());
     for (const QString& name : QDir(from).entryList(QDir::Files))
         if (!QFile::copy(from + u'/' + name, to + u'/' + name))
             throw std::runtime_error("cannot copy " + name.toStdString());
+}
+
+void copyAsAPowerCutLeavesIt(const QString& from, const QString& to, const SyncedLengths& synced) {
+    copyFiles(from, to);
     SyncedLengths copied;
     for (const auto& [path, length] : synced)
         copied[(to + u'/' + QFileInfo(QString::fromStdString(path)).fileName()).toStdString()] = length;

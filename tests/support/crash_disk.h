@@ -72,6 +72,10 @@ using PowerCutKeeps = std::function<std::uint64_t(std::uint64_t synced, std::uin
 // Cuts back each file that `synced` names and that is longer than it was at its last sync.
 void cutAsAPowerCut(const SyncedLengths& synced, const PowerCutKeeps& keeps);
 
+// Copies the files of the folder `from` into the folder `to`, made when missing. Throws when one
+// cannot be copied.
+void copyFiles(const QString& from, const QString& to);
+
 // Copies the files of the folder `from` into `to`, each that `synced` names (by its path in
 // `from`) cut back to its length at its last sync: the folder a power cut leaves.
 void copyAsAPowerCutLeavesIt(const QString& from, const QString& to, const SyncedLengths& synced);
