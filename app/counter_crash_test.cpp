@@ -230,7 +230,8 @@ protected:
     void report(std::chrono::steady_clock::duration took) const {
         std::cout << "[ counter crash ] " << m_rounds << " rounds, " << m_sold.size()
                   << " sales shown as saved, " << m_kills << " kills (" << m_recoveryKills
-                  << " of a restart), " << m_powerCuts << " power cuts, in "
+                  << " of a restart), " << m_powerCuts << " power cuts that took " << m_bytesCut
+                  << " bytes, in "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                   << " ms; a start made " << m_startSpan << " changes of its files, a sale about " << m_saleSpan
                   << std::endl;
@@ -290,6 +291,7 @@ private:
             } else if (word == "stopped" || word == "done") {
                 run.stopped = word == "stopped";
                 run.synced = test::syncedLengthsOf(line.mid(word.size()).toStdString());
+                EXPECT_FALSE(run.synced.empty()) << "the counter told no file's length at its last sync";
                 if (run.stopped) child.kill();  // SIGKILL: nothing of the counter runs after this
                 ended = true;
             }
@@ -310,11 +312,14 @@ private:
         if (!chance(2)) return;
         ++m_powerCuts;
         test::cutAsAPowerCut(run.synced, [this](std::uint64_t synced, std::uint64_t now) {
+            std::uint64_t kept = now;
             switch (between(1, 3)) {
-                case 1: return synced;
-                case 2: return now;
-                default: return std::uint64_t(between(long(synced), long(now)));
+                case 1: kept = synced; break;
+                case 2: break;
+                default: kept = std::uint64_t(between(long(synced), long(now)));
             }
+            m_bytesCut += now - kept;
+            return kept;
         });
         // What the cut left is all there is on the disk.
         m_unsynced.clear();
@@ -349,6 +354,7 @@ private:
     int m_kills = 0;
     int m_recoveryKills = 0;
     int m_powerCuts = 0;
+    std::uint64_t m_bytesCut = 0;
 };
 
 TEST_F(CounterCrashTest, EverySaleShownAsSavedSurvivesKillsAndPowerCutsOnceWithItsNumberStockAndSync) {

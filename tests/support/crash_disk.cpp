@@ -120,7 +120,7 @@ std::string syncedLengthsText(const SyncedLengths& synced) {
 
 SyncedLengths syncedLengthsOf(const std::string& text) {
     SyncedLengths synced;
-    const QStringList fields = QString::fromStdString(text).split(u'\t');
+    const QStringList fields = QString::fromStdString(text).split(u'\t', Qt::SkipEmptyParts);
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
         bool isLength = false;
         const qulonglong length = fields[i + 1].trimmed().toULongLong(&isLength);
