@@ -75,14 +75,15 @@ Lines linesOf(const Bill& bill) {
     return lines;
 }
 
+// A sale the counter showed as saved.
+struct SoldBill {
+    QString id;
+    QString billNo;
+    Lines lines;
+};
+
 // What one run of the counter said.
 struct CounterRun {
-    struct Sold {
-        QString id;
-        QString billNo;
-        Lines lines;
-    };
-    std::vector<Sold> sold;
     std::optional<Lines> inFlight;  // announced and never shown as saved
     long startChanges = 0;
     long changesAtEnd = 0;  // after its last sale
@@ -282,10 +283,9 @@ private:
                 run.inFlight = cart;
                 m_inFlight.push_back(cart);
             } else if (word == "sold" && run.inFlight) {
-                const CounterRun::Sold sold{QString::fromUtf8(fields.value(1)),
+                const SoldBill sold{QString::fromUtf8(fields.value(1)),
                                             QString::fromUtf8(fields.value(2)), *run.inFlight};
                 m_sold.emplace(sold.id, sold);
-                run.sold.push_back(sold);
                 run.inFlight.reset();
                 run.changesAtEnd = fields.value(3).toLong();
             } else if (word == "stopped" || word == "done") {
@@ -346,7 +346,7 @@ private:
     std::mt19937_64 m_random;
     int m_rounds = kDefaultRounds;
 
-    std::map<QString, CounterRun::Sold> m_sold;  // by bill id: every sale shown as saved
+    std::map<QString, SoldBill> m_sold;  // by bill id: every sale shown as saved
     std::vector<Lines> m_inFlight;               // every sale begun, saved or not
     test::SyncedLengths m_unsynced;              // what the last run left unsynced
     long m_startSpan = 0;                        // changes of a start, then of a sale
