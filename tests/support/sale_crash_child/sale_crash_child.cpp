@@ -1,8 +1,8 @@
 // A counter that saves one sale and is killed in the middle: run as
 // `sale_crash_child <folder> <n>`, it saves a bill of two lines into the shop in <folder> and, just
-// before its nth write or sync of a file, tells its parent "paused" on standard output and waits
-// to be killed. Without reaching the nth, it prints "done" once the sale shows as saved and the
-// event loop has run what the save left for its next turn.
+// before its nth change of a file (a write, truncation, sync, rename or removal), tells its parent
+// "paused" on standard output and waits to be killed. Without reaching the nth, it prints "done"
+// once the sale shows as saved and the event loop has run what the save left for its next turn.
 //
 // The "paused" line goes on with the length each file it wrote had at its last sync (tab
 // separated: path, length, path, length...), so that the parent can cut a file back to what a

@@ -40,7 +40,7 @@ struct ChildStop {
     std::map<QString, qint64> synced;
 };
 
-// Runs the child's sale up to its nth write or sync and kills it there.
+// Runs the child's sale up to its nth change of a file and kills it there.
 ChildStop cutSaleAt(const QString& folder, int n) {
     QProcess child;
     child.start(childProgram(), {folder, QString::number(n)});
