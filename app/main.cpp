@@ -96,7 +96,10 @@ QString userDataFolder(const QStringList& arguments) {
 bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup) {
     const DesktopProfile profile = DesktopProfile::readArgs(setup.arguments);
     app.stop();
-    app.m_engine = std::make_unique<stowbox::StowboxImpl>();
+    app.m_engine =
+        setup.disk
+            ? std::make_unique<stowbox::StowboxImpl>(std::make_shared<stowbox::BackendManager>(setup.disk))
+            : std::make_unique<stowbox::StowboxImpl>();
     stowbox::StowboxImpl& engine = *app.m_engine;
 
     return runGuarded(window, [&] {

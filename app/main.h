@@ -10,8 +10,9 @@
 class QMainWindow;
 
 namespace stowbox {
+class FileSystem;
 class StowboxImpl;
-}
+}  // namespace stowbox
 
 namespace morvane {
 
@@ -21,12 +22,15 @@ class RootStateHolders;
 class SecureStore;
 class WindowChannel;
 
-// What a start is given besides its window: the process arguments, the secure store and the
-// folder the data folder lives in (empty: the user's data folder). All outlive the app.
+// What a start is given besides its window: the process arguments, the secure store, the
+// folder the data folder lives in (empty: the user's data folder) and the disk every box file
+// goes through (none: the machine's own; a test's stops or fails where it chooses). All outlive
+// the app.
 struct StartSetup {
     QStringList arguments;
     SecureStore& secureStore;
     QString documentsFolder;
+    std::shared_ptr<stowbox::FileSystem> disk = nullptr;
 };
 
 // What a start makes: the database engine, the app's services, the root state holders and the

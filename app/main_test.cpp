@@ -18,10 +18,12 @@
 #include "core/window/window_channel.h"
 #include "features/billing/data/checkout_journal.h"
 #include "features/inventory/data/stock_boxes.h"
+#include "features/inventory/data/stock_journal.h"
+#include "features/inventory/data/stock_movement_model.h"
 #include "features/order/data/order_repository_impl.h"
+#include "features/splash/presentation/pages/splash_page.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
-#include "features/splash/presentation/pages/splash_page.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/widget_application.h"
@@ -122,6 +124,42 @@ TEST(AppStart, AStartFinishesASaleThatAStopCutShort) {
     EXPECT_EQ(StowboxDatabase::productBox().get(recordKey(QStringLiteral("tea")))->stock, 8);
     EXPECT_FALSE(StowboxDatabase::settingsBox().get(CheckoutJournal::kSaleKey).has_value());
     EXPECT_FALSE(CheckoutJournal::isWriting());
+}
+
+// A stock change cut short outside a sale left its journal, which no start settled: the stock
+// stayed as the half-made change left it, for every later change to build on.
+TEST(AppStart, AStartSettlesAStockChangeThatAStopCutShort) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    test::FakeBackOffice server;
+    {
+        stowbox::StowboxImpl earlierRun;
+        StowboxDatabase::init({earlierRun, home.path(), store, {}});
+        // Three tea were taken out of ten, and the change stopped before its point of commit.
+        const Product tea{
+            .id = QStringLiteral("tea"), .name = QStringLiteral("Tea"), .price = 120, .stock = 7};
+        StowboxDatabase::productBox().put(recordKey(tea.id),
+                                          std::make_shared<ProductModel>(ProductModel::fromEntity(tea)));
+        const StockMovement out{.id = QStringLiteral("m1"),
+                                .productId = tea.id,
+                                .type = StockMovementType::stockOut,
+                                .quantity = 3,
+                                .previousStock = 10,
+                                .newStock = 7,
+                                .createdAt = QDateTime::currentDateTime()};
+        StowboxDatabase::stockMovementBox().put(
+            recordKey(out.id), std::make_shared<StockMovementModel>(StockMovementModel::fromEntity(out)));
+        StowboxDatabase::settingsBox().put(StockJournal::kKey,
+                                           stowbox::Value(R"({"state":"undo","movements":["m1"],)"
+                                                          R"("products":[{"id":"tea","stock":10}]})"));
+    }
+    RunningApp app;
+    NoWindow channel;
+    QMainWindow window;
+    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+    EXPECT_EQ(StowboxDatabase::productBox().get(recordKey(QStringLiteral("tea")))->stock, 10);
+    EXPECT_FALSE(StowboxDatabase::stockMovementBox().containsKey(recordKey(QStringLiteral("m1"))));
+    EXPECT_FALSE(StowboxDatabase::settingsBox().containsKey(StockJournal::kKey));
 }
 
 TEST(AppStart, AnUnreadableSecureStoreShowsTheFailureScreenWithItsReason) {

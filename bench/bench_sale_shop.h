@@ -56,17 +56,19 @@ public:
         engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
         m_bills.emplace(BillBox::open(engine(), billCipher()));
         m_orders = std::make_unique<OrderRepositoryImpl>(
-            OrderBoxes{*m_bills, m_stock.settings, m_stock.products, engine().openBox<ShopModel>("shop")},
-            OrderRepositoryImpl::Services{.syncMeta = syncMeta(),
-                                          .clock = clock(),
-                                          .activityLog = activityLog(),
-                                          .inventory = repository(),
-                                          .scheduleOrderSync = [] {},
-                                          .tracksStock = [] { return true; },
-                                          .allowOversell = [] { return false; },
-                                          .salePricing = [] { return SalePricing{}; },
-                                          .deviceId = [] { return QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001"); },
-                                          .sessionToken = [] { return QString(); }});
+            OrderBoxes{*m_bills, m_stock.settings, m_stock.products, engine().openBox<ShopModel>("shop"),
+                       m_stock.syncQueue},
+            OrderRepositoryImpl::Services{
+                .syncMeta = syncMeta(),
+                .clock = clock(),
+                .activityLog = activityLog(),
+                .inventory = repository(),
+                .scheduleOrderSync = [] {},
+                .tracksStock = [] { return true; },
+                .allowOversell = [] { return false; },
+                .salePricing = [] { return SalePricing{}; },
+                .deviceId = [] { return QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001"); },
+                .sessionToken = [] { return QString(); }});
         m_bloc = std::make_unique<BillingBloc>(BillingBloc::Services{
             .barcodeLookup = m_barcodes,
             .inventory = repository(),

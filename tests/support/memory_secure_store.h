@@ -22,6 +22,11 @@ public:
     // What the store holds, to check and to prepare without going through a failure.
     QMap<QString, QString>& entries() { return m_entries; }
 
+    // The entries kept in a file, for a test's child process to open the same database: written
+    // whole, and read back over what the store holds. Throws when the file cannot be written or read.
+    void saveTo(const QString& path) const;
+    void loadFrom(const QString& path);
+
 private:
     QMap<QString, QString> m_entries;
     std::optional<QString> m_failure;

@@ -29,7 +29,7 @@ void OrderTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_stock.restart(std::move(disk));
     const StockBoxes boxes = m_stock.boxes();
     m_repository = std::make_unique<OrderRepositoryImpl>(
-        OrderBoxes{*m_bills, boxes.settings, boxes.products, *m_shop},
+        OrderBoxes{*m_bills, boxes.settings, boxes.products, *m_shop, boxes.syncQueue},
         OrderRepositoryImpl::Services{.syncMeta = m_stock.syncMeta(),
                                       .clock = m_stock.clock,
                                       .activityLog = m_stock.activityLog(),

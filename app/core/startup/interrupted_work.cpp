@@ -1,16 +1,17 @@
 #include "core/startup/interrupted_work.h"
 
 #include "core/service_locator.h"
-#include "features/inventory/domain/inventory_repository.h"
+#include "features/inventory/data/inventory_repository_impl.h"
 #include "features/order/data/order_repository_impl.h"
 
 namespace morvane {
 
 void finishInterruptedWork(ServiceLocator& locator, bool tracksStock) {
     auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());
-    InventoryRepository& inventory = locator.get<InventoryRepository>();
+    auto& inventory = static_cast<InventoryRepositoryImpl&>(locator.get<InventoryRepository>());
+    inventory.prepareAtStart();
     orders.checkoutJournal().recover(inventory, tracksStock);
-    orders.checkoutJournal().recoverVoid(inventory);
+    orders.checkoutJournal().recoverVoid(inventory, tracksStock);
     (void)orders.returnJournal().recover();
 }
 

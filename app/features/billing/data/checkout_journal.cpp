@@ -43,8 +43,8 @@ QList<SaleStockLine> linesAt(const Json& journal, const char* key) {
     return journalLines(found == journal.end() ? Json() : *found);
 }
 
-bool countsTowardsSale(const StockMovement& movement, const QString& billNo) {
-    return movement.referenceNo == billNo && !movement.productId.isEmpty() &&
+bool countsTowardsSale(const StockMovement& movement, const QString& billId, const QString& billNo) {
+    return isOfBill(movement, billId, billNo) && !movement.productId.isEmpty() &&
            (movement.type == StockMovementType::sale || movement.type == StockMovementType::saleVoid);
 }
 
@@ -69,12 +69,17 @@ std::vector<ProductTotal> totalsByProduct(const QList<SaleStockLine>& lines) {
 
 }  // namespace
 
-double netDeductedQty(InventoryRepository& inventory, const QString& billNo, const QString& productId) {
+bool isOfBill(const StockMovement& movement, const QString& billId, const QString& billNo) {
+    return movement.referenceNo == billNo && (movement.billId.isEmpty() || movement.billId == billId);
+}
+
+double netDeductedQty(InventoryRepository& inventory, const QString& billId, const QString& billNo,
+                      const QString& productId) {
     const std::expected<QList<StockMovement>, Failure> movements = inventory.getMovements(productId);
     if (!movements) throw std::runtime_error(movements.error().message.toStdString());
     double net = 0;
     for (const StockMovement& movement : *movements) {
-        if (movement.referenceNo != billNo || movement.productId != productId) continue;
+        if (!isOfBill(movement, billId, billNo) || movement.productId != productId) continue;
         if (movement.note.startsWith(QLatin1String("Ingredient"))) continue;
         if (movement.type == StockMovementType::sale) net += movement.quantity;
         if (movement.type == StockMovementType::saleVoid) net -= movement.quantity;
@@ -83,8 +88,13 @@ double netDeductedQty(InventoryRepository& inventory, const QString& billNo, con
 }
 
 CheckoutJournal::CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills,
-                                 stowbox::Box<ProductModel> products, const Clock& clock)
-    : m_settings(std::move(settings)), m_bills(std::move(bills)), m_products(std::move(products)), m_clock(clock) {}
+                                 BillNumbers& numbers, stowbox::Box<ProductModel> products,
+                                 const Clock& clock)
+    : m_settings(std::move(settings)),
+      m_bills(std::move(bills)),
+      m_numbers(numbers),
+      m_products(std::move(products)),
+      m_clock(clock) {}
 
 bool CheckoutJournal::isWriting() { return g_checkoutWriting; }
 
@@ -178,16 +188,34 @@ bool CheckoutJournal::recover(InventoryRepository& inventory, bool tracksStock) 
         if (!journal) throw JournalFormatError("the sale journal is not JSON");
         if (!journal->is_object()) return true;
         const QString billId = journalText(*journal, "billId");
-        if (billId.isEmpty() || !tracksStock) {
-            clear();
-            return true;
+        if (!billId.isEmpty()) {
+            // A stop between the bill's write and the end of its save may have left its number's
+            // commit undone. Held before the repair, whatever becomes of it, so that the next
+            // sale never takes a number a bill holds.
+            m_numbers.holdStoredNumbers();
+            if (tracksStock && !repairSale(inventory, *journal)) {
+                // The journal stays for the next try, but must not keep sync held meanwhile.
+                g_checkoutWriting = false;
+                return false;
+            }
+            keepWhatStands(billId);
         }
-        return repairSale(inventory, *journal);
+        clear();
+        return true;
     } catch (const JournalFormatError& error) {
         keepAside(CheckoutJournal::kSaleKey, text, error);
         clear();
         return true;
     }
+}
+
+// A power cut may take back the bill's stamp while keeping the bill, so it is sent again. What the
+// repair leaves, the bill and the stock figures it caught up too, is on disk before the journal's
+// deletion can be, or a power cut could take the bill, or a figure, and keep the stock taken.
+void CheckoutJournal::keepWhatStands(const QString& billId) {
+    if (m_bills.stored(billId)) m_bills.stamp(billId);
+    m_bills.flush();
+    m_products.flush();
 }
 
 bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& journal) {
@@ -200,29 +228,22 @@ bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& jou
     const std::shared_ptr<BillModel> stored = m_bills.stored(billId);
     const std::optional<Bill> bill = stored ? std::optional<Bill>(stored->toEntity()) : std::nullopt;
 
-    // A failed step keeps the journal for the next try, but must not keep sync held meanwhile.
-    const auto fail = [] {
-        g_checkoutWriting = false;
-        return false;
-    };
     const auto realignRecipes = [&] {
-        if (!inventory.repairRecipeConsumption(billNo, expectedLines)) return fail();
-        clear();
-        return true;
+        return inventory.repairRecipeConsumption(billNo, expectedLines).has_value();
     };
     // A stock change of this sale cut short holds movements that its own journal will undo: the
     // ledger tells what was deducted only once that has happened.
-    if (!inventory.settleInterruptedChange()) return fail();
+    if (!inventory.settleInterruptedChange()) return false;
 
     ProductQuantities saved;
     if (bill)
         for (const BillLineItem& item : bill->items) addQuantity(saved, item.productId, item.quantity);
     ProductQuantities putBack;
     for (const auto& entry : quantitiesPerProduct(redoPrevious))
-        putBack.emplace_back(entry.first, netDeductedQty(inventory, billNo, entry.first));
+        putBack.emplace_back(entry.first, netDeductedQty(inventory, billId, billNo, entry.first));
     if (editCheckoutLanded(putBack, bill.has_value(), saved, expected)) return realignRecipes();
 
-    catchUpStockFigures(inventory, billNo);
+    catchUpStockFigures(inventory, billId, billNo);
 
     ProductQuantities required;
     if (bill && !bill->isVoided) {
@@ -240,36 +261,39 @@ bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& jou
     for (const SaleStockLine& line : undoSales) consider(line.productId);
     for (const auto& entry : required) consider(entry.first);
     const std::expected<QList<StockMovement>, Failure> ledger = inventory.getMovements();
-    if (!ledger) return fail();
+    if (!ledger) return false;
     for (const StockMovement& movement : *ledger)
-        if (countsTowardsSale(movement, billNo) && !movement.note.startsWith(QLatin1String("Ingredient")))
+        if (countsTowardsSale(movement, billId, billNo) &&
+            !movement.note.startsWith(QLatin1String("Ingredient")))
             consider(movement.productId);
 
     ProductQuantities deducted;
     ProductQuantities requiredOfChecked;
     for (const QString& productId : products) {
-        deducted.emplace_back(productId, netDeductedQty(inventory, billNo, productId));
+        deducted.emplace_back(productId, netDeductedQty(inventory, billId, billNo, productId));
         requiredOfChecked.emplace_back(productId, quantityOf(required, productId));
     }
     for (const CheckoutStockGap& gap : checkoutStockGaps(deducted, requiredOfChecked)) {
         if (gap.excess > 0 &&
             !inventory.restoreSale(billNo, coveringLines(gap.productId, gap.excess, undoSales),
-                                   {.note = QString::fromUtf8(kInterruptedRestoredNote)}))
-            return fail();
+                                   {.note = QString::fromUtf8(kInterruptedRestoredNote), .billId = billId}))
+            return false;
         if (gap.shortfall > 0 &&
-            !inventory.applySale(true, billNo, coveringLines(gap.productId, gap.shortfall, redoPrevious)))
-            return fail();
+            !inventory.applySale(true, billNo, coveringLines(gap.productId, gap.shortfall, redoPrevious),
+                                 {.billId = billId}))
+            return false;
     }
     return realignRecipes();
 }
 
-void CheckoutJournal::catchUpStockFigures(InventoryRepository& inventory, const QString& billNo) {
+void CheckoutJournal::catchUpStockFigures(InventoryRepository& inventory, const QString& billId,
+                                          const QString& billNo) {
     if (billNo.isEmpty()) return;
     const std::expected<QList<StockMovement>, Failure> ledger = inventory.getMovements();
     if (!ledger) return;
     QList<StockMovement> movements;
     for (const StockMovement& movement : *ledger)
-        if (countsTowardsSale(movement, billNo)) movements.append(movement);
+        if (countsTowardsSale(movement, billId, billNo)) movements.append(movement);
     std::stable_sort(movements.begin(), movements.end(),
                      [](const StockMovement& a, const StockMovement& b) { return a.createdAt < b.createdAt; });
     // Movements of one millisecond have no order between them: a figure that some movement of the
@@ -304,13 +328,13 @@ void CheckoutJournal::clearVoid() {
     m_settings.flush();
 }
 
-bool CheckoutJournal::recoverVoid(InventoryRepository& inventory) {
+bool CheckoutJournal::recoverVoid(InventoryRepository& inventory, bool tracksStock) {
     const QString text = settingText(m_settings.get(kVoidJournalKey));
     if (text.isEmpty()) return true;
     const std::optional<Json> journal = readJsonText(text);
     try {
         if (!journal) throw JournalFormatError("the void journal is not JSON");
-        if (journal->is_object() && !finishVoid(inventory, *journal)) return false;
+        if (journal->is_object() && !finishVoid(inventory, *journal, tracksStock)) return false;
     } catch (const JournalFormatError& error) {
         keepAside(CheckoutJournal::kVoidKey, text, error);
     }
@@ -318,22 +342,27 @@ bool CheckoutJournal::recoverVoid(InventoryRepository& inventory) {
     return true;
 }
 
-bool CheckoutJournal::finishVoid(InventoryRepository& inventory, const Json& journal) {
+bool CheckoutJournal::finishVoid(InventoryRepository& inventory, const Json& journal, bool tracksStock) {
     const QString billId = journalText(journal, "billId");
     const QString billNo = journalText(journal, "billNo");
     const std::shared_ptr<BillModel> stored = billId.isEmpty() ? nullptr : m_bills.stored(billId);
     if (!stored || stored->isVoided) return true;
-    for (const ProductTotal& total : totalsByProduct(linesAt(journal, "lines"))) {
-        const double held = netDeductedQty(inventory, billNo, total.first.productId);
+    const QList<SaleStockLine> lines = tracksStock ? linesAt(journal, "lines") : QList<SaleStockLine>();
+    for (const ProductTotal& total : totalsByProduct(lines)) {
+        const double held = netDeductedQty(inventory, billId, billNo, total.first.productId);
         if (held <= kQtyWithin) continue;
         SaleStockLine back = total.first;
         back.quantity = std::min(held, total.quantity);
-        if (!inventory.restoreSale(billNo, {back}, {.note = QString::fromUtf8(kVoidRestoredNote)})) return false;
+        if (!inventory.restoreSale(billNo, {back},
+                                   {.note = QString::fromUtf8(kVoidRestoredNote), .billId = billId}))
+            return false;
     }
     auto voided = std::make_shared<BillModel>(*stored);
     voided->isVoided = true;
     voided->notes = withNoteLineOverBlank(stored->notes, QString::fromUtf8(kInterruptedVoidNote));
     m_bills.putStamped(std::move(voided));
+    // The stock is back for good; so must the mark be before the journal goes.
+    m_bills.flush();
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "features/billing/data/sale_journal_text.h"
 #include "features/inventory/domain/sale_stock_line.h"
+#include "features/order/data/bill_numbers.h"
 #include "features/order/data/bill_writer.h"
 #include "features/product/data/product_model.h"
 #include "stowbox/binary/value.h"
@@ -23,6 +24,7 @@ namespace morvane {
 
 class Clock;
 class InventoryRepository;
+struct StockMovement;
 
 class CheckoutJournal final {
 public:
@@ -34,10 +36,11 @@ public:
     static constexpr const char* kVoidRestoredNote = "Voided bill \u2014 stock restored";
     static constexpr const char* kInterruptedVoidNote = "Voided after an interrupted void";
 
-    // `settings` is the box "settings"; `bills` stores the bill a recovered void marks;
-    // `products` is where a repair catches up stock figures; `clock` outlives the journal.
-    CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills, stowbox::Box<ProductModel> products,
-                    const Clock& clock);
+    // `settings` is the box "settings"; `bills` stores the bill a recovered void marks; `numbers`
+    // hands out the bill numbers; `products` is where a repair catches up stock figures;
+    // `numbers` and `clock` outlive the journal.
+    CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills, BillNumbers& numbers,
+                    stowbox::Box<ProductModel> products, const Clock& clock);
 
     // While a sale is being written the sync engine starts no run: a push then would send a bill
     // without its stock, or stock without its bill. One flag for the process.
@@ -57,21 +60,24 @@ public:
     // sale is whole on disk: a replay of its journal then finds nothing to repair.
     void clear();
 
-    // Repairs the sale a journal left behind, so that the net stock deducted under its number is
-    // what the saved bill requires (nothing when no bill landed). True when nothing is left to
-    // repair; false, with the journal kept, when a repair step failed. Without stock tracking the
-    // ledger is left alone and the journal only cleared. A journal that cannot be read is kept
-    // aside under its key and kUnreadableSuffix, reported and cleared, so it never stops a start.
+    // Repairs the sale a journal left behind, so that the net stock deducted for its bill is what
+    // the saved bill requires (nothing when no bill landed). A bill that landed is kept: stamped
+    // and queued for the push, its number never handed out again, and durable before the journal
+    // goes. True when nothing is left to repair; false, with the journal kept, when a repair step
+    // failed. Without stock tracking the ledger is left alone. A journal that cannot be read is
+    // kept aside under its key and kUnreadableSuffix, reported and cleared, so it never stops a
+    // start.
     bool recover(InventoryRepository& inventory, bool tracksStock);
 
     void beginVoid(const QString& billId, const QString& billNo, const QList<SaleStockLine>& lines);
     void clearVoid();
 
     // Finishes a void left behind: puts back what the bill's sales still hold of each product
-    // (never more than the journal names), marks the bill voided and clears the journal. False,
-    // with the journal kept, when stock could not be put back. An unreadable journal is kept
-    // aside, reported and cleared, as for the sale journal.
-    bool recoverVoid(InventoryRepository& inventory);
+    // (never more than the journal names; nothing without stock tracking), marks the bill voided
+    // and, once that is durable, clears the journal. False, with the journal kept, when stock could
+    // not be put back. An unreadable journal is kept aside, reported and cleared, as for the sale
+    // journal.
+    bool recoverVoid(InventoryRepository& inventory, bool tracksStock);
 
 private:
     // The journal this one wrote last, while the store still holds it as written: a save notes
@@ -84,13 +90,16 @@ private:
     void note(void (SaleJournalText::*add)(const QList<SaleStockLine>&), const char* key,
               const QList<SaleStockLine>& lines);
     void appendLines(const char* key, const QList<SaleStockLine>& lines);
+    // Brings the ledger in line with the bill that landed; true when it is.
     bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
-    bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
-    void catchUpStockFigures(InventoryRepository& inventory, const QString& billNo);
+    void keepWhatStands(const QString& billId);
+    bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal, bool tracksStock);
+    void catchUpStockFigures(InventoryRepository& inventory, const QString& billId, const QString& billNo);
     void keepAside(const char* key, const QString& text, const std::exception& why);
 
     stowbox::Box<stowbox::Value> m_settings;
     BillWriter m_bills;
+    BillNumbers& m_numbers;
     stowbox::Box<ProductModel> m_products;
     const Clock& m_clock;
     // What putSale wrote last, as stored and in its parts.
@@ -101,8 +110,13 @@ private:
     std::optional<WrittenSale> m_lastSale;
 };
 
-// What the bill's sales still hold of the product: its sale movements under the bill number less
-// its voids, leaving out the ingredient use of recipe items. Store errors throw.
-double netDeductedQty(InventoryRepository& inventory, const QString& billNo, const QString& productId);
+// Whether the movement moved stock for the bill: it carries the bill's number, and its id unless
+// it was stored before movements named their bill. A number alone may be another bill's.
+bool isOfBill(const StockMovement& movement, const QString& billId, const QString& billNo);
+
+// What the bill's sales still hold of the product: its sale movements less its voids, leaving out
+// the ingredient use of recipe items. Store errors throw.
+double netDeductedQty(InventoryRepository& inventory, const QString& billId, const QString& billNo,
+                      const QString& productId);
 
 }  // namespace morvane

@@ -25,7 +25,7 @@ protected:
     }
 
     CheckoutJournal& journal() { return shop.repository().checkoutJournal(); }
-    bool recover() { return journal().recoverVoid(shop.stock().repository()); }
+    bool recover() { return journal().recoverVoid(shop.stock().repository(), true); }
     double stockOf(const char* id) { return shop.stock().product(QString::fromLatin1(id)).stock; }
     bool journalLeft() { return shop.stock().boxes().settings.containsKey(CheckoutJournal::kVoidKey); }
 

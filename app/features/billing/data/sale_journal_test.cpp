@@ -7,7 +7,10 @@
 #include <algorithm>
 
 #include "core/sync/setting_reads.h"
+#include "core/sync/sync_ids.h"
+#include "tests/support/crash_disk.h"
 #include "tests/support/order_test_shop.h"
+#include "tests/support/started_task.h"
 
 namespace morvane {
 namespace {
@@ -180,6 +183,103 @@ TEST_F(SaleJournalTest, AJournalAnotherWriterReplacedIsNotedIntoAsItStands) {
     const QString text = settingText(shop.stock().boxes().settings.get(stowbox::Key(CheckoutJournal::kSaleKey)));
     EXPECT_TRUE(text.startsWith(QLatin1String(R"({"billId":"b1","billNo":"INV-1","undoSales":[{"productId":"tea")")));
     EXPECT_TRUE(text.endsWith(QLatin1String(R"(],"by":"other","saved":true})")));
+}
+
+// A stop between a bill's write and its number's commit left the counter behind the bill, and the
+// repair mended only stock: the next sale was given the bill's number again. A bill stored with a
+// number ahead of the counter, whatever its journal, was no safer.
+TEST_F(SaleJournalTest, ANumberABillHoldsIsNeverHandedOutAgain) {
+    const auto next = [this] { return test::finish(shop.repository().nextBillNo()).value(); };
+    const auto local = [](int sequence) {
+        return SyncIds::billNo(QStringLiteral("A1B2"), QStringLiteral("INV"), sequence);
+    };
+    const QString first = next();
+    ASSERT_EQ(first, local(1));
+    journal().begin(QStringLiteral("b1"), first, false, {threeLines[0]});
+    saveBill(first, {threeBillLines[0]});
+    journal().markSaved();
+    EXPECT_TRUE(recover());
+    EXPECT_EQ(next(), local(2));
+
+    shop.sale(QStringLiteral("b0"), local(5), {threeBillLines[1]});
+    journal().begin(QStringLiteral("b2"), local(2), false, {threeLines[1]});  // its bill never landed
+    EXPECT_TRUE(recover(false));
+    EXPECT_EQ(next(), local(6));
+}
+
+// Two bills came to share a number (as the fault above let them): the repair of the second counted
+// the first one's movements as its own, found them too many and gave the first bill's stock back.
+TEST_F(SaleJournalTest, AnotherBillsMovementsUnderTheSameNumberAreNotTheSales) {
+    shop.sale(QStringLiteral("b0"), QStringLiteral("INV-1"), {threeBillLines[0]});
+    ASSERT_TRUE(inventory().applySale(true, QStringLiteral("INV-1"), {threeLines[0]},
+                                      {.billId = QStringLiteral("b0")}));
+    journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), false,
+                    {{.productId = "tea", .quantity = 2}});
+    saveBill(QStringLiteral("INV-1"), {{.productId = "tea", .name = "Tea", .price = 10, .quantity = 2}});
+    journal().markSaved();
+
+    EXPECT_TRUE(recover());
+    EXPECT_EQ(stockOf("tea"), 13) << "five for the first bill, two for the second";
+    for (const StockMovement& movement : shop.stock().movements()) {
+        EXPECT_EQ(movement.type, StockMovementType::sale);
+        EXPECT_FALSE(movement.billId.isEmpty());
+    }
+}
+
+// A power cut may take back a bill's stamp and keep the bill, which the repair then kept without
+// ever sending it; with stock tracked or not.
+TEST_F(SaleJournalTest, TheBillARepairKeepsIsStampedAndQueuedForThePush) {
+    for (const bool tracksStock : {true, false}) {
+        SCOPED_TRACE(tracksStock ? "stock tracked" : "stock not tracked");
+        const QString id = tracksStock ? QStringLiteral("b1") : QStringLiteral("b2");
+        journal().begin(id, id, false, {threeLines[0]});
+        shop.sale(id, id, {threeBillLines[0]});  // stored without its stamp
+        journal().markSaved();
+        EXPECT_TRUE(recover(tracksStock));
+        EXPECT_GT(shop.stock().syncMeta().updatedAt(QStringLiteral("bill"), id), 0);
+        EXPECT_TRUE(shop.stock().boxes().syncQueue.containsKey(("bill|" + id).toStdString()));
+    }
+}
+
+// Killed after its bill's write, a sale was repaired at the next start, which took its stock and
+// cleared its journal but left the bill unsynced; the next sale's journal flush made the clearing
+// durable, and a power cut then took the bill and kept its stock taken.
+TEST(SaleJournalPowerCutTest, ABillTheRepairKeepsIsOnDiskBeforeItsJournalGoes) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto killed = std::make_shared<test::CrashDisk>();
+    test::OrderTestShop shop(HttpClient(), folder.path(), killed);
+    shop.stock().store(test::StockTestShop::productOf("tea", 10));
+    shop.stock().boxes().settings.flush();
+    shop.stock().boxes().products.flush();
+    CheckoutJournal& journal = shop.repository().checkoutJournal();
+    journal.begin(QStringLiteral("b1"), QStringLiteral("INV-1"), false,
+                  {{.productId = "tea", .quantity = 2}});
+    ASSERT_TRUE(shop.repository().saveBill(
+        shop.sale(QStringLiteral("b1"), QStringLiteral("INV-1"),
+                  {{.productId = "tea", .name = "Tea", .price = 10, .quantity = 2}})));
+    journal.markSaved();
+    killed->kill();
+
+    auto restarted = std::make_shared<test::CrashDisk>(killed->synced());
+    shop.restart(restarted);
+    ASSERT_TRUE(shop.repository().checkoutJournal().recover(shop.stock().repository(), true));
+    ASSERT_EQ(shop.stock().product(QStringLiteral("tea")).stock, 8);
+    shop.repository().checkoutJournal().begin(QStringLiteral("b2"), QStringLiteral("INV-2"), false, {});
+    restarted->kill();
+
+    QTemporaryDir afterTheCut;
+    ASSERT_TRUE(afterTheCut.isValid());
+    test::copyAsAPowerCutLeavesIt(folder.path(), afterTheCut.path(), restarted->synced());
+    test::OrderTestShop next(HttpClient(), afterTheCut.path());
+    ASSERT_TRUE(next.repository().checkoutJournal().recover(next.stock().repository(), true));
+    const double tea = next.stock().product(QStringLiteral("tea")).stock;
+    if (next.findBill(QStringLiteral("b1"))) {
+        EXPECT_EQ(tea, 8);
+    } else {
+        EXPECT_EQ(tea, 10) << "the bill is gone, and its stock was kept taken";
+    }
+    EXPECT_TRUE(next.findBill(QStringLiteral("b1"))) << "the repair had made it durable";
 }
 
 }  // namespace

@@ -218,9 +218,9 @@ void InventoryRepositoryImpl::checkSale(const StockChange& change, const QList<S
     }
 }
 
-InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(StockChange& change, bool allowOversell,
-                                                                     const QString& billNo,
-                                                                     const QList<SaleStockLine>& lines) const {
+InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
+    StockChange& change, bool allowOversell, const QString& billNo, const QString& billId,
+    const QList<SaleStockLine>& lines) const {
     if (!allowOversell) checkSale(change, lines);
     PostedSale sale;
     for (const SaleStockLine& line : lines) {
@@ -235,6 +235,7 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(StockChang
                                               .type = StockMovementType::sale,
                                               .quantity = line.quantity,
                                               .referenceNo = billNo,
+                                              .billId = billId,
                                               .note = kSaleNote,
                                               .lotId = line.preferredLotId},
                                              allowOversell || recipeBacked(line)));
@@ -246,6 +247,7 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(StockChang
                                                   .type = StockMovementType::sale,
                                                   .quantity = use.qty * line.quantity,
                                                   .referenceNo = billNo,
+                                                  .billId = billId,
                                                   .note = QStringLiteral("Ingredient for ") + product->name},
                                                  allowOversell));
         }
@@ -271,7 +273,7 @@ std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryIm
     bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines, const ApplySaleOptions& options) {
     return guardStoreCall([&] {
         StockChange change = newChange();
-        const PostedSale sale = postSale(change, allowOversell, billNo, lines);
+        const PostedSale sale = postSale(change, allowOversell, billNo, options.billId, lines);
         commit(change, sale.posted, pointOf(options));
         finishSale(sale, options, allowOversell, billNo, lines);
         return sale.snaps;
@@ -311,10 +313,10 @@ private:
 };
 
 std::expected<std::unique_ptr<PreparedSaleStock>, Failure> InventoryRepositoryImpl::prepareSale(
-    bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines) {
+    bool allowOversell, const QString& billNo, const QString& billId, const QList<SaleStockLine>& lines) {
     return guardStoreCall([&]() -> std::unique_ptr<PreparedSaleStock> {
         auto prepared = std::make_unique<PreparedSale>(newChange(), m_journal, allowOversell, billNo, lines);
-        prepared->sale = postSale(prepared->change, allowOversell, billNo, lines);
+        prepared->sale = postSale(prepared->change, allowOversell, billNo, billId, lines);
         prepared->staged = m_journal.stage(prepared->change);
         return prepared;
     });
@@ -347,6 +349,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString&
                                                      .quantity = line.quantity,
                                                      .supplier = line.supplierName,
                                                      .referenceNo = billNo,
+                                                     .billId = options.billId,
                                                      .note = options.note,
                                                      .batchNo = line.batchNo,
                                                      .expiry = line.expiry(),
@@ -362,6 +365,7 @@ std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString&
                                  .type = StockMovementType::saleVoid,
                                  .quantity = use.qty * line.quantity,
                                  .referenceNo = billNo,
+                                 .billId = options.billId,
                                  .note = QStringLiteral("Ingredient restored for ") + product->name}));
                 }
             }

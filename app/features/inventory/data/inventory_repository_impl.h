@@ -55,8 +55,9 @@ public:
     std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
         bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
         const ApplySaleOptions& options = {}) override;
-    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(bool allowOversell, const QString& billNo,
-                                                                           const QList<SaleStockLine>& lines) override;
+    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(
+        bool allowOversell, const QString& billNo, const QString& billId,
+        const QList<SaleStockLine>& lines) override;
     std::expected<std::map<QString, ConsumedLotSnap>, Failure> applyPreparedSale(
         std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options = {}) override;
     std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
@@ -84,7 +85,7 @@ private:
     };
 
     StockChange newChange();
-    PostedSale postSale(StockChange& change, bool allowOversell, const QString& billNo,
+    PostedSale postSale(StockChange& change, bool allowOversell, const QString& billNo, const QString& billId,
                         const QList<SaleStockLine>& lines) const;
     // Once the sale's change is on disk: tells the caller of each line and posts recipe use.
     void finishSale(const PostedSale& sale, const ApplySaleOptions& options, bool allowOversell,

@@ -74,7 +74,7 @@ TEST_F(SaleStockTest, ANeedAboveTheStockIsRefusedByBothChecksAndWritesNothing) {
 TEST_F(SaleStockTest, APreparedSaleWaitsUnwrittenAndIsAppliedOnceOrGivenUpWithoutATrace) {
     const auto journalStands = [this] { return shop.boxes().settings.containsKey(StockJournal::kKey); };
     {
-        auto prepared = shop.repository().prepareSale(false, "B-1", {line("tea", 2)});
+        auto prepared = shop.repository().prepareSale(false, "B-1", "b-1", {line("tea", 2)});
         ASSERT_TRUE(prepared.has_value());
         EXPECT_TRUE(journalStands()) << "the undo record waits for the caller's flush";
         EXPECT_EQ(shop.product("tea").stock, 5);
@@ -83,7 +83,7 @@ TEST_F(SaleStockTest, APreparedSaleWaitsUnwrittenAndIsAppliedOnceOrGivenUpWithou
     EXPECT_FALSE(journalStands()) << "a sale given up left its undo record";
     EXPECT_EQ(shop.product("tea").stock, 5);
 
-    auto prepared = shop.repository().prepareSale(false, "B-2", {line("tea", 2), line("roti", 5)});
+    auto prepared = shop.repository().prepareSale(false, "B-2", "b-2", {line("tea", 2), line("roti", 5)});
     ASSERT_TRUE(prepared.has_value());
     shop.boxes().settings.flush();
     QStringList told;
@@ -97,7 +97,7 @@ TEST_F(SaleStockTest, APreparedSaleWaitsUnwrittenAndIsAppliedOnceOrGivenUpWithou
                                      "sale tea 2.0 B-2 POS sale"}));
     EXPECT_FALSE(journalStands());
 
-    const auto refused = shop.repository().prepareSale(false, "B-3", {line("tea", 4)});
+    const auto refused = shop.repository().prepareSale(false, "B-3", "b-3", {line("tea", 4)});
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().message, "Only 3.0 left for tea");
     EXPECT_FALSE(journalStands());

@@ -16,6 +16,7 @@ StockMovementModel StockMovementModel::fromEntity(const StockMovement& movement)
     model.supplier = movement.supplier;
     model.referenceNo = movement.referenceNo;
     model.note = movement.note;
+    model.billId = movement.billId;
     model.createdAt = movement.createdAt.toMSecsSinceEpoch();
     return model;
 }
@@ -38,6 +39,7 @@ StockMovement StockMovementModel::toEntity() const {
     movement.supplier = supplier;
     movement.referenceNo = referenceNo;
     movement.note = note;
+    movement.billId = billId;
     movement.createdAt = QDateTime::fromMSecsSinceEpoch(createdAt);
     return movement;
 }

@@ -22,6 +22,7 @@ struct StockMovementModel final : stowbox::StowboxObject {
     QString supplier;
     QString referenceNo;
     QString note;
+    QString billId;
     std::int64_t createdAt = 0;  // epoch milliseconds
 
     static StockMovementModel fromEntity(const StockMovement& movement);

@@ -1,6 +1,9 @@
 // Field layout of the stored stock movement.
 #include "features/inventory/data/stock_movement_model_adapter.h"
 
+#include <array>
+#include <span>
+
 #include "core/data/stored_fields.h"
 #include "stowbox/binary/binary_reader.h"
 #include "stowbox/binary/binary_writer.h"
@@ -23,24 +26,29 @@ std::shared_ptr<StockMovementModel> StockMovementModelAdapter::read(stowbox::Bin
     model->referenceNo = stored.text(9);
     model->note = stored.text(10);
     model->createdAt = stored.requiredInteger(11);
+    model->billId = stored.text(12);
     return model;
 }
 
 void StockMovementModelAdapter::write(stowbox::BinaryWriter& writer, const StockMovementModel& model) const {
-    writeStoredFields(writer, {
-                                  {0, storedText(model.id)},
-                                  {1, storedText(model.productId)},
-                                  {2, storedText(model.productName)},
-                                  {3, storedText(model.type)},
-                                  {4, model.quantity},
-                                  {5, model.previousStock},
-                                  {6, model.newStock},
-                                  {7, model.unitCost},
-                                  {8, storedText(model.supplier)},
-                                  {9, storedText(model.referenceNo)},
-                                  {10, storedText(model.note)},
-                                  {11, model.createdAt},
-                              });
+    const std::array<StoredField, 13> fields{{
+        {0, storedText(model.id)},
+        {1, storedText(model.productId)},
+        {2, storedText(model.productName)},
+        {3, storedText(model.type)},
+        {4, model.quantity},
+        {5, model.previousStock},
+        {6, model.newStock},
+        {7, model.unitCost},
+        {8, storedText(model.supplier)},
+        {9, storedText(model.referenceNo)},
+        {10, storedText(model.note)},
+        {11, model.createdAt},
+        {12, storedText(model.billId)},
+    }};
+    // A movement of no bill is stored as movements were before they named their bill.
+    writeStoredFields(writer,
+                      std::span(fields).first(model.billId.isEmpty() ? fields.size() - 1 : fields.size()));
 }
 
 }  // namespace morvane

@@ -57,6 +57,18 @@ TEST(StockMovementModelAdapter, EveryFieldSurvivesTheWayTheBoxStoresIt) {
     EXPECT_EQ(*test::readFieldBytes(bytes).get(3), Value("purchaseReturn"));
 }
 
+// Movements of other kinds, and those stored before, carry no bill: they keep the older form.
+TEST(StockMovementModelAdapter, TheBillOfASaleVoidOrReturnIsStoredInAFieldOfItsOwn) {
+    StockMovement ofBill = kMovement;
+    ofBill.type = StockMovementType::sale;
+    ofBill.billId = "3b1d7c0e-52a4-4f7e-9c61-0d2e8b5a9f40";
+    EXPECT_EQ(roundTrip(ofBill), ofBill);
+    const test::Bytes bytes =
+        test::adapterBytes(StockMovementModelAdapter(), StockMovementModel::fromEntity(ofBill));
+    EXPECT_EQ(test::writtenIndices(bytes), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(read(requiredWith({{12, "b-7"}})).billId, "b-7");
+}
+
 TEST(StockMovementModelAdapter, EveryKnownKindIsStoredByItsName) {
     for (int i = 0; i < static_cast<int>(StockMovementType::unknown); ++i) {
         StockMovement movement = kMovement;

@@ -81,6 +81,7 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
                            .unitCost = cost,
                            .supplier = params.supplier.trimmed(),
                            .referenceNo = params.referenceNo.trimmed(),
+                           .billId = params.billId,
                            .note = params.note.trimmed(),
                            .createdAt = change.at()};
     change.addMovement(movement);

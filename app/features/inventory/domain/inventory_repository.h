@@ -30,6 +30,8 @@ struct ValidateSaleOptions {
 };
 
 struct ApplySaleOptions {
+    // The bill the sale is for, which its movements carry besides its number.
+    QString billId{};
     SaleLineCallback onLineApplied{};
     // The caller flushes the settings box itself before it reports the sale as saved, and has a
     // journal of its own that finishes the sale's stock if a power cut takes the point of commit
@@ -39,6 +41,7 @@ struct ApplySaleOptions {
 
 struct RestoreSaleOptions {
     QString note = QStringLiteral("Voided bill \u2014 stock restored");
+    QString billId{};  // as for ApplySaleOptions
     SaleLineCallback onLineRestored{};
 };
 
@@ -71,10 +74,11 @@ public:
     // `applySale` in two steps, for a caller that flushes "settings" between them, before it writes
     // anything of its own that the sale's stock must not outlive (a bill): the change is worked
     // out and its undo record written, then applied after that flush without one of its own.
-    // Nothing may write stock between the two; `prepared` comes from this repository.
-    virtual std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(bool allowOversell,
-                                                                                   const QString& billNo,
-                                                                                   const QList<SaleStockLine>& lines) = 0;
+    // Nothing may write stock between the two; `prepared` comes from this repository. `billId` is
+    // the one ApplySaleOptions names for `applySale`; the prepared sale keeps it.
+    virtual std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(
+        bool allowOversell, const QString& billNo, const QString& billId,
+        const QList<SaleStockLine>& lines) = 0;
     virtual std::expected<std::map<QString, ConsumedLotSnap>, Failure> applyPreparedSale(
         std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options = {}) = 0;
     // Puts the lines' stock back, as one change.

@@ -20,6 +20,10 @@ struct StockMovement {
     double unitCost = 0;    // per retail unit; 0 when none was passed
     QString supplier{};     // trimmed
     QString referenceNo{};  // trimmed: bill, invoice, batch or document number
+    // The bill a sale, a void or a return of its lines moved the stock for; empty for every other
+    // movement and for those stored before movements named their bill. Two bills can come to share
+    // a number, never an id.
+    QString billId{};
     QString note{};         // trimmed
     QDateTime createdAt{};  // local time, whole milliseconds
     // The stored name of an `unknown` kind, kept so the movement is written back as it came;

@@ -1,9 +1,12 @@
 #include "features/order/data/bill_numbers.h"
 
+#include <QDebug>
+
 #include <stdexcept>
 
 #include "core/error/store_guard.h"
 #include "core/sync/sync_ids.h"
+#include "features/order/domain/credit_note.h"
 #include "features/shop/data/shop_repository_impl.h"
 
 namespace morvane {
@@ -59,6 +62,29 @@ void BillNumbers::commit(const QString& billNo) {
         }
     } catch (const std::exception&) {
         // A counter left behind stays where it was; the next number is checked against it again.
+    }
+}
+
+void BillNumbers::holdStoredNumbers() {
+    try {
+        const Series current = series();
+        const std::int64_t committed = counter(current);
+        std::int64_t highest = committed;
+        for (const stowbox::Key& key : m_services.bills.keys()) {
+            // A credit note's number is its sale's, never one of the counter's.
+            if (key.isText() && key.asText().starts_with(kCreditNoteIdPrefix)) continue;
+            const std::shared_ptr<BillModel> bill = m_services.bills.get(key);
+            if (!bill) continue;
+            const QString& number = bill->billNo;
+            bool isSequence = false;
+            const std::int64_t sequence = number.mid(number.lastIndexOf(u'-') + 1).toLongLong(&isSequence);
+            // Written back in the series' own form, so that only its numbers count.
+            if (isSequence && sequence > highest && localNo(current, sequence) == number) highest = sequence;
+        }
+        if (highest > committed) m_services.settings.put(current.counterKey, stowbox::Value(highest));
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[BillNumbers] the counter could not be moved past the stored bills:"
+                             << error.what();
     }
 }
 

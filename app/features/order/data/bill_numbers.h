@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/error/failure.h"
+#include "features/order/data/bill_box.h"
 #include "features/order/data/invoice_number_api.h"
 #include "features/shop/data/shop_model.h"
 #include "stowbox/binary/value.h"
@@ -26,6 +27,7 @@ public:
     struct Services {
         stowbox::Box<stowbox::Value> settings;
         stowbox::Box<ShopModel> shop;           // its invoice prefix
+        BillBox bills;                          // a number a stored bill holds is never handed out
         std::function<QString()> deviceId;     // the install id
         std::function<QString()> sessionToken;  // empty when signed out
         InvoiceNumberApi server;
@@ -44,6 +46,10 @@ public:
     // Steps the counter back from its own last number, and gives a server number back to the
     // server. Never fails.
     QCoro::Task<> release(QString billNo);
+    // Moves the counter up to the highest number of its series that a stored bill holds: what a
+    // stop between a bill's write and its `commit` leaves behind it. Reads every bill. Never
+    // fails; a counter that cannot be read or moved stays as it is.
+    void holdStoredNumbers();
 
 private:
     struct Series {

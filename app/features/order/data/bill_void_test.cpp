@@ -123,7 +123,7 @@ TEST_F(BillVoidTest, AVoidStoppedAtAnyWriteIsFinishedAtTheNextStartWithTheStockB
         run.restart();
         run.stock().repository().prepareAtStart();
         const bool journalLeft = run.stock().boxes().settings.containsKey(CheckoutJournal::kVoidKey);
-        EXPECT_TRUE(run.repository().checkoutJournal().recoverVoid(run.stock().repository()));
+        EXPECT_TRUE(run.repository().checkoutJournal().recoverVoid(run.stock().repository(), true));
         EXPECT_FALSE(voided && journalLeft);
         const Bill bill = run.bill(QStringLiteral("b1"));
         if (voided || journalLeft) {

@@ -22,9 +22,13 @@ stowbox::Key billKey(const QString& id) {
     return stowbox::Key(id.toStdString());
 }
 
-BillWriter::BillWriter(BillBox bills, stowbox::Box<stowbox::Value> settings, SyncMeta& syncMeta,
-                       ActivityLog& activityLog)
-    : m_bills(std::move(bills)), m_settings(std::move(settings)), m_syncMeta(syncMeta), m_activityLog(activityLog) {}
+BillWriter::BillWriter(BillBox bills, stowbox::Box<stowbox::Value> settings,
+                       stowbox::Box<stowbox::Value> syncQueue, SyncMeta& syncMeta, ActivityLog& activityLog)
+    : m_bills(std::move(bills)),
+      m_settings(std::move(settings)),
+      m_syncQueue(std::move(syncQueue)),
+      m_syncMeta(syncMeta),
+      m_activityLog(activityLog) {}
 
 std::shared_ptr<BillModel> BillWriter::stored(const QString& id) const {
     return m_bills.get(billKey(id));
@@ -46,6 +50,14 @@ void BillWriter::putStamped(std::shared_ptr<BillModel> model) {
     const QString id = model->id;
     m_syncMeta.touchBill(id);
     m_bills.put(billKey(id), std::move(model));
+}
+
+void BillWriter::stamp(const QString& id) {
+    m_syncMeta.touchBill(id);
+}
+
+void BillWriter::flush() {
+    stowbox::flushTogether(m_bills, m_syncQueue, m_settings);
 }
 
 void BillWriter::audit(const Bill& bill, bool existed) {

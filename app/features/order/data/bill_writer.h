@@ -22,9 +22,10 @@ class SyncMeta;
 // that fails leaves the bill as it was. Box errors (stowbox::StowboxError) reach the caller.
 class BillWriter final {
 public:
-    // Copies name the same boxes; `syncMeta` and `activityLog` outlive the writer.
-    BillWriter(BillBox bills, stowbox::Box<stowbox::Value> settings, SyncMeta& syncMeta,
-               ActivityLog& activityLog);
+    // Copies name the same boxes; `syncQueue` is the box `syncMeta` queues into; `syncMeta` and
+    // `activityLog` outlive the writer.
+    BillWriter(BillBox bills, stowbox::Box<stowbox::Value> settings, stowbox::Box<stowbox::Value> syncQueue,
+               SyncMeta& syncMeta, ActivityLog& activityLog);
 
     // The stored bill, or none.
     std::shared_ptr<BillModel> stored(const QString& id) const;
@@ -35,12 +36,19 @@ public:
     // A change the system makes to a stored bill (a void, returned quantities): stamped and
     // stored, with no activity line.
     void putStamped(std::shared_ptr<BillModel> model);
+    // Stamps and queues the stored bill again, so the push sends it as it stands: for a bill a
+    // power cut may have kept without its stamp.
+    void stamp(const QString& id);
+    // Makes what was written here durable: the bills, their stamps and their queue records. A
+    // journal that guards a bill is cleared only after this.
+    void flush();
 
 private:
     void audit(const Bill& bill, bool existed);
 
     BillBox m_bills;
     stowbox::Box<stowbox::Value> m_settings;
+    stowbox::Box<stowbox::Value> m_syncQueue;
     SyncMeta& m_syncMeta;
     ActivityLog& m_activityLog;
 };

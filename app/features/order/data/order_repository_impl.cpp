@@ -64,24 +64,27 @@ struct ExchangeDraft {
 
 OrderBoxes OrderBoxes::ofDatabase() {
     return {StowboxDatabase::billBox(), StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
-            StowboxDatabase::shopBox()};
+            StowboxDatabase::shopBox(), StowboxDatabase::syncQueueBox()};
 }
 
 OrderRepositoryImpl::OrderRepositoryImpl(OrderBoxes boxes, Services services)
     : m_boxes(std::move(boxes)),
       m_services(std::move(services)),
-      m_writer(m_boxes.bills, m_boxes.settings, m_services.syncMeta, m_services.activityLog),
+      m_writer(m_boxes.bills, m_boxes.settings, m_boxes.syncQueue, m_services.syncMeta,
+               m_services.activityLog),
       m_numbers({.settings = m_boxes.settings,
                  .shop = m_boxes.shop,
+                 .bills = m_boxes.bills,
                  .deviceId = m_services.deviceId,
                  .sessionToken = m_services.sessionToken,
                  .server = m_services.invoiceNumbers}),
-      m_checkoutJournal(m_boxes.settings, m_writer, m_boxes.products, m_services.clock),
+      m_checkoutJournal(m_boxes.settings, m_writer, m_numbers, m_boxes.products, m_services.clock),
       m_returnJournal({.bills = m_writer,
                        .settings = m_boxes.settings,
                        .products = m_boxes.products,
                        .inventory = m_services.inventory,
-                       .scheduleOrderSync = m_services.scheduleOrderSync}) {}
+                       .scheduleOrderSync = m_services.scheduleOrderSync,
+                       .tracksStock = m_services.tracksStock}) {}
 
 std::expected<QList<Bill>, Failure> OrderRepositoryImpl::getBills() {
     return guardStoreCall([&] {
@@ -132,13 +135,18 @@ std::expected<void, Failure> OrderRepositoryImpl::voidBill(const QString& id) {
         const Bill bill = stored->toEntity();
         // Its stock went back with the return that wrote it; a void would put it back twice.
         if (isCreditNote(bill)) throw Refusal(QStringLiteral("Credit notes cannot be voided"));
-        const QList<SaleStockLine> lines = stockLinesStillSold(bill);
 
-        m_checkoutJournal.beginVoid(id, bill.billNo, lines);
-        const std::expected<void, Failure> restored = m_services.inventory.restoreSale(bill.billNo, lines);
-        if (!restored) {
-            if (m_checkoutJournal.recoverVoid(m_services.inventory)) return;
-            throw Refusal(restored.error().message);
+        // Without stock tracking the sale took no stock, so its void puts none back.
+        const bool tracksStock = m_services.tracksStock();
+        if (tracksStock) {
+            const QList<SaleStockLine> lines = stockLinesStillSold(bill);
+            m_checkoutJournal.beginVoid(id, bill.billNo, lines);
+            const std::expected<void, Failure> restored =
+                m_services.inventory.restoreSale(bill.billNo, lines, {.billId = id});
+            if (!restored) {
+                if (m_checkoutJournal.recoverVoid(m_services.inventory, true)) return;
+                throw Refusal(restored.error().message);
+            }
         }
         auto voided = std::make_shared<BillModel>(*stored);
         voided->isVoided = true;
@@ -146,7 +154,10 @@ std::expected<void, Failure> OrderRepositoryImpl::voidBill(const QString& id) {
         voided->notes = withNoteLineOverBlank(stored->notes, QStringLiteral("Voided ") + at);
         m_writer.putStamped(std::move(voided));
         m_services.scheduleOrderSync();
-        m_checkoutJournal.clearVoid();
+        if (tracksStock) {
+            m_writer.flush();
+            m_checkoutJournal.clearVoid();
+        }
         m_services.activityLog.record(QStringLiteral("voided"), QStringLiteral("bills"),
                                       QStringLiteral("Cancelled ") + bill.billNo,
                                       {.entityId = id,
@@ -157,7 +168,8 @@ std::expected<void, Failure> OrderRepositoryImpl::voidBill(const QString& id) {
 
 std::expected<Bill, Failure> OrderRepositoryImpl::returnItems(const QString& billId, const ReturnRequest& requested,
                                                               const QString& mode, const ReturnOptions& options) {
-    return returnWith(billId, requested, mode, options, true);
+    // Without stock tracking the sale took no stock, so its return puts none back.
+    return returnWith(billId, requested, mode, options, m_services.tracksStock());
 }
 
 std::expected<Bill, Failure> OrderRepositoryImpl::returnWith(const QString& billId, const ReturnRequest& requested,
@@ -305,8 +317,11 @@ QCoro::Task<std::expected<Bill, Failure>> OrderRepositoryImpl::exchangeItems(QSt
     const std::expected<QString, Failure> number = co_await nextBillNo();
     if (!number)
         co_return failure(QStringLiteral("The return was saved, but a bill number for the new item could not be created"));
+    const QString saleId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (tracked) {
-        if (const auto applied = m_services.inventory.applySale(oversell, *number, draft.stockLines); !applied) {
+        const auto applied =
+            m_services.inventory.applySale(oversell, *number, draft.stockLines, {.billId = saleId});
+        if (!applied) {
             co_await releaseBillNo(*number);
             co_return failure(QStringLiteral("The return was saved, but the new item could not be sold: ") +
                               applied.error().message);
@@ -318,15 +333,16 @@ QCoro::Task<std::expected<Bill, Failure>> OrderRepositoryImpl::exchangeItems(QSt
                                         .figures = draft.figures,
                                         .pay = pay,
                                         .gstInclusive = m_services.salePricing().bill.gstInclusive,
-                                        .id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                        .id = saleId,
                                         .billNo = *number,
                                         .createdAt = QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs())});
     const std::expected<Bill, Failure> saved = saveBill(sale);
     if (!saved) {
         // No bill holds the new items, so neither does their stock or their number.
         if (tracked)
-            (void)m_services.inventory.restoreSale(*number, draft.stockLines,
-                                                   {.note = QStringLiteral("Exchange not saved — stock restored")});
+            (void)m_services.inventory.restoreSale(
+                *number, draft.stockLines,
+                {.note = QStringLiteral("Exchange not saved — stock restored"), .billId = saleId});
         co_await releaseBillNo(*number);
         co_return failure(QStringLiteral("The return was saved, but the new sale could not be stored: ") +
                           saved.error().message);

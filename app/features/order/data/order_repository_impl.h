@@ -27,6 +27,7 @@ struct OrderBoxes {
     stowbox::Box<stowbox::Value> settings;
     stowbox::Box<ProductModel> products;
     stowbox::Box<ShopModel> shop;
+    stowbox::Box<stowbox::Value> syncQueue;  // where the bills' changes are queued
 
     // The boxes of the open app database.
     static OrderBoxes ofDatabase();

@@ -195,6 +195,7 @@ void ReturnJournal::postStock(const ReturnPlan& plan) {
              .type = StockMovementType::saleReturn,
              .quantity = rest,
              .referenceNo = plan.billNo,
+             .billId = plan.billId,
              .note = movement.note,
              .batchNo = movement.batchNo,
              .expiry = movement.expiryMs >= 1 ? std::optional(QDateTime::fromMSecsSinceEpoch(movement.expiryMs))
@@ -206,7 +207,7 @@ void ReturnJournal::postStock(const ReturnPlan& plan) {
 
 std::expected<void, Failure> ReturnJournal::complete(const ReturnPlan& plan) {
     return guardStoreCall([&] {
-        postStock(plan);
+        if (m_services.tracksStock()) postStock(plan);
         const std::shared_ptr<BillModel> stored = m_services.bills.stored(plan.billId);
         const std::optional<Bill> sale = stored ? std::optional(stored->toEntity()) : std::nullopt;
         if (!plan.creditId.isEmpty() && !m_services.bills.stored(plan.creditId))
@@ -214,6 +215,8 @@ std::expected<void, Failure> ReturnJournal::complete(const ReturnPlan& plan) {
         if (sale)
             if (const std::optional<Bill> marked = plan.markedSale(*sale))
                 m_services.bills.putStamped(std::make_shared<BillModel>(BillModel::fromEntity(*marked)));
+        // A power cut must not keep the stock back without the credit note that accounts for it.
+        m_services.bills.flush();
         clear();
         m_services.scheduleOrderSync();
     });

@@ -33,15 +33,19 @@ public:
         stowbox::Box<ProductModel> products;  // stock moves back only for items of the catalogue
         InventoryRepository& inventory;
         std::function<void()> scheduleOrderSync;
+        // Whether the shop tracks stock: a return then puts its stock back, and only then, as a
+        // sale takes stock only then.
+        std::function<bool()> tracksStock;
     };
 
     explicit ReturnJournal(Services services);
 
     // Writes and flushes the journal; box errors reach the caller.
     void begin(const ReturnPlan& plan);
-    // Carries out what of the plan does not stand yet: the stock movements, the credit note, the
-    // marks on the sale bill; then clears the journal and asks for an order sync. A movement that
-    // is refused ends it with its message, and store errors with theirs; the journal stays.
+    // Carries out what of the plan does not stand yet: the stock movements (while stock is
+    // tracked), the credit note, the marks on the sale bill; then, once they are durable, clears
+    // the journal and asks for an order sync. A movement that is refused ends it with its
+    // message, and store errors with theirs; the journal stays.
     std::expected<void, Failure> complete(const ReturnPlan& plan);
     // Finishes the journal left behind, if any. A journal that names no stored bill is cleared;
     // one that cannot be read is kept aside under kUnreadableKey and cleared, and reported.

@@ -124,8 +124,8 @@ private:
     };
     std::optional<QString> guardSaleStock(const BillingState& sale);
     QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails);
-    std::unique_ptr<PreparedSaleStock> prepareSaleStock(const QString& billNo, const BillingState& sale);
-    SaleCommit commitSaleStock(const QString& billNo, const BillingState& sale,
+    std::unique_ptr<PreparedSaleStock> prepareSaleStock(const Bill& bill, const BillingState& sale);
+    SaleCommit commitSaleStock(const Bill& bill, const BillingState& sale,
                                std::unique_ptr<PreparedSaleStock> prepared);
     SaleBillHeader headerFor(const BillingState& sale, const QString& id, const QString& billNo,
                              const TenderSplit& tenders, const QString& gstNumberFallback,

@@ -60,14 +60,14 @@ std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
 // reaches the disk in the journal's first flush rather than in one of its own. An edit's stock
 // first goes back, after its bill is written, so its change is worked out then; so is one that
 // cannot be worked out here, which then fails where it would have.
-std::unique_ptr<PreparedSaleStock> BillingBloc::prepareSaleStock(const QString& billNo, const BillingState& sale) {
+std::unique_ptr<PreparedSaleStock> BillingBloc::prepareSaleStock(const Bill& bill, const BillingState& sale) {
     if (!m_services.tracksStock() || sale.editingBill) return nullptr;
-    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepared =
-        m_services.inventory.prepareSale(m_services.allowOversell(), billNo, saleStockLines(sale.cartItems));
+    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepared = m_services.inventory.prepareSale(
+        m_services.allowOversell(), bill.billNo, bill.id, saleStockLines(sale.cartItems));
     return prepared ? std::move(*prepared) : nullptr;
 }
 
-BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, const BillingState& sale,
+BillingBloc::SaleCommit BillingBloc::commitSaleStock(const Bill& bill, const BillingState& sale,
                                                      std::unique_ptr<PreparedSaleStock> prepared) {
     if (!m_services.tracksStock()) return {};
     CheckoutJournal& journal = m_services.journal;
@@ -75,19 +75,22 @@ BillingBloc::SaleCommit BillingBloc::commitSaleStock(const QString& billNo, cons
         QList<SaleStockLine> putBack;
         const std::expected<void, Failure> restored = m_services.inventory.restoreSale(
             sale.editingBill->billNo, previous,
-            {.note = kEditReversedNote, .onLineRestored = [&](const SaleStockLine& line) { putBack.append(line); }});
+            {.note = kEditReversedNote,
+             .billId = sale.editingBill->id,
+             .onLineRestored = [&](const SaleStockLine& line) { putBack.append(line); }});
         journal.noteRedos(putBack);
         if (!restored) return {restored.error().message, {}};
     }
     QList<SaleStockLine> deducted;
     // The save flushes the settings box with the bill (flushSaleBoxes), and until it does, the
     // checkout journal stands to finish the sale's stock.
-    const ApplySaleOptions options{.onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); },
+    const ApplySaleOptions options{.billId = bill.id,
+                                   .onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); },
                                    .settingsFlushedByCaller = true};
     const auto applied =
         prepared ? m_services.inventory.applyPreparedSale(std::move(prepared), options)
-                 : m_services.inventory.applySale(m_services.allowOversell(), billNo, saleStockLines(sale.cartItems),
-                                                  options);
+                 : m_services.inventory.applySale(m_services.allowOversell(), bill.billNo,
+                                                  saleStockLines(sale.cartItems), options);
     journal.noteSales(deducted);
     if (!applied) return {applied.error().message, {}};
     return {std::nullopt, *applied};
@@ -124,7 +127,7 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     const bool edit = sale.editingBill.has_value();
     OrderRepository& orders = m_services.orders;
     CheckoutJournal& journal = m_services.journal;
-    std::unique_ptr<PreparedSaleStock> stock = prepareSaleStock(bill.billNo, sale);
+    std::unique_ptr<PreparedSaleStock> stock = prepareSaleStock(bill, sale);
     journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems));
 
     const std::expected<Bill, Failure> saved = orders.saveBill(bill);
@@ -136,7 +139,7 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     }
     journal.markSaved();
 
-    const SaleCommit commit = commitSaleStock(bill.billNo, sale, std::move(stock));
+    const SaleCommit commit = commitSaleStock(bill, sale, std::move(stock));
     if (commit.error && !journal.recover(m_services.inventory, true)) {
         // The bill stands; the journal stays for the next start or save to repair its stock.
         orders.commitBillNo(bill.billNo);

@@ -5,7 +5,6 @@
 #include "features/billing/presentation/bloc/billing_bloc.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "features/billing/data/checkout_journal.h"
+#include "tests/support/crash_disk.h"
 #include "tests/support/sale_test_shop.h"
 
 namespace morvane {
@@ -40,7 +40,7 @@ struct ChildStop {
     std::map<QString, qint64> synced;
 };
 
-// Runs the child's sale up to its nth write or sync and kills it there.
+// Runs the child's sale up to its nth change of a file and kills it there.
 ChildStop cutSaleAt(const QString& folder, int n) {
     QProcess child;
     child.start(childProgram(), {folder, QString::number(n)});
@@ -128,11 +128,6 @@ std::vector<LostTails> powerCutsOf(const std::vector<QString>& unsynced) {
     return cuts;
 }
 
-void copyFolder(const QString& from, const QString& to) {
-    for (const QString& name : QDir(from).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
-}
-
 TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
     int cuts = 0;
     cutTheSaleAtEveryWrite([&](const QString& folder, const ChildStop& stop) {
@@ -144,7 +139,7 @@ TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
             SCOPED_TRACE(QStringList(lost.begin(), lost.end()).join(u' ').toStdString());
             QTemporaryDir after;
             ASSERT_TRUE(after.isValid());
-            copyFolder(folder, after.path());
+            test::copyFiles(folder, after.path());
             for (const QString& name : lost) {
                 QFile file(after.path() + u'/' + name);
                 ASSERT_TRUE(file.resize(stop.synced.at(name)));

@@ -35,9 +35,10 @@ public:
         const ApplySaleOptions& options) override {
         return m_real.applySale(allowOversell, billNo, lines, options);
     }
-    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(bool allowOversell, const QString& billNo,
-                                                                           const QList<SaleStockLine>& lines) override {
-        return m_real.prepareSale(allowOversell, billNo, lines);
+    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(
+        bool allowOversell, const QString& billNo, const QString& billId,
+        const QList<SaleStockLine>& lines) override {
+        return m_real.prepareSale(allowOversell, billNo, billId, lines);
     }
     std::expected<std::map<QString, ConsumedLotSnap>, Failure> applyPreparedSale(
         std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options) override {
