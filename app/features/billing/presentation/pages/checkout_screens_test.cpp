@@ -25,6 +25,9 @@
 namespace morvane {
 namespace {
 
+// The two desktops a counter runs on, as the PNGs are named.
+const std::pair<QSize, const char*> kDesktopSizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+
 void saveScreen(QWidget& widget, const QString& name) {
     test::saveShownScreenPng(widget, QStringLiteral("checkout_screens"), name);
 }
@@ -65,8 +68,7 @@ void fillBill(test::CheckoutScreenRig& rig) {
 // below the sheet's edge, where nothing shows that it is there.
 TEST(CheckoutScreens, TheDiscountSheetGrowsToShowTheFieldOfTheKindChosen) {
     test::AppThemeScope theme;
-    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
-    for (const auto& [size, label] : sizes) {
+    for (const auto& [size, label] : kDesktopSizes) {
         SCOPED_TRACE(label);
         test::CheckoutScreenRig rig;
         Product tea = rig.sale.stored(QStringLiteral("tea"), 100, 120);
@@ -92,8 +94,7 @@ TEST(CheckoutScreens, TheDiscountSheetGrowsToShowTheFieldOfTheKindChosen) {
 
 TEST(CheckoutScreens, ARealBillAtBothDesktopSizes) {
     test::AppThemeScope theme;
-    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
-    for (const auto& [size, label] : sizes) {
+    for (const auto& [size, label] : kDesktopSizes) {
         SCOPED_TRACE(label);
         test::CheckoutScreenRig rig;
         rig.switches.gstOnBills = true;
