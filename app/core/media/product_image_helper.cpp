@@ -85,6 +85,12 @@ ProductImageHelper::Stored ProductImageHelper::saveBytes(const QByteArray& bytes
     return storeBytes(jpeg && !jpeg->isEmpty() ? *jpeg : bytes, existingPath, PictureFolder::productImages);
 }
 
+ProductImageHelper::Stored ProductImageHelper::copyPicture(const QString& path) {
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    return storeBytes(*bytes, {}, PictureFolder::productImages);
+}
+
 ProductImageHelper::Stored ProductImageHelper::storeBytes(const QByteArray& bytes, const QString& existingPath,
                                                           PictureFolder folder) {
     const std::expected<QString, Failure> folderPath = madeFolder(folder);

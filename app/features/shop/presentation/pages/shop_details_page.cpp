@@ -22,7 +22,7 @@
 #include "core/widgets/primary_button.h"
 #include "features/shop/domain/shop_field_validators.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
-#include "features/shop/presentation/widgets/shop_form_field.h"
+#include "core/widgets/form_field.h"
 
 namespace morvane {
 namespace {
@@ -73,9 +73,9 @@ ShopDetailsPage::ShopDetailsPage(Setup setup, QWidget* parent)
     m_save->setIcon(AppIconKind::save);
     page->addWidget(m_save);
 
-    for (ShopFormField* field : {m_name, m_address1, m_address2, m_phone, m_upi, m_gst, m_stateCode, m_prefix}) {
-        connect(field, &ShopFormField::edited, this, [this] { m_interacted = true; });
-        connect(field, &ShopFormField::changed, this, &ShopDetailsPage::onFieldChanged);
+    for (FormField* field : {m_name, m_address1, m_address2, m_phone, m_upi, m_gst, m_stateCode, m_prefix}) {
+        connect(field, &FormField::edited, this, [this] { m_interacted = true; });
+        connect(field, &FormField::changed, this, &ShopDetailsPage::onFieldChanged);
     }
     connect(m_footer, &QPlainTextEdit::textChanged, this, [this] {
         if (m_footer->toPlainText().size() > kFooterMaxLength) {
@@ -127,18 +127,18 @@ QWidget* ShopDetailsPage::buildForm() {
     connect(m_logoTile, &PictureTile::clicked, this, [this] { openPictureSheet(Picture::logo); });
     column->addWidget(m_logoTile);
 
-    m_name = new ShopFormField(QStringLiteral("Shop Name"), QStringLiteral("e.g. QuickMart Superstore"),
+    m_name = new FormField(QStringLiteral("Shop Name"), QStringLiteral("e.g. QuickMart Superstore"),
                                "shopNameField", AppValidators::required(QStringLiteral("Required")), form);
-    m_address1 = new ShopFormField(QStringLiteral("Address Line 1"), QStringLiteral("e.g. Shop 4, FC Road, Shivajinagar"),
+    m_address1 = new FormField(QStringLiteral("Address Line 1"), QStringLiteral("e.g. Shop 4, FC Road, Shivajinagar"),
                                    "addressLine1Field", AppValidators::required(QStringLiteral("Required")), form);
-    m_address2 = new ShopFormField(QStringLiteral("Address Line 2 (Optional)"), QStringLiteral("e.g. Pune 411005"),
+    m_address2 = new FormField(QStringLiteral("Address Line 2 (Optional)"), QStringLiteral("e.g. Pune 411005"),
                                    "addressLine2Field", {}, form);
-    m_phone = new ShopFormField(QStringLiteral("Phone Number"), QStringLiteral("e.g. +91 98220 12345"), "phoneField",
+    m_phone = new FormField(QStringLiteral("Phone Number"), QStringLiteral("e.g. +91 98220 12345"), "phoneField",
                                 &AppValidators::requiredMobile, form);
     m_phone->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_upi = new ShopFormField(QStringLiteral("UPI ID (optional)"), QStringLiteral("e.g. quickmart@okaxis"), "upiIdField",
+    m_upi = new FormField(QStringLiteral("UPI ID (optional)"), QStringLiteral("e.g. quickmart@okaxis"), "upiIdField",
                               &AppValidators::upiId, form);
-    for (ShopFormField* field : {m_name, m_address1, m_address2, m_phone, m_upi}) column->addWidget(field);
+    for (FormField* field : {m_name, m_address1, m_address2, m_phone, m_upi}) column->addWidget(field);
     column->addWidget(note(QStringLiteral("Shown as text on the bill. Does not print a QR."), form));
 
     column->addWidget(new InputLabel(QStringLiteral("Payment QR Image (optional)"), form));
@@ -156,18 +156,18 @@ QWidget* ShopDetailsPage::buildForm() {
     connect(m_payQrTile, &PictureTile::clicked, this, [this] { openPictureSheet(Picture::payQr); });
     column->addWidget(m_payQrTile);
 
-    m_gst = new ShopFormField(QStringLiteral("GST Number (Optional)"), QStringLiteral("e.g. 27AAAAA0000A1Z5"),
+    m_gst = new FormField(QStringLiteral("GST Number (Optional)"), QStringLiteral("e.g. 27AAAAA0000A1Z5"),
                               "gstNumberField", &AppValidators::gstin, form);
     // Hidden, the field still holds the stored GSTIN: it is saved unchanged and the state code is
     // still checked against it.
     m_gst->setVisible(m_setup.gstOnBills);
-    m_stateCode = new ShopFormField(
+    m_stateCode = new FormField(
         QStringLiteral("State Code"), QStringLiteral("e.g. 27 (from GSTIN)"), "stateCodeField",
         [this](const QString& text) { return ShopFieldValidators::stateCode(text, m_gst->text()); }, form);
-    m_prefix = new ShopFormField(QStringLiteral("Invoice Series Prefix"), QStringLiteral("INV / GST / SHOP"),
+    m_prefix = new FormField(QStringLiteral("Invoice Series Prefix"), QStringLiteral("INV / GST / SHOP"),
                                  "invoicePrefixField", {}, form);
     m_prefix->setText(QStringLiteral("INV"));  // what an empty form already stands for
-    for (ShopFormField* field : {m_gst, m_stateCode, m_prefix}) column->addWidget(field);
+    for (FormField* field : {m_gst, m_stateCode, m_prefix}) column->addWidget(field);
 
     auto* footerCaption = new QHBoxLayout;
     footerCaption->addWidget(new InputLabel(QStringLiteral("Receipt Footer Text"), form));
@@ -233,7 +233,7 @@ void ShopDetailsPage::onFieldChanged() {
 
 bool ShopDetailsPage::validateForm() {
     bool valid = true;
-    for (ShopFormField* field : {m_name, m_address1, m_phone, m_upi, m_stateCode}) valid = field->validate() && valid;
+    for (FormField* field : {m_name, m_address1, m_phone, m_upi, m_stateCode}) valid = field->validate() && valid;
     if (m_setup.gstOnBills) valid = m_gst->validate() && valid;
     return valid;
 }
