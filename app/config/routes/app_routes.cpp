@@ -103,6 +103,14 @@ QCoro::Task<std::any> untilPopped(std::function<void(AppRouter::PopListener)> pu
     co_return *result;
 }
 
+std::function<QCoro::Task<std::any>(QString, std::any)> pushForResultThrough(AppRouterSlot& slot) {
+    return [&slot](QString location, std::any extra) {
+        return untilPopped([&slot, location, extra](AppRouter::PopListener onPopped) {
+            slot.push(location, extra, std::move(onPopped));
+        });
+    };
+}
+
 OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s) {
     return {
         .holders = s.holders,
@@ -111,11 +119,7 @@ OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s)
         // The manager PIN is switched on in the restaurant settings, which this version does not
         // have yet; with no PIN switched on an approval is given at once.
         .requireManagerPin = [](QWidget*, QString) -> QCoro::Task<bool> { co_return true; },
-        .pushForResult = [&slot](QString location, std::any extra) {
-            return untilPopped([&slot, location, extra](AppRouter::PopListener onPopped) {
-                slot.push(location, extra, std::move(onPopped));
-            });
-        },
+        .pushForResult = pushForResultThrough(slot),
         .openPreview = [&slot](Bill bill) -> QCoro::Task<> {
             // Named outside the co_await: GCC 12 destroys a capturing lambda made inside a co_await
             // expression twice, and this one holds the whole bill.
@@ -197,12 +201,17 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
         routes.shell.push_back(std::move(route));
 
     for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));
-    for (RouteDefinition& route : productRoutes({.holders = s.holders,
-                                                 .businessProfile = s.services.businessProfile,
-                                                 .files = DesktopFileExport::instance(),
-                                                 .clock = s.services.clock,
-                                                 .navigation = navigationThrough(slot)}))
-        routes.shell.push_back(std::move(route));
+    const ProductRouteServices products{.holders = s.holders,
+                                        .businessProfile = s.services.businessProfile,
+                                        .files = DesktopFileExport::instance(),
+                                        .clock = s.services.clock,
+                                        .navigation = navigationThrough(slot),
+                                        .categories = s.services.syncStores.categories,
+                                        .catalogGroups = s.services.syncStores.catalogGroups,
+                                        .stockPolicy = s.services.syncStores.stockPolicy,
+                                        .pullPhase = &s.services.syncStores.phase,
+                                        .pushForResult = pushForResultThrough(slot)};
+    for (RouteDefinition& route : productRoutes(products)) routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,
                            .holders = s.holders,
@@ -213,7 +222,8 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                                 .syncMeta = s.services.syncMeta,
                                                                 .pullPhase = s.services.syncStores.phase,
                                                                 .clock = s.services.clock,
-                                                                .navigation = navigationThrough(slot)})});
+                                                                .navigation = navigationThrough(slot)}),
+                           .items = productListMaker(products)});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
     });
