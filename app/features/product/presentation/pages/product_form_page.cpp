@@ -63,9 +63,17 @@ QLabel* greyLine(const QString& text, QWidget* parent) {
     return label;
 }
 
-QComboBox* choiceBox(const char* name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+// A drop-down under its caption, as close as a text field is to its own.
+QComboBox* captionedChoice(const QString& caption, const char* name, QVBoxLayout* column, QWidget* form) {
+    auto* holder = new QWidget(form);
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(new InputLabel(caption, holder));
+    auto* box = new QComboBox(holder);
     box->setObjectName(QLatin1String(name));
+    stack->addWidget(box);
+    column->addWidget(holder);
     return box;
 }
 
@@ -224,22 +232,18 @@ void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
 }
 
 void ProductFormPage::addUnitRows(QVBoxLayout* column, QWidget* form) {
-    column->addWidget(new InputLabel(QStringLiteral("Unit"), form));
-    m_unit = choiceBox("product_unit", form);
+    m_unit = captionedChoice(QStringLiteral("Unit"), "product_unit", column, form);
     m_unit->addItems(m_model.unitChoices());
     m_unit->setCurrentText(m_model.unit());
-    column->addWidget(m_unit);
     connect(m_unit, &QComboBox::activated, this, [this](int index) {
         m_model.setUnit(m_unit->itemText(index));
         unitChanged();
     });
 
-    column->addWidget(new InputLabel(QStringLiteral("Purchase unit"), form));
-    m_purchaseUnit = choiceBox("product_purchase_unit", form);
+    m_purchaseUnit = captionedChoice(QStringLiteral("Purchase unit"), "product_purchase_unit", column, form);
     m_purchaseUnit->addItem(QStringLiteral("Same as sale unit"), QString());
     for (const QString& unit : ProductFormModel::kUnits) m_purchaseUnit->addItem(unit, unit);
     m_purchaseUnit->setCurrentIndex(std::max(0, m_purchaseUnit->findData(m_model.purchaseUnit())));
-    column->addWidget(m_purchaseUnit);
     connect(m_purchaseUnit, &QComboBox::activated, this, [this](int index) {
         m_model.setPurchaseUnit(m_purchaseUnit->itemData(index).toString());
         m_unitsPerPurchase->setHelp(m_model.unitsPerPurchaseHelp());
@@ -384,11 +388,9 @@ void ProductFormPage::addModuleRows(QVBoxLayout* column, QWidget* form) {
                   "product_hsn", std::nullopt, form);
     m_hsn->setText(m_model.initialTexts().hsnCode);
     column->addWidget(m_hsn);
-    column->addWidget(new InputLabel(QStringLiteral("GST Rate"), form));
-    m_gst = choiceBox("product_gst", form);
+    m_gst = captionedChoice(QStringLiteral("GST Rate"), "product_gst", column, form);
     m_gst->setPlaceholderText(QStringLiteral("Select GST %"));
     for (const double rate : ProductFormModel::kGstRates) m_gst->addItem(gstLabel(rate), rate);
-    column->addWidget(m_gst);
     if (m_model.isClothing())
         column->addWidget(greyLine(QStringLiteral("At or under ₹2,500 a piece is 5%. Above that is 18%."), form));
     showGstRate();

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -31,6 +30,7 @@
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/confirm_action.h"
 #include "core/widgets/section_skeleton.h"
@@ -103,8 +103,7 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     bar->addTrailing(lowStock);
     outer->addWidget(bar);
 
-    auto* content = new QWidget(this);
-    content->setMaximumWidth(kContentWidth);
+    auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 4, 16, 0);
     column->setSpacing(10);
@@ -172,9 +171,8 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     m_list->setStyleSheet(QStringLiteral("QListView#product_cards { background: transparent; }"));
     m_body->addWidget(pullable(m_list));
     column->addWidget(m_body, 1);
-    auto* holder = new QHBoxLayout;
-    holder->addWidget(content, 1, Qt::AlignHCenter);
-    outer->addLayout(holder, 1);
+    outer->addWidget(centredColumn(content, kContentWidth), 1);
+    m_list->viewport()->installEventFilter(this);
 
     connect(m_delegate, &ProductCardDelegate::cardClicked, this, &ProductListPage::openCard);
     connect(m_delegate, &ProductCardDelegate::favouriteClicked, this, &ProductListPage::toggleFavourite);
@@ -317,9 +315,10 @@ QCoro::Task<> ProductListPage::scan() {
     if (self && code) findScanned(*code);
 }
 
-void ProductListPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutCards();
+bool ProductListPage::eventFilter(QObject* watched, QEvent* event) {
+    // The cards follow the width the list has, which the layout settles after the page's own.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) layoutCards();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProductListPage::layoutCards() {

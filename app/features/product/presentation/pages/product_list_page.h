@@ -71,7 +71,7 @@ public:
     bool backfillDone() const { return m_backfillDone; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildBar(QHBoxLayout* row);
