@@ -168,11 +168,13 @@ QWidget* CatalogGroupEditPage::choiceCard(int row) {
     column->addLayout(numbers);
 
     auto* flags = new QHBoxLayout;
-    auto* active = new SwitchRow(QStringLiteral("Active"), {}, choice.active, "choice_active", card);
-    active->toggle()->setObjectName(QStringLiteral("choice_active_%1").arg(row));
-    connect(active, &SwitchRow::toggled, this,
+    auto* active = new QCheckBox(QStringLiteral("Active"), card);
+    active->setObjectName(QStringLiteral("choice_active_%1").arg(row));
+    active->setChecked(choice.active);
+    connect(active, &QCheckBox::clicked, this,
             [this, row](bool on) { m_draft.choices[static_cast<std::size_t>(row)].active = on; });
-    flags->addWidget(active, 1);
+    flags->addWidget(active);
+    flags->addSpacing(24);
     auto* byDefault = new QCheckBox(QStringLiteral("Default"), card);
     byDefault->setObjectName(QStringLiteral("choice_default_%1").arg(row));
     byDefault->setChecked(m_draft.defaults.contains(choice.id));
@@ -184,6 +186,7 @@ QWidget* CatalogGroupEditPage::choiceCard(int row) {
                 box->setChecked(m_draft.defaults.contains(m_draft.choices[static_cast<std::size_t>(other)].id));
     });
     flags->addWidget(byDefault);
+    flags->addStretch();
     auto* remove = new QToolButton(card);
     remove->setObjectName(QStringLiteral("choice_remove_%1").arg(row));
     remove->setToolTip(QStringLiteral("Remove"));

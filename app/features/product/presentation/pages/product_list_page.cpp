@@ -95,6 +95,7 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     }
     groups->setMenu(menu);
     groups->setPopupMode(QToolButton::InstantPopup);
+    groups->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     bar->addTrailing(groups);
     QToolButton* lowStock = barButton(AppIconKind::warningTriangle, QStringLiteral("Low stock"), "product_low_stock");
     connect(lowStock, &QToolButton::clicked, this, [this] {

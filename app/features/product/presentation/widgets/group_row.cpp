@@ -50,6 +50,7 @@ GroupRow::GroupRow(const QString& name, const QString& subtitle, bool on, const 
     more->setAutoRaise(true);
     more->setIcon(appIcon(AppIconKind::moreVertical, AppFixedColors::color(AppFixedColors::kSecondaryText), 20));
     more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* entries = new QMenu(more);
     for (auto& [label, run] : menu) {
         QAction* action = entries->addAction(label);

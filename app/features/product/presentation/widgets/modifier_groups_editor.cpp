@@ -155,6 +155,7 @@ QWidget* ModifierGroupsEditor::card(int index) {
         segment->setCheckable(true);
         segment->setChecked(group.kind == kind);
         segment->setFlat(group.kind != kind);
+        segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; }"));
         kinds->addButton(segment);
         top->addWidget(segment);
         connect(segment, &QPushButton::clicked, this, [this, index, kind] {
