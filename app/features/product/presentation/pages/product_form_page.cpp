@@ -315,10 +315,10 @@ void ProductFormPage::addStockRows(QVBoxLayout* column, QWidget* form) {
     m_stock->setHelp(t(QStringLiteral("Saving sets the shelf count. Use Add stock to receive more.")));
     auto* buttons = new QHBoxLayout;
     for (const auto& [label, icon, name, location] :
-         {std::tuple{"Add stock", AppIconKind::addCircle, "edit_add_stock", "/inventory/stock-in"},
-          std::tuple{"Correct stock", AppIconKind::tune, "edit_correct_stock", "/inventory/adjustment"}}) {
-        auto* button = new QPushButton(appIcon(icon, AppFixedColors::color(AppFixedColors::kText), 18),
-                                       t(QString::fromLatin1(label)), form);
+         {std::tuple{t(QStringLiteral("Add stock")), AppIconKind::addCircle, "edit_add_stock", "/inventory/stock-in"},
+          std::tuple{t(QStringLiteral("Correct stock")), AppIconKind::tune, "edit_correct_stock",
+                     "/inventory/adjustment"}}) {
+        auto* button = new QPushButton(appIcon(icon, AppFixedColors::color(AppFixedColors::kText), 18), label, form);
         button->setObjectName(QLatin1String(name));
         button->setProperty("buttonStyle", QStringLiteral("outlined"));
         connect(button, &QPushButton::clicked, this,
