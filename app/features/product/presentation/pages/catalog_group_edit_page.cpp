@@ -23,7 +23,7 @@
 #include "core/widgets/form_field.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
-#include "features/product/presentation/widgets/drop_rows_later.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/product/presentation/widgets/switch_row.h"
 
 namespace morvane {
@@ -132,7 +132,7 @@ CatalogGroupEditPage::CatalogGroupEditPage(Setup setup, QWidget* parent)
 }
 
 void CatalogGroupEditPage::rebuildChoices() {
-    dropRowsLater(m_choices);
+    clearLayoutLater(m_choices);
     for (int row = 0; row < static_cast<int>(m_draft.choices.size()); ++row) m_choices->addWidget(choiceCard(row));
 }
 

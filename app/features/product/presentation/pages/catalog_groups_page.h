@@ -36,8 +36,8 @@ private:
     void openEditor(const std::optional<CatalogGroup>& group);
 
     Setup m_setup;
-    QStackedWidget* m_body;
-    QVBoxLayout* m_rows;
+    QStackedWidget* m_body = nullptr;
+    QVBoxLayout* m_rows = nullptr;
 };
 
 }  // namespace morvane

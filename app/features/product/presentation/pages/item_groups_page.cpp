@@ -1,10 +1,6 @@
 #include "features/product/presentation/pages/item_groups_page.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -12,13 +8,11 @@
 
 #include "core/catalog/category_group_docs.h"
 #include "core/catalog/category_helper.h"
-#include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
-#include "core/widgets/choice_page_bar.h"
-#include "core/widgets/scrolling_column.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/product/presentation/widgets/assign_items_dialog.h"
-#include "features/product/presentation/widgets/drop_rows_later.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
+#include "features/product/presentation/widgets/group_list_frame.h"
 #include "features/product/presentation/widgets/group_row.h"
 #include "features/product/presentation/widgets/item_group_dialog.h"
 
@@ -26,44 +20,20 @@ namespace morvane {
 
 namespace {
 
-enum BodyPage { kEmpty, kList };
-
-constexpr int kPageWidth = 720;
-
 // A name that only products carry has no document: it sorts last until it is stored.
 constexpr std::int64_t kUnstoredSort = 999;
 
 }  // namespace
 
-ItemGroupsPage::ItemGroupsPage(Setup setup, QWidget* parent)
-    : QWidget(parent), m_setup(std::move(setup)), m_body(new QStackedWidget(this)) {
+ItemGroupsPage::ItemGroupsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("item_groups"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Category"), [this] { m_setup.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
-    outer->addWidget(bar);
-    auto* empty = new QLabel(QStringLiteral("No categories yet"), m_body);
-    empty->setObjectName(QStringLiteral("item_groups_empty"));
-    empty->setAlignment(Qt::AlignCenter);
-    m_body->addWidget(empty);
-    const ScrollingColumn list = scrollingColumn(m_body, kPageWidth, 8);
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(8);
-    list.column->addLayout(m_rows);
-    list.column->addStretch();
-    m_body->addWidget(list.scroll);
-    outer->addWidget(m_body, 1);
-
-    auto* add = new QPushButton(appIcon(AppIconKind::addCircle, Qt::white, 20), QStringLiteral("Category"), this);
-    add->setObjectName(QStringLiteral("item_groups_add"));
-    auto* addRow = new QHBoxLayout;
-    addRow->setContentsMargins(16, 8, 16, 16);
-    addRow->addStretch();
-    addRow->addWidget(add);
-    outer->addLayout(addRow);
-    connect(add, &QPushButton::clicked, this, [this] { openGroupDialog(std::nullopt); });
+    const GroupListFrame frame =
+        groupListFrame(*this, QStringLiteral("Category"), [this] { m_setup.navigation.popIfPossible(); },
+                       QStringLiteral("No categories yet"), "item_groups_empty", QStringLiteral("Category"),
+                       "item_groups_add");
+    m_body = frame.body;
+    m_rows = frame.rows;
+    connect(frame.add, &QPushButton::clicked, this, [this] { openGroupDialog(std::nullopt); });
     // The counts follow the product list.
     connect(&m_setup.products, &ProductBloc::stateChanged, this, &ItemGroupsPage::reload);
     reload();
@@ -104,9 +74,9 @@ std::vector<UpdateProduct> ItemGroupsPage::assignmentUpdates(const std::vector<P
 }
 
 void ItemGroupsPage::reload() {
-    dropRowsLater(m_rows);
+    clearLayoutLater(m_rows);
     const std::vector<CategoryDoc> categories = CategoryGroupDocs::managedDocs(m_setup.categories);
-    m_body->setCurrentIndex(categories.empty() ? kEmpty : kList);
+    m_body->setCurrentIndex(categories.empty() ? GroupListFrame::kEmpty : GroupListFrame::kRows);
     const std::vector<Product>& products = m_setup.products.state().products;
     for (const CategoryDoc& category : categories) {
         const auto count = std::count_if(products.begin(), products.end(),

@@ -60,8 +60,8 @@ private:
     void switchActive(const CategoryDoc& category, bool on);
 
     Setup m_setup;
-    QStackedWidget* m_body;
-    QVBoxLayout* m_rows;
+    QStackedWidget* m_body = nullptr;
+    QVBoxLayout* m_rows = nullptr;
     ItemGroupDialog* m_groupDialog = nullptr;
     AssignItemsDialog* m_assignDialog = nullptr;
 };

@@ -14,7 +14,6 @@
 #include "core/catalog/category_helper.h"
 #include "core/catalog/open_food_facts_settings.h"
 #include "core/i18n/app_language_settings.h"
-#include "core/media/product_image_helper.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
@@ -25,6 +24,7 @@
 #include "core/widgets/form_field.h"
 #include "core/widgets/image_source_page.h"
 #include "core/widgets/input_label.h"
+#include "core/widgets/picked_picture.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/product/presentation/bloc/product_bloc.h"
@@ -37,6 +37,7 @@
 #include "features/product/presentation/widgets/product_photo_button.h"
 #include "features/product/presentation/widgets/recipe_editor.h"
 #include "features/product/presentation/widgets/switch_row.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 
@@ -51,16 +52,6 @@ void coverWindow(QWidget* page, QWidget* context) {
     page->setGeometry(window->rect());
     page->raise();
     page->show();
-}
-
-QLabel* greyLine(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    label->setPalette(grey);
-    return label;
 }
 
 // A drop-down under its caption, as close as a text field is to its own.
@@ -158,7 +149,7 @@ void ProductFormPage::addPhotoRow(QVBoxLayout* column, QWidget* form) {
     column->addWidget(m_photo, 0, Qt::AlignHCenter);
     connect(m_photo, &ProductPhotoButton::clicked, this, &ProductFormPage::choosePhoto);
     if (m_model.mode() == ProductFormMode::add) {
-        QLabel* tap = greyLine(QStringLiteral("Tap to add thumbnail photo"), form);
+        QLabel* tap = helpText(QStringLiteral("Tap to add thumbnail photo"), form);
         tap->setAlignment(Qt::AlignHCenter);
         column->addWidget(tap);
     }
@@ -206,7 +197,7 @@ void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
         m_otherSizes->setObjectName(QStringLiteral("product_other_sizes"));
         m_otherSizes->setPlaceholderText(QStringLiteral("S, M:2, L:3"));
         column->addWidget(m_otherSizes);
-        column->addWidget(greyLine(
+        column->addWidget(helpText(
             QStringLiteral("One item per size, same name and price. Write size:stock, or size:stock:barcode."), form));
     }
 
@@ -392,7 +383,7 @@ void ProductFormPage::addModuleRows(QVBoxLayout* column, QWidget* form) {
     m_gst->setPlaceholderText(QStringLiteral("Select GST %"));
     for (const double rate : ProductFormModel::kGstRates) m_gst->addItem(gstLabel(rate), rate);
     if (m_model.isClothing())
-        column->addWidget(greyLine(QStringLiteral("At or under ₹2,500 a piece is 5%. Above that is 18%."), form));
+        column->addWidget(helpText(QStringLiteral("At or under ₹2,500 a piece is 5%. Above that is 18%."), form));
     showGstRate();
     connect(m_gst, &QComboBox::activated, this,
             [this](int index) { m_model.setGstRate(m_gst->itemData(index).toDouble()); });
@@ -513,21 +504,10 @@ void ProductFormPage::choosePhoto() {
 
 void ProductFormPage::storePicked(ImageSource source) {
     if (!m_picker) return;
-    const QPointer<ProductFormPage> self(this);
-    // The stored product's photo stays on disk until the save lands: nothing is replaced here.
-    const ProductImageHelper::Stored stored =
-        ProductImageHelper::pickAndSave(*m_picker, ShopImageCropStyle::product, source);
-    if (!self) {
-        if (stored && *stored) (void)ProductImageHelper::deleteIfExists(**stored);
-        return;
-    }
-    if (!stored) {
-        AppToast::info(this, stored.error().message);
-        return;
-    }
-    if (!*stored) return;
-    m_model.photoChosen(**stored);
-    m_photo->setPath(**stored);
+    const std::optional<QString> stored = pickPictureFor(this, *m_picker, ShopImageCropStyle::product, source);
+    if (!stored) return;
+    m_model.photoChosen(*stored);
+    m_photo->setPath(*stored);
 }
 
 void ProductFormPage::pickDate(bool expiry) {

@@ -35,7 +35,7 @@
 #include "core/widgets/confirm_action.h"
 #include "core/widgets/section_skeleton.h"
 #include "features/product/presentation/bloc/product_bloc.h"
-#include "features/product/presentation/widgets/drop_rows_later.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/product/presentation/widgets/list_thumbnail_cache.h"
 #include "features/product/presentation/widgets/product_card_delegate.h"
 #include "features/product/presentation/widgets/product_list_model.h"
@@ -257,7 +257,7 @@ void ProductListPage::showBody() {
 }
 
 void ProductListPage::rebuildChips() {
-    dropRowsLater(m_chipRow);
+    clearLayoutLater(m_chipRow);
     const auto chip = [this](const QString& label, const QString& name, bool selected, std::function<void()> onTap) {
         auto* made = new AppSelectChip(label, selected, std::move(onTap), std::nullopt, m_chips);
         made->setObjectName(name);

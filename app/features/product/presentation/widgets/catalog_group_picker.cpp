@@ -7,7 +7,8 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/flow_layout.h"
-#include "features/product/presentation/widgets/drop_rows_later.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 
@@ -34,17 +35,13 @@ QStringList CatalogGroupPicker::toggled(const QStringList& ids, const QString& i
 }
 
 void CatalogGroupPicker::rebuild() {
-    dropRowsLater(m_column);
+    clearLayoutLater(m_column);
     const std::vector<CatalogGroup> variants = m_groups.assignable(ModifierKind::variation);
     const std::vector<CatalogGroup> addons = m_groups.assignable(ModifierKind::addon);
     if (variants.empty() && addons.empty()) {
-        auto* hint = new QLabel(
-            QStringLiteral("Create variant groups and add-on groups from Items, then assign them here."), this);
+        QLabel* hint =
+            helpText(QStringLiteral("Create variant groups and add-on groups from Items, then assign them here."), this);
         hint->setObjectName(QStringLiteral("catalog_group_hint"));
-        hint->setWordWrap(true);
-        QPalette grey = hint->palette();
-        grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-        hint->setPalette(grey);
         m_column->addWidget(hint);
         return;
     }

@@ -11,6 +11,7 @@
 
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 
@@ -29,14 +30,9 @@ GroupRow::GroupRow(const QString& name, const QString& subtitle, bool on, const 
     bold.setBold(true);
     title->setFont(bold);
     texts->addWidget(title);
-    auto* line = new QLabel(subtitle, this);
+    QLabel* line = helpText(subtitle, this);
     line->setObjectName(QStringLiteral("group_subtitle_") + key);
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
     line->setMaximumHeight(2 * line->fontMetrics().lineSpacing() + 2);
-    QPalette grey = line->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    line->setPalette(grey);
     texts->addWidget(line);
     row->addLayout(texts, 1);
     m_switch->setObjectName(QStringLiteral("group_switch_") + key);

@@ -14,8 +14,9 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/app_icon.h"
 #include "features/product/presentation/widgets/choice_price_text.h"
-#include "features/product/presentation/widgets/drop_rows_later.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/product/presentation/widgets/switch_row.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 
@@ -67,13 +68,8 @@ ModifierGroupsEditor::ModifierGroupsEditor(const QString& initialJson, std::func
         buttons->addWidget(button, 1);
     }
     column->addLayout(buttons);
-    auto* hint = new QLabel(QStringLiteral("Sizes replace the item price. Extras are added on top and can be combined."),
-                            this);
-    hint->setWordWrap(true);
-    QPalette grey = hint->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    hint->setPalette(grey);
-    column->addWidget(hint);
+    column->addWidget(
+        helpText(QStringLiteral("Sizes replace the item price. Extras are added on top and can be combined."), this));
     rebuild();
 }
 
@@ -129,7 +125,7 @@ void ModifierGroupsEditor::change(int index, const std::function<void(ProductMod
 }
 
 void ModifierGroupsEditor::rebuild() {
-    dropRowsLater(m_cards);
+    clearLayoutLater(m_cards);
     for (int index = 0; index < static_cast<int>(m_groups.size()); ++index) m_cards->addWidget(card(index));
 }
 

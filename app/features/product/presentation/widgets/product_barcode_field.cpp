@@ -13,18 +13,14 @@
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/input_label.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 
 namespace {
 
 QLabel* greyLine(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    label->setPalette(grey);
+    QLabel* label = helpText(text, parent);
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     label->setFont(small);

@@ -14,7 +14,8 @@
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
 #include "features/product/presentation/bloc/product_bloc.h"
-#include "features/product/presentation/widgets/drop_rows_later.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 
@@ -31,11 +32,7 @@ RecipeEditor::RecipeEditor(QString productId, std::vector<RecipeUse> uses, Produ
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    auto* line = new QLabel(QStringLiteral("Each sale also reduces these items."), this);
-    QPalette grey = line->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    line->setPalette(grey);
-    column->addWidget(line);
+    column->addWidget(helpText(QStringLiteral("Each sale also reduces these items."), this));
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(6);
     column->addLayout(m_rows);
@@ -45,24 +42,29 @@ RecipeEditor::RecipeEditor(QString productId, std::vector<RecipeUse> uses, Produ
     column->addWidget(m_add, 0, Qt::AlignLeft);
     connect(m_add, &QPushButton::clicked, this, &RecipeEditor::append);
     connect(&m_products, &ProductBloc::stateChanged, this, [this] {
-        std::vector<Product> candidates = candidatesOf(m_products.state().products, m_productId);
-        if (candidates == m_candidates) return;
-        m_candidates = std::move(candidates);
+        m_candidates.reset();
         m_shownIds.clear();
         rebuild();
     });
-    m_candidates = candidatesOf(m_products.state().products, m_productId);
     rebuild();
 }
 
 std::vector<Product> RecipeEditor::candidatesOf(const std::vector<Product>& products, const QString& productId) {
-    std::vector<Product> candidates;
+    // Each name is lower-cased once, not at every comparison: a catalogue runs to tens of thousands.
+    std::vector<std::pair<QString, const Product*>> keyed;
+    keyed.reserve(products.size());
     for (const Product& product : products)
-        if (product.id != productId) candidates.push_back(product);
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Product& a, const Product& b) {
-        return a.name.toLower() < b.name.toLower();
-    });
+        if (product.id != productId) keyed.emplace_back(product.name.toLower(), &product);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Product> candidates;
+    candidates.reserve(keyed.size());
+    for (const auto& [key, product] : keyed) candidates.push_back(*product);
     return candidates;
+}
+
+const std::vector<Product>& RecipeEditor::candidates() {
+    if (!m_candidates) m_candidates = candidatesOf(m_products.state().products, m_productId);
+    return *m_candidates;
 }
 
 QString RecipeEditor::quantityText(double qty) {
@@ -75,12 +77,13 @@ void RecipeEditor::setUses(std::vector<RecipeUse> uses) {
 }
 
 void RecipeEditor::rebuild() {
-    m_add->setEnabled(!m_candidates.empty());
+    const std::vector<Product>& listed = m_products.state().products;
+    m_add->setEnabled(std::any_of(listed.begin(), listed.end(), [&](const Product& p) { return p.id != m_productId; }));
     QStringList ids;
     for (const RecipeUse& use : m_uses) ids << use.productId;
     // A typed quantity keeps its field: only another row count or another item makes new ones.
     if (ids == m_shownIds) return;
-    dropRowsLater(m_rows);
+    clearLayoutLater(m_rows);
     m_shownIds = ids;
     for (int row = 0; row < static_cast<int>(m_uses.size()); ++row) {
         const RecipeUse& use = m_uses[static_cast<std::size_t>(row)];
@@ -92,7 +95,7 @@ void RecipeEditor::rebuild() {
         item->setPlaceholderText(QStringLiteral("Item"));
         item->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         item->setMinimumContentsLength(16);
-        for (const Product& candidate : m_candidates) item->addItem(candidate.name, candidate.id);
+        for (const Product& candidate : candidates()) item->addItem(candidate.name, candidate.id);
         item->setCurrentIndex(item->findData(use.productId));
         auto* quantity = new QLineEdit(quantityText(use.qty), rowWidget);
         quantity->setObjectName(QStringLiteral("recipe_qty_%1").arg(row));
@@ -135,9 +138,9 @@ void RecipeEditor::remove(int row) {
 }
 
 void RecipeEditor::append() {
-    if (m_candidates.empty()) return;
+    if (candidates().empty()) return;
     std::vector<RecipeUse> uses = m_uses;
-    uses.push_back({m_candidates.front().id, 1});
+    uses.push_back({candidates().front().id, 1});
     m_onChanged(std::move(uses));
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "features/product/domain/product.h"
@@ -35,6 +36,8 @@ public:
     static QString quantityText(double qty);
 
 private:
+    // The products that can be picked, sorted once per change of the list and only when needed.
+    const std::vector<Product>& candidates();
     void rebuild();
     void changeItem(int row, const QString& productId);
     void changeQuantity(int row, const QString& text);
@@ -45,7 +48,7 @@ private:
     std::vector<RecipeUse> m_uses;
     ProductBloc& m_products;
     std::function<void(std::vector<RecipeUse>)> m_onChanged;
-    std::vector<Product> m_candidates;
+    std::optional<std::vector<Product>> m_candidates;  // none: to be sorted again
     QStringList m_shownIds;  // the product id of each row as its widgets were made
     QVBoxLayout* m_rows;
     QPushButton* m_add;

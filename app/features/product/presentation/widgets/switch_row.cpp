@@ -7,11 +7,12 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 
 SwitchRow::SwitchRow(const QString& title, const QString& subtitle, bool on, const char* objectName, QWidget* parent)
-    : QWidget(parent), m_switch(new QCheckBox(this)), m_subtitle(new QLabel(this)) {
+    : QWidget(parent), m_switch(new QCheckBox(this)), m_subtitle(helpText({}, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
     auto* texts = new QVBoxLayout;
@@ -22,11 +23,6 @@ SwitchRow::SwitchRow(const QString& title, const QString& subtitle, bool on, con
     bold.setBold(true);
     heading->setFont(bold);
     texts->addWidget(heading);
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setWordWrap(true);
-    QPalette grey = m_subtitle->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    m_subtitle->setPalette(grey);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
     m_switch->setObjectName(QLatin1String(objectName));

@@ -17,25 +17,17 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/input_label.h"
+#include "core/widgets/picked_picture.h"
 #include "core/widgets/picture_source_sheet.h"
 #include "core/widgets/picture_tile.h"
 #include "core/widgets/primary_button.h"
 #include "features/shop/domain/shop_field_validators.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 #include "core/widgets/form_field.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 namespace {
-
-QLabel* note(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    label->setPalette(grey);
-    return label;
-}
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -107,12 +99,12 @@ QWidget* ShopDetailsPage::buildForm() {
     column->setSpacing(14);
 
     column->addWidget(sectionTitle(QStringLiteral("General Information"), form));
-    column->addWidget(note(QStringLiteral("Upload a Payment QR image to print it on bills. UPI ID is shown as text "
+    column->addWidget(helpText(QStringLiteral("Upload a Payment QR image to print it on bills. UPI ID is shown as text "
                                           "only — it does not print a QR."),
                            form));
 
     column->addWidget(new InputLabel(QStringLiteral("Shop Logo"), form));
-    column->addWidget(note(QStringLiteral("After picking, crop or resize to fit the receipt logo area. Printed logos "
+    column->addWidget(helpText(QStringLiteral("After picking, crop or resize to fit the receipt logo area. Printed logos "
                                           "keep their original proportions."),
                            form));
     m_logoTile = new PictureTile({.height = 120,
@@ -139,10 +131,10 @@ QWidget* ShopDetailsPage::buildForm() {
     m_upi = new FormField(QStringLiteral("UPI ID (optional)"), QStringLiteral("e.g. quickmart@okaxis"), "upiIdField",
                               &AppValidators::upiId, form);
     for (FormField* field : {m_name, m_address1, m_address2, m_phone, m_upi}) column->addWidget(field);
-    column->addWidget(note(QStringLiteral("Shown as text on the bill. Does not print a QR."), form));
+    column->addWidget(helpText(QStringLiteral("Shown as text on the bill. Does not print a QR."), form));
 
     column->addWidget(new InputLabel(QStringLiteral("Payment QR Image (optional)"), form));
-    column->addWidget(note(QStringLiteral("This image is printed at the bottom of bills. Remove it to stop printing a QR."),
+    column->addWidget(helpText(QStringLiteral("This image is printed at the bottom of bills. Remove it to stop printing a QR."),
                            form));
     m_payQrTile = new PictureTile({.height = 140,
                                    .width = 140,
@@ -172,7 +164,7 @@ QWidget* ShopDetailsPage::buildForm() {
     auto* footerCaption = new QHBoxLayout;
     footerCaption->addWidget(new InputLabel(QStringLiteral("Receipt Footer Text"), form));
     footerCaption->addStretch();
-    footerCaption->addWidget(note(QStringLiteral("Max 60 chars"), form));
+    footerCaption->addWidget(helpText(QStringLiteral("Max 60 chars"), form));
     column->addLayout(footerCaption);
     m_footer = new QPlainTextEdit(form);
     m_footer->setObjectName(QStringLiteral("footerField"));
@@ -327,24 +319,12 @@ void ShopDetailsPage::openPictureSheet(Picture which) {
 
 void ShopDetailsPage::pickPicture(Picture which, ImageSource source) {
     if (!m_picker) return;
-    const QPointer<ShopDetailsPage> self(this);
-    // No picture is named as the one replaced: the old file must outlive the save of the record
-    // that stops naming it, which the slot sees to.
-    const ProductImageHelper::Stored stored = ProductImageHelper::pickAndSave(
-        *m_picker, which == Picture::logo ? ShopImageCropStyle::logo : ShopImageCropStyle::payQr, source, {},
+    const std::optional<QString> stored = pickPictureFor(
+        this, *m_picker, which == Picture::logo ? ShopImageCropStyle::logo : ShopImageCropStyle::payQr, source,
         kShopPictures);
-    if (!self) {
-        // Closed while the picker's dialog was open: nothing will ever name the new file.
-        if (stored && *stored) (void)ProductImageHelper::deleteIfExists(**stored);
-        return;
-    }
-    if (!stored) {
-        AppToast::error(this, stored.error().message);
-        return;
-    }
-    if (!*stored) return;
-    slot(which).replace(**stored);
-    tile(which)->setPath(**stored);
+    if (!stored) return;
+    slot(which).replace(*stored);
+    tile(which)->setPath(*stored);
     saveShop(true, false);
 }
 
