@@ -209,6 +209,8 @@ void BM_ThumbnailBackfillOf2000PhotosKeepsTheScreenTurning(benchmark::State& sta
         Product first = shop.products.state().products.front();
         first.isFavourite = true;
         shop.products.add(UpdateProduct{first});
+        // The list's own redraw after the change is not the back-fill's.
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         timers.fireAll();
         QElapsedTimer turn;
