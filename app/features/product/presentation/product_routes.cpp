@@ -37,8 +37,10 @@ namespace {
 std::function<QCoro::Task<std::optional<QString>>(QWidget*)> scannerOf(const ProductRouteServices& s) {
     return [push = s.pushForResult](QWidget*) -> QCoro::Task<std::optional<QString>> {
         if (!push) co_return std::nullopt;
+        // Named, not temporaries of the co_await: GCC 12 destroys those twice.
         QString location = QStringLiteral("/scanner");
-        const std::any code = co_await push(std::move(location), std::any());
+        std::any extra;
+        const std::any code = co_await push(std::move(location), std::move(extra));
         if (const QString* text = std::any_cast<QString>(&code)) co_return *text;
         co_return std::nullopt;
     };

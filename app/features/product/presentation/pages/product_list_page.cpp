@@ -391,11 +391,12 @@ void ProductListPage::openActions(int row) {
 
 QCoro::Task<> ProductListPage::confirmDelete(QString id, QString name) {
     const QPointer<ProductListPage> self(this);
-    const bool confirmed =
-        co_await askToConfirm(this, {.title = QStringLiteral("Delete product"),
-                                     .message = QStringLiteral("Are you sure you want to delete ") + name + u'?',
-                                     .confirmLabel = QStringLiteral("Delete"),
-                                     .destructive = true});
+    // Named outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    ConfirmRequest question{.title = QStringLiteral("Delete product"),
+                            .message = QStringLiteral("Are you sure you want to delete ") + name + u'?',
+                            .confirmLabel = QStringLiteral("Delete"),
+                            .destructive = true};
+    const bool confirmed = co_await askToConfirm(this, std::move(question));
     if (confirmed && self) m_setup.products.add(DeleteProduct{id});
 }
 
