@@ -192,13 +192,11 @@ void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
         m_attributes.emplace_back(attribute.key, made);
     }
     if (add && m_model.isClothing()) {
-        column->addWidget(new InputLabel(QStringLiteral("Other sizes"), form));
-        m_otherSizes = new QLineEdit(form);
-        m_otherSizes->setObjectName(QStringLiteral("product_other_sizes"));
-        m_otherSizes->setPlaceholderText(QStringLiteral("S, M:2, L:3"));
+        m_otherSizes = field(QStringLiteral("Other sizes"), QStringLiteral("S, M:2, L:3"), "product_other_sizes",
+                             std::nullopt, form);
+        m_otherSizes->setHelp(
+            QStringLiteral("One item per size, same name and price. Write size:stock, or size:stock:barcode."));
         column->addWidget(m_otherSizes);
-        column->addWidget(helpText(
-            QStringLiteral("One item per size, same name and price. Write size:stock, or size:stock:barcode."), form));
     }
 
     m_category = new CategoryPicker(

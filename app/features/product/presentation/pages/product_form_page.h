@@ -108,7 +108,7 @@ private:
     FormField* m_sku = nullptr;
     FormField* m_brand = nullptr;
     std::vector<std::pair<QString, FormField*>> m_attributes;
-    QLineEdit* m_otherSizes = nullptr;
+    FormField* m_otherSizes = nullptr;
     CategoryPicker* m_category = nullptr;
     QComboBox* m_unit = nullptr;
     QComboBox* m_purchaseUnit = nullptr;
