@@ -17,6 +17,7 @@
 #include "core/error/store_guard.h"
 #include "core/media/platform/desktop_file_export.h"
 #include "core/navigation/page_navigation.h"
+#include "core/push/push_notification_service.h"
 #include "core/service_locator.h"
 #include "core/startup/open_shop.h"
 #include "core/startup/root_state_holders.h"
@@ -71,6 +72,7 @@ RouteDefinition splashRoute(AppRouterSlot& slot, const AppRouteServices& s) {
                     .timers = QtTimerSource::instance(),
                     .reloadAppData = [&holders] { holders.reloadAppData(true); },
                     .go = [&slot](const QString& location) { slot.go(location); },
+                    .takePendingRoute = [] { return PushNotificationService::instance().takePendingRoute(); },
                 });
             },
             {}};
