@@ -40,6 +40,7 @@
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "features/shop/presentation/shop_routes.h"
 #include "features/splash/presentation/pages/splash_page.h"
 
@@ -204,6 +205,12 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                  .files = DesktopFileExport::instance(),
                                                  .clock = s.services.clock,
                                                  .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+
+    for (RouteDefinition& route : settingsRoutes({.holders = s.holders,
+                                                  .businessProfile = s.services.businessProfile,
+                                                  .activityLog = s.services.activityLog,
+                                                  .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,

@@ -25,6 +25,8 @@ std::optional<AppPermission> settingsRefusal(const QString& path, const Settings
         if (isAtOrBelow(path, settings + QStringLiteral("/backup")))
             return !access.staffUser || access.can(AppPermission::userManagement);
         if (isAtOrBelow(path, settings + QStringLiteral("/delete-account"))) return !access.staffUser;
+        // Stock tracking and the negative-stock lock live here: not for cashiers and waiters.
+        if (isAtOrBelow(path, settings + QStringLiteral("/business-setup"))) return access.shopAdminRole;
         return true;
     }();
     if (allowed) return std::nullopt;
@@ -39,6 +41,7 @@ SettingsAccess currentSettingsAccess() {
         .staffUser = AuthSession::instance().isLoggedIn() && user && user->isStaff,
         .managerRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin ||
                        role == StaffRole::manager,
+        .shopAdminRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin,
     };
 }
 

@@ -16,6 +16,7 @@ struct SettingsAccess {
     std::function<bool(AppPermission)> can;
     bool staffUser = false;    // signed in with a staff login
     bool managerRole = false;  // owner, super admin, admin or manager
+    bool shopAdminRole = false;  // owner, super admin or admin: who changes the shop's modules
 };
 
 // The permission to name in the refusal when `path` is a settings location this user may not

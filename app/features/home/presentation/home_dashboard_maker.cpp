@@ -49,8 +49,11 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
             .stockTrust = trust.get(),
             .tableSessions = {},
             .newQrOrders = nullptr,
-            .syncStatusChip = [&meta](QWidget* parent) -> QWidget* {
-                return makeAppSyncStatusChip(meta, {}, parent);
+            .syncStatusChip = [&meta, push = w.navigation.push](QWidget* parent) -> QWidget* {
+                return makeAppSyncStatusChip(meta, {.onTap = [push] {
+                                                        if (push) push(QStringLiteral("/settings"), {}, {});
+                                                    }},
+                                             parent);
             },
             .downloadPrinterSetup = {},
             .navigation = w.navigation,
