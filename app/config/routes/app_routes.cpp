@@ -210,7 +210,11 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     for (RouteDefinition& route : settingsRoutes({.holders = s.holders,
                                                   .businessProfile = s.services.businessProfile,
                                                   .activityLog = s.services.activityLog,
-                                                  .navigation = navigationThrough(slot)}))
+                                                  .navigation = navigationThrough(slot),
+                                                  // The hub offers only what the router has a page for.
+                                                  .routeExists = [&slot](const QString& location) {
+                                                      return slot.router().hasPage(location);
+                                                  }}))
         routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,

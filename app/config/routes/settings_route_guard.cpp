@@ -33,16 +33,22 @@ std::optional<AppPermission> settingsRefusal(const QString& path, const Settings
     return AppPermission::userManagement;
 }
 
-SettingsAccess currentSettingsAccess() {
-    const StaffRole role = PermissionService::instance().role();
-    const auto& user = AuthSession::instance().user();
+SettingsAccess settingsAccessFor(StaffRole role, bool staffUser) {
     return {
-        .can = [](AppPermission permission) { return PermissionService::instance().can(permission); },
-        .staffUser = AuthSession::instance().isLoggedIn() && user && user->isStaff,
+        .can = [rights = PermissionService::permissionsFor(role)](AppPermission permission) {
+            return rights.contains(permission);
+        },
+        .staffUser = staffUser,
         .managerRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin ||
                        role == StaffRole::manager,
         .shopAdminRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin,
     };
+}
+
+SettingsAccess currentSettingsAccess() {
+    const auto& user = AuthSession::instance().user();
+    return settingsAccessFor(PermissionService::instance().role(),
+                             AuthSession::instance().isLoggedIn() && user && user->isStaff);
 }
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/auth/app_permission.h"
+#include "core/auth/staff_role.h"
 
 namespace morvane {
 
@@ -23,6 +24,9 @@ struct SettingsAccess {
 // open; none when it may be opened (or is no settings location). The printer pages are left to
 // the printer page itself, which shows its own blocked page.
 std::optional<AppPermission> settingsRefusal(const QString& path, const SettingsAccess& access);
+
+// The facts of a user of `role` with the role's rights, signed in with a staff login or not.
+SettingsAccess settingsAccessFor(StaffRole role, bool staffUser);
 
 // The facts of the signed-in user, read from the session and the device's role.
 SettingsAccess currentSettingsAccess();

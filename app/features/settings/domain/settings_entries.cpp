@@ -4,72 +4,80 @@ namespace morvane {
 
 namespace {
 
-bool matches(const SettingsEntry& entry, const QString& query) {
+using Kind = SettingsEntryKind;
+
+SettingsEntryRow row(const char* section, const char* key, const char* icon, const char* title, Kind kind,
+                     const char* route = "", const char* subtitle = "") {
+    return {.entry = {.key = QString::fromLatin1(key),
+                      .section = QString::fromUtf8(section),
+                      .title = QString::fromUtf8(title),
+                      .subtitle = QString::fromUtf8(subtitle),
+                      .icon = QString::fromUtf8(icon),
+                      .kind = kind,
+                      .route = QString::fromLatin1(route)}};
+}
+
+SettingsEntryRow translated(SettingsEntryRow r) {
+    r.translated = true;
+    return r;
+}
+
+SettingsEntryRow alsoFoundBy(SettingsEntryRow r, QStringList words) {
+    r.words = std::move(words);
+    return r;
+}
+
+// The hub's entries in their order. An entry for a page that this build lacks is not written
+// here: the issue that brings the page adds its row, with the route, in its place.
+QList<SettingsEntryRow> makeTable() {
+    return {
+        translated(row("Shop", "settings_shop_profile", "👤", "Shop profile", Kind::page, "/shop")),
+        row("Shop", "settings_business_setup", "🏪", "Business setup", Kind::page, "/settings/business-setup",
+            "Shop type and what this counter uses"),
+        alsoFoundBy(row("Billing", "settings_gst", "🧾", "GST", Kind::gst), {"tax", "included in prices"}),
+        row("Billing", "settings_round_off", "🪙", "Round off to rupee", Kind::roundOff),
+        row("Billing", "settings_stock_tracking", "📦", "Stock tracking", Kind::stockTracking),
+        row("Billing", "settings_print_after_save", "🖨️", "Print after save", Kind::printAfterSave),
+        row("Billing", "settings_whatsapp_bill", "💬", "Send bill on WhatsApp", Kind::whatsAppBill),
+        alsoFoundBy(row("Billing", "settings_open_food_facts", "🏷️", "Barcode lookup", Kind::barcodeLookup),
+                    {"Open Food Facts"}),
+        row("Look & devices", "settings_sync_now", "🔄", "Sync now", Kind::syncNow),
+        translated(row("Look & devices", "settings_push", "🔔", "Push notifications", Kind::pushNotifications)),
+        translated(row("Team & records", "settings_backup", "☁️", "Backup", Kind::page, "/settings/backup")),
+        row("Support", "settings_call_support", "📞", "Call support", Kind::link),
+        row("Support", "settings_email_support", "✉️", "Email support", Kind::link),
+        translated(row("Account / Privacy", "settings_privacy", "🛡️", "Privacy Policy", Kind::link)),
+        translated(row("Account / Privacy", "settings_terms", "⚖️", "Terms of Use", Kind::link)),
+        translated(row("Account / Privacy", "settings_log_out", "🚪", "Log out", Kind::logOut)),
+    };
+}
+
+bool matches(const SettingsEntryRow& row, const QString& shownTitle, const QString& query) {
     if (query.isEmpty()) return true;
-    if (entry.matchTitle && entry.title.toLower().contains(query)) return true;
-    for (const QString& word : entry.words)
+    if (row.matchTitle && shownTitle.toLower().contains(query)) return true;
+    for (const QString& word : row.words)
         if (word.toLower().contains(query)) return true;
     return false;
 }
 
-SettingsEntry tile(const char* section, SettingsEntryKind kind, const char* word) {
-    return {.key = {}, .section = QString::fromLatin1(section), .title = {}, .subtitle = {}, .kind = kind,
-            .route = {}, .words = {QString::fromUtf8(word)}, .matchTitle = false};
-}
-
 }  // namespace
 
-bool mayChangeBusinessSetup(StaffRole role) {
-    return role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin;
+const QList<SettingsEntryRow>& settingsEntryTable() {
+    static const QList<SettingsEntryRow> table = makeTable();
+    return table;
 }
 
 QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& rawQuery) {
     const QString query = rawQuery.trimmed().toLower();
-    const bool backupAccess = !facts.signedIn || !facts.staffUser || (facts.can && facts.can(AppPermission::userManagement));
-    const auto exists = [&facts](const char* route) {
-        return !facts.routeExists || facts.routeExists(QString::fromLatin1(route));
-    };
-    QList<SettingsEntry> all;
-    const auto page = [&](const char* section, const char* key, const char* title, const char* subtitle,
-                          const char* route) {
-        if (!exists(route)) return;
-        all.append({.key = QString::fromLatin1(key), .section = QString::fromLatin1(section),
-                    .title = QString::fromUtf8(title), .subtitle = QString::fromUtf8(subtitle),
-                    .kind = SettingsEntryKind::page, .route = QString::fromLatin1(route)});
-    };
-    page("Shop", "settings_shop_profile", "Shop profile", "", "/shop");
-    if (mayChangeBusinessSetup(facts.role))
-        page("Shop", "settings_business_setup", "Business setup", "Shop type and what this counter uses",
-             "/settings/business-setup");
-
-    SettingsEntry gst = tile("Billing", SettingsEntryKind::gst, "GST");
-    gst.key = QStringLiteral("settings_gst");
-    gst.title = QStringLiteral("GST");
-    gst.words << QStringLiteral("tax") << QStringLiteral("included in prices");
-    all << gst << tile("Billing", SettingsEntryKind::roundOff, "Round off to rupee")
-        << tile("Billing", SettingsEntryKind::stockTracking, "Stock tracking")
-        << tile("Billing", SettingsEntryKind::printAfterSave, "Print after save")
-        << tile("Billing", SettingsEntryKind::whatsAppBill, "Send bill on WhatsApp");
-    SettingsEntry barcode = tile("Billing", SettingsEntryKind::barcodeLookup, "Barcode lookup");
-    barcode.words << QStringLiteral("Open Food Facts");
-    all << barcode << tile("Look & devices", SettingsEntryKind::syncNow, "Sync now")
-        << tile("Look & devices", SettingsEntryKind::pushNotifications, "Push notifications");
-
-    if (backupAccess) page("Team & records", "settings_backup", "Backup", "", "/settings/backup");
-    all.append({.key = QStringLiteral("settings_call_support"), .section = QStringLiteral("Support"),
-                .title = QStringLiteral("Call support"), .kind = SettingsEntryKind::page});
-    all.append({.key = QStringLiteral("settings_email_support"), .section = QStringLiteral("Support"),
-                .title = QStringLiteral("Email support"), .kind = SettingsEntryKind::page});
-    all.append({.key = QStringLiteral("settings_privacy"), .section = QStringLiteral("Account / Privacy"),
-                .title = QStringLiteral("Privacy Policy"), .kind = SettingsEntryKind::page});
-    all.append({.key = QStringLiteral("settings_terms"), .section = QStringLiteral("Account / Privacy"),
-                .title = QStringLiteral("Terms of Use"), .kind = SettingsEntryKind::page});
-    all.append({.key = QStringLiteral("settings_log_out"), .section = QStringLiteral("Account / Privacy"),
-                .title = QStringLiteral("Log out"), .kind = SettingsEntryKind::logOut});
-
     QList<SettingsEntry> shown;
-    for (const SettingsEntry& entry : all)
-        if (matches(entry, query)) shown.append(entry);
+    for (const SettingsEntryRow& row : settingsEntryTable()) {
+        const QString& route = row.entry.route;
+        if (!route.isEmpty() && facts.routeExists && !facts.routeExists(route)) continue;
+        if (!route.isEmpty() && facts.mayOpen && !facts.mayOpen(route)) continue;
+        SettingsEntry entry = row.entry;
+        if (row.translated && facts.translate) entry.title = facts.translate(entry.title);
+        if (matches(row, entry.title, query)) shown.append(std::move(entry));
+    }
     return shown;
 }
 

@@ -1,5 +1,6 @@
-// Which entries the settings hub lists, for whom, and which a search finds: a pure rule over the
-// signed-in user's role, the shop's modules and the pages this build has.
+// Which entries the settings hub lists and which a search finds: one table of every entry in its
+// order, filtered by the pages this build has, by what the signed-in user may open and by the
+// query. A page that comes later adds its row to the table with the route it opens.
 #pragma once
 
 #include <QList>
@@ -8,46 +9,46 @@
 
 #include <functional>
 
-#include "core/auth/app_permission.h"
-#include "core/auth/staff_role.h"
-#include "core/business/business_flags.h"
-#include "core/business/business_type.h"
-
 namespace morvane {
 
-enum class SettingsEntryKind { page, gst, roundOff, stockTracking, printAfterSave, whatsAppBill, barcodeLookup,
+// A page entry opens its route; a support or legal entry opens its link; the rest are the
+// settings that change in place and the actions the hub runs itself.
+enum class SettingsEntryKind { page, link, gst, roundOff, stockTracking, printAfterSave, whatsAppBill, barcodeLookup,
                                syncNow, pushNotifications, logOut };
 
 struct SettingsEntry {
     QString key;      // the row's identity, such as "settings_backup"
     QString section;  // the list layout's header before it; empty for none
-    QString title;
+    QString title;    // as shown: translated where the entry is
     QString subtitle;
+    QString icon;     // a symbol drawn in the emoji font
     SettingsEntryKind kind = SettingsEntryKind::page;
-    QString route;  // what a page entry opens
-    // Further words that find it; an entry searched by these alone has `matchTitle` false.
-    QStringList words{};
-    bool matchTitle = true;
+    QString route;    // what a page entry opens; it is listed only while the route exists and may be opened
 
     friend bool operator==(const SettingsEntry&, const SettingsEntry&) = default;
 };
 
 struct SettingsFacts {
-    bool signedIn = false;
-    bool staffUser = false;  // signed in with a staff login
-    StaffRole role = StaffRole::owner;
-    std::function<bool(AppPermission)> can;
-    BusinessType type = BusinessType::grocery;
-    BusinessFlags flags{};
-    // Whether this build has the page of a route.
+    // Whether this build has the page of a route; none: every route.
     std::function<bool(const QString& route)> routeExists;
+    // Whether the signed-in user may open the route (the settings route guard); none: every route.
+    std::function<bool(const QString& route)> mayOpen;
+    // The language lookup for the entries that are translated; none: English.
+    std::function<QString(const QString& english)> translate;
 };
 
-// Owner, super admin and admin: who may change the shop's modules.
-bool mayChangeBusinessSetup(StaffRole role);
+// Every entry of the table, before any filter, with its English title: for the checks that each
+// translated title has its renderings and each route its page.
+struct SettingsEntryRow {
+    SettingsEntry entry;
+    bool translated = false;  // the title is shown, and matched, through the language lookup
+    bool matchTitle = true;   // the title finds the entry; else only its other words do
+    QStringList words{};      // further English words that find it
+};
+const QList<SettingsEntryRow>& settingsEntryTable();
 
-// The entries in their order, filtered by who is asking, the shop's modules and the pages there
-// are, then by the trimmed, lower-cased query (a substring of a title or of another word).
+// The entries in their order that the facts allow and that the query finds: the query, trimmed
+// and lower-cased, is a substring of the shown title or of another word (it is not split).
 QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& query);
 
 }  // namespace morvane

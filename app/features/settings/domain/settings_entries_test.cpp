@@ -4,18 +4,28 @@
 
 #include <set>
 
+#include "config/routes/settings_route_guard.h"
+#include "core/i18n/app_dictionaries.h"
+
 namespace morvane {
 namespace {
 
 QStringList keysOf(const QList<SettingsEntry>& entries) {
     QStringList keys;
-    for (const SettingsEntry& entry : entries)
-        keys << (entry.key.isEmpty() ? entry.words.value(0) : entry.key);
+    for (const SettingsEntry& entry : entries) keys << entry.key;
     return keys;
 }
 
-TEST(SettingsEntries, WhoSeesWhatAndWhatASearchFinds) {
-    const std::set<AppPermission> cashierRights = {AppPermission::billing, AppPermission::settings, AppPermission::printer};
+// The hub as the route guard lets a user of `role` see it.
+SettingsFacts factsFor(StaffRole role, bool staffUser, std::set<QString> missingPages = {}) {
+    return {.routeExists = [missingPages](const QString& route) { return !missingPages.contains(route); },
+            .mayOpen = [access = settingsAccessFor(role, staffUser)](const QString& route) {
+                return !settingsRefusal(route, access).has_value();
+            },
+            .translate = {}};
+}
+
+TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
     const struct {
         const char* name;
         SettingsFacts facts;
@@ -23,41 +33,24 @@ TEST(SettingsEntries, WhoSeesWhatAndWhatASearchFinds) {
         std::set<QString> shown;
         std::set<QString> hidden;
     } cases[] = {
-        {"an owner sees the shop's modules and the backup",
-         {.signedIn = true, .staffUser = false, .role = StaffRole::owner},
-         "",
-         {"settings_shop_profile", "settings_business_setup", "settings_gst", "settings_backup", "settings_log_out"},
+        {"an owner sees the shop's modules and the backup", factsFor(StaffRole::owner, false), "",
+         {"settings_shop_profile", "settings_business_setup", "settings_gst", "settings_stock_tracking", "settings_backup",
+          "settings_log_out"},
          {}},
-        {"a cashier staff login sees neither", 
-         {.signedIn = true, .staffUser = true, .role = StaffRole::cashier,
-          .can = [&](AppPermission p) { return cashierRights.contains(p); }},
-         "",
-         {"settings_shop_profile", "Stock tracking"},
+        {"an admin's staff login changes the modules but keeps no backup", factsFor(StaffRole::admin, true), "",
+         {"settings_business_setup"}, {"settings_backup"}},
+        {"a cashier's staff login neither", factsFor(StaffRole::cashier, true), "",
+         {"settings_shop_profile", "settings_stock_tracking", "settings_sync_now", "settings_log_out"},
          {"settings_business_setup", "settings_backup"}},
-        {"a waiter neither",
-         {.signedIn = true, .staffUser = true, .role = StaffRole::waiter, .can = [](AppPermission) { return false; }},
-         "",
-         {"Sync now"},
-         {"settings_business_setup", "settings_backup"}},
-        {"an owner on a cashier device keeps the backup but not the modules",
-         {.signedIn = true, .staffUser = false, .role = StaffRole::cashier, .can = [](AppPermission) { return false; }},
-         "",
-         {"settings_backup"},
-         {"settings_business_setup"}},
-        {"a clothing shop's owner",
-         {.signedIn = true, .role = StaffRole::owner, .type = BusinessType::clothing},
-         "",
-         {"settings_business_setup"},
-         {}},
-        {"GST in capitals with blanks", {.role = StaffRole::owner}, "  GST ", {"settings_gst"}, {"Round off to rupee"}},
-        {"tax finds GST", {.role = StaffRole::owner}, "tax", {"settings_gst"}, {}},
-        {"sync now", {.role = StaffRole::owner}, "sync now", {"Sync now"}, {"settings_gst", "settings_backup"}},
-        {"open food facts", {.role = StaffRole::owner}, "food facts", {"Barcode lookup"}, {}},
-        {"a missing page is not listed",
-         {.role = StaffRole::owner, .routeExists = [](const QString& route) { return route != "/settings/backup"; }},
-         "",
-         {"settings_business_setup"},
-         {"settings_backup"}},
+        {"the owner on a device set to cashier keeps the backup but not the modules", factsFor(StaffRole::cashier, false),
+         "", {"settings_backup"}, {"settings_business_setup"}},
+        {"a page this build lacks is not offered", factsFor(StaffRole::owner, false, {"/settings/backup"}), "",
+         {"settings_business_setup"}, {"settings_backup"}},
+        {"GST in capitals with blanks around it", factsFor(StaffRole::owner, false), "  GST ", {"settings_gst"},
+         {"settings_round_off"}},
+        {"tax finds GST", factsFor(StaffRole::owner, false), "tax", {"settings_gst"}, {}},
+        {"open food facts finds the barcode lookup", factsFor(StaffRole::owner, false), "food facts",
+         {"settings_open_food_facts"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,9 +58,33 @@ TEST(SettingsEntries, WhoSeesWhatAndWhatASearchFinds) {
         for (const QString& key : c.shown) EXPECT_TRUE(keys.contains(key)) << key.toStdString();
         for (const QString& key : c.hidden) EXPECT_FALSE(keys.contains(key)) << key.toStdString();
     }
-    EXPECT_TRUE(settingsEntries({.role = StaffRole::owner}, "nothing like this").isEmpty());
+    const SettingsFacts owner = factsFor(StaffRole::owner, false);
+    EXPECT_EQ(keysOf(settingsEntries(owner, "sync now")), QStringList{"settings_sync_now"});
+    EXPECT_TRUE(settingsEntries(owner, "nothing like this").isEmpty());
     // The query is not split into words.
-    EXPECT_TRUE(settingsEntries({.role = StaffRole::owner}, "stock now").isEmpty());
+    EXPECT_TRUE(settingsEntries(owner, "stock now").isEmpty());
+}
+
+TEST(SettingsEntries, ATranslatedTitleIsShownAndFoundInTheLanguageOfTheScreens) {
+    SettingsFacts facts = factsFor(StaffRole::owner, false);
+    facts.translate = [](const QString& english) {
+        return english == "Backup" ? QStringLiteral("बैकअप") : english == "Sync now" ? QStringLiteral("अभी सिंक") : english;
+    };
+    const QList<SettingsEntry> found = settingsEntries(facts, QStringLiteral("बैकअप"));
+    ASSERT_EQ(keysOf(found), QStringList{"settings_backup"});
+    EXPECT_EQ(found.front().title, QStringLiteral("बैकअप"));
+    EXPECT_TRUE(settingsEntries(facts, "backup").isEmpty());
+    // "Sync now" is not a translated title: it keeps its English one.
+    EXPECT_EQ(keysOf(settingsEntries(facts, "sync now")), QStringList{"settings_sync_now"});
+}
+
+TEST(SettingsEntries, EveryTranslatedTitleHasItsHindiAndMarathiRendering) {
+    for (const SettingsEntryRow& row : settingsEntryTable()) {
+        if (!row.translated) continue;
+        SCOPED_TRACE(row.entry.title.toStdString());
+        EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(row.entry.title));
+        EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(row.entry.title));
+    }
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "config/routes/settings_route_guard.h"
 #include "core/auth/auth_api.h"
 #include "core/auth/auth_session.h"
-#include "core/auth/permission_service.h"
 #include "core/backup/local_backup_service.h"
 #include "core/billing/gst_pricing_settings.h"
 #include "core/billing/round_off_settings.h"
 #include "core/business/business_profile_settings.h"
 #include "core/catalog/open_food_facts_settings.h"
 #include "core/data/stowbox_database.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/media/platform/desktop_file_export.h"
 #include "core/printer/storage/print_after_save_settings.h"
 #include "core/startup/root_state_holders.h"
@@ -36,15 +37,12 @@ QCoro::Task<bool> confirmPage(QWidget* context, QString title, QString message, 
     co_return co_await std::move(asking);
 }
 
-SettingsFacts currentFacts(const BusinessProfileSettings& profile) {
-    const AuthSession& session = AuthSession::instance();
-    return {.signedIn = session.isLoggedIn(),
-            .staffUser = session.isLoggedIn() && session.user() && session.user()->isStaff,
-            .role = PermissionService::instance().role(),
-            .can = [](AppPermission permission) { return PermissionService::instance().can(permission); },
-            .type = profile.type(),
-            .flags = profile.flags(),
-            .routeExists = {}};
+SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists) {
+    return {.routeExists = std::move(routeExists),
+            .mayOpen = [access = currentSettingsAccess()](const QString& route) {
+                return !settingsRefusal(route, access).has_value();
+            },
+            .translate = [](const QString& english) { return t(english); }};
 }
 
 SwitchTileStores appSwitchStores(BusinessProfileSettings& profile) {
@@ -110,7 +108,7 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                      .switches = appSwitchStores(profile),
                      .gstInclusive = [] { return GstPricingSettings::inclusive(); },
                      .setGstInclusive = [](bool on) { GstPricingSettings::setInclusive(on); },
-                     .facts = [&profile] { return currentFacts(profile); },
+                     .facts = [routeExists = s.routeExists] { return currentFacts(routeExists); },
                      .syncNow = [] {
                          return SyncService::instance().syncNow(SyncService::SyncOptions{.force = true});
                      },

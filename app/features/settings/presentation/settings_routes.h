@@ -1,6 +1,7 @@
 // The settings pages as routes for the app's router: the hub, the business setup and the backup.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "config/routes/route_definition.h"
@@ -17,6 +18,8 @@ struct SettingsRouteServices {
     BusinessProfileSettings& businessProfile;
     ActivityLog& activityLog;
     PageNavigation navigation;
+    // Whether the app has a page for a location: the hub offers no entry that leads nowhere.
+    std::function<bool(const QString& location)> routeExists;
 };
 
 // "/settings" with "business-setup" and "backup" under it.

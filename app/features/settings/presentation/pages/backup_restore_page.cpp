@@ -13,9 +13,10 @@
 
 #include "core/backup/local_backup_service.h"
 #include "core/media/file_export.h"
+#include "core/theme/app_palette.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/busy_spinner.h"
-#include "features/settings/presentation/widgets/settings_page_bar.h"
+#include "features/settings/presentation/widgets/settings_page_frame.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 
 namespace morvane {
@@ -51,53 +52,44 @@ std::optional<ChosenBackupFile> chooseBackupFile(QWidget* parent) {
 BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("backupRestorePage"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#backupRestorePage { background: #F8FAFC; }"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new SettingsPageBar(QStringLiteral("Backup & restore"),
-                                          [this] { m_services.navigation.popIfPossible(); }, this));
-    auto* centre = new QHBoxLayout;
-    auto* body = new QWidget(this);
-    body->setMaximumWidth(kSettingsPageWidth);
-    centre->addWidget(body);
-    column->addLayout(centre, 1);
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(16, 16, 16, 16);
-    rows->setSpacing(10);
+    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Backup & restore"),
+                                                      [this] { m_services.navigation.popIfPossible(); }, 10);
+    QVBoxLayout* rows = frame.column;
+    QWidget* body = rows->parentWidget();
     rows->addWidget(greyText(QStringLiteral("Export a local JSON backup of products, customers, expenses, suppliers and "
                                             "purchases. Every product field is included. Use Sync now after restore."),
                              body));
-    m_export = new SettingsRow(QStringLiteral("backup_export"), QStringLiteral("⬆"), QStringLiteral("Export backup"), body, true);
+    m_export = new SettingsRow(QStringLiteral("backup_export"), QStringLiteral("📤"), QStringLiteral("Export backup"), body, true);
     m_export->setSubtitle(QStringLiteral("Share or save a JSON file"));
     m_export->setOnTap([this] { exportBackup(); });
     rows->addWidget(m_export);
     m_openFolder = new QPushButton(QStringLiteral("Open folder"), body);
     m_openFolder->setObjectName(QStringLiteral("backup_open_folder"));
+    m_openFolder->setProperty("buttonStyle", QStringLiteral("outlined"));
     m_openFolder->hide();
     connect(m_openFolder, &QPushButton::clicked, this, [this] {
         if (!m_services.files.openFolder(QFileInfo(m_savedCopy).absolutePath()))
             AppToast::info(this, QFileInfo(m_savedCopy).absolutePath(), QStringLiteral("Saved in"));
     });
     rows->addWidget(m_openFolder, 0, Qt::AlignLeft);
-    m_restore = new SettingsRow(QStringLiteral("backup_restore"), QStringLiteral("⬇"), QStringLiteral("Restore from file"), body, true);
+    m_restore = new SettingsRow(QStringLiteral("backup_restore"), QStringLiteral("📥"), QStringLiteral("Restore from file"), body, true);
     m_restore->setSubtitle(QStringLiteral("Import a Morvane backup JSON"));
     m_restore->setOnTap([this] { restoreFromFile(); });
     rows->addWidget(m_restore);
+    rows->addSpacing(10);
     auto* heading = new QLabel(QStringLiteral("Import / Export"), body);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A; padding-top: 10px;"));
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A;"));
     rows->addWidget(heading);
     rows->addWidget(greyText(QStringLiteral("Product CSV for Excel. Update prices, stock, GST, and the other item fields, "
                                             "then import the file back."),
                              body));
-    m_csv = new SettingsRow(QStringLiteral("products_import_export"), QStringLiteral("⇅"), QStringLiteral("Import / Export"), body, true);
+    m_csv = new SettingsRow(QStringLiteral("products_import_export"), QStringLiteral("🔃"), QStringLiteral("Import / Export"), body, true);
     m_csv->setSubtitle(QStringLiteral("Export or import the product CSV"));
     m_csv->setOnTap([this] {
         if (!m_busy && m_services.navigation.push) m_services.navigation.push(QStringLiteral("/products/import-export"), {}, {});
     });
     rows->addWidget(m_csv);
-    m_spinner = new BusySpinner(28, 3, QColor(0x25, 0x63, 0xEB), body);
+    m_spinner = new BusySpinner(28, 3, AppPalette::primary(), body);
     m_spinner->hide();
     rows->addWidget(m_spinner, 0, Qt::AlignHCenter);
     rows->addStretch(1);

@@ -1,16 +1,18 @@
 #include "features/settings/presentation/pages/business_setup_page.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QScrollArea>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include "core/business/business_profile_settings.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/widgets/app_switch.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/primary_button.h"
-#include "features/settings/presentation/widgets/settings_page_bar.h"
+#include "features/settings/presentation/widgets/settings_page_frame.h"
+#include "features/settings/presentation/widgets/settings_row.h"
 
 namespace morvane {
 
@@ -18,97 +20,83 @@ namespace {
 
 struct ModuleSwitch {
     const char* label;
+    const char* name;  // of its row: "business_flag_" and this
     bool BusinessFlags::*flag;
     bool restaurantOnly;
 };
 
 constexpr ModuleSwitch kModules[] = {
-    {"Inventory", &BusinessFlags::inventory, false},
-    {"Purchases", &BusinessFlags::purchases, false},
-    {"Suppliers", &BusinessFlags::suppliers, false},
-    {"Customers & credit", &BusinessFlags::customers, false},
-    {"Expenses", &BusinessFlags::expenses, false},
-    {"Reports", &BusinessFlags::reports, false},
-    {"Barcode-first billing", &BusinessFlags::barcodeFocus, false},
-    {"Variants / attributes", &BusinessFlags::variants, false},
-    {"Batch / expiry", &BusinessFlags::batches, false},
-    {"Block sale below zero stock", &BusinessFlags::negativeStockLock, false},
-    {"Hide out-of-stock items on the bill", &BusinessFlags::hideOutOfStock, false},
-    {"Show stock on the bill", &BusinessFlags::showStockOnBill, false},
-    {"Tables & floor", &BusinessFlags::tables, true},
-    {"KOT / kitchen tickets", &BusinessFlags::kot, true},
-    {"Token numbers", &BusinessFlags::token, true},
-    {"Item modifiers", &BusinessFlags::modifiers, true},
+    {"Inventory", "inventory", &BusinessFlags::inventory, false},
+    {"Purchases", "purchases", &BusinessFlags::purchases, false},
+    {"Suppliers", "suppliers", &BusinessFlags::suppliers, false},
+    {"Customers & credit", "customers", &BusinessFlags::customers, false},
+    {"Expenses", "expenses", &BusinessFlags::expenses, false},
+    {"Reports", "reports", &BusinessFlags::reports, false},
+    {"Barcode-first billing", "barcode_focus", &BusinessFlags::barcodeFocus, false},
+    {"Variants / attributes", "variants", &BusinessFlags::variants, false},
+    {"Batch / expiry", "batches", &BusinessFlags::batches, false},
+    {"Block sale below zero stock", "negative_stock_lock", &BusinessFlags::negativeStockLock, false},
+    {"Hide out-of-stock items on the bill", "hide_out_of_stock", &BusinessFlags::hideOutOfStock, false},
+    {"Show stock on the bill", "show_stock_on_bill", &BusinessFlags::showStockOnBill, false},
+    {"Tables & floor", "tables", &BusinessFlags::tables, true},
+    {"KOT / kitchen tickets", "kot", &BusinessFlags::kot, true},
+    {"Token numbers", "token", &BusinessFlags::token, true},
+    {"Item modifiers", "modifiers", &BusinessFlags::modifiers, true},
 };
+
+QLabel* textLabel(const QString& text, const char* style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(QString::fromLatin1(style));
+    return label;
+}
 
 }  // namespace
 
 BusinessSetupPage::BusinessSetupPage(BusinessProfileSettings& profile, std::function<void()> close, QWidget* parent)
     : QWidget(parent), m_profile(profile), m_close(std::move(close)), m_type(profile.type()), m_flags(profile.flags()) {
     setObjectName(QStringLiteral("businessSetupPage"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#businessSetupPage { background: #F8FAFC; }"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new SettingsPageBar(QStringLiteral("Business setup"), [this] { if (m_close) m_close(); }, this));
+    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Business setup"), [this] {
+        if (m_close) m_close();  // without Save, nothing is kept
+    }, 8);
+    QWidget* body = frame.column->parentWidget();
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("businessSetupContent"));
-    content->setStyleSheet(QStringLiteral("#businessSetupContent { background: #F8FAFC; }"));
-    auto* centre = new QHBoxLayout(content);
-    auto* body = new QWidget(content);
-    body->setMaximumWidth(kSettingsPageWidth);
-    centre->addWidget(body);
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(16, 16, 16, 16);
-    rows->setSpacing(8);
-
-    auto* typeLabel = new QLabel(t(QStringLiteral("Shop type")), body);
-    typeLabel->setStyleSheet(QStringLiteral("font-weight: 700; color: #1F2937;"));
-    rows->addWidget(typeLabel);
+    frame.column->addWidget(textLabel(t(QStringLiteral("Shop type")), "font-weight: 700; color: #1F2937;", body));
     auto* type = new QComboBox(body);
     type->setObjectName(QStringLiteral("business_setup_type"));
     type->addItem(label(m_type));  // the only choice: the admin changes the type
-    rows->addWidget(type);
-    auto* note = new QLabel(t(QStringLiteral("Contact admin to change business type.")), body);
-    note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
-    rows->addWidget(note);
-    auto* description = new QLabel(morvane::description(m_type), body);
-    description->setWordWrap(true);
-    description->setStyleSheet(QStringLiteral("color: #6B7280;"));
-    rows->addWidget(description);
-    auto* heading = new QLabel(QStringLiteral("Modules"), body);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A; padding-top: 12px;"));
-    rows->addWidget(heading);
+    frame.column->addWidget(type);
+    frame.column->addWidget(textLabel(t(QStringLiteral("Contact admin to change business type.")),
+                                      "color: #6B7280; font-size: 12px;", body));
+    frame.column->addWidget(textLabel(description(m_type), "color: #4B5563;", body));
+    frame.column->addSpacing(8);
+    frame.column->addWidget(textLabel(QStringLiteral("Modules"), "font-size: 16px; font-weight: 800; color: #0F172A;", body));
+
+    auto* modules = new QVBoxLayout;
+    modules->setSpacing(0);
     for (const ModuleSwitch& module : kModules) {
         if (module.restaurantOnly && m_type == BusinessType::clothing) continue;
-        auto* toggle = new QCheckBox(QString::fromUtf8(module.label), body);
-        toggle->setObjectName(QStringLiteral("business_flag_") + QString::fromUtf8(module.label));
-        toggle->setStyleSheet(QStringLiteral("QCheckBox { background: #FFFFFF; border: 1px solid #E5E7EB; border-radius: 10px;"
-                                             " padding: 12px; font-size: 14px; color: #1F2937; }"));
+        const QString name = QStringLiteral("business_flag_") + QLatin1String(module.name);
+        auto* row = new SettingsRow(name, {}, QString::fromUtf8(module.label), body);
+        auto* toggle = new AppSwitch(row);
+        toggle->setObjectName(name + QStringLiteral("_toggle"));
         toggle->setChecked(m_flags.*module.flag);
+        row->setTrailing(toggle);
         const auto flag = module.flag;
-        connect(toggle, &QCheckBox::toggled, this, [this, flag](bool on) { m_flags.*flag = on; });
-        rows->addWidget(toggle);
+        connect(toggle, &AppSwitch::toggled, this, [this, flag](bool on) { m_flags.*flag = on; });
+        row->setOnTap([toggle] { toggle->toggle(); });
+        modules->addWidget(row);
     }
-    rows->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    frame.column->addLayout(modules);
+    frame.column->addStretch(1);
 
-    auto* foot = new QWidget(this);
-    auto* footRow = new QHBoxLayout(foot);
-    footRow->setContentsMargins(16, 10, 16, 16);
-    m_save = new PrimaryButton(QStringLiteral("Save"), [this] { save(); }, foot);
+    // Save stays in view below the list.
+    m_save = new PrimaryButton(QStringLiteral("Save"), [this] { save(); });
     m_save->setObjectName(QStringLiteral("business_setup_save"));
     m_save->setIcon(AppIconKind::save);
-    m_save->setMaximumWidth(kSettingsPageWidth);
-    footRow->addWidget(m_save);
-    column->addWidget(foot);
+    m_save->layout()->setContentsMargins(16, 10, 16, 14);  // its edges under the column's
+    frame.page->addWidget(centredColumn(m_save, kSettingsPageWidth));
 }
 
 void BusinessSetupPage::save() {

@@ -1,12 +1,11 @@
 #include "features/settings/presentation/pages/gst_settings_page.h"
 
-#include <QCheckBox>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/activity/activity_log.h"
 #include "core/business/business_profile_settings.h"
-#include "features/settings/presentation/widgets/settings_page_bar.h"
+#include "core/widgets/app_switch.h"
+#include "features/settings/presentation/widgets/settings_page_frame.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 
 namespace morvane {
@@ -14,75 +13,75 @@ namespace morvane {
 GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("gstSettingsPage"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#gstSettingsPage { background: #F8FAFC; }"));
+    setAutoFillBackground(true);  // it lies over the hub
     try {
         m_on = m_services.businessProfile.gstOnBills();
     } catch (const std::exception&) {
         m_on = false;
     }
     m_inclusive = m_services.gstInclusive();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new SettingsPageBar(QStringLiteral("GST"), std::move(onClose), this));
-    auto* body = new QWidget(this);
-    body->setMaximumWidth(kSettingsPageWidth);
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(16, 16, 16, 16);
-    rows->setSpacing(0);
+    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("GST"), std::move(onClose), 0);
+    QWidget* body = frame.column->parentWidget();
 
-    auto* gstRow = new SettingsRow(QStringLiteral("settings_gst_on_bills"), QStringLiteral("₹"), QStringLiteral("GST on bills"), body);
+    auto* gstRow = new SettingsRow(QStringLiteral("settings_gst_on_bills"), QStringLiteral("🧾"), QStringLiteral("GST on bills"), body);
     gstRow->setSubtitle(QStringLiteral("Off until you turn this on. Bills then stay plain amounts."));
-    m_gstSwitch = new QCheckBox(gstRow);
+    m_gstSwitch = new AppSwitch(gstRow);
     m_gstSwitch->setObjectName(QStringLiteral("gst_on_bills_toggle"));
     gstRow->setTrailing(m_gstSwitch);
+    // A store that cannot take the value leaves the switches as they were.
     const auto setGst = [this](bool value) {
-        m_services.businessProfile.setFlag({.gst = value});
+        try {
+            m_services.businessProfile.setFlag({.gst = value});
+        } catch (const std::exception&) {
+            refresh();
+            return;
+        }
         m_services.activityLog.record(QStringLiteral("changed"), QStringLiteral("settings"),
                                       QStringLiteral("GST on bills ") + (value ? "on" : "off"),
                                       {.before = value ? "off" : "on", .after = value ? "on" : "off"});
         m_on = value;
         refresh();
     };
-    connect(m_gstSwitch, &QCheckBox::clicked, this, setGst);
+    connect(m_gstSwitch, &AppSwitch::clicked, this, setGst);
     gstRow->setOnTap([this, setGst] { setGst(!m_on); });
-    rows->addWidget(gstRow);
+    frame.column->addWidget(gstRow);
 
-    m_inclusiveRow = new SettingsRow(QStringLiteral("settings_gst_inclusive"), QStringLiteral("%"),
+    m_inclusiveRow = new SettingsRow(QStringLiteral("settings_gst_inclusive"), QStringLiteral("🏷️"),
                                      QStringLiteral("GST included in prices"), body);
-    m_inclusiveSwitch = new QCheckBox(m_inclusiveRow);
+    m_inclusiveSwitch = new AppSwitch(m_inclusiveRow);
     m_inclusiveSwitch->setObjectName(QStringLiteral("gst_inclusive_toggle"));
     m_inclusiveRow->setTrailing(m_inclusiveSwitch);
     const auto setInclusive = [this](bool value) {
         if (!m_on) return;
-        m_services.setGstInclusive(value);
+        try {
+            m_services.setGstInclusive(value);
+        } catch (const std::exception&) {
+            refresh();
+            return;
+        }
         m_services.activityLog.record(QStringLiteral("changed"), QStringLiteral("settings"),
                                       value ? QStringLiteral("GST included in prices") : QStringLiteral("GST added on the bill"),
                                       {.after = value ? "included" : "added"});
         m_inclusive = value;
         refresh();
     };
-    connect(m_inclusiveSwitch, &QCheckBox::clicked, this, setInclusive);
+    connect(m_inclusiveSwitch, &AppSwitch::clicked, this, setInclusive);
     m_inclusiveRow->setOnTap([this, setInclusive] { setInclusive(!m_inclusive); });
-    rows->addWidget(m_inclusiveRow);
+    frame.column->addWidget(m_inclusiveRow);
 
-    m_gstinRow = new SettingsRow(QStringLiteral("settings_shop_gstin"), QStringLiteral("#"), QStringLiteral("Shop GSTIN"), body);
+    m_gstinRow = new SettingsRow(QStringLiteral("settings_shop_gstin"), QStringLiteral("🏪"), QStringLiteral("Shop GSTIN"), body);
+    m_gstinRow->setDivider(false);
     m_gstinRow->setOnTap([this] {
         if (m_on && m_services.navigation.push) m_services.navigation.push(QStringLiteral("/shop"), {}, {});
     });
-    rows->addWidget(m_gstinRow);
-    rows->addStretch(1);
-    auto* centre = new QHBoxLayout;
-    centre->addWidget(body);
-    column->addLayout(centre, 1);
+    frame.column->addWidget(m_gstinRow);
+    frame.column->addStretch(1);
     refresh();
 }
 
 void GstSettingsPage::refresh() {
     m_gstSwitch->setChecked(m_on);
     m_inclusiveSwitch->setChecked(m_inclusive);
-    m_inclusiveSwitch->setEnabled(m_on);
     m_inclusiveRow->setEnabled(m_on);
     m_inclusiveRow->setSubtitle(m_on ? QStringLiteral("On: tax is inside the selling price. Off: tax is added on the bill.")
                                      : QStringLiteral("Turn GST on bills first."));

@@ -6,10 +6,9 @@
 
 #include "features/settings/presentation/pages/settings_page_services.h"
 
-class QCheckBox;
-
 namespace morvane {
 
+class AppSwitch;
 class SettingsRow;
 
 class GstSettingsPage final : public QWidget {
@@ -25,8 +24,8 @@ private:
     SettingsPageServices& m_services;
     bool m_on = false;
     bool m_inclusive = false;
-    QCheckBox* m_gstSwitch;
-    QCheckBox* m_inclusiveSwitch;
+    AppSwitch* m_gstSwitch;
+    AppSwitch* m_inclusiveSwitch;
     SettingsRow* m_inclusiveRow;
     SettingsRow* m_gstinRow;
 };

@@ -1,6 +1,5 @@
 #include "features/settings/presentation/pages/settings_page.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,37 +12,26 @@
 #include "core/activity/activity_log.h"
 #include "core/business/business_profile_settings.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/layout/pos_layout.h"
+#include "core/theme/app_palette.h"
+#include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
+#include "core/widgets/app_switch.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/busy_spinner.h"
+#include "core/widgets/centred_column.h"
+#include "core/widgets/choice_page_bar.h"
+#include "core/widgets/scrolling_column.h"
 #include "features/settings/presentation/pages/gst_settings_page.h"
 #include "features/settings/presentation/settings_links.h"
-#include "features/settings/presentation/widgets/settings_page_bar.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 
 namespace morvane {
 
 namespace {
 
-constexpr int kCardWidth = 340;
-constexpr int kGap = 12;
-
-QString glyphOf(const SettingsEntry& entry) {
-    if (entry.key == QLatin1String("settings_shop_profile")) return QStringLiteral("👤");
-    if (entry.key == QLatin1String("settings_business_setup")) return QStringLiteral("🏪");
-    if (entry.key == QLatin1String("settings_backup")) return QStringLiteral("☁");
-    if (entry.key == QLatin1String("settings_call_support")) return QStringLiteral("📞");
-    if (entry.key == QLatin1String("settings_email_support")) return QStringLiteral("✉");
-    if (entry.key == QLatin1String("settings_privacy")) return QStringLiteral("🛡");
-    if (entry.key == QLatin1String("settings_terms")) return QStringLiteral("⚖");
-    return QStringLiteral("⎋");
-}
-
-bool translated(const SettingsEntry& entry) {
-    return entry.key == QLatin1String("settings_shop_profile") || entry.key == QLatin1String("settings_backup") ||
-           entry.key == QLatin1String("settings_privacy") || entry.key == QLatin1String("settings_terms") ||
-           entry.key == QLatin1String("settings_log_out");
-}
+constexpr int kGridMargin = 24;
+constexpr int kScrollBarRoom = 16;
 
 QString errorText(const std::exception& error) {
     QString text = QString::fromUtf8(error.what());
@@ -51,92 +39,132 @@ QString errorText(const std::exception& error) {
     return text;
 }
 
+// As many columns as fit cards of at least the narrowest width; they share the room, none wider
+// than the widest card, so the grid never spreads its cards apart and never squeezes them.
+int columnsFor(int width) {
+    const int room = width - 2 * kGridMargin - kScrollBarRoom;
+    return std::max(1, (room + SettingsPage::kGap) / (SettingsPage::kMinCardWidth + SettingsPage::kGap));
+}
+
 }  // namespace
 
 SettingsPage::SettingsPage(SettingsPageServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("settingsPage"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#settingsPage { background: #F8FAFC; }"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* bar = new SettingsPageBar(QStringLiteral("Settings"), [this] {
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    m_barRow = new QHBoxLayout;
+    m_barRow->setContentsMargins(0, 0, 12, 0);
+    m_bar = new ChoicePageBar(QStringLiteral("Settings"), [this] {
+        // While searching, the back arrow closes the search.
         if (m_search->isVisible()) {
             setQuery({});
             return;
         }
         m_services.navigation.popIfPossible();
     }, this);
-    m_search = new QLineEdit(bar);
+    m_bar->backButton()->setToolTip(QStringLiteral("Back"));
+    m_barRow->addWidget(m_bar, 1);
+    m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("settings_search"));
     m_search->setPlaceholderText(QStringLiteral("Search settings"));
-    m_search->setFixedWidth(320);
+    m_search->setProperty("dense", true);
+    m_search->setClearButtonEnabled(true);
     m_search->hide();
-    bar->addControl(m_search);
-    m_searchButton = new QToolButton(bar);
+    m_barRow->addWidget(m_search, 0);
+    m_searchButton = new QToolButton(this);
     m_searchButton->setObjectName(QStringLiteral("settings_search_button"));
-    m_searchButton->setText(QStringLiteral("🔍"));
     m_searchButton->setAutoRaise(true);
-    bar->addControl(m_searchButton);
+    m_searchButton->setIconSize(QSize(24, 24));
+    m_searchButton->setCursor(Qt::PointingHandCursor);
+    m_barRow->addWidget(m_searchButton);
     connect(m_searchButton, &QToolButton::clicked, this, [this] {
         if (m_search->isVisible()) {
             setQuery({});
-            return;
+        } else {
+            setSearching(true);
+            m_search->setFocus();
         }
-        m_search->show();
-        m_searchButton->setText(QStringLiteral("✕"));
-        m_search->setFocus();
     });
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
-    column->addWidget(bar);
+    m_column->addLayout(m_barRow);
+    setSearching(false);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("settings_scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_refresh = new AppRefresh(m_scroll, m_services.refresh, {}, this);
-    column->addWidget(m_refresh, 1);
     m_profileListener = m_services.businessProfile.listenable.addListener([this] { rebuild(); });
+    relayoutIfNeeded();
+    placeScrollArea();
     rebuild();
 }
 
 SettingsPage::~SettingsPage() { m_services.businessProfile.listenable.removeListener(m_profileListener); }
 
+void SettingsPage::setSearching(bool searching) {
+    m_search->setVisible(searching);
+    m_bar->titleLabel()->setVisible(!searching);
+    m_barRow->setStretchFactor(m_search, searching ? 1 : 0);
+    m_searchButton->setIcon(appIcon(searching ? AppIconKind::close : AppIconKind::search, AppPalette::primary(), 24));
+    m_searchButton->setToolTip(searching ? QStringLiteral("Close search") : QStringLiteral("Search settings"));
+}
+
 void SettingsPage::setQuery(const QString& query) {
     if (query.isEmpty()) {
+        const QSignalBlocker quiet(m_search);
         m_search->clear();
-        m_search->hide();
-        m_searchButton->setText(QStringLiteral("🔍"));
+        setSearching(false);
     } else {
-        m_search->show();
+        setSearching(true);
         m_search->setText(query);
     }
     rebuild();
 }
 
-QStringList SettingsPage::shownRows() const { return m_shown; }
-
 void SettingsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_gstPage) m_gstPage->setGeometry(rect());
-    if ((width() >= kWideFrom) != m_wide) rebuild();
+    const bool wasWide = m_wide;
+    const int hadColumns = m_columns;
+    relayoutIfNeeded();
+    if (m_wide != m_placedWide) placeScrollArea();
+    if (m_wide != wasWide || m_columns != hadColumns) rebuild();
+}
+
+void SettingsPage::relayoutIfNeeded() {
+    m_wide = PosLayout::isDesktop(this);
+    m_columns = m_wide ? columnsFor(width()) : 1;
+}
+
+// A wide window's grid is not pulled to sync: only the narrow list sits in a pull to refresh.
+void SettingsPage::placeScrollArea() {
+    if (m_refresh) delete m_refresh;  // with the scroll area in it
+    else delete m_scroll;
+    m_refresh = nullptr;
+    m_scroll = plainScrollArea(nullptr, this);
+    m_scroll->setObjectName(QStringLiteral("settings_scroll"));
+    if (m_wide) {
+        m_column->addWidget(m_scroll, 1);
+    } else {
+        m_refresh = new AppRefresh(m_scroll, m_services.refresh, {}, this);
+        m_column->addWidget(m_refresh, 1);
+    }
+    m_placedWide = m_wide;
 }
 
 void SettingsPage::rebuild() {
-    m_wide = width() >= kWideFrom;
+    if (!m_scroll) return;
     const QString query = m_search->text().trimmed().toLower();
     const QList<SettingsEntry> entries = settingsEntries(m_services.facts(), query);
     m_shown.clear();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("settings_content"));
     auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(m_wide ? 24 : 0, m_wide ? 20 : 0, m_wide ? 24 : 0, 32);
+    outer->setContentsMargins(m_wide ? kGridMargin : 0, m_wide ? 20 : 0, m_wide ? kGridMargin : 0, 32);
     outer->setSpacing(0);
     if (!m_wide) {
         auto* band = new QWidget(content);
         band->setFixedHeight(10);
-        band->setStyleSheet(QStringLiteral("background: #E8EEF7;"));
+        band->setStyleSheet(QStringLiteral("background: %1;").arg(AppPalette::primarySoft().name()));
         outer->addWidget(band);
     }
     if (entries.isEmpty()) {
@@ -148,12 +176,14 @@ void SettingsPage::rebuild() {
         m_shown << QStringLiteral("No matching settings");
     }
     QGridLayout* grid = nullptr;
-    const int columns = std::max(1, (std::min(width(), 1600) - 48 + kGap) / (kCardWidth + kGap));
     if (m_wide) {
-        grid = new QGridLayout;
+        auto* cards = new QWidget;
+        grid = new QGridLayout(cards);
+        grid->setContentsMargins(0, 0, 0, 0);
         grid->setHorizontalSpacing(kGap);
         grid->setVerticalSpacing(kGap);
-        outer->addLayout(grid);
+        for (int c = 0; c < m_columns; ++c) grid->setColumnStretch(c, 1);
+        outer->addWidget(centredColumn(cards, m_columns * kMaxCardWidth + (m_columns - 1) * kGap));
     }
     QString section;
     int index = 0;
@@ -161,49 +191,51 @@ void SettingsPage::rebuild() {
         if (!m_wide && query.isEmpty() && !entry.section.isEmpty() && entry.section != section) {
             section = entry.section;
             auto* header = new QLabel(section, content);
-            header->setStyleSheet(QStringLiteral("color: #64748B; font-size: 12px; font-weight: 700; padding: 16px 16px 6px 16px;"));
+            header->setObjectName(QStringLiteral("settings_section"));
+            header->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 12px; font-weight: 700; padding: 16px 16px 6px 16px;"));
             outer->addWidget(header);
             m_shown << QStringLiteral("# ") + section;
         }
         QWidget* row = rowFor(entry, content);
         m_shown << row->objectName();
-        if (grid) {
-            row->setMaximumWidth(kCardWidth);
-            grid->addWidget(row, index / columns, index % columns);
-        } else {
-            outer->addWidget(row);
-        }
+        if (grid) grid->addWidget(row, index / m_columns, index % m_columns);
+        else outer->addWidget(row);
         ++index;
     }
-    if (grid)
-        for (int c = 0; c < columns; ++c) grid->setColumnMinimumWidth(c, 0);
     outer->addStretch(1);
+    // The row that was tapped may be what asked for this: the old rows go once it has returned.
+    if (QWidget* old = m_scroll->takeWidget()) old->deleteLater();
     m_scroll->setWidget(content);
 }
 
 QWidget* SettingsPage::rowFor(const SettingsEntry& entry, QWidget* parent) {
     switch (entry.kind) {
-        case SettingsEntryKind::gst: return gstEntry(parent);
+        case SettingsEntryKind::gst: return gstEntry(entry, parent);
         case SettingsEntryKind::roundOff:
         case SettingsEntryKind::stockTracking:
         case SettingsEntryKind::printAfterSave:
         case SettingsEntryKind::whatsAppBill:
         case SettingsEntryKind::barcodeLookup:
-            return makeSwitchTile(switchTileSpec(entry.kind, m_services.switches), m_services.activityLog, m_wide, parent);
-        case SettingsEntryKind::syncNow: return syncNowTile(parent);
-        case SettingsEntryKind::pushNotifications: return pushTile(parent);
+            return makeSwitchTile(entry, switchTileSpec(entry.kind, m_services.switches), m_services.activityLog, m_wide,
+                                  parent);
+        case SettingsEntryKind::syncNow: return syncNowTile(entry, parent);
+        case SettingsEntryKind::pushNotifications: return pushTile(entry, parent);
         case SettingsEntryKind::page:
+        case SettingsEntryKind::link:
         case SettingsEntryKind::logOut: break;
     }
-    auto* row = new SettingsRow(entry.key, glyphOf(entry), translated(entry) ? t(entry.title) : entry.title, parent, m_wide);
+    auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
     row->setSubtitle(entry.subtitle);
-    row->setChevron(entry.kind != SettingsEntryKind::logOut);
+    if (entry.kind == SettingsEntryKind::logOut) {
+        row->setChevron(false);
+        row->setDivider(false);
+    }
     row->setOnTap([this, entry] { openEntry(entry); });
     return row;
 }
 
-QWidget* SettingsPage::gstEntry(QWidget* parent) {
-    auto* row = new SettingsRow(QStringLiteral("settings_gst"), QStringLiteral("🧾"), QStringLiteral("GST"), parent, m_wide);
+QWidget* SettingsPage::gstEntry(const SettingsEntry& entry, QWidget* parent) {
+    auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
     bool on = false;
     try {
         on = m_services.businessProfile.gstOnBills();
@@ -213,13 +245,11 @@ QWidget* SettingsPage::gstEntry(QWidget* parent) {
     row->setSubtitle(!on ? QStringLiteral("Off")
                          : m_services.gstInclusive() ? QStringLiteral("On · included in prices")
                                                      : QStringLiteral("On · added on the bill"));
-    row->setOnTap([this] {
-        // The GST page has no route: it opens over the hub and closes back to it.
-        openGstPage();
-    });
+    row->setOnTap([this] { openGstPage(); });
     return row;
 }
 
+// The GST page has no route: it opens over the hub and closes back to it.
 void SettingsPage::openGstPage() {
     if (m_gstPage) return;
     m_gstPage = new GstSettingsPage(m_services, [this] {
@@ -232,9 +262,9 @@ void SettingsPage::openGstPage() {
     m_gstPage->raise();
 }
 
-QWidget* SettingsPage::syncNowTile(QWidget* parent) {
-    auto* row = new SettingsRow(QStringLiteral("settings_sync_now"), QStringLiteral("⟳"), QStringLiteral("Sync now"), parent, m_wide);
-    if (m_syncing) row->setTrailing(new BusySpinner(18, 2, QColor(0x25, 0x63, 0xEB), row));
+QWidget* SettingsPage::syncNowTile(const SettingsEntry& entry, QWidget* parent) {
+    auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
+    if (m_syncing) row->setTrailing(new BusySpinner(18, 2, AppPalette::primary(), row));
     else row->setOnTap([this] { runSyncNow(); });
     return row;
 }
@@ -268,33 +298,36 @@ QCoro::Task<> SettingsPage::runSyncNow() {
     rebuild();
 }
 
-QWidget* SettingsPage::pushTile(QWidget* parent) {
-    auto* row = new SettingsRow(QStringLiteral("settings_push"), QStringLiteral("🔔"), t(QStringLiteral("Push notifications")),
-                                parent, m_wide);
-    auto* toggle = new QCheckBox(row);
-    toggle->setObjectName(QStringLiteral("settings_push_toggle"));
-    toggle->setChecked(false);  // this desktop gets no push notifications
+QWidget* SettingsPage::pushTile(const SettingsEntry& entry, QWidget* parent) {
+    auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
+    auto* toggle = new AppSwitch(row);
+    toggle->setObjectName(entry.key + QStringLiteral("_toggle"));
     row->setTrailing(toggle);
+    // This desktop receives no push messages: the switch stays off and says where they work.
     const auto ask = [this, toggle] {
         toggle->setChecked(false);
         AppToast::info(this, t(QStringLiteral("Push notifications work on the Android app.")));
     };
-    connect(toggle, &QCheckBox::clicked, this, ask);
+    connect(toggle, &AppSwitch::clicked, this, ask);
     row->setOnTap(ask);
     return row;
 }
 
 void SettingsPage::openEntry(const SettingsEntry& entry) {
-    if (entry.kind == SettingsEntryKind::logOut) {
-        signOut();
-        return;
+    switch (entry.kind) {
+        case SettingsEntryKind::logOut:
+            signOut();
+            return;
+        case SettingsEntryKind::page:
+            if (m_services.navigation.push) m_services.navigation.push(entry.route, {}, {});
+            return;
+        case SettingsEntryKind::link:
+            if (const std::optional<SettingsLink> link = settingsLink(entry.key); link && m_services.openLink)
+                m_services.openLink(link->url, link->fallback, this);
+            return;
+        default:
+            return;
     }
-    if (!entry.route.isEmpty()) {
-        if (m_services.navigation.push) m_services.navigation.push(entry.route, {}, {});
-        return;
-    }
-    const std::optional<SettingsLink> link = settingsLink(entry.key);
-    if (link && m_services.openLink) m_services.openLink(link->url, link->fallback, this);
 }
 
 QCoro::Task<> SettingsPage::signOut() {

@@ -1,5 +1,6 @@
 // One row of the settings: an icon on a light square, the title with a grey line under it, and a
-// control or a chevron at the right; the whole row runs its action when clicked.
+// control or a chevron at the right; the whole row runs its action when clicked. As a card of the
+// hub's grid, title and line keep to one line each, cut with an ellipsis.
 #pragma once
 
 #include <QFrame>
@@ -14,8 +15,11 @@ class SettingsRow final : public QFrame {
     Q_OBJECT
 
 public:
-    // `glyph` is a short text drawn as the icon; `card` draws the row as a card of the grid.
-    SettingsRow(const QString& key, const QString& glyph, const QString& title, QWidget* parent = nullptr,
+    static constexpr int kCardHeight = 88;
+
+    // `icon` is a symbol drawn in the emoji font, none when empty; `card` draws the row as a card of
+    // the grid. `key` names the row, so it is an identifier.
+    SettingsRow(const QString& key, const QString& icon, const QString& title, QWidget* parent = nullptr,
                 bool card = false);
 
     void setSubtitle(const QString& text);
@@ -23,14 +27,22 @@ public:
     void setTrailing(QWidget* control);
     void setOnTap(std::function<void()> onTap);
     void setChevron(bool shown);
+    // The list layout's thin line under the row.
+    void setDivider(bool shown);
 
-    QLabel* title() const { return m_title; }
-    QLabel* subtitle() const { return m_subtitle; }
+    QString titleText() const;
+    QString subtitleText() const;  // whole, however it is cut on screen
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subtitleLabel() const { return m_subtitle; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void restyle();
+
+    bool m_card;
+    bool m_divider = true;
     QLabel* m_title;
     QLabel* m_subtitle;
     QLabel* m_chevron;

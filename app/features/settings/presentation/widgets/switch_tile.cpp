@@ -1,12 +1,9 @@
 #include "features/settings/presentation/widgets/switch_tile.h"
 
-#include <QCheckBox>
-#include <QPointer>
-
 #include <exception>
-#include <memory>
 
 #include "core/activity/activity_log.h"
+#include "core/widgets/app_switch.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 
 namespace morvane {
@@ -22,22 +19,16 @@ QString offUntilOn(bool) { return QStringLiteral("Off until you turn this on"); 
 SwitchTileSpec switchTileSpec(SettingsEntryKind kind, const SwitchTileStores& s) {
     switch (kind) {
         case SettingsEntryKind::roundOff:
-            return {QStringLiteral("settings_round_off_toggle"), QStringLiteral("◔"), QStringLiteral("Round off to rupee"),
-                    offUntilOn, s.roundOff, s.setRoundOff, QStringLiteral("Round off ")};
+            return {offUntilOn, s.roundOff, s.setRoundOff, QStringLiteral("Round off ")};
         case SettingsEntryKind::stockTracking:
-            return {QStringLiteral("settings_stock_tracking_toggle"), QStringLiteral("▦"), QStringLiteral("Stock tracking"),
-                    [](bool on) { return on ? QStringLiteral("On. Bills reduce stock") : offUntilOn(on); },
-                    s.tracksStock, s.setTracksStock, QStringLiteral("Stock tracking ")};
+            return {[](bool on) { return on ? QStringLiteral("On. Bills reduce stock") : offUntilOn(on); }, s.tracksStock,
+                    s.setTracksStock, QStringLiteral("Stock tracking ")};
         case SettingsEntryKind::printAfterSave:
-            return {QStringLiteral("settings_print_after_save_toggle"), QStringLiteral("🖨"), QStringLiteral("Print after save"),
-                    {}, s.printAfterSave, s.setPrintAfterSave};
+            return {{}, s.printAfterSave, s.setPrintAfterSave};
         case SettingsEntryKind::whatsAppBill:
-            return {QStringLiteral("settings_whatsapp_bill_toggle"), QStringLiteral("💬"),
-                    QStringLiteral("Send bill on WhatsApp"), offUntilOn, s.whatsAppBill, s.setWhatsAppBill,
-                    QStringLiteral("WhatsApp bill "), true};
+            return {offUntilOn, s.whatsAppBill, s.setWhatsAppBill, QStringLiteral("WhatsApp bill "), true};
         case SettingsEntryKind::barcodeLookup:
-            return {QStringLiteral("settings_open_food_facts_toggle"), QStringLiteral("▥"), QStringLiteral("Barcode lookup"),
-                    [](bool) { return QStringLiteral("Grocery, household, beauty, and pet food"); }, s.barcodeLookup,
+            return {[](bool) { return QStringLiteral("Grocery, household, beauty, and pet food"); }, s.barcodeLookup,
                     s.setBarcodeLookup};
         default:
             break;
@@ -45,10 +36,11 @@ SwitchTileSpec switchTileSpec(SettingsEntryKind kind, const SwitchTileStores& s)
     return {};
 }
 
-SettingsRow* makeSwitchTile(const SwitchTileSpec& spec, ActivityLog& activity, bool card, QWidget* parent) {
-    auto* row = new SettingsRow(spec.switchKey + QStringLiteral("_row"), spec.glyph, spec.title, parent, card);
-    auto* toggle = new QCheckBox(row);
-    toggle->setObjectName(spec.switchKey);
+SettingsRow* makeSwitchTile(const SettingsEntry& entry, const SwitchTileSpec& spec, ActivityLog& activity, bool card,
+                            QWidget* parent) {
+    auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, card);
+    auto* toggle = new AppSwitch(row);
+    toggle->setObjectName(entry.key + QStringLiteral("_toggle"));
     row->setTrailing(toggle);
     const auto show = [row, toggle, spec](bool on) {
         toggle->setChecked(on);
@@ -67,7 +59,7 @@ SettingsRow* makeSwitchTile(const SwitchTileSpec& spec, ActivityLog& activity, b
                             {.before = spec.activityBefore ? onOff(!value) : QString(), .after = onOff(value)});
         show(value);
     };
-    QObject::connect(toggle, &QCheckBox::clicked, row, [set](bool checked) { set(checked); });
+    QObject::connect(toggle, &AppSwitch::clicked, row, [set](bool checked) { set(checked); });
     row->setOnTap([set, toggle] { set(!toggle->isChecked()); });
     return row;
 }

@@ -17,9 +17,6 @@ class ActivityLog;
 class SettingsRow;
 
 struct SwitchTileSpec {
-    QString switchKey;  // the switch's object name
-    QString glyph;
-    QString title;
     std::function<QString(bool on)> subtitle;  // empty: none
     std::function<bool()> read;
     // Stores the value and does what follows it; throws when the store cannot take it.
@@ -45,7 +42,9 @@ struct SwitchTileStores {
 // The spec of one of the five plain switches.
 SwitchTileSpec switchTileSpec(SettingsEntryKind kind, const SwitchTileStores& stores);
 
-// The row of a switch: a tap or a move of the switch runs the set step.
-SettingsRow* makeSwitchTile(const SwitchTileSpec& spec, ActivityLog& activity, bool card, QWidget* parent);
+// The row of a switch entry, its switch named after the entry's key and "_toggle": a tap on the
+// row or a move of the switch runs the set step.
+SettingsRow* makeSwitchTile(const SettingsEntry& entry, const SwitchTileSpec& spec, ActivityLog& activity, bool card,
+                            QWidget* parent);
 
 }  // namespace morvane
