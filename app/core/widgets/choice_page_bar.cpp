@@ -16,22 +16,23 @@ constexpr int kChevron = 28;
 }  // namespace
 
 ChoicePageBar::ChoicePageBar(const QString& title, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), m_back(new QToolButton(this)), m_title(new QLabel(title, this)) {
+    : QWidget(parent), m_back(new QToolButton(this)) {
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setAutoRaise(true);
     m_back->setIconSize(QSize(kChevron, kChevron));
     m_back->setCursor(Qt::PointingHandCursor);
     connect(m_back, &QToolButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
 
-    m_title->setObjectName(QStringLiteral("appBarTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("appBarTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setAlignment(Qt::AlignCenter);
 
     // The title stays centred on the page: a spacer as wide as the chevron balances it.
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_back);
-    layout->addWidget(m_title, 1);
+    layout->addWidget(titleLabel, 1);
     layout->addSpacing(m_back->sizeHint().width());
     refreshIcon();
 }

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QLabel;
 class QToolButton;
 
 namespace morvane {
@@ -16,7 +15,6 @@ public:
     ChoicePageBar(const QString& title, std::function<void()> onBack, QWidget* parent = nullptr);
 
     QToolButton* backButton() const { return m_back; }
-    QLabel* titleLabel() const { return m_title; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -25,7 +23,6 @@ private:
     void refreshIcon();
 
     QToolButton* m_back;
-    QLabel* m_title;
 };
 
 }  // namespace morvane

@@ -102,7 +102,8 @@ SettingsPage::~SettingsPage() { m_services.businessProfile.listenable.removeList
 
 void SettingsPage::setSearching(bool searching) {
     m_search->setVisible(searching);
-    m_bar->titleLabel()->setVisible(!searching);
+    // The title gives way to the search field.
+    if (auto* title = m_bar->findChild<QLabel*>(QStringLiteral("appBarTitle"))) title->setVisible(!searching);
     m_barRow->setStretchFactor(m_search, searching ? 1 : 0);
     m_searchButton->setIcon(appIcon(searching ? AppIconKind::close : AppIconKind::search, AppPalette::primary(), 24));
     m_searchButton->setToolTip(searching ? QStringLiteral("Close search") : QStringLiteral("Search settings"));
@@ -253,6 +254,7 @@ QWidget* SettingsPage::gstEntry(const SettingsEntry& entry, QWidget* parent) {
 void SettingsPage::openGstPage() {
     if (m_gstPage) return;
     m_gstPage = new GstSettingsPage(m_services, [this] {
+        m_gstPage->hide();  // at once: its own back arrow is what asked
         m_gstPage->deleteLater();
         m_gstPage = nullptr;
         rebuild();
