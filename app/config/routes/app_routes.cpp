@@ -17,6 +17,7 @@
 #include "core/error/store_guard.h"
 #include "core/media/platform/desktop_file_export.h"
 #include "core/navigation/page_navigation.h"
+#include "core/push/push_notification_service.h"
 #include "core/service_locator.h"
 #include "core/startup/open_shop.h"
 #include "core/startup/root_state_holders.h"
@@ -39,6 +40,7 @@
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "features/shop/presentation/shop_routes.h"
 #include "features/splash/presentation/pages/splash_page.h"
 
@@ -71,6 +73,7 @@ RouteDefinition splashRoute(AppRouterSlot& slot, const AppRouteServices& s) {
                     .timers = QtTimerSource::instance(),
                     .reloadAppData = [&holders] { holders.reloadAppData(true); },
                     .go = [&slot](const QString& location) { slot.go(location); },
+                    .takePendingRoute = [] { return PushNotificationService::instance().takePendingRoute(); },
                 });
             },
             {}};
@@ -212,6 +215,16 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                         .pullPhase = &s.services.syncStores.phase,
                                         .pushForResult = pushForResultThrough(slot)};
     for (RouteDefinition& route : productRoutes(products)) routes.shell.push_back(std::move(route));
+
+    for (RouteDefinition& route : settingsRoutes({.holders = s.holders,
+                                                  .businessProfile = s.services.businessProfile,
+                                                  .activityLog = s.services.activityLog,
+                                                  .navigation = navigationThrough(slot),
+                                                  // The hub offers only what the router has a page for.
+                                                  .routeExists = [&slot](const QString& location) {
+                                                      return slot.router().hasPage(location);
+                                                  }}))
+        routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,
                            .holders = s.holders,
