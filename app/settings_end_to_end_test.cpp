@@ -82,9 +82,10 @@ TEST_F(SettingsEndToEnd, AnOwnerTurnsGstAndStockTrackingOnAndTheNextSaleCarriesB
     ASSERT_NE(openSettingsFromMore(), nullptr) << "no settings from the More menu";
     test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1440x900_hub_in_the_window"));
 
-    // Every page the hub offers opens as itself, never as "Page not found".
+    // Every page the hub offers opens as itself, never as "Page not found". The shop sells
+    // groceries, which take no item modifiers, so it is offered no variant or add-on groups.
     for (const SettingsEntryRow& row : settingsEntryTable()) {
-        if (row.entry.kind != SettingsEntryKind::page) continue;
+        if (row.entry.kind != SettingsEntryKind::page || row.needsModifiers) continue;
         SCOPED_TRACE(row.entry.key.toStdString());
         tap(row.entry.key.toLatin1().constData());
         ASSERT_TRUE(QTest::qWaitFor([this] { return !hubShown(); })) << "nothing opened";

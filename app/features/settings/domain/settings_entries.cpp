@@ -22,6 +22,17 @@ SettingsEntryRow translated(SettingsEntryRow r) {
     return r;
 }
 
+SettingsEntryRow onlyFoundBy(SettingsEntryRow r, QStringList words) {
+    r.matchTitle = false;
+    r.words = std::move(words);
+    return r;
+}
+
+SettingsEntryRow withModifiers(SettingsEntryRow r) {
+    r.needsModifiers = true;
+    return r;
+}
+
 SettingsEntryRow alsoFoundBy(SettingsEntryRow r, QStringList words) {
     r.words = std::move(words);
     return r;
@@ -34,6 +45,15 @@ QList<SettingsEntryRow> makeTable() {
         translated(row("Shop", "settings_shop_profile", "👤", "Shop profile", Kind::page, "/shop")),
         row("Shop", "settings_business_setup", "🏪", "Business setup", Kind::page, "/settings/business-setup",
             "Shop type and what this counter uses"),
+        alsoFoundBy(row("Item settings", "settings_item_groups", "🗂️", "Category", Kind::page, "/products/item-groups",
+                        "Groups such as Pizza, Chinese, Beverages"),
+                    {"Item settings", "Categories", "Item groups"}),
+        withModifiers(onlyFoundBy(row("Item settings", "settings_variant_groups", "📏", "Variant groups", Kind::page,
+                                      "/products/variant-groups", "Sizes and other choices that set the price"),
+                                  {"Item settings", "Variant", "Size"})),
+        withModifiers(onlyFoundBy(row("Item settings", "settings_addon_groups", "➕", "Add-on groups", Kind::page,
+                                      "/products/addon-groups", "Extras that add to the item price"),
+                                  {"Item settings", "Add-on", "Addon", "Extra"})),
         alsoFoundBy(row("Billing", "settings_gst", "🧾", "GST", Kind::gst), {"tax", "included in prices"}),
         row("Billing", "settings_round_off", "🪙", "Round off to rupee", Kind::roundOff),
         row("Billing", "settings_stock_tracking", "📦", "Stock tracking", Kind::stockTracking),
@@ -74,6 +94,7 @@ QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& 
         const QString& route = row.entry.route;
         if (!route.isEmpty() && facts.routeExists && !facts.routeExists(route)) continue;
         if (!route.isEmpty() && facts.mayOpen && !facts.mayOpen(route)) continue;
+        if (row.needsModifiers && facts.flags && !facts.flags->modifiers) continue;
         SettingsEntry entry = row.entry;
         if (row.translated && facts.translate) entry.title = facts.translate(entry.title);
         if (matches(row, entry.title, query)) shown.append(std::move(entry));

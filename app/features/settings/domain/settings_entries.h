@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+
+#include "core/business/business_flags.h"
 
 namespace morvane {
 
@@ -35,6 +38,8 @@ struct SettingsFacts {
     std::function<bool(const QString& route)> mayOpen;
     // The language lookup for the entries that are translated; none: English.
     std::function<QString(const QString& english)> translate;
+    // The shop's switches, for the entries that only some shops use; none: every entry.
+    std::optional<BusinessFlags> flags{};
 };
 
 // Every entry of the table, before any filter, with its English title: for the checks that each
@@ -44,6 +49,7 @@ struct SettingsEntryRow {
     bool translated = false;  // the title is shown, and matched, through the language lookup
     bool matchTitle = true;   // the title finds the entry; else only its other words do
     QStringList words{};      // further English words that find it
+    bool needsModifiers = false;  // listed only where the shop uses item modifiers
 };
 const QList<SettingsEntryRow>& settingsEntryTable();
 

@@ -60,6 +60,18 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
     }
     const SettingsFacts owner = factsFor(StaffRole::owner, false);
     EXPECT_EQ(keysOf(settingsEntries(owner, "sync now")), QStringList{"settings_sync_now"});
+
+    // The variant and add-on groups belong to shops that use item modifiers; the categories to all.
+    SettingsFacts grocer = owner;
+    grocer.flags = BusinessFlags{.modifiers = false};
+    SettingsFacts cafe = owner;
+    cafe.flags = BusinessFlags{.modifiers = true};
+    EXPECT_EQ(keysOf(settingsEntries(grocer, "item settings")), QStringList{"settings_item_groups"});
+    EXPECT_EQ(keysOf(settingsEntries(cafe, "item settings")),
+              (QStringList{"settings_item_groups", "settings_variant_groups", "settings_addon_groups"}));
+    // Their titles do not find them, only their other words.
+    EXPECT_TRUE(settingsEntries(cafe, "variant groups").isEmpty());
+    EXPECT_EQ(keysOf(settingsEntries(cafe, "variant")), QStringList{"settings_variant_groups"});
     EXPECT_TRUE(settingsEntries(owner, "nothing like this").isEmpty());
     // The query is not split into words.
     EXPECT_TRUE(settingsEntries(owner, "stock now").isEmpty());

@@ -37,12 +37,13 @@ QCoro::Task<bool> confirmPage(QWidget* context, QString title, QString message, 
     co_return co_await std::move(asking);
 }
 
-SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists) {
+SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, const BusinessProfileSettings& profile) {
     return {.routeExists = std::move(routeExists),
             .mayOpen = [access = currentSettingsAccess()](const QString& route) {
                 return !settingsRefusal(route, access).has_value();
             },
-            .translate = [](const QString& english) { return t(english); }};
+            .translate = [](const QString& english) { return t(english); },
+            .flags = profile.flags()};
 }
 
 SwitchTileStores appSwitchStores(BusinessProfileSettings& profile) {
@@ -108,7 +109,7 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                      .switches = appSwitchStores(profile),
                      .gstInclusive = [] { return GstPricingSettings::inclusive(); },
                      .setGstInclusive = [](bool on) { GstPricingSettings::setInclusive(on); },
-                     .facts = [routeExists = s.routeExists] { return currentFacts(routeExists); },
+                     .facts = [routeExists = s.routeExists, &profile] { return currentFacts(routeExists, profile); },
                      .syncNow = [] {
                          return SyncService::instance().syncNow(SyncService::SyncOptions{.force = true});
                      },
