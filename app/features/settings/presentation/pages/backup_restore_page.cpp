@@ -1,7 +1,6 @@
 #include "features/settings/presentation/pages/backup_restore_page.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -40,13 +39,8 @@ QString utf8Text(const QByteArray& bytes) {
 
 }  // namespace
 
-std::optional<ChosenBackupFile> chooseBackupFile(QWidget* parent) {
-    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Restore from file"), {},
-                                                      QStringLiteral("Backup (*.json)"));
-    if (path.isEmpty()) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ChosenBackupFile{QFileInfo(path).fileName(), {}};
-    return ChosenBackupFile{QFileInfo(path).fileName(), file.readAll()};
+std::optional<PickedFile> chooseBackupFile(QWidget* parent) {
+    return pickFileToRead(parent, QStringLiteral("Restore from file"), QStringLiteral("Backup (*.json)"));
 }
 
 BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
@@ -124,7 +118,13 @@ QCoro::Task<> BackupRestorePage::exportBackup() {
 QCoro::Task<> BackupRestorePage::restoreFromFile() {
     if (m_busy) co_return;
     QPointer<BackupRestorePage> self(this);
-    const std::optional<ChosenBackupFile> file = m_services.chooseFile(this);
+    std::optional<PickedFile> file;
+    try {
+        file = m_services.chooseFile(this);
+    } catch (const std::exception& error) {
+        AppToast::error(this, QString::fromUtf8(error.what()), QStringLiteral("Import failed"));
+        co_return;
+    }
     if (!file) co_return;
     // A restore writes the file's records over the shop's own and sends them to every counter.
     QCoro::Task<bool> asking = m_services.confirm(

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/media/picked_file.h"
 #include "core/navigation/page_navigation.h"
 
 class QLabel;
@@ -24,13 +25,8 @@ class FileExport;
 class LocalBackupService;
 class SettingsRow;
 
-struct ChosenBackupFile {
-    QString name;
-    QByteArray bytes;
-};
-
 // One ".json" file the user chose; none when cancelled.
-std::optional<ChosenBackupFile> chooseBackupFile(QWidget* parent);
+std::optional<PickedFile> chooseBackupFile(QWidget* parent);
 
 class BackupRestorePage final : public QWidget {
     Q_OBJECT
@@ -39,7 +35,7 @@ public:
     struct Services {
         LocalBackupService& backup;  // all outlive the page
         FileExport& files;
-        std::function<std::optional<ChosenBackupFile>(QWidget* parent)> chooseFile = chooseBackupFile;
+        std::function<std::optional<PickedFile>(QWidget* parent)> chooseFile = chooseBackupFile;
         std::function<QCoro::Task<bool>(QWidget* context, QString title, QString message, QString confirm)> confirm;
         std::function<void()> scheduleSync;
         PageNavigation navigation;

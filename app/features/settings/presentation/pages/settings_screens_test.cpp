@@ -311,7 +311,7 @@ TEST_F(SettingsScreensTest, ABackupOfTwoProductsAndACustomerRestoresThreeAfterTh
     QTemporaryDir folder;
     LocalBackupService backup{{.meta = meta, .clock = clock, .files = files, .privateFolder = folder.filePath("p"),
                                .documentsFolder = folder.path()}};
-    std::optional<ChosenBackupFile> chosen = ChosenBackupFile{
+    std::optional<PickedFile> chosen = PickedFile{
         "shop.json",
         R"({"format":"morvane_shop_backup","products":{"a":{"name":"Tea"},"b":{"name":"Rice"}},"customers":{"c":{"name":"Asha"}}})"};
     BackupRestorePage page({.backup = backup,
