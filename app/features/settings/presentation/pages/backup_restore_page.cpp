@@ -1,6 +1,5 @@
 #include "features/settings/presentation/pages/backup_restore_page.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
