@@ -57,10 +57,10 @@ std::vector<const Product*> catalog(const QList<Product>& products, const Report
 MovementRefs movementsOf(const QList<StockMovement>& movements, StockMovementType type,
                                               const ReportFilters& filters, const QDateTime& now);
 
-// Newest first by a date-time field; equal times in no set order.
+// Newest first by a date-time field; equal times keep the order they were collected in.
 template <class T, class At>
 void sortNewestFirst(std::vector<T>& items, At at) {
-    std::sort(items.begin(), items.end(), [&](const T& a, const T& b) { return at(b) < at(a); });
+    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return at(b) < at(a); });
 }
 
 }  // namespace morvane::report_rules
