@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "features/order/domain/reports/dated_lines.h"
 #include "features/order/domain/reports/report_selection.h"
 
 namespace morvane::reports {
@@ -60,13 +61,7 @@ ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, co
 ReportResult dayBookReport(const BillRefs& bills, const ExpenseRefs& expenses, const MovementRefs& purchases,
                            const QList<CustomerPaymentSnapshot>& payments, const ReportFilters& filters,
                            const QDateTime& now) {
-    struct Entry {
-        QDateTime at;
-        double in = 0;
-        double out = 0;
-        QStringList row;
-    };
-    std::vector<Entry> entries;
+    std::vector<DatedLine> entries;
     const QString zero = QStringLiteral("0.00");
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
@@ -99,16 +94,8 @@ ReportResult dayBookReport(const BillRefs& bills, const ExpenseRefs& expenses, c
         entries.push_back({expense->date, 0, expense->amount,
                            {d(expense->date), "Expense", expense->displayLabel(), expense->title, zero,
                             money(expense->amount)}});
-    sortNewestFirst(entries, [](const Entry& entry) { return entry.at; });
-
     ReportResult result{.type = ReportType::dayBook, .columns = {"Date", "Type", "Party", "Detail", "In", "Out"}};
-    double in = 0, out = 0;
-    result.rows.reserve(static_cast<qsizetype>(entries.size()));
-    for (Entry& entry : entries) {
-        in += entry.in;
-        out += entry.out;
-        result.rows.append(std::move(entry.row));
-    }
+    const auto [in, out] = appendNewestFirst(entries, result);
     result.summary.set("Lines", count(result.rows.size()));
     result.summary.set("Money in", money(in));
     result.summary.set("Money out", money(out));

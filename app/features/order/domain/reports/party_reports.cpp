@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "features/order/domain/reports/dated_lines.h"
 #include "features/order/domain/reports/keyed_totals.h"
 
 namespace morvane::reports {
@@ -133,13 +134,7 @@ ReportResult pendingInvoicesReport(const BillRefs& bills) {
 
 ReportResult partyLedgerReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
                                const ReportFilters& filters, const QDateTime& now) {
-    struct Line {
-        QDateTime at;
-        double credit = 0;
-        double debit = 0;
-        QStringList row;
-    };
-    std::vector<Line> lines;
+    std::vector<DatedLine> lines;  // in: credit, out: debit
     // What was paid or refunded at the counter settles the bill there and then, so the balance is
     // what customers still owe. A collected due reaches the ledger once, as its receipt: collections
     // leave the bills' tenders as the counter took them.
@@ -163,16 +158,9 @@ ReportResult partyLedgerReport(const BillRefs& bills, const QList<CustomerPaymen
                           payment.note.isEmpty() ? payment.paymentMode : payment.note, "0.00",
                           money(payment.amount)}});
     }
-    sortNewestFirst(lines, [](const Line& line) { return line.at; });
     ReportResult result{.type = ReportType::partyLedger,
                         .columns = {"Date", "Party", "Mobile", "Type", "Ref", "Debit", "Credit"}};
-    double debit = 0, credit = 0;
-    result.rows.reserve(static_cast<qsizetype>(lines.size()));
-    for (Line& line : lines) {
-        debit += line.debit;
-        credit += line.credit;
-        result.rows.append(std::move(line.row));
-    }
+    const auto [credit, debit] = appendNewestFirst(lines, result);
     result.summary.set("Lines", count(result.rows.size()));
     result.summary.set("Debit", money(debit));
     result.summary.set("Credit", money(credit));
