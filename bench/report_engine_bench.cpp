@@ -93,8 +93,8 @@ const ReportDataBundle& busyYear() {
                                              .date = spread(n, kInvoices).date().startOfDay(),
                                              .lines = {{.productId = productId(n), .qty = 10, .unitCost = 20},
                                                        {.productId = productId(n + 1), .qty = 5, .unitCost = 40}},
-                                             .subtotal = 400, .paidAmount = n % 2 ? 400 : 100,
-                                             .dueAmount = n % 2 ? 0 : 300, .paymentMode = "cash"});
+                                             .subtotal = 400, .paidAmount = n % 2 ? 400.0 : 100.0,
+                                             .dueAmount = n % 2 ? 0.0 : 300.0, .paymentMode = "cash"});
         for (int n = 0; n < 20; ++n)
             made.heldOrders.append({.label = QStringLiteral("Hold %1").arg(n), .createdAt = lastInstant(),
                                     .total = 100, .lines = {{.name = "Item", .qty = 2, .rate = 50}}});

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -35,10 +36,50 @@ std::string tidyExponent(std::string text) {
     return text;
 }
 
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+// Below this the scaled value, its whole part and the half above it are exact doubles.
+constexpr double kQuickScaledBelow = 1e15;
+
+// The rounding of the amounts shops have, without printing every digit of the exact value: fused
+// multiply-adds give the sign of the exact difference between the scaled value and a whole number
+// or a half, so ties are still judged on the exact binary value. Writes the text into `out` and
+// gives its length, or 0 when the value is too large for it.
+constexpr std::size_t kQuickTextSize = 32;
+std::size_t quickRoundedText(double value, int decimals, char (&out)[kQuickTextSize]) {
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return 0;
+    const double magnitude = std::fabs(value);
+    const double scale = kPowersOfTen[decimals];
+    if (!(magnitude * scale < kQuickScaledBelow)) return 0;
+    double whole = std::floor(magnitude * scale);
+    while (whole > 0 && std::fma(magnitude, scale, -whole) < 0) whole -= 1;
+    while (std::fma(magnitude, scale, -(whole + 1)) >= 0) whole += 1;
+    if (std::fma(magnitude, scale, -(whole + 0.5)) >= 0) whole += 1;
+
+    // Digits from the last place backwards, the point after `decimals` of them.
+    char reversed[kQuickTextSize];
+    std::size_t n = 0;
+    auto units = static_cast<std::uint64_t>(whole);
+    for (int place = 0; place < decimals; ++place) {
+        reversed[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0) reversed[n++] = '.';
+    do {
+        reversed[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    std::size_t length = 0;
+    if (std::signbit(value) && whole != 0) out[length++] = '-';
+    while (n > 0) out[length++] = reversed[--n];
+    return length;
+}
+
 // `value` rounded to `decimals` places, halves away from zero, as decimal text with exactly that
 // many places ("-2.50", "3"). A rounded zero carries no sign: "-0.00" is no amount anyone means.
 std::string roundedDecimalText(double value, int decimals) {
     decimals = std::clamp(decimals, 0, kExactFractionDigits - 1);
+    char quick[kQuickTextSize];
+    if (const std::size_t length = quickRoundedText(value, decimals, quick)) return std::string(quick, length);
     ExactBuffer buffer;
     const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
                                        std::chars_format::fixed, kExactFractionDigits);
@@ -98,6 +139,9 @@ double roundHalfAwayFromZero(double value, int decimals) {
 
 QString fixedNumberText(double value, int decimals) {
     if (!std::isfinite(value)) return nonFiniteText(value);
+    char quick[kQuickTextSize];
+    if (const std::size_t length = quickRoundedText(value, decimals, quick))
+        return QString::fromLatin1(quick, static_cast<qsizetype>(length));
     return QString::fromStdString(roundedDecimalText(value, decimals));
 }
 

@@ -6,7 +6,7 @@
 namespace morvane::reports {
 
 std::pair<double, double> appendNewestFirst(std::vector<DatedLine>& lines, ReportResult& result) {
-    report_rules::sortNewestFirst(lines, [](const DatedLine& line) { return line.at; });
+    report_rules::sortNewestFirst(lines, [](const DatedLine& line) -> const QDateTime& { return line.at; });
     double in = 0, out = 0;
     result.rows.reserve(result.rows.size() + static_cast<qsizetype>(lines.size()));
     for (DatedLine& line : lines) {

@@ -25,7 +25,7 @@ public:
     }
 
     ReportResult result(ReportType type) {
-        sortNewestFirst(m_entries, [](const Entry& entry) { return entry.at; });
+        sortNewestFirst(m_entries, [](const Entry& entry) -> const QDateTime& { return entry.at; });
         ReportResult result{.type = type, .columns = {"Date", "Party", "Mode", "Amount", "Source", "Ref"}};
         result.rows.reserve(static_cast<qsizetype>(m_entries.size()));
         for (Entry& entry : m_entries) result.rows.append(std::move(entry.row));
@@ -95,7 +95,7 @@ ReportResult collectionsReport(const QList<CustomerPaymentSnapshot>& payments, c
     std::vector<const CustomerPaymentSnapshot*> picked;
     for (const CustomerPaymentSnapshot& payment : payments)
         if (inPeriod(payment.createdAt, period)) picked.push_back(&payment);
-    sortNewestFirst(picked, [](const CustomerPaymentSnapshot* payment) { return payment->createdAt; });
+    sortNewestFirst(picked, [](const CustomerPaymentSnapshot* payment) -> const QDateTime& { return payment->createdAt; });
 
     ReportResult result{.type = ReportType::collections, .columns = {"Date", "Mobile", "Mode", "Amount", "Note"}};
     QMap<QString, double> modes;  // sorted by mode text, as the summary lists them

@@ -115,8 +115,10 @@ QList<Bill> ReportEngine::filterBills(const QList<Bill>& bills, const ReportFilt
     ProductsById byId;
     for (auto product = productsById.cbegin(); product != productsById.cend(); ++product)
         byId.insert(product.key(), &product.value());
+    const BillRefs selected = selectBills(bills, filters, now, byId);
     QList<Bill> kept;
-    for (const Bill* bill : selectBills(bills, filters, now, byId)) kept.append(*bill);
+    kept.reserve(static_cast<qsizetype>(selected.size()));
+    for (const Bill* bill : selected) kept.append(*bill);
     return kept;
 }
 

@@ -168,7 +168,7 @@ std::vector<const StockMovement*> movementsOf(const QList<StockMovement>& moveme
         if (filters.productId && movement.productId != *filters.productId) continue;
         picked.push_back(&movement);
     }
-    sortNewestFirst(picked, [](const StockMovement* m) { return m->createdAt; });
+    sortNewestFirst(picked, [](const StockMovement* m) -> const QDateTime& { return m->createdAt; });
     return picked;
 }
 

@@ -47,7 +47,7 @@ BillRefs selectBills(const QList<Bill>& bills, const ReportFilters& filters, con
         if (filters.hasCategory() && !hasCategory(bill, *filters.category, products)) continue;
         kept.push_back(&bill);
     }
-    sortNewestFirst(kept, [](const Bill* bill) { return bill->createdAt; });
+    sortNewestFirst(kept, [](const Bill* bill) -> const QDateTime& { return bill->createdAt; });
     return kept;
 }
 
@@ -56,7 +56,7 @@ ExpenseRefs selectExpenses(const QList<Expense>& expenses, const ReportFilters& 
     ExpenseRefs kept;
     for (const Expense& expense : expenses)
         if (inPeriod(expense.date, period)) kept.push_back(&expense);
-    sortNewestFirst(kept, [](const Expense* expense) { return expense->date; });
+    sortNewestFirst(kept, [](const Expense* expense) -> const QDateTime& { return expense->date; });
     return kept;
 }
 
@@ -67,7 +67,7 @@ MovementRefs selectPurchases(const QList<StockMovement>& movements, const Report
     for (const StockMovement& movement : movements)
         if (movement.type == StockMovementType::purchase && inPeriod(movement.createdAt, period))
             kept.push_back(&movement);
-    sortNewestFirst(kept, [](const StockMovement* movement) { return movement->createdAt; });
+    sortNewestFirst(kept, [](const StockMovement* movement) -> const QDateTime& { return movement->createdAt; });
     return kept;
 }
 

@@ -56,9 +56,11 @@ ReportResult salesReport(const BillRefs& bills) {
 ReportResult itemSalesReport(const BillRefs& bills, const ReportFilters& filters, const ProductsById& products) {
     struct Item {
         double amount = 0;
-        QString name;
         double qty = 0;
         QString unit;
+        // The name is the last line's, worked out once at the end: it reads the product's attributes.
+        const BillLineItem* lastLine = nullptr;
+        const Product* lastProduct = nullptr;
     };
     KeyedTotals<Item> items;
     for (const Bill* bill : bills) {
@@ -75,8 +77,9 @@ ReportResult itemSalesReport(const BillRefs& bills, const ReportFilters& filters
             if (unit.isEmpty()) unit = product ? product->unit : item.unit;
             item.amount += line.unitNet() * line.quantity * share;
             item.qty += sold;
-            item.name = soldName(line, product);
             item.unit = unit;
+            item.lastLine = &line;
+            item.lastProduct = product;
         }
     }
     std::vector<Item>& sorted = items.records();
@@ -100,7 +103,7 @@ ReportResult itemSalesReport(const BillRefs& bills, const ReportFilters& filters
         }
         qty += item.qty;
         amount += item.amount;
-        result.rows.append({item.name, Qty::formatWithUnit(item.unit, item.qty), money(item.amount), velocity});
+        result.rows.append({soldName(*item.lastLine, item.lastProduct), Qty::formatWithUnit(item.unit, item.qty), money(item.amount), velocity});
     }
     result.summary.set("Items", count(result.rows.size()));
     result.summary.set("Total Qty", Qty::format(qty));

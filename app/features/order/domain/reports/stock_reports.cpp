@@ -55,7 +55,7 @@ ReportResult stockMovementReport(const QList<StockMovement>& movements, const Re
         if (filters.productId && movement.productId != *filters.productId) continue;
         picked.push_back(&movement);
     }
-    sortNewestFirst(picked, [](const StockMovement* movement) { return movement->createdAt; });
+    sortNewestFirst(picked, [](const StockMovement* movement) -> const QDateTime& { return movement->createdAt; });
     ReportResult result{.type = ReportType::stockMovement,
                         .columns = {"Date", "Product", "Type", "Qty", "Prev", "New", "Cost", "Supplier", "Ref",
                                     "Note"}};
