@@ -50,24 +50,39 @@ std::size_t quickRoundedText(double value, int decimals, char (&out)[kQuickTextS
     const double magnitude = std::fabs(value);
     const double scale = kPowersOfTen[decimals];
     if (!(magnitude * scale < kQuickScaledBelow)) return 0;
-    double whole = std::floor(magnitude * scale);
-    while (whole > 0 && std::fma(magnitude, scale, -whole) < 0) whole -= 1;
-    while (std::fma(magnitude, scale, -(whole + 1)) >= 0) whole += 1;
-    if (std::fma(magnitude, scale, -(whole + 0.5)) >= 0) whole += 1;
+    const double scaled = magnitude * scale;
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // The product is off the exact one by at most half a unit in its last place; a fraction
+    // clear of 0, of the half and of 1 by more than that decides alone.
+    const double doubt = scaled * 0x1p-51 + 0x1p-1074;
+    if (fraction > doubt && std::fabs(fraction - 0.5) > doubt && 1 - fraction > doubt) {
+        if (fraction > 0.5) whole += 1;
+    } else {
+        while (whole > 0 && std::fma(magnitude, scale, -whole) < 0) whole -= 1;
+        while (std::fma(magnitude, scale, -(whole + 1)) >= 0) whole += 1;
+        if (std::fma(magnitude, scale, -(whole + 0.5)) >= 0) whole += 1;
+    }
 
     // Digits from the last place backwards, the point after `decimals` of them.
     char reversed[kQuickTextSize];
     std::size_t n = 0;
-    auto units = static_cast<std::uint64_t>(whole);
-    for (int place = 0; place < decimals; ++place) {
-        reversed[n++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    }
-    if (decimals > 0) reversed[n++] = '.';
-    do {
-        reversed[n++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units > 0);
+    const auto writeDigits = [&](auto units) {
+        for (int place = 0; place < decimals; ++place) {
+            reversed[n++] = static_cast<char>('0' + units % 10);
+            units /= 10;
+        }
+        if (decimals > 0) reversed[n++] = '.';
+        do {
+            reversed[n++] = static_cast<char>('0' + units % 10);
+            units /= 10;
+        } while (units > 0);
+    };
+    // Dividing 32-bit numbers is several times quicker, and most amounts fit.
+    if (whole < 4294967296.0)
+        writeDigits(static_cast<std::uint32_t>(whole));
+    else
+        writeDigits(static_cast<std::uint64_t>(whole));
     std::size_t length = 0;
     if (std::signbit(value) && whole != 0) out[length++] = '-';
     while (n > 0) out[length++] = reversed[--n];

@@ -58,9 +58,11 @@ MovementRefs movementsOf(const QList<StockMovement>& movements, StockMovementTyp
                                               const ReportFilters& filters, const QDateTime& now);
 
 // Newest first by a date-time field; equal times keep the order they were collected in.
+// The stores give most lists newest first already; those are only checked.
 template <class T, class At>
 void sortNewestFirst(std::vector<T>& items, At at) {
-    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return at(b) < at(a); });
+    const auto newer = [&](const T& a, const T& b) { return at(b) < at(a); };
+    if (!std::is_sorted(items.begin(), items.end(), newer)) std::stable_sort(items.begin(), items.end(), newer);
 }
 
 }  // namespace morvane::report_rules
