@@ -53,10 +53,10 @@ std::size_t quickRoundedText(double value, int decimals, char (&out)[kQuickTextS
     const double scaled = magnitude * scale;
     double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    // The product is off the exact one by at most half a unit in its last place; a fraction
-    // clear of 0, of the half and of 1 by more than that decides alone.
+    // The product is off the exact one by at most half a unit in its last place, so a fraction
+    // clear of the half by more than that decides alone, whole amounts included.
     const double doubt = scaled * 0x1p-51 + 0x1p-1074;
-    if (fraction > doubt && std::fabs(fraction - 0.5) > doubt && 1 - fraction > doubt) {
+    if (std::fabs(fraction - 0.5) > doubt) {
         if (fraction > 0.5) whole += 1;
     } else {
         while (whole > 0 && std::fma(magnitude, scale, -whole) < 0) whole -= 1;
