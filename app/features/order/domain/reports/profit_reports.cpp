@@ -62,6 +62,7 @@ ReportResult profitLossReport(const BillRefs& bills, const ExpenseRefs& expenses
 ReportResult itemProfitReport(const BillRefs& bills, const ProductsById& products) {
     struct Item {
         QString name;
+        bool named = false;
         double qty = 0, sales = 0, cost = 0;
     };
     KeyedTotals<Item> items;
@@ -73,8 +74,11 @@ ReportResult itemProfitReport(const BillRefs& bills, const ProductsById& product
             if (!(kept > kQtyPresent)) continue;
             const double share = std::fabs(line.quantity) > kQtyPresent ? kept / line.quantity : 0;
             const Product* product = productOf(products, line.productId);
-            Item& item = items.at(line.productId.isEmpty() ? line.name : line.productId,
-                                  Item{.name = soldName(line, product)});
+            Item& item = items.at(product, line.productId.isEmpty() ? line.name : line.productId);
+            if (!item.named) {
+                item.name = soldName(line, product);  // the first line's name
+                item.named = true;
+            }
             item.qty += kept;
             item.sales += line.unitNet() * line.quantity * share;
             item.cost += kept * unitCostOf(product);

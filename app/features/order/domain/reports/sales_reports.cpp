@@ -72,7 +72,7 @@ ReportResult itemSalesReport(const BillRefs& bills, const ReportFilters& filters
             const double sold = line.quantity - line.returnedQty;
             if (!(sold > kQtyPresent)) continue;
             const double share = std::fabs(line.quantity) > kQtyPresent ? sold / line.quantity : 0;
-            Item& item = items.at(line.productId.isEmpty() ? line.name : line.productId);
+            Item& item = items.at(product, line.productId.isEmpty() ? line.name : line.productId);
             QString unit = line.unit.trimmed();
             if (unit.isEmpty()) unit = product ? product->unit : item.unit;
             item.amount += line.unitNet() * line.quantity * share;
@@ -121,14 +121,15 @@ ReportResult categorySalesReport(const BillRefs& bills, const ReportFilters& fil
         double qty = 0;
     };
     KeyedTotals<Category> categories;
+    const QString kUncategorized = QStringLiteral("Uncategorized");
     for (const Bill* bill : bills) {
         // A return takes its lines back off the category it was sold in.
         const double sign = signOf(*bill);
         for (const BillLineItem& line : bill->items) {
             const Product* product = productOf(products, line.productId);
-            const QString name = product ? product->category : QStringLiteral("Uncategorized");
+            const QString& name = product ? product->category : kUncategorized;
             if (filters.hasCategory() && name != *filters.category) continue;
-            Category& category = categories.at(name, Category{.name = name});
+            Category& category = categories.at(product, name, Category{.name = name});
             category.amount += sign * line.unitNet() * line.quantity;
             category.qty += sign * line.quantity;
         }
