@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <ctime>
+#include <memory>
 
 namespace morvane::test {
 
@@ -29,6 +32,16 @@ public:
 private:
     bool m_wasSet;
     QByteArray m_was;
+};
+
+// A fixture whose whole suite runs in the fixed zone.
+class FixedTimeZoneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_zone = std::make_unique<FixedTimeZone>(); }
+    static void TearDownTestSuite() { s_zone.reset(); }
+
+private:
+    static inline std::unique_ptr<FixedTimeZone> s_zone;
 };
 
 }  // namespace morvane::test

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "tests/support/fixed_time_zone.h"
 
 namespace morvane {
@@ -16,12 +14,8 @@ QDateTime at(int month, int day, int hour = 0) {
     return QDateTime(QDate(2026, month, day), QTime(hour, 0));
 }
 
-class ReportFiguresTest : public ::testing::Test {
+class ReportFiguresTest : public test::FixedTimeZoneTest {
 protected:
-    static void SetUpTestSuite() { zone = std::make_unique<test::FixedTimeZone>(); }
-    static void TearDownTestSuite() { zone.reset(); }
-    static inline std::unique_ptr<test::FixedTimeZone> zone;
-
     ReportResult run(const ReportDataBundle& data, ReportType type, const ReportFilters& filters = {}) const {
         return ReportEngine::generate(data, filters, now, type);
     }

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "tests/support/fixed_time_zone.h"
 
 namespace morvane {
@@ -14,12 +12,7 @@ QDateTime at(int year, int month, int day, int hour = 0, int minute = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
-class ReportFiltersTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { zone = std::make_unique<test::FixedTimeZone>(); }
-    static void TearDownTestSuite() { zone.reset(); }
-    static inline std::unique_ptr<test::FixedTimeZone> zone;
-};
+using ReportFiltersTest = test::FixedTimeZoneTest;
 
 TEST_F(ReportFiltersTest, EachPresetCoversItsHalfOpenPeriod) {
     struct Case {

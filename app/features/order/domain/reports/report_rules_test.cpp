@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "features/order/domain/reports/report_engine.h"
 #include "tests/support/fixed_time_zone.h"
@@ -19,12 +18,7 @@ QDateTime at(int day, int hour = 0, int minute = 0) {
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
 }
 
-class ReportRulesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { zone = std::make_unique<test::FixedTimeZone>(); }
-    static void TearDownTestSuite() { zone.reset(); }
-    static inline std::unique_ptr<test::FixedTimeZone> zone;
-};
+using ReportRulesTest = test::FixedTimeZoneTest;
 
 TEST_F(ReportRulesTest, MoneyRoundsTheExactValueWithTiesAwayFromZero) {
     const std::pair<double, const char*> cases[] = {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "tests/support/fixed_time_zone.h"
 
 namespace morvane {
@@ -121,12 +119,8 @@ std::string shown(const Summary& summary) {
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
-class ReportShopTest : public ::testing::Test {
+class ReportShopTest : public test::FixedTimeZoneTest {
 protected:
-    static void SetUpTestSuite() { zone = std::make_unique<test::FixedTimeZone>(); }
-    static void TearDownTestSuite() { zone.reset(); }
-    static inline std::unique_ptr<test::FixedTimeZone> zone;
-
     const QDateTime now = at(3, 10, 21);
 };
 
