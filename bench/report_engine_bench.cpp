@@ -9,6 +9,7 @@
 #include <string>
 
 #include "features/order/domain/reports/report_engine.h"
+#include "features/order/domain/reports/report_selection.h"
 
 namespace {
 
@@ -129,6 +130,17 @@ void BM_BillFilterOfAYear(benchmark::State& state) {
     state.SetLabel("100,000 bills of 500,000 lines");
 }
 BENCHMARK(BM_BillFilterOfAYear)->Unit(benchmark::kMillisecond);
+
+// What every report runs first: the same filter keeping the bills by address, without copies.
+void BM_BillSelectionOfAYear(benchmark::State& state) {
+    const ReportDataBundle& data = busyYear();
+    report_rules::ProductsById products;
+    for (const Product& product : data.products) products.insert(product.id, &product);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(reports::selectBills(data.bills, yearFilters(), lastInstant(), products));
+    state.SetLabel("100,000 bills of 500,000 lines");
+}
+BENCHMARK(BM_BillSelectionOfAYear)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
     for (std::size_t n = 0; n < kReportTypeCount; ++n) {

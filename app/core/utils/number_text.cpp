@@ -137,11 +137,12 @@ QString shortestNumberText(double value) {
             std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
         return QString::fromStdString(tidyExponent(std::string(buffer.data(), printed.ptr)));
     }
-    const auto printed =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    QString text = latin1(buffer.data(), printed.ptr);
-    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
-    return text;
+    auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, value, std::chars_format::fixed);
+    if (std::find(buffer.data(), printed.ptr, '.') == printed.ptr) {
+        *printed.ptr++ = '.';
+        *printed.ptr++ = '0';
+    }
+    return latin1(buffer.data(), printed.ptr);
 }
 
 double roundHalfAwayFromZero(double value, int decimals) {

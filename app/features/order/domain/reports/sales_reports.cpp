@@ -257,12 +257,13 @@ ReportResult orderReport(const BillRefs& bills, const QList<HeldOrderSnapshot>& 
 ReportResult itemOrderReport(const BillRefs& bills, const QList<HeldOrderSnapshot>& held) {
     ReportResult result{.type = ReportType::itemOrder,
                         .columns = {"Order", "Item", "Qty", "Rate", "Amount", "Status"}};
-    // The summary adds the cells as shown, so it matches what the user can add up by hand.
+    // The summary adds the amounts as the cells show them, rounded to the paisa, so it matches
+    // what the user can add up by hand.
     double amount = 0;
     auto addRow = [&](const QString& order, const QString& item, double qty, double rate, const QString& status) {
-        const QString cell = money(rate * qty);
-        amount += parseFiniteNumber(cell).value_or(0);
-        result.rows.append({order, item, Qty::format(qty), money(rate), cell, status});
+        const double shown = roundHalfAwayFromZero(rate * qty, 2);
+        if (std::isfinite(shown)) amount += shown;
+        result.rows.append({order, item, Qty::format(qty), money(rate), money(rate * qty), status});
     };
     for (const HeldOrderSnapshot& order : held)
         for (const HeldOrderLine& line : order.lines) addRow(order.label, line.name, line.qty, line.rate, "Open");

@@ -3,6 +3,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cmath>
 
 #include "core/billing/qty.h"
@@ -60,6 +61,10 @@ ReportResult stockMovementReport(const QList<StockMovement>& movements, const Re
                         .columns = {"Date", "Product", "Type", "Qty", "Prev", "New", "Cost", "Supplier", "Ref",
                                     "Note"}};
     int wastage = 0, damage = 0, adjustment = 0, returns = 0;
+    // One text per kind, shared by its rows.
+    std::array<QString, std::size_t(StockMovementType::unknown)> labels;
+    for (std::size_t kind = 0; kind < labels.size(); ++kind)
+        labels[kind] = stockMovementTypeLabel(static_cast<StockMovementType>(kind));
     for (const StockMovement* movement : picked) {
         switch (movement->type) {
         case StockMovementType::wastage: ++wastage; break;
@@ -69,7 +74,7 @@ ReportResult stockMovementReport(const QList<StockMovement>& movements, const Re
         case StockMovementType::purchaseReturn: ++returns; break;
         default: break;
         }
-        result.rows.append({dt(movement->createdAt), movement->productName, stockMovementTypeLabel(movement->type),
+        result.rows.append({dt(movement->createdAt), movement->productName, labels[std::size_t(movement->type)],
                             plainNumber(movement->quantity), plainNumber(movement->previousStock),
                             plainNumber(movement->newStock), money(movement->unitCost), orDash(movement->supplier),
                             orDash(movement->referenceNo), orDash(movement->note)});
