@@ -142,6 +142,21 @@ TEST_F(ReportFiguresTest, APersonOrModeNamedLikeATotalIsListedBesideIt) {
               (QList<std::pair<QString, QString>>{{"Total", "180.00"}, {"Cash", "150.00"}, {"Total (mode)", "30.00"}}));
 }
 
+TEST_F(ReportFiguresTest, ReceiptsKeepTheirStoredModeInCollectionsAndTheirLabelInMoneyIn) {
+    const ReportDataBundle data{.customerPayments = {{.customerMobile = "1", .amount = 50, .paymentMode = "upi", .createdAt = sold},
+                                                     {.customerMobile = "2", .amount = 20, .paymentMode = "neft", .createdAt = sold},
+                                                     {.customerMobile = "3", .amount = 0.005, .paymentMode = "cash", .createdAt = sold},
+                                                     {.customerMobile = "4", .amount = 10, .paymentMode = " ", .createdAt = sold}}};
+    // Sums round from their binary value: the total 80.005 lies just below its half, 10.005 above.
+    EXPECT_EQ(run(data, ReportType::collections).summary.entries(),
+              (QList<std::pair<QString, QString>>{{"Total collected", "80.00"}, {"Payments", "4"}, {"Mode cash", "10.01"},
+                                                  {"Mode neft", "20.00"}, {"Mode upi", "50.00"}}));
+    const ReportResult in = run(data, ReportType::moneyIn);
+    EXPECT_EQ(in.rows.size(), 3) << "half a paisa is no money in";
+    EXPECT_EQ(in.summary.entries(), (QList<std::pair<QString, QString>>{
+                                        {"Total", "80.00"}, {"UPI", "50.00"}, {"Bank", "20.00"}, {"Other", "10.00"}}));
+}
+
 TEST_F(ReportFiguresTest, AReturnTakesItsLinesBackOffCategorySales) {
     const BillLineItem five{.productId = "p", .name = "P", .price = 100, .quantity = 5};
     BillLineItem two = five;
