@@ -58,6 +58,11 @@ Bill OrderTestShop::bill(const QString& id) const {
     return *std::move(found);
 }
 
+QList<Bill> OrderTestShop::allBills() {
+    const BillPeriod allTime{QDateTime::fromMSecsSinceEpoch(0), QDateTime::fromMSecsSinceEpoch(253'402'300'799'000)};
+    return m_repository->getBills(allTime).value();
+}
+
 void OrderTestShop::setInvoicePrefix(const QString& prefix) {
     auto shop = std::make_shared<ShopModel>();
     shop->invoicePrefix = prefix;

@@ -34,6 +34,8 @@ public:
     // Stored as it is, without stamps: a bill that was already there.
     void store(const Bill& bill);
     Bill bill(const QString& id) const;  // the stored one; a test failure when absent
+    // Every stored bill, newest first, through the index by day.
+    QList<Bill> allBills();
     std::optional<Bill> findBill(const QString& id) const;
     void setInvoicePrefix(const QString& prefix);
 

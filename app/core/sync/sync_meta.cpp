@@ -12,6 +12,7 @@
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/utf8_text.h"
+#include "stowbox/binary/frame.h"
 #include "stowbox/binary/key.h"
 
 namespace morvane {
@@ -61,6 +62,18 @@ stowbox::Key stampBoxKey(const QString& entity, const QString& id) {
 
 stowbox::Value serverStamp(std::int64_t atMs) {
     return stowbox::Value(stowbox::ValueMap{{stowbox::Value(kServerMs), stowbox::Value(atMs)}});
+}
+
+// A stored stamp, or none when it cannot be read.
+std::optional<ChangeStamp> stampOf(const stowbox::Value& stored) {
+    if (const stowbox::ValueMap* fromServer = stored.tryAs<stowbox::ValueMap>()) {
+        const std::optional<std::int64_t> atMs = settingInteger(fromServer->find(stowbox::Value(kServerMs)));
+        if (!atMs) return std::nullopt;
+        return ChangeStamp{.atMs = *atMs, .origin = ChangeOrigin::server};
+    }
+    const std::optional<std::int64_t> atMs = settingInteger(&stored);
+    if (!atMs) return std::nullopt;
+    return ChangeStamp{.atMs = *atMs};
 }
 
 bool isSyncStateKey(const QString& key) {
@@ -171,18 +184,24 @@ std::int64_t SyncMeta::updatedAt(const QString& entity, const QString& id, std::
 std::optional<ChangeStamp> SyncMeta::changeStamp(const QString& entity, const QString& id) const {
     const std::optional<stowbox::Value> stored = m_settings.get(stampBoxKey(entity, id));
     if (!stored) return std::nullopt;
-    if (const stowbox::ValueMap* fromServer = stored->tryAs<stowbox::ValueMap>()) {
-        const std::optional<std::int64_t> atMs = settingInteger(fromServer->find(stowbox::Value(kServerMs)));
-        if (!atMs) return std::nullopt;
-        return ChangeStamp{.atMs = *atMs, .origin = ChangeOrigin::server};
-    }
-    const std::optional<std::int64_t> atMs = settingInteger(&*stored);
-    if (!atMs) return std::nullopt;
-    return ChangeStamp{.atMs = *atMs};
+    return stampOf(*stored);
 }
 
 bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
     return since < 1 || (stamp.origin == ChangeOrigin::here && stamp.atMs > since);
+}
+
+std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_t since) const {
+    const std::string prefix = utf8Of(stampKey(entity, QString()));
+    std::vector<QString> ids;
+    // The box keeps its values in memory: the stamps are walked without a look-up per record.
+    for (const stowbox::Frame* frame : m_settings.impl()->keystore().frames()) {
+        if (!frame->key.isText() || !frame->key.asText().starts_with(prefix)) continue;
+        const std::optional<ChangeStamp> stamp = stampOf(frame->value);
+        if (!stamp || pushedAfter(*stamp, since))
+            ids.push_back(QString::fromStdString(frame->key.asText().substr(prefix.size())));
+    }
+    return ids;
 }
 
 std::optional<std::int64_t> SyncMeta::stampToPush(const QString& entity, const QString& id, std::int64_t since,

@@ -83,7 +83,9 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     Sent sent;
     const SyncQueue::PushCutHold hold(m_stores.queue);
     sent.cut = meta.nowMs();
-    sent.since = force ? 0 : meta.lastPushMs();
+    // A forced push too sends only what changed since the server last took a push: what it took
+    // then it holds. Only a device that never pushed sends everything.
+    sent.since = meta.lastPushMs();
     const std::int64_t since = sent.since;
     const std::int64_t cut = sent.cut;
 

@@ -30,7 +30,9 @@ public:
     SyncPush(SyncStores stores, HttpClient http, std::vector<PendingProductImage>& pendingImages,
              std::function<void()> scheduleSync, std::function<void()> pushedLive);
 
-    // `force` sends every record. "Nothing to push" (ok) without a request when nothing changed.
+    // Sends the records changed since the last push the server took (every record when none
+    // was); with `force`, a request goes even when nothing changed, else "Nothing to push" (ok)
+    // comes back without one.
     // Refusals and HTTP failures come back as failed results (401 and a deactivated account
     // sign out first); network errors and box write errors are thrown, leaving "last_push_ms"
     // and the open push id as they were.

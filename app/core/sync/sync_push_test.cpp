@@ -307,7 +307,14 @@ TEST_F(SyncPushTest, RecordsTakenFromAPullGoBackOnlyWithAFullPush) {
     EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "products", "stock_tracking"}));
     EXPECT_EQ(lastBody()["products"][0]["base_version"], 1);
 
+    // A forced push goes to the server, with only what changed since it took the last one.
+    shop.clock.advance(10);
     ASSERT_TRUE(push(true).ok);
+    EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "stock_tracking"}));
+
+    // Only a counter that never pushed sends everything.
+    shop.meta.setLastPushMs(0);
+    ASSERT_TRUE(push().ok);
     EXPECT_EQ(keysOf(lastBody()),
               (std::vector<std::string>{"push_id", "shop", "products", "bills", "stock_movements", "customers",
                                         "stock_lots", "shop_categories", "stock_tracking"}));

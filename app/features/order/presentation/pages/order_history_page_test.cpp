@@ -209,7 +209,7 @@ protected:
     test::FakeTimerSource toastTime;
     test::FakeTimerSource timers;
     test::OrderTestShop shop;
-    OrderBloc orders{shop.repository()};
+    OrderBloc orders{shop.repository(), shop.stock().clock};
     NoSale sale;
     test::HeldSync sync;
     QStringList pinAsked, reloads, previewed, pushed;
