@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,9 @@ public:
     bool allowOversell = true;
     SalePricing pricing{};
     int orderSyncs = 0;
+    int billReads = 0;  // bills the engine decoded, for tests of what a list reads
+    // The mobiles of the customers whose name holds a text, for the store's search by name.
+    std::function<QStringList(const QString& text)> customerMobilesNamed{};
 
 private:
     void openOrderBoxes(TempStowbox& stowbox);

@@ -17,20 +17,39 @@ namespace {
 
 const Key kCheckKey("check");
 
+// The bills taken in, whether a write of stored bills is under way, and how many entries the two
+// boxes held after the last write: an entry lost to damage shows as a count that disagrees.
 struct Check {
     BillIdPrint print;
     bool inDoubt = false;
+    std::int64_t keptEntries = 0;  // besides the check itself
+    std::int64_t soldEntries = 0;
 
     static Check stored(const stowbox::LazyBox<Value>& kept) {
         const std::optional<Value> value = kept.get(kCheckKey);
         const stowbox::IntList* parts = value ? value->tryAs<stowbox::IntList>() : nullptr;
-        if (!parts || parts->size() != 3) return {.print = {.count = -1}, .inDoubt = true};  // agrees with nothing
-        return {.print = {.count = (*parts)[0], .hashes = std::uint64_t((*parts)[1])}, .inDoubt = (*parts)[2] != 0};
+        if (!parts || parts->size() != 5) return {.print = {.count = -1}, .inDoubt = true};  // agrees with nothing
+        return {.print = {.count = (*parts)[0], .hashes = std::uint64_t((*parts)[1])},
+                .inDoubt = (*parts)[2] != 0,
+                .keptEntries = (*parts)[3],
+                .soldEntries = (*parts)[4]};
     }
     std::pair<Key, Value> record() const {
-        return {kCheckKey, stowbox::IntList{print.count, std::int64_t(print.hashes), inDoubt ? 1 : 0}};
+        return {kCheckKey, stowbox::IntList{print.count, std::int64_t(print.hashes), inDoubt ? 1 : 0, keptEntries,
+                                            soldEntries}};
+    }
+    // Whether the boxes hold the entries it counts.
+    bool countsEntriesOf(const stowbox::LazyBox<Value>& kept, const stowbox::Box<Value>& sold) const {
+        return std::int64_t(kept.length()) == keptEntries + 1 && std::int64_t(sold.length()) == soldEntries;
     }
 };
+
+// The check after `edit` and the item sales were written, the check itself written with them.
+Check checkAfter(Check check, const KeptBoxEdit& edit, const stowbox::Box<Value>& sold) {
+    check.keptEntries = std::int64_t(edit.lengthAfterWrite()) - (edit.box().containsKey(kCheckKey) ? 1 : 0);
+    check.soldEntries = std::int64_t(sold.length());
+    return check;
+}
 
 // A box holds nothing the bills do not: one that cannot be opened is made again from them.
 template <class Open>
@@ -66,12 +85,12 @@ BillSummaries BillSummaries::of(const stowbox::StowboxImpl& engine) {
 
 bool BillSummaries::agreeWith(const BillIdPrint& print) const {
     const Check check = Check::stored(m_kept);
-    return !check.inDoubt && check.print == print;
+    return !check.inDoubt && check.print == print && check.countsEntriesOf(m_kept, m_sold);
 }
 
 bool BillSummaries::agreeWithCount(std::size_t bills) const {
     const Check check = Check::stored(m_kept);
-    return !check.inDoubt && check.print.count == std::int64_t(bills);
+    return !check.inDoubt && check.print.count == std::int64_t(bills) && check.countsEntriesOf(m_kept, m_sold);
 }
 
 void BillSummaries::markInDoubt() {
@@ -112,7 +131,7 @@ void BillSummaries::apply(const std::vector<Change>& changes) {
     }
     lookup.stage();
     sold.write();
-    edit.write(check.record());
+    edit.write(checkAfter(check, edit, m_sold).record());
 }
 
 void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
@@ -134,7 +153,7 @@ void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
     }
     lookup.stage();
     sold.write();
-    edit.write(Check{.print = BillIdPrint::of(bills)}.record());
+    edit.write(checkAfter(Check{.print = BillIdPrint::of(bills)}, edit, m_sold).record());
     m_sold.flush();
     m_kept.flush();
     qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)").arg(taken);

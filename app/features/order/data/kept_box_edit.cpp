@@ -23,6 +23,13 @@ bool KeptBoxEdit::contains(const Key& key) const {
     return m_box.containsKey(key);
 }
 
+std::size_t KeptBoxEdit::lengthAfterWrite() const {
+    std::size_t length = m_box.length();
+    for (const Key& key : m_changed)
+        if (!m_box.containsKey(key)) ++length;
+    return length;
+}
+
 void KeptBoxEdit::write(std::optional<std::pair<Key, Value>> check) {
     if (m_changed.empty() && !check) return;
     stowbox::BoxBase<Value, stowbox::LazyBoxImpl>::Entries entries;

@@ -24,6 +24,8 @@ public:
     // In this edit or in the box, without reading it.
     bool contains(const stowbox::Key& key) const;
     bool pending() const { return !m_changed.empty(); }
+    // How many entries the box will hold once the changed ones are written.
+    std::size_t lengthAfterWrite() const;
 
     // Writes the changed entries and then `check`, in one append; nothing when there is neither.
     void write(std::optional<std::pair<stowbox::Key, stowbox::Value>> check = std::nullopt);
