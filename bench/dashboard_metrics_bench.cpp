@@ -30,11 +30,13 @@ const QList<Bill>& windowOfBills() {
             Bill bill{.id = QStringLiteral("bill-%1").arg(n), .createdAt = at};
             for (int i = 0; i < kLines; ++i) {
                 const int product = (n * 7 + i * 13) % 2000;
-                bill.items.append({.productId = QStringLiteral("product-%1").arg(product),
-                                   .name = QStringLiteral("Basmati rice premium %1 kg").arg(product % 5 + 1),
-                                   .price = 40.0 + product % 300,
-                                   .quantity = 1.0 + i % 3});
-                bill.total += bill.items.back().unitNet() * bill.items.back().quantity;
+                BillLineItem line;
+                line.productId = QStringLiteral("product-%1").arg(product);
+                line.name = QStringLiteral("Basmati rice premium %1 kg").arg(product % 5 + 1);
+                line.price = 40.0 + product % 300;
+                line.quantity = 1.0 + i % 3;
+                bill.total += line.unitNet() * line.quantity;
+                bill.items.append(std::move(line));
             }
             bill.isVoided = n % 97 == 0;
             made.append(std::move(bill));

@@ -127,13 +127,10 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                                         .batches = services.businessProfile.flags().batches};
                 },
             .creditLimitError =
-                [&locator, &orders](const QString& mobile, double due,
-                                    const QString& editedBillId) -> std::optional<QString> {
-                if (!(due > kMoneyEpsilon)) return std::nullopt;
-                return saleCreditLimitError(
-                    locator.get<CustomerRepository>().getByMobile(mobile).value_or(std::nullopt),
-                    orders.duesOf(mobile).value_or(CustomerBillDues{}), mobile, due, editedBillId);
-            },
+                [&locator, &orders](const QString& mobile, double due, const QString& editedBillId) {
+                    return checkoutCreditLimitError(locator.get<CustomerRepository>(), orders, mobile, due,
+                                                    editedBillId);
+                },
             .billingRefusal =
                 [](bool tableSession) {
                     const PermissionService& permissions = PermissionService::instance();

@@ -86,6 +86,19 @@ bool isSyncStateKey(const QString& key) {
                        [&key](const QString& prefix) { return key.startsWith(prefix); });
 }
 
+// Each record whose text key begins with `prefix`, with the rest of its key: a walk of the box's
+// frames of that stretch of keys in memory, without a look-up or a copied key per record.
+template <class Visit>
+void forEachPrefixed(const stowbox::Box<stowbox::Value>& box, const QString& prefix, Visit visit) {
+    const std::string start = utf8Of(prefix);
+    // The keys that begin with it come together, from the first not before it.
+    box.impl()->keystore().visitFrom(stowbox::Key(start), [&](const stowbox::Frame& frame) {
+        if (!frame.key.isText() || !frame.key.asText().starts_with(start)) return false;
+        visit(std::string_view(frame.key.asText()).substr(start.size()), frame.value);
+        return true;
+    });
+}
+
 // The box's text keys; integer keys belong to no one here.
 std::vector<QString> textKeys(const stowbox::Box<stowbox::Value>& box) {
     std::vector<QString> keys;
@@ -192,16 +205,20 @@ bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
 }
 
 std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_t since) const {
-    const std::string prefix = utf8Of(stampKey(entity, QString()));
     std::vector<QString> ids;
-    // The box keeps its values in memory: the stamps are walked without a look-up per record.
-    for (const stowbox::Frame* frame : m_settings.impl()->keystore().frames()) {
-        if (!frame->key.isText() || !frame->key.asText().starts_with(prefix)) continue;
-        const std::optional<ChangeStamp> stamp = stampOf(frame->value);
-        if (!stamp || pushedAfter(*stamp, since))
-            ids.push_back(QString::fromStdString(frame->key.asText().substr(prefix.size())));
-    }
+    forEachPrefixed(m_settings, stampKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
+        const std::optional<ChangeStamp> stamp = stampOf(value);
+        if (!stamp || pushedAfter(*stamp, since)) ids.push_back(QString::fromUtf8(id.data(), qsizetype(id.size())));
+    });
     return ids;
+}
+
+QHash<QString, std::optional<ChangeStamp>> SyncMeta::stampsOf(const QString& entity) const {
+    QHash<QString, std::optional<ChangeStamp>> stamps;
+    forEachPrefixed(m_settings, stampKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
+        stamps.insert(QString::fromUtf8(id.data(), qsizetype(id.size())), stampOf(value));
+    });
+    return stamps;
 }
 
 std::optional<std::int64_t> SyncMeta::stampToPush(const QString& entity, const QString& id, std::int64_t since,
@@ -340,15 +357,12 @@ void SyncMeta::clearDeleted(const QString& entity, const QString& id) {
 }
 
 std::map<QString, std::int64_t> SyncMeta::deletedRecords(const QString& entity) const {
-    const QString prefix = deletionKey(entity, QString());
     std::map<QString, std::int64_t> records;
-    for (const QString& key : textKeys(m_settings)) {
-        if (!key.startsWith(prefix)) continue;
-        const QString id = key.mid(prefix.size());
-        if (id.isEmpty()) continue;
-        const std::optional<std::int64_t> atMs = settingInteger(read(key));
-        if (atMs && *atMs > 0) records.emplace(id, *atMs);
-    }
+    forEachPrefixed(m_settings, deletionKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
+        if (id.empty()) return;
+        const std::optional<std::int64_t> atMs = settingInteger(&value);
+        if (atMs && *atMs > 0) records.emplace(QString::fromUtf8(id.data(), qsizetype(id.size())), *atMs);
+    });
     return records;
 }
 

@@ -14,6 +14,7 @@
 #include "core/sync/bill_sync_json.h"
 #include "core/sync/product_photo_upload.h"
 #include "core/sync/product_push.h"
+#include "core/sync/pull_application.h"
 #include "core/sync/push_records.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/shop_sync.h"
@@ -91,10 +92,14 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
 
     std::optional<SyncJson> shop = co_await ShopSync::payload(since, cut, meta);
     const PushRecords records(meta);
+    // A turn of the event loop between the lists: each walks a box of the shop, and together they
+    // would hold the screen still for longer than a user should wait at a tap.
     SyncJson changedProducts = co_await productsPayload(since, cut, meta);
     SyncJson products = capped(std::move(changedProducts), cut);
+    co_await breathe();
     SyncJson changedBills = co_await billsPayload(since, true, meta);
     SyncJson bills = capped(std::move(changedBills), cut);
+    co_await breathe();
     // The lists in the body's order, each capped at the cut.
     const std::pair<const char*, SyncJson> lists[] = {
         {"stock_movements", capped(records.stockMovements(since), cut)},

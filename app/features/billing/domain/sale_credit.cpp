@@ -14,4 +14,11 @@ std::optional<QString> saleCreditLimitError(const std::optional<Customer>& custo
     return creditLimitMessage(customer->creditLimit, due, owed);
 }
 
+std::optional<QString> checkoutCreditLimitError(CustomerRepository& customers, OrderRepository& orders,
+                                                const QString& mobile, double due, const QString& editedBillId) {
+    if (!(due > kMoneyEpsilon)) return std::nullopt;
+    return saleCreditLimitError(customers.getByMobile(mobile).value_or(std::nullopt),
+                                orders.duesOf(mobile).value_or(CustomerBillDues{}), mobile, due, editedBillId);
+}
+
 }  // namespace morvane

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "features/customer/domain/customer.h"
+#include "features/customer/domain/customer_repository.h"
 #include "features/order/domain/customer_bill_dues.h"
+#include "features/order/domain/order_repository.h"
 
 namespace morvane {
 
@@ -16,5 +18,10 @@ namespace morvane {
 // replaced.
 std::optional<QString> saleCreditLimitError(const std::optional<Customer>& customer, const CustomerBillDues& dues,
                                             const QString& mobile, double due, const QString& editedBillId);
+
+// The checkout's check: the customer and their dues looked up in the stores, no bill read. A
+// store that fails leaves that part out.
+std::optional<QString> checkoutCreditLimitError(CustomerRepository& customers, OrderRepository& orders,
+                                                const QString& mobile, double due, const QString& editedBillId);
 
 }  // namespace morvane

@@ -120,9 +120,11 @@ BillBox BillBox::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbo
                                     .arg(QString::fromUtf8(error.what()));
     }
     BillBox box(std::move(bills), std::move(*byDay), BillSummaries::open(engine, cipher));
-    // The index by day first: it drops the bills that cannot be read, which the summaries then leave out.
-    box.reconcile();
-    if (!box.m_summaries.agreeWith(BillIdPrint::of(box.m_bills))) box.m_summaries.rebuild(box.m_bills);
+    // The index by day first: it drops the bills that cannot be read, which the summaries then
+    // leave out. The print of the bills is taken once, unless that changed them.
+    BillIdPrint print = BillIdPrint::of(box.m_bills);
+    if (box.reconcile(print)) print = BillIdPrint::of(box.m_bills);
+    if (!box.m_summaries.agreeWith(print)) box.m_summaries.rebuild(box.m_bills);
     return box;
 }
 
@@ -345,8 +347,12 @@ QList<TopSellerRow> BillBox::soldItems() {
 }
 
 bool BillBox::reconcile() {
+    return reconcile(BillIdPrint::of(m_bills));
+}
+
+bool BillBox::reconcile(const BillIdPrint& print) {
     IndexEdit edit(m_byDay);
-    if (edit.print() == BillIdPrint::of(m_bills)) return false;
+    if (edit.print() == print) return false;
 
     std::unordered_set<std::string> indexed;
     for (const Key& key : m_byDay.keys()) {

@@ -97,6 +97,8 @@ public:
     // Mends the index when its record of ids disagrees with the bills box; true when it had to.
     // Bills that cannot be read are dropped from the box on the way, as a start drops them.
     bool reconcile();
+    // The same when `print` is the bills box's print, already taken.
+    bool reconcile(const BillIdPrint& print);
 
     const stowbox::LazyBox<BillModel>& bills() const { return m_bills; }
     const stowbox::LazyBox<stowbox::Value>& byDay() const { return m_byDay; }

@@ -243,7 +243,7 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
     outer->addWidget(centredColumn(content, kContentWidth), 1);
     // Older days come in as the list reaches its end, by the scroll bar or by the wheel.
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value >= m_list->verticalScrollBar()->maximum()) loadOlderSoon();
+        if (value >= m_list->verticalScrollBar()->maximum()) loadOlderSoon(true);
     });
     m_list->viewport()->installEventFilter(this);
     connect(delegate, &BillCardDelegate::cardClicked, this, [this](int row) { preview(m_model->bill(row)); });
@@ -302,22 +302,26 @@ void OrderHistoryPage::rebuildList() {
         m_model->setBills(std::move(shown));
         if (anchor) keepInPlace(*m_list, *m_model, *anchor);
     }
-    // A list of every bill that does not fill the view yet takes in older days by itself; a
-    // narrowed one waits for the user to reach its end.
-    if (!m_filter.narrows() && state.searchQuery.isEmpty() && m_list->verticalScrollBar()->maximum() == 0)
-        loadOlderSoon();
+    // A list of every bill that does not fill the view yet takes in older days by itself.
+    loadOlderSoon(false);
 }
 
-void OrderHistoryPage::loadOlderSoon() {
-    const OrderState& state = m_setup.actions.orders.state();
-    if (m_olderAsked || state.status != OrderStatus::loaded || !state.hasOlder) return;
-    // Only the list of all dates goes on into the past; the other dates lie in the window or in
-    // the picked range.
-    if (m_filter.preset != BillDatePreset::all) return;
+void OrderHistoryPage::loadOlderSoon(bool byUser) {
+    if (m_olderAsked) return;
     m_olderAsked = true;
-    // After this frame: the list paints the bills it has before it reads more.
-    QTimer::singleShot(0, this, [this] {
+    // After this frame, once the list is laid out: it paints the bills it has before it reads
+    // more, and only a list whose end is in view asks for more.
+    QTimer::singleShot(0, this, [this, byUser] {
         m_olderAsked = false;
+        const OrderState& state = m_setup.actions.orders.state();
+        if (state.status != OrderStatus::loaded || !state.hasOlder || !m_list->isVisible()) return;
+        // Only the list of all dates goes on into the past; the other dates lie in the window or
+        // in the picked range. A narrowed list waits for the user to reach its end.
+        if (m_filter.preset != BillDatePreset::all) return;
+        if (!byUser && (m_filter.narrows() || !state.searchQuery.isEmpty())) return;
+        m_list->doItemsLayout();
+        const QScrollBar* bar = m_list->verticalScrollBar();
+        if (bar->value() < bar->maximum()) return;
         m_setup.actions.orders.add(LoadOlderOrders{});
     });
 }
@@ -325,7 +329,7 @@ void OrderHistoryPage::loadOlderSoon() {
 bool OrderHistoryPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && event->type() == QEvent::Wheel) {
         const QScrollBar* bar = m_list->verticalScrollBar();
-        if (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 && bar->value() >= bar->maximum()) loadOlderSoon();
+        if (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 && bar->value() >= bar->maximum()) loadOlderSoon(true);
     }
     return QWidget::eventFilter(watched, event);
 }

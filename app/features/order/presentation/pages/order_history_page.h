@@ -80,8 +80,9 @@ protected:
 
 private:
     void onOrderState();
-    // Asks for the next older days after this frame, while the list of all dates has more.
-    void loadOlderSoon();
+    // Asks for the next older days after this frame, while the list of all dates has more and
+    // its end is in view; one the user did not reach by scrolling only while nothing narrows it.
+    void loadOlderSoon(bool byUser);
     void rebuildList();
     void rebuildChips();
     void setFilter(OrderHistoryFilter filter);
