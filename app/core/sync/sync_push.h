@@ -53,12 +53,18 @@ private:
 
     QCoro::Task<SyncResult> accepted(QString token, SyncJson reply, Sent sent);
     QString pushIdFor(std::int64_t since);
+    // The bills to look at for a push: none said (a walk of every bill's stamp) until one such
+    // walk went out in this run, then the bills the queue holds open.
+    std::optional<std::vector<QString>> changedBills() const;
 
     SyncStores m_stores;
     HttpClient m_http;
     PushReply m_reply;
     ShopFunnel m_funnel;
     std::function<void()> m_pushedLive;
+    // A push since the start walked every bill's stamp: a bill a stop left stamped without its
+    // queue record was found then.
+    bool m_walkedBillStamps = false;
 };
 
 }  // namespace morvane
