@@ -1,6 +1,6 @@
-// The dashboard's figures over a year of a busy counter: 73,000 bills of 5 lines each, 200 a day,
-// over 2,000 products, newest first as the bill store gives them. Worked out afresh (a new bill
-// reloads the list), asked again for a repaint of the same list, and again when the day turns.
+// The dashboard's figures over the order list's window of a busy counter: a month and a week of
+// bills, 200 a day of 5 lines each, newest first as the bill store gives them, worked out afresh as
+// every rebuild of the dashboard does.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -11,16 +11,16 @@ namespace {
 
 using namespace morvane;
 
-constexpr int kBills = 365 * 200;
 constexpr int kBillsPerDay = 200;
+constexpr int kBills = 38 * kBillsPerDay;  // the window at the end of a month
 constexpr int kLines = 5;
 
 const QDateTime& lastDay() {
-    static const QDateTime last(QDate(2026, 3, 15), QTime(20, 0));
+    static const QDateTime last(QDate(2026, 3, 31), QTime(20, 0));
     return last;
 }
 
-const QList<Bill>& yearOfBills() {
+const QList<Bill>& windowOfBills() {
     static const QList<Bill> bills = [] {
         QList<Bill> made;
         made.reserve(kBills);
@@ -30,12 +30,13 @@ const QList<Bill>& yearOfBills() {
             Bill bill{.id = QStringLiteral("bill-%1").arg(n), .createdAt = at};
             for (int i = 0; i < kLines; ++i) {
                 const int product = (n * 7 + i * 13) % 2000;
-                bill.items.append({.productId = QStringLiteral("product-%1").arg(product),
-                                   .name = QStringLiteral("Basmati rice premium %1 kg").arg(product % 5 + 1),
-                                   .price = 40.0 + product % 300,
-                                   .quantity = 1.0 + i % 3,
-                                   .discountPercent = static_cast<double>(i % 2) * 5});
-                bill.total += bill.items.back().unitNet() * bill.items.back().quantity;
+                BillLineItem line;
+                line.productId = QStringLiteral("product-%1").arg(product);
+                line.name = QStringLiteral("Basmati rice premium %1 kg").arg(product % 5 + 1);
+                line.price = 40.0 + product % 300;
+                line.quantity = 1.0 + i % 3;
+                bill.total += line.unitNet() * line.quantity;
+                bill.items.append(std::move(line));
             }
             bill.isVoided = n % 97 == 0;
             made.append(std::move(bill));
@@ -45,30 +46,11 @@ const QList<Bill>& yearOfBills() {
     return bills;
 }
 
-void BM_DashboardMetricsOfANewList(benchmark::State& state) {
-    const QList<Bill>& bills = yearOfBills();
-    for (auto _ : state) benchmark::DoNotOptimize(DashboardMetrics::from(bills, lastDay()));
-    state.SetLabel("73,000 bills, 365,000 lines");
+void BM_DashboardSalesOfTheWindow(benchmark::State& state) {
+    const QList<Bill>& bills = windowOfBills();
+    for (auto _ : state) benchmark::DoNotOptimize(SalesWindow::of(bills, lastDay()));
+    state.SetLabel("7,600 bills: today's and the month's takings");
 }
-BENCHMARK(BM_DashboardMetricsOfANewList)->Unit(benchmark::kMillisecond);
-
-void BM_DashboardMetricsOfTheSameListAgain(benchmark::State& state) {
-    const QList<Bill>& bills = yearOfBills();
-    DashboardMetricsCache cache;
-    cache.metricsFor(bills, lastDay());
-    for (auto _ : state) benchmark::DoNotOptimize(cache.metricsFor(bills, lastDay()));
-    state.SetLabel("a repaint: 73,000 bills cached");
-}
-BENCHMARK(BM_DashboardMetricsOfTheSameListAgain)->Unit(benchmark::kMicrosecond);
-
-void BM_DashboardMetricsWhenTheDayTurns(benchmark::State& state) {
-    const QList<Bill>& bills = yearOfBills();
-    DashboardMetricsCache cache;
-    cache.metricsFor(bills, lastDay());
-    int day = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(cache.metricsFor(bills, lastDay().addDays(++day)));
-    state.SetLabel("sales windows again over 73,000 bills");
-}
-BENCHMARK(BM_DashboardMetricsWhenTheDayTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashboardSalesOfTheWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

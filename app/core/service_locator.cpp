@@ -132,14 +132,10 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                                         .batches = services.businessProfile.flags().batches};
                 },
             .creditLimitError =
-                [&orders](const QString& mobile, double due, const QString& editedBillId) -> std::optional<QString> {
-                if (!(due > kMoneyEpsilon)) return std::nullopt;
-                QList<Customer> customers;
-                for (const std::shared_ptr<CustomerModel>& model : StowboxDatabase::customerBox().values())
-                    if (model) customers.append(model->toEntity());
-                return saleCreditLimitError(customers, orders.getBills().value_or(QList<Bill>()), mobile, due,
-                                            editedBillId);
-            },
+                [&locator, &orders](const QString& mobile, double due, const QString& editedBillId) {
+                    return checkoutCreditLimitError(locator.get<CustomerRepository>(), orders, mobile, due,
+                                                    editedBillId);
+                },
             .billingRefusal =
                 [](bool tableSession) {
                     const PermissionService& permissions = PermissionService::instance();
@@ -204,13 +200,20 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
                 .allowOversell = [&services] { return stockPolicy(services).allowOversell(); },
                 .salePricing = [&services] { return SalePricing::current(services.businessProfile); },
                 .deviceId = [] { return DeviceIdentity(StowboxDatabase::settingsBox()).deviceId(); },
-                .sessionToken = [] { return AuthSession::instance().token().value_or(QString()); }});
+                .sessionToken = [] { return AuthSession::instance().token().value_or(QString()); },
+                .customerMobilesNamed = [](const QString& text) {
+                    QStringList mobiles;
+                    for (const std::shared_ptr<CustomerModel>& model : StowboxDatabase::customerBox().values())
+                        if (model && model->name.contains(text, Qt::CaseInsensitive)) mobiles.append(model->mobile);
+                    return mobiles;
+                }});
     });
-    locator.registerFactory<OrderBloc>([&locator] { return std::make_unique<OrderBloc>(locator.get<OrderRepository>()); });
+    locator.registerFactory<OrderBloc>(
+        [&locator, &services] { return std::make_unique<OrderBloc>(locator.get<OrderRepository>(), services.clock); });
 }
 
-// What the checkout reaches besides the sale engine: the shop's customers, whose dues are worked
-// out from the bill store's bills, and the counter's remappable keys.
+// What the checkout reaches besides the sale engine: the shop's customers, whose dues the bill
+// store keeps, and the counter's remappable keys.
 void registerCheckout(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<CustomerRepository, CustomerRepositoryImpl>([&locator, &services] {
         OrderRepository& orders = locator.get<OrderRepository>();
@@ -219,7 +222,7 @@ void registerCheckout(ServiceLocator& locator, AppServices& services) {
             CustomerRepositoryImpl::Services{
                 .syncMeta = services.syncMeta,
                 .clock = services.clock,
-                .bills = [&orders] { return orders.getBills().value_or(QList<Bill>()); },
+                .dues = [&orders](const QString& mobile) { return orders.duesOf(mobile).value_or(CustomerBillDues{}); },
                 .recordActivity =
                     [&services](const QString& action, const QString& summary, const QString& customerId) {
                         services.activityLog.record(action, QStringLiteral("customers"), summary,

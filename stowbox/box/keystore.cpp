@@ -7,6 +7,8 @@
 
 #include "stowbox/box/box_base_impl.h"
 #include "stowbox/box/change_notifier.h"
+#include "stowbox/box/key_comparator.h"
+#include "stowbox/box/text_key_order.h"
 #include "stowbox/object/stowbox_object.h"
 
 namespace stowbox {
@@ -122,10 +124,14 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
     assert(m_store.size() == 0);
     std::vector<Frame>& frames = framesInFileOrder;
 
-    // Sorting small entries keeps the sort in cache; the whole keys are read only when two
-    // texts share their first 8 bytes.
+    // Sorting small entries keeps the sort in cache; the whole keys are read only when two texts
+    // share their first 24 bytes. Keys of one kind share long prefixes ("sync_updated_bill_" and
+    // an id, in a box that holds a stamp for each of hundreds of thousands of bills): reading whole
+    // keys, two for every comparison, from all over memory is what made such a box slow to open.
+    constexpr std::size_t kWords = 3;
+    constexpr std::size_t kCached = 8 * kWords;
     struct Entry {
-        std::uint64_t word;
+        std::uint64_t words[kWords];  // a text's first bytes, 8 to a word; an integer in the first
         std::uint32_t index;
         bool text;
         bool deleted;
@@ -134,13 +140,25 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
     entries.reserve(frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Key& key = frames[i].key;
-        entries.push_back({key.isInt() ? key.asInt() : textPrefixWord(key.asText()),
-                           static_cast<std::uint32_t>(i), key.isText(), frames[i].deleted});
+        Entry entry{{}, static_cast<std::uint32_t>(i), key.isText(), frames[i].deleted};
+        if (key.isInt()) {
+            entry.words[0] = key.asInt();
+        } else {
+            const std::string_view text = key.asText();
+            for (std::size_t w = 0; w < kWords; ++w)
+                entry.words[w] = text.size() > 8 * w ? textPrefixWord(text.substr(8 * w)) : 0;
+        }
+        entries.push_back(entry);
     }
     const auto compare = [&frames](const Entry& a, const Entry& b) {
-        return compareLoadEntries(a, b, [&frames](const Entry& e) -> std::string_view {
-            return frames[e.index].key.asText();
-        });
+        if (a.text != b.text) return a.text ? 1 : -1;
+        if (!a.text) return a.words[0] == b.words[0] ? 0 : (a.words[0] < b.words[0] ? -1 : 1);
+        for (std::size_t w = 0; w < kWords; ++w)
+            if (const int order = compareTextPrefixWords(a.words[w], b.words[w]); order != 0) return order;
+        // Both agree in the bytes cached, a shorter one padded with zero bytes: the rest decides.
+        const std::string_view ta = frames[a.index].key.asText();
+        const std::string_view tb = frames[b.index].key.asText();
+        return compareTextKeysFrom(ta, tb, std::min({kCached, ta.size(), tb.size()})).order;
     };
     // Stable, so the frames of one key stay in file order.
     std::stable_sort(entries.begin(), entries.end(),
@@ -313,6 +331,11 @@ std::vector<const Frame*> Keystore::frames() const {
     frames.reserve(m_store.size());
     for (const Frame& frame : m_store) frames.push_back(&frame);
     return frames;
+}
+
+void Keystore::visitFrom(const Key& first, const std::function<bool(const Frame&)>& visit) const {
+    for (auto frame = m_store.lowerBound(first); frame != m_store.end(); ++frame)
+        if (!visit(*frame)) return;
 }
 
 std::size_t Keystore::length() const {

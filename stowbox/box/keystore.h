@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <typeinfo>
@@ -59,6 +60,9 @@ public:
     // The live frames in key order, for the backend to copy and re-place during compaction.
     std::vector<Frame*> frames();
     std::vector<const Frame*> frames() const;
+    // The live frames from the first key that does not order before `first`, in key order, for
+    // as long as `visit` returns true: a walk of one stretch of keys without a copy of the others.
+    void visitFrom(const Key& first, const std::function<bool(const Frame&)>& visit) const;
 
     std::size_t length() const;
     // Removes every frame (detaching stored objects, one event each) and returns their count.

@@ -21,13 +21,24 @@ protected:
     ChangeNotifier m_notifier;
 };
 
+// Keys of the shapes a load sorts apart: integers; texts that share their first 8 bytes, or far
+// more (the settings' change stamps), of many lengths; texts that differ only in a zero byte or in
+// a character of two, three or four bytes at the end of a run of 8.
+Key keyOf(int k) {
+    if (k < 40) return Key(k);
+    if (k < 80) return Key("customer-" + std::to_string(k));
+    if (k < 120) return Key("sync_updated_bill_" + std::string(std::size_t(k % 13), 'a') + std::to_string(k));
+    static const std::string kOdd[] = {"x", std::string("x\0", 2), "sync_updated_", "sync_upd", "sync_upd\xC3\xA9",
+                                       "sync_upd\xEE\x80\x80", "sync_upd\xF0\x9D\x84\x9E",
+                                       "sync_updated_bill_\xF0\x9D\x84\x9E"};
+    return Key(kOdd[std::size_t(k - 120) % 8]);
+}
+
 std::vector<Frame> randomLog(std::mt19937& random, bool lazy) {
     std::vector<Frame> log;
     std::int64_t offset = 0;
     for (int i = 0; i < 3000; ++i) {
-        const int k = std::uniform_int_distribution<int>(0, 79)(random);
-        // Texts with an 8-byte common prefix, so whole keys decide between them.
-        Key key = k < 40 ? Key(k) : Key("customer-" + std::to_string(k));
+        const Key key = keyOf(std::uniform_int_distribution<int>(0, 127)(random));
         const bool deleted = std::uniform_int_distribution<int>(0, 3)(random) == 0;
         Frame frame = deleted ? Frame::deletedFrame(key, 11)
                               : (lazy ? Frame::lazyFrame(key, 20, offset) : Frame::valueFrame(key, i, 20));

@@ -151,6 +151,12 @@ IndexableSkipList::Node* IndexableSkipList::find(const Key& key) const {
     return const_cast<IndexableSkipList*>(this)->findPredecessors(key, predecessors);
 }
 
+IndexableSkipList::const_iterator IndexableSkipList::lowerBound(const Key& key) const {
+    Node** predecessors[kMaxLevels];
+    const_cast<IndexableSkipList*>(this)->findPredecessors(key, predecessors);
+    return const_iterator(predecessors[0][0]);
+}
+
 IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Key& key,
                                                              Node** predecessors[kMaxLevels]) {
     const Probe probe(key);

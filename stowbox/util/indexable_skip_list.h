@@ -81,6 +81,8 @@ public:
     iterator end() { return iterator(); }
     const_iterator begin() const { return const_iterator(m_head[0]); }
     const_iterator end() const { return const_iterator(); }
+    // The first frame whose key does not order before `key`; end() when there is none.
+    const_iterator lowerBound(const Key& key) const;
 
 private:
     static Frame& frameOf(Node* node);

@@ -1,4 +1,5 @@
-// The skip list against an ordered map, through random inserts, replacements and removals.
+// The skip list against an ordered map, through random inserts, replacements, removals and
+// searches for the first key not before another.
 #include "stowbox/util/indexable_skip_list.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stowbox/box/key_comparator.h"
@@ -64,6 +66,14 @@ TEST(IndexableSkipList, MatchesAnOrderedMapThroughRandomChanges) {
         }
         const Frame* found = list.get(key);
         ASSERT_EQ(found != nullptr, model.contains(key));
+        // The first key not before a probe, present or not, is the map's.
+        const Key probe = randomKey(random);
+        const auto bound = model.lower_bound(probe);
+        const auto lower = std::as_const(list).lowerBound(probe);
+        ASSERT_EQ(lower == std::as_const(list).end(), bound == model.end());
+        if (bound != model.end()) {
+            ASSERT_EQ(lower->key, bound->first);
+        }
         if (step % 1000 == 0) expectSame(list, model);
     }
     expectSame(list, model);

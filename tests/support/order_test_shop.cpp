@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "features/order/data/bill_line_item_model_adapter.h"
-#include "features/order/data/bill_model_adapter.h"
+#include "tests/support/counting_bill_adapter.h"
 #include "features/shop/data/shop_model_adapter.h"
 #include "features/shop/data/shop_repository_impl.h"
 
@@ -18,7 +18,7 @@ OrderTestShop::OrderTestShop(HttpClient http, const QString& folder, std::shared
 
 void OrderTestShop::openOrderBoxes(TempStowbox& stowbox) {
     stowbox.engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
-    stowbox.engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
+    stowbox.engine().registerAdapter<BillModel>(std::make_shared<CountingBillAdapter>(billReads));
     stowbox.engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
     m_bills = BillBox::open(stowbox.engine(), nullptr);
     m_shop = stowbox.box<ShopModel>("shop");
@@ -40,7 +40,10 @@ void OrderTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
                                       .salePricing = [this] { return pricing; },
                                       .deviceId = [this] { return deviceId; },
                                       .sessionToken = [this] { return token; },
-                                      .invoiceNumbers = InvoiceNumberApi(m_http)});
+                                      .invoiceNumbers = InvoiceNumberApi(m_http),
+                                      .customerMobilesNamed = [this](const QString& text) {
+                                          return customerMobilesNamed ? customerMobilesNamed(text) : QStringList();
+                                      }});
 }
 
 void OrderTestShop::store(const Bill& bill) {
@@ -56,6 +59,11 @@ Bill OrderTestShop::bill(const QString& id) const {
     std::optional<Bill> found = findBill(id);
     if (!found) throw std::runtime_error("no bill " + id.toStdString());
     return *std::move(found);
+}
+
+QList<Bill> OrderTestShop::allBills() {
+    const BillPeriod allTime{QDateTime::fromMSecsSinceEpoch(0), QDateTime::fromMSecsSinceEpoch(253'402'300'799'000)};
+    return m_repository->getBills(allTime).value();
 }
 
 void OrderTestShop::setInvoicePrefix(const QString& prefix) {

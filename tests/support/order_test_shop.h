@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +36,8 @@ public:
     // Stored as it is, without stamps: a bill that was already there.
     void store(const Bill& bill);
     Bill bill(const QString& id) const;  // the stored one; a test failure when absent
+    // Every stored bill, newest first, through the index by day.
+    QList<Bill> allBills();
     std::optional<Bill> findBill(const QString& id) const;
     void setInvoicePrefix(const QString& prefix);
 
@@ -45,6 +49,9 @@ public:
     bool allowOversell = true;
     SalePricing pricing{};
     int orderSyncs = 0;
+    int billReads = 0;  // bills the engine decoded, for tests of what a list reads
+    // The mobiles of the customers whose name holds a text, for the store's search by name.
+    std::function<QStringList(const QString& text)> customerMobilesNamed{};
 
 private:
     void openOrderBoxes(TempStowbox& stowbox);

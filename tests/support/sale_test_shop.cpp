@@ -18,9 +18,17 @@ class GatedOrders final : public OrderRepository {
 public:
     GatedOrders(OrderRepository& inner, SaleTestShop& shop) : m_inner(inner), m_shop(shop) {}
 
-    std::expected<QList<Bill>, Failure> getBills() override { return m_inner.getBills(); }
     std::expected<QList<Bill>, Failure> getBills(const BillPeriod& period) override { return m_inner.getBills(period); }
+    std::expected<std::optional<QDateTime>, Failure> latestBillBefore(const QDateTime& before) override {
+        return m_inner.latestBillBefore(before);
+    }
     std::expected<Bill, Failure> getBillById(const QString& id) override { return m_inner.getBillById(id); }
+    std::expected<QList<Bill>, Failure> findBills(const QString& text, int limit) override {
+        return m_inner.findBills(text, limit);
+    }
+    std::expected<CustomerBillDues, Failure> duesOf(const QString& mobile) override { return m_inner.duesOf(mobile); }
+    std::expected<QList<TopSellerRow>, Failure> soldItems() override { return m_inner.soldItems(); }
+    void watchBills(std::function<void(const QString& billId)> changed) override { m_inner.watchBills(std::move(changed)); }
     std::expected<Bill, Failure> saveBill(const Bill& bill) override { return m_inner.saveBill(bill); }
     QCoro::Task<std::expected<QString, Failure>> nextBillNo() override {
         if (const std::optional<QFuture<void>> held = m_shop.heldBillNumbers()) co_await *held;

@@ -91,7 +91,10 @@ bool isBusinessSetting(const QString& key) {
 std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
     return {StowboxDatabase::productBox().impl(),
             StowboxDatabase::billBox().bills().impl(),
-            StowboxDatabase::billBox().byDay().impl(),  // after the bills: a stop between is mended at the next start
+            // After the bills: a stop between is mended at the next start.
+            StowboxDatabase::billBox().byDay().impl(),
+            StowboxDatabase::billBox().summaries().kept().impl(),
+            StowboxDatabase::billBox().summaries().sold().impl(),
             StowboxDatabase::shopBox().impl(),
             StowboxDatabase::stockMovementBox().impl(),
             StowboxDatabase::expenseBox().impl(),

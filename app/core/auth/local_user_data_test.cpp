@@ -177,7 +177,8 @@ TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheW
     EXPECT_TRUE(folders[0].startsWith(
         "previous_owner_" + QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).toString(u"yyyyMMdd-HHmmss")));
     const QDir aside(data.filePath(folders[0]));
-    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 15);  // the fourteen boxes and the bills' index
+    // The fourteen boxes, and beside the bills their index by day and their two kept boxes.
+    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 17);
     for (auto box = before.cbegin(); box != before.cend(); ++box) {
         SCOPED_TRACE(box.key().toStdString());
         EXPECT_FALSE(box.value().isEmpty());

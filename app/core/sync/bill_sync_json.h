@@ -5,7 +5,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "core/sync/sync_json.h"
 #include "features/order/data/bill_model.h"
@@ -17,8 +21,12 @@ class SyncMeta;
 // Every stored bill stamped after `sinceMs` (all of them when it is below 1), in the box's key
 // order, then a tombstone {"id", "is_deleted", "updated_at_ms"} for every bill deleted after it
 // that the box does not hold again. With `images`, each line's picture goes as "image_b64" and
-// "image_ext" when its file encodes.
-QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const SyncMeta& meta);
+// "image_ext" when its file encodes. The bills stamped after it are found by a walk of every
+// bill's stamp, or, given `changed`, among those ids (with the bills never stamped that were
+// made after it): the bills the sync queue holds open, once one walk since the start found those
+// a stop left without their queue record.
+QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const SyncMeta& meta,
+                                   std::optional<std::vector<QString>> changed = std::nullopt);
 
 // The bill the object describes, built from the object alone, except that a line without a
 // picture of its own keeps the stored line's picture at the same position while that file is

@@ -22,18 +22,20 @@ SyncJson optionalTime(const std::optional<std::int64_t>& ms) {
     return ms ? SyncJson(*ms) : SyncJson();
 }
 
-// Walks the box and builds an object only for a record this device changed after `since`: an
-// unchanged record costs one stamp look-up. `fallback` gives the stamp of a record never stamped.
+// Walks the box and builds an object only for a record this device changed after `since`: the
+// entity's stamps are walked once, and an unchanged record costs one look-up among them.
+// `fallback` gives the stamp of a record never stamped.
 template <class Model, class Fallback, class Build>
 SyncJson selected(stowbox::Box<Model> box, const SyncMeta& meta, const QString& entity, std::int64_t since,
                   Fallback fallback, Build build) {
     SyncJson list = SyncJson::array();
+    const QHash<QString, std::optional<ChangeStamp>> stamps = meta.stampsOf(entity);
     for (const std::shared_ptr<Model>& record : box.values()) {
         if (!record) continue;
-        const std::optional<std::int64_t> stamp = meta.stampToPush(entity, record->id, since, fallback(*record));
-        if (!stamp) continue;
+        const ChangeStamp stamp = stamps.value(record->id).value_or(ChangeStamp{.atMs = fallback(*record)});
+        if (!SyncMeta::pushedAfter(stamp, since)) continue;
         SyncJson object = build(*record);
-        object["updated_at_ms"] = *stamp;
+        object["updated_at_ms"] = stamp.atMs;
         list.push_back(std::move(object));
     }
     return list;

@@ -39,9 +39,10 @@ public:
 
     virtual ~SyncExchange() = default;
 
-    // The records changed since the last push, or every record when `full` is set. Refusals and
-    // HTTP failures come back as a failed result; network errors are thrown.
-    virtual QCoro::Task<SyncResult> push(QString token, bool full) = 0;
+    // The records changed since the last push the server took (every record when there was
+    // none); with `force` the request goes even when nothing changed. Refusals and HTTP failures
+    // come back as a failed result; network errors are thrown.
+    virtual QCoro::Task<SyncResult> push(QString token, bool force) = 0;
     // The server's changes applied to the local boxes. Failures as for the push.
     virtual QCoro::Task<SyncResult> pull(QString token, PullOptions options) = 0;
 

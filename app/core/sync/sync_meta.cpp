@@ -12,6 +12,7 @@
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/utf8_text.h"
+#include "stowbox/binary/frame.h"
 #include "stowbox/binary/key.h"
 
 namespace morvane {
@@ -63,6 +64,18 @@ stowbox::Value serverStamp(std::int64_t atMs) {
     return stowbox::Value(stowbox::ValueMap{{stowbox::Value(kServerMs), stowbox::Value(atMs)}});
 }
 
+// A stored stamp, or none when it cannot be read.
+std::optional<ChangeStamp> stampOf(const stowbox::Value& stored) {
+    if (const stowbox::ValueMap* fromServer = stored.tryAs<stowbox::ValueMap>()) {
+        const std::optional<std::int64_t> atMs = settingInteger(fromServer->find(stowbox::Value(kServerMs)));
+        if (!atMs) return std::nullopt;
+        return ChangeStamp{.atMs = *atMs, .origin = ChangeOrigin::server};
+    }
+    const std::optional<std::int64_t> atMs = settingInteger(&stored);
+    if (!atMs) return std::nullopt;
+    return ChangeStamp{.atMs = *atMs};
+}
+
 bool isSyncStateKey(const QString& key) {
     static const QStringList kStateKeys = {kLastSyncMs, kLastPushMs,     kLastAttemptMs, kLastSyncOk,
                                            kLastError,  kPendingOffline, kEventCursor,   kConflictNotice};
@@ -71,6 +84,19 @@ bool isSyncStateKey(const QString& key) {
     return kStateKeys.contains(key) ||
            std::any_of(kStatePrefixes.begin(), kStatePrefixes.end(),
                        [&key](const QString& prefix) { return key.startsWith(prefix); });
+}
+
+// Each record whose text key begins with `prefix`, with the rest of its key: a walk of the box's
+// frames of that stretch of keys in memory, without a look-up or a copied key per record.
+template <class Visit>
+void forEachPrefixed(const stowbox::Box<stowbox::Value>& box, const QString& prefix, Visit visit) {
+    const std::string start = utf8Of(prefix);
+    // The keys that begin with it come together, from the first not before it.
+    box.impl()->keystore().visitFrom(stowbox::Key(start), [&](const stowbox::Frame& frame) {
+        if (!frame.key.isText() || !frame.key.asText().starts_with(start)) return false;
+        visit(std::string_view(frame.key.asText()).substr(start.size()), frame.value);
+        return true;
+    });
 }
 
 // The box's text keys; integer keys belong to no one here.
@@ -171,18 +197,28 @@ std::int64_t SyncMeta::updatedAt(const QString& entity, const QString& id, std::
 std::optional<ChangeStamp> SyncMeta::changeStamp(const QString& entity, const QString& id) const {
     const std::optional<stowbox::Value> stored = m_settings.get(stampBoxKey(entity, id));
     if (!stored) return std::nullopt;
-    if (const stowbox::ValueMap* fromServer = stored->tryAs<stowbox::ValueMap>()) {
-        const std::optional<std::int64_t> atMs = settingInteger(fromServer->find(stowbox::Value(kServerMs)));
-        if (!atMs) return std::nullopt;
-        return ChangeStamp{.atMs = *atMs, .origin = ChangeOrigin::server};
-    }
-    const std::optional<std::int64_t> atMs = settingInteger(&*stored);
-    if (!atMs) return std::nullopt;
-    return ChangeStamp{.atMs = *atMs};
+    return stampOf(*stored);
 }
 
 bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
     return since < 1 || (stamp.origin == ChangeOrigin::here && stamp.atMs > since);
+}
+
+std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_t since) const {
+    std::vector<QString> ids;
+    forEachPrefixed(m_settings, stampKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
+        const std::optional<ChangeStamp> stamp = stampOf(value);
+        if (!stamp || pushedAfter(*stamp, since)) ids.push_back(QString::fromUtf8(id.data(), qsizetype(id.size())));
+    });
+    return ids;
+}
+
+QHash<QString, std::optional<ChangeStamp>> SyncMeta::stampsOf(const QString& entity) const {
+    QHash<QString, std::optional<ChangeStamp>> stamps;
+    forEachPrefixed(m_settings, stampKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
+        stamps.insert(QString::fromUtf8(id.data(), qsizetype(id.size())), stampOf(value));
+    });
+    return stamps;
 }
 
 std::optional<std::int64_t> SyncMeta::stampToPush(const QString& entity, const QString& id, std::int64_t since,
@@ -321,15 +357,12 @@ void SyncMeta::clearDeleted(const QString& entity, const QString& id) {
 }
 
 std::map<QString, std::int64_t> SyncMeta::deletedRecords(const QString& entity) const {
-    const QString prefix = deletionKey(entity, QString());
     std::map<QString, std::int64_t> records;
-    for (const QString& key : textKeys(m_settings)) {
-        if (!key.startsWith(prefix)) continue;
-        const QString id = key.mid(prefix.size());
-        if (id.isEmpty()) continue;
-        const std::optional<std::int64_t> atMs = settingInteger(read(key));
-        if (atMs && *atMs > 0) records.emplace(id, *atMs);
-    }
+    forEachPrefixed(m_settings, deletionKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
+        if (id.empty()) return;
+        const std::optional<std::int64_t> atMs = settingInteger(&value);
+        if (atMs && *atMs > 0) records.emplace(QString::fromUtf8(id.data(), qsizetype(id.size())), *atMs);
+    });
     return records;
 }
 

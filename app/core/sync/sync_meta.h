@@ -1,6 +1,7 @@
 // Change stamps of synced records and the sync engine's state, all kept in the box "settings".
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -89,6 +90,13 @@ public:
     // Whether a push of the records stamped after `since` sends a record of this stamp: every
     // record when `since` is below 1 (a full push), else only a change made here after `since`.
     static bool pushedAfter(const ChangeStamp& stamp, std::int64_t since);
+    // The ids of the records of `entity` whose stamp such a push sends, and of those whose stamp
+    // cannot be read (a push decides on them as on a record never stamped); from the stamps
+    // alone, in key order. A record never stamped is not among them.
+    std::vector<QString> stampedForPush(const QString& entity, std::int64_t since) const;
+    // Every stamp of the records of `entity` by id, none for one that cannot be read: one walk of
+    // the stamps, for a caller that looks up every record of a box.
+    QHash<QString, std::optional<ChangeStamp>> stampsOf(const QString& entity) const;
     // The stamp that such a push sends with the record, or none when it leaves the record out.
     // `fallback` stands for the stamp of a record never stamped, as a change of this device's.
     std::optional<std::int64_t> stampToPush(const QString& entity, const QString& id, std::int64_t since,

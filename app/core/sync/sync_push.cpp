@@ -14,6 +14,7 @@
 #include "core/sync/bill_sync_json.h"
 #include "core/sync/product_photo_upload.h"
 #include "core/sync/product_push.h"
+#include "core/sync/pull_application.h"
 #include "core/sync/push_records.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/shop_sync.h"
@@ -83,16 +84,23 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     Sent sent;
     const SyncQueue::PushCutHold hold(m_stores.queue);
     sent.cut = meta.nowMs();
-    sent.since = force ? 0 : meta.lastPushMs();
+    // A forced push too sends only what changed since the server last took a push: what it took
+    // then it holds. Only a device that never pushed sends everything.
+    sent.since = meta.lastPushMs();
     const std::int64_t since = sent.since;
     const std::int64_t cut = sent.cut;
 
     std::optional<SyncJson> shop = co_await ShopSync::payload(since, cut, meta);
     const PushRecords records(meta);
+    // A turn of the event loop between the lists: each walks a box of the shop, and together they
+    // would hold the screen still for longer than a user should wait at a tap.
     SyncJson changedProducts = co_await productsPayload(since, cut, meta);
     SyncJson products = capped(std::move(changedProducts), cut);
-    SyncJson changedBills = co_await billsPayload(since, true, meta);
-    SyncJson bills = capped(std::move(changedBills), cut);
+    co_await breathe();
+    const bool walksBillStamps = !m_walkedBillStamps;
+    SyncJson billsChanged = co_await billsPayload(since, true, meta, changedBills());
+    SyncJson bills = capped(std::move(billsChanged), cut);
+    co_await breathe();
     // The lists in the body's order, each capped at the cut.
     const std::pair<const char*, SyncJson> lists[] = {
         {"stock_movements", capped(records.stockMovements(since), cut)},
@@ -115,8 +123,10 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
 
     const bool anyList = !products.empty() || !bills.empty() ||
                          std::any_of(std::begin(lists), std::end(lists), [](const auto& l) { return !l.second.empty(); });
-    if (!force && !dirty && !shop && !anyList && !sendRestaurant)
+    if (!force && !dirty && !shop && !anyList && !sendRestaurant) {
+        m_walkedBillStamps = m_walkedBillStamps || walksBillStamps;
         co_return SyncResult{.ok = true, .message = QStringLiteral("Nothing to push")};
+    }
 
     m_stores.queue.markOpenSyncing();
     sent.pushId = pushIdFor(since);
@@ -142,7 +152,17 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     const HttpResponse response = co_await sendPush(m_http, token, sent.pushId, std::move(bytes), kTimeoutMs);
     SyncJson reply = decodeReplyObject(response.body);
     if (!acceptedReply(response.status, reply)) co_return refusedSync(response.status, reply, "Push");
+    // What the walk found is on the server now.
+    m_walkedBillStamps = m_walkedBillStamps || walksBillStamps;
     co_return co_await accepted(std::move(token), std::move(reply), std::move(sent));
+}
+
+std::optional<std::vector<QString>> SyncPush::changedBills() const {
+    if (!m_walkedBillStamps) return std::nullopt;
+    std::vector<QString> ids;
+    for (const SyncRef& ref : m_stores.queue.openRecords())
+        if (ref.entity == QLatin1String("bill")) ids.push_back(ref.id);
+    return ids;
 }
 
 QCoro::Task<SyncResult> SyncPush::accepted(QString token, SyncJson reply, Sent sent) {
@@ -188,7 +208,7 @@ QCoro::Task<SyncResult> SyncPush::accepted(QString token, SyncJson reply, Sent s
 
 QCoro::Task<bool> SyncPush::pushLive(QString token) {
     try {
-        SyncJson bills = co_await billsPayload(m_stores.meta.lastPushMs(), false, m_stores.meta);
+        SyncJson bills = co_await billsPayload(m_stores.meta.lastPushMs(), false, m_stores.meta, changedBills());
         if (bills.empty() && !m_stores.restaurant) co_return true;
         const QString pushId = QStringLiteral("live-%1").arg(m_stores.meta.nowMs());
         SyncJson body{{"push_id", pushId.toStdString()}};

@@ -30,7 +30,9 @@ public:
     SyncPush(SyncStores stores, HttpClient http, std::vector<PendingProductImage>& pendingImages,
              std::function<void()> scheduleSync, std::function<void()> pushedLive);
 
-    // `force` sends every record. "Nothing to push" (ok) without a request when nothing changed.
+    // Sends the records changed since the last push the server took (every record when none
+    // was); with `force`, a request goes even when nothing changed, else "Nothing to push" (ok)
+    // comes back without one.
     // Refusals and HTTP failures come back as failed results (401 and a deactivated account
     // sign out first); network errors and box write errors are thrown, leaving "last_push_ms"
     // and the open push id as they were.
@@ -51,12 +53,18 @@ private:
 
     QCoro::Task<SyncResult> accepted(QString token, SyncJson reply, Sent sent);
     QString pushIdFor(std::int64_t since);
+    // The bills to look at for a push: none said (a walk of every bill's stamp) until one such
+    // walk went out in this run, then the bills the queue holds open.
+    std::optional<std::vector<QString>> changedBills() const;
 
     SyncStores m_stores;
     HttpClient m_http;
     PushReply m_reply;
     ShopFunnel m_funnel;
     std::function<void()> m_pushedLive;
+    // A push since the start walked every bill's stamp: a bill a stop left stamped without its
+    // queue record was found then.
+    bool m_walkedBillStamps = false;
 };
 
 }  // namespace morvane

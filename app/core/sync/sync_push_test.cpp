@@ -307,11 +307,38 @@ TEST_F(SyncPushTest, RecordsTakenFromAPullGoBackOnlyWithAFullPush) {
     EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "products", "stock_tracking"}));
     EXPECT_EQ(lastBody()["products"][0]["base_version"], 1);
 
+    // A forced push goes to the server, with only what changed since it took the last one.
+    shop.clock.advance(10);
     ASSERT_TRUE(push(true).ok);
+    EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "stock_tracking"}));
+
+    // Only a counter that never pushed sends everything.
+    shop.meta.setLastPushMs(0);
+    ASSERT_TRUE(push().ok);
     EXPECT_EQ(keysOf(lastBody()),
               (std::vector<std::string>{"push_id", "shop", "products", "bills", "stock_movements", "customers",
                                         "stock_lots", "shop_categories", "stock_tracking"}));
     EXPECT_EQ(lastBody()["bills"].size(), 2u);  // the bill and the tombstone of the other
+}
+
+// The first push of a run walks every bill's stamp, so a bill a stop left stamped without its
+// queue record still goes; later pushes look only at the bills the queue holds open.
+TEST_F(SyncPushTest, TheFirstPushWalksTheBillStampsAndLaterOnesFollowTheQueue) {
+    shop.server.on("POST", "/api/sync_push", accepted());
+    storeBill(QStringLiteral("b-stopped"), QStringLiteral("INV-1"), 500);
+    shop.queue.clear();
+    ASSERT_TRUE(push().ok);
+    ASSERT_EQ(lastBody()["bills"].size(), 1u);
+    EXPECT_EQ(lastBody()["bills"][0]["id"], "b-stopped");
+
+    shop.clock.advance(10);
+    storeBill(QStringLiteral("b-next"), QStringLiteral("INV-2"), kCut + 5);
+    shop.clock.advance(10);
+    ASSERT_TRUE(push().ok);
+    ASSERT_EQ(lastBody()["bills"].size(), 1u);
+    EXPECT_EQ(lastBody()["bills"][0]["id"], "b-next");
+    shop.clock.advance(10);
+    EXPECT_EQ(push().message, "Nothing to push");
 }
 
 TEST_F(SyncPushTest, ChangedStockTrackingIsPushedWithoutAnyChangedRecord) {

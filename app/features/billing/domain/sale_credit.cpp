@@ -1,30 +1,24 @@
 #include "features/billing/domain/sale_credit.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "core/utils/phone_number.h"
 #include "features/billing/domain/sale_guards.h"
-#include "features/customer/domain/customer_ledger_summary.h"
 
 namespace morvane {
 
-std::optional<QString> saleCreditLimitError(const QList<Customer>& customers, const QList<Bill>& bills,
+std::optional<QString> saleCreditLimitError(const std::optional<Customer>& customer, const CustomerBillDues& dues,
                                             const QString& mobile, double due, const QString& editedBillId) {
+    if (!(due > kMoneyEpsilon) || !customer || PhoneNumber::normalize(mobile).isEmpty()) return std::nullopt;
+    const double owed = std::max(0.0, dues.billDue(editedBillId) + customer->openingDue);
+    return creditLimitMessage(customer->creditLimit, due, owed);
+}
+
+std::optional<QString> checkoutCreditLimitError(CustomerRepository& customers, OrderRepository& orders,
+                                                const QString& mobile, double due, const QString& editedBillId) {
     if (!(due > kMoneyEpsilon)) return std::nullopt;
-    const QString normalized = PhoneNumber::normalize(mobile);
-    if (normalized.isEmpty()) return std::nullopt;
-    const QString key = PhoneNumber::key(normalized);
-    const auto customer = std::find_if(customers.begin(), customers.end(), [&](const Customer& c) {
-        const QString theirs = PhoneNumber::key(c.mobile);
-        return !theirs.isEmpty() && theirs == key;
-    });
-    if (customer == customers.end()) return std::nullopt;
-    std::vector<Bill> others;
-    for (const Bill& bill : bills)
-        if (bill.id != editedBillId) others.push_back(bill);
-    const CustomerLedgerSummary owed = CustomerLedgerSummary::forMobile(others, normalized, customer->openingDue);
-    return creditLimitMessage(customer->creditLimit, due, owed.due);
+    return saleCreditLimitError(customers.getByMobile(mobile).value_or(std::nullopt),
+                                orders.duesOf(mobile).value_or(CustomerBillDues{}), mobile, due, editedBillId);
 }
 
 }  // namespace morvane

@@ -41,8 +41,9 @@ std::expected<std::optional<Customer>, Failure> CustomerRepositoryImpl::getByMob
 std::expected<CustomerLedgerSummary, Failure> CustomerRepositoryImpl::getLedgerSummary(const QString& mobile) {
     return guardStoreCall([&] {
         const std::optional<Customer> customer = storedByKey(PhoneNumber::key(mobile));
-        const QList<Bill> bills = m_services.bills();
-        return CustomerLedgerSummary::forMobile(bills, mobile, customer ? customer->openingDue : 0);
+        const double openingDue = customer ? customer->openingDue : 0;
+        if (PhoneNumber::key(mobile).isEmpty()) return CustomerLedgerSummary::fromDues({}, openingDue);
+        return CustomerLedgerSummary::fromDues(m_services.dues(mobile), openingDue);
     });
 }
 

@@ -1,12 +1,13 @@
-// The customers box as the checkout needs it: look-ups by mobile, the ledger's due, and the
-// profile a sale leaves behind, stamped for sync and noted in the activity log.
+// The customers box as the checkout needs it: look-ups by mobile, the ledger's due from the dues
+// the bill store keeps, and the profile a sale leaves behind, stamped for sync and noted in the
+// activity log.
 #pragma once
 
 #include <functional>
 
 #include "features/customer/data/customer_model.h"
 #include "features/customer/domain/customer_repository.h"
-#include "features/order/domain/bill.h"
+#include "features/order/domain/customer_bill_dues.h"
 #include "stowbox/box/box.h"
 
 namespace morvane {
@@ -20,7 +21,8 @@ public:
     struct Services {
         SyncMeta& syncMeta;
         const Clock& clock;
-        std::function<QList<Bill>()> bills;  // every stored bill; the ledger is worked out from them
+        // What the bill store keeps of the bills of a mobile; the ledger is worked out from it.
+        std::function<CustomerBillDues(const QString& mobile)> dues;
         std::function<void(const QString& action, const QString& summary, const QString& customerId)> recordActivity;
         std::function<void()> scheduleSync;
     };

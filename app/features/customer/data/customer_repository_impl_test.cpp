@@ -1,5 +1,6 @@
 // The customers as a sale leaves them: found by any form of their mobile, merged into the one
-// stored record of that mobile without losing what the sale did not type, stamped for sync.
+// stored record of that mobile without losing what the sale did not type, stamped for sync; and
+// what they owe, from the dues the bill store keeps.
 #include "features/customer/data/customer_repository_impl.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "features/customer/data/customer_model_adapter.h"
+#include "features/order/data/bill_line_item_model_adapter.h"
+#include "features/order/data/bill_model_adapter.h"
+#include "features/order/data/bill_writer.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_stowbox.h"
 
@@ -17,12 +21,15 @@ class CustomerRepositoryImplTest : public ::testing::Test {
 protected:
     CustomerRepositoryImplTest() {
         stowbox.engine().registerAdapter<CustomerModel>(std::make_shared<CustomerModelAdapter>());
+        stowbox.engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
+        stowbox.engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
         customers = stowbox.box<CustomerModel>("customers");
+        bills.emplace(BillBox::open(stowbox.engine(), nullptr));
         repository = std::make_unique<CustomerRepositoryImpl>(
             *customers, CustomerRepositoryImpl::Services{
                             .syncMeta = meta,
                             .clock = clock,
-                            .bills = [this] { return bills; },
+                            .dues = [this](const QString& mobile) { return bills->duesOf(mobile); },
                             .recordActivity = [this](const QString&, const QString& summary,
                                                      const QString&) { activity.append(summary); },
                             .scheduleSync = [this] { ++syncs; }});
@@ -35,7 +42,7 @@ protected:
     SyncMeta meta{settings, queue, clock};
     std::optional<stowbox::Box<CustomerModel>> customers;
     std::unique_ptr<CustomerRepositoryImpl> repository;
-    QList<Bill> bills;
+    std::optional<BillBox> bills;
     QList<QString> activity;
     int syncs = 0;
 };
@@ -68,9 +75,10 @@ TEST_F(CustomerRepositoryImplTest, AnUpsertMergesIntoTheCustomerOfTheSameMobile)
 
 TEST_F(CustomerRepositoryImplTest, TheDueIsTheCustomersUnvoidedBillDuesAndTheOpeningDue) {
     (void)repository->upsert({.id = "c1", .name = "Asha", .mobile = "9876543210", .openingDue = 50});
-    bills = {Bill{.id = "b1", .total = 300, .dueAmount = 100, .customerMobile = "9876543210"},
-             Bill{.id = "b2", .total = 300, .dueAmount = 70, .isVoided = true, .customerMobile = "9876543210"},
-             Bill{.id = "b3", .total = 300, .dueAmount = 40, .customerMobile = "9000000000"}};
+    for (const Bill& bill : {Bill{.id = "b1", .total = 300, .dueAmount = 100, .customerMobile = "9876543210"},
+                             Bill{.id = "b2", .total = 300, .dueAmount = 70, .isVoided = true, .customerMobile = "9876543210"},
+                             Bill{.id = "b3", .total = 300, .dueAmount = 40, .customerMobile = "9000000000"}})
+        bills->put(billKey(bill.id), std::make_shared<BillModel>(BillModel::fromEntity(bill)));
     EXPECT_EQ(repository->getLedgerSummary(QStringLiteral("+91 9876543210"))->due, 150);
     const QList<Customer> all = *repository->getAll();
     ASSERT_EQ(all.size(), 1);

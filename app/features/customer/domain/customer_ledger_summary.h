@@ -1,4 +1,5 @@
-// What a customer was billed, has paid and still owes, worked out from their bills when needed.
+// What a customer was billed, has paid and still owes: from the dues the bill store keeps for their
+// mobile, or from a list of their bills.
 #pragma once
 
 #include <QString>
@@ -6,10 +7,11 @@
 #include <span>
 
 #include "features/order/domain/bill.h"
+#include "features/order/domain/customer_bill_dues.h"
 
 namespace morvane {
 
-// Never stored: the dues live on the bills, so a summary is always made afresh from them.
+// Never stored: the dues live on the bills, and the bill store keeps what they come to.
 struct CustomerLedgerSummary {
     double totalBilled = 0;  // rupees; credit notes count with their negative totals
     double paid = 0;         // totalBilled - due, never below 0
@@ -17,10 +19,8 @@ struct CustomerLedgerSummary {
 
     // Over bills the caller already chose as the customer's; voided bills do not count.
     static CustomerLedgerSummary fromBills(std::span<const Bill> bills, double openingDue);
-    // Picks the customer's bills by phone match key in one pass. A mobile without a key matches
-    // no bill, so only the opening due remains.
-    static CustomerLedgerSummary forMobile(std::span<const Bill> bills, const QString& mobile,
-                                           double openingDue);
+    // What the bill store keeps for the customer's mobile, the same figures without the bills.
+    static CustomerLedgerSummary fromDues(const CustomerBillDues& dues, double openingDue);
 
     friend bool operator==(const CustomerLedgerSummary&, const CustomerLedgerSummary&) = default;
 };

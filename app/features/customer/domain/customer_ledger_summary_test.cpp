@@ -1,5 +1,5 @@
-// A customer's dues: voided bills and credit notes, opening dues on either side of zero, and
-// bills matched by phone number however it was typed.
+// A customer's dues: voided bills and credit notes, and opening dues on either side of zero. The
+// bills of one phone number however it was typed are the kept dues' (bill_summaries_test).
 #include "features/customer/domain/customer_ledger_summary.h"
 
 #include <gtest/gtest.h>
@@ -52,32 +52,6 @@ TEST(CustomerLedgerSummary, FromBillsSumsTheLiveBillsAndClampsDueAndPaidAtZero) 
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         expectSummary(CustomerLedgerSummary::fromBills(c.bills, c.openingDue), c.expected);
-    }
-}
-
-TEST(CustomerLedgerSummary, ForMobileCountsOnlyTheBillsOfThatPhoneKey) {
-    const std::vector<Bill> bills = {
-        bill("+91 98765 43210", 500, 200), bill("098765-43210", 300, 100),
-        bill("9876543211", 900, 900),      bill("", 50, 50),
-        bill("9876543210", 70, 70, true),  bill("020 2567 1234", 40, 40),
-    };
-    struct Case {
-        const char* name;
-        const char* mobile;
-        double openingDue;
-        Expected expected;
-    };
-    const Case kCases[] = {
-        {"one number typed three ways", "9876543210", 0, {800, 500, 300}},
-        {"with an opening due", "919876543210", 20, {800, 480, 320}},
-        {"a landline matches itself apart from spaces", "02025671234", 0, {40, 0, 40}},
-        {"a blank mobile looks at no bill", "   ", 30, {0, 0, 30}},
-        {"a blank mobile with a tiny opening credit owes nothing", "", -0.004, {0, 0, 0}},
-        {"an unknown number has only its opening due", "9000000000", 12, {0, 0, 12}},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        expectSummary(CustomerLedgerSummary::forMobile(bills, c.mobile, c.openingDue), c.expected);
     }
 }
 

@@ -28,7 +28,7 @@ Bill creditNote(const QDateTime& at, double total, QList<BillLineItem> items) {
     return note;
 }
 
-TEST(DashboardMetrics, EachBillCountsInTheWindowsOfItsCalendarFields) {
+TEST(SalesWindow, EachBillCountsInTheWindowsOfItsCalendarFields) {
     struct Case {
         const char* name;
         QDateTime at;
@@ -47,102 +47,29 @@ TEST(DashboardMetrics, EachBillCountsInTheWindowsOfItsCalendarFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DashboardMetrics metrics =
-            DashboardMetrics::from({bill(c.at, 100, {line("p1", "Tea", 2, 50)}, c.voided)}, kNow);
-        EXPECT_EQ(metrics.todaySales, c.today);
-        EXPECT_EQ(metrics.monthSales, c.month);
-        EXPECT_EQ(metrics.todayBillCount, c.bills);
-        // Every bill that is not voided counts in the best sellers, whatever its date.
-        EXPECT_EQ(metrics.topSellers.size(), c.voided ? 0 : 1);
-        EXPECT_EQ(metrics.totalQtySold, c.voided ? 0 : 2);
+        const SalesWindow sales = SalesWindow::of({bill(c.at, 100, {line("p1", "Tea", 2, 50)}, c.voided)}, kNow);
+        EXPECT_EQ(sales.todaySales, c.today);
+        EXPECT_EQ(sales.monthSales, c.month);
+        EXPECT_EQ(sales.todayBillCount, c.bills);
     }
 }
 
-TEST(DashboardMetrics, OnTheFirstOfAMonthYesterdayCountsInNeitherWindow) {
+TEST(SalesWindow, OnTheFirstOfAMonthYesterdayCountsInNeitherWindow) {
     const QDateTime firstOfApril(QDate(2026, 4, 1), QTime(10, 0));
-    const DashboardMetrics metrics = DashboardMetrics::from(
-        {bill(QDateTime(QDate(2026, 3, 31), QTime(23, 59)), 80, {})}, firstOfApril);
-    EXPECT_EQ(metrics.todaySales, 0);
-    EXPECT_EQ(metrics.monthSales, 0);
+    const SalesWindow sales = SalesWindow::of({bill(QDateTime(QDate(2026, 3, 31), QTime(23, 59)), 80, {})}, firstOfApril);
+    EXPECT_EQ(sales.todaySales, 0);
+    EXPECT_EQ(sales.monthSales, 0);
 }
 
-TEST(DashboardMetrics, AnEmptyListGivesNothing) {
-    EXPECT_EQ(DashboardMetrics::from({}, kNow), DashboardMetrics{});
+TEST(SalesWindow, AnEmptyListGivesNothing) {
+    EXPECT_EQ(SalesWindow::of({}, kNow), SalesWindow{});
 }
 
-TEST(DashboardMetrics, LinesMergeByProductAcrossBillsAndByNameWithoutOne) {
-    const QDateTime today = kNow.addSecs(-3600);
-    const QDateTime lastYear = kNow.addYears(-1);
-    // Newest first, as the bill store gives them.
-    const QList<Bill> bills = {
-        bill(today, 0, {line("p1", "Chai new name", 1, 20), line("p1", "Chai new name", 2, 20, 50),
-                        line({}, "Loose sugar", 1.5, 40)}),
-        bill(lastYear, 0, {line("p1", "Chai", 3, 20), line({}, "Loose sugar", 0.5, 40), line({}, "Ice", 1, 5)}),
-    };
-    const DashboardMetrics metrics = DashboardMetrics::from(bills, kNow);
-    ASSERT_EQ(metrics.topSellers.size(), 3);
-    EXPECT_EQ(metrics.topSellers[0],
-              (TopSellerRow{.productId = "p1", .name = "Chai", .quantity = 6, .revenue = 20 + 2 * 10 + 60}));
-    EXPECT_EQ(metrics.topSellers[1], (TopSellerRow{.productId = "", .name = "Loose sugar", .quantity = 2, .revenue = 80}));
-    EXPECT_EQ(metrics.topSellers[2], (TopSellerRow{.productId = "", .name = "Ice", .quantity = 1, .revenue = 5}));
-    EXPECT_EQ(metrics.totalQtySold, 9);
-}
-
-TEST(DashboardMetrics, ABlankImagePathNeverReplacesOneThatWasSeen) {
-    const QList<Bill> bills = {
-        bill(kNow, 0, {line("p1", "Tea", 1, 10, 0, QStringLiteral("/pics/new.jpg"))}),
-        bill(kNow.addDays(-1), 0, {line("p1", "Tea", 1, 10, 0, QStringLiteral("  "))}),
-        bill(kNow.addDays(-2), 0, {line("p1", "Tea", 1, 10)}),
-    };
-    EXPECT_EQ(DashboardMetrics::from(bills, kNow).topSellers[0].imagePath, QStringLiteral("/pics/new.jpg"));
-}
-
-TEST(DashboardMetrics, EqualQuantitiesRankByRevenueAndTheLimitCutsOnlyTheRows) {
-    const QList<Bill> bills = {bill(kNow, 0,
-                                    {line("cheap", "Cheap", 2, 5), line("dear", "Dear", 2, 50),
-                                     line("most", "Most", 9, 1), line("least", "Least", 1, 1)})};
-    const DashboardMetrics two = DashboardMetrics::from(bills, kNow, 2);
-    ASSERT_EQ(two.topSellers.size(), 2);
-    EXPECT_EQ(two.topSellers[0].productId, "most");
-    EXPECT_EQ(two.topSellers[1].productId, "dear");
-    EXPECT_EQ(two.totalQtySold, 14);
-    EXPECT_EQ(DashboardMetrics::from(bills, kNow, 50).topSellers.size(), 4);
-}
-
-// A return writes a credit note whose lines repeat the returned quantities as positive numbers:
-// counted as sales they would push a returned item up the ranking.
-TEST(DashboardMetrics, ACreditNoteTakesItsReturnedLinesOffTheSales) {
-    const QList<Bill> bills = {
-        creditNote(kNow, 40, {line("p1", "Tea", 2, 20)}),
-        bill(kNow.addSecs(-60), 100, {line("p1", "Tea", 5, 20)}),
-    };
-    const DashboardMetrics metrics = DashboardMetrics::from(bills, kNow);
-    EXPECT_EQ(metrics.todaySales, 60);
-    EXPECT_EQ(metrics.topSellers[0].quantity, 3);
-    EXPECT_EQ(metrics.topSellers[0].revenue, 60);
-    EXPECT_EQ(metrics.totalQtySold, 3);
-}
-
-TEST(DashboardMetricsCache, WorksOutAListOnceAndTheSalesAgainOnlyWhenTheDayTurns) {
-    QList<Bill> bills = {bill(kNow, 100, {line("p1", "Tea", 1, 100)})};
-    DashboardMetricsCache cache;
-    EXPECT_EQ(cache.metricsFor(bills, kNow), DashboardMetrics::from(bills, kNow));
-    const QList<Bill> sameData = bills;
-    cache.metricsFor(sameData, kNow.addSecs(3600));
-    EXPECT_EQ(cache.tallies(), 1);
-    EXPECT_EQ(cache.windows(), 1);
-
-    const QDateTime tomorrow = kNow.addDays(1);
-    EXPECT_EQ(cache.metricsFor(bills, tomorrow), DashboardMetrics::from(bills, tomorrow));
-    EXPECT_EQ(cache.tallies(), 1);
-    EXPECT_EQ(cache.windows(), 2);
-
-    // A reload gives a new list, though its bills are equal.
-    QList<Bill> reloaded = bills;
-    reloaded.detach();
-    reloaded.prepend(bill(tomorrow, 30, {line("p2", "Bun", 1, 30)}));
-    EXPECT_EQ(cache.metricsFor(reloaded, tomorrow), DashboardMetrics::from(reloaded, tomorrow));
-    EXPECT_EQ(cache.tallies(), 2);
+TEST(SalesWindow, ACreditNoteTakesItsTotalOffTheDay) {
+    const SalesWindow sales = SalesWindow::of(
+        {creditNote(kNow, 40, {line("p1", "Tea", 2, 20)}), bill(kNow.addSecs(-60), 100, {line("p1", "Tea", 5, 20)})}, kNow);
+    EXPECT_EQ(sales.todaySales, 60);
+    EXPECT_EQ(sales.todayBillCount, 2);
 }
 
 TEST(DiningDashboardCounts, OnlyOpenSittingsCount) {

@@ -4,12 +4,14 @@
 #include "core/data/stowbox_database.h"
 #include "core/push/notification_inbox.h"
 #include "core/push/push_notification_service.h"
+#include "core/service_locator.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/pull_to_refresh.h"
 #include "core/sync/sync_meta.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/home/presentation/pages/best_sellers_page.h"
 #include "features/home/presentation/pages/notifications_page.h"
+#include "features/order/domain/order_repository.h"
 
 namespace morvane {
 
@@ -39,7 +41,11 @@ std::vector<RouteDefinition> notificationRoutes(NotificationRouteServices servic
          .build = [services](const RouteState&) -> QWidget* {
              return new BestSellersPage({.orders = services.holders.orderBloc(),
                                          .products = services.holders.productBloc(),
-                                         .clock = services.clock,
+                                         .soldItems =
+                                             [] {
+                                                 return sl().get<OrderRepository>().soldItems().value_or(
+                                                     QList<TopSellerRow>());
+                                             },
                                          .navigation = services.navigation,
                                          .refresh = appPullToRefresh(services.holders)});
          },

@@ -1,15 +1,23 @@
 // The program's bills: the box "bills", opened lazily so a start reads no bill, and beside it the
 // kept index "bills_by_day_v2" that tells which bills a stretch of time holds without reading the
-// others. Every write of bills goes through here, so the index follows each one.
+// others, and the look-ups and summaries of BillSummaries (bills by number and mobile, customers'
+// dues, items sold). Every write of bills goes through here, so all of them follow each one.
 #pragma once
+
+#include <QList>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "features/order/data/bill_model.h"
+#include "features/order/data/bill_summaries.h"
+#include "features/order/domain/customer_bill_dues.h"
+#include "features/order/domain/top_seller_row.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -37,11 +45,12 @@ class BillBox final {
 public:
     using Entries = std::vector<std::pair<stowbox::Key, std::shared_ptr<BillModel>>>;
 
-    BillBox(stowbox::LazyBox<BillModel> bills, stowbox::LazyBox<stowbox::Value> byDay);
+    BillBox(stowbox::LazyBox<BillModel> bills, stowbox::LazyBox<stowbox::Value> byDay, BillSummaries summaries);
 
-    // Opens both boxes lazily under `cipher` and reconciles the index.
+    // Opens the boxes under `cipher`, reconciles the index and makes the summaries again when
+    // their check disagrees with the bills.
     static BillBox open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher);
-    // The two boxes as `open` left them in the engine.
+    // The boxes as `open` left them in the engine.
     static BillBox of(const stowbox::StowboxImpl& engine);
 
     // Read from the file; nullptr when absent or not a bill.
@@ -72,12 +81,28 @@ public:
     // bills are read.
     std::vector<std::shared_ptr<BillModel>> between(std::int64_t fromMs, std::int64_t toMs);
 
+    // The time of the newest bill made before `beforeMs`, from the index alone; none when there
+    // is no earlier bill.
+    std::optional<std::int64_t> latestBefore(std::int64_t beforeMs);
+
+    // The bills whose number is `billNo` but for letter case and separators.
+    std::vector<std::shared_ptr<BillModel>> numbered(const QString& billNo);
+    // The newest `limit` bills whose mobile matches `mobile`'s key, newest first.
+    std::vector<std::shared_ptr<BillModel>> ofMobile(const QString& mobile, std::size_t limit);
+    // What the bills of `mobile`'s key come to, without reading them.
+    CustomerBillDues duesOf(const QString& mobile);
+    // Every item sold over all the bills, unranked, without reading them.
+    QList<TopSellerRow> soldItems();
+
     // Mends the index when its record of ids disagrees with the bills box; true when it had to.
     // Bills that cannot be read are dropped from the box on the way, as a start drops them.
     bool reconcile();
+    // The same when `print` is the bills box's print, already taken.
+    bool reconcile(const BillIdPrint& print);
 
     const stowbox::LazyBox<BillModel>& bills() const { return m_bills; }
     const stowbox::LazyBox<stowbox::Value>& byDay() const { return m_byDay; }
+    const BillSummaries& summaries() const { return m_summaries; }
 
     static constexpr const char* kBillsName = "bills";
     static constexpr const char* kIndexName = "bills_by_day_v2";
@@ -85,8 +110,13 @@ public:
     static constexpr const char* kDayListsName = "bills_by_day";
 
 private:
+    void mendIndexIfBehind();
+    // Made again first when a failed write left them behind the bills.
+    const BillSummaries& checkedSummaries();
+
     stowbox::LazyBox<BillModel> m_bills;
     stowbox::LazyBox<stowbox::Value> m_byDay;
+    BillSummaries m_summaries;
 };
 
 }  // namespace morvane

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "features/order/data/bill_line_item_model_adapter.h"
-#include "features/order/data/bill_model_adapter.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
+#include "tests/support/counting_bill_adapter.h"
 #include "tests/support/temp_stowbox.h"
 
 namespace morvane {
@@ -25,21 +25,7 @@ using Disk = stowbox::FaultInjectingFileSystem;
 constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::int64_t kMonday = 1'700'006'400'000;  // a UTC midnight
 
-// Counts every bill the engine decodes.
-class CountingBillAdapter final : public stowbox::TypeAdapter<BillModel> {
-public:
-    explicit CountingBillAdapter(int& reads) : m_reads(reads) {}
-    int typeId() const override { return BillModelAdapter::kTypeId; }
-    std::shared_ptr<BillModel> read(stowbox::BinaryReader& reader) const override {
-        ++m_reads;
-        return m_inner.read(reader);
-    }
-    void write(stowbox::BinaryWriter& writer, const BillModel& model) const override { m_inner.write(writer, model); }
-
-private:
-    BillModelAdapter m_inner;
-    int& m_reads;
-};
+using test::CountingBillAdapter;
 
 std::shared_ptr<stowbox::StowboxCipher> cipher() {
     std::array<std::uint8_t, stowbox::StowboxAesCipher::kKeySize> key{};

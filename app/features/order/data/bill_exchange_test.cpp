@@ -41,7 +41,7 @@ std::expected<Bill, Failure> exchange(test::OrderTestShop& shop, const char* pay
 }
 
 std::optional<Bill> creditNoteOf(test::OrderTestShop& shop) {
-    const QList<Bill> bills = shop.repository().getBills().value();
+    const QList<Bill> bills = shop.allBills();
     for (const Bill& bill : bills)
         if (bill.id.startsWith(QLatin1String("cn-"))) return bill;
     return std::nullopt;
@@ -117,7 +117,7 @@ TEST(BillExchange, RefusalsBeforeTheReturnWriteNothing) {
     Bill voided = shop->sale(QStringLiteral("v"), QStringLiteral("INV-9"), shop->bill(kSale).items);
     voided.isVoided = true;
     shop->store(voided);
-    const qsizetype bills = shop->repository().getBills()->size();
+    const qsizetype bills = shop->allBills().size();
     const qsizetype movements = shop->stock().movements().size();
 
     const struct {
@@ -141,7 +141,7 @@ TEST(BillExchange, RefusalsBeforeTheReturnWriteNothing) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().message, message);
     }
-    EXPECT_EQ(shop->repository().getBills()->size(), bills);
+    EXPECT_EQ(shop->allBills().size(), bills);
     EXPECT_EQ(shop->stock().movements().size(), movements);
 }
 

@@ -66,20 +66,26 @@ void BillNumbers::commit(const QString& billNo) {
 }
 
 void BillNumbers::holdStoredNumbers() {
+    // A stop leaves at most the numbers of the sales in flight beyond the counter; a few numbers
+    // in a row that no bill holds end the look.
+    constexpr int kMissesToStop = 8;
     try {
         const Series current = series();
         const std::int64_t committed = counter(current);
         std::int64_t highest = committed;
-        for (const stowbox::Key& key : m_services.bills.keys()) {
-            // A credit note's number is its sale's, never one of the counter's.
-            if (key.isText() && key.asText().starts_with(kCreditNoteIdPrefix)) continue;
-            const std::shared_ptr<BillModel> bill = m_services.bills.get(key);
-            if (!bill) continue;
-            const QString& number = bill->billNo;
-            bool isSequence = false;
-            const std::int64_t sequence = number.mid(number.lastIndexOf(u'-') + 1).toLongLong(&isSequence);
-            // Written back in the series' own form, so that only its numbers count.
-            if (isSequence && sequence > highest && localNo(current, sequence) == number) highest = sequence;
+        int misses = 0;
+        for (std::int64_t sequence = committed + 1; misses < kMissesToStop; ++sequence) {
+            const QString number = localNo(current, sequence);
+            bool held = false;
+            for (const std::shared_ptr<BillModel>& bill : m_services.bills.numbered(number))
+                // A credit note's number is its sale's, never one of the counter's.
+                held = held || (bill->billNo == number && !bill->id.startsWith(QLatin1String(kCreditNoteIdPrefix)));
+            if (held) {
+                highest = sequence;
+                misses = 0;
+            } else {
+                ++misses;
+            }
         }
         if (highest > committed) m_services.settings.put(current.counterKey, stowbox::Value(highest));
     } catch (const std::exception& error) {

@@ -47,8 +47,9 @@ public:
     // server. Never fails.
     QCoro::Task<> release(QString billNo);
     // Moves the counter up to the highest number of its series that a stored bill holds: what a
-    // stop between a bill's write and its `commit` leaves behind it. Reads every bill. Never
-    // fails; a counter that cannot be read or moved stays as it is.
+    // stop between a bill's write and its `commit` leaves behind it. Looks up the numbers after
+    // the counter's in the bills' look-up by number, until several in a row are held by no bill;
+    // reads only the bills found. Never fails; a counter that cannot be read or moved stays as it is.
     void holdStoredNumbers();
 
 private:

@@ -38,7 +38,7 @@ void seed(test::OrderTestShop& shop) {
 
 std::vector<Bill> creditNotesOf(test::OrderTestShop& shop) {
     std::vector<Bill> notes;
-    const QList<Bill> bills = shop.repository().getBills().value();
+    const QList<Bill> bills = shop.allBills();
     for (const Bill& bill : bills)
         if (bill.id.startsWith(QLatin1String("cn-"))) notes.push_back(bill);
     return notes;
@@ -197,7 +197,7 @@ TEST_F(BillReturnTest, RefusedReturnsWriteNothing) {
     shop.store(voided);
     ASSERT_TRUE(giveBack({{"line:0", 1}}));
     const QString creditId = creditNotesOf(shop).at(0).id;
-    const qsizetype bills = shop.repository().getBills()->size();
+    const qsizetype bills = shop.allBills().size();
     const qsizetype movements = shop.stock().movements().size();
 
     EXPECT_EQ(shop.repository().returnItems(QStringLiteral("v"), {{"line:0", 1}}, "cash").error().message,
@@ -208,7 +208,7 @@ TEST_F(BillReturnTest, RefusedReturnsWriteNothing) {
     EXPECT_EQ(shop.repository().returnItems(creditId, {{"line:0", 1}}, "cash").error().message,
               "Credit notes cannot be returned");
     EXPECT_EQ(giveBack({{"line:0", 0}}).error().message, "Select at least one returnable qty");
-    EXPECT_EQ(shop.repository().getBills()->size(), bills);
+    EXPECT_EQ(shop.allBills().size(), bills);
     EXPECT_EQ(shop.stock().movements().size(), movements);
 }
 

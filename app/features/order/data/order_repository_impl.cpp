@@ -1,9 +1,9 @@
 #include "features/order/data/order_repository_impl.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 #include "core/activity/activity_log.h"
@@ -24,6 +24,8 @@ namespace {
 
 constexpr double kCountsAbove = 0.009;
 constexpr qsizetype kMaxReturnIdLength = 64;
+constexpr qsizetype kNameSearchLetters = 3;
+constexpr qsizetype kNamedCustomers = 20;
 
 // A refusal the store answers with; its text is the failure's message.
 class Refusal final : public std::runtime_error {
@@ -86,16 +88,60 @@ OrderRepositoryImpl::OrderRepositoryImpl(OrderBoxes boxes, Services services)
                        .scheduleOrderSync = m_services.scheduleOrderSync,
                        .tracksStock = m_services.tracksStock}) {}
 
-std::expected<QList<Bill>, Failure> OrderRepositoryImpl::getBills() {
-    return guardStoreCall([&] {
-        return entitiesOf(
-            m_boxes.bills.between(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
-    });
-}
-
 std::expected<QList<Bill>, Failure> OrderRepositoryImpl::getBills(const BillPeriod& period) {
     return guardStoreCall([&] {
         return entitiesOf(m_boxes.bills.between(period.from.toMSecsSinceEpoch(), period.to.toMSecsSinceEpoch()));
+    });
+}
+
+std::expected<std::optional<QDateTime>, Failure> OrderRepositoryImpl::latestBillBefore(const QDateTime& before) {
+    return guardStoreCall([&]() -> std::optional<QDateTime> {
+        const std::optional<std::int64_t> latest = m_boxes.bills.latestBefore(before.toMSecsSinceEpoch());
+        if (!latest) return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(*latest);
+    });
+}
+
+std::expected<QList<Bill>, Failure> OrderRepositoryImpl::findBills(const QString& text, int limit) {
+    return guardStoreCall([&] {
+        const QString wanted = text.trimmed();
+        QList<Bill> found;
+        if (wanted.isEmpty() || limit <= 0) return found;
+        std::vector<std::shared_ptr<BillModel>> models = m_boxes.bills.numbered(wanted);
+        const auto add = [&](std::vector<std::shared_ptr<BillModel>> more) {
+            models.insert(models.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        };
+        add(m_boxes.bills.ofMobile(wanted, std::size_t(limit)));
+        // A name of a few letters names the customers who hold it, the first of them only.
+        if (m_services.customerMobilesNamed && wanted.size() >= kNameSearchLetters)
+            for (const QString& mobile : m_services.customerMobilesNamed(wanted).mid(0, kNamedCustomers))
+                add(m_boxes.bills.ofMobile(mobile, std::size_t(limit)));
+        std::sort(models.begin(), models.end(), [](const auto& a, const auto& b) {
+            return a->createdAtMs != b->createdAtMs ? a->createdAtMs > b->createdAtMs : a->id > b->id;
+        });
+        QSet<QString> seen;
+        for (const std::shared_ptr<BillModel>& model : models) {
+            if (found.size() >= limit) break;
+            if (!seen.contains(model->id)) {
+                seen.insert(model->id);
+                found.append(model->toEntity());
+            }
+        }
+        return found;
+    });
+}
+
+std::expected<CustomerBillDues, Failure> OrderRepositoryImpl::duesOf(const QString& mobile) {
+    return guardStoreCall([&] { return m_boxes.bills.duesOf(mobile); });
+}
+
+std::expected<QList<TopSellerRow>, Failure> OrderRepositoryImpl::soldItems() {
+    return guardStoreCall([&] { return m_boxes.bills.soldItems(); });
+}
+
+void OrderRepositoryImpl::watchBills(std::function<void(const QString& billId)> changed) {
+    m_boxes.bills.bills().impl()->notifier().listen([changed = std::move(changed)](const stowbox::BoxEvent& event) {
+        changed(QString::fromStdString(billIdOf(event.key)));
     });
 }
 

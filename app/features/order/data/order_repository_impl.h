@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -48,13 +49,20 @@ public:
         std::function<QString()> deviceId;
         std::function<QString()> sessionToken;
         InvoiceNumberApi invoiceNumbers{};
+        // The mobiles of the customers whose name holds the text, for a search by name; none
+        // without customers.
+        std::function<QStringList(const QString& text)> customerMobilesNamed{};
     };
 
     OrderRepositoryImpl(OrderBoxes boxes, Services services);
 
-    std::expected<QList<Bill>, Failure> getBills() override;
     std::expected<QList<Bill>, Failure> getBills(const BillPeriod& period) override;
+    std::expected<std::optional<QDateTime>, Failure> latestBillBefore(const QDateTime& before) override;
     std::expected<Bill, Failure> getBillById(const QString& id) override;
+    std::expected<QList<Bill>, Failure> findBills(const QString& text, int limit) override;
+    std::expected<CustomerBillDues, Failure> duesOf(const QString& mobile) override;
+    std::expected<QList<TopSellerRow>, Failure> soldItems() override;
+    void watchBills(std::function<void(const QString& billId)> changed) override;
     std::expected<Bill, Failure> saveBill(const Bill& bill) override;
     QCoro::Task<std::expected<QString, Failure>> nextBillNo() override;
     void commitBillNo(const QString& billNo) override;

@@ -118,7 +118,7 @@ TEST_F(OrderRepositoryTest, AFailureAtAnyWriteLeavesTheBillUnsavedOrSavedAndStam
     }
 }
 
-TEST_F(OrderRepositoryTest, BillsListNewestFirstWholeOrForOnePeriod) {
+TEST_F(OrderRepositoryTest, BillsListNewestFirstForAPeriod) {
     const std::int64_t day = 24 * 60 * kMinuteMs;
     const std::int64_t start = 1'700'000'000'000;
     for (const auto& [id, at] : {std::pair{"mon", start}, {"tue-am", start + day}, {"tue-pm", start + day + 600'000},
@@ -129,7 +129,8 @@ TEST_F(OrderRepositoryTest, BillsListNewestFirstWholeOrForOnePeriod) {
         for (const Bill& bill : bills.value()) ids.append(bill.id);
         return ids;
     };
-    EXPECT_EQ(idsOf(shop.repository().getBills()), (QStringList{"wed", "tue-pm", "tue-am", "mon"}));
+    const BillPeriod allTime{QDateTime::fromMSecsSinceEpoch(0), QDateTime::fromMSecsSinceEpoch(start + 9 * day)};
+    EXPECT_EQ(idsOf(shop.repository().getBills(allTime)), (QStringList{"wed", "tue-pm", "tue-am", "mon"}));
     const BillPeriod tuesday{QDateTime::fromMSecsSinceEpoch(start + day),
                              QDateTime::fromMSecsSinceEpoch(start + day + 600'000)};
     EXPECT_EQ(idsOf(shop.repository().getBills(tuesday)), (QStringList{"tue-pm", "tue-am"})) << "both ends included";

@@ -1,5 +1,8 @@
-// The bill store as its callers see it: listing, saving and numbering bills, voids, returns and
-// exchanges. Results or failures carrying a message for the user, never exceptions.
+// The bill store as its callers see it: reading the bills of a stretch of time, finding bills by
+// number or mobile, what customers owe and what items sold, saving and numbering bills, voids,
+// returns and exchanges. Results or failures carrying a message for the user, never exceptions.
+// Nothing here reads every bill: a stretch of time is read through the index by day, and the
+// look-ups and summaries are kept beside the bills.
 #pragma once
 
 #include <QDateTime>
@@ -9,13 +12,16 @@
 #include <qcoro/qcorotask.h>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/error/failure.h"
 #include "features/order/domain/bill.h"
+#include "features/order/domain/customer_bill_dues.h"
 #include "features/order/domain/exchange_item.h"
 #include "features/order/domain/return_quote.h"
+#include "features/order/domain/top_seller_row.h"
 
 namespace morvane {
 
@@ -37,11 +43,26 @@ class OrderRepository {
 public:
     virtual ~OrderRepository() = default;
 
-    // Newest first; bills of equal times in no set order.
-    virtual std::expected<QList<Bill>, Failure> getBills() = 0;
-    // Only the bills of the period, newest first, without reading the others.
+    // Only the bills of the period, newest first, without reading the others; bills of equal
+    // times in no set order. This is the one way to read a stretch of time.
     virtual std::expected<QList<Bill>, Failure> getBills(const BillPeriod& period) = 0;
+    // The time of the newest bill made before `before`, without reading a bill; none when there
+    // is no earlier one.
+    virtual std::expected<std::optional<QDateTime>, Failure> latestBillBefore(const QDateTime& before) = 0;
     virtual std::expected<Bill, Failure> getBillById(const QString& id) = 0;
+    // The bills a search text names wherever they lie in time: those whose number is the text but
+    // for letter case and separators (a scanned bill code too), and the newest of those whose
+    // mobile, or whose customer's name, matches it. At most `limit`, newest first; reads only
+    // the bills it returns.
+    virtual std::expected<QList<Bill>, Failure> findBills(const QString& text, int limit) = 0;
+    // What the bills of the mobile's match key come to: what the customer owes, bill by bill.
+    virtual std::expected<CustomerBillDues, Failure> duesOf(const QString& mobile) = 0;
+    // Every item sold over all the bills, unranked.
+    virtual std::expected<QList<TopSellerRow>, Failure> soldItems() = 0;
+    // Calls `changed` with the id of every bill written, voided or deleted from now on, as the
+    // write happens: the listener only notes it, and reads the bill afterwards. For as long as
+    // the store's boxes stay open.
+    virtual void watchBills(std::function<void(const QString& billId)> changed) = 0;
     // A new or changed bill, stamped for sync. A failure means the bill is not stored.
     virtual std::expected<Bill, Failure> saveBill(const Bill& bill) = 0;
 

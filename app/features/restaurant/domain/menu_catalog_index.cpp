@@ -59,6 +59,7 @@ void MenuCatalogIndex::rebuild(QList<Product> products, bool tracksStock) {
     m_favourites.clear();
     m_categories.clear();
     m_entries.clear();
+    m_text.clear();
     m_all.reserve(static_cast<qsizetype>(keyed.size()));
     m_entries.reserve(keyed.size());
 
@@ -97,10 +98,18 @@ void MenuCatalogIndex::rebuild(QList<Product> products, bool tracksStock) {
         codes.removeAll(QString());
         const QString haystack = QStringList{lowerName, shortCode, sku, brand, categoryKey, rack, joinedScanCodes}.join(
             kFieldSeparator);
-        m_entries.push_back({position, std::move(lowerName), brand, std::move(codes), haystack});
+        const std::string utf8 = haystack.toStdString();
+        m_entries.push_back({position, std::move(lowerName), brand, std::move(codes), m_text.size(), utf8.size(), 0});
+        m_text.append(utf8).push_back(char(kFieldSeparator.unicode()));
         m_all.append(std::move(product));
     }
     std::sort(m_categories.begin(), m_categories.end());
+    // Names ranked once, so that a keystroke's sort compares numbers.
+    std::vector<IndexedProduct*> byName;
+    byName.reserve(m_entries.size());
+    for (IndexedProduct& entry : m_entries) byName.push_back(&entry);
+    std::stable_sort(byName.begin(), byName.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
+    for (std::size_t rank = 0; rank < byName.size(); ++rank) byName[rank]->nameRank = int(rank);
 }
 
 std::optional<Product> MenuCatalogIndex::resolveExactCode(const QString& text) const {
@@ -111,13 +120,15 @@ std::optional<Product> MenuCatalogIndex::resolveExactCode(const QString& text) c
     return std::nullopt;
 }
 
-int MenuCatalogIndex::scoreOf(const IndexedProduct& entry, const QString& query, const QStringList& words) const {
-    if (anyStartsWith(entry.codes, query)) return 800;
-    if (entry.name == query || entry.brand == query) return 700;
-    if (entry.name.startsWith(query) || entry.brand.startsWith(query)) return 600;
-    if (entry.haystack.contains(query)) return 400;
-    if (!words.isEmpty() &&
-        std::all_of(words.begin(), words.end(), [&](const QString& word) { return entry.haystack.contains(word); })) {
+int MenuCatalogIndex::scoreOf(const IndexedProduct& entry, const Query& query) const {
+    if (anyStartsWith(entry.codes, query.text)) return 800;
+    if (entry.name == query.text || entry.brand == query.text) return 700;
+    if (entry.name.startsWith(query.text) || entry.brand.startsWith(query.text)) return 600;
+    const std::string_view haystack = haystackOf(entry);
+    if (haystack.find(query.utf8) != std::string_view::npos) return 400;
+    if (!query.words.empty() && std::all_of(query.words.begin(), query.words.end(), [&](const std::string& word) {
+            return haystack.find(word) != std::string_view::npos;
+        })) {
         return 300;
     }
     return 0;
@@ -129,19 +140,32 @@ QList<Product> MenuCatalogIndex::search(const QString& text, int limit) const {
     if (std::optional<Product> exact = resolveExactCode(query)) return {*exact};
 
     static const QRegularExpression kWhiteSpace(QStringLiteral("\\s+"));
-    const QStringList words = query.contains(QLatin1Char(' ')) ? query.split(kWhiteSpace, Qt::SkipEmptyParts)
-                                                                : QStringList{};
+    Query typed{.text = query, .utf8 = query.toStdString(), .words = {}};
+    if (query.contains(QLatin1Char(' ')))
+        for (const QString& word : query.split(kWhiteSpace, Qt::SkipEmptyParts)) typed.words.push_back(word.toStdString());
     struct Hit {
         int score;
         const IndexedProduct* entry;
     };
+    // Every rule holds only for an item whose haystack holds the query, or, for several words,
+    // each of them: the one text is scanned for the longest of them, and only its items scored.
+    const std::string& needle =
+        typed.words.empty() ? typed.utf8
+                            : *std::max_element(typed.words.begin(), typed.words.end(),
+                                                [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     std::vector<Hit> hits;
-    for (const IndexedProduct& entry : m_entries) {
-        if (const int score = scoreOf(entry, query, words); score > 0) hits.push_back({score, &entry});
+    const std::string_view all(m_text);
+    auto entry = m_entries.begin();
+    for (std::size_t at = all.find(needle); at != std::string_view::npos && entry != m_entries.end();) {
+        while (entry != m_entries.end() && entry->start + entry->length < at) ++entry;
+        if (entry == m_entries.end()) break;
+        if (const int score = scoreOf(*entry, typed); score > 0) hits.push_back({score, &*entry});
+        at = all.find(needle, entry->start + entry->length + 1);
+        ++entry;
     }
     const auto better = [](const Hit& a, const Hit& b) {
         if (a.score != b.score) return a.score > b.score;
-        return a.entry->name < b.entry->name;
+        return a.entry->nameRank < b.entry->nameRank;
     };
     const auto kept = hits.begin() + std::min<std::ptrdiff_t>(limit, static_cast<std::ptrdiff_t>(hits.size()));
     std::partial_sort(hits.begin(), kept, hits.end(), better);

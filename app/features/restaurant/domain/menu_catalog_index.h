@@ -1,6 +1,7 @@
 // Finding items by what staff type at a counter: a short code, a barcode, a SKU, part of a name,
 // a brand, a category or a rack. Lookup tables are built once per product list, so a keystroke
-// walks one prepared text per product and never the products' fields.
+// scans one prepared text of every product's search texts, once, and scores only the products
+// whose text holds what was typed.
 #pragma once
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "features/product/domain/product.h"
@@ -38,17 +41,28 @@ public:
     const Product* byId(const QString& id) const;
 
 private:
-    // The search texts of one item, lower-cased. `haystack` joins all seven with U+0001, which
+    // The search texts of one item, lower-cased. Its haystack joins all seven with U+0001, which
     // no typed query holds, so "occurs inside one of them" is one search in it.
     struct IndexedProduct {
         qsizetype position;  // in m_all
         QString name;
         QString brand;
         QStringList codes;  // short code, SKU and scan codes, for the prefix rule
-        QString haystack;
+        std::size_t start;  // of its haystack in m_text
+        std::size_t length;
+        int nameRank;       // its name's place in the order of all names
+    };
+    // A typed query, in both forms it is compared in.
+    struct Query {
+        QString text;
+        std::string utf8;
+        std::vector<std::string> words;  // of a query of several words, else none
     };
 
-    int scoreOf(const IndexedProduct& entry, const QString& query, const QStringList& words) const;
+    std::string_view haystackOf(const IndexedProduct& entry) const {
+        return std::string_view(m_text).substr(entry.start, entry.length);
+    }
+    int scoreOf(const IndexedProduct& entry, const Query& query) const;
 
     QList<Product> m_all;
     QHash<QString, qsizetype> m_positionById;
@@ -58,6 +72,9 @@ private:
     QList<Product> m_favourites;
     QStringList m_categories;
     std::vector<IndexedProduct> m_entries;
+    // Every entry's haystack in turn, each followed by U+0001, in UTF-8: a byte search in it is a
+    // search of the texts, and the fastest the machine has.
+    std::string m_text;
 };
 
 }  // namespace morvane

@@ -155,7 +155,7 @@ protected:
                                .imageFolder = scratch.filePath("pictures")}};
     test::FakeFileExport files;
     ReceiptShareHelper receipts{{.profile = profile, .files = files, .temporaryFolder = scratch.path(), .documentsFolder = scratch.path()}};
-    OrderBloc orderList{sale.orders().repository()};
+    OrderBloc orderList{sale.orders().repository(), rig.clock};
     NoSale noSale;
     BillActions actions{{.permissions = PermissionService::instance(),
                          .requireManagerPin = [](QWidget*, QString) -> QCoro::Task<bool> { co_return true; },
@@ -343,7 +343,7 @@ TEST_F(BillPreviewPageTest, HoweverThePreviewOfASaleIsLeftTheNextBillStartsFromA
 TEST_F(BillPreviewPageTest, ACreditNoteReadsAsOneOffersNothingTheStoreRefusesAndItsSaleShowsTheReturn) {
     sale.orders().sale("b-1", "INV-1", {{.productId = "custom-1", .name = "Tea", .price = 142, .quantity = 2, .mrp = 160}});
     ASSERT_TRUE(sale.orders().repository().returnItems("b-1", {{"line:0", 1}}, "cash"));
-    const QList<Bill> bills = sale.orders().repository().getBills().value();
+    const QList<Bill> bills = sale.orders().allBills();
     const auto note = std::find_if(bills.begin(), bills.end(), [](const Bill& b) { return isCreditNote(b); });
     ASSERT_NE(note, bills.end());
 

@@ -47,7 +47,7 @@ struct PreviewKit {
                     .files = DesktopFileExport::instance(),
                     .temporaryFolder = QDir::tempPath(),
                     .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}),
-          orders(sl().get<OrderRepository>()),
+          orders(sl().get<OrderRepository>(), s.clock),
           actions({.permissions = PermissionService::instance(),
                    .requireManagerPin = noPinSwitchedOn,
                    .orders = orders,

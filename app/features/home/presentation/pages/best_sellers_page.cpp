@@ -10,13 +10,13 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
-#include "core/utils/clock.h"
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/icon_view.h"
 #include "features/home/presentation/widgets/best_seller_row.h"
 #include "features/home/presentation/widgets/home_icons.h"
+#include "features/order/domain/top_sellers.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
@@ -94,9 +94,8 @@ bool BestSellersPage::showsEmptyState() const {
 }
 
 void BestSellersPage::rebuild() {
-    const DashboardMetrics metrics =
-        m_metrics.metricsFor(m_services.orders.state().bills,
-                             QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs()), kTopLimit);
+    const QList<TopSellerRow> sold = m_services.soldItems();
+    const QList<TopSellerRow> ranked = rankTopSellers(sold, kTopLimit);
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* row = item->widget()) {
             row->hide();
@@ -104,7 +103,7 @@ void BestSellersPage::rebuild() {
         }
         delete item;
     }
-    if (metrics.topSellers.isEmpty()) {
+    if (ranked.isEmpty()) {
         m_body->setCurrentIndex(kEmpty);
         return;
     }
@@ -113,10 +112,10 @@ void BestSellersPage::rebuild() {
     QHash<QString, const Product*> catalogue;
     for (const Product& product : m_services.products.state().products) catalogue.insert(product.id, &product);
     QWidget* holder = m_rows->parentWidget();
-    m_rows->addWidget(new BestSellersHeader(metrics.totalQtySold, holder));
-    const double maxQuantity = metrics.topSellers.front().quantity;
-    for (int i = 0; i < metrics.topSellers.size(); ++i) {
-        const TopSellerRow& top = metrics.topSellers[i];
+    m_rows->addWidget(new BestSellersHeader(totalQuantityOf(sold), holder));
+    const double maxQuantity = ranked.front().quantity;
+    for (int i = 0; i < ranked.size(); ++i) {
+        const TopSellerRow& top = ranked[i];
         const Product* product = top.productId.isEmpty() ? nullptr : catalogue.value(top.productId);
         const bool hasPicture = product && product->imagePath && !product->imagePath->trimmed().isEmpty();
         std::function<void()> onTap;

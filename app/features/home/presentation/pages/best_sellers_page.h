@@ -1,6 +1,7 @@
 // The shop's 50 best-selling items over every bill that is not voided, by quantity and then
 // revenue, with the total quantity sold; each row shows the item as the catalogue has it now and
-// opens its editor. The page only reads: the bills of the order state and the product list.
+// opens its editor. The page only reads: the item sales the bill store keeps beside the bills, again
+// whenever the order state changes, and the product list.
 #pragma once
 
 #include <QColor>
@@ -8,21 +9,24 @@
 
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
-#include "features/home/domain/dashboard_metrics.h"
+#include <QList>
+
+#include <functional>
+
+#include "features/order/domain/top_seller_row.h"
 
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace morvane {
 
-class Clock;
 class OrderBloc;
 class ProductBloc;
 
 struct BestSellersPageServices {
     OrderBloc& orders;  // everything here outlives the page
     ProductBloc& products;
-    const Clock& clock;
+    std::function<QList<TopSellerRow>()> soldItems;  // every item sold, unranked
     PageNavigation navigation;
     PullToRefreshServices refresh{};  // its reload replaces the bills and products, so the ranking
 };
@@ -45,7 +49,6 @@ private:
     void rebuild();
 
     BestSellersPageServices m_services;
-    DashboardMetricsCache m_metrics;
     QStackedWidget* m_body = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };

@@ -31,7 +31,10 @@ protected:
     std::unique_ptr<BestSellersPage> open() {
         orders.add(LoadOrders{});
         auto page = std::make_unique<BestSellersPage>(BestSellersPageServices{
-            .orders = orders, .products = shop.products, .clock = shop.stock.clock, .navigation = shop.navigation()});
+            .orders = orders,
+            .products = shop.products,
+            .soldItems = [this] { return orderShop.repository().soldItems().value(); },
+            .navigation = shop.navigation()});
         page->resize(1280, 800);
         page->show();
         return page;
@@ -45,7 +48,7 @@ protected:
 
     test::StockScreenShop shop;
     test::OrderTestShop orderShop;
-    OrderBloc orders{orderShop.repository()};
+    OrderBloc orders{orderShop.repository(), orderShop.stock().clock};
 };
 
 TEST_F(BestSellersPageTest, WithoutABillThatCountsThePageIsEmpty) {

@@ -280,14 +280,15 @@ int HomeDashboard::bellCount() const {
 }
 
 QWidget* HomeDashboard::buildFigures() {
-    const DashboardMetrics metrics = m_metrics.metricsFor(m_services.orders.state().bills,
-                                                          QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs()));
+    // The order list holds the whole month: its window starts no later than the month does.
+    const SalesWindow sales =
+        SalesWindow::of(m_services.orders.state().bills, QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs()));
     const BusinessFlags flags = m_services.businessProfile.flags();
     const bool dining = flags.tables || flags.kot;
-    return desktop() ? buildDesktopFigures(metrics, dining, lowStock()) : buildNarrowFigures(metrics, lowStock());
+    return desktop() ? buildDesktopFigures(sales, dining, lowStock()) : buildNarrowFigures(sales, lowStock());
 }
 
-QWidget* HomeDashboard::buildDesktopFigures(const DashboardMetrics& metrics, bool dining, int low) {
+QWidget* HomeDashboard::buildDesktopFigures(const SalesWindow& sales, bool dining, int low) {
     auto* box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("home_figures"));
     auto* row = new QHBoxLayout(box);
@@ -296,9 +297,9 @@ QWidget* HomeDashboard::buildDesktopFigures(const DashboardMetrics& metrics, boo
     const auto add = [&](FigureCardData data, std::function<void()> onTap) {
         row->addWidget(new OverviewCard(std::move(data), std::move(onTap), box), 1);
     };
-    add({HomeIcon::insights, QColor(kTeal), t(QStringLiteral("Sales")), wholeRupees(metrics.todaySales, false)}, {});
+    add({HomeIcon::insights, QColor(kTeal), t(QStringLiteral("Sales")), wholeRupees(sales.todaySales, false)}, {});
     add({HomeIcon::receipt, QColor(AppFixedColors::kInfo), t(QStringLiteral("Bills")),
-         QString::number(metrics.todayBillCount)},
+         QString::number(sales.todayBillCount)},
         {});
     // The open tables come from the restaurant's stored sittings; without them there is no figure.
     if (dining && m_services.tableSessions) {
@@ -314,7 +315,7 @@ QWidget* HomeDashboard::buildDesktopFigures(const DashboardMetrics& metrics, boo
     return box;
 }
 
-QWidget* HomeDashboard::buildNarrowFigures(const DashboardMetrics& metrics, int low) {
+QWidget* HomeDashboard::buildNarrowFigures(const SalesWindow& sales, int low) {
     const SyncPullSection pulling = m_services.pullPhase ? m_services.pullPhase->section() : SyncPullSection::idle;
     const bool bills = pulling == SyncPullSection::bills;
     const bool items = pulling == SyncPullSection::items;
@@ -330,14 +331,14 @@ QWidget* HomeDashboard::buildNarrowFigures(const DashboardMetrics& metrics, int 
         std::function<void()> onTap;
     };
     const Card cards[] = {
-        {{HomeIcon::insights, QColor(kTeal), t(QStringLiteral("Today's Sales")), wholeRupees(metrics.todaySales, true),
+        {{HomeIcon::insights, QColor(kTeal), t(QStringLiteral("Today's Sales")), wholeRupees(sales.todaySales, true),
           bills},
          [this] { openOverview(QStringLiteral("/reports?range=today"), AppPermission::reports); }},
         {{HomeIcon::receipt, QColor(AppFixedColors::kInfo), t(QStringLiteral("Total Bills")),
-          QString::number(metrics.todayBillCount), bills},
+          QString::number(sales.todayBillCount), bills},
          [this] { push(QStringLiteral("/orders?range=today")); }},
         {{HomeIcon::calculator, QColor(AppFixedColors::kViolet), t(QStringLiteral("Month's Revenue")),
-          wholeRupees(metrics.monthSales, true), bills},
+          wholeRupees(sales.monthSales, true), bills},
          [this] { openOverview(QStringLiteral("/reports?range=month"), AppPermission::reports); }},
         {{HomeIcon::inventory, QColor(kTeal), t(QStringLiteral("Total Products")),
           QString::number(m_services.products.state().products.size()), items},

@@ -95,8 +95,8 @@ private:
     void rebuild();
     QWidget* buildHeader();
     QWidget* buildFigures();
-    QWidget* buildDesktopFigures(const DashboardMetrics& metrics, bool dining, int lowStock);
-    QWidget* buildNarrowFigures(const DashboardMetrics& metrics, int lowStock);
+    QWidget* buildDesktopFigures(const SalesWindow& sales, bool dining, int lowStock);
+    QWidget* buildNarrowFigures(const SalesWindow& sales, int lowStock);
     QWidget* buildNewBillCard();
     QWidget* buildTiles();
     QList<Tile> tiles() const;
@@ -108,7 +108,6 @@ private:
     int lowStock() const;
 
     HomeDashboardServices m_services;
-    DashboardMetricsCache m_metrics;
     std::size_t m_profileListener = 0;
     std::size_t m_inboxListener = 0;
     std::size_t m_qrListener = 0;

@@ -88,7 +88,7 @@ protected:
 
     test::StockScreenShop shop;
     test::OrderTestShop orderShop;
-    OrderBloc orders{orderShop.repository()};
+    OrderBloc orders{orderShop.repository(), orderShop.stock().clock};
     ShopRepositoryImpl shopStore{orderShop.shopBox(), orderShop.stock().syncMeta(), [] {}};
     GetShopUseCase getShop{shopStore};
     UpdateShopUseCase updateShop{shopStore};

@@ -1,5 +1,6 @@
-// The order list state holder: loads with and without the loading status, the search kept by a
-// silent reload only, a failure's message shown with one state, and a void that reloads.
+// The order list state holder over a scripted store: loads with and without the loading status,
+// the search kept by a silent reload only, a failure's message shown with one state, and a void
+// that reloads. Its window, paging and searches over a real store are OrderWindow's.
 #include "features/order/presentation/bloc/order_bloc.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,15 @@
 #include <deque>
 
 #include "features/order/domain/order_repository.h"
+#include "tests/support/fake_clock.h"
 
 namespace morvane {
 namespace {
 
+// Made at the clock's time, inside the window.
 Bill billOf(const char* id, const char* billNo, const char* customer = "Walk-in Customer") {
-    return {.id = id, .billNo = billNo, .customerName = customer};
+    return {.id = id, .billNo = billNo, .createdAt = QDateTime::fromMSecsSinceEpoch(test::FakeClock().nowMs()),
+            .customerName = customer};
 }
 
 // The store as the tests script it: loads and voids answer in turn from their queues.
@@ -22,7 +26,7 @@ public:
     std::deque<std::expected<void, Failure>> voids;
     QStringList voided;
 
-    std::expected<QList<Bill>, Failure> getBills() override {
+    std::expected<QList<Bill>, Failure> getBills(const BillPeriod&) override {
         auto next = loads.front();
         if (loads.size() > 1) loads.pop_front();
         return next;
@@ -34,8 +38,14 @@ public:
         return next;
     }
 
-    std::expected<QList<Bill>, Failure> getBills(const BillPeriod&) override { return unused(); }
+    std::expected<std::optional<QDateTime>, Failure> latestBillBefore(const QDateTime&) override {
+        return std::nullopt;
+    }
+    std::expected<QList<Bill>, Failure> findBills(const QString&, int) override { return QList<Bill>(); }
     std::expected<Bill, Failure> getBillById(const QString&) override { return unused(); }
+    std::expected<CustomerBillDues, Failure> duesOf(const QString&) override { return unused(); }
+    std::expected<QList<TopSellerRow>, Failure> soldItems() override { return unused(); }
+    void watchBills(std::function<void(const QString&)>) override {}
     std::expected<Bill, Failure> saveBill(const Bill&) override { return unused(); }
     QCoro::Task<std::expected<QString, Failure>> nextBillNo() override { co_return unused(); }
     void commitBillNo(const QString&) override {}
@@ -68,7 +78,8 @@ protected:
     }
 
     ScriptedOrders orders;
-    OrderBloc bloc{orders};
+    test::FakeClock clock;
+    OrderBloc bloc{orders, clock};
     std::vector<OrderState> states;
 };
 
@@ -89,17 +100,19 @@ TEST_F(OrderBlocTest, AFullLoadShowsLoadingAndClearsTheSearchASilentOneKeepsIt) 
                                        OrderStatus::loaded, OrderStatus::loading, OrderStatus::loaded}));
 }
 
-TEST_F(OrderBlocTest, AFailedLoadKeepsTheBillsAndItsMessageGoesWithOneStateOnly) {
-    orders.loads = {QList<Bill>{billOf("b1", "INV-1")}, failure("disk full"), QList<Bill>{billOf("b1", "INV-1")}};
+TEST_F(OrderBlocTest, AFailedLoadShowsItsMessageWithOneStateOnlyAndTheNextLoadTriesAgain) {
+    orders.loads = {failure("disk full"), QList<Bill>{billOf("b1", "INV-1")}};
     bloc.add(LoadOrders{});
-    bloc.add(LoadOrders{.silent = true});
     EXPECT_EQ(bloc.state().status, OrderStatus::error);
     EXPECT_EQ(bloc.state().message, "disk full");
-    EXPECT_EQ(bloc.state().bills.size(), 1);
+    EXPECT_TRUE(bloc.state().bills.isEmpty());
 
     bloc.add(SearchOrders{QStringLiteral("inv")});
     EXPECT_EQ(bloc.state().message, std::nullopt);
     EXPECT_EQ(bloc.state().status, OrderStatus::error) << "a search leaves the status";
+    bloc.add(LoadOrders{.silent = true});
+    EXPECT_EQ(bloc.state().status, OrderStatus::loaded);
+    EXPECT_EQ(bloc.state().bills.size(), 1);
 }
 
 TEST_F(OrderBlocTest, AVoidReloadsOnSuccessAndOnlyReportsOnFailure) {

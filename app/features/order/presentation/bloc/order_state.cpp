@@ -7,7 +7,9 @@ OrderState OrderState::copyWith(const OrderStateChanges& changes) const {
             .bills = changes.bills.value_or(bills),
             .filteredBills = changes.filteredBills.value_or(filteredBills),
             .searchQuery = changes.searchQuery.value_or(searchQuery),
-            .message = changes.message};
+            .message = changes.message,
+            .loadedFrom = changes.loadedFrom.value_or(loadedFrom),
+            .hasOlder = changes.hasOlder.value_or(hasOlder)};
 }
 
 }  // namespace morvane

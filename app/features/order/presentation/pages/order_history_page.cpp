@@ -16,7 +16,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include "core/auth/permission_service.h"
@@ -239,6 +241,11 @@ OrderHistoryPage::OrderHistoryPage(Setup setup, QWidget* parent)
     m_body->addWidget(listBox);
     column->addWidget(m_body, 1);
     outer->addWidget(centredColumn(content, kContentWidth), 1);
+    // Older days come in as the list reaches its end, by the scroll bar or by the wheel.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value >= m_list->verticalScrollBar()->maximum()) loadOlderSoon(true);
+    });
+    m_list->viewport()->installEventFilter(this);
     connect(delegate, &BillCardDelegate::cardClicked, this, [this](int row) { preview(m_model->bill(row)); });
     connect(delegate, &BillCardDelegate::menuClicked, this, &OrderHistoryPage::openMenu);
 
@@ -295,6 +302,36 @@ void OrderHistoryPage::rebuildList() {
         m_model->setBills(std::move(shown));
         if (anchor) keepInPlace(*m_list, *m_model, *anchor);
     }
+    // A list of every bill that does not fill the view yet takes in older days by itself.
+    loadOlderSoon(false);
+}
+
+void OrderHistoryPage::loadOlderSoon(bool byUser) {
+    if (m_olderAsked) return;
+    m_olderAsked = true;
+    // After this frame, once the list is laid out: it paints the bills it has before it reads
+    // more, and only a list whose end is in view asks for more.
+    QTimer::singleShot(0, this, [this, byUser] {
+        m_olderAsked = false;
+        const OrderState& state = m_setup.actions.orders.state();
+        if (state.status != OrderStatus::loaded || !state.hasOlder || !m_list->isVisible()) return;
+        // Only the list of all dates goes on into the past; the other dates lie in the window or
+        // in the picked range. A narrowed list waits for the user to reach its end.
+        if (m_filter.preset != BillDatePreset::all) return;
+        if (!byUser && (m_filter.narrows() || !state.searchQuery.isEmpty())) return;
+        m_list->doItemsLayout();
+        const QScrollBar* bar = m_list->verticalScrollBar();
+        if (bar->value() < bar->maximum()) return;
+        m_setup.actions.orders.add(LoadOlderOrders{});
+    });
+}
+
+bool OrderHistoryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::Wheel) {
+        const QScrollBar* bar = m_list->verticalScrollBar();
+        if (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0 && bar->value() >= bar->maximum()) loadOlderSoon(true);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrderHistoryPage::rebuildChips() {
@@ -401,6 +438,8 @@ void OrderHistoryPage::pickRange() {
     // The last day counts to its last millisecond, as bills carry milliseconds.
     next.range = BillDateRange{QDateTime(picked->first, QTime(0, 0)), QDateTime(picked->second, QTime(23, 59, 59, 999))};
     setFilter(next);
+    // The range may lie before the days loaded: its bills are read now.
+    m_setup.actions.orders.add(LoadOrderPeriod{{next.range->start, next.range->end}});
 }
 
 void OrderHistoryPage::openMenu(int row, const QPoint& at) {
@@ -465,7 +504,9 @@ QCoro::Task<> OrderHistoryPage::findScannedBill(std::optional<QString> code) {
         AppToast::warning(this, t(QStringLiteral("Could not read bill barcode")));
         co_return;
     }
-    const QList<Bill> found = billsMatchingScannedCode(m_setup.actions.orders.state().bills, trimmed);
+    QList<Bill> found = billsMatchingScannedCode(m_setup.actions.orders.state().bills, trimmed);
+    // A bill of a day not loaded is found by its number in the store's look-up.
+    if (found.isEmpty()) found = billsMatchingScannedCode(m_setup.actions.orders.billsNumbered(trimmed), trimmed);
     if (found.isEmpty()) {
         AppToast::warning(this, t(QStringLiteral("Bill not found")));
         co_return;

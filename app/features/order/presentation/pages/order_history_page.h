@@ -1,6 +1,8 @@
 // Every saved bill as a card, newest first: searched through the order list state holder, then
-// narrowed here by date, status, payment and customer. A card opens the bill's preview; its menu
-// edits, voids or returns items of the bill. A scanned bill barcode finds its bill.
+// narrowed here by date, status, payment and customer. The holder loads the recent days; older
+// ones come in as the list of all dates scrolls to its end, and a picked range is read when it is
+// picked. A card opens the bill's preview; its menu edits, voids or returns items of the bill. A
+// scanned bill barcode finds its bill, on a loaded day or not.
 #pragma once
 
 #include <QDate>
@@ -73,8 +75,14 @@ public:
     // The bill the barcode names, as the scan button does after the scanner closes.
     QCoro::Task<> findScannedBill(std::optional<QString> code);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onOrderState();
+    // Asks for the next older days after this frame, while the list of all dates has more and
+    // its end is in view; one the user did not reach by scrolling only while nothing narrows it.
+    void loadOlderSoon(bool byUser);
     void rebuildList();
     void rebuildChips();
     void setFilter(OrderHistoryFilter filter);
@@ -96,6 +104,7 @@ private:
     std::optional<QString> m_lastMessage;
     QList<Bill> m_shownBills;
     QStringList m_customers;
+    bool m_olderAsked = false;  // a page of older days is on its way
 
     QLineEdit* m_search = nullptr;
     QAction* m_clear = nullptr;

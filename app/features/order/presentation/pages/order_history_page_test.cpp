@@ -160,7 +160,7 @@ protected:
                 previewed << bill.billNo;
                 co_return;
             },
-            .pickRange = {},
+            .pickRange = [this](QWidget*, std::pair<QDate, QDate>, QDate, QDate) { return pickedRange; },
             .refresh = {.forcedSync = sync.run(),
                         .reloadAppData = [this](QWidget*) { reloads << "app"; },
                         .screenThere = {}},
@@ -209,10 +209,11 @@ protected:
     test::FakeTimerSource toastTime;
     test::FakeTimerSource timers;
     test::OrderTestShop shop;
-    OrderBloc orders{shop.repository()};
+    OrderBloc orders{shop.repository(), shop.stock().clock};
     NoSale sale;
     test::HeldSync sync;
     QStringList pinAsked, reloads, previewed, pushed;
+    std::optional<std::pair<QDate, QDate>> pickedRange;  // what the date range picker answers
     std::vector<ConfirmRequest> asked;
 };
 
@@ -351,6 +352,41 @@ TEST_F(OrderHistoryPageTest, AScannedCodeOpensItsOneBillOrResetsTheFiltersForSev
         test::finish(page->findScannedBill(QString::fromLatin1(code)));
         EXPECT_EQ(toast()->message, message);
     }
+}
+
+// The holder loads the recent days only: the list of all dates takes in older ones as it reaches its
+// end, a picked range of long ago is read when it is picked, and a scanned code finds a bill of a
+// day that was never loaded.
+TEST_F(OrderHistoryPageTest, OlderDaysComeInAtTheListsEndAndARangeOrAScanReachesBeyondThem) {
+    store("INV-NOW", 1, "Asha");
+    for (int n = 0; n < 60; ++n) store(QStringLiteral("INV-OLD-%1").arg(n, 2, 10, QChar('0')), 24 * (40 + 2 * n), "Ravi");
+    auto page = open();
+    auto* bar = page->findChild<QListView*>()->verticalScrollBar();
+    // A list that does not fill the view goes on into the past by itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));
+    EXPECT_GT(shown(*page).size(), 1);
+    EXPECT_LT(shown(*page).size(), 61) << "it stops once the view is full";
+    for (int round = 0; round < 40 && orders.state().hasOlder; ++round) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(orders.state().hasOlder);
+    EXPECT_EQ(shown(*page).size(), 61);
+    EXPECT_EQ(shown(*page).last(), "INV-OLD-59");
+
+    // Opened again, the history starts from the window; a range of long ago is read when picked.
+    page.reset();
+    page = open();
+    EXPECT_FALSE(orders.state().bills.size() > 30) << "the days paged in were let go";
+    const QDate today = QDateTime::fromMSecsSinceEpoch(shop.stock().clock.nowMs()).date();
+    pickedRange = std::pair{today.addDays(-141), today.addDays(-138)};
+    choose(*page, "order_chip_date", "pick");
+    EXPECT_EQ(shown(*page), (QStringList{"INV-OLD-49", "INV-OLD-50"}));
+
+    QTest::mouseClick(page->findChild<QPushButton*>("order_filters_clear"), Qt::LeftButton);
+    test::finish(page->findScannedBill(QStringLiteral("inv old 07")));
+    EXPECT_EQ(previewed, QStringList{"INV-OLD-07"});
+    EXPECT_TRUE(shown(*page).contains("INV-OLD-07")) << "searched for by its number";
 }
 
 TEST_F(OrderHistoryPageTest, PullingTheBillsDownSyncsReloadsAndSaysWhenTheSyncFailed) {

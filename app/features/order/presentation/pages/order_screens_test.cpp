@@ -63,7 +63,7 @@ protected:
     test::TempShopDatabase database;
     test::FakeTimerSource timers;
     test::OrderTestShop shop;
-    OrderBloc orders{shop.repository()};
+    OrderBloc orders{shop.repository(), shop.stock().clock};
     EmptySale sale;
 };
 

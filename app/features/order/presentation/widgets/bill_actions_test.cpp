@@ -68,7 +68,7 @@ protected:
     test::TempShopDatabase database;  // the signed-in role
     test::FakeTimerSource toastTime;
     test::OrderTestShop shop;
-    OrderBloc orders{shop.repository()};
+    OrderBloc orders{shop.repository(), shop.stock().clock};
     FakeSale sale;
     QWidget window;
     Bill bill;

@@ -117,13 +117,6 @@ QStringList distinctCustomerNames(const QList<Bill>& bills) {
     return names;
 }
 
-QString normalizeBillCode(const QString& code) {
-    QString kept;
-    for (const QChar c : code)
-        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) kept.append(c.toUpper());
-    return kept;
-}
-
 QList<Bill> billsMatchingScannedCode(const QList<Bill>& bills, const QString& trimmedCode) {
     const auto matching = [&bills](auto&& test) {
         QList<Bill> found;

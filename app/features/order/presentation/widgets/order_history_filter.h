@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "features/order/domain/bill.h"
+#include "features/order/domain/bill_code.h"
 
 namespace morvane {
 
@@ -45,9 +46,6 @@ struct OrderHistoryFilter {
 
 // Each trimmed, non-empty customer name once, in plain text order.
 QStringList distinctCustomerNames(const QList<Bill>& bills);
-
-// Letters and digits only, in capitals.
-QString normalizeBillCode(const QString& code);
 
 // The bills a scanned code names: the number as scanned (any letter case), else the number
 // without separators, else (for 4 characters or more) numbers that contain it.

@@ -9,10 +9,10 @@ namespace morvane {
 
 struct TopSellerRow {
     QString productId{};  // "" for lines sold without a catalogue product
-    QString name{};       // of the last line merged in (bills come newest first: the oldest)
+    QString name{};       // of the last line counted
     double quantity = 0;
     double revenue = 0;  // net of line discounts
-    std::optional<QString> imagePath{};  // the last non-blank path merged in
+    std::optional<QString> imagePath{};  // the last non-blank path counted
 
     friend bool operator==(const TopSellerRow&, const TopSellerRow&) = default;
 };

@@ -1,0 +1,42 @@
+// Which bills a kept index has taken in, told by their count and a fingerprint of their ids: the
+// check each index beside the bills box keeps and compares with the box at open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "features/order/data/bill_model.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+// FNV-1a: the same on every device and build, unlike std::hash. Kept to 53 bits, as many as a
+// stored integer list holds exactly.
+std::uint64_t stableIdHash(const std::string& id);
+
+// The text a bill's key stands for in the indexes.
+std::string billIdOf(const stowbox::Key& key);
+
+// The count and the XOR of the ids' hashes: one id more or less changes both, and the order of
+// writes does not matter.
+struct BillIdPrint {
+    std::int64_t count = 0;
+    std::uint64_t hashes = 0;
+
+    void add(const std::string& id) {
+        ++count;
+        hashes ^= stableIdHash(id);
+    }
+    void remove(const std::string& id) {
+        --count;
+        hashes ^= stableIdHash(id);
+    }
+
+    // Over the box's own index in memory: no bill is read and no key copied.
+    static BillIdPrint of(const stowbox::LazyBox<BillModel>& bills);
+
+    friend bool operator==(const BillIdPrint&, const BillIdPrint&) = default;
+};
+
+}  // namespace morvane

@@ -1,0 +1,117 @@
+#include "features/order/data/bill_lookup_index.h"
+
+#include <algorithm>
+
+#include "core/utils/phone_number.h"
+#include "features/order/data/bill_id_print.h"
+#include "features/order/domain/bill_code.h"
+
+namespace morvane {
+
+using stowbox::Key;
+using stowbox::Value;
+
+namespace {
+
+std::string numberKeyOf(const QString& billNo) {
+    return normalizeBillCode(billNo).toStdString();
+}
+
+std::uint32_t numberBucket(const std::string& number) {
+    return BillLookupEdit::kNumberBase + std::uint32_t(stableIdHash(number) % BillLookupEdit::kNumberBuckets);
+}
+
+std::uint32_t mobileGroup(const std::string& key) {
+    return std::uint32_t(stableIdHash(key) % BillLookupEdit::kMobileBuckets);
+}
+
+// A number bucket: numbers and ids side by side.
+struct NumberBucket {
+    stowbox::TextList numbers;
+    stowbox::TextList ids;
+
+    static NumberBucket of(const Value* value) {
+        NumberBucket bucket;
+        const stowbox::ValueList* parts = value ? value->tryAs<stowbox::ValueList>() : nullptr;
+        if (!parts || parts->size() != 2) return bucket;
+        const auto* numbers = (*parts)[0].tryAs<stowbox::TextList>();
+        const auto* ids = (*parts)[1].tryAs<stowbox::TextList>();
+        if (!numbers || !ids || numbers->size() != ids->size()) return bucket;
+        bucket.numbers = *numbers;
+        bucket.ids = *ids;
+        return bucket;
+    }
+    Value toValue() const { return stowbox::ValueList{Value(numbers), Value(ids)}; }
+};
+
+}  // namespace
+
+std::string mobileKeyOf(const QString& mobile) {
+    return PhoneNumber::key(mobile).toStdString();
+}
+
+void BillLookupEdit::update(const std::string& id, const Bill* before, const Bill* after) {
+    const std::string numberBefore = before ? numberKeyOf(before->billNo) : std::string();
+    const std::string numberAfter = after ? numberKeyOf(after->billNo) : std::string();
+    if (numberBefore != numberAfter || !before || !after) {
+        if (!numberBefore.empty()) removeNumber(numberBefore, id);
+        if (!numberAfter.empty()) addNumber(numberAfter, id);
+    }
+
+    const std::string mobileBefore = before ? mobileKeyOf(before->customerMobile) : std::string();
+    const std::string mobileAfter = after ? mobileKeyOf(after->customerMobile) : std::string();
+    const std::int64_t msBefore = before ? before->createdAt.toMSecsSinceEpoch() : 0;
+    const std::int64_t msAfter = after ? after->createdAt.toMSecsSinceEpoch() : 0;
+    if (before && after && mobileBefore == mobileAfter && msBefore == msAfter) return;
+    if (!mobileBefore.empty())
+        m_mobiles.keepOnly(mobileGroup(mobileBefore), [&](const std::string& other, std::int64_t) { return other != id; });
+    if (!mobileAfter.empty()) m_mobiles.add(mobileGroup(mobileAfter), id, msAfter, mobileAfter);
+}
+
+void BillLookupEdit::addNumber(const std::string& number, const std::string& id) {
+    const Key key(numberBucket(number));
+    NumberBucket bucket = NumberBucket::of(m_edit.find(key));
+    for (std::size_t i = 0; i < bucket.ids.size(); ++i)
+        if (bucket.ids[i] == id && bucket.numbers[i] == number) return;
+    bucket.numbers.push_back(number);
+    bucket.ids.push_back(id);
+    m_edit.put(key, bucket.toValue());
+}
+
+void BillLookupEdit::removeNumber(const std::string& number, const std::string& id) {
+    const Key key(numberBucket(number));
+    if (!m_edit.contains(key)) return;
+    NumberBucket bucket = NumberBucket::of(m_edit.find(key));
+    NumberBucket kept;
+    for (std::size_t i = 0; i < bucket.ids.size(); ++i) {
+        if (bucket.ids[i] == id && bucket.numbers[i] == number) continue;
+        kept.numbers.push_back(std::move(bucket.numbers[i]));
+        kept.ids.push_back(std::move(bucket.ids[i]));
+    }
+    if (kept.ids.size() != bucket.ids.size()) m_edit.put(key, kept.toValue());
+}
+
+std::vector<std::string> BillLookupEdit::idsNumbered(const stowbox::LazyBox<Value>& box, const QString& billNo) {
+    const std::string number = numberKeyOf(billNo);
+    std::vector<std::string> ids;
+    if (number.empty()) return ids;
+    const std::optional<Value> value = box.get(Key(numberBucket(number)));
+    const NumberBucket bucket = NumberBucket::of(value ? &*value : nullptr);
+    for (std::size_t i = 0; i < bucket.ids.size(); ++i)
+        if (bucket.numbers[i] == number) ids.push_back(bucket.ids[i]);
+    return ids;
+}
+
+std::vector<IdAt> BillLookupEdit::idsOfMobile(const stowbox::LazyBox<Value>& box, const QString& mobile) {
+    const std::string key = mobileKeyOf(mobile);
+    std::vector<IdAt> found;
+    if (key.empty()) return found;
+    const std::uint32_t first = ChunkedIdLists::firstChunkOf(kMobileBase, mobileGroup(key));
+    ChunkedIdLists::visit(box, first, first + (ChunkedIdLists::kChunksPerGroup - 1), [&](const IdChunk& chunk) {
+        for (std::size_t i = 0; i < chunk.ids.size(); ++i)
+            if (i < chunk.tags.size() && chunk.tags[i] == key) found.push_back({chunk.ids[i], chunk.times[i]});
+    });
+    return found;
+}
+
+}  // namespace morvane

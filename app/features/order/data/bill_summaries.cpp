@@ -1,0 +1,185 @@
+#include "features/order/data/bill_summaries.h"
+
+#include <QDebug>
+
+#include "features/order/data/customer_dues_index.h"
+#include "features/order/data/kept_box_edit.h"
+#include "features/order/data/sold_items_index.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/stowbox_impl.h"
+
+namespace morvane {
+
+using stowbox::Key;
+using stowbox::Value;
+
+namespace {
+
+const Key kCheckKey("check");
+
+// The bills taken in, whether a write of stored bills is under way, and how many entries the two
+// boxes held after the last write: an entry lost to damage shows as a count that disagrees.
+struct Check {
+    BillIdPrint print;
+    bool inDoubt = false;
+    std::int64_t keptEntries = 0;  // besides the check itself
+    std::int64_t soldEntries = 0;
+
+    static Check stored(const stowbox::LazyBox<Value>& kept) {
+        const std::optional<Value> value = kept.get(kCheckKey);
+        const stowbox::IntList* parts = value ? value->tryAs<stowbox::IntList>() : nullptr;
+        if (!parts || parts->size() != 5) return {.print = {.count = -1}, .inDoubt = true};  // agrees with nothing
+        return {.print = {.count = (*parts)[0], .hashes = std::uint64_t((*parts)[1])},
+                .inDoubt = (*parts)[2] != 0,
+                .keptEntries = (*parts)[3],
+                .soldEntries = (*parts)[4]};
+    }
+    std::pair<Key, Value> record() const {
+        return {kCheckKey, stowbox::IntList{print.count, std::int64_t(print.hashes), inDoubt ? 1 : 0, keptEntries,
+                                            soldEntries}};
+    }
+    // Whether the boxes hold the entries it counts.
+    bool countsEntriesOf(const stowbox::LazyBox<Value>& kept, const stowbox::Box<Value>& sold) const {
+        return std::int64_t(kept.length()) == keptEntries + 1 && std::int64_t(sold.length()) == soldEntries;
+    }
+};
+
+// The check after `edit` and the item sales were written, the check itself written with them.
+Check checkAfter(Check check, const KeptBoxEdit& edit, const stowbox::Box<Value>& sold) {
+    check.keptEntries = std::int64_t(edit.lengthAfterWrite()) - (edit.box().containsKey(kCheckKey) ? 1 : 0);
+    check.soldEntries = std::int64_t(sold.length());
+    return check;
+}
+
+// A box holds nothing the bills do not: one that cannot be opened is made again from them.
+template <class Open>
+auto openOrRemake(stowbox::StowboxImpl& engine, const char* name, Open open) {
+    try {
+        return open();
+    } catch (const stowbox::StowboxLockError&) {
+        throw;
+    } catch (const stowbox::StowboxError& error) {
+        qWarning().noquote() << QStringLiteral("The kept box %1 could not be opened and is made again: %2")
+                                    .arg(QLatin1String(name), QString::fromStdString(error.message()));
+        if (engine.isBoxOpen(name)) engine.getBoxWithoutCheckInternal(name)->close();
+        engine.deleteBoxFromDisk(name);
+        return open();
+    }
+}
+
+}  // namespace
+
+BillSummaries::BillSummaries(stowbox::LazyBox<Value> kept, stowbox::Box<Value> sold)
+    : m_kept(std::move(kept)), m_sold(std::move(sold)) {}
+
+BillSummaries BillSummaries::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher) {
+    stowbox::LazyBox<Value> kept =
+        openOrRemake(engine, kKeptName, [&] { return engine.openLazyBox<Value>(kKeptName, cipher); });
+    stowbox::Box<Value> sold = openOrRemake(engine, kSoldName, [&] { return engine.openBox<Value>(kSoldName, cipher); });
+    return BillSummaries(std::move(kept), std::move(sold));
+}
+
+BillSummaries BillSummaries::of(const stowbox::StowboxImpl& engine) {
+    return BillSummaries(engine.lazyBox<Value>(kKeptName), engine.box<Value>(kSoldName));
+}
+
+bool BillSummaries::agreeWith(const BillIdPrint& print) const {
+    const Check check = Check::stored(m_kept);
+    return !check.inDoubt && check.print == print && check.countsEntriesOf(m_kept, m_sold);
+}
+
+bool BillSummaries::agreeWithCount(std::size_t bills) const {
+    const Check check = Check::stored(m_kept);
+    return !check.inDoubt && check.print.count == std::int64_t(bills) && check.countsEntriesOf(m_kept, m_sold);
+}
+
+void BillSummaries::markInDoubt() {
+    Check check = Check::stored(m_kept);
+    if (check.inDoubt) return;
+    check.inDoubt = true;
+    auto [key, value] = check.record();
+    m_kept.put(key, std::move(value));
+    // Before the bills: a stop may keep them on disk without what follows here.
+    m_kept.flush();
+}
+
+void BillSummaries::clearDoubt() {
+    Check check = Check::stored(m_kept);
+    if (!check.inDoubt || check.print.count < 0) return;
+    check.inDoubt = false;
+    auto [key, value] = check.record();
+    m_kept.put(key, std::move(value));
+}
+
+void BillSummaries::apply(const std::vector<Change>& changes) {
+    KeptBoxEdit edit(m_kept);
+    BillLookupEdit lookup(edit);
+    CustomerDuesEdit dues(edit);
+    SoldItemsEdit sold(m_sold);
+    Check check = Check::stored(m_kept);
+    check.inDoubt = false;
+    for (const Change& change : changes) {
+        const Bill* before = change.before ? &*change.before : nullptr;
+        const Bill* after = change.after ? &*change.after : nullptr;
+        // What an unreadable bill added cannot be taken off: only a new start can tell.
+        if (change.existed && !before) check.inDoubt = true;
+        if (!change.existed && after) check.print.add(change.id);
+        if (change.existed && !after) check.print.remove(change.id);
+        lookup.update(change.id, before, after);
+        dues.update(change.id, before, after);
+        sold.update(before, after);
+    }
+    lookup.stage();
+    sold.write();
+    edit.write(checkAfter(check, edit, m_sold).record());
+}
+
+void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
+    m_kept.clear();
+    m_sold.clear();
+    KeptBoxEdit edit(m_kept);
+    BillLookupEdit lookup(edit);
+    CustomerDuesEdit dues(edit);
+    SoldItemsEdit sold(m_sold);
+    std::size_t taken = 0;
+    for (const Key& key : bills.keys()) {
+        const std::shared_ptr<BillModel> model = bills.get(key);
+        if (!model) continue;
+        const Bill bill = model->toEntity();
+        lookup.update(billIdOf(key), nullptr, &bill);
+        dues.update(billIdOf(key), nullptr, &bill);
+        sold.update(nullptr, &bill);
+        ++taken;
+    }
+    lookup.stage();
+    sold.write();
+    edit.write(checkAfter(Check{.print = BillIdPrint::of(bills)}, edit, m_sold).record());
+    m_sold.flush();
+    m_kept.flush();
+    qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)").arg(taken);
+}
+
+void BillSummaries::clear() {
+    m_sold.clear();
+    m_kept.clear();
+    auto [key, value] = Check{}.record();
+    m_kept.put(key, std::move(value));
+}
+
+std::vector<std::string> BillSummaries::idsNumbered(const QString& billNo) const {
+    return BillLookupEdit::idsNumbered(m_kept, billNo);
+}
+
+std::vector<IdAt> BillSummaries::idsOfMobile(const QString& mobile) const {
+    return BillLookupEdit::idsOfMobile(m_kept, mobile);
+}
+
+CustomerBillDues BillSummaries::duesOf(const QString& mobile) const {
+    return CustomerDuesEdit::duesOf(m_kept, mobile);
+}
+
+QList<TopSellerRow> BillSummaries::soldItems() const {
+    return SoldItemsEdit::rows(m_sold);
+}
+
+}  // namespace morvane

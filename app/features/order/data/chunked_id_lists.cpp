@@ -1,0 +1,117 @@
+#include "features/order/data/chunked_id_lists.h"
+
+#include "stowbox/binary/frame.h"
+
+namespace morvane {
+
+using stowbox::Key;
+using stowbox::Value;
+
+IdChunk IdChunk::of(const Value* value) {
+    IdChunk chunk;
+    const stowbox::ValueList* parts = value ? value->tryAs<stowbox::ValueList>() : nullptr;
+    if (!parts || (parts->size() != 2 && parts->size() != 3)) return chunk;
+    const auto* ids = (*parts)[0].tryAs<stowbox::TextList>();
+    const auto* times = (*parts)[1].tryAs<stowbox::IntList>();
+    const auto* tags = parts->size() == 3 ? (*parts)[2].tryAs<stowbox::TextList>() : nullptr;
+    if (!ids || !times || ids->size() != times->size()) return chunk;
+    if (parts->size() == 3 && (!tags || tags->size() != ids->size())) return chunk;
+    chunk.ids = *ids;
+    chunk.times = *times;
+    if (tags) chunk.tags = *tags;
+    return chunk;
+}
+
+Value IdChunk::toValue() const {
+    if (tags.empty()) return stowbox::ValueList{Value(ids), Value(times)};
+    return stowbox::ValueList{Value(ids), Value(times), Value(tags)};
+}
+
+void IdChunk::add(const std::string& id, std::int64_t ms, const std::string& tag) {
+    // A tagged chunk holds a tag for every entry; an untagged one holds none.
+    if (!tag.empty() && tags.size() < ids.size()) tags.resize(ids.size());
+    ids.push_back(id);
+    times.push_back(ms);
+    if (!tag.empty() || !tags.empty()) tags.push_back(tag);
+}
+
+bool IdChunk::keepOnly(const std::function<bool(const std::string& id, std::int64_t ms)>& keep) {
+    std::size_t kept = 0;
+    const bool tagged = !tags.empty();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!keep(ids[i], times[i])) continue;
+        if (kept != i) {
+            ids[kept] = std::move(ids[i]);
+            times[kept] = times[i];
+            if (tagged) tags[kept] = std::move(tags[i]);
+        }
+        ++kept;
+    }
+    const bool dropped = kept != ids.size();
+    ids.resize(kept);
+    times.resize(kept);
+    if (tagged) tags.resize(kept);
+    return dropped;
+}
+
+IdChunk& ChunkedIdLists::chunk(std::uint32_t key) {
+    auto found = m_chunks.find(key);
+    if (found == m_chunks.end()) found = m_chunks.emplace(key, IdChunk::of(m_edit.find(Key(key)))).first;
+    return found->second;
+}
+
+void ChunkedIdLists::add(std::uint32_t group, const std::string& id, std::int64_t ms, const std::string& tag) {
+    const std::uint32_t key = openChunk(group);
+    chunk(key).add(id, ms, tag);
+    changed(key);
+}
+
+void ChunkedIdLists::keepOnly(std::uint32_t group, const std::function<bool(const std::string&, std::int64_t)>& keep) {
+    const std::uint32_t first = firstChunkOf(m_base, group);
+    const std::uint32_t last = lastChunk(group).value_or(first);
+    for (std::uint32_t key = first; key <= last; ++key) {
+        if (!m_chunks.contains(key) && !m_edit.contains(Key(key))) continue;
+        if (chunk(key).keepOnly(keep)) changed(key);
+    }
+}
+
+void ChunkedIdLists::stage() {
+    for (const std::uint32_t key : m_changed) m_edit.put(Key(key), m_chunks.at(key).toValue());
+    m_changed.clear();
+}
+
+void ChunkedIdLists::visit(const stowbox::LazyBox<Value>& box, std::uint32_t firstKey, std::uint32_t lastKey,
+                           const std::function<void(const IdChunk&)>& visitor) {
+    for (const stowbox::Frame* frame : box.impl()->keystore().frames()) {
+        const Key& key = frame->key;
+        if (!key.isInt()) break;  // integer keys come first
+        if (key.asInt() < firstKey) continue;
+        if (key.asInt() > lastKey) break;
+        const std::optional<Value> value = box.get(key);
+        visitor(IdChunk::of(value ? &*value : nullptr));
+    }
+}
+
+std::uint32_t ChunkedIdLists::openChunk(std::uint32_t group) {
+    const std::uint32_t first = firstChunkOf(m_base, group);
+    std::uint32_t key = lastChunk(group).value_or(first);
+    if (chunk(key).ids.size() >= kChunkEntries && key + 1 < first + kChunksPerGroup) ++key;
+    m_last[group] = key;
+    return key;
+}
+
+std::optional<std::uint32_t> ChunkedIdLists::lastChunk(std::uint32_t group) {
+    if (const auto found = m_last.find(group); found != m_last.end()) return found->second;
+    const std::uint32_t first = firstChunkOf(m_base, group);
+    std::int64_t held = -1;                // the last n known to stand
+    std::int64_t absent = kChunksPerGroup;  // the first n known not to
+    while (absent - held > 1) {
+        const std::int64_t n = (held + absent) / 2;
+        (m_edit.contains(Key(first + std::uint32_t(n))) ? held : absent) = n;
+    }
+    if (held < 0) return std::nullopt;
+    m_last[group] = first + std::uint32_t(held);
+    return m_last[group];
+}
+
+}  // namespace morvane

@@ -1,0 +1,75 @@
+// Lists of bill ids with their times, one per group (a day, a bucket of mobiles), kept in short
+// chunks under the keys base + group × kChunksPerGroup + n, n counting up from 0 as the group
+// fills: a bill adds itself to one short chunk instead of writing its group's whole list again.
+// A shared list tags each entry with what it stands for (a mobile's key).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "features/order/data/kept_box_edit.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+// One chunk: ids, times and, in a tagged list, tags side by side. An id may stand twice in a
+// group for a moment while its bill moves.
+struct IdChunk {
+    stowbox::TextList ids;
+    stowbox::IntList times;
+    stowbox::TextList tags;  // empty in an untagged list
+
+    // An unreadable or missing chunk reads as empty: the index's check mends it.
+    static IdChunk of(const stowbox::Value* value);
+    stowbox::Value toValue() const;
+
+    void add(const std::string& id, std::int64_t ms, const std::string& tag);
+    // Keeps the entries `keep(id, ms)` accepts; whether any went.
+    bool keepOnly(const std::function<bool(const std::string& id, std::int64_t ms)>& keep);
+};
+
+class ChunkedIdLists final {
+public:
+    static constexpr std::uint32_t kChunksPerGroup = 1024;
+    static constexpr std::size_t kChunkEntries = 32;
+
+    // The chunks of `edit`'s box from `base` on; `edit` outlives this.
+    ChunkedIdLists(KeptBoxEdit& edit, std::uint32_t base) : m_edit(edit), m_base(base) {}
+
+    static std::uint32_t firstChunkOf(std::uint32_t base, std::uint32_t group) {
+        return base + group * kChunksPerGroup;
+    }
+
+    IdChunk& chunk(std::uint32_t key);
+    void changed(std::uint32_t key) { m_changed.insert(key); }
+
+    void add(std::uint32_t group, const std::string& id, std::int64_t ms, const std::string& tag = {});
+    // Keeps in the group's chunks the entries `keep(id, ms)` accepts.
+    void keepOnly(std::uint32_t group, const std::function<bool(const std::string& id, std::int64_t ms)>& keep);
+    // Hands the changed chunks to the edit, to go with its next write.
+    void stage();
+
+    // Each chunk of the box's keys `firstKey` to `lastKey`, in key order, read as it stands.
+    static void visit(const stowbox::LazyBox<stowbox::Value>& box, std::uint32_t firstKey, std::uint32_t lastKey,
+                      const std::function<void(const IdChunk&)>& visitor);
+
+private:
+    // The group's chunk that takes its next entry: its last, or a new one after it once full.
+    std::uint32_t openChunk(std::uint32_t group);
+    // The group's last chunk in the box or in this edit; none when it has none. Chunks are added
+    // only after the last and never removed, so those of the box are found by halving.
+    std::optional<std::uint32_t> lastChunk(std::uint32_t group);
+
+    KeptBoxEdit& m_edit;
+    std::uint32_t m_base;
+    std::map<std::uint32_t, IdChunk> m_chunks;
+    std::set<std::uint32_t> m_changed;
+    std::map<std::uint32_t, std::uint32_t> m_last;  // group → its last chunk, once looked up
+};
+
+}  // namespace morvane

@@ -1,0 +1,45 @@
+// One change of a box kept beside the bills (the index by day, the look-ups and summaries): each
+// entry read from the box once, and every changed one written in one append with the box's check
+// record last, so a check on disk never counts an entry that is not.
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "stowbox/binary/key.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class KeptBoxEdit final {
+public:
+    explicit KeptBoxEdit(stowbox::LazyBox<stowbox::Value> box) : m_box(std::move(box)) {}
+
+    // The entry as this edit holds it, read from the box the first time; null when there is none.
+    const stowbox::Value* find(const stowbox::Key& key);
+    void put(const stowbox::Key& key, stowbox::Value value);
+    // In this edit or in the box, without reading it.
+    bool contains(const stowbox::Key& key) const;
+    bool pending() const { return !m_changed.empty(); }
+    // How many entries the box will hold once the changed ones are written.
+    std::size_t lengthAfterWrite() const;
+
+    // Writes the changed entries and then `check`, in one append; nothing when there is neither.
+    void write(std::optional<std::pair<stowbox::Key, stowbox::Value>> check = std::nullopt);
+
+    const stowbox::LazyBox<stowbox::Value>& box() const { return m_box; }
+
+private:
+    stowbox::LazyBox<stowbox::Value> m_box;
+    struct Entry {
+        std::optional<stowbox::Value> value;  // none: absent
+        bool changed = false;
+    };
+    std::unordered_map<stowbox::Key, Entry, stowbox::KeyHash> m_entries;
+    std::vector<stowbox::Key> m_changed;  // in the order first changed
+};
+
+}  // namespace morvane

@@ -1,0 +1,41 @@
+// What every item has sold over all the bills, kept beside them so that the best sellers rank
+// without reading a bill: per item (its product id, else its name) the quantity, the revenue, the
+// count of lines counted and the name and picture of the last line counted. Kept in an eager box,
+// in buckets of the item's hash, as the ranking reads every item.
+#pragma once
+
+#include <QList>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "features/order/domain/bill.h"
+#include "features/order/domain/top_seller_row.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class SoldItemsEdit final {
+public:
+    explicit SoldItemsEdit(stowbox::Box<stowbox::Value> box) : m_box(std::move(box)) {}
+
+    // Follows one bill from how it stood (none: new) to how it stands now (none: gone).
+    void update(const Bill* before, const Bill* after);
+    // Writes the changed buckets in one append; nothing when none changed.
+    void write();
+
+    // Every item with a line counted, in no set order.
+    static QList<TopSellerRow> rows(const stowbox::Box<stowbox::Value>& box);
+
+    static constexpr std::uint32_t kBuckets = 1u << 20;
+
+private:
+    stowbox::ValueList& bucket(std::uint32_t key);
+
+    stowbox::Box<stowbox::Value> m_box;
+    std::map<std::uint32_t, stowbox::ValueList> m_changed;
+};
+
+}  // namespace morvane

@@ -1,0 +1,46 @@
+// The shops the benchmarks start the program on: five years of a busy counter (365,000 enciphered
+// bills of 5 lines, 200 a day, 20,000 products, 3,000 customers, every bill stamped and pushed long
+// ago) and the same shop without a bill, product or customer. Each is written once, through the
+// app's own boxes, into a folder of the build tree and kept for later runs; a later day only adds
+// the bills of the days since, so the newest days always hold the day's trade.
+#pragma once
+
+#include <QString>
+
+namespace morvane::bench {
+
+struct BenchShopSize {
+    int days = 0;          // of trade, up to today
+    int billsPerDay = 0;
+    int products = 0;
+    int customers = 0;
+};
+
+inline constexpr BenchShopSize kFiveYearShop{.days = 1825, .billsPerDay = 200, .products = 20'000, .customers = 3'000};
+inline constexpr BenchShopSize kEmptyShop{};
+
+// A shop's folders and files, ready to start on.
+struct BenchShop {
+    QString root;
+
+    // Where the program's data folder lives, as the start is given it.
+    QString documents() const { return root + QStringLiteral("/documents"); }
+    // The program's secure store: the data key and the session.
+    QString secrets() const { return root + QStringLiteral("/secrets.json"); }
+    // The demo back office's data folder (XDG_DATA_HOME), which knows the shop's account and session.
+    QString serverHome() const { return root + QStringLiteral("/server"); }
+};
+
+// The shop of that size under `name` in the build tree's bench folder; written now when it is
+// missing, when its format is older, or topped up to today. Throws std::runtime_error when it
+// cannot be written.
+BenchShop benchShop(const QString& name, const BenchShopSize& size);
+
+// The user the shops are signed in as.
+inline constexpr int kBenchOwnerId = 12;
+
+// The number of the shop's nth bill (0 the oldest), and the mobile of its nth customer.
+QString benchBillNo(int n);
+QString benchCustomerMobile(int n);
+
+}  // namespace morvane::bench

@@ -1,0 +1,263 @@
+// The program's own start as a shopkeeper waits for it, on five years of a busy counter and on an
+// empty shop, with the demo back office running and nothing to push:
+//
+//   program_start_bench [--runs N]
+//
+// For each shop and run, a process of this program is the counter: the app's own start over the
+// shop's folder, its main window shown, measured from the moment the process was started to the
+// home screen showing and then answering again (the end of its last freeze of more than 100 ms,
+// once it has gone two seconds without one), with its memory then. It then opens the bill history
+// from the dashboard's tile, searches its bills by a bill number and by a mobile of five years
+// ago, runs the checkout's credit-limit check and a sync with nothing to send, and tells its
+// figures on one line. The shops are written once into the build tree (see bench_shop.h).
+//
+// The secure store is a file of the shop's (the program keeps its secrets in the system's secret
+// service); everything else is the program's.
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "bench/bench_shop.h"
+#include "bench/program_start/start_probe.h"
+#include "core/service_locator.h"
+#include "core/sync/sync_service.h"
+#include "core/utils/process_time_zone.h"
+#include "core/window/window_channel.h"
+#include "features/billing/domain/sale_credit.h"
+#include "features/customer/domain/customer_repository.h"
+#include "features/home/domain/home_dashboard_rules.h"
+#include "features/order/domain/order_repository.h"
+#include "features/order/presentation/bloc/order_bloc.h"
+#include "main.h"
+#include "tests/support/memory_secure_store.h"
+
+namespace {
+
+using namespace morvane;
+using Json = nlohmann::ordered_json;
+
+class PlainWindow final : public WindowChannel {
+public:
+    bool setFullScreen(bool) override { return false; }
+    bool isFullScreen() const override { return false; }
+};
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+template <class W>
+W* shown(QWidget& root, const QString& name) {
+    for (W* widget : root.findChildren<W*>(name))
+        if (widget->isVisible()) return widget;
+    return nullptr;
+}
+
+// Milliseconds `step` took.
+double timed(const std::function<void()>& step) {
+    const std::int64_t start = monotonicNs();
+    step();
+    return double(monotonicNs() - start) / 1e6;
+}
+
+[[noreturn]] void fail(const char* why) {
+    std::fprintf(stderr, "program_start_bench: %s\n", why);
+    std::_Exit(1);
+}
+
+// The counter: the program's start, then what it is asked to do, as one line of figures.
+int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t spawnedNs) {
+    pinProcessTimeZone();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
+    bench::StartProbe probe(spawnedNs);
+    Json figures;
+    test::MemorySecureStore store;
+    store.loadFrom(shop.secrets());
+    PlainWindow channel;
+    RunningApp app;  // outlives the window, whose screens stand on it
+    {
+        QMainWindow window;
+        window.resize(1440, 900);
+        if (!startApp(app, window, channel, {{}, store, shop.documents()})) fail("the program did not start");
+        window.show();
+        if (!probe.runUntil([&] { return shown<QWidget>(window, QStringLiteral("home_dashboard")) != nullptr; }, 600'000))
+            fail("the home screen never showed");
+        const double visible = probe.sinceSpawnMs();
+        figures["home_shown_ms"] = visible;
+        figures["home_usable_ms"] = probe.settle(visible, 2000);
+        figures["frozen_after_shown_ms"] = probe.frozenMs();
+        figures["longest_freeze_ms"] = probe.longestStallMs();
+        figures["rss_mib"] = bench::StartProbe::residentMiB();
+        figures["peak_mib"] = bench::StartProbe::peakMiB();
+        probe.runUntil([] { return !SyncService::instance().running(); }, 600'000);
+
+        QWidget* tile = shown<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
+        if (!tile) fail("the bill history tile is missing");
+        figures["history_open_ms"] = timed([&] {
+            QTest::mouseClick(tile, Qt::LeftButton);
+            probe.runUntil(
+                [&] {
+                    auto* list = shown<QListView>(window, QStringLiteral("order_history_list"));
+                    auto* empty = shown<QWidget>(window, QStringLiteral("order_history_empty"));
+                    return (list && list->model()->rowCount() > 0) || empty;
+                },
+                600'000);
+            window.repaint();
+        });
+        figures["rss_history_mib"] = bench::StartProbe::residentMiB();
+
+        // The searches of the history's state holder, over the window it holds and the look-ups.
+        const std::unique_ptr<OrderBloc> orders = sl().create<OrderBloc>();
+        figures["window_load_ms"] = timed([&] { orders->add(LoadOrders{}); });
+        figures["window_bills"] = orders->state().bills.size();
+        figures["search_number_ms"] = timed([&] { orders->add(SearchOrders{bench::benchBillNo(1000)}); });
+        figures["search_number_found"] = orders->state().filteredBills.size();
+        figures["search_mobile_ms"] = timed([&] { orders->add(SearchOrders{bench::benchCustomerMobile(7)}); });
+        figures["search_mobile_found"] = orders->state().filteredBills.size();
+        figures["credit_check_ms"] = timed([&] {
+            (void)checkoutCreditLimitError(sl().get<CustomerRepository>(), sl().get<OrderRepository>(),
+                                           bench::benchCustomerMobile(8), 250, QString());
+        });
+
+        bool synced = false;
+        figures["sync_ms"] = timed([&] {
+            auto run = [&]() -> QCoro::Task<> {
+                const SyncResult result = co_await SyncService::instance().syncNow();
+                figures["sync_message"] = result.message.toStdString();
+                synced = true;
+            };
+            auto task = run();
+            probe.runUntil([&] { return synced; }, 600'000);
+        });
+        figures["longest_freeze_ms_overall"] = probe.longestStallMs();
+    }
+    std::printf("%s\n", figures.dump().c_str());
+    std::fflush(stdout);
+    app.stop();
+    return 0;
+}
+
+// The demo back office on the shop's own state, and its address.
+struct Server {
+    QProcess process;
+    QString url;
+};
+
+std::unique_ptr<Server> startServer(const bench::BenchShop& shop) {
+    auto server = std::make_unique<Server>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), shop.serverHome());
+    server->process.setProcessEnvironment(environment);
+    server->process.start(QStringLiteral(MORVANE_DEMO_SERVER), {});
+    const QByteArray prefix = "MORVANE_SERVER_URL=";
+    while (server->url.isEmpty() && server->process.waitForReadyRead(30'000)) {
+        while (server->process.canReadLine()) {
+            const QByteArray line = server->process.readLine().trimmed();
+            if (line.startsWith(prefix)) server->url = QString::fromUtf8(line.mid(prefix.size()));
+        }
+    }
+    if (server->url.isEmpty()) fail("the demo back office did not start");
+    return server;
+}
+
+Json runOnce(const QString& self, const QString& shopName, const bench::BenchShop& shop) {
+    const std::unique_ptr<Server> server = startServer(shop);
+    QProcess counter;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MORVANE_SERVER_URL"), server->url);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(monotonicNs()));
+    counter.setProcessEnvironment(environment);
+    counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    counter.start(self, {QStringLiteral("--counter"), shopName});
+    if (!counter.waitForFinished(900'000) || counter.exitCode() != 0) fail("the counter failed");
+    server->process.kill();
+    server->process.waitForFinished();
+    const QList<QByteArray> lines = counter.readAllStandardOutput().trimmed().split('\n');
+    const Json figures = Json::parse(lines.isEmpty() ? std::string() : lines.last().toStdString(), nullptr, false);
+    if (!figures.is_object()) fail("the counter told no figures");
+    return figures;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The shops by the names the counter is given.
+bench::BenchShop shopNamed(const QString& name) {
+    return bench::benchShop(name, name == QLatin1String("empty") ? bench::kEmptyShop : bench::kFiveYearShop);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--counter") {
+        const QString name = QString::fromLocal8Bit(argv[2]);
+        const QByteArray spawned = qgetenv("MORVANE_BENCH_SPAWNED_NS");
+        return runCounter(argc, argv, bench::BenchShop{QStringLiteral(MORVANE_BENCH_SHOPS) + u'/' + name},
+                          spawned.toLongLong());
+    }
+    QCoreApplication application(argc, argv);
+    int runs = 3;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+
+    const std::vector<std::pair<QString, const char*>> shops = {{QStringLiteral("empty"), "empty shop"},
+                                                               {QStringLiteral("five-years"), "365,000 bills"}};
+    std::map<QString, std::vector<Json>> results;
+    for (const auto& [name, label] : shops) {
+        const bench::BenchShop shop = shopNamed(name);
+        for (int run = 0; run < runs; ++run) results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop));
+    }
+
+    const struct {
+        const char* key;
+        const char* label;
+        const char* target;
+    } rows[] = {
+        {"home_usable_ms", "start to a usable home screen, ms", "< 1500"},
+        {"home_shown_ms", "start to the home screen shown, ms", ""},
+        {"longest_freeze_ms", "longest freeze up to then, ms", ""},
+        {"rss_mib", "resident memory at the home screen, MiB", "< 300"},
+        {"peak_mib", "peak memory by then, MiB", ""},
+        {"history_open_ms", "bill history open, ms", "< 200"},
+        {"rss_history_mib", "resident memory with the history open, MiB", ""},
+        {"window_load_ms", "order list's window loaded, ms", ""},
+        {"window_bills", "bills in the window", ""},
+        {"search_number_ms", "search by a bill number of five years ago, ms", "< 50"},
+        {"search_mobile_ms", "search by a customer's mobile, ms", "< 50"},
+        {"credit_check_ms", "checkout's credit-limit check, ms", "< 5"},
+        {"sync_ms", "sync with nothing to send, ms", "< 200"},
+    };
+    std::printf("%-48s %14s %14s %10s\n", "median of runs", "empty shop", "365,000 bills", "target");
+    for (const auto& row : rows) {
+        std::printf("%-48s", row.label);
+        for (const auto& [name, label] : shops) {
+            std::vector<double> values;
+            for (const Json& figures : results[name]) values.push_back(figures.value(row.key, 0.0));
+            std::printf(" %14.1f", median(values));
+        }
+        std::printf(" %10s\n", row.target);
+    }
+    for (const auto& [name, label] : shops)
+        std::printf("%s: %d run(s); found by number %d, by mobile %d; the sync said \"%s\"\n", label, runs,
+                    results[name].back().value("search_number_found", 0), results[name].back().value("search_mobile_found", 0),
+                    results[name].back().value("sync_message", std::string()).c_str());
+    return 0;
+}

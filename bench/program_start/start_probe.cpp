@@ -1,0 +1,75 @@
+#include "bench/program_start/start_probe.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <ctime>
+
+namespace morvane::bench {
+
+namespace {
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double statusMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+}  // namespace
+
+StartProbe::StartProbe(std::int64_t spawnedNs) : m_spawnedNs(spawnedNs) {
+    m_lastTickMs = sinceSpawnMs();
+    m_ticks.setInterval(5);
+    m_ticks.setTimerType(Qt::PreciseTimer);
+    connect(&m_ticks, &QTimer::timeout, this, &StartProbe::tick);
+    m_ticks.start();
+}
+
+double StartProbe::sinceSpawnMs() const {
+    return double(monotonicNs() - m_spawnedNs) / 1e6;
+}
+
+void StartProbe::tick() {
+    const double now = sinceSpawnMs();
+    const double gap = now - m_lastTickMs;
+    if (gap > kStallMs) {
+        m_lastStallEndMs = now;
+        m_longestStallMs = std::max(m_longestStallMs, gap);
+        m_frozenMs += gap;
+    }
+    m_lastTickMs = now;
+}
+
+bool StartProbe::runUntil(const std::function<bool()>& done, int timeoutMs) {
+    const double until = sinceSpawnMs() + timeoutMs;
+    while (!done()) {
+        if (sinceSpawnMs() > until) return false;
+        // The probe's own ticks wake the loop at least every 5 ms.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+double StartProbe::settle(double fromMs, int quietMs) {
+    runUntil([&] { return sinceSpawnMs() - std::max(m_lastStallEndMs, fromMs) >= quietMs; }, 600'000);
+    return std::max(m_lastStallEndMs, fromMs);
+}
+
+double StartProbe::residentMiB() {
+    return statusMiB("VmRSS:");
+}
+
+double StartProbe::peakMiB() {
+    return statusMiB("VmHWM:");
+}
+
+}  // namespace morvane::bench

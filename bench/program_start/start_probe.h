@@ -1,0 +1,47 @@
+// What a shopkeeper waits for, measured inside the program's own process: the event loop's stalls
+// (a 5 ms tick that comes late), the time since the parent started the process, and its memory.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+namespace morvane::bench {
+
+class StartProbe final : public QObject {
+public:
+    static constexpr std::int64_t kStallMs = 100;  // a window that answers later than this is frozen
+
+    // `spawnedNs`: CLOCK_MONOTONIC when the parent started this process.
+    explicit StartProbe(std::int64_t spawnedNs);
+
+    // Milliseconds since the parent started the process.
+    double sinceSpawnMs() const;
+    // Runs the event loop until `done` holds; false when `timeoutMs` passed first.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs);
+    // Runs the event loop until it went `quietMs` without a stall, and gives the time since spawn
+    // when the last stall ended (or now, when there was none since `fromMs`).
+    double settle(double fromMs, int quietMs);
+
+    double longestStallMs() const { return m_longestStallMs; }
+    double frozenMs() const { return m_frozenMs; }  // the time of all stalls so far
+
+    // From /proc/self/status, in MiB.
+    static double residentMiB();
+    static double peakMiB();
+
+private:
+    void tick();
+
+    std::int64_t m_spawnedNs;
+    QTimer m_ticks;
+    double m_lastTickMs = 0;
+    double m_lastStallEndMs = 0;
+    double m_longestStallMs = 0;
+    double m_frozenMs = 0;
+};
+
+}  // namespace morvane::bench
