@@ -203,7 +203,8 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                    .clock = s.services.clock,
                                                    .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
-    for (RouteDefinition& route : purchaseRoutes({.businessProfile = s.services.businessProfile,
+    for (RouteDefinition& route : purchaseRoutes({.holders = s.holders,
+                                                  .businessProfile = s.services.businessProfile,
                                                   .clock = s.services.clock,
                                                   .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));

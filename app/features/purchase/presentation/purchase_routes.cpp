@@ -2,15 +2,25 @@
 
 #include "core/business/business_profile_settings.h"
 #include "core/service_locator.h"
+#include "core/sync/pull_to_refresh.h"
 #include "features/product/domain/product_repository.h"
 #include "features/purchase/domain/purchase_repository.h"
 #include "features/purchase/domain/supplier_repository.h"
 #include "features/purchase/presentation/pages/purchase_entry_page.h"
+#include "features/purchase/presentation/pages/purchase_history_page.h"
 
 namespace morvane {
 
 std::vector<RouteDefinition> purchaseRoutes(PurchaseRouteServices s) {
-    RouteDefinition entry{QStringLiteral("/purchases/new"),
+    RouteDefinition history{QStringLiteral("/purchases"),
+                            [s](const RouteState&) -> QWidget* {
+                                return new PurchaseHistoryPage({.purchases = sl().get<PurchaseRepository>(),
+                                                                .clock = s.clock,
+                                                                .navigation = s.navigation,
+                                                                .refresh = appPullToRefresh(s.holders)});
+                            },
+                            {}};
+    history.children.push_back({QStringLiteral("new"),
                           [s](const RouteState&) -> QWidget* {
                               BusinessProfileSettings& profile = s.businessProfile;
                               return new PurchaseEntryPage({
@@ -23,8 +33,8 @@ std::vector<RouteDefinition> purchaseRoutes(PurchaseRouteServices s) {
                                   .navigation = s.navigation,
                               });
                           },
-                          {}};
-    return {std::move(entry)};
+                          {}});
+    return {std::move(history)};
 }
 
 }  // namespace morvane

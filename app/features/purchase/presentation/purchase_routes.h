@@ -1,4 +1,5 @@
-// The buying side's screens as routes: the purchase entry at "/purchases/new".
+// The buying side's screens as routes: the purchase history at "/purchases" and the purchase
+// entry at "/purchases/new".
 #pragma once
 
 #include <vector>
@@ -10,9 +11,11 @@ namespace morvane {
 
 class BusinessProfileSettings;
 class Clock;
+class RootStateHolders;
 
 struct PurchaseRouteServices {
-    BusinessProfileSettings& businessProfile;  // both outlive the routes
+    RootStateHolders& holders;  // all outlive the routes
+    BusinessProfileSettings& businessProfile;
     const Clock& clock;
     PageNavigation navigation;
 };

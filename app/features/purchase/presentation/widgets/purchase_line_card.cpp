@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,10 +49,6 @@ QWidget* labelled(const QString& label, QWidget* field, bool rupees, QWidget* pa
 }
 
 }  // namespace
-
-QString purchaseDateText(const QDate& date) {
-    return QLocale(QLocale::English).toString(date, QStringLiteral("dd MMM yyyy"));
-}
 
 std::optional<QDate> pickWithin(const StockDatePicker& pick, QWidget* parent, QDate initial, QDate first, QDate last) {
     return pick(parent, std::clamp(initial, first, last), first, last);

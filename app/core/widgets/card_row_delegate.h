@@ -1,0 +1,25 @@
+// Draws a CardRow as a rounded card of fixed height: the badge in the accent colour, the texts,
+// and the amount with its status at the right.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace morvane {
+
+class CardListModel;
+
+class CardRowDelegate final : public QStyledItemDelegate {
+public:
+    static constexpr int kRowHeight = 84;
+
+    // `model` outlives the delegate.
+    CardRowDelegate(const CardListModel& model, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const CardListModel& m_model;
+};
+
+}  // namespace morvane
