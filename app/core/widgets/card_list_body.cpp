@@ -1,5 +1,6 @@
 #include "core/widgets/card_list_body.h"
 
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -56,10 +57,26 @@ CardListBody::CardListBody(Setup setup, QWidget* parent) : QStackedWidget(parent
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (m_setup.onActivated)
-        connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { m_setup.onActivated(index.row()); });
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const bool onAction = !m_model->row(index.row()).action.isEmpty() &&
+                              CardRowDelegate::actionRect(m_list->visualRect(index)).contains(m_pressedAt);
+        if (onAction && m_setup.onAction) m_setup.onAction(index.row());
+        else if (!onAction && m_setup.onActivated) m_setup.onActivated(index.row());
+    });
     addWidget(new AppRefresh(m_list, m_setup.refresh, m_setup.afterSync));
     showLoading();
+}
+
+QPoint CardListBody::pointOf(int row, bool onAction) const {
+    const QRect rect = m_list->visualRect(m_model->index(row));
+    return onAction ? CardRowDelegate::actionRect(rect).center() : rect.topLeft() + QPoint(80, 20);
+}
+
+bool CardListBody::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return QStackedWidget::eventFilter(watched, event);
 }
 
 void CardListBody::showLoading() {

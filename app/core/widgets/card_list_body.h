@@ -23,6 +23,7 @@ public:
         QString name;  // prefixes the objectNames: name + "_list", "_empty", "_error", "_retry"
         std::function<void()> onRetry;
         std::function<void(int row)> onActivated{};  // a click on a card; none: inert
+        std::function<void(int row)> onAction{};     // a click on a card's action button
         PullToRefreshServices refresh{};
         AfterSync afterSync{};
     };
@@ -36,6 +37,12 @@ public:
 
     const CardListModel& model() const { return *m_model; }
     QListView* list() const { return m_list; }
+    // Where a person clicks the card of `row`: on its body, or on its action button (list
+    // viewport coordinates).
+    QPoint pointOf(int row, bool onAction) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Setup m_setup;
@@ -43,6 +50,7 @@ private:
     QLabel* m_empty = nullptr;
     QListView* m_list = nullptr;
     CardListModel* m_model = nullptr;
+    QPoint m_pressedAt;  // of the last press on the list, which the click that follows is about
 };
 
 }  // namespace morvane

@@ -21,6 +21,7 @@ struct CardRow {
     QString amount;
     QString status;
     QColor statusColor;
+    QString action{};  // a small button at the far right ("Delete"); empty: none
 };
 
 class CardListModel final : public QAbstractListModel {

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kPadding = 12;
 constexpr int kBadge = 44;
+constexpr int kActionWidth = 64;
 
 QFont styled(QFont font, double factor, bool bold) {
     font = AppFonts::scaled(font, factor);
@@ -28,6 +29,11 @@ CardRowDelegate::CardRowDelegate(const CardListModel& model, QObject* parent)
 QSize CardRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     // The view gives the card its own width; only the height is fixed.
     return {0, kRowHeight};
+}
+
+QRect CardRowDelegate::actionRect(const QRect& rowRect) {
+    const QRect card = rowRect.adjusted(8, 4, -8, -4);
+    return {card.right() - kPadding - kActionWidth, card.center().y() - 16, kActionWidth, 32};
 }
 
 void CardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -55,7 +61,8 @@ void CardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QFontMetrics smallMetrics(small);
     const int amountWidth =
         std::max(boldMetrics.horizontalAdvance(row.amount), smallMetrics.horizontalAdvance(row.status)) + 8;
-    const QRect right(card.right() - kPadding - amountWidth, card.top() + kPadding, amountWidth,
+    const int actionSpace = row.action.isEmpty() ? 0 : kActionWidth + kPadding;
+    const QRect right(card.right() - kPadding - actionSpace - amountWidth, card.top() + kPadding, amountWidth,
                       card.height() - 2 * kPadding);
     const int textLeft = badge.right() + kPadding;
     const int textWidth = std::max(0, right.left() - kPadding - textLeft);
@@ -83,6 +90,13 @@ void CardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setPen(row.statusColor);
     painter->drawText(QRect(right.left(), amountRect.bottom() + 4, right.width(), smallMetrics.height()),
                       Qt::AlignRight | Qt::AlignVCenter, row.status);
+    if (!row.action.isEmpty()) {
+        const QRect action = actionRect(option.rect);
+        painter->setPen(AppFixedColors::color(AppFixedColors::kError));
+        painter->setBrush(AppFixedColors::color(AppFixedColors::kErrorBackground));
+        painter->drawRoundedRect(action, 8, 8);
+        painter->drawText(action, Qt::AlignCenter, row.action);
+    }
     painter->restore();
 }
 

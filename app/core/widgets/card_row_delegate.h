@@ -15,6 +15,9 @@ public:
     // `model` outlives the delegate.
     CardRowDelegate(const CardListModel& model, QObject* parent = nullptr);
 
+    // Where the row's action button sits within the row's rectangle.
+    static QRect actionRect(const QRect& rowRect);
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

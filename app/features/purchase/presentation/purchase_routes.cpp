@@ -8,6 +8,10 @@
 #include "features/purchase/domain/supplier_repository.h"
 #include "features/purchase/presentation/pages/purchase_entry_page.h"
 #include "features/purchase/presentation/pages/purchase_history_page.h"
+#include "features/purchase/presentation/pages/supplier_collect_page.h"
+#include "features/purchase/presentation/pages/supplier_detail_page.h"
+#include "features/purchase/presentation/pages/supplier_form_page.h"
+#include "features/purchase/presentation/pages/suppliers_page.h"
 
 namespace morvane {
 
@@ -34,7 +38,47 @@ std::vector<RouteDefinition> purchaseRoutes(PurchaseRouteServices s) {
                               });
                           },
                           {}});
-    return {std::move(history)};
+
+    // A page that needs a record it was not handed falls back to the list, as a typed location does.
+    const auto suppliersPage = [s]() -> QWidget* {
+        return new SuppliersPage({.suppliers = sl().get<SupplierRepository>(),
+                                  .navigation = s.navigation,
+                                  .refresh = appPullToRefresh(s.holders)});
+    };
+    const auto form = [s](std::optional<Supplier> editing) -> QWidget* {
+        return new SupplierFormPage({.suppliers = sl().get<SupplierRepository>(),
+                                     .clock = s.clock,
+                                     .editing = std::move(editing),
+                                     .navigation = s.navigation});
+    };
+    RouteDefinition suppliers{QStringLiteral("/suppliers"), [suppliersPage](const RouteState&) { return suppliersPage(); }, {}};
+    suppliers.children.push_back(
+        {QStringLiteral("add"), [form](const RouteState&) { return form(std::nullopt); }, {}});
+    suppliers.children.push_back({QStringLiteral("edit"),
+                                  [form](const RouteState& state) {
+                                      const Supplier* given = std::any_cast<Supplier>(&state.extra);
+                                      return form(given ? std::optional(*given) : std::nullopt);
+                                  },
+                                  {}});
+    suppliers.children.push_back({QStringLiteral("collect"),
+                                  [s, suppliersPage](const RouteState& state) -> QWidget* {
+                                      const auto* request = std::any_cast<SupplierPaymentRequest>(&state.extra);
+                                      if (!request) return suppliersPage();
+                                      return new SupplierCollectPage({.purchases = sl().get<PurchaseRepository>(),
+                                                                      .request = *request,
+                                                                      .navigation = s.navigation});
+                                  },
+                                  {}});
+    suppliers.children.push_back({QStringLiteral(":id"),
+                                  [s, suppliersPage](const RouteState& state) -> QWidget* {
+                                      const Supplier* supplier = std::any_cast<Supplier>(&state.extra);
+                                      if (!supplier) return suppliersPage();
+                                      return new SupplierDetailPage({.purchases = sl().get<PurchaseRepository>(),
+                                                                     .supplier = *supplier,
+                                                                     .navigation = s.navigation});
+                                  },
+                                  {}});
+    return {std::move(history), std::move(suppliers)};
 }
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
-// The buying side's screens as routes: the purchase history at "/purchases" and the purchase
-// entry at "/purchases/new".
+// The buying side's screens as routes: the purchase history at "/purchases" with the purchase
+// entry at "/purchases/new", and the suppliers at "/suppliers" with their form ("add", "edit"),
+// account (":id") and payment ("collect").
 #pragma once
 
 #include <vector>
