@@ -52,7 +52,7 @@ CardListBody::CardListBody(Setup setup, QWidget* parent) : QStackedWidget(parent
     m_list = new QListView(this);
     m_list->setObjectName(m_setup.name + QStringLiteral("_list"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new CardRowDelegate(*m_model, m_list));
+    m_list->setItemDelegate(new CardRowDelegate(*m_model, m_setup.rowHeight, m_list));
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);

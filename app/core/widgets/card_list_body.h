@@ -21,6 +21,7 @@ class CardListBody final : public QStackedWidget {
 public:
     struct Setup {
         QString name;  // prefixes the objectNames: name + "_list", "_empty", "_error", "_retry"
+        int rowHeight = 84;
         std::function<void()> onRetry;
         std::function<void(int row)> onActivated{};  // a click on a card; none: inert
         std::function<void(int row)> onAction{};     // a click on a card's action button

@@ -22,6 +22,7 @@ struct CardRow {
     QString status;
     QColor statusColor;
     QString action{};  // a small button at the far right ("Delete"); empty: none
+    QColor badgeColor{};  // invalid: the accent
 };
 
 class CardListModel final : public QAbstractListModel {

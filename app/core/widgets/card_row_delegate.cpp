@@ -23,12 +23,12 @@ QFont styled(QFont font, double factor, bool bold) {
 
 }  // namespace
 
-CardRowDelegate::CardRowDelegate(const CardListModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), m_model(model) {}
+CardRowDelegate::CardRowDelegate(const CardListModel& model, int rowHeight, QObject* parent)
+    : QStyledItemDelegate(parent), m_model(model), m_rowHeight(rowHeight) {}
 
 QSize CardRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     // The view gives the card its own width; only the height is fixed.
-    return {0, kRowHeight};
+    return {0, m_rowHeight};
 }
 
 QRect CardRowDelegate::actionRect(const QRect& rowRect) {
@@ -46,12 +46,13 @@ void CardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawRoundedRect(card, 10, 10);
 
     const QRect badge(card.left() + kPadding, card.center().y() - kBadge / 2, kBadge, kBadge);
-    QColor soft = AppPalette::primary();
+    const QColor badgeColor = row.badgeColor.isValid() ? row.badgeColor : AppPalette::primary();
+    QColor soft = badgeColor;
     soft.setAlpha(28);
     painter->setPen(Qt::NoPen);
     painter->setBrush(soft);
     painter->drawRoundedRect(badge, 10, 10);
-    painter->setPen(AppPalette::primary());
+    painter->setPen(badgeColor);
     painter->setFont(styled(option.font, 1.1, true));
     painter->drawText(badge, Qt::AlignCenter, row.badge);
 

@@ -10,10 +10,8 @@ class CardListModel;
 
 class CardRowDelegate final : public QStyledItemDelegate {
 public:
-    static constexpr int kRowHeight = 84;
-
-    // `model` outlives the delegate.
-    CardRowDelegate(const CardListModel& model, QObject* parent = nullptr);
+    // `model` outlives the delegate; every row is `rowHeight` high.
+    CardRowDelegate(const CardListModel& model, int rowHeight, QObject* parent = nullptr);
 
     // Where the row's action button sits within the row's rectangle.
     static QRect actionRect(const QRect& rowRect);
@@ -23,6 +21,7 @@ public:
 
 private:
     const CardListModel& m_model;
+    int m_rowHeight;
 };
 
 }  // namespace morvane

@@ -5,7 +5,7 @@
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/list_date_range.h"
-#include "features/purchase/domain/purchase_date_text.h"
+#include "core/utils/short_date_text.h"
 
 namespace morvane {
 
@@ -38,7 +38,7 @@ CardRow purchaseInvoiceCard(const PurchaseInvoice& invoice) {
     return {.badge = QStringLiteral("#"),
             .title = invoice.invoiceNo,
             .line1 = invoice.supplierName + QStringLiteral(" \u00b7 ") +
-                     purchaseDateText(invoice.date.date()),
+                     shortDateText(invoice.date.date()),
             .line2 = QString::number(invoice.lines.size()) + QStringLiteral(" items \u00b7 ") +
                      invoice.paymentMode.toUpper(),
             .amount = QStringLiteral("\u20b9") + fixedNumberText(invoice.subtotal, 2),

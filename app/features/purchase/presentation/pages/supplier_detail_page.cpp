@@ -14,7 +14,7 @@
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
-#include "features/purchase/domain/purchase_date_text.h"
+#include "core/utils/short_date_text.h"
 #include "features/purchase/domain/purchase_repository.h"
 
 namespace morvane {
@@ -122,13 +122,13 @@ void SupplierDetailPage::load() {
     section(QStringLiteral("Invoices"), QStringLiteral("No purchase invoices yet."), m_invoices.empty());
     for (const PurchaseInvoice& invoice : m_invoices)
         m_rows->addWidget(listRow(invoice.invoiceNo,
-                                  purchaseDateText(invoice.date.date()) + QStringLiteral(" \u00b7 due ") +
+                                  shortDateText(invoice.date.date()) + QStringLiteral(" \u00b7 due ") +
                                       rupees(invoice.dueAmount),
                                   rupees(invoice.subtotal), content));
     section(QStringLiteral("Payments"), QStringLiteral("No payments yet."), m_payments.empty());
     for (const SupplierPayment& payment : m_payments)
         m_rows->addWidget(listRow(rupees(payment.amount) + QStringLiteral(" \u00b7 ") + payment.paymentMode,
-                                  purchaseDateText(payment.createdAt.date()), QString(), content));
+                                  shortDateText(payment.createdAt.date()), QString(), content));
 }
 
 void SupplierDetailPage::collect() {

@@ -29,6 +29,7 @@ SuppliersPage::SuppliersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
                                            this));
     m_body = new CardListBody(
         {.name = QStringLiteral("suppliers"),
+         .rowHeight = 88,
          .onRetry = [this] { load(true); },
          .onActivated =
              [this](int row) {

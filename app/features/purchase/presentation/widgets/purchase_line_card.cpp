@@ -50,10 +50,6 @@ QWidget* labelled(const QString& label, QWidget* field, bool rupees, QWidget* pa
 
 }  // namespace
 
-std::optional<QDate> pickWithin(const StockDatePicker& pick, QWidget* parent, QDate initial, QDate first, QDate last) {
-    return pick(parent, std::clamp(initial, first, last), first, last);
-}
-
 PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent), m_setup(std::move(setup)) {
     const QString prefix = QStringLiteral("purchase_line_%1_").arg(m_setup.index);
     setObjectName(prefix + QStringLiteral("card"));
@@ -143,9 +139,9 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
 
     connect(m_product, &QComboBox::activated, this, [this](int row) { chooseProduct(row); });
     refreshQuantityLabel();
-    if (m_expiry) m_expiry->setText(draft.expiry ? purchaseDateText(draft.expiry->date()) : QStringLiteral("Optional"));
+    if (m_expiry) m_expiry->setText(draft.expiry ? shortDateText(draft.expiry->date()) : QStringLiteral("Optional"));
     if (m_manufactured)
-        m_manufactured->setText(draft.manufactured ? purchaseDateText(draft.manufactured->date())
+        m_manufactured->setText(draft.manufactured ? shortDateText(draft.manufactured->date())
                                                    : QStringLiteral("Optional"));
 }
 
@@ -177,7 +173,7 @@ void PurchaseLineCard::pickExpiry() {
                    QDate(2020, 1, 1), m_setup.today.addDays(3650));
     if (!picked) return;
     m_setup.draft.expiry = QDateTime(*picked, QTime(0, 0));
-    m_expiry->setText(purchaseDateText(*picked));
+    m_expiry->setText(shortDateText(*picked));
     m_setup.onChanged();
 }
 
@@ -187,7 +183,7 @@ void PurchaseLineCard::pickManufactured() {
         QDate(2000, 1, 1), m_setup.today);
     if (!picked) return;
     m_setup.draft.manufactured = QDateTime(*picked, QTime(0, 0));
-    m_manufactured->setText(purchaseDateText(*picked));
+    m_manufactured->setText(shortDateText(*picked));
     m_setup.onChanged();
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "features/inventory/presentation/widgets/stock_date_picker.h"
-#include "features/purchase/domain/purchase_date_text.h"
+#include "core/utils/short_date_text.h"
 #include "features/purchase/domain/purchase_line_draft.h"
 
 class QComboBox;
@@ -55,8 +55,5 @@ private:
     QPushButton* m_manufactured = nullptr;
 };
 
-// The calendar opened at `initial` held within [first, last], so a stored date outside the range
-// opens at its nearest end instead of being refused.
-std::optional<QDate> pickWithin(const StockDatePicker& pick, QWidget* parent, QDate initial, QDate first, QDate last);
 
 }  // namespace morvane

@@ -1,10 +1,10 @@
-#include "features/purchase/domain/purchase_date_text.h"
+#include "core/utils/short_date_text.h"
 
 #include <QLocale>
 
 namespace morvane {
 
-QString purchaseDateText(const QDate& date) {
+QString shortDateText(const QDate& date) {
     return QLocale(QLocale::English).toString(date, QStringLiteral("dd MMM yyyy"));
 }
 
