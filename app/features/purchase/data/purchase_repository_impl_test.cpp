@@ -16,65 +16,13 @@
 #include "features/inventory/data/stock_journal.h"
 #include "features/purchase/data/supplier_payment_model_adapter.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
+#include "tests/support/refusing_inventory.h"
 #include "tests/support/stock_test_shop.h"
 
 namespace morvane {
 namespace {
 
 using Disk = stowbox::FaultInjectingFileSystem;
-
-// The stock writer, refusing its `failOn`-th movement (counted from 1; 0: none).
-class RefusingInventory final : public InventoryRepository {
-public:
-    explicit RefusingInventory(InventoryRepository& real) : m_real(real) {}
-
-    int failOn = 0;
-    int calls = 0;
-
-    std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override {
-        if (++calls == failOn) return std::unexpected(CacheFailure(QStringLiteral("Refused")));
-        return m_real.createMovement(params);
-    }
-    std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId) override {
-        return m_real.getMovements(productId);
-    }
-    std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
-                                              const ValidateSaleOptions& options) override {
-        return m_real.validateSale(allowOversell, lines, options);
-    }
-    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(bool allowOversell, const QString& billNo,
-                                                                         const QList<SaleStockLine>& lines,
-                                                                         const ApplySaleOptions& options) override {
-        return m_real.applySale(allowOversell, billNo, lines, options);
-    }
-    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(bool allowOversell, const QString& billNo,
-                                                                           const QString& billId,
-                                                                           const QList<SaleStockLine>& lines) override {
-        return m_real.prepareSale(allowOversell, billNo, billId, lines);
-    }
-    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applyPreparedSale(
-        std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options) override {
-        return m_real.applyPreparedSale(std::move(prepared), options);
-    }
-    std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
-                                             const RestoreSaleOptions& options) override {
-        return m_real.restoreSale(billNo, lines, options);
-    }
-    std::expected<void, Failure> settleInterruptedChange() override { return m_real.settleInterruptedChange(); }
-    std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
-                                                         const QList<SaleStockLine>& lines) override {
-        return m_real.repairRecipeConsumption(billNo, lines);
-    }
-    std::expected<void, Failure> postPreparationBatch(const QString& batchNo, const std::optional<QDateTime>& expiry,
-                                                      const QString& preparedItemId,
-                                                      const QList<PreparationIngredient>& ingredients, double quantity,
-                                                      double unitCost) override {
-        return m_real.postPreparationBatch(batchNo, expiry, preparedItemId, ingredients, quantity, unitCost);
-    }
-
-private:
-    InventoryRepository& m_real;
-};
 
 QDateTime day(int d) {
     return QDateTime(QDate(2026, 5, d), QTime(0, 0));
@@ -113,7 +61,7 @@ public:
     }
 
     PurchaseRepositoryImpl& repository() { return *m_repository; }
-    RefusingInventory& inventory() { return *m_inventory; }
+    test::RefusingInventory& inventory() { return *m_inventory; }
     stowbox::Box<SupplierPaymentModel>& payments() { return *m_payments; }
     int movementsOf(const QString& productId) const {
         int count = 0;
@@ -127,7 +75,7 @@ public:
 
 private:
     void reopen() {
-        m_inventory = std::make_unique<RefusingInventory>(stock.repository());
+        m_inventory = std::make_unique<test::RefusingInventory>(stock.repository());
         m_repository = std::make_unique<PurchaseRepositoryImpl>(
             PurchaseRepositoryImpl::Boxes{stock.boxes().purchaseInvoices, *m_payments, stock.boxes().settings},
             PurchaseRepositoryImpl::Services{
@@ -140,7 +88,7 @@ private:
                                          const ActivityDetails&) { activity << action + " " + summary; }});
     }
 
-    std::unique_ptr<RefusingInventory> m_inventory;
+    std::unique_ptr<test::RefusingInventory> m_inventory;
     std::unique_ptr<PurchaseRepositoryImpl> m_repository;
 };
 
@@ -178,7 +126,8 @@ TEST(PurchaseRepository, ARefusedLineKeepsTheInvoiceForARetryOrAStartThatPostsEa
         for (const bool retryFromScreen : {true, false}) {
             SCOPED_TRACE(testing::Message() << "line " << failing << (retryFromScreen ? ", retried" : ", restarted"));
             PurchaseShop shop;
-            shop.inventory().failOn = failing;
+            shop.inventory().refusal = QStringLiteral("Refused");
+            shop.inventory().refuseCall = failing;
             const auto refused = shop.repository().create(threeLines());
             ASSERT_FALSE(refused.has_value());
             EXPECT_EQ(refused.error().message,
@@ -188,7 +137,7 @@ TEST(PurchaseRepository, ARefusedLineKeepsTheInvoiceForARetryOrAStartThatPostsEa
             EXPECT_TRUE(shop.activity.isEmpty());
 
             if (retryFromScreen) {
-                shop.inventory().failOn = 0;
+                shop.inventory().refusal.reset();
                 ASSERT_TRUE(shop.repository().create(threeLines()).has_value());
                 EXPECT_EQ(shop.activity, QStringList{"created Purchase S-77 \u00b7 Metro Traders \u00b7 \u20b91120.00"});
             } else {

@@ -91,10 +91,7 @@ void ExpensesPage::openForm(const std::optional<Expense>& expense) {
 QCoro::Task<> ExpensesPage::remove(Expense expense) {
     QPointer<ExpensesPage> self(this);
     // Named, not a temporary: GCC 12 destroys a braced temporary of a co_await twice.
-    const ConfirmRequest request{.title = QStringLiteral("Delete expense"),
-                                 .message = QStringLiteral("Remove \"%1\"? This cannot be undone.").arg(expense.title),
-                                 .confirmLabel = QStringLiteral("Delete"),
-                                 .destructive = true};
+    const ConfirmRequest request = removalRequest(QStringLiteral("Delete expense"), expense.title);
     const bool confirmed = co_await m_setup.confirm(this, request);
     if (!confirmed || !self) co_return;
     const auto removed = m_setup.expenses.remove(expense.id);

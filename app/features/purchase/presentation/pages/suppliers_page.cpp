@@ -83,10 +83,7 @@ void SuppliersPage::redraw() {
 QCoro::Task<> SuppliersPage::remove(Supplier supplier) {
     QPointer<SuppliersPage> self(this);
     // Named, not a temporary: GCC 12 destroys a braced temporary of a co_await twice.
-    const ConfirmRequest request{.title = QStringLiteral("Delete supplier"),
-                                 .message = QStringLiteral("Remove \"%1\"? This cannot be undone.").arg(supplier.name),
-                                 .confirmLabel = QStringLiteral("Delete"),
-                                 .destructive = true};
+    const ConfirmRequest request = removalRequest(QStringLiteral("Delete supplier"), supplier.name);
     const bool confirmed = co_await m_setup.confirm(this, request);
     if (!confirmed || !self) co_return;
     const auto removed = m_setup.suppliers.remove(supplier.id);
