@@ -6,6 +6,7 @@
 #include "core/app_services.h"
 #include "core/auth/auth_session.h"
 #include "core/backup/local_backup_service.h"
+#include "core/buying_services.h"
 #include "core/auth/device_identity.h"
 #include "core/auth/permission_service.h"
 #include "core/billing/pos_shortcut_keys.h"
@@ -280,6 +281,7 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     registerOrders(locator, services);
     registerSale(locator, services);
     registerCheckout(locator, services);
+    registerBuying(locator, services);
     locator.registerLazySingleton<LocalBackupService>([&services] {
         return std::make_unique<LocalBackupService>(LocalBackupService::Dependencies{
             .meta = services.syncMeta,

@@ -41,6 +41,7 @@ public:
     // The product use cases the state holder stands on.
     AddProductUseCase& addProductUseCase() { return m_addProduct; }
     UpdateProductUseCase& updateProductUseCase() { return m_update; }
+    ProductRepository& productRepository() { return m_productRepository; }
 
     StockTestShop stock;
     FakeTimerSource timers;

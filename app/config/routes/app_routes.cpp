@@ -35,6 +35,8 @@
 #include "features/billing/presentation/preview/bill_preview_routes.h"
 #include "features/home/presentation/notification_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
+#include "features/purchase/presentation/purchase_routes.h"
+#include "features/expense/presentation/expense_routes.h"
 #include "features/order/presentation/order_routes.h"
 #include "features/product/presentation/product_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
@@ -201,6 +203,14 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                    .businessProfile = s.services.businessProfile,
                                                    .clock = s.services.clock,
                                                    .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : purchaseRoutes({.holders = s.holders,
+                                                  .businessProfile = s.services.businessProfile,
+                                                  .clock = s.services.clock,
+                                                  .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route :
+         expenseRoutes({.holders = s.holders, .clock = s.services.clock, .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
     for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));

@@ -59,11 +59,15 @@ double Qty::round(const QString& unit, double quantity) {
 }
 
 double Qty::parse(const QString& text, const QString& unit) {
+    return round(unit, parseUnrounded(text));
+}
+
+double Qty::parseUnrounded(const QString& text) {
     QString cleaned = text.trimmed();
     cleaned.remove(QLatin1Char(','));
     const std::optional<double> value = parseFiniteNumber(cleaned);
     if (!value || std::fabs(*value) > kMaxTyped) return 0;
-    return round(unit, *value);
+    return *value;
 }
 
 QString Qty::format(double quantity, const QString& unit) {

@@ -23,6 +23,8 @@ public:
     // Commas are dropped ("1,250.5"); text that is no finite number, or one beyond kMaxTyped in
     // size, gives 0.
     static double parse(const QString& text, const QString& unit);
+    // The same number before rounding, for a caller that rounds what it stands for.
+    static double parseUnrounded(const QString& text);
     // Without the unit; a whole-unit quantity that is not whole still shows its fraction.
     static QString format(double quantity, const QString& unit = QStringLiteral("pcs"));
     // "1.5 kg", "3 Box"; an empty unit or "pcs" is never printed.

@@ -4,6 +4,7 @@
 #include "core/service_locator.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/order/data/order_repository_impl.h"
+#include "features/purchase/data/purchase_repository_impl.h"
 
 namespace morvane {
 
@@ -14,6 +15,7 @@ void finishInterruptedWork(ServiceLocator& locator, bool tracksStock) {
     orders.checkoutJournal().recover(inventory, tracksStock);
     orders.checkoutJournal().recoverVoid(inventory, tracksStock);
     (void)orders.returnJournal().recover();
+    (void)static_cast<PurchaseRepositoryImpl&>(locator.get<PurchaseRepository>()).finishInterruptedWork();
     locator.get<LocalBackupService>().finishInterruptedRestore();
 }
 

@@ -9,9 +9,10 @@ class ServiceLocator;
 
 // The stock writer's own change first, since every other journal reads the ledger it leaves
 // (its lots are made for stock that has none too); then the sale engine's journal, since a void
-// or a return of that sale needs it whole; then a void's, then a return's. A journal that cannot
-// be finished now stays for the next save, void or return, which try again; only an error of the
-// boxes themselves, or a stock change that cannot be read, reaches the caller.
+// or a return of that sale needs it whole; then a void's, then a return's; then a supplier
+// payment cut short and the purchase invoices not fully posted. A journal that cannot be finished
+// now stays for the next save, void or return (or purchase of the same invoice), which try again;
+// only an error of the boxes themselves, or a stock change that cannot be read, reaches the caller.
 void finishInterruptedWork(ServiceLocator& locator, bool tracksStock);
 
 }  // namespace morvane

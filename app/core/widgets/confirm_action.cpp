@@ -24,4 +24,11 @@ QCoro::Task<bool> askToConfirm(QWidget* context, ConfirmRequest request) {
     co_return confirmed;
 }
 
+ConfirmRequest removalRequest(const QString& title, const QString& name) {
+    return {.title = title,
+            .message = QStringLiteral("Remove \"%1\"? This cannot be undone.").arg(name),
+            .confirmLabel = QStringLiteral("Delete"),
+            .destructive = true};
+}
+
 }  // namespace morvane

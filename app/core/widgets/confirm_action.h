@@ -16,6 +16,10 @@ struct ConfirmRequest {
     bool destructive = false;  // a red confirm button
 };
 
+// The destructive question before a record is removed: `title` ("Delete supplier") over
+// "Remove "name"? This cannot be undone.", confirmed by "Delete".
+ConfirmRequest removalRequest(const QString& title, const QString& name);
+
 // Covers the window of `context` with a ConfirmActionPage until it is answered, then takes it
 // away. True for confirm; false for cancel, back, and a window that went away meanwhile.
 QCoro::Task<bool> askToConfirm(QWidget* context, ConfirmRequest request);

@@ -60,6 +60,16 @@ QString expensePaymentModeName(ExpensePaymentMode mode) {
     return QStringLiteral("cash");
 }
 
+QString expensePaymentModeLabel(ExpensePaymentMode mode) {
+    switch (mode) {
+        case ExpensePaymentMode::cash: return QStringLiteral("Cash");
+        case ExpensePaymentMode::upi: return QStringLiteral("UPI");
+        case ExpensePaymentMode::card: return QStringLiteral("Card");
+        case ExpensePaymentMode::other: break;
+    }
+    return QStringLiteral("Other");
+}
+
 std::optional<ExpensePaymentMode> expensePaymentModeFromName(QStringView name) {
     for (const auto& [value, text] : kPaymentModes)
         if (name == QLatin1String(text)) return value;

@@ -18,7 +18,8 @@ QString expenseCategoryLabel(ExpenseCategory category);  // "Rent"
 // Exact match of a value name, case included.
 std::optional<ExpenseCategory> expenseCategoryFromName(QStringView name);
 
-QString expensePaymentModeName(ExpensePaymentMode mode);  // "upi"
+QString expensePaymentModeName(ExpensePaymentMode mode);   // "upi"
+QString expensePaymentModeLabel(ExpensePaymentMode mode);  // "UPI"
 std::optional<ExpensePaymentMode> expensePaymentModeFromName(QStringView name);
 
 struct Expense {

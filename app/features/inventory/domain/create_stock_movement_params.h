@@ -21,7 +21,7 @@ struct CreateStockMovementParams {
     double unitCost = 0;               // per unit of `quantity` (per pack for packs)
     QString supplier{};
     QString referenceNo{};  // invoice, bill or document number
-    QString billId{};       // the bill whose lines move: a sale's, a void's or a return's
+    QString billId{};       // the bill whose lines move (a sale's, a void's or a return's), or a purchase's invoice
     QString note{};
     // Incoming stock only: the batch it came in as.
     QString batchNo{};

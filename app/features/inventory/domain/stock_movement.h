@@ -20,9 +20,9 @@ struct StockMovement {
     double unitCost = 0;    // per retail unit; 0 when none was passed
     QString supplier{};     // trimmed
     QString referenceNo{};  // trimmed: bill, invoice, batch or document number
-    // The bill a sale, a void or a return of its lines moved the stock for; empty for every other
-    // movement and for those stored before movements named their bill. Two bills can come to share
-    // a number, never an id.
+    // The bill a sale, a void or a return of its lines moved the stock for, or the purchase
+    // invoice a purchase came in on; empty for every other movement and for those stored before
+    // movements named their document. Two bills or invoices can come to share a number, never an id.
     QString billId{};
     QString note{};         // trimmed
     QDateTime createdAt{};  // local time, whole milliseconds

@@ -1,5 +1,7 @@
 #include "features/inventory/presentation/widgets/stock_date_picker.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,6 +22,10 @@ std::optional<QDate> pickStockDate(QWidget* parent, QDate initial, QDate first, 
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return calendar->selectedDate();
+}
+
+std::optional<QDate> pickWithin(const StockDatePicker& pick, QWidget* parent, QDate initial, QDate first, QDate last) {
+    return pick(parent, std::clamp(initial, first, last), first, last);
 }
 
 }  // namespace morvane

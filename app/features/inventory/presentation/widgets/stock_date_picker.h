@@ -14,6 +14,10 @@ namespace morvane {
 using StockDatePicker =
     std::function<std::optional<QDate>(QWidget* parent, QDate initial, QDate first, QDate last)>;
 
+// The calendar opened at `initial` held within [first, last], so a stored date outside the range
+// opens at its nearest end instead of being refused.
+std::optional<QDate> pickWithin(const StockDatePicker& pick, QWidget* parent, QDate initial, QDate first, QDate last);
+
 // A modal calendar with OK and Cancel.
 std::optional<QDate> pickStockDate(QWidget* parent, QDate initial, QDate first, QDate last);
 

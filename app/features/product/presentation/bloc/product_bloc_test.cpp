@@ -5,65 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "features/product/data/product_repository_impl.h"
+#include "tests/support/refusing_inventory.h"
 #include "tests/support/stock_test_shop.h"
 
 namespace morvane {
 namespace {
-
-// The real stock writer, told to refuse movements while `refusal` is set.
-class RefusingInventory final : public InventoryRepository {
-public:
-    explicit RefusingInventory(InventoryRepository& real) : m_real(real) {}
-
-    std::optional<QString> refusal;
-    QList<CreateStockMovementParams> asked;
-
-    std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override {
-        asked << params;
-        if (refusal) return std::unexpected(CacheFailure(*refusal));
-        return m_real.createMovement(params);
-    }
-    std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId) override {
-        return m_real.getMovements(productId);
-    }
-    std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
-                                              const ValidateSaleOptions& options) override {
-        return m_real.validateSale(allowOversell, lines, options);
-    }
-    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
-        bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
-        const ApplySaleOptions& options) override {
-        return m_real.applySale(allowOversell, billNo, lines, options);
-    }
-    std::expected<std::unique_ptr<PreparedSaleStock>, Failure> prepareSale(
-        bool allowOversell, const QString& billNo, const QString& billId,
-        const QList<SaleStockLine>& lines) override {
-        return m_real.prepareSale(allowOversell, billNo, billId, lines);
-    }
-    std::expected<std::map<QString, ConsumedLotSnap>, Failure> applyPreparedSale(
-        std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options) override {
-        return m_real.applyPreparedSale(std::move(prepared), options);
-    }
-    std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
-                                             const RestoreSaleOptions& options) override {
-        return m_real.restoreSale(billNo, lines, options);
-    }
-    std::expected<void, Failure> settleInterruptedChange() override { return m_real.settleInterruptedChange(); }
-    std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
-                                                         const QList<SaleStockLine>& lines) override {
-        return m_real.repairRecipeConsumption(billNo, lines);
-    }
-    std::expected<void, Failure> postPreparationBatch(const QString& batchNo,
-                                                      const std::optional<QDateTime>& expiry,
-                                                      const QString& preparedItemId,
-                                                      const QList<PreparationIngredient>& ingredients,
-                                                      double quantity, double unitCost) override {
-        return m_real.postPreparationBatch(batchNo, expiry, preparedItemId, ingredients, quantity, unitCost);
-    }
-
-private:
-    InventoryRepository& m_real;
-};
 
 Product tea(double stock = 0) {
     Product p{.id = "tea",
@@ -108,7 +54,7 @@ protected:
     AddProductUseCase m_addUseCase{m_repository};
     UpdateProductUseCase m_update{m_repository};
     DeleteProductUseCase m_delete{m_repository};
-    RefusingInventory m_inventory{m_shop.repository()};
+    test::RefusingInventory m_inventory{m_shop.repository()};
     ProductBloc m_bloc{{m_get, m_addUseCase, m_update, m_delete}, m_inventory};
     std::vector<ProductState> m_states;
 };

@@ -1,0 +1,33 @@
+#include "features/purchase/domain/purchase_entry_check.h"
+
+#include <algorithm>
+
+namespace morvane {
+
+std::expected<std::vector<PurchaseLine>, QString> checkPurchaseEntry(bool supplierChosen, const QString& invoiceNo,
+                                                                     std::span<const PurchaseLineDraft> drafts) {
+    if (!supplierChosen) return std::unexpected(QStringLiteral("Select a supplier."));
+    if (invoiceNo.trimmed().isEmpty()) return std::unexpected(QStringLiteral("Invoice number required."));
+    std::vector<PurchaseLine> lines;
+    for (const PurchaseLineDraft& draft : drafts) {
+        const QString label = draft.label();
+        const std::optional<double> cost = typedAmount(draft.unitCost);
+        if (!draft.unitCost.trimmed().isEmpty() && !cost)
+            return std::unexpected(label + QStringLiteral(": enter a valid cost."));
+        if (cost && *cost < 0) return std::unexpected(label + QStringLiteral(": cost cannot be negative."));
+        const std::optional<double> selling = typedAmount(draft.sellingPrice);
+        if (selling && *selling < 0) return std::unexpected(label + QStringLiteral(": selling price cannot be negative."));
+        if (std::optional<PurchaseLine> line = draft.toLine()) lines.push_back(std::move(*line));
+    }
+    if (lines.empty()) return std::unexpected(QStringLiteral("Add at least one product line."));
+    for (const PurchaseLine& line : lines)
+        if (const std::optional<QString> above = Product::sellingAboveMrpMessage(line.sellingPrice, line.mrp))
+            return std::unexpected(line.name + QStringLiteral(": ") + *above);
+    return lines;
+}
+
+double paidWithin(const QString& paidText, double subtotal) {
+    return std::clamp(typedAmount(paidText).value_or(0), 0.0, std::max(subtotal, 0.0));
+}
+
+}  // namespace morvane

@@ -1,0 +1,47 @@
+#include "features/purchase/domain/purchase_line_draft.h"
+
+#include "core/billing/qty.h"
+#include "core/utils/number_text.h"
+
+namespace morvane {
+
+std::optional<double> typedAmount(const QString& text) {
+    return parseFiniteNumber(text.trimmed());
+}
+
+std::optional<PurchaseLine> PurchaseLineDraft::toLine() const {
+    if (!product) return std::nullopt;
+    double qty = 0;
+    if (product->hasPurchasePack()) {
+        const double units = Qty::round(product->unit, Qty::parseUnrounded(quantity) * product->unitsPerPurchase);
+        qty = units / product->unitsPerPurchase;
+    } else {
+        qty = Qty::parse(quantity, product->unit);
+    }
+    if (!(qty > 0)) return std::nullopt;
+    return PurchaseLine{.productId = product->id,
+                        .name = product->name,
+                        .qty = qty,
+                        .unitCost = typedAmount(unitCost).value_or(0),
+                        .batchNo = batchNo.trimmed(),
+                        .expiry = expiry,
+                        .manufactured = manufactured,
+                        .sellingPrice = typedAmount(sellingPrice).value_or(0),
+                        .mrp = typedAmount(mrp).value_or(0)};
+}
+
+void PurchaseLineDraft::choose(const Product& chosen) {
+    product = chosen;
+    if (unitCost.trimmed().isEmpty()) {
+        const double piece = chosen.purchasePrice > 0 ? chosen.purchasePrice : chosen.price;
+        unitCost = fixedNumberText(chosen.hasPurchasePack() ? piece * chosen.unitsPerPurchase : piece, 2);
+    }
+    if (sellingPrice.trimmed().isEmpty()) sellingPrice = fixedNumberText(chosen.price, 2);
+    if (mrp.trimmed().isEmpty() && chosen.mrp > 0) mrp = fixedNumberText(chosen.mrp, 2);
+}
+
+QString PurchaseLineDraft::label() const {
+    return product ? product->name : QStringLiteral("Line");
+}
+
+}  // namespace morvane

@@ -1,0 +1,185 @@
+// The purchase entry driven as a person at the counter drives it: what a save hands to the
+// purchase store (lines, packs, paid and due, the date at midnight), what it refuses and how, and
+// a failed save that keeps the invoice's id for the retry.
+#include "features/purchase/presentation/pages/purchase_entry_page.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/widgets/primary_button.h"
+#include "tests/support/fake_buying_repositories.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/stock_screen_shop.h"
+
+namespace morvane {
+namespace {
+
+class PurchaseEntryPageTest : public ::testing::Test {
+protected:
+    PurchaseEntryPageTest() {
+        Product rice = test::StockTestShop::productOf("rice", 3, 42);
+        rice.name = "Basmati Rice 5kg";
+        shop.storeProduct(rice);
+        Product soap = test::StockTestShop::productOf("soap", 10, 10);
+        soap.name = "Bath Soap";
+        soap.purchaseUnit = "box";
+        soap.unitsPerPurchase = 12;
+        shop.storeProduct(soap);
+        for (const char* id : {"dal", "sugar", "tea"}) shop.storeProduct(test::StockTestShop::productOf(id, 0, 0));
+        suppliers.suppliers = {{.id = "s2", .name = "Zenith Foods"}, {.id = "s1", .name = "Metro Traders"}};
+        shop.pushedDepth = 1;
+    }
+
+    std::unique_ptr<PurchaseEntryPage> open() {
+        auto page = std::make_unique<PurchaseEntryPage>(PurchaseEntryPage::Setup{
+            .purchases = purchases,
+            .suppliers = suppliers,
+            .products = shop.productRepository(),
+            .batches = [this] { return batches; },
+            .clock = shop.stock.clock,
+            .pickDate = [](QWidget*, QDate, QDate, QDate) -> std::optional<QDate> { return std::nullopt; },
+            .navigation = shop.navigation(),
+        });
+        page->resize(1280, 800);
+        page->show();
+        return page;
+    }
+
+    template <class W>
+    static W* child(QWidget& page, const QString& name) {
+        W* found = page.findChild<W*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    // Chooses the product named `name` on line `line` and types its quantity.
+    static void fillLine(QWidget& page, int line, const QString& name, const QString& qty) {
+        const QString prefix = QStringLiteral("purchase_line_%1_").arg(line);
+        auto* product = child<QComboBox>(page, prefix + "product");
+        const int row = product->findText(name);
+        ASSERT_GE(row, 1) << name.toStdString();
+        product->setCurrentIndex(row);
+        emit product->activated(row);
+        auto* quantity = child<QLineEdit>(page, prefix + "qty");
+        quantity->selectAll();
+        QTest::keyClicks(quantity, qty);
+    }
+
+    static void type(QWidget& page, const QString& name, const QString& text) {
+        auto* field = child<QLineEdit>(page, name);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    static void save(QWidget& page) { QTest::mouseClick(child<PrimaryButton>(page, "purchase_save")->button(), Qt::LeftButton); }
+
+    test::StockScreenShop shop;
+    test::FakePurchaseRepository purchases;
+    test::FakeSupplierRepository suppliers;
+    bool batches = false;
+};
+
+TEST_F(PurchaseEntryPageTest, FiveLinesSaveAsOneInvoiceDatedAtMidnightWithPacksInPieces) {
+    batches = true;
+    auto page = open();
+    EXPECT_EQ(child<QComboBox>(*page, "purchase_supplier")->currentText(), QStringLiteral("Metro Traders"));
+    fillLine(*page, 0, "Basmati Rice 5kg", "10");
+    const char* others[] = {"Bath Soap", "dal", "sugar", "tea"};
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(child<QPushButton>(*page, "purchase_add_line"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        fillLine(*page, i + 1, others[i], i == 0 ? "2.5" : "1");
+        if (i > 0) type(*page, QStringLiteral("purchase_line_%1_cost").arg(i + 1), "50");
+    }
+    EXPECT_EQ(child<QLineEdit>(*page, "purchase_line_1_cost")->text(), QStringLiteral("120.00"));
+    EXPECT_EQ(child<QLabel>(*page, "purchase_line_1_pack_hint")->text(), QStringLiteral("1 box = 12"));
+    type(*page, "purchase_line_1_batch", "B-204");
+    EXPECT_EQ(child<QLabel>(*page, "purchase_subtotal")->text(), QStringLiteral("\u20b9870.00"));
+    type(*page, "purchase_paid", "1500");
+    EXPECT_EQ(child<QLabel>(*page, "purchase_due")->text(), QStringLiteral("\u20b90.00"));
+    type(*page, "purchase_paid", "400");
+    EXPECT_EQ(child<QLabel>(*page, "purchase_due")->text(), QStringLiteral("\u20b9470.00"));
+    test::saveScreenPng(*page, "purchase_screens", "purchase_entry_1440");
+    test::saveScreenPng(*page, "purchase_screens", "purchase_entry_1280", QSize(1280, 800));
+
+    shop.stock.clock.advance(3 * 60 * 60 * 1000);
+    save(*page);
+    ASSERT_EQ(purchases.created.size(), 1u);
+    const PurchaseInvoice& saved = purchases.created[0];
+    EXPECT_EQ(saved.supplierId, QStringLiteral("s1"));
+    EXPECT_EQ(saved.lines.size(), 5u);
+    EXPECT_DOUBLE_EQ(saved.lines[1].qty, 2.5);
+    EXPECT_DOUBLE_EQ(saved.lines[1].unitCost, 120);
+    EXPECT_EQ(saved.lines[1].batchNo, QStringLiteral("B-204"));
+    EXPECT_DOUBLE_EQ(saved.subtotal, 870);
+    EXPECT_DOUBLE_EQ(saved.paidAmount, 400);
+    EXPECT_DOUBLE_EQ(saved.dueAmount, 470);
+    EXPECT_EQ(saved.paymentMode, QStringLiteral("cash"));
+    const QDateTime opened = QDateTime::fromMSecsSinceEpoch(shop.stock.clock.nowMs() - 3 * 60 * 60 * 1000);
+    EXPECT_EQ(saved.date, QDateTime(opened.date(), QTime(0, 0)));
+    EXPECT_EQ(saved.invoiceNo, QStringLiteral("PUR-") + opened.toString("yyyyMMdd-HHmm"));
+    EXPECT_EQ(shop.lastToast()->message, QStringLiteral("Purchase saved"));
+    EXPECT_EQ(shop.visited.last(), QStringLiteral("pop"));
+}
+
+TEST_F(PurchaseEntryPageTest, AFailedSaveStaysOpenAndTheRetryFinishesTheSameInvoice) {
+    auto page = open();
+    fillLine(*page, 0, "Basmati Rice 5kg", "2");
+    purchases.failure = QStringLiteral("Invoice saved but stock update failed for Basmati Rice 5kg: Disk full");
+    save(*page);
+    EXPECT_EQ(shop.lastToast()->type, ToastType::error);
+    EXPECT_EQ(shop.lastToast()->message, *purchases.failure);
+    EXPECT_EQ(shop.pushedDepth, 1);
+    purchases.failure.reset();
+    save(*page);
+    ASSERT_EQ(purchases.created.size(), 2u);
+    EXPECT_EQ(purchases.created[0].id, purchases.created[1].id);
+    EXPECT_EQ(purchases.invoices.size(), 1u);
+    EXPECT_EQ(shop.pushedDepth, 0);
+}
+
+TEST_F(PurchaseEntryPageTest, ChecksWarnAndLinesCanBeRemovedOnlyWhenThereAreTwo) {
+    auto page = open();
+    EXPECT_EQ(page->findChild<QToolButton*>("purchase_line_0_remove"), nullptr);
+    save(*page);
+    EXPECT_EQ(shop.lastToast()->type, ToastType::warning);
+    EXPECT_EQ(shop.lastToast()->message, QStringLiteral("Add at least one product line."));
+    QTest::mouseClick(child<QPushButton>(*page, "purchase_add_line"), Qt::LeftButton);
+    ASSERT_NE(page->findChild<QToolButton*>("purchase_line_0_remove"), nullptr);
+    type(*page, "purchase_line_1_cost", "-5");
+    fillLine(*page, 1, "Basmati Rice 5kg", "1");
+    save(*page);
+    EXPECT_EQ(shop.lastToast()->message, QStringLiteral("Basmati Rice 5kg: cost cannot be negative."));
+    QTest::mouseClick(child<QToolButton>(*page, "purchase_line_0_remove"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->findChild<QToolButton*>("purchase_line_0_remove"), nullptr);
+    EXPECT_EQ(child<QLineEdit>(*page, "purchase_line_0_cost")->text(), QStringLiteral("-5"));
+    EXPECT_TRUE(purchases.created.empty());
+}
+
+TEST_F(PurchaseEntryPageTest, WithoutSuppliersItSaysWhereToAddOneAndCannotSave) {
+    suppliers.suppliers.clear();
+    auto page = open();
+    EXPECT_TRUE(child<QLabel>(*page, "purchase_no_supplier")->isVisible());
+    EXPECT_FALSE(child<PrimaryButton>(*page, "purchase_save")->isEnabled());
+
+    suppliers.failure = QStringLiteral("Box not open");
+    auto failed = open();
+    EXPECT_EQ(child<QLabel>(*failed, "purchase_load_error")->text(), QStringLiteral("Box not open"));
+    suppliers.failure.reset();
+    suppliers.suppliers = {{.id = "s1", .name = "Metro Traders"}};
+    QTest::mouseClick(child<QPushButton>(*failed, "purchase_retry"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(child<PrimaryButton>(*failed, "purchase_save")->isEnabled());
+}
+
+}  // namespace
+}  // namespace morvane

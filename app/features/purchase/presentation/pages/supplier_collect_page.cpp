@@ -1,0 +1,84 @@
+#include "features/purchase/presentation/pages/supplier_collect_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+
+#include "core/utils/number_text.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/choice_page_bar.h"
+#include "core/widgets/input_label.h"
+#include "core/widgets/primary_button.h"
+#include "core/widgets/scrolling_column.h"
+#include "features/purchase/domain/purchase_repository.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kFormWidth = 560;
+
+const std::pair<const char*, const char*> kModes[] = {{"Cash", "cash"}, {"UPI", "upi"}, {"Card", "card"}};
+
+}  // namespace
+
+SupplierCollectPage::SupplierCollectPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
+    setObjectName(QStringLiteral("supplierCollectPage"));
+    const QString outstanding = fixedNumberText(m_setup.request.maxAmount, 2);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ChoicePageBar(QStringLiteral("Pay supplier"), [this] { m_setup.navigation.popIfPossible(); }, this));
+    const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
+    QWidget* form = scroll.column->parentWidget();
+    auto* owed = new QLabel(QStringLiteral("Outstanding \u20b9") + outstanding, form);
+    owed->setObjectName(QStringLiteral("supplier_collect_outstanding"));
+    QFont font = owed->font();
+    font.setBold(true);
+    owed->setFont(font);
+    scroll.column->addWidget(owed);
+    scroll.column->addWidget(new InputLabel(QStringLiteral("Amount"), form));
+    m_amount = new QLineEdit(outstanding, form);
+    m_amount->setObjectName(QStringLiteral("supplier_collect_amount"));
+    m_amount->setPlaceholderText(QStringLiteral("0.00"));
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), form));
+    amountRow->addWidget(m_amount, 1);
+    scroll.column->addLayout(amountRow);
+    scroll.column->addWidget(new InputLabel(QStringLiteral("Payment mode"), form));
+    m_mode = new QComboBox(form);
+    m_mode->setObjectName(QStringLiteral("supplier_collect_mode"));
+    for (const auto& [label, value] : kModes) m_mode->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+    scroll.column->addWidget(m_mode);
+    scroll.column->addWidget(new InputLabel(QStringLiteral("Note (optional)"), form));
+    m_note = new QLineEdit(form);
+    m_note->setObjectName(QStringLiteral("supplier_collect_note"));
+    scroll.column->addWidget(m_note);
+    scroll.column->addStretch();
+    outer->addWidget(scroll.scroll, 1);
+
+    m_record = new PrimaryButton(QStringLiteral("Record payment"), [this] { submit(); }, this);
+    m_record->setObjectName(QStringLiteral("supplier_collect_record"));
+    m_record->setMinimumWidth(320);
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(16, 8, 16, 16);
+    foot->addWidget(m_record, 0, Qt::AlignHCenter);
+    outer->addLayout(foot);
+}
+
+void SupplierCollectPage::submit() {
+    const std::optional<double> amount = parseFiniteNumber(m_amount->text().trimmed());
+    if (!amount || !(*amount > 0)) return AppToast::warning(this, QStringLiteral("Enter a valid amount."));
+    m_record->setBusy(true);
+    const auto paid = m_setup.purchases.collectAgainstDues(m_setup.request.supplier.id, *amount,
+                                                           m_mode->currentData().toString(), m_note->text().trimmed());
+    m_record->setBusy(false);
+    if (!paid) return AppToast::error(this, paid.error().message);
+    AppToast::success(this, QStringLiteral("Payment recorded"));
+    m_setup.navigation.popIfPossible();
+}
+
+}  // namespace morvane

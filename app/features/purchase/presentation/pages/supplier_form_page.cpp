@@ -1,0 +1,103 @@
+#include "features/purchase/presentation/pages/supplier_form_page.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "core/theme/app_fixed_colors.h"
+#include "core/utils/clock.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/choice_page_bar.h"
+#include "core/widgets/input_label.h"
+#include "core/widgets/primary_button.h"
+#include "core/widgets/scrolling_column.h"
+#include "features/purchase/domain/supplier_repository.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kFormWidth = 640;
+
+QPlainTextEdit* textBox(const QString& text, const QString& hint, int lines, const QString& name, QWidget* parent) {
+    auto* box = new QPlainTextEdit(text, parent);
+    box->setObjectName(name);
+    box->setPlaceholderText(hint);
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 20);
+    return box;
+}
+
+}  // namespace
+
+SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
+    setObjectName(QStringLiteral("supplierFormPage"));
+    const bool edit = m_setup.editing.has_value();
+    const Supplier given = m_setup.editing.value_or(Supplier{});
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ChoicePageBar(edit ? QStringLiteral("Edit Supplier") : QStringLiteral("Add Supplier"),
+                                       [this] { m_setup.navigation.popIfPossible(); }, this));
+    const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
+    QWidget* form = scroll.column->parentWidget();
+    QVBoxLayout* column = scroll.column;
+    column->addWidget(new InputLabel(QStringLiteral("Name"), form));
+    m_name = new QLineEdit(given.name, form);
+    m_name->setObjectName(QStringLiteral("supplier_name"));
+    m_name->setPlaceholderText(QStringLiteral("Supplier name"));
+    column->addWidget(m_name);
+    m_nameError = new QLabel(QStringLiteral("Name required"), form);
+    m_nameError->setObjectName(QStringLiteral("supplier_name_error"));
+    m_nameError->setStyleSheet(QStringLiteral("color: %1;").arg(AppFixedColors::color(AppFixedColors::kError).name()));
+    m_nameError->hide();
+    column->addWidget(m_nameError);
+    column->addWidget(new InputLabel(QStringLiteral("Mobile (optional)"), form));
+    m_mobile = new QLineEdit(given.mobile, form);
+    m_mobile->setObjectName(QStringLiteral("supplier_mobile"));
+    m_mobile->setPlaceholderText(QStringLiteral("Mobile number"));
+    m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    column->addWidget(m_mobile);
+    column->addWidget(new InputLabel(QStringLiteral("Address (optional)"), form));
+    m_address = textBox(given.address, QStringLiteral("Address"), 2, QStringLiteral("supplier_address"), form);
+    column->addWidget(m_address);
+    column->addWidget(new InputLabel(QStringLiteral("Notes (optional)"), form));
+    m_notes = textBox(given.notes, QStringLiteral("Any notes\u2026"), 3, QStringLiteral("supplier_notes"), form);
+    column->addWidget(m_notes);
+    column->addStretch();
+    outer->addWidget(scroll.scroll, 1);
+
+    m_save = new PrimaryButton(edit ? QStringLiteral("Save changes") : QStringLiteral("Add supplier"), [this] { submit(); },
+                               this);
+    m_save->setObjectName(QStringLiteral("supplier_save"));
+    m_save->setMinimumWidth(320);
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(16, 8, 16, 16);
+    foot->addWidget(m_save, 0, Qt::AlignHCenter);
+    outer->addLayout(foot);
+}
+
+void SupplierFormPage::submit() {
+    const QString name = m_name->text().trimmed();
+    m_nameError->setVisible(name.isEmpty());
+    if (name.isEmpty()) return;
+    const bool edit = m_setup.editing.has_value();
+    const Supplier supplier{
+        .id = edit ? m_setup.editing->id : QUuid::createUuid().toString(QUuid::WithoutBraces),
+        .name = name,
+        .mobile = m_mobile->text().trimmed(),
+        .address = m_address->toPlainText().trimmed(),
+        .notes = m_notes->toPlainText().trimmed(),
+        .createdAt = edit ? m_setup.editing->createdAt : QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs())};
+    m_save->setBusy(true);
+    const auto saved = edit ? m_setup.suppliers.update(supplier) : m_setup.suppliers.add(supplier);
+    m_save->setBusy(false);
+    if (!saved) return AppToast::error(this, saved.error().message);
+    AppToast::success(this, edit ? QStringLiteral("Supplier updated") : QStringLiteral("Supplier added"));
+    m_setup.navigation.popIfPossible();
+}
+
+}  // namespace morvane
