@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -54,12 +53,6 @@ public:
     bool isFullScreen() const override { return false; }
 };
 
-std::int64_t monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 template <class W>
 W* shown(QWidget& root, const QString& name) {
     for (W* widget : root.findChildren<W*>(name))
@@ -69,9 +62,9 @@ W* shown(QWidget& root, const QString& name) {
 
 // Milliseconds `step` took.
 double timed(const std::function<void()>& step) {
-    const std::int64_t start = monotonicNs();
+    const std::int64_t start = bench::StartProbe::monotonicNs();
     step();
-    return double(monotonicNs() - start) / 1e6;
+    return double(bench::StartProbe::monotonicNs() - start) / 1e6;
 }
 
 [[noreturn]] void fail(const char* why) {
@@ -181,7 +174,7 @@ Json runOnce(const QString& self, const QString& shopName, const bench::BenchSho
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MORVANE_SERVER_URL"), server->url);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(monotonicNs()));
+    environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(bench::StartProbe::monotonicNs()));
     counter.setProcessEnvironment(environment);
     counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     counter.start(self, {QStringLiteral("--counter"), shopName});
