@@ -13,10 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -27,7 +25,6 @@
 #include "core/service_locator.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/primary_button.h"
-#include "core/window/window_channel.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/home/domain/home_dashboard_rules.h"
 #include "features/order/data/bill_model.h"
@@ -36,38 +33,13 @@
 #include "features/product/data/product_model.h"
 #include "features/shop/data/shop_model.h"
 #include "stowbox/binary/value.h"
-#include "stowbox/stowbox_impl.h"
-#include "tests/support/fake_back_office.h"
-#include "tests/support/memory_secure_store.h"
-#include "tests/support/widget_application.h"
+#include "tests/support/program_rig.h"
 #include "tools/escpos_viewer/esc_pos_stream.h"
 
 namespace morvane {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-class NoFullScreen final : public WindowChannel {
-public:
-    bool setFullScreen(bool) override { return false; }
-    bool isFullScreen() const override { return false; }
-};
-
-template <class W>
-W* shownChild(QWidget& root, const QString& name = {}) {
-    W* found = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            for (W* widget : root.findChildren<W*>(name))
-                if (widget->isVisible()) {
-                    found = widget;
-                    return true;
-                }
-            return false;
-        },
-        20'000);
-    return shown ? found : nullptr;
-}
 
 Product product(QString id, QString name, QString barcode, QString shortCode, double price) {
     Product item;
@@ -81,30 +53,10 @@ Product product(QString id, QString name, QString barcode, QString shortCode, do
     return item;
 }
 
-class CounterSaleEndToEnd : public ::testing::Test {
-protected:
-    CounterSaleEndToEnd() {
-        test::needApplication();
-        server.becomeBackOffice();
-        const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
-        server.on("POST", "/api/login",
-                  test::ScriptedReply::json(200, {{"ok", true},
-                                                  {"token", "tok-e2e"},
-                                                  {"user", owner},
-                                                  {"shop", {{"name", "Ganesh Stores"}}},
-                                                  {"business_profile", {{"type", "grocery"}}}}));
-        server.on("GET", "/api/status", test::ScriptedReply::json(200, {{"ok", true}, {"user", owner}}));
-        server.on("GET", "/api/sync_pull", test::ScriptedReply::json(200, {{"ok", true}}));
-        server.on("POST", "/api/sync_push", test::ScriptedReply::json(200, {{"ok", true}}));
-        server.on("GET", "/api/print_relay", test::ScriptedReply::json(200, {{"ok", true}, {"jobs", Json::array()}}));
-        server.on("POST", "/api/invoice_number", [this](const test::RecordedRequest& request) {
-            if (request.json().value("action", std::string()) != "next")
-                return test::ScriptedReply::json(200, {{"ok", true}});
-            return test::ScriptedReply::json(200, {{"ok", true}, {"bill_no", "INV/26-27/" + std::to_string(++m_billNumbers)}});
-        });
-        window.resize(1440, 900);
-    }
+using test::shownChild;
 
+class CounterSaleEndToEnd : public ::testing::Test, public test::ProgramRig {
+protected:
     // A sync the program started (the pull after sign-in, a bill's push) ends before the program
     // is taken down: left in flight, it would resume in the next test of this process on services
     // that are gone.
@@ -113,24 +65,11 @@ protected:
             << "a sync still runs";
     }
 
-    // A shop folder this device has set up before, with three items in its catalogue; then the
-    // program started on it, as a cashier finds it in the morning.
+    // A shop folder this device has set up before, with three items in its catalogue that it
+    // counts the stock of; then the program started on it, as a cashier finds it in the morning.
     void startOnAShopWithACatalogue() {
-        {
-            stowbox::StowboxImpl earlierRun;
-            StowboxDatabase::init({earlierRun, home.path(), store, {}});
-            StowboxDatabase::settingsBox().put("initial_setup_done_u12", stowbox::Value(true));
-            // The shop counts its stock.
-            StowboxDatabase::settingsBox().put("stock_tracking_choice_v1", stowbox::Value(true));
-            StowboxDatabase::settingsBox().put("stock_tracking_enabled_v1", stowbox::Value(true));
-            // The same owner signed in here before, so the sign-in keeps the shop's records.
-            StowboxDatabase::settingsBox().put("stowbox_owner_user_id", stowbox::Value(std::int64_t{12}));
-            for (const Product& item : catalogue)
-                StowboxDatabase::productBox().put(item.id.toStdString(),
-                                                  std::make_shared<ProductModel>(ProductModel::fromEntity(item)));
-        }
-        ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
-        window.show();
+        startOnShop(catalogue, {{"stock_tracking_choice_v1", stowbox::Value(true)},
+                                {"stock_tracking_enabled_v1", stowbox::Value(true)}});
     }
 
     static double cartQty(const QString& productId) {
@@ -165,25 +104,6 @@ protected:
         menu->close();
     }
 
-    static double storedStock(const QString& productId) {
-        const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(productId.toStdString());
-        return stored ? stored->stock : -1;
-    }
-
-    void signIn() {
-        QWidget& root = window;
-        QPushButton* existingShop = shownChild<QPushButton>(root, QStringLiteral("waSignIn"));
-        ASSERT_NE(existingShop, nullptr) << "no welcome page";
-        existingShop->click();
-        QLineEdit* username = shownChild<QLineEdit>(root, QStringLiteral("loginUsername"));
-        ASSERT_NE(username, nullptr) << "no sign-in page";
-        QTest::keyClicks(username, QStringLiteral("owner"));
-        QTest::keyClicks(shownChild<QLineEdit>(root, QStringLiteral("loginPassword")), QStringLiteral("secret"));
-        PrimaryButton* submit = shownChild<PrimaryButton>(root, QStringLiteral("loginSubmit"));
-        ASSERT_NE(submit, nullptr);
-        submit->button()->click();
-    }
-
     const QList<Product> catalogue{
         product(QStringLiteral("p-salt"), QStringLiteral("Tata Salt 1 kg"), QStringLiteral("8901058000017"),
                 QStringLiteral("11"), 28),
@@ -192,15 +112,6 @@ protected:
         product(QStringLiteral("p-tea"), QStringLiteral("चाय पत्ती 250 g"), QStringLiteral("8901030000019"),
                 QStringLiteral("12"), 120),
     };
-    test::FakeBackOffice server;
-    QTemporaryDir home;
-    test::MemorySecureStore store;
-    NoFullScreen channel;
-    RunningApp app;  // outlives the window, whose screens stand on it
-    QMainWindow window;
-
-private:
-    int m_billNumbers = 0;
 };
 
 TEST_F(CounterSaleEndToEnd, ACashiersFirstSaleIsSavedOnceWithItsStockSyncAndReceipt) {

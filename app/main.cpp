@@ -19,6 +19,7 @@
 #include "core/network/http_client.h"
 #include "core/printer/printing_services.h"
 #include "core/printer/relay/print_relay_watcher.h"
+#include "core/push/push_notification_service.h"
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
 #include "core/sound/pos_sound_service.h"
@@ -83,6 +84,8 @@ RunningApp::~RunningApp() { stop(); }
 void RunningApp::stop() {
     // Calls still in flight end first: their threads must not outlive what they report to.
     HttpClient::shutDownNetwork();
+    // A click from now on has no router to open its route in.
+    if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();
     m_holders.reset();
     m_services.reset();
@@ -131,6 +134,11 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         AppRouter& router =
             configureAppRouter(*app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup,
                                                    services.bootstrap, accountWatcher});
+
+        // Notifications clicked from now on open their screen; earlier ones wait for the splash.
+        PushNotificationService& notifications = PushNotificationService::instance();
+        notifications.setRouteOpener([&router](const QString& route) { router.go(route); });
+        notifications.init();
 
         AppLanguageSettings::onChanged = rebuildOpenUi;
         AppColorThemeSettings::onChanged = rebuildOpenUi;

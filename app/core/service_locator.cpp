@@ -1,11 +1,16 @@
 #include "core/service_locator.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "core/app_services.h"
 #include "core/auth/auth_session.h"
+#include "core/backup/local_backup_service.h"
 #include "core/auth/device_identity.h"
 #include "core/auth/permission_service.h"
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/data/stowbox_database.h"
+#include "core/media/platform/desktop_file_export.h"
 #include "core/printer/printing_services.h"
 #include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
@@ -275,6 +280,14 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     registerOrders(locator, services);
     registerSale(locator, services);
     registerCheckout(locator, services);
+    locator.registerLazySingleton<LocalBackupService>([&services] {
+        return std::make_unique<LocalBackupService>(LocalBackupService::Dependencies{
+            .meta = services.syncMeta,
+            .clock = services.clock,
+            .files = DesktopFileExport::instance(),
+            .privateFolder = QDir(StowboxDatabase::folder()).filePath(QStringLiteral("backups")),
+            .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
+    });
 }
 
 }  // namespace morvane

@@ -80,6 +80,7 @@ void DesktopTerminalRig::open(bool withIndex) {
                                           .openMenuScan = [this] { calls << "menu scan"; }},
                                          banner);
             },
+            .syncingChip = syncingChip,
         },
         &window);
     terminal->resize(window.size());

@@ -74,6 +74,7 @@ public:
     bool tracksStock = true;
     bool allowOversell = false;
     bool hideOutOfStock = false;
+    std::function<QWidget*(QWidget* parent)> syncingChip;  // set before `open`
 };
 
 }  // namespace morvane::test

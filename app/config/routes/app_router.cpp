@@ -10,6 +10,11 @@ constexpr int kRedirectLimit = 8;
 
 }  // namespace
 
+bool routeTableHas(const RouteTable& table, const QString& location) {
+    const RouteState state = RouteState::parse(location);
+    return matchLocation(table.shell, state).has_value() || matchLocation(table.topLevel, state).has_value();
+}
+
 AppRouter::AppRouter(RouteTable routes, Redirect redirect, ValueNotifier<int>* refreshSignal,
                      const QString& initialLocation, QObject* parent)
     : QObject(parent),

@@ -25,6 +25,9 @@ struct RouteTable {
     std::function<QWidget*(QWidget* shellNavigator)> buildShell;
 };
 
+// Whether `table` has a page for a location.
+bool routeTableHas(const RouteTable& table, const QString& location);
+
 class AppRouter final : public QObject {
     Q_OBJECT
 
@@ -52,6 +55,8 @@ public:
     QString currentPath() const { return currentState().path; }
     // Every page on the stack, bottom first, for redrawing them all.
     std::vector<QWidget*> pages() const;
+    // Whether a location has a page of its own rather than the not-found page.
+    bool hasPage(const QString& location) const { return routeTableHas(m_routes, location); }
 
 signals:
     void locationChanged();

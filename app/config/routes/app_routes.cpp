@@ -17,6 +17,7 @@
 #include "core/error/store_guard.h"
 #include "core/media/platform/desktop_file_export.h"
 #include "core/navigation/page_navigation.h"
+#include "core/push/push_notification_service.h"
 #include "core/service_locator.h"
 #include "core/startup/open_shop.h"
 #include "core/startup/root_state_holders.h"
@@ -39,6 +40,7 @@
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "features/shop/presentation/shop_routes.h"
 #include "features/splash/presentation/pages/splash_page.h"
 
@@ -71,6 +73,7 @@ RouteDefinition splashRoute(AppRouterSlot& slot, const AppRouteServices& s) {
                     .timers = QtTimerSource::instance(),
                     .reloadAppData = [&holders] { holders.reloadAppData(true); },
                     .go = [&slot](const QString& location) { slot.go(location); },
+                    .takePendingRoute = [] { return PushNotificationService::instance().takePendingRoute(); },
                 });
             },
             {}};
@@ -103,6 +106,14 @@ QCoro::Task<std::any> untilPopped(std::function<void(AppRouter::PopListener)> pu
     co_return *result;
 }
 
+std::function<QCoro::Task<std::any>(QString, std::any)> pushForResultThrough(AppRouterSlot& slot) {
+    return [&slot](QString location, std::any extra) {
+        return untilPopped([&slot, location, extra](AppRouter::PopListener onPopped) {
+            slot.push(location, extra, std::move(onPopped));
+        });
+    };
+}
+
 OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s) {
     return {
         .holders = s.holders,
@@ -111,11 +122,7 @@ OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s)
         // The manager PIN is switched on in the restaurant settings, which this version does not
         // have yet; with no PIN switched on an approval is given at once.
         .requireManagerPin = [](QWidget*, QString) -> QCoro::Task<bool> { co_return true; },
-        .pushForResult = [&slot](QString location, std::any extra) {
-            return untilPopped([&slot, location, extra](AppRouter::PopListener onPopped) {
-                slot.push(location, extra, std::move(onPopped));
-            });
-        },
+        .pushForResult = pushForResultThrough(slot),
         .openPreview = [&slot](Bill bill) -> QCoro::Task<> {
             // Named outside the co_await: GCC 12 destroys a capturing lambda made inside a co_await
             // expression twice, and this one holds the whole bill.
@@ -197,11 +204,26 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
         routes.shell.push_back(std::move(route));
 
     for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));
-    for (RouteDefinition& route : productRoutes({.holders = s.holders,
-                                                 .businessProfile = s.services.businessProfile,
-                                                 .files = DesktopFileExport::instance(),
-                                                 .clock = s.services.clock,
-                                                 .navigation = navigationThrough(slot)}))
+    const ProductRouteServices products{.holders = s.holders,
+                                        .businessProfile = s.services.businessProfile,
+                                        .files = DesktopFileExport::instance(),
+                                        .clock = s.services.clock,
+                                        .navigation = navigationThrough(slot),
+                                        .categories = s.services.syncStores.categories,
+                                        .catalogGroups = s.services.syncStores.catalogGroups,
+                                        .stockPolicy = s.services.syncStores.stockPolicy,
+                                        .pullPhase = &s.services.syncStores.phase,
+                                        .pushForResult = pushForResultThrough(slot)};
+    for (RouteDefinition& route : productRoutes(products)) routes.shell.push_back(std::move(route));
+
+    for (RouteDefinition& route : settingsRoutes({.holders = s.holders,
+                                                  .businessProfile = s.services.businessProfile,
+                                                  .activityLog = s.services.activityLog,
+                                                  .navigation = navigationThrough(slot),
+                                                  // The hub offers only what the router has a page for.
+                                                  .routeExists = [&slot](const QString& location) {
+                                                      return slot.router().hasPage(location);
+                                                  }}))
         routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,
@@ -213,7 +235,8 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                                 .syncMeta = s.services.syncMeta,
                                                                 .pullPhase = s.services.syncStores.phase,
                                                                 .clock = s.services.clock,
-                                                                .navigation = navigationThrough(slot)})});
+                                                                .navigation = navigationThrough(slot)}),
+                           .items = productListMaker(products)});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
     });

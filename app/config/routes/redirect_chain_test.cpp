@@ -109,6 +109,16 @@ TEST(SettingsRouteGuard, EachSettingsPageAsksWhatTheSettingsHubAsksBeforeOfferin
         };
         EXPECT_EQ(settingsRefusal(row.path, access), row.expected);
     }
+    // Stock tracking and the negative-stock lock: a manager, cashier or waiter is turned back.
+    for (const bool shopAdmin : {false, true}) {
+        SCOPED_TRACE(shopAdmin);
+        const SettingsAccess access{.can = [](AppPermission) { return true; },
+                                    .staffUser = true,
+                                    .managerRole = true,
+                                    .shopAdminRole = shopAdmin};
+        EXPECT_EQ(settingsRefusal(QStringLiteral("/settings/business-setup"), access),
+                  shopAdmin ? std::nullopt : std::optional(AppPermission::userManagement));
+    }
 }
 
 }  // namespace

@@ -25,21 +25,30 @@ std::optional<AppPermission> settingsRefusal(const QString& path, const Settings
         if (isAtOrBelow(path, settings + QStringLiteral("/backup")))
             return !access.staffUser || access.can(AppPermission::userManagement);
         if (isAtOrBelow(path, settings + QStringLiteral("/delete-account"))) return !access.staffUser;
+        // Stock tracking and the negative-stock lock live here: not for cashiers and waiters.
+        if (isAtOrBelow(path, settings + QStringLiteral("/business-setup"))) return access.shopAdminRole;
         return true;
     }();
     if (allowed) return std::nullopt;
     return AppPermission::userManagement;
 }
 
-SettingsAccess currentSettingsAccess() {
-    const StaffRole role = PermissionService::instance().role();
-    const auto& user = AuthSession::instance().user();
+SettingsAccess settingsAccessFor(StaffRole role, bool staffUser) {
     return {
-        .can = [](AppPermission permission) { return PermissionService::instance().can(permission); },
-        .staffUser = AuthSession::instance().isLoggedIn() && user && user->isStaff,
+        .can = [rights = PermissionService::permissionsFor(role)](AppPermission permission) {
+            return rights.contains(permission);
+        },
+        .staffUser = staffUser,
         .managerRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin ||
                        role == StaffRole::manager,
+        .shopAdminRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin,
     };
+}
+
+SettingsAccess currentSettingsAccess() {
+    const auto& user = AuthSession::instance().user();
+    return settingsAccessFor(PermissionService::instance().role(),
+                             AuthSession::instance().isLoggedIn() && user && user->isStaff);
 }
 
 }  // namespace morvane

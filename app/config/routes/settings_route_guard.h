@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/auth/app_permission.h"
+#include "core/auth/staff_role.h"
 
 namespace morvane {
 
@@ -16,12 +17,16 @@ struct SettingsAccess {
     std::function<bool(AppPermission)> can;
     bool staffUser = false;    // signed in with a staff login
     bool managerRole = false;  // owner, super admin, admin or manager
+    bool shopAdminRole = false;  // owner, super admin or admin: who changes the shop's modules
 };
 
 // The permission to name in the refusal when `path` is a settings location this user may not
 // open; none when it may be opened (or is no settings location). The printer pages are left to
 // the printer page itself, which shows its own blocked page.
 std::optional<AppPermission> settingsRefusal(const QString& path, const SettingsAccess& access);
+
+// The facts of a user of `role` with the role's rights, signed in with a staff login or not.
+SettingsAccess settingsAccessFor(StaffRole role, bool staffUser);
 
 // The facts of the signed-in user, read from the session and the device's role.
 SettingsAccess currentSettingsAccess();

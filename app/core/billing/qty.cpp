@@ -12,6 +12,8 @@ namespace morvane {
 namespace {
 
 bool isDecimalUnit(const QString& unit) {
+    // Most quantities are counted in pieces; reports ask this for every line of a year.
+    if (unit.isEmpty() || unit == QLatin1String("pcs")) return false;
     static const QSet<QString> kDecimalUnits{
         QStringLiteral("kg"),         QStringLiteral("g"),          QStringLiteral("gm"),
         QStringLiteral("gram"),       QStringLiteral("grams"),      QStringLiteral("ltr"),

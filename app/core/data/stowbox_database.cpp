@@ -489,6 +489,15 @@ void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::Bo
 Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductModel>(kProducts); }
 Box<ShopModel> StowboxDatabase::shopBox() { return engine().box<ShopModel>(kShop); }
 Box<Value> StowboxDatabase::settingsBox() { return engine().box<Value>(kSettings); }
+std::optional<Box<Value>> StowboxDatabase::settingsBoxIfOpen() {
+    try {
+        Box<Value> box = settingsBox();
+        if (box.isOpen()) return box;
+    } catch (const std::exception&) {
+        // Not open yet.
+    }
+    return std::nullopt;
+}
 BillBox StowboxDatabase::billBox() { return BillBox::of(engine()); }
 Box<StockMovementModel> StowboxDatabase::stockMovementBox() {
     return engine().box<StockMovementModel>(kStockMovements);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/startup/desktop_profile.h"
@@ -60,6 +61,8 @@ public:
     static stowbox::Box<ProductModel> productBox();
     static stowbox::Box<ShopModel> shopBox();
     static stowbox::Box<stowbox::Value> settingsBox();
+    // The box "settings" once the database is open; none before, for what may run that early.
+    static std::optional<stowbox::Box<stowbox::Value>> settingsBoxIfOpen();
     // Lazily opened, with its kept index by day.
     static BillBox billBox();
     static stowbox::Box<StockMovementModel> stockMovementBox();

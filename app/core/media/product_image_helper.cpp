@@ -9,7 +9,6 @@
 #include <QUuid>
 
 #include "core/media/bitmap_downsample.h"
-#include "core/media/image_crop_helper.h"
 #include "stowbox/backend/file_system.h"
 #include "stowbox/stowbox_error.h"
 
@@ -70,8 +69,10 @@ ProductImageHelper::Stored ProductImageHelper::pickAndSave(ImagePicker& picker, 
     const PictureStyleLimits limits = limitsFor(style);
     const std::optional<QString> picked = picker.pickImage(source, limits.pickerSide, limits.pickerQuality);
     if (!picked) return std::nullopt;
+    const std::optional<QString> cropped = picker.crop(*picked, style);
+    if (!cropped) return std::nullopt;
     // The picker's own file, which the user chose: it is read where it is, not as a stored path.
-    std::optional<QByteArray> bytes = readFile(ImageCropHelper::crop(*picked, style));
+    std::optional<QByteArray> bytes = readFile(*cropped);
     if (!bytes || bytes->isEmpty()) return std::nullopt;
     if (limits.reencode) {
         if (std::optional<QByteArray> jpeg = downsampleToJpeg(*bytes, kStoredSide, kStoredQuality)) bytes = std::move(jpeg);
@@ -83,6 +84,12 @@ ProductImageHelper::Stored ProductImageHelper::saveBytes(const QByteArray& bytes
     if (bytes.isEmpty()) return std::nullopt;
     const std::optional<QByteArray> jpeg = downsampleToJpeg(bytes, kStoredSide, kStoredQuality);
     return storeBytes(jpeg && !jpeg->isEmpty() ? *jpeg : bytes, existingPath, PictureFolder::productImages);
+}
+
+ProductImageHelper::Stored ProductImageHelper::copyPicture(const QString& path) {
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    return storeBytes(*bytes, {}, PictureFolder::productImages);
 }
 
 ProductImageHelper::Stored ProductImageHelper::storeBytes(const QByteArray& bytes, const QString& existingPath,

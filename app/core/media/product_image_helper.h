@@ -42,6 +42,11 @@ public:
     // when they decode, else as given. None for empty bytes.
     static Stored saveBytes(const QByteArray& bytes, const QString& existingPath = {});
 
+    // A copy of a stored picture under a new name in the product folder, bytes as they are, with
+    // its thumbnail; for a second record that must not share the first one's file. None for a
+    // blank path or one that names no readable picture inside the folders.
+    static Stored copyPicture(const QString& path);
+
     // Bytes received under a fixed name (the shop's logo from another device) stored as
     // `fileName` in `folder`, as they are, replacing the file of that name; its old thumbnail is
     // dropped so that the next one shows the new picture. `fileName` must be a plain file name;

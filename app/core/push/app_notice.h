@@ -24,6 +24,13 @@ struct AppNotice {
     // time is `now`; only a stored boolean true is read.
     static AppNotice fromJson(const stowbox::ValueMap& map, const QDateTime& now);
 
+    // The same notice, read.
+    AppNotice copyWith() const {
+        AppNotice copy = *this;
+        copy.read = true;
+        return copy;
+    }
+
     friend bool operator==(const AppNotice&, const AppNotice&) = default;
 };
 

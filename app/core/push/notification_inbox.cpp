@@ -11,26 +11,12 @@
 
 namespace morvane {
 
-namespace {
-
-std::optional<stowbox::Box<stowbox::Value>> openSettingsBox() {
-    try {
-        stowbox::Box<stowbox::Value> box = StowboxDatabase::settingsBox();
-        if (box.isOpen()) return box;
-    } catch (const std::exception&) {
-        // The database is not open yet: the inbox lives in memory until it is.
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 NotificationInbox::NotificationInbox(SettingsSource settings, const Clock& clock)
     : m_settings(std::move(settings)), m_clock(clock) {}
 
 NotificationInbox& NotificationInbox::instance() {
     static SystemClock clock;
-    static NotificationInbox inbox(openSettingsBox, clock);
+    static NotificationInbox inbox(StowboxDatabase::settingsBoxIfOpen, clock);
     return inbox;
 }
 
@@ -90,9 +76,18 @@ int NotificationInbox::unreadCount() const {
 
 void NotificationInbox::addPush(const QString& title, const QString& body, const QString& id, const QString& route) {
     ensureLoaded();
-    const QString key = id.trimmed().isEmpty() ? QString::number(m_clock.nowMs()) : id.trimmed();
-    for (const AppNotice& notice : m_items)
-        if (notice.id == key) return;
+    const auto present = [this](const QString& key) {
+        return std::any_of(m_items.begin(), m_items.end(), [&key](const AppNotice& n) { return n.id == key; });
+    };
+    QString key = id.trimmed();
+    if (key.isEmpty()) {
+        // Two staff rings of one poll come within a millisecond: each keeps its own notice.
+        const QString ms = QString::number(m_clock.nowMs());
+        key = ms;
+        for (int n = 1; present(key); ++n) key = ms + u'-' + QString::number(n);
+    } else if (present(key)) {
+        return;
+    }
     const QString trimmedTitle = title.trimmed();
     const QString trimmedRoute = route.trimmed();
     m_items.prepend({.id = key,
@@ -111,7 +106,7 @@ void NotificationInbox::markRead(const QString& id) {
     for (AppNotice& notice : m_items) {
         if (notice.id != id) continue;
         if (notice.read) return;
-        notice.read = true;
+        notice = notice.copyWith();
         changed();
         return;
     }
@@ -121,8 +116,9 @@ void NotificationInbox::markAllRead() {
     ensureLoaded();
     bool any = false;
     for (AppNotice& notice : m_items) {
-        any = any || !notice.read;
-        notice.read = true;
+        if (notice.read) continue;
+        notice = notice.copyWith();
+        any = true;
     }
     if (any) changed();
 }

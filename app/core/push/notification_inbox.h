@@ -44,8 +44,8 @@ public:
     const QList<AppNotice>& items() const { return m_items; }
     int unreadCount() const;
 
-    // A notice under the trimmed id (the time in milliseconds for none): an id already present
-    // changes nothing. A blank title becomes "Morvane", a blank route "/".
+    // A notice under the trimmed id: an id already present changes nothing. Without an id it takes
+    // the time in milliseconds, with "-1", "-2"… after it when another notice of that moment has it. A blank title becomes "Morvane", a blank route "/".
     void addPush(const QString& title, const QString& body, const QString& id, const QString& route);
     // Each saves and notifies only when it changed something.
     void markRead(const QString& id);

@@ -60,17 +60,34 @@ TEST_F(NotificationInboxTest, ANoticeIsKeptNewestFirstAndReadBackByTheNextStart)
     EXPECT_EQ(next->items(), inbox->items());
 }
 
-TEST_F(NotificationInboxTest, AnIdAlreadyHeldChangesNothingAndEmptyIdsOfOneMillisecondAreOne) {
+TEST_F(NotificationInboxTest, AnIdAlreadyHeldChangesNothingAndEmptyIdsOfOneMillisecondAreBothKept) {
     auto inbox = startInbox();
     inbox->addPush(QStringLiteral("First"), {}, QStringLiteral("same"), {});
     inbox->addPush(QStringLiteral("Second"), QStringLiteral("other body"), QStringLiteral("same"), {});
-    inbox->addPush(QStringLiteral("A"), {}, {}, {});
-    inbox->addPush(QStringLiteral("B"), {}, QStringLiteral("  "), {});
-    ASSERT_EQ(inbox->items().size(), 2);
-    EXPECT_EQ(inbox->items()[0].title, "A");
-    EXPECT_EQ(inbox->items()[0].id, QString::number(clock.nowMs()));
-    EXPECT_EQ(inbox->items()[1].title, "First");
-    EXPECT_EQ(notifications, 2);
+    // Two staff rings of one poll: neither has an id, both come in the same millisecond.
+    inbox->addPush(QStringLiteral("Ring A"), {}, {}, QStringLiteral("/tables"));
+    inbox->addPush(QStringLiteral("Ring B"), {}, QStringLiteral("  "), QStringLiteral("/tables"));
+    const QString ms = QString::number(clock.nowMs());
+    ASSERT_EQ(inbox->items().size(), 3);
+    EXPECT_EQ(inbox->items()[0].title, "Ring B");
+    EXPECT_EQ(inbox->items()[0].id, ms + "-1");
+    EXPECT_EQ(inbox->items()[1].title, "Ring A");
+    EXPECT_EQ(inbox->items()[1].id, ms);
+    EXPECT_EQ(inbox->items()[2].title, "First");
+    EXPECT_EQ(notifications, 3);
+    // Each can be read and removed by itself.
+    inbox->markRead(ms);
+    EXPECT_EQ(inbox->unreadCount(), 2);
+    inbox->remove(ms + "-1");
+    EXPECT_EQ(inbox->items().size(), 2);
+}
+
+TEST(AppNoticeTest, CopyWithKeepsEverythingButMarksRead) {
+    const AppNotice notice{.id = "n", .title = "T", .body = "B", .route = "/orders",
+                           .at = QDateTime::fromMSecsSinceEpoch(5), .read = false, .type = "qr"};
+    AppNotice expected = notice;
+    expected.read = true;
+    EXPECT_EQ(notice.copyWith(), expected);
 }
 
 TEST_F(NotificationInboxTest, TheFortyFirstNoticePushesTheOldestOut) {

@@ -1,5 +1,6 @@
 #include "core/startup/interrupted_work.h"
 
+#include "core/backup/local_backup_service.h"
 #include "core/service_locator.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/order/data/order_repository_impl.h"
@@ -13,6 +14,7 @@ void finishInterruptedWork(ServiceLocator& locator, bool tracksStock) {
     orders.checkoutJournal().recover(inventory, tracksStock);
     orders.checkoutJournal().recoverVoid(inventory, tracksStock);
     (void)orders.returnJournal().recover();
+    locator.get<LocalBackupService>().finishInterruptedRestore();
 }
 
 }  // namespace morvane

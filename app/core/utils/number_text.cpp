@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -35,10 +36,65 @@ std::string tidyExponent(std::string text) {
     return text;
 }
 
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+// Below this the scaled value, its whole part and the half above it are exact doubles.
+constexpr double kQuickScaledBelow = 1e15;
+
+// The rounding of the amounts shops have, without printing every digit of the exact value: fused
+// multiply-adds give the sign of the exact difference between the scaled value and a whole number
+// or a half, so ties are still judged on the exact binary value. Writes the text into `out` and
+// gives its length, or 0 when the value is too large for it.
+constexpr std::size_t kQuickTextSize = 32;
+std::size_t quickRoundedText(double value, int decimals, char (&out)[kQuickTextSize]) {
+    if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowersOfTen))) return 0;
+    const double magnitude = std::fabs(value);
+    const double scale = kPowersOfTen[decimals];
+    if (!(magnitude * scale < kQuickScaledBelow)) return 0;
+    const double scaled = magnitude * scale;
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // The product is off the exact one by at most half a unit in its last place, so a fraction
+    // clear of the half by more than that decides alone, whole amounts included.
+    const double doubt = scaled * 0x1p-51 + 0x1p-1074;
+    if (std::fabs(fraction - 0.5) > doubt) {
+        if (fraction > 0.5) whole += 1;
+    } else {
+        while (whole > 0 && std::fma(magnitude, scale, -whole) < 0) whole -= 1;
+        while (std::fma(magnitude, scale, -(whole + 1)) >= 0) whole += 1;
+        if (std::fma(magnitude, scale, -(whole + 0.5)) >= 0) whole += 1;
+    }
+
+    // Digits from the last place backwards, the point after `decimals` of them.
+    char reversed[kQuickTextSize];
+    std::size_t n = 0;
+    const auto writeDigits = [&](auto units) {
+        for (int place = 0; place < decimals; ++place) {
+            reversed[n++] = static_cast<char>('0' + units % 10);
+            units /= 10;
+        }
+        if (decimals > 0) reversed[n++] = '.';
+        do {
+            reversed[n++] = static_cast<char>('0' + units % 10);
+            units /= 10;
+        } while (units > 0);
+    };
+    // Dividing 32-bit numbers is several times quicker, and most amounts fit.
+    if (whole < 4294967296.0)
+        writeDigits(static_cast<std::uint32_t>(whole));
+    else
+        writeDigits(static_cast<std::uint64_t>(whole));
+    std::size_t length = 0;
+    if (std::signbit(value) && whole != 0) out[length++] = '-';
+    while (n > 0) out[length++] = reversed[--n];
+    return length;
+}
+
 // `value` rounded to `decimals` places, halves away from zero, as decimal text with exactly that
 // many places ("-2.50", "3"). A rounded zero carries no sign: "-0.00" is no amount anyone means.
 std::string roundedDecimalText(double value, int decimals) {
     decimals = std::clamp(decimals, 0, kExactFractionDigits - 1);
+    char quick[kQuickTextSize];
+    if (const std::size_t length = quickRoundedText(value, decimals, quick)) return std::string(quick, length);
     ExactBuffer buffer;
     const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
                                        std::chars_format::fixed, kExactFractionDigits);
@@ -81,11 +137,12 @@ QString shortestNumberText(double value) {
             std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
         return QString::fromStdString(tidyExponent(std::string(buffer.data(), printed.ptr)));
     }
-    const auto printed =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    QString text = latin1(buffer.data(), printed.ptr);
-    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
-    return text;
+    auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, value, std::chars_format::fixed);
+    if (std::find(buffer.data(), printed.ptr, '.') == printed.ptr) {
+        *printed.ptr++ = '.';
+        *printed.ptr++ = '0';
+    }
+    return latin1(buffer.data(), printed.ptr);
 }
 
 double roundHalfAwayFromZero(double value, int decimals) {
@@ -98,6 +155,9 @@ double roundHalfAwayFromZero(double value, int decimals) {
 
 QString fixedNumberText(double value, int decimals) {
     if (!std::isfinite(value)) return nonFiniteText(value);
+    char quick[kQuickTextSize];
+    if (const std::size_t length = quickRoundedText(value, decimals, quick))
+        return QString::fromLatin1(quick, static_cast<qsizetype>(length));
     return QString::fromStdString(roundedDecimalText(value, decimals));
 }
 

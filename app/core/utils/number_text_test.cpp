@@ -80,6 +80,22 @@ TEST(NumberText, RoundingTakesHalvesAwayFromZeroOnTheExactBinaryValue) {
         // A rounded zero shows no sign.
         {-0.001, 2, "0.00"},
         {1e-300, 2, "0.00"},
+        {5e-324, 2, "0.00"},
+        // Stored just above or below their halves, at the sizes of shop amounts and beyond.
+        {1.015, 2, "1.01"},
+        {0.285, 2, "0.28"},
+        {8.345, 2, "8.35"},
+        {-8.345, 2, "-8.35"},
+        {0.005, 2, "0.01"},
+        {0.045, 2, "0.04"},
+        {262143.995, 2, "262143.99"},
+        {1234567.125, 2, "1234567.13"},
+        {123456789012.345, 2, "123456789012.35"},
+        {99999999999.995, 2, "99999999999.99"},
+        {99999999999.995, 0, "100000000000"},
+        {1e14 + 0.125, 2, "100000000000000.13"},
+        {1e14 + 0.125, 3, "100000000000000.125"},
+        {4.35, 3, "4.350"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.value << " to " << c.decimals);

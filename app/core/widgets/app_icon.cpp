@@ -196,6 +196,24 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             p.drawRoundedRect(QRectF(5, 3.5, 14, 17), 1.5, 1.5);
             strokeLines(p, {{8.5, 8, 15.5, 8}, {8.5, 11.5, 15.5, 11.5}, {8.5, 15, 13, 15}});
             return;
+        case AppIconKind::starFilled:
+            p.setBrush(p.pen().color());
+            [[fallthrough]];
+        case AppIconKind::star:
+            p.drawPolygon(QPolygonF({{12, 3}, {14.6, 8.6}, {20.6, 9.2}, {16.1, 13.3}, {17.4, 19.3}, {12, 16.2},
+                                     {6.6, 19.3}, {7.9, 13.3}, {3.4, 9.2}, {9.4, 8.6}}));
+            return;
+        case AppIconKind::groups:
+            p.drawRoundedRect(QRectF(3.5, 3.5, 7, 7), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(13.5, 3.5, 7, 7), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(3.5, 13.5, 7, 7), 1.5, 1.5);
+            p.drawEllipse(QPointF(17, 17), 3.5, 3.5);
+            return;
+        case AppIconKind::tune:
+            strokeLines(p, {{4, 7, 20, 7}, {4, 17, 20, 17}});
+            p.drawEllipse(QPointF(9, 7), 2.2, 2.2);
+            p.drawEllipse(QPointF(15, 17), 2.2, 2.2);
+            return;
     }
 }
 

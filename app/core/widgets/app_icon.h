@@ -51,6 +51,10 @@ enum class AppIconKind {
     tilesBig,      // one wide tile over two
     sparkle,       // work done by AI
     menuBook,      // a menu card without its photo
+    star,          // not a favourite
+    starFilled,    // a favourite
+    groups,        // sets of items: categories, variant and add-on groups
+    tune,          // set a figure by hand
 };
 
 // A glyph drawn on a 24 by 24 grid, scaled to fill `box`, with the icons' round pen of width 2

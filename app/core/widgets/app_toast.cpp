@@ -46,8 +46,8 @@ void AppToast::warning(QWidget* context, const QString& message, const QString& 
     show(context, ToastType::warning, title, message, kWarningMs);
 }
 
-void AppToast::info(QWidget* context, const QString& message, const QString& title) {
-    show(context, ToastType::info, title, message, kInfoMs);
+void AppToast::info(QWidget* context, const QString& message, const QString& title, int durationMs) {
+    show(context, ToastType::info, title, message, durationMs);
 }
 
 void AppToast::show(QWidget* context, ToastType type, const QString& title, const QString& message,

@@ -34,7 +34,7 @@ public:
                         int durationMs = kSuccessMs);
     static void error(QWidget* context, const QString& message, const QString& title = {});
     static void warning(QWidget* context, const QString& message, const QString& title = {});
-    static void info(QWidget* context, const QString& message, const QString& title = {});
+    static void info(QWidget* context, const QString& message, const QString& title = {}, int durationMs = kInfoMs);
     // Takes the toast away at once, without sliding it out.
     static void dismiss();
 

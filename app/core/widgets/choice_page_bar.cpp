@@ -1,5 +1,7 @@
 #include "core/widgets/choice_page_bar.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +18,7 @@ constexpr int kChevron = 28;
 }  // namespace
 
 ChoicePageBar::ChoicePageBar(const QString& title, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), m_back(new QToolButton(this)) {
+    : QWidget(parent), m_back(new QToolButton(this)), m_leading(new QWidget(this)), m_trailing(new QWidget(this)) {
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setAutoRaise(true);
     m_back->setIconSize(QSize(kChevron, kChevron));
@@ -28,13 +30,38 @@ ChoicePageBar::ChoicePageBar(const QString& title, std::function<void()> onBack,
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setAlignment(Qt::AlignCenter);
 
-    // The title stays centred on the page: a spacer as wide as the chevron balances it.
+    // The title stays centred on the page: both ends are as wide as the wider one. A hidden
+    // chevron keeps its place.
+    QSizePolicy keepsPlace = m_back->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    m_back->setSizePolicy(keepsPlace);
+    auto* leading = new QHBoxLayout(m_leading);
+    leading->setContentsMargins(0, 0, 0, 0);
+    leading->addWidget(m_back);
+    leading->addStretch();
+    auto* trailing = new QHBoxLayout(m_trailing);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    trailing->setSpacing(4);
+    trailing->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(m_back);
+    layout->addWidget(m_leading);
     layout->addWidget(titleLabel, 1);
-    layout->addSpacing(m_back->sizeHint().width());
+    layout->addWidget(m_trailing);
     refreshIcon();
+    balance();
+}
+
+void ChoicePageBar::addTrailing(QWidget* action) {
+    action->setParent(m_trailing);
+    m_trailing->layout()->addWidget(action);
+    balance();
+}
+
+void ChoicePageBar::balance() {
+    const int side = std::max(m_back->sizeHint().width(), m_trailing->layout()->sizeHint().width());
+    m_leading->setFixedWidth(side);
+    m_trailing->setFixedWidth(side);
 }
 
 void ChoicePageBar::changeEvent(QEvent* event) {

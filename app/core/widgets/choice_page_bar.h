@@ -1,5 +1,5 @@
-// The bar at the top of a full choice page: a back chevron in the scheme's colour and a centred
-// title.
+// The bar at the top of a full choice page: a back chevron in the scheme's colour, a centred
+// title, and the page's own buttons at its end.
 #pragma once
 
 #include <QWidget>
@@ -15,14 +15,19 @@ public:
     ChoicePageBar(const QString& title, std::function<void()> onBack, QWidget* parent = nullptr);
 
     QToolButton* backButton() const { return m_back; }
+    // A button of the page at the bar's end, after those added before; the title stays centred.
+    void addTrailing(QWidget* action);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void refreshIcon();
+    void balance();
 
     QToolButton* m_back;
+    QWidget* m_leading;
+    QWidget* m_trailing;
 };
 
 }  // namespace morvane

@@ -9,7 +9,7 @@
 
 namespace morvane {
 
-ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, bool hasPhoto,
+ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, bool hasPhoto, bool offerCamera,
                                  QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("imageSourcePage"));
@@ -31,8 +31,9 @@ ImageSourcePage::ImageSourcePage(const QString& galleryLabel, bool offerRemove, 
         connect(tile, &ChoiceTile::clicked, this, [this, choice] { finish(choice); });
         list->addWidget(tile);
     };
-    addTile("takePhotoTile", AppIconKind::camera, &AppPalette::primary, QStringLiteral("Take photo"),
-            Choice::camera);
+    if (offerCamera)
+        addTile("takePhotoTile", AppIconKind::camera, &AppPalette::primary, QStringLiteral("Take photo"),
+                Choice::camera);
     addTile("galleryTile", AppIconKind::photoLibrary, &AppPalette::primary, galleryLabel, Choice::gallery);
     if (offerRemove && hasPhoto) {
         addTile(

@@ -13,8 +13,10 @@ public:
     enum class Choice { none, camera, gallery, remove };
     Q_ENUM(Choice)
 
-    // The remove choice shows only when removing is offered and there is a photo now.
-    ImageSourcePage(const QString& galleryLabel, bool offerRemove, bool hasPhoto, QWidget* parent = nullptr);
+    // The remove choice shows only when removing is offered and there is a photo now; the camera
+    // only where there is one to take a photo with.
+    ImageSourcePage(const QString& galleryLabel, bool offerRemove, bool hasPhoto, bool offerCamera = true,
+                    QWidget* parent = nullptr);
 
 signals:
     // none for the back chevron. Sent once.

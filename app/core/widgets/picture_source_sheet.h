@@ -4,12 +4,11 @@
 
 #include <vector>
 
-#include "core/widgets/app_icon.h"
-#include "core/widgets/modal_overlay.h"
+#include "core/widgets/action_sheet.h"
 
 namespace morvane {
 
-class PictureSourceSheet final : public ModalOverlay {
+class PictureSourceSheet final : public ActionSheet {
     Q_OBJECT
 
 public:
@@ -31,12 +30,6 @@ public:
 signals:
     // Sent once, after the sheet has closed: `none` when it was dismissed.
     void finished(morvane::PictureSourceSheet::Choice choice);
-
-protected:
-    void dismissed() override;
-
-private:
-    void finish(Choice choice);
 };
 
 }  // namespace morvane

@@ -95,44 +95,48 @@ void ProductThumbnail::load() {
 void ProductThumbnail::paintEvent(QPaintEvent*) {
     load();
     QPainter painter(this);
+    paintPicture(painter, QRectF(rect()), m_picture ? &*m_picture : nullptr, m_options.cornerRadius,
+                 m_options.placeholder);
+}
+
+void ProductThumbnail::paintPicture(QPainter& painter, const QRectF& area, const QImage* picture,
+                                    double cornerRadius, AppIconKind placeholder) {
+    painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = std::max(0.0, m_options.cornerRadius);
+    const QRectF frame = area.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = std::max(0.0, cornerRadius);
     QPainterPath outline;
     outline.addRoundedRect(frame, radius, radius);
 
     painter.save();
     painter.setClipPath(outline);
     painter.fillPath(outline, primaryAt(0.06));
-    if (m_picture) {
+    if (picture) {
         // Cover: the frame is filled and the picture's overflow cut off evenly on both sides.
-        const QSizeF picture = m_picture->size();
-        const double scale = std::max(frame.width() / picture.width(), frame.height() / picture.height());
-        QRectF target(QPointF(), picture * scale);
+        const QSizeF size = picture->size();
+        const double scale = std::max(frame.width() / size.width(), frame.height() / size.height());
+        QRectF target(QPointF(), size * scale);
         target.moveCenter(frame.center());
-        painter.drawImage(target, *m_picture);
+        painter.drawImage(target, *picture);
     } else {
-        paintPlaceholder(painter, frame);
+        const Placeholder art = placeholderFor(area.height(), cornerRadius);
+        if (art.square) {
+            QRectF square(0, 0, *art.square, *art.square);
+            square.moveCenter(frame.center());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(primaryAt(0.10));
+            painter.drawRoundedRect(square, *art.square * 0.28, *art.square * 0.28);
+        }
+        QRectF icon(0, 0, art.icon, art.icon);
+        icon.moveCenter(frame.center());
+        paintAppIcon(painter, placeholder, icon, primaryAt(0.82));
     }
     painter.restore();
 
     painter.setPen(QPen(QColor::fromRgba(kFrameBorder), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
-}
-
-void ProductThumbnail::paintPlaceholder(QPainter& painter, const QRectF& frame) const {
-    const Placeholder art = placeholderFor(heightExtent(), m_options.cornerRadius);
-    if (art.square) {
-        QRectF square(0, 0, *art.square, *art.square);
-        square.moveCenter(frame.center());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(primaryAt(0.10));
-        painter.drawRoundedRect(square, *art.square * 0.28, *art.square * 0.28);
-    }
-    QRectF icon(0, 0, art.icon, art.icon);
-    icon.moveCenter(frame.center());
-    paintAppIcon(painter, m_options.placeholder, icon, primaryAt(0.82));
+    painter.restore();
 }
 
 }  // namespace morvane

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QPainter;
+
 #include "core/widgets/app_icon.h"
 
 namespace morvane {
@@ -41,6 +43,10 @@ public:
         std::optional<double> square;
     };
     static Placeholder placeholderFor(double heightExtent, double cornerRadius);
+    // A photo (or the placeholder when there is none) filling `frame`, with the thumbnail's
+    // rounded outline; for lists that draw their thumbnails without a widget per row.
+    static void paintPicture(QPainter& painter, const QRectF& frame, const QImage* picture, double cornerRadius,
+                             AppIconKind placeholder);
 
     ProductThumbnail(const QString& path, const Options& options, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(ProductThumbnail)
@@ -57,7 +63,6 @@ private:
     double heightExtent() const;
     // Decodes again only when the path or the decode changed since the last paint.
     void load();
-    void paintPlaceholder(QPainter& painter, const QRectF& frame) const;
 
     QString m_path;  // trimmed
     Options m_options;

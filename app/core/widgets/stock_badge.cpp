@@ -35,28 +35,37 @@ StockBadgeLook StockBadge::lookFor(double stock, int reorderLevel, const QString
     return pill(amount + QStringLiteral(" left"), AppPalette::primaryDark(), AppPalette::primarySoft());
 }
 
-QFont StockBadge::badgeFont() const {
-    QFont small = font();
-    small.setPixelSize(10);
-    small.setWeight(QFont::Bold);
-    return small;
+QFont StockBadge::badgeFont(QFont base) {
+    base.setPixelSize(10);
+    base.setWeight(QFont::Bold);
+    return base;
+}
+
+QSize StockBadge::sizeFor(const QFont& base, const QString& text) {
+    const QFontMetrics metrics(badgeFont(base));
+    return {metrics.horizontalAdvance(text) + 2 * kPaddingX, metrics.height() + 2 * kPaddingY};
 }
 
 QSize StockBadge::sizeHint() const {
-    const QFontMetrics metrics(badgeFont());
-    return {metrics.horizontalAdvance(text()) + 2 * kPaddingX, metrics.height() + 2 * kPaddingY};
+    return sizeFor(font(), text());
 }
 
-void StockBadge::paintEvent(QPaintEvent*) {
-    const StockBadgeLook look = lookFor(m_stock, m_reorderLevel, m_unit);
-    QPainter painter(this);
+void StockBadge::paint(QPainter& painter, QPoint at, const QFont& base, const StockBadgeLook& look) {
+    const QRect pill(at, sizeFor(base, look.text));
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.background);
-    painter.drawRoundedRect(rect(), 8, 8);
-    painter.setFont(badgeFont());
+    painter.drawRoundedRect(pill, 8, 8);
+    painter.setFont(badgeFont(base));
     painter.setPen(look.foreground);
-    painter.drawText(rect(), Qt::AlignCenter, look.text);
+    painter.drawText(pill, Qt::AlignCenter, look.text);
+    painter.restore();
+}
+
+void StockBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, {0, 0}, font(), lookFor(m_stock, m_reorderLevel, m_unit));
 }
 
 }  // namespace morvane

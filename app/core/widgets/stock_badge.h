@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace morvane {
 
 struct StockBadgeLook {
@@ -22,6 +24,10 @@ public:
     // the scheme at the call.
     static StockBadgeLook lookFor(double stock, int reorderLevel, const QString& unit);
     QString text() const { return lookFor(m_stock, m_reorderLevel, m_unit).text; }
+    // The pill's size in a font made from `base`, and the pill drawn with its top left at `at`
+    // (lists draw their badges without a widget per row).
+    static QSize sizeFor(const QFont& base, const QString& text);
+    static void paint(QPainter& painter, QPoint at, const QFont& base, const StockBadgeLook& look);
 
     QSize sizeHint() const override;
 
@@ -29,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont badgeFont() const;
+    static QFont badgeFont(QFont base);
 
     double m_stock;
     int m_reorderLevel;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -13,6 +14,8 @@
 #include <algorithm>
 
 #include "core/media/bitmap_downsample.h"
+#include "core/media/platform/camera_photo_dialog.h"
+#include "core/media/platform/photo_crop_dialog.h"
 
 namespace morvane {
 
@@ -24,11 +27,11 @@ QString imageFilter() {
 
 }  // namespace
 
-DesktopImagePicker::DesktopImagePicker(QWidget* parent, FileChooser chooser)
-    : m_parent(parent), m_chooser(std::move(chooser)) {}
+DesktopImagePicker::DesktopImagePicker(QWidget* parent, FileChooser chooser, Crop crop)
+    : m_parent(parent), m_chooser(std::move(chooser)), m_crop(crop) {}
 
 ImagePickerFactory DesktopImagePicker::factory() {
-    return [](QWidget* owner) { return std::make_unique<DesktopImagePicker>(owner); };
+    return [](QWidget* owner) { return std::make_unique<DesktopImagePicker>(owner, FileChooser{}, Crop::onScreen); };
 }
 
 QString DesktopImagePicker::startFolder() {
@@ -43,12 +46,45 @@ QString DesktopImagePicker::chooseWithDialog() const {
 
 std::optional<QString> DesktopImagePicker::pickImage(ImageSource source, int maxSide, int quality) {
     if (source == ImageSource::camera) {
-        qDebug() << "No camera to pick a picture from on this platform";
-        return std::nullopt;
+        const std::optional<QString> taken = takeWithCamera();
+        return taken ? prepared(*taken, maxSide, quality) : std::nullopt;
     }
     const QString chosen = m_chooser ? m_chooser() : chooseWithDialog();
     if (chosen.isEmpty()) return std::nullopt;
     return prepared(chosen, maxSide, quality);
+}
+
+bool DesktopImagePicker::hasCamera() const {
+    return CameraPhotoDialog::cameraPresent();
+}
+
+std::optional<QString> DesktopImagePicker::takeWithCamera() {
+    if (!hasCamera()) {
+        qDebug() << "No camera to take a picture with";
+        return std::nullopt;
+    }
+    CameraPhotoDialog camera(m_parent);
+    if (camera.exec() != QDialog::Accepted || camera.photo().isNull()) return std::nullopt;
+    return keptCopy(camera.photo());
+}
+
+std::optional<QString> DesktopImagePicker::crop(const QString& path, ShopImageCropStyle style) {
+    if (m_crop == Crop::asPicked || style != ShopImageCropStyle::product) return path;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull()) return path;  // not read here: the store step says what is wrong with it
+    PhotoCropDialog dialog(picture, QString::fromLatin1(limitsFor(style).cropTitle), m_parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return keptCopy(picture.copy(dialog.square()));
+}
+
+std::optional<QString> DesktopImagePicker::keptCopy(const QImage& picture) {
+    if (!m_copies.isValid()) return std::nullopt;
+    const QString path =
+        m_copies.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
+    if (!picture.save(path, "JPEG", 95)) return std::nullopt;
+    return path;
 }
 
 QStringList DesktopImagePicker::pickImages(int maxCount, int maxSide, int quality) {

@@ -1,9 +1,12 @@
-// The desktop's picture picker: a file dialog, and a shrunk copy when the chosen picture is large.
+// The desktop's picture picker: a file dialog or the camera where there is one, a crop step for
+// product photos, and a shrunk copy when the chosen picture is large.
 #pragma once
 
 #include <QTemporaryDir>
 
 #include <functional>
+
+class QImage;
 
 #include "core/media/image_picker.h"
 
@@ -15,9 +18,11 @@ class DesktopImagePicker final : public ImagePicker {
 public:
     // The file the user chose, or "" when they cancelled.
     using FileChooser = std::function<QString()>;
+    // Whether product photos pass the crop dialog; tests keep the pictures as picked.
+    enum class Crop { asPicked, onScreen };
 
-    // `parent` owns the file dialog; `chooser` stands in for the dialog in tests.
-    explicit DesktopImagePicker(QWidget* parent, FileChooser chooser = {});
+    // `parent` owns the dialogs; `chooser` stands in for the file dialog in tests.
+    explicit DesktopImagePicker(QWidget* parent, FileChooser chooser = {}, Crop crop = Crop::asPicked);
     Q_DISABLE_COPY_MOVE(DesktopImagePicker)
 
     // A picker with the file dialog for each screen that asks.
@@ -26,18 +31,25 @@ public:
     // folder; never the folder the program was started from.
     static QString startFolder();
 
-    // The desktop has no camera to pick from: the camera source gives none.
+    // The camera source gives none where the computer has no camera.
     std::optional<QString> pickImage(ImageSource source, int maxSide, int quality) override;
+    bool hasCamera() const override;
+    // A square of a product photo, chosen on screen; other pictures are kept whole.
+    std::optional<QString> crop(const QString& path, ShopImageCropStyle style) override;
     // In tests the chooser stands for a dialog in which one file was chosen.
     QStringList pickImages(int maxCount, int maxSide, int quality) override;
 
 private:
     QString chooseWithDialog() const;
+    std::optional<QString> takeWithCamera();
+    // The picture written as a JPEG among the picker's copies; none when it cannot be.
+    std::optional<QString> keptCopy(const QImage& picture);
     // The chosen file as it is when small enough, else a shrunk JPEG copy; none for no picture.
     std::optional<QString> prepared(const QString& chosen, int maxSide, int quality);
 
     QWidget* m_parent;
     FileChooser m_chooser;
+    Crop m_crop;
     QTemporaryDir m_copies;  // shrunk copies; each lives until the picker goes
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "features/product/domain/clothing_gst.h"
 #include "features/product/domain/product_attributes.h"
 
 namespace morvane {
@@ -18,9 +19,7 @@ double lineGstRate(const CartItem& line, const SaleTaxRules& rules) {
     if (!rules.gstOnBills) return 0;
     const double rate = line.product.gstRate;
     if (rules.businessType != BusinessType::clothing) return rate;
-    const double unitPrice = unitPriceOf(line);
-    if (unitPrice > 0 && (rate == 0 || rate == 5 || rate == 18)) return unitPrice > 2500 ? 18 : 5;
-    return rate;
+    return clothingGstRate(unitPriceOf(line), rate);
 }
 
 double billLineDiscountPercent(const CartItem& line) {

@@ -18,6 +18,7 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
+#include "core/widgets/app_sync_status_chip.h"
 #include "core/printer/printing_services.h"
 #include "core/printer/storage/print_after_save_settings.h"
 #include "core/service_locator.h"
@@ -160,8 +161,15 @@ CounterServices counterServices(const BillingRouteServices& s) {
                                          banner, parent);
             },
         .desktopTerminal = desktopPosTerminalFactory(
-            {.holders = holders, .businessProfile = profile, .fullscreen = s.fullscreen, .navigation = s.navigation}),
+            {.holders = holders,
+             .businessProfile = profile,
+             .fullscreen = s.fullscreen,
+             .syncMeta = s.syncMeta,
+             .navigation = s.navigation}),
         .navigation = s.navigation,
+        .syncingChip = [&meta = s.syncMeta](QWidget* parent) -> QWidget* {
+            return makeAppSyncStatusChip(meta, {.syncingOnly = true}, parent);
+        },
     };
 }
 

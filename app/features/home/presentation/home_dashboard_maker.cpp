@@ -10,6 +10,7 @@
 #include "core/sync/pull_to_refresh.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/app_version.h"
+#include "core/widgets/app_sync_status_chip.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/customer/data/customer_model.h"
 #include "features/home/presentation/pages/home_dashboard.h"
@@ -48,7 +49,12 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
             .stockTrust = trust.get(),
             .tableSessions = {},
             .newQrOrders = nullptr,
-            .syncStatusChip = {},
+            .syncStatusChip = [&meta, push = w.navigation.push](QWidget* parent) -> QWidget* {
+                return makeAppSyncStatusChip(meta, {.onTap = [push] {
+                                                        if (push) push(QStringLiteral("/settings"), {}, {});
+                                                    }},
+                                             parent);
+            },
             .downloadPrinterSetup = {},
             .navigation = w.navigation,
             .refresh = appPullToRefresh(w.holders),

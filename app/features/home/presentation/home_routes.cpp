@@ -22,14 +22,6 @@ QtAppLifecycle& appLifecycle() {
     return lifecycle;
 }
 
-// Which locations the app has a screen for, from the finished route table.
-std::function<bool(const QString&)> routeLookup(std::shared_ptr<const RouteTable> table) {
-    return [table](const QString& location) {
-        const RouteState state = RouteState::parse(location);
-        return matchLocation(table->shell, state).has_value() || matchLocation(table->topLevel, state).has_value();
-    };
-}
-
 MoreMenu moreMenu(const HomeRouteServices& s, std::function<bool(const QString&)> routeExists) {
     AppRouterSlot& router = s.router;
     return {
@@ -49,7 +41,7 @@ void addHomeRoutes(RouteTable& routes, HomeRouteServices s) {
     auto table = std::make_shared<RouteTable>();
     table->shell = routes.shell;
     table->topLevel = routes.topLevel;
-    const auto routeExists = routeLookup(table);
+    const auto routeExists = [table](const QString& location) { return routeTableHas(*table, location); };
     AppRouterSlot& router = s.router;
     routes.shell.push_back({
         .path = QStringLiteral("/"),

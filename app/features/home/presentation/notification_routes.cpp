@@ -3,6 +3,7 @@
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/push/notification_inbox.h"
+#include "core/push/push_notification_service.h"
 #include "core/service_locator.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/pull_to_refresh.h"
@@ -28,9 +29,9 @@ std::vector<RouteDefinition> notificationRoutes(NotificationRouteServices servic
                      [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).tracksStock(); },
                  .lastSyncOk = [&syncMeta] { return syncMeta.lastSyncOk(); },
                  .lastSyncError = [&syncMeta] { return syncMeta.lastError(); },
-                 .pushNotificationsEnabled = [] { return false; },
-                 .clearTray = {},
-                 .clearQrTray = {},
+                 .pushNotificationsEnabled = [] { return PushNotificationService::instance().notificationsEnabled(); },
+                 .clearTray = [] { return PushNotificationService::instance().clearTray(); },
+                 .clearQrTray = [] { return PushNotificationService::instance().clearQrTray(); },
                  .confirm = askToConfirm,
                  .navigation = services.navigation,
              });

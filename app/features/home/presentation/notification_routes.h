@@ -22,8 +22,8 @@ struct NotificationRouteServices {
     PageNavigation navigation;
 };
 
-// "/notifications" and "/best-sellers". This desktop gets no push messages and puts no
-// notifications in a system tray, so the push option stays off and nothing is cleared there.
+// "/notifications" and "/best-sellers". This desktop gets no push messages, so the push option
+// stays off; clearing the notices also clears the app's toasts on the desktop.
 std::vector<RouteDefinition> notificationRoutes(NotificationRouteServices services);
 
 }  // namespace morvane

@@ -155,7 +155,9 @@ bool Product::hasModifiers() const {
 QStringList Product::decodeExtraBarcodes(const QString& text) {
     if (text.trimmed().isEmpty()) return {};
     QStringList codes;
-    if (const std::optional<ordered_json> json = readJsonText(text)) {
+    // A single typed code such as "8901234567897" reads as JSON too, as a number: only an array
+    // (or an object, which holds no codes) is a document, anything else is a typed list.
+    if (const std::optional<ordered_json> json = readJsonText(text); json && json->is_structured()) {
         if (!json->is_array()) return {};
         for (const ordered_json& entry : *json) {
             const QString code = jsonValueText(entry).trimmed();

@@ -128,6 +128,8 @@ TEST(Product, ExtraBarcodesReadJsonArraysAndOlderTypedLists) {
         {R"(["", " X1 "])", {"X1"}},
         {R"([8901, "A"])", {"8901", "A"}},
         {R"({"a":"b"})", {}},  // JSON that is no array
+        {"8901234567897", {"8901234567897"}},  // one typed code reads as a JSON number
+        {" 4444 ", {"4444"}},
         {"   ", {}},
         {"A1,,;\n", {"A1"}},
         {R"(["A","a"])", {"A", "a"}},  // repeats are for scan codes to drop

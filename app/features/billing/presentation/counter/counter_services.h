@@ -63,6 +63,8 @@ struct CounterServices {
     // The desktop terminal that a wide window shows in place of the catalogue counter.
     std::function<QWidget*(DesktopPosTerminalInputs inputs)> desktopTerminal;
     PageNavigation navigation;
+    // The pill in the counter's bar while a sync runs, owned by `parent`; none: no pill.
+    std::function<QWidget*(QWidget* parent)> syncingChip{};
 };
 
 }  // namespace morvane

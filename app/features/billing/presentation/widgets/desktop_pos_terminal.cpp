@@ -169,6 +169,7 @@ QWidget* DesktopPosTerminal::topBar() {
     } else {
         row->addStretch(1);
     }
+    if (m_services.syncingChip) row->addWidget(m_services.syncingChip(bar));
     row->addWidget(new BillTileSizeButton(std::nullopt, bar));
     row->addWidget(new DesktopFullscreenButton(m_services.fullscreen, /*onDark=*/false, bar));
     return bar;

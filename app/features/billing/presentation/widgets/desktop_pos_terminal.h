@@ -40,6 +40,8 @@ struct DesktopPosTerminalServices {
     PageNavigation navigation;
     // The menu-photo invitation, as a card (false) or a banner (true); none without the scan.
     std::function<QWidget*(bool banner)> menuSnapHint{};
+    // The pill that shows while a sync runs, owned by `parent`; none: no pill.
+    std::function<QWidget*(QWidget* parent)> syncingChip{};
 };
 
 class DesktopPosTerminal final : public QWidget {

@@ -5,6 +5,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/service_locator.h"
 #include "core/widgets/ai_one_snap_hint.h"
+#include "core/widgets/app_sync_status_chip.h"
 #include "core/startup/root_state_holders.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/data/recipe_free_sales.h"
@@ -39,6 +40,9 @@ std::function<QWidget*(DesktopPosTerminalInputs)> desktopPosTerminalFactory(Desk
                                                   if (push) push(QStringLiteral("/products/menu-scan"), {}, {});
                                               }},
                                              banner);
+                },
+                .syncingChip = [&meta = wiring.syncMeta](QWidget* parent) -> QWidget* {
+                    return makeAppSyncStatusChip(meta, {.syncingOnly = true}, parent);
                 },
             });
     };

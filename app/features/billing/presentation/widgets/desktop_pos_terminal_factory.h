@@ -14,11 +14,13 @@ namespace morvane {
 class BusinessProfileSettings;
 class DesktopFullscreen;
 class RootStateHolders;
+class SyncMeta;
 
 struct DesktopPosTerminalWiring {
     RootStateHolders& holders;  // everything outlives the terminals made
     BusinessProfileSettings& businessProfile;
     DesktopFullscreen& fullscreen;
+    const SyncMeta& syncMeta;
     PageNavigation navigation;
 };
 

@@ -7,6 +7,7 @@
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/presentation/widgets/bill_pane.h"
 #include "tests/support/app_theme_scope.h"
+#include "core/widgets/sync_status_chip.h"
 #include "tests/support/desktop_terminal_rig.h"
 #include "tests/support/screen_png.h"
 
@@ -55,6 +56,21 @@ TEST(DesktopPosTerminalScreens, AMidBillCounterAtBothDesktopSizesAndEveryTileSiz
         }
         BillTileSizeSettings::set(BillTileSize::medium);
         EXPECT_EQ(rig.terminal->billPane()->width(), size.width() >= 1280 ? 420 : 360);
+    }
+}
+
+TEST(DesktopPosTerminalScreens, TheSyncingPillSitsInTheBarWhileASyncRuns) {
+    test::AppThemeScope theme;
+    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    for (const auto& [size, label] : sizes) {
+        SCOPED_TRACE(label);
+        test::DesktopTerminalRig rig(size);
+        rig.syncingChip = [](QWidget* parent) -> QWidget* { return new SyncingPill({}, parent); };
+        fill(rig);
+        ASSERT_NE(rig.child("syncingPill"), nullptr);
+        EXPECT_TRUE(rig.child("syncingPill")->isVisible());
+        test::saveShownScreenPng(rig.window, QStringLiteral("terminal_screens"),
+                                 QString::fromLatin1(label) + QStringLiteral("_terminal_syncing"));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/business/business_profile_settings.h"
 #include "core/push/notification_inbox.h"
+#include "core/widgets/system_status_badge.h"
 #include "features/home/presentation/pages/home_dashboard_cards.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
@@ -59,7 +60,7 @@ protected:
             .stockTrust = nullptr,
             .tableSessions = tableSessions,
             .newQrOrders = &qrOrders,
-            .syncStatusChip = {},
+            .syncStatusChip = badge,
             .downloadPrinterSetup = printerSetup,
             .navigation = shop.navigation(),
         });
@@ -104,6 +105,7 @@ protected:
     std::set<AppPermission> denied;
     std::function<QList<TableSessionStatus>()> tableSessions;
     std::function<QCoro::Task<bool>()> printerSetup;
+    std::function<QWidget*(QWidget*)> badge;
 };
 
 TEST_F(HomeDashboardTest, TodaysFiguresOnTheDesktopTilesAndTheNarrowCards) {
@@ -229,6 +231,32 @@ TEST_F(HomeDashboardTest, ScreensAtBothDesktopSizesAndNarrow) {
     for (const auto& [size, label] : sizes) {
         auto page = open(size);
         test::saveScreenPng(*page, QStringLiteral("home_screens"), QString::fromLatin1(label) + "_dashboard", size);
+    }
+}
+
+TEST_F(HomeDashboardTest, TheHeaderBadgeInEachStateAtBothDesktopSizes) {
+    const struct {
+        const char* name;
+        bool online;
+        SyncState state;
+    } states[] = {{"synced", true, SyncState::synced},
+                  {"syncing", true, SyncState::syncing},
+                  {"failed", true, SyncState::failed},
+                  {"offline", false, SyncState::failed}};
+    const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    for (const auto& s : states) {
+        badge = [&s](QWidget* parent) -> QWidget* {
+            auto* shown = new SystemStatusBadge([] { return true; }, parent);
+            shown->setStatus(s.online, s.state);
+            return shown;
+        };
+        for (const auto& [size, label] : sizes) {
+            auto page = open(size);
+            ASSERT_NE(page->findChild<SystemStatusBadge*>(), nullptr);
+            EXPECT_TRUE(page->findChild<SystemStatusBadge*>()->isVisible());
+            test::saveScreenPng(*page, QStringLiteral("home_screens"),
+                                QString::fromLatin1(label) + "_dashboard_badge_" + s.name, size);
+        }
     }
 }
 

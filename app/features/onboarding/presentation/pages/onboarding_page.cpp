@@ -21,6 +21,7 @@
 #include "core/utils/app_validators.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/picked_picture.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/icon_view.h"
 #include "core/widgets/input_label.h"
@@ -378,21 +379,10 @@ void OnboardingPage::storePicked(Picture which, ImageSource source) {
                                      : which == Picture::payQr ? ShopImageCropStyle::payQr
                                                                : ShopImageCropStyle::product;
     const PictureFolder folder = which == Picture::product ? PictureFolder::productImages : PictureFolder::shopImages;
-    const QPointer<OnboardingPage> self(this);
-    // Nothing is replaced on disk here: a picture a saved record names goes only once a record
-    // that no longer names it has been saved.
-    const ProductImageHelper::Stored stored = ProductImageHelper::pickAndSave(*m_picker, style, source, {}, folder);
-    if (!self) {
-        if (stored && *stored) (void)ProductImageHelper::deleteIfExists(**stored);
-        return;
-    }
-    if (!stored) {
-        AppToast::info(this, stored.error().message);
-        return;
-    }
-    if (!*stored) return;
-    slot(which).replace(**stored);
-    tile(which)->setPath(**stored);
+    const std::optional<QString> stored = pickPictureFor(this, *m_picker, style, source, folder);
+    if (!stored) return;
+    slot(which).replace(*stored);
+    tile(which)->setPath(*stored);
 }
 
 }  // namespace morvane

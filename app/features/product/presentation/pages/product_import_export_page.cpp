@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -58,12 +57,7 @@ std::vector<Product> catalogueOf(const ProductBloc& products) {
 }  // namespace
 
 std::optional<PickedFile> pickCsvFile(QWidget* parent) {
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QStringLiteral("Choose CSV file"), QString(), QStringLiteral("CSV (*.csv *.txt)"));
-    if (path.isEmpty()) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("Could not read " + path).toStdString());
-    return PickedFile{QFileInfo(path).fileName(), file.readAll()};
+    return pickFileToRead(parent, QStringLiteral("Choose CSV file"), QStringLiteral("CSV (*.csv *.txt)"));
 }
 
 ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)

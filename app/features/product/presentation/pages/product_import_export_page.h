@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/media/picked_file.h"
 #include "core/navigation/page_navigation.h"
 #include "features/product/presentation/widgets/product_import_runner.h"
 
@@ -21,11 +22,6 @@ namespace morvane {
 class Clock;
 class FileExport;
 class ProductBloc;
-
-struct PickedFile {
-    QString name;
-    QByteArray bytes;
-};
 
 // One CSV or text file the user chose; none when cancelled.
 std::optional<PickedFile> pickCsvFile(QWidget* parent);

@@ -17,25 +17,17 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/input_label.h"
+#include "core/widgets/picked_picture.h"
 #include "core/widgets/picture_source_sheet.h"
 #include "core/widgets/picture_tile.h"
 #include "core/widgets/primary_button.h"
 #include "features/shop/domain/shop_field_validators.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
-#include "features/shop/presentation/widgets/shop_form_field.h"
+#include "core/widgets/form_field.h"
+#include "core/widgets/help_text.h"
 
 namespace morvane {
 namespace {
-
-QLabel* note(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    label->setPalette(grey);
-    return label;
-}
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -73,9 +65,9 @@ ShopDetailsPage::ShopDetailsPage(Setup setup, QWidget* parent)
     m_save->setIcon(AppIconKind::save);
     page->addWidget(m_save);
 
-    for (ShopFormField* field : {m_name, m_address1, m_address2, m_phone, m_upi, m_gst, m_stateCode, m_prefix}) {
-        connect(field, &ShopFormField::edited, this, [this] { m_interacted = true; });
-        connect(field, &ShopFormField::changed, this, &ShopDetailsPage::onFieldChanged);
+    for (FormField* field : {m_name, m_address1, m_address2, m_phone, m_upi, m_gst, m_stateCode, m_prefix}) {
+        connect(field, &FormField::edited, this, [this] { m_interacted = true; });
+        connect(field, &FormField::changed, this, &ShopDetailsPage::onFieldChanged);
     }
     connect(m_footer, &QPlainTextEdit::textChanged, this, [this] {
         if (m_footer->toPlainText().size() > kFooterMaxLength) {
@@ -107,12 +99,12 @@ QWidget* ShopDetailsPage::buildForm() {
     column->setSpacing(14);
 
     column->addWidget(sectionTitle(QStringLiteral("General Information"), form));
-    column->addWidget(note(QStringLiteral("Upload a Payment QR image to print it on bills. UPI ID is shown as text "
+    column->addWidget(helpText(QStringLiteral("Upload a Payment QR image to print it on bills. UPI ID is shown as text "
                                           "only — it does not print a QR."),
                            form));
 
     column->addWidget(new InputLabel(QStringLiteral("Shop Logo"), form));
-    column->addWidget(note(QStringLiteral("After picking, crop or resize to fit the receipt logo area. Printed logos "
+    column->addWidget(helpText(QStringLiteral("After picking, crop or resize to fit the receipt logo area. Printed logos "
                                           "keep their original proportions."),
                            form));
     m_logoTile = new PictureTile({.height = 120,
@@ -127,22 +119,22 @@ QWidget* ShopDetailsPage::buildForm() {
     connect(m_logoTile, &PictureTile::clicked, this, [this] { openPictureSheet(Picture::logo); });
     column->addWidget(m_logoTile);
 
-    m_name = new ShopFormField(QStringLiteral("Shop Name"), QStringLiteral("e.g. QuickMart Superstore"),
+    m_name = new FormField(QStringLiteral("Shop Name"), QStringLiteral("e.g. QuickMart Superstore"),
                                "shopNameField", AppValidators::required(QStringLiteral("Required")), form);
-    m_address1 = new ShopFormField(QStringLiteral("Address Line 1"), QStringLiteral("e.g. Shop 4, FC Road, Shivajinagar"),
+    m_address1 = new FormField(QStringLiteral("Address Line 1"), QStringLiteral("e.g. Shop 4, FC Road, Shivajinagar"),
                                    "addressLine1Field", AppValidators::required(QStringLiteral("Required")), form);
-    m_address2 = new ShopFormField(QStringLiteral("Address Line 2 (Optional)"), QStringLiteral("e.g. Pune 411005"),
+    m_address2 = new FormField(QStringLiteral("Address Line 2 (Optional)"), QStringLiteral("e.g. Pune 411005"),
                                    "addressLine2Field", {}, form);
-    m_phone = new ShopFormField(QStringLiteral("Phone Number"), QStringLiteral("e.g. +91 98220 12345"), "phoneField",
+    m_phone = new FormField(QStringLiteral("Phone Number"), QStringLiteral("e.g. +91 98220 12345"), "phoneField",
                                 &AppValidators::requiredMobile, form);
     m_phone->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_upi = new ShopFormField(QStringLiteral("UPI ID (optional)"), QStringLiteral("e.g. quickmart@okaxis"), "upiIdField",
+    m_upi = new FormField(QStringLiteral("UPI ID (optional)"), QStringLiteral("e.g. quickmart@okaxis"), "upiIdField",
                               &AppValidators::upiId, form);
-    for (ShopFormField* field : {m_name, m_address1, m_address2, m_phone, m_upi}) column->addWidget(field);
-    column->addWidget(note(QStringLiteral("Shown as text on the bill. Does not print a QR."), form));
+    for (FormField* field : {m_name, m_address1, m_address2, m_phone, m_upi}) column->addWidget(field);
+    column->addWidget(helpText(QStringLiteral("Shown as text on the bill. Does not print a QR."), form));
 
     column->addWidget(new InputLabel(QStringLiteral("Payment QR Image (optional)"), form));
-    column->addWidget(note(QStringLiteral("This image is printed at the bottom of bills. Remove it to stop printing a QR."),
+    column->addWidget(helpText(QStringLiteral("This image is printed at the bottom of bills. Remove it to stop printing a QR."),
                            form));
     m_payQrTile = new PictureTile({.height = 140,
                                    .width = 140,
@@ -156,23 +148,23 @@ QWidget* ShopDetailsPage::buildForm() {
     connect(m_payQrTile, &PictureTile::clicked, this, [this] { openPictureSheet(Picture::payQr); });
     column->addWidget(m_payQrTile);
 
-    m_gst = new ShopFormField(QStringLiteral("GST Number (Optional)"), QStringLiteral("e.g. 27AAAAA0000A1Z5"),
+    m_gst = new FormField(QStringLiteral("GST Number (Optional)"), QStringLiteral("e.g. 27AAAAA0000A1Z5"),
                               "gstNumberField", &AppValidators::gstin, form);
     // Hidden, the field still holds the stored GSTIN: it is saved unchanged and the state code is
     // still checked against it.
     m_gst->setVisible(m_setup.gstOnBills);
-    m_stateCode = new ShopFormField(
+    m_stateCode = new FormField(
         QStringLiteral("State Code"), QStringLiteral("e.g. 27 (from GSTIN)"), "stateCodeField",
         [this](const QString& text) { return ShopFieldValidators::stateCode(text, m_gst->text()); }, form);
-    m_prefix = new ShopFormField(QStringLiteral("Invoice Series Prefix"), QStringLiteral("INV / GST / SHOP"),
+    m_prefix = new FormField(QStringLiteral("Invoice Series Prefix"), QStringLiteral("INV / GST / SHOP"),
                                  "invoicePrefixField", {}, form);
     m_prefix->setText(QStringLiteral("INV"));  // what an empty form already stands for
-    for (ShopFormField* field : {m_gst, m_stateCode, m_prefix}) column->addWidget(field);
+    for (FormField* field : {m_gst, m_stateCode, m_prefix}) column->addWidget(field);
 
     auto* footerCaption = new QHBoxLayout;
     footerCaption->addWidget(new InputLabel(QStringLiteral("Receipt Footer Text"), form));
     footerCaption->addStretch();
-    footerCaption->addWidget(note(QStringLiteral("Max 60 chars"), form));
+    footerCaption->addWidget(helpText(QStringLiteral("Max 60 chars"), form));
     column->addLayout(footerCaption);
     m_footer = new QPlainTextEdit(form);
     m_footer->setObjectName(QStringLiteral("footerField"));
@@ -233,7 +225,7 @@ void ShopDetailsPage::onFieldChanged() {
 
 bool ShopDetailsPage::validateForm() {
     bool valid = true;
-    for (ShopFormField* field : {m_name, m_address1, m_phone, m_upi, m_stateCode}) valid = field->validate() && valid;
+    for (FormField* field : {m_name, m_address1, m_phone, m_upi, m_stateCode}) valid = field->validate() && valid;
     if (m_setup.gstOnBills) valid = m_gst->validate() && valid;
     return valid;
 }
@@ -327,24 +319,12 @@ void ShopDetailsPage::openPictureSheet(Picture which) {
 
 void ShopDetailsPage::pickPicture(Picture which, ImageSource source) {
     if (!m_picker) return;
-    const QPointer<ShopDetailsPage> self(this);
-    // No picture is named as the one replaced: the old file must outlive the save of the record
-    // that stops naming it, which the slot sees to.
-    const ProductImageHelper::Stored stored = ProductImageHelper::pickAndSave(
-        *m_picker, which == Picture::logo ? ShopImageCropStyle::logo : ShopImageCropStyle::payQr, source, {},
+    const std::optional<QString> stored = pickPictureFor(
+        this, *m_picker, which == Picture::logo ? ShopImageCropStyle::logo : ShopImageCropStyle::payQr, source,
         kShopPictures);
-    if (!self) {
-        // Closed while the picker's dialog was open: nothing will ever name the new file.
-        if (stored && *stored) (void)ProductImageHelper::deleteIfExists(**stored);
-        return;
-    }
-    if (!stored) {
-        AppToast::error(this, stored.error().message);
-        return;
-    }
-    if (!*stored) return;
-    slot(which).replace(**stored);
-    tile(which)->setPath(**stored);
+    if (!stored) return;
+    slot(which).replace(*stored);
+    tile(which)->setPath(*stored);
     saveShop(true, false);
 }
 

@@ -21,7 +21,7 @@ namespace morvane {
 class PictureTile;
 class PrimaryButton;
 class ShopBloc;
-class ShopFormField;
+class FormField;
 
 class ShopDetailsPage final : public QWidget {
     Q_OBJECT
@@ -73,14 +73,14 @@ private:
     Setup m_setup;
     std::unique_ptr<ImagePicker> m_picker;
 
-    ShopFormField* m_name = nullptr;
-    ShopFormField* m_address1 = nullptr;
-    ShopFormField* m_address2 = nullptr;
-    ShopFormField* m_phone = nullptr;
-    ShopFormField* m_upi = nullptr;
-    ShopFormField* m_gst = nullptr;
-    ShopFormField* m_stateCode = nullptr;
-    ShopFormField* m_prefix = nullptr;
+    FormField* m_name = nullptr;
+    FormField* m_address1 = nullptr;
+    FormField* m_address2 = nullptr;
+    FormField* m_phone = nullptr;
+    FormField* m_upi = nullptr;
+    FormField* m_gst = nullptr;
+    FormField* m_stateCode = nullptr;
+    FormField* m_prefix = nullptr;
     QPlainTextEdit* m_footer = nullptr;
     PictureTile* m_logoTile = nullptr;
     PictureTile* m_payQrTile = nullptr;

@@ -224,7 +224,12 @@ void SplashPage::goNext() {
         navigate(QStringLiteral("/initial-setup"));
     } else {
         const bool done = OnboardingGate::isComplete() || OnboardingGate::hasExistingBusinessData();
-        navigate(done ? QStringLiteral("/") : QStringLiteral("/onboarding"));
+        if (!done) {
+            navigate(QStringLiteral("/onboarding"));
+            return;
+        }
+        const std::optional<QString> pending = m_deps.takePendingRoute ? m_deps.takePendingRoute() : std::nullopt;
+        navigate(pending.value_or(QStringLiteral("/")));
     }
 }
 

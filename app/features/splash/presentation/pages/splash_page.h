@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPropertyAnimation;
@@ -41,6 +42,9 @@ public:
         std::function<void()> reloadAppData;
         // The router's go.
         std::function<void(const QString& location)> go;
+        // Where a notification clicked before the router was up asked to go, handed out once;
+        // opened in place of the home screen. None: nothing waits.
+        std::function<std::optional<QString>()> takePendingRoute{};
     };
 
     explicit SplashPage(Dependencies dependencies, QWidget* parent = nullptr);

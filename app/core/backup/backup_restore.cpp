@@ -1,0 +1,321 @@
+#include "core/backup/backup_restore.h"
+
+#include <cmath>
+
+#include "core/backup/backup_document.h"
+#include "core/data/stowbox_database.h"
+#include "core/media/picture_folders.h"
+#include "core/sync/sync_meta.h"
+#include "core/utils/json_text.h"
+#include "core/utils/number_text.h"
+
+namespace morvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The value under `key`, none when it is missing or null.
+const Json* present(const Json& entry, const char* key) {
+    const auto found = entry.find(key);
+    if (found == entry.end() || found->is_null()) return nullptr;
+    return &*found;
+}
+
+QString recordId(const Json& entry, const std::string& key) {
+    if (const Json* id = present(entry, "id")) return jsonValueText(*id);
+    return QString::fromStdString(key);
+}
+
+// Products: lenient readers that fall back on the stored value ------------------------------------
+
+QString textOr(const Json& entry, const char* key, const QString& fallback) {
+    const Json* value = present(entry, key);
+    return value ? jsonValueText(*value) : fallback;
+}
+
+double numberOr(const Json& entry, const char* key, double fallback) {
+    const Json* value = present(entry, key);
+    if (!value) return fallback;
+    if (value->is_number()) {
+        const double number = value->get<double>();
+        return std::isfinite(number) ? number : fallback;
+    }
+    return parseFiniteNumber(jsonValueText(*value).trimmed()).value_or(fallback);
+}
+
+std::int64_t integerOr(const Json& entry, const char* key, std::int64_t fallback) {
+    const Json* value = present(entry, key);
+    if (!value) return fallback;
+    if (value->is_number()) return jsonInteger(*value).value_or(fallback);
+    bool ok = false;
+    const qlonglong parsed = jsonValueText(*value).trimmed().toLongLong(&ok);
+    return ok ? parsed : fallback;
+}
+
+bool flagOr(const Json& entry, const char* key, bool fallback) {
+    const Json* value = present(entry, key);
+    if (!value) return fallback;
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_number()) return value->get<double>() != 0;
+    const QString text = jsonValueText(*value).trimmed().toLower();
+    if (text == QLatin1String("1") || text == QLatin1String("true") || text == QLatin1String("yes")) return true;
+    if (text == QLatin1String("0") || text == QLatin1String("false") || text == QLatin1String("no")) return false;
+    return fallback;
+}
+
+// A photo path from a file is kept only when it names a file inside the picture folders; any
+// other path reads as missing, so the stored photo stays and no outside file is ever read.
+std::optional<QString> photoPath(const Json& entry, const std::optional<QString>& existing) {
+    const Json* value = present(entry, "imagePath");
+    if (!value) return existing;
+    const QString path = jsonValueText(*value).trimmed();
+    if (path.isEmpty()) return std::nullopt;
+    if (std::optional<QString> inside = PictureFolders::resolve(path)) return inside;
+    return existing;
+}
+
+// The strict sections: each field of its JSON kind or missing ------------------------------------
+
+class StrictEntry final {
+public:
+    StrictEntry(const char* section, const QString& id, const Json& entry)
+        : m_section(section), m_id(id), m_entry(entry) {}
+
+    QString text(const char* key, const QString& fallback = {}) const {
+        const Json* value = present(m_entry, key);
+        if (!value) return fallback;
+        if (!value->is_string()) fail(key, "text");
+        return QString::fromStdString(value->get<std::string>());
+    }
+    double number(const char* key, double fallback = 0) const {
+        const Json* value = present(m_entry, key);
+        if (!value) return fallback;
+        if (!value->is_number() || !std::isfinite(value->get<double>())) fail(key, "a number");
+        return value->get<double>();
+    }
+    std::int64_t integer(const char* key, std::int64_t fallback) const {
+        const Json* value = present(m_entry, key);
+        if (!value) return fallback;
+        const std::optional<std::int64_t> whole = value->is_number() ? jsonInteger(*value) : std::nullopt;
+        if (!whole) fail(key, "a whole number");
+        return *whole;
+    }
+    bool has(const char* key) const { return present(m_entry, key) != nullptr; }
+
+private:
+    [[noreturn]] void fail(const char* key, const char* kind) const {
+        throw BackupRestoreError(QStringLiteral("Backup entry %1 of %2: \"%3\" is not %4")
+                                     .arg(m_id, QString::fromLatin1(m_section), QString::fromLatin1(key),
+                                          QString::fromLatin1(kind))
+                                     .toStdString());
+    }
+
+    const char* m_section;
+    QString m_id;
+    const Json& m_entry;
+};
+
+CustomerModel customerFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    CustomerModel c;
+    c.id = id;
+    c.name = e.text("name");
+    c.mobile = e.text("mobile");
+    c.gstin = e.text("gstin");
+    c.address = e.text("address");
+    c.notes = e.text("notes");
+    c.creditLimit = e.number("creditLimit");
+    c.openingDue = e.has("openingDue") ? e.number("openingDue") : e.number("opening_due");
+    c.createdAtMs = e.integer("createdAtMs", now);
+    c.updatedAtMs = e.integer("updatedAtMs", now);
+    return c;
+}
+
+CustomerPaymentModel paymentFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    CustomerPaymentModel p;
+    p.id = id;
+    p.customerId = e.text("customerId");
+    p.customerMobile = e.text("customerMobile");
+    p.billId = e.text("billId");
+    p.note = e.text("note");
+    p.amount = e.number("amount");
+    p.paymentMode = e.text("paymentMode", QStringLiteral("cash"));
+    p.createdAtMs = e.integer("createdAtMs", now);
+    return p;
+}
+
+ExpenseModel expenseFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    ExpenseModel x;
+    x.id = id;
+    x.title = e.text("title");
+    x.notes = e.text("notes");
+    x.category = e.text("category", QStringLiteral("other"));
+    x.amount = e.number("amount");
+    x.dateMs = e.integer("dateMs", now);
+    x.createdAtMs = e.integer("createdAtMs", now);
+    x.paymentMode = e.text("paymentMode", QStringLiteral("cash"));
+    return x;
+}
+
+SupplierModel supplierFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    SupplierModel s;
+    s.id = id;
+    s.name = e.text("name");
+    s.mobile = e.text("mobile");
+    s.address = e.text("address");
+    s.notes = e.text("notes");
+    s.createdAtMs = e.integer("createdAtMs", now);
+    return s;
+}
+
+PurchaseInvoiceModel purchaseFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    PurchaseInvoiceModel p;
+    p.id = id;
+    p.invoiceNo = e.text("invoiceNo");
+    p.supplierId = e.text("supplierId");
+    p.supplierName = e.text("supplierName");
+    p.notes = e.text("notes");
+    p.dateMs = e.integer("dateMs", now);
+    p.createdAtMs = e.integer("createdAtMs", now);
+    p.linesJson = e.text("linesJson", QStringLiteral("[]"));
+    p.subtotal = e.number("subtotal");
+    p.paidAmount = e.number("paidAmount");
+    p.dueAmount = e.number("dueAmount");
+    p.paymentMode = e.text("paymentMode", QStringLiteral("cash"));
+    return p;
+}
+
+// A strict section: every entry an object with a non-empty id of text or a number.
+template <class Model, class Build>
+std::vector<Stamped<Model>> readStrict(const Json& document, const char* section, const char* stampKey,
+                                       std::int64_t now, Build build) {
+    std::vector<Stamped<Model>> records;
+    const auto found = document.find(section);
+    if (found == document.end() || !found->is_object()) return records;
+    records.reserve(found->size());
+    for (const auto& [key, entry] : found->items()) {
+        if (!entry.is_object())
+            throw BackupRestoreError(QStringLiteral("Backup entry %1 of %2 is not an object")
+                                         .arg(QString::fromStdString(key), QString::fromLatin1(section))
+                                         .toStdString());
+        const Json* rawId = present(entry, "id");
+        if (rawId && !rawId->is_string() && !rawId->is_number())
+            throw BackupRestoreError(QStringLiteral("Backup entry %1 of %2: \"id\" is not text")
+                                         .arg(QString::fromStdString(key), QString::fromLatin1(section))
+                                         .toStdString());
+        const QString id = recordId(entry, key);
+        if (id.isEmpty())
+            throw BackupRestoreError(
+                QStringLiteral("A backup entry of %1 has no id").arg(QString::fromLatin1(section)).toStdString());
+        const StrictEntry fields(section, id, entry);
+        Model record = build(fields, id, now);
+        records.push_back({.record = std::move(record), .atMs = fields.integer(stampKey, now)});
+    }
+    return records;
+}
+
+std::vector<Stamped<ProductModel>> readProducts(
+    const Json& document, const std::function<std::optional<Product>(const QString&)>& storedProduct,
+    std::int64_t now) {
+    std::vector<Stamped<ProductModel>> products;
+    const auto found = document.find("products");
+    if (found == document.end() || !found->is_object()) return products;
+    products.reserve(found->size());
+    for (const auto& [key, entry] : found->items()) {
+        if (!entry.is_object()) continue;
+        const QString id = recordId(entry, key);
+        if (id.isEmpty()) continue;
+        products.push_back({.record = productFromMap(entry, storedProduct(id), id), .atMs = now});
+    }
+    return products;
+}
+
+template <class Model, class Box>
+void writeSection(const std::vector<Stamped<Model>>& records, Box box, SyncMeta& meta, const char* entity) {
+    if (records.empty()) return;
+    typename Box::Entries entries;
+    entries.reserve(records.size());
+    for (const Stamped<Model>& stamped : records)
+        entries.emplace_back(stowbox::Key(stamped.record.id.toStdString()), std::make_shared<Model>(stamped.record));
+    box.putAll(std::move(entries));
+    const QString name = QString::fromLatin1(entity);
+    for (const Stamped<Model>& stamped : records) meta.touch(name, stamped.record.id, {.atMs = stamped.atMs});
+}
+
+}  // namespace
+
+int RestorePlan::count() const {
+    return static_cast<int>(products.size() + customers.size() + customerPayments.size() + expenses.size() +
+                            suppliers.size() + purchaseInvoices.size());
+}
+
+ProductModel productFromMap(const Json& entry, const std::optional<Product>& existing, const QString& id) {
+    const Product base = existing.value_or(Product{});
+    Product p = base;
+    p.id = textOr(entry, "id", id);
+    p.name = textOr(entry, "name", base.name);
+    p.barcode = textOr(entry, "barcode", base.barcode);
+    p.barcodeType = textOr(entry, "barcodeType", base.barcodeType);
+    p.extraBarcodesJson = textOr(entry, "extraBarcodesJson", base.extraBarcodesJson);
+    p.notes = textOr(entry, "notes", base.notes);
+    p.hsnCode = textOr(entry, "hsnCode", base.hsnCode);
+    p.shortCode = textOr(entry, "shortCode", base.shortCode);
+    p.modifiersJson = textOr(entry, "modifiersJson", base.modifiersJson);
+    p.sku = textOr(entry, "sku", base.sku);
+    p.purchaseUnit = textOr(entry, "purchaseUnit", base.purchaseUnit);
+    p.recipeJson = textOr(entry, "recipeJson", base.recipeJson);
+    p.supplierName = textOr(entry, "supplierName", base.supplierName);
+    p.brand = textOr(entry, "brand", base.brand);
+    p.attributesJson = textOr(entry, "attributesJson", base.attributesJson);
+    p.category = textOr(entry, "category", base.category.isEmpty() ? QStringLiteral("Grocery") : base.category);
+    p.unit = textOr(entry, "unit", base.unit.isEmpty() ? QStringLiteral("pcs") : base.unit);
+    p.imagePath = photoPath(entry, base.imagePath);
+    p.price = numberOr(entry, "price", base.price);
+    p.stock = numberOr(entry, "stock", base.stock);
+    p.gstRate = numberOr(entry, "gstRate", base.gstRate);
+    p.purchasePrice = numberOr(entry, "purchasePrice", base.purchasePrice);
+    p.mrp = numberOr(entry, "mrp", base.mrp);
+    p.itemDiscountPercent = numberOr(entry, "itemDiscountPercent", base.itemDiscountPercent);
+    const double storedUnits = existing ? base.unitsPerPurchase : 1;
+    p.unitsPerPurchase = numberOr(entry, "unitsPerPurchase", storedUnits);
+    if (!(p.unitsPerPurchase > 0)) p.unitsPerPurchase = storedUnits > 0 ? storedUnits : 1;
+    p.reorderLevel = integerOr(entry, "reorderLevel", base.reorderLevel);
+    p.minStock = integerOr(entry, "minStock", base.minStock);
+    p.isFavourite = flagOr(entry, "isFavourite", base.isFavourite);
+    p.isActive = flagOr(entry, "isActive", base.isActive);
+    return ProductModel::fromEntity(p);
+}
+
+RestoreReading readBackup(const QString& text, const std::function<std::optional<Product>(const QString&)>& storedProduct,
+                          std::int64_t now) {
+    const std::optional<Json> document = readJsonText(text);
+    if (!document) throw BackupRestoreError("The file is not JSON");
+    if (!document->is_object()) return {.plan = std::nullopt, .refusal = {0, QStringLiteral("Invalid backup file")}};
+    const auto format = document->find("format");
+    if (format == document->end() || !format->is_string() || format->get<std::string>() != kBackupFormat)
+        return {.plan = std::nullopt, .refusal = {0, QStringLiteral("Not a Morvane backup file")}};
+    RestorePlan plan;
+    plan.products = readProducts(*document, storedProduct, now);
+    plan.customers = readStrict<CustomerModel>(*document, "customers", "updatedAtMs", now, customerFrom);
+    plan.customerPayments =
+        readStrict<CustomerPaymentModel>(*document, "customer_payments", "createdAtMs", now, paymentFrom);
+    plan.expenses = readStrict<ExpenseModel>(*document, "expenses", "createdAtMs", now, expenseFrom);
+    plan.suppliers = readStrict<SupplierModel>(*document, "suppliers", "createdAtMs", now, supplierFrom);
+    plan.purchaseInvoices =
+        readStrict<PurchaseInvoiceModel>(*document, "purchase_invoices", "createdAtMs", now, purchaseFrom);
+    return {.plan = std::move(plan), .refusal = {}};
+}
+
+RestoreResult writeRestorePlan(const RestorePlan& plan, SyncMeta& meta) {
+    writeSection(plan.products, StowboxDatabase::productBox(), meta, "product");
+    writeSection(plan.customers, StowboxDatabase::customerBox(), meta, "customer");
+    writeSection(plan.customerPayments, StowboxDatabase::customerPaymentBox(), meta, "customer_payment");
+    writeSection(plan.expenses, StowboxDatabase::expenseBox(), meta, "expense");
+    writeSection(plan.suppliers, StowboxDatabase::supplierBox(), meta, "supplier");
+    writeSection(plan.purchaseInvoices, StowboxDatabase::purchaseInvoiceBox(), meta, "purchase");
+    const int count = plan.count();
+    if (count == 0) return {0, QStringLiteral("No restorable records found in this backup.")};
+    return {count, QStringLiteral("Restored %1 records. Tap Sync now to merge with cloud.").arg(count)};
+}
+
+}  // namespace morvane

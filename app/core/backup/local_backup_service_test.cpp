@@ -1,0 +1,427 @@
+#include "core/backup/local_backup_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/backup/backup_document.h"
+#include "core/data/stowbox_database.h"
+#include "core/media/picture_folders.h"
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_file_export.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/started_task.h"
+#include "tests/support/temp_shop_database.h"
+
+namespace morvane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using test::finish;
+
+const std::int64_t kExportMs = QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7, 250)).toMSecsSinceEpoch();
+
+class LocalBackupTest : public ::testing::Test {
+protected:
+    // One record in every box the backup reads, with every value that may be unset left unset.
+    void storeTinyShop() {
+        Product product{.id = "p1", .name = "Tea 250g", .barcode = "8901", .price = 45.5, .stock = 3};
+        product.gstRate = 5;
+        StowboxDatabase::productBox().put("p1", std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+        auto lot = std::make_shared<StockLotModel>();
+        lot->id = "l1";
+        lot->productId = "p1";
+        lot->qty = 2;
+        lot->createdAtMs = 1000;
+        StowboxDatabase::stockLotBox().put("l1", lot);
+        auto expense = std::make_shared<ExpenseModel>();
+        expense->id = "e1";
+        expense->title = "Rent";
+        expense->category = "rent";
+        expense->amount = 9000;
+        expense->dateMs = 2000;
+        expense->createdAtMs = 2000;
+        expense->paymentMode = "cash";
+        StowboxDatabase::expenseBox().put("e1", expense);
+        auto customer = std::make_shared<CustomerModel>();
+        customer->id = "c1";
+        customer->name = "Asha";
+        customer->mobile = "9876543210";
+        customer->openingDue = 250;
+        customer->createdAtMs = 3000;
+        customer->updatedAtMs = 3500;
+        StowboxDatabase::customerBox().put("c1", customer);
+        auto payment = std::make_shared<CustomerPaymentModel>();
+        payment->id = "cp1";
+        payment->customerId = "c1";
+        payment->amount = 100;
+        payment->paymentMode = "upi";
+        payment->createdAtMs = 4000;
+        StowboxDatabase::customerPaymentBox().put("cp1", payment);
+        auto supplier = std::make_shared<SupplierModel>();
+        supplier->id = "s1";
+        supplier->name = "Wagh Traders";
+        supplier->createdAtMs = 5000;
+        StowboxDatabase::supplierBox().put("s1", supplier);
+        auto invoice = std::make_shared<PurchaseInvoiceModel>();
+        invoice->id = "pi1";
+        invoice->invoiceNo = "W-1";
+        invoice->supplierId = "s1";
+        invoice->linesJson = "[]";
+        invoice->subtotal = 1200;
+        invoice->dueAmount = 1200;
+        invoice->paymentMode = "credit";
+        invoice->dateMs = 6000;
+        invoice->createdAtMs = 6000;
+        StowboxDatabase::purchaseInvoiceBox().put("pi1", invoice);
+        auto bill = std::make_shared<BillModel>();
+        bill->id = "b1";
+        bill->billNo = "INV-1";
+        bill->createdAtMs = 7000;
+        bill->total = 91;
+        bill->customerMobile = "9876543210";
+        StowboxDatabase::billBox().put("b1", bill);
+    }
+    QByteArray read(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+    void wipeRestorable() {
+        StowboxDatabase::productBox().clear();
+        StowboxDatabase::customerBox().clear();
+        StowboxDatabase::customerPaymentBox().clear();
+        StowboxDatabase::expenseBox().clear();
+        StowboxDatabase::supplierBox().clear();
+        StowboxDatabase::purchaseInvoiceBox().clear();
+    }
+    std::size_t queued() const { return StowboxDatabase::syncQueueBox().length(); }
+
+    test::TempShopDatabase database;
+    test::TempPictureFolders pictures;
+    QTemporaryDir folders;
+    test::FakeClock clock{kExportMs};
+    SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), queue, clock};
+    test::FakeFileExport files;
+    LocalBackupService backup{{.meta = meta,
+                               .clock = clock,
+                               .files = files,
+                               .privateFolder = folders.filePath("private"),
+                               .documentsFolder = folders.filePath("documents")}};
+};
+
+const char* const kTinyShopGolden = R"({
+  "format": "morvane_shop_backup",
+  "version": 1,
+  "exported_at_ms": %1,
+  "products": {
+    "p1": {
+      "id": "p1",
+      "name": "Tea 250g",
+      "barcode": "8901",
+      "barcodeType": "",
+      "extraBarcodesJson": "",
+      "notes": "",
+      "price": 45.5,
+      "stock": 3.0,
+      "imagePath": null,
+      "category": "Grocery",
+      "hsnCode": "",
+      "gstRate": 5.0,
+      "reorderLevel": 5,
+      "isFavourite": false,
+      "shortCode": "",
+      "modifiersJson": "",
+      "sku": "",
+      "purchasePrice": 0.0,
+      "mrp": 0.0,
+      "unit": "pcs",
+      "purchaseUnit": "",
+      "unitsPerPurchase": 1.0,
+      "recipeJson": "",
+      "minStock": 0,
+      "supplierName": "",
+      "itemDiscountPercent": 0.0,
+      "isActive": true,
+      "brand": "",
+      "attributesJson": ""
+    }
+  },
+  "stock_lots": {
+    "l1": {
+      "id": "l1",
+      "productId": "p1",
+      "batchNo": "",
+      "expiryMs": null,
+      "qty": 2.0,
+      "unitCost": 0.0,
+      "source": "OPEN",
+      "createdAtMs": 1000,
+      "mfgMs": null,
+      "sellingPrice": 0.0,
+      "mrp": 0.0,
+      "supplierName": ""
+    }
+  },
+  "expenses": {
+    "e1": {
+      "id": "e1",
+      "title": "Rent",
+      "category": "rent",
+      "amount": 9000.0,
+      "dateMs": 2000,
+      "notes": "",
+      "createdAtMs": 2000,
+      "paymentMode": "cash"
+    }
+  },
+  "customers": {
+    "c1": {
+      "id": "c1",
+      "name": "Asha",
+      "mobile": "9876543210",
+      "gstin": "",
+      "creditLimit": 0.0,
+      "openingDue": 250.0,
+      "address": "",
+      "notes": "",
+      "createdAtMs": 3000,
+      "updatedAtMs": 3500
+    }
+  },
+  "customer_payments": {
+    "cp1": {
+      "id": "cp1",
+      "customerId": "c1",
+      "customerMobile": "",
+      "billId": "",
+      "amount": 100.0,
+      "paymentMode": "upi",
+      "note": "",
+      "createdAtMs": 4000
+    }
+  },
+  "suppliers": {
+    "s1": {
+      "id": "s1",
+      "name": "Wagh Traders",
+      "mobile": "",
+      "address": "",
+      "notes": "",
+      "createdAtMs": 5000
+    }
+  },
+  "purchase_invoices": {
+    "pi1": {
+      "id": "pi1",
+      "invoiceNo": "W-1",
+      "supplierId": "s1",
+      "supplierName": "",
+      "dateMs": 6000,
+      "linesJson": "[]",
+      "subtotal": 1200.0,
+      "paidAmount": 0.0,
+      "dueAmount": 1200.0,
+      "paymentMode": "credit",
+      "notes": "",
+      "createdAtMs": 6000
+    }
+  },
+  "bills_summary": {
+    "b1": {
+      "id": "b1",
+      "billNo": "INV-1",
+      "createdAtMs": 7000,
+      "total": 91.0,
+      "isPaid": true,
+      "isVoided": false,
+      "customerName": "Walk-in Customer",
+      "customerMobile": "9876543210"
+    }
+  }
+})";
+
+TEST_F(LocalBackupTest, ATinyShopAndAnEmptyOneWriteTheirGoldenFilesUnderTheClocksName) {
+    const QString empty = finish(backup.exportToFile());
+    EXPECT_EQ(QFileInfo(empty).fileName(), "morvane_backup_2025-03-14T09-05-07.json");
+    EXPECT_EQ(read(empty), QStringLiteral(R"({
+  "format": "morvane_shop_backup",
+  "version": 1,
+  "exported_at_ms": %1,
+  "products": {},
+  "stock_lots": {},
+  "expenses": {},
+  "customers": {},
+  "customer_payments": {},
+  "suppliers": {},
+  "purchase_invoices": {},
+  "bills_summary": {}
+})").arg(kExportMs).toUtf8());
+
+    storeTinyShop();
+    // A second export of the same second replaces the file of that name.
+    const QString tiny = finish(backup.exportToFile());
+    EXPECT_EQ(tiny, empty);
+    EXPECT_EQ(read(tiny), QString::fromUtf8(kTinyShopGolden).arg(kExportMs).toUtf8());
+    // Customers' names and mobiles are in it: the user's alone, in a folder that is too.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther;
+    EXPECT_TRUE(QFile::permissions(tiny) & QFileDevice::ReadOwner);
+    EXPECT_FALSE(QFile::permissions(tiny) & others);
+    EXPECT_FALSE(QFileInfo(folders.filePath("private")).permissions() & others);
+    EXPECT_EQ(queued(), 0u);  // a backup changes nothing
+}
+
+TEST_F(LocalBackupTest, SharingSavesAPrivateCopyWhereTheUserChoseAndLeavesNothingBehind) {
+    storeTinyShop();
+    QDir().mkpath(folders.filePath("documents"));
+    files.answer = folders.filePath("documents/shop.json");
+    const QString saved = finish(backup.shareBackup(nullptr));
+    EXPECT_EQ(saved, files.answer);
+    EXPECT_EQ(files.suggestions, (QStringList{folders.filePath("documents/morvane_backup_2025-03-14T09-05-07.json")}));
+    EXPECT_EQ(read(saved), QString::fromUtf8(kTinyShopGolden).arg(kExportMs).toUtf8());
+    EXPECT_FALSE(QFile::permissions(saved) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_TRUE(QDir(folders.filePath("private")).entryList(QDir::Files).isEmpty());
+
+    files.answer.clear();  // cancelled
+    EXPECT_EQ(finish(backup.shareBackup(nullptr)), "");
+    EXPECT_TRUE(QDir(folders.filePath("private")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LocalBackupTest, ExportThenRestoreIntoAnEmptyShopGivesTheSameRecords) {
+    storeTinyShop();
+    const QString text = QString::fromUtf8(backupFileBytes(backup.buildBackupMap()));
+    const auto before = std::make_tuple(*StowboxDatabase::productBox().get("p1"), *StowboxDatabase::customerBox().get("c1"),
+                                        *StowboxDatabase::customerPaymentBox().get("cp1"),
+                                        *StowboxDatabase::expenseBox().get("e1"), *StowboxDatabase::supplierBox().get("s1"),
+                                        *StowboxDatabase::purchaseInvoiceBox().get("pi1"));
+    wipeRestorable();
+    clock.advance(60'000);
+    EXPECT_EQ(backup.restoreFromJsonString(text),
+              (RestoreResult{6, "Restored 6 records. Tap Sync now to merge with cloud."}));
+    EXPECT_EQ(std::make_tuple(*StowboxDatabase::productBox().get("p1"), *StowboxDatabase::customerBox().get("c1"),
+                              *StowboxDatabase::customerPaymentBox().get("cp1"), *StowboxDatabase::expenseBox().get("e1"),
+                              *StowboxDatabase::supplierBox().get("s1"), *StowboxDatabase::purchaseInvoiceBox().get("pi1")),
+              before);
+    // Each is stamped for the next push: products now, the others with their own times.
+    EXPECT_EQ(queued(), 6u);
+    EXPECT_EQ(StowboxDatabase::settingsBox().get("sync_updated_product_p1")->as<std::int64_t>(), clock.nowMs());
+    EXPECT_EQ(StowboxDatabase::settingsBox().get("sync_updated_customer_c1")->as<std::int64_t>(), 3500);
+    EXPECT_EQ(StowboxDatabase::settingsBox().get("sync_updated_purchase_pi1")->as<std::int64_t>(), 6000);
+    EXPECT_FALSE(StowboxDatabase::stockLotBox().isEmpty());  // never touched
+    // The same file twice writes and counts the same again.
+    EXPECT_EQ(backup.restoreFromJsonString(text).imported, 6);
+}
+
+Json doc(Json sections) {
+    Json document{{"format", "morvane_shop_backup"}, {"version", 1}};
+    for (auto& [key, value] : sections.items()) document[key] = value;
+    return document;
+}
+
+TEST_F(LocalBackupTest, RestoredEntriesMergeAndDefaultAsTheFileFormatSays) {
+    Product stored{.id = "p1", .name = "Tea", .barcode = "8901", .price = 40, .stock = 9};
+    stored.imagePath = pictures.write("product_images/p1.jpg", test::pictureBytes({8, 8}));
+    stored.brand = "Wagh";
+    StowboxDatabase::productBox().put("p1", std::make_shared<ProductModel>(ProductModel::fromEntity(stored)));
+    const QString hostile = pictures.write("outside/secret.jpg", test::pictureBytes({8, 8}));
+    const QString inside = pictures.write("product_images/p3.jpg", test::pictureBytes({8, 8}));
+
+    const RestoreResult result = backup.restoreFromJsonString(QString::fromStdString(
+        doc({{"products",
+              {{"p1", {{"id", "p1"}, {"price", "45.5"}, {"isActive", "no"}, {"imagePath", hostile.toStdString()}}},
+               {"p2", {{"name", "Biscuits"}, {"unitsPerPurchase", 0}}},
+               {"p3", {{"name", "Soap"}, {"imagePath", "  "}, {"isFavourite", 1}, {"reorderLevel", "7"}}},
+               {"p4", {{"name", "Oil"}, {"imagePath", inside.toStdString()}}},
+               {"", {{"name", "no id"}}},
+               {"bad", "not an object"}}},
+             {"customers", {{"c1", {{"opening_due", 250}}}}},
+             {"expenses", {{"e1", {{"amount", 12.75}, {"dateMs", 1234.9}}}}},
+             {"stock_lots", {{"l1", {{"id", "l1"}}}}},
+             {"bills_summary", {{"b1", {{"id", "b1"}}}}}})
+            .dump()));
+    EXPECT_EQ(result.imported, 6);
+    const Product p1 = StowboxDatabase::productBox().get("p1")->toEntity();
+    Product expected = stored;
+    expected.price = 45.5;
+    expected.isActive = false;  // the outside photo reads as missing: the stored one stays
+    EXPECT_EQ(p1, expected);
+    const Product p2 = StowboxDatabase::productBox().get("p2")->toEntity();
+    EXPECT_EQ(p2, (Product{.id = "p2", .name = "Biscuits"}));
+    const Product p3 = StowboxDatabase::productBox().get("p3")->toEntity();
+    EXPECT_EQ(p3.imagePath, std::nullopt);
+    EXPECT_TRUE(p3.isFavourite);
+    EXPECT_EQ(p3.reorderLevel, 7);
+    EXPECT_EQ(StowboxDatabase::productBox().get("p4")->imagePath, PictureFolders::resolve(inside));
+    const auto c1 = StowboxDatabase::customerBox().get("c1");
+    EXPECT_EQ(c1->openingDue, 250);
+    EXPECT_EQ(c1->name, "");
+    EXPECT_EQ(c1->createdAtMs, clock.nowMs());
+    const auto e1 = StowboxDatabase::expenseBox().get("e1");
+    EXPECT_EQ(e1->dateMs, 1234);
+    EXPECT_EQ(e1->category, "other");
+    EXPECT_EQ(e1->paymentMode, "cash");
+    EXPECT_TRUE(StowboxDatabase::stockLotBox().isEmpty());
+    EXPECT_TRUE(StowboxDatabase::billBox().isEmpty());
+}
+
+TEST_F(LocalBackupTest, AFileThatIsNoBackupOrHasABadEntryWritesNothing) {
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<RestoreResult> answer;  // none: refused with an error
+    } cases[] = {
+        {"not JSON", "{oops", std::nullopt},
+        {"a list", "[1,2]", RestoreResult{0, "Invalid backup file"}},
+        {"another format", R"({"format":"other","products":{"p":{"name":"x"}}})", RestoreResult{0, "Not a Morvane backup file"}},
+        {"no format", R"({"products":{"p":{"name":"x"}}})", RestoreResult{0, "Not a Morvane backup file"}},
+        {"sections as lists", R"({"format":"morvane_shop_backup","products":[{"id":"p"}],"customers":[]})",
+         RestoreResult{0, "No restorable records found in this backup."}},
+        {"only lots and bills", R"({"format":"morvane_shop_backup","stock_lots":{"l":{}},"bills_summary":{"b":{}}})",
+         RestoreResult{0, "No restorable records found in this backup."}},
+        {"a name that is a number late in the file",
+         R"({"format":"morvane_shop_backup","products":{"p":{"name":"Tea"}},"customers":{"c1":{"name":"A"},"c2":{"name":5}}})",
+         std::nullopt},
+        {"a payment that is no object",
+         R"({"format":"morvane_shop_backup","products":{"p":{"name":"Tea"}},"customer_payments":{"x":7}})", std::nullopt},
+        {"a supplier without an id", R"({"format":"morvane_shop_backup","suppliers":{"":{"name":"W"}}})", std::nullopt},
+        {"an id that is a list", R"({"format":"morvane_shop_backup","expenses":{"e":{"id":[1]}}})", std::nullopt},
+        {"a total that is text", R"({"format":"morvane_shop_backup","purchase_invoices":{"i":{"subtotal":"12"}}})",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.answer) {
+            EXPECT_EQ(backup.restoreFromJsonString(c.text), *c.answer);
+        } else {
+            EXPECT_THROW(backup.restoreFromJsonString(c.text), BackupRestoreError);
+        }
+        EXPECT_TRUE(StowboxDatabase::productBox().isEmpty());
+        EXPECT_TRUE(StowboxDatabase::customerBox().isEmpty());
+        EXPECT_EQ(queued(), 0u);
+    }
+}
+
+TEST_F(LocalBackupTest, ARestoreCutShortIsFinishedAtTheNextStart) {
+    // What a stop between the journal and the last record leaves.
+    const QString text = QString::fromStdString(doc({{"customers", {{"c1", {{"name", "Asha"}}}}}}).dump());
+    QDir().mkpath(folders.filePath("private"));
+    QFile journal(folders.filePath("private/restore_journal.json"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(text.toUtf8());
+    journal.close();
+    backup.finishInterruptedRestore();
+    EXPECT_EQ(StowboxDatabase::customerBox().get("c1")->name, "Asha");
+    EXPECT_FALSE(journal.exists());
+    backup.finishInterruptedRestore();  // nothing left to do
+    EXPECT_EQ(queued(), 1u);
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,127 @@
+// Day reports.
+#include "features/order/domain/reports/day_reports.h"
+
+#include <cmath>
+
+#include "features/order/domain/reports/dated_lines.h"
+#include "features/order/domain/reports/report_selection.h"
+
+namespace morvane::reports {
+
+using namespace report_rules;
+
+ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, const MovementRefs& purchases,
+                          const QList<CustomerPaymentSnapshot>& payments, const ReportFilters& filters,
+                          const QDateTime& now) {
+    int invoices = 0;
+    double sales = 0, cash = 0, upi = 0, card = 0, due = 0, returns = 0;
+    for (const Bill* bill : bills) {
+        if (bill->isVoided) continue;
+        if (isCreditNote(*bill)) {
+            returns += std::fabs(bill->total);
+            continue;
+        }
+        ++invoices;
+        sales += bill->total;
+        cash += bill->cashAmount;
+        upi += bill->upiAmount;
+        card += bill->cardAmount;
+        due += bill->dueAmount;
+    }
+    // A collected due stays a due on its bill; the money itself arrives here, on the day it came.
+    const ReportPeriod period = filters.dateRange(now);
+    double receipts = 0;
+    for (const CustomerPaymentSnapshot& payment : payments)
+        if (inPeriod(payment.createdAt, period)) receipts += payment.amount;
+    double spent = 0;
+    for (const Expense* expense : expenses) spent += expense->amount;
+    double bought = 0;
+    for (const StockMovement* movement : purchases) bought += movement->quantity * movement->unitCost;
+    const double net = cash + upi + card + receipts - returns - spent;
+
+    ReportResult result{.type = ReportType::dayEnd,
+                        .columns = {"Particular", "Amount"},
+                        .rows = {{"Invoices", count(invoices)},
+                                 {"Sales", money(sales)},
+                                 {"Cash", money(cash)},
+                                 {"UPI", money(upi)},
+                                 {"Card", money(card)},
+                                 {"Credit (due)", money(due)},
+                                 {"Sale returns", money(returns)},
+                                 {"Customer receipts", money(receipts)},
+                                 {"Expenses", money(spent)},
+                                 {"Purchases", money(bought)},
+                                 {QStringLiteral("Net (cash + UPI + card + receipts \u2212 returns \u2212 expenses)"),
+                                  money(net)}}};
+    result.summary.set("Sales", money(sales));
+    result.summary.set("Net", money(net));
+    return result;
+}
+
+ReportResult dayBookReport(const BillRefs& bills, const ExpenseRefs& expenses, const MovementRefs& purchases,
+                           const QList<CustomerPaymentSnapshot>& payments, const ReportFilters& filters,
+                           const QDateTime& now) {
+    std::vector<DatedLine> entries;
+    const QString zero = QStringLiteral("0.00");
+    for (const Bill* bill : bills) {
+        if (bill->isVoided) continue;
+        if (isCreditNote(*bill)) {
+            const double out = std::fabs(bill->total);
+            entries.push_back({bill->createdAt, 0, out,
+                               {dt(bill->createdAt), "Sale return", orDash(bill->customerName), bill->billNo, zero,
+                                money(out)}});
+        } else {
+            entries.push_back({bill->createdAt, bill->total, 0,
+                               {dt(bill->createdAt), "Sale", orDash(bill->customerName), bill->billNo,
+                                money(bill->total), zero}});
+        }
+    }
+    const ReportPeriod period = filters.dateRange(now);
+    for (const CustomerPaymentSnapshot& payment : payments) {
+        if (!inPeriod(payment.createdAt, period)) continue;
+        entries.push_back({payment.createdAt, payment.amount, 0,
+                           {dt(payment.createdAt), "Money in", orDash(payment.customerMobile),
+                            payment.note.isEmpty() ? QStringLiteral("Receipt") : payment.note, money(payment.amount),
+                            zero}});
+    }
+    for (const StockMovement* movement : purchases) {
+        const double out = movement->quantity * movement->unitCost;
+        entries.push_back({movement->createdAt, 0, out,
+                           {dt(movement->createdAt), "Purchase", orDash(movement->supplier), movement->productName,
+                            zero, money(out)}});
+    }
+    for (const Expense* expense : expenses)
+        entries.push_back({expense->date, 0, expense->amount,
+                           {d(expense->date), "Expense", expense->displayLabel(), expense->title, zero,
+                            money(expense->amount)}});
+    ReportResult result{.type = ReportType::dayBook, .columns = {"Date", "Type", "Party", "Detail", "In", "Out"}};
+    const auto [in, out] = appendNewestFirst(entries, result);
+    result.summary.set("Lines", count(result.rows.size()));
+    result.summary.set("Money in", money(in));
+    result.summary.set("Money out", money(out));
+    result.summary.set("Net", money(in - out));
+    return result;
+}
+
+ReportResult cutoffDayReport(const QList<Bill>& bills, const ReportFilters& filters, const QDateTime& now) {
+    const ReportPeriod period = cutoffPeriod(filters, now);
+    ReportResult result{.type = ReportType::cutoffDay, .columns = {"Bill", "Time", "Customer", "Amount"}};
+    double sales = 0;
+    for (const Bill& bill : bills) {
+        if (bill.isVoided || !inPeriod(bill.createdAt, period)) continue;
+        if (isCreditNote(bill)) {
+            sales -= std::fabs(bill.total);
+            continue;
+        }
+        sales += bill.total;
+        result.rows.append({bill.billNo, dt(bill.createdAt), orWalkIn(bill.customerName), money(bill.total)});
+    }
+    result.summary.set("Starts", dt(period.first));
+    result.summary.set("Ends", dt(period.second));
+    result.summary.set("Cutoff", QStringLiteral("%1:00").arg(cutoffHour(filters), 2, 10, QLatin1Char('0')));
+    result.summary.set("Invoices", count(result.rows.size()));
+    result.summary.set("Sales", money(sales));
+    return result;
+}
+
+}  // namespace morvane::reports

@@ -1,0 +1,26 @@
+// The GST views of the shop's own data: the register, HSN summary, and GSTR-1, GSTR-2 and GSTR-3B
+// style lists.
+#pragma once
+
+#include <QDateTime>
+
+#include <vector>
+
+#include "features/order/domain/reports/report_data_bundle.h"
+#include "features/order/domain/reports/report_result.h"
+#include "features/order/domain/reports/report_rules.h"
+
+namespace morvane::reports {
+
+using report_rules::BillRefs;
+using report_rules::MovementRefs;
+using report_rules::ProductsById;
+
+ReportResult gstReport(const BillRefs& bills);
+ReportResult hsnSummaryReport(const BillRefs& bills);
+ReportResult gstr1Report(const BillRefs& bills);
+ReportResult gstr2Report(const std::vector<PurchaseInvoice>& invoices, const ProductsById& products,
+                         const ReportFilters& filters, const QDateTime& now);
+ReportResult gstr3bReport(const BillRefs& bills, const MovementRefs& purchases, const ProductsById& products);
+
+}  // namespace morvane::reports

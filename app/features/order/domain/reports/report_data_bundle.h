@@ -1,0 +1,62 @@
+// Everything the reports read, gathered once by the Reports screen and copied to the worker.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+#include "features/expense/domain/expense.h"
+#include "features/inventory/domain/stock_lot.h"
+#include "features/inventory/domain/stock_movement.h"
+#include "features/order/domain/bill.h"
+#include "features/product/domain/product.h"
+#include "features/purchase/domain/purchase_invoice.h"
+
+namespace morvane {
+
+// The fields of a collected customer payment that the reports read.
+struct CustomerPaymentSnapshot {
+    QString customerMobile{};
+    double amount = 0;      // rupees
+    QString paymentMode{};  // as stored: "cash", "upi", "card", …
+    QString note{};
+    QDateTime createdAt{};
+
+    bool operator==(const CustomerPaymentSnapshot&) const = default;
+};
+
+struct HeldOrderLine {
+    QString name = QStringLiteral("Item");
+    double qty = 0;
+    double rate = 0;  // unit price after the line discount
+
+    bool operator==(const HeldOrderLine&) const = default;
+};
+
+// A parked cart as the reports show it: an open estimate or order.
+struct HeldOrderSnapshot {
+    QString label{};
+    QDateTime createdAt{};
+    QString customerName{};
+    QString customerMobile{};
+    double total = 0;  // after line and bill discounts, never below 0
+    QList<HeldOrderLine> lines{};
+
+    bool operator==(const HeldOrderSnapshot&) const = default;
+};
+
+// A source that could not be read arrives empty.
+struct ReportDataBundle {
+    QList<Bill> bills{};  // voided bills and credit notes too, newest first
+    QList<Product> products{};
+    QList<Expense> expenses{};
+    QList<StockMovement> stockMovements{};  // newest first
+    QList<CustomerPaymentSnapshot> customerPayments{};
+    std::vector<PurchaseInvoice> purchaseInvoices{};  // newest first
+    QList<StockLot> lotsOnHand{};
+    QList<HeldOrderSnapshot> heldOrders{};
+};
+
+}  // namespace morvane

@@ -1,0 +1,173 @@
+// The worked figures of the reports: HSN splits, the bill discount spread, GSTR-3B with only
+// purchases, profit of a returned sale, lot valuation, the expiry window, sales velocity, and
+// names that must not take the place of a report's own totals.
+#include "features/order/domain/reports/report_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fixed_time_zone.h"
+
+namespace morvane {
+namespace {
+
+QDateTime at(int month, int day, int hour = 0) {
+    return QDateTime(QDate(2026, month, day), QTime(hour, 0));
+}
+
+class ReportFiguresTest : public test::FixedTimeZoneTest {
+protected:
+    ReportResult run(const ReportDataBundle& data, ReportType type, const ReportFilters& filters = {}) const {
+        return ReportEngine::generate(data, filters, now, type);
+    }
+
+    const QDateTime now = at(3, 10, 12);
+    const QDateTime sold = at(3, 10, 10);
+};
+
+TEST_F(ReportFiguresTest, AnInclusiveLineAt18PercentSplitsIntoHalvesWithinTheStateAndIgstAcross) {
+    const Bill within{.createdAt = sold,
+                      .items = {{.name = "Juice", .price = 118, .quantity = 1, .hsnCode = " 2202 ", .gstRate = 18}},
+                      .subtotal = 118, .gstAmount = 18, .total = 118, .gstInclusive = true};
+    Bill across = within;
+    across.isInterstate = true;
+    across.items[0].hsnCode = "2203";
+    const ReportResult result = run({.bills = {within, across}}, ReportType::hsnSummary);
+    EXPECT_EQ(result.rows, (QList<QStringList>{{"2202", "18.00", "1.0", "100.00", "9.00", "9.00", "0.00", "18.00"},
+                                               {"2203", "18.00", "1.0", "100.00", "0.00", "0.00", "18.00", "18.00"}}));
+}
+
+TEST_F(ReportFiguresTest, TheBillDiscountIsSpreadOverTheLinesByTheirAmounts) {
+    const Bill discounted{.createdAt = sold,
+                          .items = {{.name = "A", .price = 100, .quantity = 1, .hsnCode = "1", .gstRate = 10},
+                                    {.name = "B", .price = 100, .quantity = 2, .hsnCode = "2", .gstRate = 10}},
+                          .subtotal = 300, .discountAmount = 30};
+    const Bill noSubtotal{.createdAt = sold,
+                          .items = {{.name = "C", .price = 50, .quantity = 1, .hsnCode = "3", .gstRate = 10}},
+                          .subtotal = 0, .discountAmount = 30};
+    const ReportResult result = run({.bills = {discounted, noSubtotal}}, ReportType::hsnSummary);
+    ASSERT_EQ(result.rows.size(), 3);
+    EXPECT_EQ(result.rows[0].mid(3), (QStringList{"90.00", "4.50", "4.50", "0.00", "9.00"}));
+    EXPECT_EQ(result.rows[1].mid(3), (QStringList{"180.00", "9.00", "9.00", "0.00", "18.00"}));
+    EXPECT_EQ(result.rows[2].mid(3), (QStringList{"50.00", "2.50", "2.50", "0.00", "5.00"})) << "no subtotal, no discount";
+}
+
+TEST_F(ReportFiguresTest, Gstr3bWithOnlyPurchasesIsANegativePayable) {
+    const ReportDataBundle data{
+        .products = {{.id = "oil", .name = "Oil", .price = 120, .gstRate = 12}},
+        .stockMovements = {{.productId = "oil", .type = StockMovementType::purchase, .quantity = 10, .unitCost = 100,
+                            .createdAt = sold}}};
+    const ReportResult result = run(data, ReportType::gstr3b);
+    EXPECT_EQ(result.rows[2], (QStringList{QStringLiteral("Tax payable (outward \u2212 inward)"), "-1000.00", "-60.00",
+                                           "-60.00", "0.00", "-120.00"}));
+    EXPECT_EQ(result.summary.value("Payable"), "-120.00");
+}
+
+TEST_F(ReportFiguresTest, ASaleAndItsFullReturnCancelInProfitAndShowAsTwoBills) {
+    const BillLineItem two{.productId = "cup", .name = "Cup", .price = 100, .quantity = 2, .returnedQty = 2};
+    BillLineItem back = two;
+    back.returnedQty = 0;
+    const ReportDataBundle data{
+        .bills = {{.billNo = "CN-1", .createdAt = at(3, 10, 11), .items = {back}, .subtotal = -200, .total = -200,
+                   .notes = "CREDIT_NOTE for INV-1"},
+                  {.billNo = "INV-1", .createdAt = sold, .items = {two}, .subtotal = 200, .total = 200}},
+        .products = {{.id = "cup", .name = "Cup", .price = 100, .purchasePrice = 60, .stock = 5}}};
+    const ReportResult pl = run(data, ReportType::profitLoss);
+    EXPECT_EQ(pl.summary.value("Gross Sales"), "0.00");
+    EXPECT_EQ(pl.summary.value("COGS"), "0.00");
+    EXPECT_EQ(pl.summary.value("Gross Profit %"), "0.0%");
+    EXPECT_EQ(pl.summary.value("Net Profit"), "0.00");
+    EXPECT_TRUE(run(data, ReportType::itemProfit).rows.isEmpty());
+    EXPECT_EQ(run(data, ReportType::saleWiseProfit).rows,
+              (QList<QStringList>{{"CN-1", "10-03-2026 11:00", "-200.00", "-120.00", "-80.00", "-40.0%"},
+                                  {"INV-1", "10-03-2026 10:00", "200.00", "120.00", "80.00", "40.0%"}}));
+}
+
+TEST_F(ReportFiguresTest, CostsFallBackToTheSellingPriceOnlyBelowAPaisa) {
+    const ReportDataBundle data{
+        .bills = {{.createdAt = sold,
+                   .items = {{.productId = "a", .name = "A", .price = 10, .quantity = 1},
+                             {.productId = "b", .name = "B", .price = 10, .quantity = 1}},
+                   .subtotal = 20, .total = 20}},
+        .products = {{.id = "a", .name = "A", .price = 10, .purchasePrice = 0.009},
+                     {.id = "b", .name = "B", .price = 10, .purchasePrice = 0.01}}};
+    EXPECT_EQ(run(data, ReportType::profitLoss).summary.value("COGS"), "10.01");
+}
+
+TEST_F(ReportFiguresTest, LotsAreValuedAtTheirOwnCostsAndAProductWithoutLotsAtItsCost) {
+    const ReportDataBundle data{
+        .products = {{.id = "lots", .name = "A", .price = 80, .purchasePrice = 52, .stock = 10},
+                     {.id = "none", .name = "B", .price = 80, .purchasePrice = 52, .stock = 10},
+                     {.id = "owed", .name = "C", .price = 20, .purchasePrice = 10, .stock = -2}},
+        .lotsOnHand = {{.productId = "lots", .qty = 6, .unitCost = 50}, {.productId = "lots", .qty = 4, .unitCost = 60}}};
+    const ReportResult result = run(data, ReportType::stock);
+    ASSERT_EQ(result.rows.size(), 3);
+    EXPECT_EQ(result.rows[0].mid(4, 2), (QStringList{"10.00", "-20.00"}));
+    EXPECT_EQ(result.rows[1].mid(4, 2), (QStringList{"54.00", "540.00"}));
+    EXPECT_EQ(result.rows[2].mid(4, 2), (QStringList{"52.00", "520.00"}));
+}
+
+TEST_F(ReportFiguresTest, TheExpiryWindowTakesExpiredLotsAndThoseWithinThirtyDays) {
+    const QDateTime midnight = at(3, 10);
+    const ReportDataBundle data{.lotsOnHand = {{.productId = "x", .batchNo = "D31", .expiry = midnight.addDays(31), .qty = 1},
+                                               {.productId = "x", .batchNo = "D30", .expiry = midnight.addDays(30), .qty = 1},
+                                               {.productId = "x", .batchNo = "D0", .expiry = midnight, .qty = 1},
+                                               {.productId = "x", .expiry = midnight.addDays(-1), .qty = 2},
+                                               {.productId = "x", .batchNo = "NONE", .qty = 1}}};
+    const ReportResult result = ReportEngine::generate(data, {}, midnight, ReportType::expiry);
+    EXPECT_EQ(result.rows, (QList<QStringList>{{"x", "OPEN", "09-03-2026", "-1", "2"},
+                                               {"x", "D0", "10-03-2026", "0", "1"},
+                                               {"x", "D30", "09-04-2026", "30", "1"}}));
+}
+
+TEST_F(ReportFiguresTest, VelocityIsJudgedAgainstTheMedianQuantity) {
+    auto sale = [&](const QString& id, double qty) {
+        return Bill{.createdAt = sold, .items = {{.productId = id, .name = id, .price = 1, .quantity = qty}}};
+    };
+    const ReportResult three = run({.bills = {sale("a", 10), sale("b", 4), sale("c", 1)}}, ReportType::itemSales);
+    QStringList marks;
+    for (const QStringList& row : three.rows) marks.append(row[0] + QLatin1Char('=') + row[3]);
+    EXPECT_EQ(marks, (QStringList{"a=Fast", "b=Normal", "c=Slow"}));
+    EXPECT_EQ(run({.bills = {sale("a", 7)}}, ReportType::itemSales).rows[0][3], "Normal") << "one item is its own median";
+}
+
+TEST_F(ReportFiguresTest, APersonOrModeNamedLikeATotalIsListedBesideIt) {
+    const ReportDataBundle data{
+        .bills = {{.createdAt = sold, .total = 100, .cashAmount = 100, .waiterName = "Sales"},
+                  {.createdAt = sold, .total = 50, .cashAmount = 50, .waiterName = "People"}},
+        .customerPayments = {{.amount = 30, .paymentMode = "Total", .createdAt = sold}}};
+    EXPECT_EQ(run(data, ReportType::salePersonSales).summary.entries(),
+              (QList<std::pair<QString, QString>>{
+                  {"Sales", "150.00"}, {"People", "2"}, {"Sales (person)", "100.00"}, {"People (person)", "50.00"}}));
+    EXPECT_EQ(run(data, ReportType::moneyIn).summary.entries(),
+              (QList<std::pair<QString, QString>>{{"Total", "180.00"}, {"Cash", "150.00"}, {"Total (mode)", "30.00"}}));
+}
+
+TEST_F(ReportFiguresTest, ReceiptsKeepTheirStoredModeInCollectionsAndTheirLabelInMoneyIn) {
+    const ReportDataBundle data{.customerPayments = {{.customerMobile = "1", .amount = 50, .paymentMode = "upi", .createdAt = sold},
+                                                     {.customerMobile = "2", .amount = 20, .paymentMode = "neft", .createdAt = sold},
+                                                     {.customerMobile = "3", .amount = 0.005, .paymentMode = "cash", .createdAt = sold},
+                                                     {.customerMobile = "4", .amount = 10, .paymentMode = " ", .createdAt = sold}}};
+    // Sums round from their binary value: the total 80.005 lies just below its half, 10.005 above.
+    EXPECT_EQ(run(data, ReportType::collections).summary.entries(),
+              (QList<std::pair<QString, QString>>{{"Total collected", "80.00"}, {"Payments", "4"}, {"Mode cash", "10.01"},
+                                                  {"Mode neft", "20.00"}, {"Mode upi", "50.00"}}));
+    const ReportResult in = run(data, ReportType::moneyIn);
+    EXPECT_EQ(in.rows.size(), 3) << "half a paisa is no money in";
+    EXPECT_EQ(in.summary.entries(), (QList<std::pair<QString, QString>>{
+                                        {"Total", "80.00"}, {"UPI", "50.00"}, {"Bank", "20.00"}, {"Other", "10.00"}}));
+}
+
+TEST_F(ReportFiguresTest, AReturnTakesItsLinesBackOffCategorySales) {
+    const BillLineItem five{.productId = "p", .name = "P", .price = 100, .quantity = 5};
+    BillLineItem two = five;
+    two.quantity = 2;
+    const ReportDataBundle data{
+        .bills = {{.billNo = "CN-2", .createdAt = sold, .items = {two}, .total = -200},
+                  {.billNo = "INV-2", .createdAt = sold, .items = {five}, .total = 500}},
+        .products = {{.id = "p", .name = "P", .price = 100, .category = "Toys"}}};
+    EXPECT_EQ(run(data, ReportType::categorySales).rows, (QList<QStringList>{{"Toys", "3", "300.00"}}));
+    EXPECT_EQ(run(data, ReportType::sales).summary.value("Quantity Sold"), "3");
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,105 @@
+#include "features/settings/domain/settings_entries.h"
+
+namespace morvane {
+
+namespace {
+
+using Kind = SettingsEntryKind;
+
+SettingsEntryRow row(const char* section, const char* key, const char* icon, const char* title, Kind kind,
+                     const char* route = "", const char* subtitle = "") {
+    return {.entry = {.key = QString::fromLatin1(key),
+                      .section = QString::fromUtf8(section),
+                      .title = QString::fromUtf8(title),
+                      .subtitle = QString::fromUtf8(subtitle),
+                      .icon = QString::fromUtf8(icon),
+                      .kind = kind,
+                      .route = QString::fromLatin1(route)}};
+}
+
+SettingsEntryRow translated(SettingsEntryRow r) {
+    r.translated = true;
+    return r;
+}
+
+SettingsEntryRow onlyFoundBy(SettingsEntryRow r, QStringList words) {
+    r.matchTitle = false;
+    r.words = std::move(words);
+    return r;
+}
+
+SettingsEntryRow withModifiers(SettingsEntryRow r) {
+    r.needsModifiers = true;
+    return r;
+}
+
+SettingsEntryRow alsoFoundBy(SettingsEntryRow r, QStringList words) {
+    r.words = std::move(words);
+    return r;
+}
+
+// The hub's entries in their order. An entry for a page that this build lacks is not written
+// here: the issue that brings the page adds its row, with the route, in its place.
+QList<SettingsEntryRow> makeTable() {
+    return {
+        translated(row("Shop", "settings_shop_profile", "👤", "Shop profile", Kind::page, "/shop")),
+        row("Shop", "settings_business_setup", "🏪", "Business setup", Kind::page, "/settings/business-setup",
+            "Shop type and what this counter uses"),
+        alsoFoundBy(row("Item settings", "settings_item_groups", "🗂️", "Category", Kind::page, "/products/item-groups",
+                        "Groups such as Pizza, Chinese, Beverages"),
+                    {"Item settings", "Categories", "Item groups"}),
+        withModifiers(onlyFoundBy(row("Item settings", "settings_variant_groups", "📏", "Variant groups", Kind::page,
+                                      "/products/variant-groups", "Sizes and other choices that set the price"),
+                                  {"Item settings", "Variant", "Size"})),
+        withModifiers(onlyFoundBy(row("Item settings", "settings_addon_groups", "➕", "Add-on groups", Kind::page,
+                                      "/products/addon-groups", "Extras that add to the item price"),
+                                  {"Item settings", "Add-on", "Addon", "Extra"})),
+        alsoFoundBy(row("Billing", "settings_gst", "🧾", "GST", Kind::gst), {"tax", "included in prices"}),
+        row("Billing", "settings_round_off", "🪙", "Round off to rupee", Kind::roundOff),
+        row("Billing", "settings_stock_tracking", "📦", "Stock tracking", Kind::stockTracking),
+        row("Billing", "settings_print_after_save", "🖨️", "Print after save", Kind::printAfterSave),
+        row("Billing", "settings_whatsapp_bill", "💬", "Send bill on WhatsApp", Kind::whatsAppBill),
+        alsoFoundBy(row("Billing", "settings_open_food_facts", "🏷️", "Barcode lookup", Kind::barcodeLookup),
+                    {"Open Food Facts"}),
+        row("Look & devices", "settings_sync_now", "🔄", "Sync now", Kind::syncNow),
+        translated(row("Look & devices", "settings_push", "🔔", "Push notifications", Kind::pushNotifications)),
+        translated(row("Team & records", "settings_backup", "☁️", "Backup", Kind::page, "/settings/backup")),
+        row("Support", "settings_call_support", "📞", "Call support", Kind::link),
+        row("Support", "settings_email_support", "✉️", "Email support", Kind::link),
+        translated(row("Account / Privacy", "settings_privacy", "🛡️", "Privacy Policy", Kind::link)),
+        translated(row("Account / Privacy", "settings_terms", "⚖️", "Terms of Use", Kind::link)),
+        translated(row("Account / Privacy", "settings_log_out", "🚪", "Log out", Kind::logOut)),
+    };
+}
+
+bool matches(const SettingsEntryRow& row, const QString& shownTitle, const QString& query) {
+    if (query.isEmpty()) return true;
+    if (row.matchTitle && shownTitle.toLower().contains(query)) return true;
+    for (const QString& word : row.words)
+        if (word.toLower().contains(query)) return true;
+    return false;
+}
+
+}  // namespace
+
+const QList<SettingsEntryRow>& settingsEntryTable() {
+    static const QList<SettingsEntryRow> table = makeTable();
+    return table;
+}
+
+QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& rawQuery) {
+    const QString query = rawQuery.trimmed().toLower();
+    QList<SettingsEntry> shown;
+    for (const SettingsEntryRow& row : settingsEntryTable()) {
+        const QString& route = row.entry.route;
+        if (!route.isEmpty() && facts.routeExists && !facts.routeExists(route)) continue;
+        if (!route.isEmpty() && facts.mayOpen && !facts.mayOpen(route)) continue;
+        if (row.needsModifiers && facts.flags && !facts.flags->modifiers) continue;
+        SettingsEntry entry = row.entry;
+        if (row.translated && facts.translate) entry.title = facts.translate(entry.title);
+        if (matches(row, entry.title, query)) shown.append(std::move(entry));
+    }
+    return shown;
+}
+
+}  // namespace morvane

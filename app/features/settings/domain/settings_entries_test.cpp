@@ -1,0 +1,103 @@
+#include "features/settings/domain/settings_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "config/routes/settings_route_guard.h"
+#include "core/i18n/app_dictionaries.h"
+
+namespace morvane {
+namespace {
+
+QStringList keysOf(const QList<SettingsEntry>& entries) {
+    QStringList keys;
+    for (const SettingsEntry& entry : entries) keys << entry.key;
+    return keys;
+}
+
+// The hub as the route guard lets a user of `role` see it.
+SettingsFacts factsFor(StaffRole role, bool staffUser, std::set<QString> missingPages = {}) {
+    return {.routeExists = [missingPages](const QString& route) { return !missingPages.contains(route); },
+            .mayOpen = [access = settingsAccessFor(role, staffUser)](const QString& route) {
+                return !settingsRefusal(route, access).has_value();
+            },
+            .translate = {}};
+}
+
+TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
+    const struct {
+        const char* name;
+        SettingsFacts facts;
+        QString query;
+        std::set<QString> shown;
+        std::set<QString> hidden;
+    } cases[] = {
+        {"an owner sees the shop's modules and the backup", factsFor(StaffRole::owner, false), "",
+         {"settings_shop_profile", "settings_business_setup", "settings_gst", "settings_stock_tracking", "settings_backup",
+          "settings_log_out"},
+         {}},
+        {"an admin's staff login changes the modules but keeps no backup", factsFor(StaffRole::admin, true), "",
+         {"settings_business_setup"}, {"settings_backup"}},
+        {"a cashier's staff login neither", factsFor(StaffRole::cashier, true), "",
+         {"settings_shop_profile", "settings_stock_tracking", "settings_sync_now", "settings_log_out"},
+         {"settings_business_setup", "settings_backup"}},
+        {"the owner on a device set to cashier keeps the backup but not the modules", factsFor(StaffRole::cashier, false),
+         "", {"settings_backup"}, {"settings_business_setup"}},
+        {"a page this build lacks is not offered", factsFor(StaffRole::owner, false, {"/settings/backup"}), "",
+         {"settings_business_setup"}, {"settings_backup"}},
+        {"GST in capitals with blanks around it", factsFor(StaffRole::owner, false), "  GST ", {"settings_gst"},
+         {"settings_round_off"}},
+        {"tax finds GST", factsFor(StaffRole::owner, false), "tax", {"settings_gst"}, {}},
+        {"open food facts finds the barcode lookup", factsFor(StaffRole::owner, false), "food facts",
+         {"settings_open_food_facts"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList keys = keysOf(settingsEntries(c.facts, c.query));
+        for (const QString& key : c.shown) EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+        for (const QString& key : c.hidden) EXPECT_FALSE(keys.contains(key)) << key.toStdString();
+    }
+    const SettingsFacts owner = factsFor(StaffRole::owner, false);
+    EXPECT_EQ(keysOf(settingsEntries(owner, "sync now")), QStringList{"settings_sync_now"});
+
+    // The variant and add-on groups belong to shops that use item modifiers; the categories to all.
+    SettingsFacts grocer = owner;
+    grocer.flags = BusinessFlags{.modifiers = false};
+    SettingsFacts cafe = owner;
+    cafe.flags = BusinessFlags{.modifiers = true};
+    EXPECT_EQ(keysOf(settingsEntries(grocer, "item settings")), QStringList{"settings_item_groups"});
+    EXPECT_EQ(keysOf(settingsEntries(cafe, "item settings")),
+              (QStringList{"settings_item_groups", "settings_variant_groups", "settings_addon_groups"}));
+    // Their titles do not find them, only their other words.
+    EXPECT_TRUE(settingsEntries(cafe, "variant groups").isEmpty());
+    EXPECT_EQ(keysOf(settingsEntries(cafe, "variant")), QStringList{"settings_variant_groups"});
+    EXPECT_TRUE(settingsEntries(owner, "nothing like this").isEmpty());
+    // The query is not split into words.
+    EXPECT_TRUE(settingsEntries(owner, "stock now").isEmpty());
+}
+
+TEST(SettingsEntries, ATranslatedTitleIsShownAndFoundInTheLanguageOfTheScreens) {
+    SettingsFacts facts = factsFor(StaffRole::owner, false);
+    facts.translate = [](const QString& english) {
+        return english == "Backup" ? QStringLiteral("बैकअप") : english == "Sync now" ? QStringLiteral("अभी सिंक") : english;
+    };
+    const QList<SettingsEntry> found = settingsEntries(facts, QStringLiteral("बैकअप"));
+    ASSERT_EQ(keysOf(found), QStringList{"settings_backup"});
+    EXPECT_EQ(found.front().title, QStringLiteral("बैकअप"));
+    EXPECT_TRUE(settingsEntries(facts, "backup").isEmpty());
+    // "Sync now" is not a translated title: it keeps its English one.
+    EXPECT_EQ(keysOf(settingsEntries(facts, "sync now")), QStringList{"settings_sync_now"});
+}
+
+TEST(SettingsEntries, EveryTranslatedTitleHasItsHindiAndMarathiRendering) {
+    for (const SettingsEntryRow& row : settingsEntryTable()) {
+        if (!row.translated) continue;
+        SCOPED_TRACE(row.entry.title.toStdString());
+        EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(row.entry.title));
+        EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(row.entry.title));
+    }
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,25 @@
+#include "features/settings/presentation/settings_links.h"
+
+#include <QUrlQuery>
+
+namespace morvane {
+
+std::optional<SettingsLink> settingsLink(const QString& rowKey) {
+    const QString phone = QStringLiteral(MORVANE_SUPPORT_PHONE);
+    const QString mail = QStringLiteral(MORVANE_SUPPORT_EMAIL);
+    const QString site = QStringLiteral(MORVANE_WEBSITE_URL);
+    if (rowKey == QLatin1String("settings_call_support"))
+        return SettingsLink{QUrl(QStringLiteral("tel:") + phone), QStringLiteral("+91 ") + phone};
+    if (rowKey == QLatin1String("settings_email_support")) {
+        QUrl url(QStringLiteral("mailto:") + mail);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Morvane Support"));
+        url.setQuery(query);
+        return SettingsLink{url, mail};
+    }
+    if (rowKey == QLatin1String("settings_privacy")) return SettingsLink{QUrl(site + "/privacy"), site + "/privacy"};
+    if (rowKey == QLatin1String("settings_terms")) return SettingsLink{QUrl(site + "/terms"), site + "/terms"};
+    return std::nullopt;
+}
+
+}  // namespace morvane

@@ -1,0 +1,28 @@
+// The settings pages as routes for the app's router: the hub, the business setup and the backup.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "config/routes/route_definition.h"
+#include "core/navigation/page_navigation.h"
+
+namespace morvane {
+
+class ActivityLog;
+class BusinessProfileSettings;
+class RootStateHolders;
+
+struct SettingsRouteServices {
+    RootStateHolders& holders;  // everything outlives the routes
+    BusinessProfileSettings& businessProfile;
+    ActivityLog& activityLog;
+    PageNavigation navigation;
+    // Whether the app has a page for a location: the hub offers no entry that leads nowhere.
+    std::function<bool(const QString& location)> routeExists;
+};
+
+// "/settings" with "business-setup" and "backup" under it.
+std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices services);
+
+}  // namespace morvane

@@ -1,0 +1,24 @@
+#include "features/settings/presentation/widgets/settings_page_frame.h"
+
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/widgets/choice_page_bar.h"
+#include "core/widgets/scrolling_column.h"
+
+namespace morvane {
+
+SettingsPageFrame settingsPageFrame(QWidget& page, const QString& title, std::function<void()> onBack, int spacing) {
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new ChoicePageBar(title, std::move(onBack), &page);
+    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    layout->addWidget(bar);
+    const ScrollingColumn body = scrollingColumn(&page, kSettingsPageWidth, spacing);
+    layout->addWidget(body.scroll, 1);
+    return {bar, layout, body.column};
+}
+
+}  // namespace morvane

@@ -1,0 +1,52 @@
+// One row of the settings: an icon on a light square, the title with a grey line under it, and a
+// control or a chevron at the right; the whole row runs its action when clicked. As a card of the
+// hub's grid, title and line keep to one line each, cut with an ellipsis.
+#pragma once
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+
+namespace morvane {
+
+class SettingsRow final : public QFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int kCardHeight = 88;
+
+    // `icon` is a symbol drawn in the emoji font, none when empty; `card` draws the row as a card of
+    // the grid. `key` names the row, so it is an identifier.
+    SettingsRow(const QString& key, const QString& icon, const QString& title, QWidget* parent = nullptr,
+                bool card = false);
+
+    void setSubtitle(const QString& text);
+    // Shown at the right in place of the chevron.
+    void setTrailing(QWidget* control);
+    void setOnTap(std::function<void()> onTap);
+    void setChevron(bool shown);
+    // The list layout's thin line under the row.
+    void setDivider(bool shown);
+
+    QString titleText() const;
+    QString subtitleText() const;  // whole, however it is cut on screen
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subtitleLabel() const { return m_subtitle; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void restyle();
+
+    bool m_card;
+    bool m_divider = true;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QLabel* m_chevron;
+    std::function<void()> m_onTap;
+};
+
+}  // namespace morvane

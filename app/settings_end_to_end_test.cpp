@@ -1,0 +1,185 @@
+// An owner whose shop bills without GST and counts no stock finds the settings in the More menu,
+// turns GST on bills and stock tracking on, and sells: the bill carries CGST and SGST on its
+// receipt and the stock goes down by a movement. Every page the settings offer opens; signing out
+// tells the back office and ends the session. Driven through the whole program as a person
+// drives it, against the stand-in server.
+#include "main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+
+#include "core/auth/auth_session.h"
+#include "core/data/stowbox_database.h"
+#include "core/printer/receipt/receipt_composer.h"
+#include "core/sync/sync_service.h"
+#include "core/widgets/primary_button.h"
+#include "features/inventory/data/stock_movement_model.h"
+#include "features/order/data/bill_model.h"
+#include "features/settings/domain/settings_entries.h"
+#include "features/settings/presentation/widgets/settings_row.h"
+#include "features/shop/domain/shop.h"
+#include "tests/support/program_rig.h"
+#include "tests/support/screen_png.h"
+#include "tools/escpos_viewer/esc_pos_stream.h"
+
+namespace morvane {
+namespace {
+
+using test::shownChild;
+
+class SettingsEndToEnd : public ::testing::Test, public test::ProgramRig {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !SyncService::instance().running(); }, 20'000))
+            << "a sync still runs";
+    }
+
+    // The hub from the More menu, which on a desktop window is the side navigation's list of
+    // modules, with Settings at its foot.
+    QWidget* openSettingsFromMore() {
+        QWidget* nav = shownChild<QWidget>(window, QStringLiteral("webPosNav"));
+        QAbstractButton* settings = nav ? shownChild<QAbstractButton>(*nav, QStringLiteral("more_settings")) : nullptr;
+        if (!settings) {
+            ADD_FAILURE() << "no Settings in the side navigation";
+            return nullptr;
+        }
+        settings->click();
+        return shownChild<QWidget>(window, QStringLiteral("settingsPage"));
+    }
+
+    // A click on the row of the hub, or of the page over it.
+    void tap(const char* row) {
+        QWidget* found = shownChild<QWidget>(window, QString::fromLatin1(row));
+        ASSERT_NE(found, nullptr) << row;
+        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(20, found->height() / 2));
+    }
+
+    // The hub on top, found afresh: the router may have built it again meanwhile.
+    bool hubShown() { return shownChild<QWidget>(window, QStringLiteral("settingsPage"), 0) != nullptr; }
+
+    // The back arrow of `page`, the window's top page when none: a page that lies over another in
+    // it leaves that one's arrow shown below.
+    void back(QWidget* page = nullptr) {
+        QAbstractButton* button = shownChild<QAbstractButton>(page ? *page : window, QStringLiteral("backButton"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+
+    const Product salt{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10, .gstRate = 5};
+};
+
+TEST_F(SettingsEndToEnd, AnOwnerTurnsGstAndStockTrackingOnAndTheNextSaleCarriesBoth) {
+    startOnShop({salt});
+    signIn();
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    ASSERT_NE(openSettingsFromMore(), nullptr) << "no settings from the More menu";
+    test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1440x900_hub_in_the_window"));
+
+    // Every page the hub offers opens as itself, never as "Page not found". The shop sells
+    // groceries, which take no item modifiers, so it is offered no variant or add-on groups.
+    for (const SettingsEntryRow& row : settingsEntryTable()) {
+        if (row.entry.kind != SettingsEntryKind::page || row.needsModifiers) continue;
+        SCOPED_TRACE(row.entry.key.toStdString());
+        tap(row.entry.key.toLatin1().constData());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !hubShown(); })) << "nothing opened";
+        EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("notFoundPage"), 0), nullptr);
+        back();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return hubShown(); }));
+    }
+
+    // GST on bills, from the GST page; the shop's details then ask for the GSTIN.
+    tap("settings_gst");
+    QAbstractButton* gstOn = shownChild<QAbstractButton>(window, QStringLiteral("gst_on_bills_toggle"));
+    ASSERT_NE(gstOn, nullptr) << "no GST page";
+    gstOn->click();
+    tap("settings_shop_gstin");
+    EXPECT_NE(shownChild<QWidget>(window, QStringLiteral("gstNumberField")), nullptr) << "no GSTIN on the shop's details";
+    back();
+    QWidget* gstPage = shownChild<QWidget>(window, QStringLiteral("gstSettingsPage"));
+    ASSERT_NE(gstPage, nullptr);
+    back(gstPage);
+    SettingsRow* gstEntry = shownChild<SettingsRow>(window, QStringLiteral("settings_gst"));
+    ASSERT_NE(gstEntry, nullptr);
+    EXPECT_EQ(gstEntry->subtitleText(), "On · added on the bill");
+
+    // Stock tracking on.
+    QAbstractButton* tracking = shownChild<QAbstractButton>(window, QStringLiteral("settings_stock_tracking_toggle"));
+    ASSERT_NE(tracking, nullptr);
+    ASSERT_FALSE(tracking->isChecked());
+    tracking->click();
+    EXPECT_TRUE(tracking->isChecked());
+    test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1440x900_hub_switched_on"));
+    window.resize(1280, 800);
+    test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1280x800_hub_in_the_window"));
+
+    // A sale of one salt, paid in cash.
+    shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"))->click();
+    QWidget* tile = shownChild<QWidget>(window, QStringLiteral("terminal_product_p-salt"));
+    ASSERT_NE(tile, nullptr) << "no counter";
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QPushButton* charge = shownChild<QPushButton>(window, QStringLiteral("terminalCharge"));
+    ASSERT_NE(charge, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([charge] { return charge->isEnabled(); }));
+    charge->click();
+    PrimaryButton* save = shownChild<PrimaryButton>(window, QStringLiteral("checkoutSave"));
+    ASSERT_NE(save, nullptr) << "no checkout";
+    // The cash received shows the whole amount, GST added, before the cashier saves.
+    QLineEdit* received = shownChild<QLineEdit>(window, QStringLiteral("checkoutReceived"));
+    ASSERT_NE(received, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([received] { return received->text() == QStringLiteral("29.40"); }));
+    save->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StowboxDatabase::billBox().length() == 1; }, 20'000)) << "no bill saved";
+
+    // 5% GST added on the bill, half central and half state; the receipt says both.
+    const Bill bill = StowboxDatabase::billBox().values().front()->toEntity();
+    EXPECT_DOUBLE_EQ(bill.gstAmount, 1.4);
+    EXPECT_DOUBLE_EQ(bill.cgstAmount, 0.7);
+    EXPECT_DOUBLE_EQ(bill.sgstAmount, 0.7);
+    EXPECT_DOUBLE_EQ(bill.total, 29.4);
+    const QStringList receipt =
+        tools::EscPosStream::decode(ReceiptComposer(PrinterPaperSize::mm80).compose(bill, Shop{.name = "Ganesh Stores"}, {}))
+            .textLines();
+    for (const char* tax : {"CGST", "SGST"})
+        EXPECT_TRUE(std::any_of(receipt.begin(), receipt.end(), [tax](const QString& line) { return line.contains(tax); }))
+            << tax;
+
+    // The stock went down by the sale's movement.
+    EXPECT_DOUBLE_EQ(storedStock(QStringLiteral("p-salt")), 9);
+    const auto movements = StowboxDatabase::stockMovementBox().values();
+    ASSERT_EQ(movements.size(), 1u);
+    EXPECT_EQ(movements.front()->productId, "p-salt");
+    EXPECT_EQ(movements.front()->billId, bill.id);
+    EXPECT_DOUBLE_EQ(movements.front()->newStock, 9);
+}
+
+TEST_F(SettingsEndToEnd, SigningOutTellsTheBackOfficeAndEndsTheSession) {
+    startOnShop({salt});
+    signIn();
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    server.on("POST", "/api/logout", test::ScriptedReply::json(200, {{"ok", true}}));
+    ASSERT_NE(openSettingsFromMore(), nullptr);
+    tap("settings_log_out");
+    QWidget* question = shownChild<QWidget>(window, QStringLiteral("confirmActionPage"));
+    ASSERT_NE(question, nullptr) << "no question before signing out";
+    EXPECT_EQ(question->findChild<QLabel*>(QStringLiteral("confirmMessage"))->text(),
+              "Local data stays on this device. You need the network to sign in again.");
+    question->findChild<PrimaryButton*>()->button()->click();
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("loginPage")), nullptr) << "not back at the sign-in";
+    QList<QByteArray> logouts;  // the session each sign-out named
+    for (const test::RecordedRequest& request : server.requests())
+        if (request.method == "POST" && request.path == QLatin1String("/api/logout"))
+            logouts << request.header("Authorization").value_or(QByteArray());
+    EXPECT_EQ(logouts, QList<QByteArray>{"Bearer tok-e2e"});
+    EXPECT_FALSE(AuthSession::instance().isLoggedIn());
+    EXPECT_FALSE(AuthSession::instance().token().has_value());
+}
+
+}  // namespace
+}  // namespace morvane
