@@ -95,11 +95,9 @@ Bill billOf(int n, const QDateTime& at, const BenchShopSize& size) {
     bill.sgstAmount = bill.gstAmount / 2;
     bill.shopGstin = QStringLiteral("27AAPFU0939F1ZV");
     bill.total = bill.subtotal + bill.gstAmount;
-    if (n % 10 < 3) {
-        const int customer = (n * 7919) % size.customers;
-        bill.customerName = QStringLiteral("Customer %1").arg(customer);
-        bill.customerMobile = benchCustomerMobile(customer);
-    }
+    bill.customerMobile = benchMobileOnBill(n, size);
+    if (!bill.customerMobile.isEmpty())
+        bill.customerName = QStringLiteral("Customer %1").arg((n * 7919) % size.customers);
     bill.dueAmount = n % 20 == 0 && !bill.customerMobile.isEmpty() ? bill.total / 2 : 0;
     bill.cashAmount = bill.total - bill.dueAmount;
     bill.isPaid = bill.dueAmount == 0;
@@ -243,6 +241,11 @@ QString benchBillNo(int n) {
 
 QString benchCustomerMobile(int n) {
     return QStringLiteral("9%1").arg(100'000'000 + n * 7919, 9, 10, QChar('0'));
+}
+
+QString benchMobileOnBill(int n, const BenchShopSize& size) {
+    // Three bills in ten name a customer.
+    return n % 10 < 3 ? benchCustomerMobile((n * 7919) % size.customers) : QString();
 }
 
 BenchShop benchShop(const QString& name, const BenchShopSize& size) {

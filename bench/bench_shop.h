@@ -39,8 +39,10 @@ BenchShop benchShop(const QString& name, const BenchShopSize& size);
 // The user the shops are signed in as.
 inline constexpr int kBenchOwnerId = 12;
 
-// The number of the shop's nth bill (0 the oldest), and the mobile of its nth customer.
+// The number of the shop's nth bill (0 the oldest), the mobile of its nth customer, and the mobile
+// on its nth bill (empty for a bill of a walk-in customer).
 QString benchBillNo(int n);
 QString benchCustomerMobile(int n);
+QString benchMobileOnBill(int n, const BenchShopSize& size);
 
 }  // namespace morvane::bench

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_shop.h"
+#include "bench/process_memory.h"
 #include "bench/bench_stock_shop.h"
 #include "core/data/stowbox_database.h"
 #include "features/order/data/bill_line_item_model_adapter.h"
@@ -93,13 +94,8 @@ struct OpenBillsEagerly {
 
 // What the process holds now: memory freed earlier (the box written before the run) is given
 // back first, so that it is not counted.
-double statusMiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
+using bench::statusMiB;
+
 double residentMiB() {
     malloc_trim(0);
     return statusMiB("VmRSS:");

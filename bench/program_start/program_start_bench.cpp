@@ -7,9 +7,9 @@
 // shop's folder, its main window shown, measured from the moment the process was started to the
 // home screen showing and then answering again (the end of its last freeze of more than 100 ms,
 // once it has gone two seconds without one), with its memory then. It then opens the bill history
-// from the dashboard's tile, searches its bills by a bill number and by a mobile of five years
-// ago, runs the checkout's credit-limit check and a sync with nothing to send, and tells its
-// figures on one line. The shops are written once into the build tree (see bench_shop.h).
+// from the dashboard's tile and the counter by "New bill", searches its bills by a bill number and
+// by a mobile of five years ago, runs the checkout's credit-limit check and a sync with nothing to
+// send, and tells its figures on one line. The shops are written once into the build tree (see bench_shop.h).
 //
 // The secure store is a file of the shop's (the program keeps its secrets in the system's secret
 // service); everything else is the program's.
@@ -18,13 +18,13 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -54,12 +54,6 @@ public:
     bool isFullScreen() const override { return false; }
 };
 
-std::int64_t monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 template <class W>
 W* shown(QWidget& root, const QString& name) {
     for (W* widget : root.findChildren<W*>(name))
@@ -69,9 +63,9 @@ W* shown(QWidget& root, const QString& name) {
 
 // Milliseconds `step` took.
 double timed(const std::function<void()>& step) {
-    const std::int64_t start = monotonicNs();
+    const std::int64_t start = bench::StartProbe::monotonicNs();
     step();
-    return double(monotonicNs() - start) / 1e6;
+    return double(bench::StartProbe::monotonicNs() - start) / 1e6;
 }
 
 [[noreturn]] void fail(const char* why) {
@@ -121,17 +115,30 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t
         });
         figures["rss_history_mib"] = bench::StartProbe::residentMiB();
 
+        // Back home, then the counter: "New bill".
+        if (QAbstractButton* back = shown<QAbstractButton>(window, QStringLiteral("backButton"))) back->click();
+        probe.runUntil([&] { return shown<QPushButton>(window, QStringLiteral("nav_new_bill")) != nullptr; }, 600'000);
+        QPushButton* newBill = shown<QPushButton>(window, QStringLiteral("nav_new_bill"));
+        if (!newBill) fail("the New bill button is missing");
+        figures["new_bill_open_ms"] = timed([&] {
+            newBill->click();
+            probe.runUntil([&] { return shown<QWidget>(window, QStringLiteral("home_search")) != nullptr; }, 600'000);
+            window.repaint();
+        });
+
         // The searches of the history's state holder, over the window it holds and the look-ups.
         const std::unique_ptr<OrderBloc> orders = sl().create<OrderBloc>();
         figures["window_load_ms"] = timed([&] { orders->add(LoadOrders{}); });
         figures["window_bills"] = orders->state().bills.size();
         figures["search_number_ms"] = timed([&] { orders->add(SearchOrders{bench::benchBillNo(1000)}); });
         figures["search_number_found"] = orders->state().filteredBills.size();
-        figures["search_mobile_ms"] = timed([&] { orders->add(SearchOrders{bench::benchCustomerMobile(7)}); });
+        // The customer of that same bill, typed with the country code.
+        const QString mobile = QStringLiteral("+91 ") + bench::benchMobileOnBill(1000, bench::kFiveYearShop);
+        figures["search_mobile_ms"] = timed([&] { orders->add(SearchOrders{mobile}); });
         figures["search_mobile_found"] = orders->state().filteredBills.size();
         figures["credit_check_ms"] = timed([&] {
-            (void)checkoutCreditLimitError(sl().get<CustomerRepository>(), sl().get<OrderRepository>(),
-                                           bench::benchCustomerMobile(8), 250, QString());
+            (void)checkoutCreditLimitError(sl().get<CustomerRepository>(), sl().get<OrderRepository>(), mobile, 250,
+                                           QString());
         });
 
         bool synced = false;
@@ -181,7 +188,7 @@ Json runOnce(const QString& self, const QString& shopName, const bench::BenchSho
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MORVANE_SERVER_URL"), server->url);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(monotonicNs()));
+    environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(bench::StartProbe::monotonicNs()));
     counter.setProcessEnvironment(environment);
     counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     counter.start(self, {QStringLiteral("--counter"), shopName});
@@ -238,6 +245,7 @@ int main(int argc, char** argv) {
         {"peak_mib", "peak memory by then, MiB", ""},
         {"history_open_ms", "bill history open, ms", "< 200"},
         {"rss_history_mib", "resident memory with the history open, MiB", ""},
+        {"new_bill_open_ms", "the counter opened by \"New bill\", ms", ""},
         {"window_load_ms", "order list's window loaded, ms", ""},
         {"window_bills", "bills in the window", ""},
         {"search_number_ms", "search by a bill number of five years ago, ms", "< 50"},

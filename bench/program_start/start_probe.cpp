@@ -1,30 +1,19 @@
 #include "bench/program_start/start_probe.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <algorithm>
 #include <ctime>
 
+#include <QCoreApplication>
+
+#include "bench/process_memory.h"
+
 namespace morvane::bench {
 
-namespace {
-
-std::int64_t monotonicNs() {
+std::int64_t StartProbe::monotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
-
-double statusMiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-}  // namespace
 
 StartProbe::StartProbe(std::int64_t spawnedNs) : m_spawnedNs(spawnedNs) {
     m_lastTickMs = sinceSpawnMs();

@@ -29,6 +29,8 @@ public:
     double longestStallMs() const { return m_longestStallMs; }
     double frozenMs() const { return m_frozenMs; }  // the time of all stalls so far
 
+    // CLOCK_MONOTONIC, the same in every process of the machine.
+    static std::int64_t monotonicNs();
     // From /proc/self/status, in MiB.
     static double residentMiB();
     static double peakMiB();

@@ -253,7 +253,18 @@ void IndexableSkipList::appendSorted(std::vector<Frame> frames, const std::vecto
     // they decide the nodes' sizes.
     std::vector<std::uint8_t> levels(inKeyOrder.size());
     std::size_t blockBytes = 0;
+    // The frames lie where the file put them and their texts where the load allocated them, not
+    // in key order: both are asked for some frames ahead, so that walking them in key order
+    // does not wait on memory at every frame.
+    constexpr std::size_t kAhead = 16;
+    const auto fetchAhead = [&inKeyOrder](std::size_t i, bool text) {
+        if (i + kAhead >= inKeyOrder.size()) return;
+        const Frame* ahead = inKeyOrder[i + kAhead];
+        __builtin_prefetch(ahead);
+        if (text && ahead->key.isText()) __builtin_prefetch(ahead->key.asText().data());
+    };
     for (std::size_t i = 0; i < inKeyOrder.size(); ++i) {
+        fetchAhead(i, false);
         int level = randomLevel();
         if (level >= m_height) {
             level = m_height;
@@ -269,6 +280,7 @@ void IndexableSkipList::appendSorted(std::vector<Frame> frames, const std::vecto
     for (Node**& tail : tails) tail = m_head;
     [[maybe_unused]] Node* last = nullptr;
     for (std::size_t i = 0; i < inKeyOrder.size(); ++i) {
+        fetchAhead(i, true);
         Node* node = Node::placeInBlock(place, *inKeyOrder[i], levels[i]);
         place += Node::blockBytesFor(levels[i], inKeyOrder[i]->key);
         [[maybe_unused]] std::size_t shared;
