@@ -23,6 +23,8 @@ struct CardRow {
     QColor statusColor;
     QString action{};  // a small button at the far right ("Delete"); empty: none
     QColor badgeColor{};  // invalid: the accent
+    QString tag{};        // a small label after the title ("QR order"); empty: none
+    QColor actionColor{};  // invalid: the red of a removal
 };
 
 class CardListModel final : public QAbstractListModel {

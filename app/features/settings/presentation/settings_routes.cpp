@@ -40,6 +40,7 @@ QCoro::Task<bool> confirmPage(QWidget* context, QString title, QString message, 
 SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, const BusinessProfileSettings& profile) {
     return {.routeExists = std::move(routeExists),
             .mayOpen = [access = currentSettingsAccess()](const QString& route) {
+                if (route == QLatin1String("/customers")) return access.can(AppPermission::customers);
                 return !settingsRefusal(route, access).has_value();
             },
             .translate = [](const QString& english) { return t(english); },
