@@ -54,7 +54,7 @@ private:
             const Customer customer{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                                     .name = QStringLiteral("Customer %1").arg(c),
                                     .mobile = mobileOf(c),
-                                    .openingDue = c % 10 == 0 ? 150 : 0,
+                                    .openingDue = c % 10 == 0 ? 150.0 : 0.0,
                                     .createdAt = start,
                                     .updatedAt = start};
             stored.emplace_back(stowbox::Key(customer.id.toStdString()),
@@ -69,8 +69,8 @@ private:
                             .createdAt = start.addSecs(b * 600),
                             .total = 400,
                             .paymentMethod = credit ? PaymentMethod::due : PaymentMethod::cash,
-                            .cashAmount = credit ? 0 : 400,
-                            .dueAmount = credit ? 400 : 0,
+                            .cashAmount = credit ? 0.0 : 400.0,
+                            .dueAmount = credit ? 400.0 : 0.0,
                             .isPaid = !credit,
                             .customerMobile = mobileOf(b % kCustomers)};
             bills.emplace_back(billKey(bill.id), std::make_shared<BillModel>(BillModel::fromEntity(bill)));

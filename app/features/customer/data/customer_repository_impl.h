@@ -63,11 +63,11 @@ public:
 private:
     // One change of dues, written whole or not at all.
     struct DuesChange {
-        CustomerDuesJournal::Before before;
-        std::vector<std::shared_ptr<BillModel>> bills;
-        std::shared_ptr<CustomerModel> customer;  // none: unchanged
-        std::shared_ptr<CustomerPaymentModel> addedPayment;
-        QString removedPaymentId;
+        CustomerDuesJournal::Before before{};
+        std::vector<std::shared_ptr<BillModel>> bills{};
+        std::shared_ptr<CustomerModel> customer{};  // none: unchanged
+        std::shared_ptr<CustomerPaymentModel> addedPayment{};
+        QString removedPaymentId{};
     };
     void land(const DuesChange& change);
 

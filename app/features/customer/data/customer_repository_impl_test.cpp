@@ -150,7 +150,9 @@ TEST(CustomerRepository, ACollectionSettlesTheOpeningDueThenTheOldestBillsAndRec
             EXPECT_EQ(shop.bill("older").isPaid, c.olderAfter == 0);
             EXPECT_TRUE(shop.stamped("bill", "older"));
         }
-        if (c.newer > 0) EXPECT_DOUBLE_EQ(shop.bill("newer").dueAmount, c.newerAfter);
+        if (c.newer > 0) {
+            EXPECT_DOUBLE_EQ(shop.bill("newer").dueAmount, c.newerAfter);
+        }
         EXPECT_DOUBLE_EQ(shop.bill("other").dueAmount, 900);
         expectTendersAsTaken(shop, cash);
         EXPECT_TRUE(shop.stamped("customer_payment", paid->id));
@@ -363,7 +365,9 @@ TEST(CustomerRepository, AChangeOfDuesCutShortByTheDiskIsWholeOrUndoneAfterTheNe
                 ASSERT_TRUE(shop.repository().finishInterruptedWork().has_value());
                 const DuesState now = duesOf(shop);
                 EXPECT_TRUE(now == c.after || now == before) << now.opening << " " << now.older << " " << now.newer;
-                if (reported) EXPECT_EQ(now, c.after);
+                if (reported) {
+                    EXPECT_EQ(now, c.after);
+                }
                 whole += now == c.after ? 1 : 0;
                 EXPECT_FALSE(shop.orders.stock().boxes().settings.containsKey(CustomerDuesJournal::kKey));
                 EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due,

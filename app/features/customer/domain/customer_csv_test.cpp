@@ -103,9 +103,12 @@ TEST(CustomerCsv, AnIdFromTheFileIsKeptOnlyWhenItLooksLikeOneAndAStoredIdWinsOve
             QStringLiteral("id,name,mobile\n%1,Someone,%2\n").arg(c.id, c.mobile), {kAsha}, kNow);
         ASSERT_EQ(read.changes.size(), 1);
         const Customer& customer = read.changes.front().customer;
-        if (c.isAsha) EXPECT_EQ(customer.id, kAsha.id);
-        else if (c.keepsFileId) EXPECT_EQ(customer.id, QString::fromLatin1(c.id));
-        else EXPECT_TRUE(isUuid(customer.id));
+        const QString expected = c.isAsha ? kAsha.id : c.keepsFileId ? QString::fromLatin1(c.id) : QString();
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(isUuid(customer.id));
+        } else {
+            EXPECT_EQ(customer.id, expected);
+        }
         EXPECT_EQ(read.changes.front().isNew, !c.isAsha);
     }
 }

@@ -13,6 +13,7 @@
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kFormWidth = 560;
 constexpr double kMoneyWithin = 0.009;
-
-const std::pair<const char*, const char*> kModes[] = {{"Cash", "cash"}, {"UPI", "upi"}, {"Card", "card"}};
 
 }  // namespace
 
@@ -63,26 +62,17 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
     amountRow->addWidget(m_amount, 1);
     scroll.column->addLayout(amountRow);
     scroll.column->addWidget(new InputLabel(QStringLiteral("Payment mode"), form));
-    m_mode = new QComboBox(form);
-    m_mode->setObjectName(QStringLiteral("collect_mode"));
-    for (const auto& [label, value] : kModes) m_mode->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+    m_mode = paymentModeBox(QStringLiteral("collect_mode"), form);
     scroll.column->addWidget(m_mode);
     scroll.column->addWidget(new InputLabel(QStringLiteral("Note (optional)"), form));
-    m_note = new QPlainTextEdit(form);
-    m_note->setObjectName(QStringLiteral("collect_note"));
-    m_note->setPlaceholderText(QStringLiteral("Payment note\u2026"));
-    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 20);
+    m_note = textBox(QString(), QStringLiteral("Payment note\u2026"), 2, QStringLiteral("collect_note"), form);
     scroll.column->addWidget(m_note);
     scroll.column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
     m_collect = new PrimaryButton(QStringLiteral("Collect payment"), [this] { submit(); }, this);
     m_collect->setObjectName(QStringLiteral("collect_submit"));
-    m_collect->setMinimumWidth(320);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addWidget(m_collect, 0, Qt::AlignHCenter);
-    outer->addLayout(foot);
+    addFormFoot(outer, m_collect);
 }
 
 void CollectPaymentPage::submit() {

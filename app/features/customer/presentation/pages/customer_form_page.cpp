@@ -15,6 +15,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/form_field.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
@@ -25,14 +26,6 @@ namespace morvane {
 namespace {
 
 constexpr int kFormWidth = 640;
-
-QPlainTextEdit* textBox(const QString& text, const QString& hint, int lines, const QString& name, QWidget* parent) {
-    auto* box = new QPlainTextEdit(text, parent);
-    box->setObjectName(name);
-    box->setPlaceholderText(hint);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 20);
-    return box;
-}
 
 double amountOf(const QString& text) {
     return parseFiniteNumber(text.trimmed()).value_or(0);
@@ -86,11 +79,7 @@ CustomerFormPage::CustomerFormPage(Setup setup, QWidget* parent) : QWidget(paren
     m_save = new PrimaryButton(isEdit() ? QStringLiteral("Save changes") : QStringLiteral("Add customer"),
                                [this] { submit(); }, this);
     m_save->setObjectName(QStringLiteral("customer_save"));
-    m_save->setMinimumWidth(320);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addWidget(m_save, 0, Qt::AlignHCenter);
-    outer->addLayout(foot);
+    addFormFoot(outer, m_save);
     if (isEdit()) loadDue();
 }
 

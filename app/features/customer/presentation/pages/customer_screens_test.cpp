@@ -436,7 +436,9 @@ TEST(CustomerScreens, TheFormChecksItsFieldsAndSetsTheDueOnlyWhenOneWasGiven) {
         press(*page, "customer_save");
         EXPECT_EQ(toast(), QStringLiteral("Customer updated"));
         ASSERT_EQ(edit.customers.dueSets.size(), e.set ? 1 : 0);
-        if (e.set) EXPECT_DOUBLE_EQ(edit.customers.dueSets.front().amount, *e.set);
+        if (e.set) {
+            EXPECT_DOUBLE_EQ(edit.customers.dueSets.front().amount, *e.set);
+        }
         EXPECT_EQ(edit.customers.upserts.last().id, QStringLiteral("c2"));
     }
     FormRig owing;
