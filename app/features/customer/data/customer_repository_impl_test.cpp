@@ -16,6 +16,7 @@
 #include "core/sync/sync_meta.h"
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model_adapter.h"
+#include "features/order/domain/reports/report_engine.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/order_test_shop.h"
 
@@ -164,6 +165,30 @@ TEST(CustomerRepository, ACollectionSettlesTheOpeningDueThenTheOldestBillsAndRec
         // What is owed reads the dues: the opening due and the bills still owing.
         EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, c.openingAfter + c.olderAfter + c.newerAfter);
     }
+}
+
+// A credit sale paid later the same day: the money is the payment's, so the day end counts it once,
+// as a receipt, and the bill's cash stays as the counter took it.
+TEST(CustomerRepository, ADueCollectedTheDayOfTheSaleCountsOnceInTheDayEnd) {
+    CustomerShop shop;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(shop.orders.stock().clock.nowMs());
+    shop.storeAsha(0);
+    shop.orders.store({.id = "sale", .billNo = "INV-1", .createdAt = now.addSecs(-3600), .total = 400,
+                       .paymentMethod = PaymentMethod::due, .dueAmount = 400, .isPaid = false,
+                       .customerMobile = kAsha});
+    const CustomerPayment paid = *shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 400);
+    const ReportDataBundle bundle{
+        .bills = {shop.bill("sale")},
+        .customerPayments = {{.customerMobile = paid.customerMobile, .amount = paid.amount,
+                              .paymentMode = paid.paymentMode, .createdAt = paid.createdAt}}};
+    const ReportResult dayEnd = ReportEngine::generate(bundle, ReportFilters{}, now, ReportType::dayEnd);
+    QHash<QString, QString> rows;
+    for (const QStringList& row : dayEnd.rows) rows.insert(row.value(0), row.value(1));
+    EXPECT_EQ(rows.value("Sales"), "400.00");
+    EXPECT_EQ(rows.value("Cash"), "0.00");
+    EXPECT_EQ(rows.value("Credit (due)"), "0.00");
+    EXPECT_EQ(rows.value("Customer receipts"), "400.00");
+    EXPECT_EQ(dayEnd.summary.value("Net"), "400.00");
 }
 
 TEST(CustomerRepository, ACollectionThatCannotApplyIsRefusedAndWritesNothing) {
