@@ -20,6 +20,14 @@ std::expected<QList<Customer>, Failure> FakeCustomerRepository::getAll() {
     return customers;
 }
 
+std::expected<std::optional<Customer>, Failure> FakeCustomerRepository::getById(const QString& id) {
+    ++loads;
+    if (loadFailure) return failed(*loadFailure);
+    for (const Customer& customer : customers)
+        if (customer.id == id) return customer;
+    return std::nullopt;
+}
+
 std::expected<std::optional<Customer>, Failure> FakeCustomerRepository::getByMobile(const QString& mobile) {
     for (const Customer& customer : customers)
         if (PhoneNumber::same(customer.mobile, mobile)) return customer;

@@ -15,6 +15,7 @@ namespace morvane::test {
 class FakeCustomerRepository final : public CustomerRepository {
 public:
     std::expected<QList<Customer>, Failure> getAll() override;
+    std::expected<std::optional<Customer>, Failure> getById(const QString& id) override;
     std::expected<std::optional<Customer>, Failure> getByMobile(const QString& mobile) override;
     std::expected<CustomerLedgerSummary, Failure> getLedgerSummary(const QString& mobile) override;
     std::expected<QHash<QString, CustomerLedgerSummary>, Failure> getLedgerSummaries(
@@ -49,9 +50,9 @@ public:
     QList<DueSet> dueSets;
     QList<Collection> collections;
     QStringList deletedPayments;
-    int loads = 0;  // calls of getAll
+    int loads = 0;  // calls of getAll and getById
 
-    std::optional<QString> loadFailure;     // getAll
+    std::optional<QString> loadFailure;     // getAll and getById
     std::optional<QString> summaryFailure;  // the ledger reads
     std::optional<QString> upsertFailure;
     std::optional<QString> dueFailure;      // setOutstandingDue

@@ -128,6 +128,15 @@ std::expected<QList<Customer>, Failure> CustomerRepositoryImpl::getAll() {
     });
 }
 
+std::expected<std::optional<Customer>, Failure> CustomerRepositoryImpl::getById(const QString& id) {
+    return guardStoreCall([&]() -> std::optional<Customer> {
+        if (id.isEmpty()) return std::nullopt;
+        const std::shared_ptr<CustomerModel> model = m_boxes.customers.get(keyOf(id));
+        if (!model) return std::nullopt;
+        return model->toEntity();
+    });
+}
+
 std::expected<std::optional<Customer>, Failure> CustomerRepositoryImpl::getByMobile(const QString& mobile) {
     return guardStoreCall([&]() -> std::optional<Customer> {
         std::vector<Customer> matches = storedByKey(PhoneNumber::key(mobile));

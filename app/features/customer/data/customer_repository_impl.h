@@ -42,6 +42,7 @@ public:
     CustomerRepositoryImpl(Boxes boxes, Services services);
 
     std::expected<QList<Customer>, Failure> getAll() override;
+    std::expected<std::optional<Customer>, Failure> getById(const QString& id) override;
     std::expected<std::optional<Customer>, Failure> getByMobile(const QString& mobile) override;
     std::expected<CustomerLedgerSummary, Failure> getLedgerSummary(const QString& mobile) override;
     std::expected<QHash<QString, CustomerLedgerSummary>, Failure> getLedgerSummaries(

@@ -332,6 +332,8 @@ TEST(CustomerRepository, ReadsFindTheirRecordsByKeyAndNeverRaise) {
     for (const CustomerPayment& payment : all) payments << payment.id;
     EXPECT_EQ(payments, (QStringList{"p2", "p1"}));
     EXPECT_EQ(shop.repository().getPayments("c1", kAsha)->size(), 1);
+    EXPECT_EQ((*shop.repository().getById("c1"))->name, QStringLiteral("Asha"));
+    EXPECT_FALSE(shop.repository().getById("gone")->has_value());
 
     shop.customers().close();
     const auto failed = shop.repository().getLedgerSummary(kAsha);

@@ -24,6 +24,8 @@ public:
 
     // Sorted by lower-case name.
     virtual std::expected<QList<Customer>, Failure> getAll() = 0;
+    // The customer stored under `id`; none when there is none.
+    virtual std::expected<std::optional<Customer>, Failure> getById(const QString& id) = 0;
     // The customer whose mobile has the same phone match key; none when there is none.
     virtual std::expected<std::optional<Customer>, Failure> getByMobile(const QString& mobile) = 0;
     // Over the bills of that mobile that are not voided, plus the customer's opening due.

@@ -167,14 +167,14 @@ CustomerDetailPage::CustomerDetailPage(Setup setup, QWidget* parent) : QWidget(p
 }
 
 void CustomerDetailPage::load(bool) {
-    const auto all = m_setup.customers.getAll();
-    if (!all) {
-        m_error->setText(all.error().message);
+    const auto read = m_setup.customers.getById(m_setup.customerId);
+    if (!read) {
+        m_error->setText(read.error().message);
         m_body->setCurrentIndex(0);
         return redraw();
     }
-    const auto found = std::find_if(all->begin(), all->end(), [&](const Customer& c) { return c.id == m_setup.customerId; });
-    if (found == all->end()) {
+    const std::optional<Customer>& found = *read;
+    if (!found) {
         m_error->setText(QStringLiteral("Customer not found"));
         m_body->setCurrentIndex(0);
         return redraw();
