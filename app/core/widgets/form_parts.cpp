@@ -33,4 +33,13 @@ void addFormFoot(QBoxLayout* page, PrimaryButton* button) {
     page->addLayout(foot);
 }
 
+void addPageFoot(QBoxLayout* page, PrimaryButton* button) {
+    button->setMaximumWidth(280);
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(16, 8, 16, 16);
+    foot->addStretch();
+    foot->addWidget(button);
+    page->addLayout(foot);
+}
+
 }  // namespace morvane

@@ -1,5 +1,5 @@
-// Parts that the forms of the party and money screens share: a multi-line text box of a given
-// height, the cash, UPI or card choice, and the primary button fixed under the form.
+// Parts that the forms and lists of the party and money screens share: a multi-line text box of a
+// given height, the cash, UPI or card choice, and the primary button fixed under the page.
 #pragma once
 
 #include <QString>
@@ -21,5 +21,7 @@ QComboBox* paymentModeBox(const QString& name, QWidget* parent);
 
 // Puts `button` at the foot of `page`, centred and at least 320 wide.
 void addFormFoot(QBoxLayout* page, PrimaryButton* button);
+// Puts the main action of a list or an account at the foot of `page`, at its end, at most 280 wide.
+void addPageFoot(QBoxLayout* page, PrimaryButton* button);
 
 }  // namespace morvane

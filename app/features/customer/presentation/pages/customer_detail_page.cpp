@@ -19,6 +19,7 @@
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/customer/domain/customer_repository.h"
@@ -157,12 +158,7 @@ CustomerDetailPage::CustomerDetailPage(Setup setup, QWidget* parent) : QWidget(p
 
     m_collect = new PrimaryButton(QStringLiteral("Collect payment"), [this] { collectPayment(); }, this);
     m_collect->setObjectName(QStringLiteral("customer_collect"));
-    m_collect->setMaximumWidth(280);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addStretch();
-    foot->addWidget(m_collect);
-    outer->addLayout(foot);
+    addPageFoot(outer, m_collect);
     load(true);
 }
 

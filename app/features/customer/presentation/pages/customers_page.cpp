@@ -23,6 +23,7 @@
 #include "core/widgets/card_list_body.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/list_filter_header.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/primary_button.h"
 #include "features/customer/domain/customer_csv.h"
 #include "features/customer/domain/customer_repository.h"
@@ -118,12 +119,7 @@ CustomersPage::CustomersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
     column->addWidget(m_body, 1);
     auto* add = new PrimaryButton(QStringLiteral("+ ") + t(QStringLiteral("Add Customer")), [this] { showForm(std::nullopt); }, this);
     add->setObjectName(QStringLiteral("customers_add"));
-    add->setMaximumWidth(280);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addStretch();
-    foot->addWidget(add);
-    column->addLayout(foot);
+    addPageFoot(column, add);
     load(true);
 }
 
