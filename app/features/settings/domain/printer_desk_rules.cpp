@@ -38,8 +38,11 @@ QString printerRoleDescription(PrinterRole role) {
     return {};
 }
 
+// The stored links keep the names the print service routes by; what they are on this computer
+// is a print queue of CUPS and a serial device.
 QString printerLinkLabel(const QString& link) {
-    if (link == QLatin1String("windows")) return QStringLiteral("USB, Bluetooth, or Wi-Fi");
+    if (link == QLatin1String("windows")) return QStringLiteral("CUPS print queue");
+    if (link == QLatin1String("btcom")) return QStringLiteral("Serial port");
     if (link == QLatin1String("serial")) return QStringLiteral("Paired Bluetooth port");
     if (link == QLatin1String("browser")) return QStringLiteral("Print window");
     return QStringLiteral("Bluetooth");

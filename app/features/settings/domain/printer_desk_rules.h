@@ -17,7 +17,7 @@ namespace morvane {
 
 QString printerRoleLabel(PrinterRole role);        // "Customer bill"
 QString printerRoleDescription(PrinterRole role);  // "The slip the customer gets"
-QString printerLinkLabel(const QString& link);     // "windows" → "USB, Bluetooth, or Wi-Fi"
+QString printerLinkLabel(const QString& link);     // "windows" → "CUPS print queue"
 
 // The roles the role sheet offers: kitchen and bar only for a shop with tables or KOT.
 QList<PrinterRole> printerSheetRoles(bool kitchenTickets);

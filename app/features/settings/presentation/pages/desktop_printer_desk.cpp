@@ -1,6 +1,7 @@
 #include "features/settings/presentation/pages/desktop_printer_desk.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,19 @@ QString safeName(const QString& id) {
 
 bool clearedSearch(const QString& query) { return query.trimmed().isEmpty(); }
 
+// The button that asked for the redraw may be among the old rows: they leave the screen now and
+// are deleted once it has returned.
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
 }  // namespace
 
 DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* parent)
@@ -116,14 +130,15 @@ DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* pa
 
     frame.column->addWidget(new BillPrintLookCard(m_services.store, body));
 
-    auto* actions = new QHBoxLayout;
+    auto* actions = new QGridLayout;
     actions->setSpacing(8);
     m_searchBluetooth = button(QStringLiteral("Search Bluetooth"), QStringLiteral("printer_search_bluetooth"), body);
     QPushButton* find = button(QStringLiteral("Find printers"), QStringLiteral("printer_find"), body);
     QPushButton* window = button(QStringLiteral("Use print window"), QStringLiteral("printer_print_window"), body);
     QPushButton* setup = button(QStringLiteral("Download driver setup"), QStringLiteral("printer_download_setup"), body);
     m_topButtons = {m_searchBluetooth, find, window, setup};
-    for (QPushButton* b : m_topButtons) actions->addWidget(b, 1);
+    // Two a row, so no label is cut at the column's width.
+    for (int i = 0; i < m_topButtons.size(); ++i) actions->addWidget(m_topButtons[i], i / 2, i % 2);
     connect(m_searchBluetooth, &QPushButton::clicked, this, [this] { searchBluetooth(); });
     connect(find, &QPushButton::clicked, this, [this] { findPrinters(); });
     connect(window, &QPushButton::clicked, this, [this] { usePrintWindow(); });
@@ -282,16 +297,13 @@ QCoro::Task<> DesktopPrinterDesk::testPrint(ConfiguredPrinter printer) {
     else AppToast::error(this, QStringLiteral("Test did not print. Check the printer is on, then connect it again."));
 }
 
-QCoro::Task<> DesktopPrinterDesk::editItemGroups(ConfiguredPrinter printer) {
-    QPointer<DesktopPrinterDesk> self(this);
+void DesktopPrinterDesk::editItemGroups(const ConfiguredPrinter& printer) {
     const QStringList products = m_services.productCategories ? m_services.productCategories() : QStringList();
-    QPointer<ItemGroupsDialog> dialog =
+    auto* dialog =
         new ItemGroupsDialog(printer.name, itemGroupChoices(products, printer.categories), printer.categories, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, printer] { save(printer.copyWith(dialog->chosen(), std::nullopt)); });
     dialog->open();
-    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!self || !dialog || answer != QDialog::Accepted) co_return;
-    save(printer.copyWith(dialog->chosen(), std::nullopt));
 }
 
 void DesktopPrinterDesk::save(const ConfiguredPrinter& printer) {
@@ -305,10 +317,7 @@ void DesktopPrinterDesk::remove(const QString& id) {
 }
 
 void DesktopPrinterDesk::rebuild() {
-    while (QLayoutItem* item = m_routes->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_routes);
     QWidget* routeCard = m_routes->parentWidget();
     const bool kitchens = m_services.kitchenTickets && m_services.kitchenTickets();
     for (const PrinterRouteLine& line : printerRouteLines(m_saved, kitchens)) {
@@ -324,10 +333,7 @@ void DesktopPrinterDesk::rebuild() {
         m_routes->addWidget(row);
     }
 
-    while (QLayoutItem* item = m_lists->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_lists);
     QWidget* parent = m_search->parentWidget();
     const QString query = m_search->text();
     bool anyMatch = false;

@@ -58,7 +58,7 @@ private:
     QCoro::Task<> usePrintWindow();
     QCoro::Task<> downloadSetup();
     QCoro::Task<> testPrint(ConfiguredPrinter printer);
-    QCoro::Task<> editItemGroups(ConfiguredPrinter printer);
+    void editItemGroups(const ConfiguredPrinter& printer);
     // The role sheet's answer; none when it was closed, or the screen with it.
     QCoro::Task<std::optional<PrinterRole>> askRole();
 

@@ -17,6 +17,9 @@ class PrinterRoleSheet final : public ModalOverlay {
 public:
     // Shown at once over `host`, which owns it. Rows are named "printer_role_" and the role's name.
     PrinterRoleSheet(QWidget* host, const QList<PrinterRole>& roles);
+    // A sheet that goes with its host before an answer still answers none, so whoever waits on
+    // it is not left waiting.
+    ~PrinterRoleSheet() override;
 
 signals:
     // Once, after the sheet has closed: the role tapped, or none when it was closed without one.
@@ -27,6 +30,8 @@ protected:
 
 private:
     void choose(std::optional<PrinterRole> role);
+
+    bool m_answered = false;
 };
 
 }  // namespace morvane
