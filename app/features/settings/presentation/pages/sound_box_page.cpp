@@ -10,6 +10,7 @@
 
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/icon_view.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
@@ -38,7 +39,6 @@ SoundBoxPage::SoundBoxPage(std::function<void()> leave, QWidget* parent) : QWidg
 
     auto* panel = new QFrame(body);
     panel->setObjectName(QStringLiteral("soundBoxPanel"));
-    panel->setMaximumWidth(kBodyWidth);
     panel->setStyleSheet(QStringLiteral("#soundBoxPanel { background: #FFFFFF; border: 1px solid #E5E7EB;"
                                         " border-radius: 14px; }"));
     auto* item = new QHBoxLayout(panel);
@@ -55,7 +55,7 @@ SoundBoxPage::SoundBoxPage(std::function<void()> leave, QWidget* parent) : QWidg
     texts->addWidget(title);
     texts->addWidget(line);
     item->addLayout(texts, 1);
-    frame.column->addWidget(panel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    frame.column->addWidget(centredColumn(panel, kBodyWidth));
     frame.column->addStretch(1);
 }
 

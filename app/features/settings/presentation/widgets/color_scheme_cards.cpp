@@ -96,7 +96,7 @@ void ColorPreviewCard::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, schemeGradient(card, colors));
 
     // White, unless white is too faint on the scheme to read.
-    const QColor ink = AppTextColors::of(AppAccentColors::of(m_scheme)).onPrimary;
+    const QColor ink = AppTextColors::of(colors).onPrimary;
     painter.setPen(ink);
     QFont big = AppFonts::scaled(font(), 1.9);
     big.setBold(true);

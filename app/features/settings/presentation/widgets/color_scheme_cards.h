@@ -23,6 +23,7 @@ public:
 
     explicit ColorPreviewCard(AppColorSchemeId scheme, QWidget* parent = nullptr);
     void showScheme(AppColorSchemeId scheme);
+    bool isMoving() const { return m_move.state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
