@@ -32,13 +32,17 @@ QCoro::Task<> PrinterBloc::run(PrinterEvent event) {
     }
 }
 
+PrinterUiState PrinterBloc::withService(PrinterUiState state) const {
+    state.linkState = m_service.linkState();
+    state.saved = m_service.savedPrinter();
+    state.connected = m_service.connectedDevice();
+    state.lastError = m_service.lastError();
+    return state;
+}
+
 void PrinterBloc::resync() {
-    PrinterUiState next = m_state;
-    next.linkState = m_service.linkState();
-    next.saved = m_service.savedPrinter();
-    next.connected = m_service.connectedDevice();
+    PrinterUiState next = withService(m_state);
     next.paperSize = m_service.paperSize();
-    next.lastError = m_service.lastError();
     next.message.reset();
     emitState(std::move(next));
 }
@@ -55,12 +59,8 @@ QCoro::Task<> PrinterBloc::refreshPaired(PrinterRefreshPaired event) {
     if (event.usbOnly) found = co_await m_service.discoverUsb();
     else found = co_await m_service.discoverPaired(event.bluetoothOnly, event.includeUsb);
     if (!*alive) co_return;
-    PrinterUiState next = m_state;
-    next.linkState = m_service.linkState();
+    PrinterUiState next = withService(m_state);
     next.devices = found;
-    next.lastError = m_service.lastError();
-    next.saved = m_service.savedPrinter();
-    next.connected = m_service.connectedDevice();
     emitState(std::move(next));
 }
 
@@ -73,11 +73,7 @@ QCoro::Task<> PrinterBloc::connectTo(PrinterConnectRequested event) {
     emitState(std::move(busy));
     const bool connected = co_await m_service.connect(event.device, event.save);
     if (!*alive) co_return;
-    PrinterUiState next = m_state;
-    next.linkState = m_service.linkState();
-    next.connected = m_service.connectedDevice();
-    next.lastError = m_service.lastError();
-    next.saved = m_service.savedPrinter();
+    PrinterUiState next = withService(m_state);
     if (connected) {
         next.message = QStringLiteral("Connected to ") + event.device.name;
         next.lastError.reset();

@@ -43,6 +43,9 @@ private:
     QCoro::Task<> testPrint(PrinterTestPrintRequested event);
     QCoro::Task<> changePaper(PrinterPaperSizeChanged event);
     QCoro::Task<> clearSaved();
+    // The state with the link, the saved and connected printers and the error as the service has
+    // them now.
+    PrinterUiState withService(PrinterUiState state) const;
     void resync();
     void emitState(PrinterUiState state);
 

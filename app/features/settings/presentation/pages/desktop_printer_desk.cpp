@@ -27,10 +27,7 @@ namespace morvane {
 namespace {
 
 QLabel* text(const QString& words, const char* style, QWidget* parent, const QString& name = {}) {
-    auto* label = new QLabel(words, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QString::fromLatin1(style));
+    QLabel* label = settingsText(words, style, parent);
     if (!name.isEmpty()) label->setObjectName(name);
     return label;
 }
@@ -113,11 +110,7 @@ DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* pa
                                                 "wireless printer; a USB serial printer prints through its serial port."),
                                  "color: #4B5563;", body));
 
-    m_search = new QLineEdit(body);
-    m_search->setObjectName(QStringLiteral("printer_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search by name or MAC"));
-    m_search->setClearButtonEnabled(true);
-    for (QAction* action : m_search->actions()) action->setToolTip(QStringLiteral("Clear"));
+    m_search = settingsSearchField(QStringLiteral("printer_search"), QStringLiteral("Search by name or MAC"), body);
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
     frame.column->addWidget(m_search);
 

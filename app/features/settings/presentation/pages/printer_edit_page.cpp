@@ -60,11 +60,8 @@ PrinterEditPage::PrinterEditPage(PrinterEditArgs args, PrinterBloc& bloc, std::f
     frame.column->addWidget(m_name);
 
     frame.column->addWidget(label(QStringLiteral("Printer"), body));
-    m_deviceQuery = new QLineEdit(body);
-    m_deviceQuery->setObjectName(QStringLiteral("printer_edit_device_search"));
-    m_deviceQuery->setPlaceholderText(QStringLiteral("Search paired devices by name or MAC"));
-    m_deviceQuery->setClearButtonEnabled(true);
-    for (QAction* action : m_deviceQuery->actions()) action->setToolTip(QStringLiteral("Clear"));
+    m_deviceQuery = settingsSearchField(QStringLiteral("printer_edit_device_search"),
+                                        QStringLiteral("Search paired devices by name or MAC"), body);
     connect(m_deviceQuery, &QLineEdit::textChanged, this, [this] { rebuild(); });
     frame.column->addWidget(m_deviceQuery);
 

@@ -6,20 +6,9 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/printer/storage/printer_settings_store.h"
 #include "features/settings/presentation/widgets/segmented_choice.h"
+#include "features/settings/presentation/widgets/settings_page_frame.h"
 
 namespace morvane {
-
-namespace {
-
-QLabel* text(const QString& words, const char* style, QWidget* parent) {
-    auto* label = new QLabel(words, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QString::fromLatin1(style));
-    return label;
-}
-
-}  // namespace
 
 BillPrintLookCard::BillPrintLookCard(PrinterSettingsStore& store, QWidget* parent) : QFrame(parent), m_store(store) {
     setObjectName(QStringLiteral("billPrintLookCard"));
@@ -28,14 +17,14 @@ BillPrintLookCard::BillPrintLookCard(PrinterSettingsStore& store, QWidget* paren
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(8);
-    column->addWidget(text(t(QStringLiteral("Bill darkness")), "font-weight: 700; color: #1F2937;", this));
-    column->addWidget(text(t(QStringLiteral("Light is easier on a P58D. Dark prints heavier and bold.")),
+    column->addWidget(settingsText(t(QStringLiteral("Bill darkness")), "font-weight: 700; color: #1F2937;", this));
+    column->addWidget(settingsText(t(QStringLiteral("Light is easier on a P58D. Dark prints heavier and bold.")),
                            "color: #4B5563; font-size: 12px;", this));
     m_darkness = new SegmentedChoice({t(QStringLiteral("Light")), t(QStringLiteral("Normal")), t(QStringLiteral("Dark"))},
                                      QStringLiteral("bill_darkness"), this);
     column->addWidget(m_darkness);
     column->addSpacing(4);
-    column->addWidget(text(t(QStringLiteral("Bill font size")), "font-weight: 700; color: #1F2937;", this));
+    column->addWidget(settingsText(t(QStringLiteral("Bill font size")), "font-weight: 700; color: #1F2937;", this));
     m_font = new SegmentedChoice({t(QStringLiteral("Small")), t(QStringLiteral("Normal")), t(QStringLiteral("Large"))},
                                  QStringLiteral("bill_font"), this);
     column->addWidget(m_font);
