@@ -49,11 +49,7 @@ void PrinterBloc::resync() {
 
 QCoro::Task<> PrinterBloc::refreshPaired(PrinterRefreshPaired event) {
     const std::shared_ptr<bool> alive = m_alive;
-    PrinterUiState busy = m_state;
-    busy.linkState = PrinterLinkState::discovering;
-    busy.lastError.reset();
-    busy.message.reset();
-    emitState(std::move(busy));
+    emitBusy(PrinterLinkState::discovering);
     // Not a conditional expression of two awaits: GCC 12 destroys its result twice.
     QList<PrinterDevice> found;
     if (event.usbOnly) found = co_await m_service.discoverUsb();
@@ -66,11 +62,7 @@ QCoro::Task<> PrinterBloc::refreshPaired(PrinterRefreshPaired event) {
 
 QCoro::Task<> PrinterBloc::connectTo(PrinterConnectRequested event) {
     const std::shared_ptr<bool> alive = m_alive;
-    PrinterUiState busy = m_state;
-    busy.linkState = PrinterLinkState::connecting;
-    busy.lastError.reset();
-    busy.message.reset();
-    emitState(std::move(busy));
+    emitBusy(PrinterLinkState::connecting);
     const bool connected = co_await m_service.connect(event.device, event.save);
     if (!*alive) co_return;
     PrinterUiState next = withService(m_state);
@@ -133,6 +125,14 @@ QCoro::Task<> PrinterBloc::clearSaved() {
     next.linkState = PrinterLinkState::idle;
     next.message = QStringLiteral("Saved printer cleared");
     emitState(std::move(next));
+}
+
+void PrinterBloc::emitBusy(PrinterLinkState link) {
+    PrinterUiState busy = m_state;
+    busy.linkState = link;
+    busy.lastError.reset();
+    busy.message.reset();
+    emitState(std::move(busy));
 }
 
 void PrinterBloc::emitState(PrinterUiState state) {

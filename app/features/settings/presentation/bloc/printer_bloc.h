@@ -47,6 +47,8 @@ private:
     // them now.
     PrinterUiState withService(PrinterUiState state) const;
     void resync();
+    // The link busy, with neither text.
+    void emitBusy(PrinterLinkState link);
     void emitState(PrinterUiState state);
 
     PrinterBlocService& m_service;
