@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "config/routes/settings_route_guard.h"
-#include "config/routes/stock_route_guard.h"
+#include "config/routes/menu_route_guard.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/permission_service.h"
 #include "core/business/business_profile_settings.h"
@@ -33,7 +33,7 @@ RedirectFacts currentRedirectFacts(const BusinessProfileSettings& businessProfil
         .permissionRefusal = [](const QString& path) -> std::optional<QString> {
             std::optional<AppPermission> refused = settingsRefusal(path, currentSettingsAccess());
             if (!refused)
-                refused = stockRefusal(path, [](AppPermission p) { return PermissionService::instance().can(p); });
+                refused = menuRouteRefusal(path, [](AppPermission p) { return PermissionService::instance().can(p); });
             if (!refused) return std::nullopt;
             return PermissionService::instance().deniedMessage(*refused);
         },

@@ -1,6 +1,6 @@
-// The stock locations ask the rights the counter's menus ask before offering them, so a typed
+// The guarded locations ask the rights the counter's menus ask before offering them, so a typed
 // location is no way into them.
-#include "config/routes/stock_route_guard.h"
+#include "config/routes/menu_route_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace morvane {
 namespace {
 
-TEST(StockRouteGuard, StockLocationsNeedTheStockRightAndBuyingFormsThePurchasesRightToo) {
+TEST(MenuRouteGuard, EachLocationNeedsTheRightItsMenuEntryAsks) {
     const std::set<AppPermission> stockOnly{AppPermission::stock};
     const std::set<AppPermission> both{AppPermission::stock, AppPermission::purchases};
     const std::set<AppPermission> purchasesOnly{AppPermission::purchases};
@@ -31,11 +31,19 @@ TEST(StockRouteGuard, StockLocationsNeedTheStockRightAndBuyingFormsThePurchasesR
         {"/products/low-stock", stockOnly, std::nullopt},
         {"/inventoryx", {}, std::nullopt},
         {"/products", {}, std::nullopt},
-        {"/purchases", {}, std::nullopt},
+        {"/purchases", {}, AppPermission::purchases},
+        {"/purchases/new", stockOnly, AppPermission::purchases},
+        {"/purchases/new", purchasesOnly, std::nullopt},
+        {"/suppliers/add", stockOnly, AppPermission::purchases},
+        {"/suppliersx", {}, std::nullopt},
+        {"/expenses", purchasesOnly, AppPermission::expenses},
+        {"/expenses", {AppPermission::expenses}, std::nullopt},
+        {"/customers/collect", stockOnly, AppPermission::customers},
+        {"/customers/42", {AppPermission::customers}, std::nullopt},
     };
     for (const Case& row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(stockRefusal(QString::fromLatin1(row.path),
+        EXPECT_EQ(menuRouteRefusal(QString::fromLatin1(row.path),
                                [&row](AppPermission permission) { return row.rights.contains(permission); }),
                   row.expected);
     }
