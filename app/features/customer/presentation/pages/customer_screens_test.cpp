@@ -23,6 +23,7 @@
 #include "features/customer/presentation/pages/customer_detail_page.h"
 #include "features/customer/presentation/pages/customer_form_page.h"
 #include "features/customer/presentation/pages/customers_page.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_customer_repository.h"
 #include "tests/support/fake_file_export.h"
@@ -258,6 +259,7 @@ QStringList labelsNamed(QWidget& page, const char* name) {
 }
 
 TEST(CustomerScreens, TheLedgerShowsTheCustomersBillsAndPaymentsAndDeletesAPaymentOnlyWhenConfirmed) {
+    test::AppThemeScope theme;
     DetailRig rig;
     auto page = rig.open();
     EXPECT_EQ(page->findChild<QLabel*>("appBarTitle")->text(), QStringLiteral("Asha Rao"));
@@ -375,6 +377,7 @@ void type(QWidget& page, const char* field, const QString& text) {
 }
 
 TEST(CustomerScreens, TheFormChecksItsFieldsAndSetsTheDueOnlyWhenOneWasGiven) {
+    test::AppThemeScope theme;
     FormRig rig;
     auto add = rig.open();
     test::saveScreenPng(*add, "customer_screens", "customer_form_1440");
@@ -453,6 +456,7 @@ TEST(CustomerScreens, TheFormChecksItsFieldsAndSetsTheDueOnlyWhenOneWasGiven) {
 }
 
 TEST(CustomerScreens, ThePaymentScreenTakesAnAmountUpToTheOutstanding) {
+    test::AppThemeScope theme;
     test::FakeCustomerRepository customers;
     Navigation navigation;
     CollectPaymentPage page({.customers = customers,
@@ -508,6 +512,7 @@ TEST(CustomerScreens, ThePaymentScreenTakesAnAmountUpToTheOutstanding) {
 }
 
 TEST(CustomerScreens, TwoHundredCustomersAtBothDesktopSizes) {
+    test::AppThemeScope theme;
     ListRig rig;
     const QStringList names = {"अनीता शर्मा", "Ravi Kumar", "सुनील पाटील", "Meena Iyer", "राजेश गुप्ता"};
     for (int i = 0; i < 200; ++i) {

@@ -21,6 +21,7 @@
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/card_list_body.h"
+#include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/list_filter_header.h"
 #include "core/widgets/form_parts.h"
@@ -31,6 +32,8 @@
 namespace morvane {
 
 namespace {
+
+constexpr int kListWidth = 960;  // the bill history's width: rows stay readable on a wide window
 
 QToolButton* barButton(const QString& label, const QString& tooltip, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -55,8 +58,12 @@ CustomersPage::CustomersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
     bar->addTrailing(m_import);
     bar->addTrailing(m_export);
     column->addWidget(bar);
+    // Below the bar the page keeps the bill history's readable width on a wide window.
+    auto* content = new QWidget(this);
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(0, 0, 0, 0);
 
-    m_controls = new QWidget(this);
+    m_controls = new QWidget(content);
     auto* controls = new QVBoxLayout(m_controls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(new ListFilterHeader({.hint = t(QStringLiteral("Search name, mobile, GSTIN")),
@@ -102,7 +109,7 @@ CustomersPage::CustomersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
     m_sortButton->setMenu(menu);
     summaryLine->addWidget(m_sortButton);
     controls->addLayout(summaryLine);
-    column->addWidget(m_controls);
+    list->addWidget(m_controls);
 
     m_body = new CardListBody(
         {.name = QStringLiteral("customers"),
@@ -115,11 +122,13 @@ CustomersPage::CustomersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
              load(false);
              co_return;
          }},
-        this);
-    column->addWidget(m_body, 1);
-    auto* add = new PrimaryButton(QStringLiteral("+ ") + t(QStringLiteral("Add Customer")), [this] { showForm(std::nullopt); }, this);
+        content);
+    list->addWidget(m_body, 1);
+    auto* add =
+        new PrimaryButton(QStringLiteral("+ ") + t(QStringLiteral("Add Customer")), [this] { showForm(std::nullopt); }, content);
     add->setObjectName(QStringLiteral("customers_add"));
-    addPageFoot(column, add);
+    addPageFoot(list, add);
+    column->addWidget(centredColumn(content, kListWidth), 1);
     load(true);
 }
 
