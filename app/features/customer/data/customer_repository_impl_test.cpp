@@ -39,7 +39,7 @@ protected:
     stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
     test::FakeClock clock;
     SyncQueue queue{stowbox.box("sync_queue"), clock};
-    SyncMeta meta{settings, queue, clock};
+    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
     std::optional<stowbox::Box<CustomerModel>> customers;
     std::unique_ptr<CustomerRepositoryImpl> repository;
     std::optional<BillBox> bills;
