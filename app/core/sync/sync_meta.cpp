@@ -14,6 +14,7 @@
 #include "core/utils/utf8_text.h"
 #include "stowbox/binary/frame.h"
 #include "stowbox/binary/key.h"
+#include "stowbox/box/key_comparator.h"
 
 namespace morvane {
 namespace {
@@ -263,18 +264,19 @@ std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_
     return ids;
 }
 
-QHash<QString, std::optional<ChangeStamp>> SyncMeta::stampsOf(const QString& entity) const {
-    QHash<QString, std::optional<ChangeStamp>> stamps;
+OrderedStamps SyncMeta::stampsInIdOrder(const QString& entity) const {
+    std::vector<OrderedStamps::Entry> stamps;
     if (isBill(entity)) {
-        m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) {
-            stamps.insert(QString::fromUtf8(id.data(), qsizetype(id.size())), stamp);
+        m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) { stamps.emplace_back(id, stamp); });
+        std::sort(stamps.begin(), stamps.end(), [](const OrderedStamps::Entry& a, const OrderedStamps::Entry& b) {
+            return stowbox::compareTextKeys(a.first, b.first) < 0;
         });
-        return stamps;
+        return OrderedStamps(std::move(stamps));
     }
     forEachPrefixed(m_settings, stampKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
-        stamps.insert(QString::fromUtf8(id.data(), qsizetype(id.size())), stampOf(value));
+        stamps.emplace_back(id, stampOf(value));
     });
-    return stamps;
+    return OrderedStamps(std::move(stamps));
 }
 
 std::optional<std::int64_t> SyncMeta::stampToPush(const QString& entity, const QString& id, std::int64_t since,

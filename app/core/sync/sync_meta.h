@@ -2,7 +2,6 @@
 // bills' stamps, one for each of hundreds of thousands of bills, in the box "bill_stamps".
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "core/sync/bill_stamps.h"
 #include "core/sync/change_stamp.h"
+#include "core/sync/ordered_stamps.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -30,8 +30,8 @@ struct SyncTouchOptions {
 };
 
 // Every writer of a synced record touches it after storing it: the stamp "sync_updated_" +
-// entity + "_" + id (epoch milliseconds) first, then a pending queue record, so a push built
-// from the stamps never misses a change the queue knows of. A record taken from the server is
+// entity + "_" + id (epoch milliseconds; a bill's is kept by BillStamps instead) first, then a
+// pending queue record, so a push built from the stamps never misses a change the queue knows of. A record taken from the server is
 // stamped with the server's time in a form of its own ({"server_ms": time}): it reads as any stamp
 // for the last-writer-wins rule, but no push other than a full one sends it back as if it were a
 // change of this device's.
@@ -89,9 +89,9 @@ public:
     // cannot be read (a push decides on them as on a record never stamped); from the stamps
     // alone, in key order. A record never stamped is not among them.
     std::vector<QString> stampedForPush(const QString& entity, std::int64_t since) const;
-    // Every stamp of the records of `entity` by id, none for one that cannot be read: one walk of
-    // the stamps, for a caller that looks up every record of a box.
-    QHash<QString, std::optional<ChangeStamp>> stampsOf(const QString& entity) const;
+    // Every stamp of the records of `entity` in the order of their ids: one walk of the stamps,
+    // for a caller that looks up every record of a box.
+    OrderedStamps stampsInIdOrder(const QString& entity) const;
     // The stamp that such a push sends with the record, or none when it leaves the record out.
     // `fallback` stands for the stamp of a record never stamped, as a change of this device's.
     std::optional<std::int64_t> stampToPush(const QString& entity, const QString& id, std::int64_t since,

@@ -158,6 +158,28 @@ TEST_F(SyncMetaTest, StampsWrittenForManyAreReadBackUnderIdsBeyondAscii) {
     EXPECT_EQ(m_meta.updatedAt(QStringLiteral("stock_lot"), lot, 0), 42);
 }
 
+// The box orders texts by UTF-16 code units, in which a character beyond the first plane comes
+// before the last ones of it, unlike their UTF-8 bytes.
+TEST_F(SyncMetaTest, StampsInIdOrderFindEachRecordAskedForInAnyOrder) {
+    const QString emoji = QStringLiteral("p-😀");
+    const QString fullWidth = QStringLiteral("p-～");
+    for (const QString& entity : {QStringLiteral("product"), QStringLiteral("bill")}) {
+        SCOPED_TRACE(entity.toStdString());
+        m_meta.putStamps(entity, {{"p-a", 1}, {"p-b", 2}, {emoji, 3}, {fullWidth, 4}});
+        m_meta.touch(entity, "p-c", {.atMs = 5, .enqueue = false});
+        const struct {
+            QString id;
+            std::optional<std::int64_t> atMs;
+        } asked[] = {{"p-a", 1}, {"p-b", 2}, {"p-c", 5}, {emoji, 3}, {fullWidth, 4},
+                     {"p-b", 2}, {"p-0", std::nullopt}, {fullWidth, 4}, {"p-zz", std::nullopt}, {"p-a", 1}};
+        OrderedStamps stamps = m_meta.stampsInIdOrder(entity);
+        for (const auto& [id, atMs] : asked) {
+            const std::optional<ChangeStamp> found = stamps.find(id);
+            EXPECT_EQ(found ? std::optional<std::int64_t>(found->atMs) : std::nullopt, atMs) << id.toStdString();
+        }
+    }
+}
+
 TEST_F(SyncMetaTest, StampsAndMarkersReadTolerantly) {
     store({{"sync_updated_product_text", Value("1700000000123")},
            {"sync_updated_product_word", Value("yesterday")},
