@@ -226,6 +226,11 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                         .pushForResult = pushForResultThrough(slot)};
     for (RouteDefinition& route : productRoutes(products)) routes.shell.push_back(std::move(route));
 
+    const PrinterRouteServices printers{.holders = s.holders,
+                                        .businessProfile = s.services.businessProfile,
+                                        .navigation = navigationThrough(slot),
+                                        .categories = [&c = s.services.syncStores.categories] { return c.allCategories(); },
+                                        .popWith = [&slot](std::any result) { slot.pop(std::move(result)); }};
     for (RouteDefinition& route : settingsRoutes({.holders = s.holders,
                                                   .businessProfile = s.services.businessProfile,
                                                   .activityLog = s.services.activityLog,
@@ -233,7 +238,8 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                   // The hub offers only what the router has a page for.
                                                   .routeExists = [&slot](const QString& location) {
                                                       return slot.router().hasPage(location);
-                                                  }}))
+                                                  },
+                                                  .printers = printers}))
         routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,
@@ -246,7 +252,9 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                                 .pullPhase = s.services.syncStores.phase,
                                                                 .clock = s.services.clock,
                                                                 .navigation = navigationThrough(slot)}),
-                           .items = productListMaker(products)});
+                           .items = productListMaker(products),
+                           .printer = [printers] { return makePrinterDesk(printers); },
+                           .printerBlocked = [printers] { return makePrinterBlockedPage(printers); }});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {
         AppToast::error(QApplication::activeWindow(), refusal);
     });

@@ -33,6 +33,8 @@ public:
     QCoro::Task<> startUp();
     WindowsUsbPrinter& thermalQueue() { return m_thermalQueue; }
     WindowsBluetooth& bluetooth() { return m_bluetooth; }
+    WindowsReceiptPrint& receipts() { return m_receipts; }
+    SerialPortNames& portNames() { return m_portNames; }
 
 private:
     QCoro::Task<bool> ensureThermalQueue();

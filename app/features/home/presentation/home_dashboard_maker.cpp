@@ -5,6 +5,7 @@
 #include "core/auth/counter_pin_dialog.h"
 #include "core/auth/permission_service.h"
 #include "core/data/stowbox_database.h"
+#include "core/printer/transport/windows_usb_printer.h"
 #include "core/push/notification_inbox.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/pull_to_refresh.h"
@@ -55,7 +56,7 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
                                                     }},
                                              parent);
             },
-            .downloadPrinterSetup = {},
+            .downloadPrinterSetup = []() -> QCoro::Task<bool> { co_return downloadPrinterSetup(); },
             .navigation = w.navigation,
             .refresh = appPullToRefresh(w.holders),
         });

@@ -40,6 +40,9 @@ QCoro::Task<bool> confirmPage(QWidget* context, QString title, QString message, 
 SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, const BusinessProfileSettings& profile) {
     return {.routeExists = std::move(routeExists),
             .mayOpen = [access = currentSettingsAccess()](const QString& route) {
+                // The printer route lets everyone in, to show its blocked page; the hub offers it
+                // only to a login that may print.
+                if (route == QLatin1String("/settings/printer")) return access.can && access.can(AppPermission::printer);
                 return !settingsRefusal(route, access).has_value();
             },
             .translate = [](const QString& english) { return t(english); },
@@ -121,7 +124,11 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                      .navigation = s.navigation,
                  });
              },
-             .children = {std::move(businessSetup), std::move(backup)}}};
+             .children = [&] {
+                 std::vector<RouteDefinition> children{std::move(businessSetup), std::move(backup)};
+                 for (RouteDefinition& route : printerAndLookRoutes(s.printers)) children.push_back(std::move(route));
+                 return children;
+             }()}};
 }
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 
 #include "config/routes/route_definition.h"
 #include "core/navigation/page_navigation.h"
+#include "features/settings/presentation/printer_routes.h"
 
 namespace morvane {
 
@@ -20,9 +21,10 @@ struct SettingsRouteServices {
     PageNavigation navigation;
     // Whether the app has a page for a location: the hub offers no entry that leads nowhere.
     std::function<bool(const QString& location)> routeExists;
+    PrinterRouteServices printers;
 };
 
-// "/settings" with "business-setup" and "backup" under it.
+// "/settings" with "business-setup", "backup", the printer pages and the look and key pages under it.
 std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices services);
 
 }  // namespace morvane

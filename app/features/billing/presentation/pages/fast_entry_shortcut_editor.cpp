@@ -1,14 +1,13 @@
 #include "features/billing/presentation/pages/fast_entry_shortcut_editor.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/billing/pos_shortcut_keys.h"
+#include "core/widgets/key_capture.h"
 #include "features/billing/domain/fast_entry_keys.h"
 
 namespace morvane {
@@ -49,8 +48,7 @@ FastEntryShortcutEditor::FastEntryShortcutEditor(FastEntryKeys& keys, const QStr
     });
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     column->addWidget(box);
-    // Keys reach the capture before any button or the list acts on them.
-    qApp->installEventFilter(this);
+    new KeyCapture(this, [this] { return m_capturing.has_value(); }, [this](LogicalKey key) { capture(key); });
     m_rows->setFocus();
     refresh();
 }
@@ -83,23 +81,15 @@ void FastEntryShortcutEditor::refresh() {
                                     : QStringLiteral("These keys are saved for this business type."));
 }
 
-bool FastEntryShortcutEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_capturing || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
-        return QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) return true;
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    const auto* press = static_cast<QKeyEvent*>(event);
-    if (press->isAutoRepeat()) return true;
-    const LogicalKey key = LogicalKey::fromQt(press->key(), press->modifiers());
+void FastEntryShortcutEditor::capture(LogicalKey key) {
     const FastEntryAction action = *m_capturing;
     m_capturing.reset();
     if (key == keys::kEscape && action != FastEntryAction::back) {
         refresh();
-        return true;
+        return;
     }
     if (key.id != 0) m_keys.assign(action, key);
     refresh();
-    return true;
 }
 
 }  // namespace morvane

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "core/billing/logical_key.h"
+
 class QLabel;
 class QListWidget;
 
@@ -26,11 +28,9 @@ public:
     QString rowText(FastEntryAction action) const;
     QString subtitle() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refresh();
+    void capture(LogicalKey key);
 
     FastEntryKeys& m_keys;
     std::optional<FastEntryAction> m_capturing;

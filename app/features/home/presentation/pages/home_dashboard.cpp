@@ -378,7 +378,10 @@ QList<HomeDashboard::Tile> HomeDashboard::tiles() const {
     shown.append({{HomeIcon::fire, QColor(0xFFEA580C), t(QStringLiteral("Best sellers")),
                    t(QStringLiteral("All-time from bills"))},
                   [self] { self->push(QStringLiteral("/best-sellers")); }});
-    // QR orders and the sound box come back as tiles with their screens.
+    // QR orders come back as a tile with its screen.
+    shown.append({{HomeIcon::speaker, QColor(0xFF0F766E), t(QStringLiteral("Sound box")),
+                   t(QStringLiteral("Announce UPI payments")), t(QStringLiteral("NEW"))},
+                  [self] { self->push(QStringLiteral("/settings/sound-box")); }});
     if (desktop() && m_services.can(AppPermission::printer) && m_services.downloadPrinterSetup) {
         shown.append({{HomeIcon::printer, QColor(AppFixedColors::kText), t(QStringLiteral("Printer setup")),
                        t(QStringLiteral("Download the Windows printer driver"))},

@@ -127,7 +127,7 @@ TEST_F(HomeDashboardTest, TodaysFiguresOnTheDesktopTilesAndTheNarrowCards) {
 TEST_F(HomeDashboardTest, ARetailShopSeesNoDiningTilesAndADiningShopItsOwn) {
     auto retail = open();
     EXPECT_EQ(retail->tileKeys(),
-              (QStringList{"home_bill_history", "home_best_sellers"}));  // no tile leads to a screen not built yet
+              (QStringList{"home_bill_history", "home_best_sellers", "home_sound_box"}));  // no tile leads to a screen not built yet
     setFlags([](BusinessFlags& flags) { flags.tables = true; });
     tableSessions = [] { return QList<TableSessionStatus>{TableSessionStatus::open, TableSessionStatus::billed}; };
     denied = {AppPermission::kitchenDisplay};

@@ -44,14 +44,6 @@ constexpr ModuleSwitch kModules[] = {
     {"Item modifiers", "modifiers", &BusinessFlags::modifiers, true},
 };
 
-QLabel* textLabel(const QString& text, const char* style, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QString::fromLatin1(style));
-    return label;
-}
-
 }  // namespace
 
 BusinessSetupPage::BusinessSetupPage(BusinessProfileSettings& profile, std::function<void()> close, QWidget* parent)
@@ -62,16 +54,16 @@ BusinessSetupPage::BusinessSetupPage(BusinessProfileSettings& profile, std::func
     }, 8);
     QWidget* body = frame.column->parentWidget();
 
-    frame.column->addWidget(textLabel(t(QStringLiteral("Shop type")), "font-weight: 700; color: #1F2937;", body));
+    frame.column->addWidget(settingsText(t(QStringLiteral("Shop type")), "font-weight: 700; color: #1F2937;", body));
     auto* type = new QComboBox(body);
     type->setObjectName(QStringLiteral("business_setup_type"));
     type->addItem(label(m_type));  // the only choice: the admin changes the type
     frame.column->addWidget(type);
-    frame.column->addWidget(textLabel(t(QStringLiteral("Contact admin to change business type.")),
+    frame.column->addWidget(settingsText(t(QStringLiteral("Contact admin to change business type.")),
                                       "color: #6B7280; font-size: 12px;", body));
-    frame.column->addWidget(textLabel(description(m_type), "color: #4B5563;", body));
+    frame.column->addWidget(settingsText(description(m_type), "color: #4B5563;", body));
     frame.column->addSpacing(8);
-    frame.column->addWidget(textLabel(QStringLiteral("Modules"), "font-size: 16px; font-weight: 800; color: #0F172A;", body));
+    frame.column->addWidget(settingsText(QStringLiteral("Modules"), "font-size: 16px; font-weight: 800; color: #0F172A;", body));
 
     auto* modules = new QVBoxLayout;
     modules->setSpacing(0);

@@ -13,6 +13,7 @@
 #include "core/business/business_profile_settings.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
+#include "core/theme/app_color_theme_settings.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/scrolling_column.h"
 #include "features/settings/presentation/pages/gst_settings_page.h"
 #include "features/settings/presentation/settings_links.h"
+#include "features/settings/presentation/widgets/color_scheme_cards.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 
 namespace morvane {
@@ -44,6 +46,20 @@ QString errorText(const std::exception& error) {
 int columnsFor(int width) {
     const int room = width - 2 * kGridMargin - kScrollBarRoom;
     return std::max(1, (room + SettingsPage::kGap) / (SettingsPage::kMinCardWidth + SettingsPage::kGap));
+}
+
+// What the colour and language entries show at their right: the scheme's name and the
+// language's own name.
+QString currentValue(const QString& key) {
+    if (key == QLatin1String("settings_app_color")) return colorSchemeTitle(AppColorThemeSettings::current());
+    if (key == QLatin1String("settings_app_language")) {
+        switch (AppLanguageSettings::current().value()) {
+            case AppLang::hi: return QStringLiteral("हिन्दी");
+            case AppLang::mr: return QStringLiteral("मराठी");
+            case AppLang::en: return QStringLiteral("English");
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -93,12 +109,18 @@ SettingsPage::SettingsPage(SettingsPageServices services, QWidget* parent)
     setSearching(false);
 
     m_profileListener = m_services.businessProfile.listenable.addListener([this] { rebuild(); });
+    m_schemeListener = AppColorThemeSettings::listenable().addListener([this] { rebuild(); });
+    m_languageListener = AppLanguageSettings::listenable().addListener([this] { rebuild(); });
     relayoutIfNeeded();
     placeScrollArea();
     rebuild();
 }
 
-SettingsPage::~SettingsPage() { m_services.businessProfile.listenable.removeListener(m_profileListener); }
+SettingsPage::~SettingsPage() {
+    m_services.businessProfile.listenable.removeListener(m_profileListener);
+    AppColorThemeSettings::listenable().removeListener(m_schemeListener);
+    AppLanguageSettings::listenable().removeListener(m_languageListener);
+}
 
 void SettingsPage::setSearching(bool searching) {
     m_search->setVisible(searching);
@@ -227,6 +249,12 @@ QWidget* SettingsPage::rowFor(const SettingsEntry& entry, QWidget* parent) {
     }
     auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
     row->setSubtitle(entry.subtitle);
+    if (const QString current = currentValue(entry.key); !current.isEmpty()) {
+        auto* value = new QLabel(current, row);
+        value->setObjectName(entry.key + QStringLiteral("_value"));
+        value->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 13px;"));
+        row->setTrailing(value);
+    }
     if (entry.kind == SettingsEntryKind::logOut) {
         row->setChevron(false);
         row->setDivider(false);

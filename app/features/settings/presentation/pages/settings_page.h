@@ -75,6 +75,8 @@ private:
     bool m_syncing = false;
     QStringList m_shown;
     std::size_t m_profileListener = 0;
+    std::size_t m_schemeListener = 0;
+    std::size_t m_languageListener = 0;
 };
 
 }  // namespace morvane

@@ -1,5 +1,8 @@
 #include "features/settings/presentation/widgets/settings_page_frame.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +22,23 @@ SettingsPageFrame settingsPageFrame(QWidget& page, const QString& title, std::fu
     const ScrollingColumn body = scrollingColumn(&page, kSettingsPageWidth, spacing);
     layout->addWidget(body.scroll, 1);
     return {bar, layout, body.column};
+}
+
+QLabel* settingsText(const QString& text, const char* style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(QString::fromLatin1(style));
+    return label;
+}
+
+QLineEdit* settingsSearchField(const QString& name, const QString& hint, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    field->setClearButtonEnabled(true);
+    for (QAction* action : field->actions()) action->setToolTip(QStringLiteral("Clear"));
+    return field;
 }
 
 }  // namespace morvane

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
@@ -24,5 +26,10 @@ struct SettingsPageFrame {
 
 // Lays out `page` (which has no layout yet) with the bar titled `title` and the column.
 SettingsPageFrame settingsPageFrame(QWidget& page, const QString& title, std::function<void()> onBack, int spacing);
+
+// A plain-text label that wraps, in the given style.
+QLabel* settingsText(const QString& text, const char* style, QWidget* parent);
+// A search field named `name` with a clear button ("Clear") while it holds text.
+QLineEdit* settingsSearchField(const QString& name, const QString& hint, QWidget* parent);
 
 }  // namespace morvane
