@@ -20,6 +20,7 @@ using stowbox::Value;
 
 enum Kind : std::uint8_t { kHere = 0, kServer = 1, kUnreadable = 2 };
 constexpr std::size_t kTimeBytes = 8;
+constexpr std::size_t kRoughStampBytes = 2 + kTimeBytes + 36;  // of a stamp under a UUID
 
 const std::string kSettingsPrefix = "sync_updated_bill_";
 constexpr const char* kServerMs = "server_ms";
@@ -132,7 +133,7 @@ void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
         Bytes bytes;
         const stowbox::Frame* frame = m_box.impl()->keystore().get(Key(bucket));
         if (const Bytes* old = frame ? bytesOf(frame->value) : nullptr) {
-            bytes.reserve(old->size() + added.size() * (2 + kTimeBytes + 36));
+            bytes.reserve(old->size() + added.size() * kRoughStampBytes);
             forEachIn(*old, [&](const Stamp& stamp) {
                 const auto replaced = newest.find(stamp.id);
                 if (replaced == newest.end()) {
