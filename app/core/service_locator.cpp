@@ -219,20 +219,15 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
 // What the checkout reaches besides the sale engine: the shop's customers, whose dues the bill
 // store keeps, and the counter's remappable keys.
 void registerCheckout(ServiceLocator& locator, AppServices& services) {
-    locator.registerLazySingleton<CustomerRepository, CustomerRepositoryImpl>([&locator, &services] {
-        OrderRepository& orders = locator.get<OrderRepository>();
+    locator.registerLazySingleton<CustomerRepository, CustomerRepositoryImpl>([&services] {
         return std::make_unique<CustomerRepositoryImpl>(
-            StowboxDatabase::customerBox(),
-            CustomerRepositoryImpl::Services{
-                .syncMeta = services.syncMeta,
-                .clock = services.clock,
-                .dues = [&orders](const QString& mobile) { return orders.duesOf(mobile).value_or(CustomerBillDues{}); },
-                .recordActivity =
-                    [&services](const QString& action, const QString& summary, const QString& customerId) {
-                        services.activityLog.record(action, QStringLiteral("customers"), summary,
-                                                    {.entityId = customerId});
-                    },
-                .scheduleSync = scheduleSync});
+            CustomerRepositoryImpl::Boxes{StowboxDatabase::customerBox(), StowboxDatabase::customerPaymentBox(),
+                                          StowboxDatabase::billBox(), StowboxDatabase::settingsBox(),
+                                          StowboxDatabase::syncQueueBox()},
+            CustomerRepositoryImpl::Services{.syncMeta = services.syncMeta,
+                                             .clock = services.clock,
+                                             .activityLog = services.activityLog,
+                                             .scheduleSync = scheduleSync});
     });
     locator.registerLazySingleton<PosShortcutKeys>(
         [] { return std::make_unique<PosShortcutKeys>(StowboxDatabase::settingsBox()); });

@@ -5,30 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/utils/phone_number.h"
 #include "core/widgets/app_toast.h"
 #include "features/shop/data/shop_model.h"
 
 namespace morvane::test {
-
-std::expected<QList<Customer>, Failure> MemoryCustomers::getAll() {
-    return customers;
-}
-
-std::expected<std::optional<Customer>, Failure> MemoryCustomers::getByMobile(const QString& mobile) {
-    for (const Customer& customer : customers)
-        if (PhoneNumber::same(customer.mobile, mobile)) return customer;
-    return std::nullopt;
-}
-
-std::expected<CustomerLedgerSummary, Failure> MemoryCustomers::getLedgerSummary(const QString& mobile) {
-    return CustomerLedgerSummary{.due = dues.value(PhoneNumber::key(mobile))};
-}
-
-std::expected<Customer, Failure> MemoryCustomers::upsert(const Customer& customer) {
-    upserts.append(customer);
-    return customer;
-}
 
 CheckoutScreenRig::CheckoutScreenRig()
     : keys(sale.stock().boxes().settings),

@@ -13,28 +13,16 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/widgets/pos_toast_style.h"
 #include "features/billing/presentation/pages/checkout_page.h"
-#include "features/customer/domain/customer_repository.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/shop/data/shop_repository_impl.h"
 #include "features/shop/domain/usecases/get_shop_use_case.h"
 #include "features/shop/domain/usecases/update_shop_use_case.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
+#include "tests/support/fake_customer_repository.h"
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/sale_test_shop.h"
 
 namespace morvane::test {
-
-class MemoryCustomers final : public CustomerRepository {
-public:
-    std::expected<QList<Customer>, Failure> getAll() override;
-    std::expected<std::optional<Customer>, Failure> getByMobile(const QString& mobile) override;
-    std::expected<CustomerLedgerSummary, Failure> getLedgerSummary(const QString& mobile) override;
-    std::expected<Customer, Failure> upsert(const Customer& customer) override;
-
-    QList<Customer> customers;
-    QHash<QString, double> dues;  // by phone match key
-    QList<Customer> upserts;
-};
 
 class CheckoutScreenRig final {
 public:
@@ -52,7 +40,7 @@ public:
 
     SaleTestShop sale;
     FakeTimerSource timers;
-    MemoryCustomers customers;
+    FakeCustomerRepository customers;
     PosShortcutKeys keys;
     StockLotStore lots;
     ShopRepositoryImpl shopStore;

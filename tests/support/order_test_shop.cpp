@@ -11,8 +11,9 @@
 
 namespace morvane::test {
 
-OrderTestShop::OrderTestShop(HttpClient http, const QString& folder, std::shared_ptr<stowbox::FileSystem> disk)
-    : m_http(std::move(http)), m_stock([this](TempStowbox& stowbox) { openOrderBoxes(stowbox); }, folder) {
+OrderTestShop::OrderTestShop(HttpClient http, const QString& folder, std::shared_ptr<stowbox::FileSystem> disk,
+                             StockTestShop::OpenMore openMore)
+    : m_http(std::move(http)), m_openMore(std::move(openMore)), m_stock([this](TempStowbox& stowbox) { openOrderBoxes(stowbox); }, folder) {
     restart(std::move(disk));
 }
 
@@ -22,6 +23,7 @@ void OrderTestShop::openOrderBoxes(TempStowbox& stowbox) {
     stowbox.engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
     m_bills = BillBox::open(stowbox.engine(), nullptr);
     m_shop = stowbox.box<ShopModel>("shop");
+    if (m_openMore) m_openMore(stowbox);
 }
 
 void OrderTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {

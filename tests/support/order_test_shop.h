@@ -20,9 +20,11 @@ namespace morvane::test {
 class OrderTestShop final {
 public:
     // `http` reaches the back office; it is asked only while `token` is not empty.
-    // `folder`: as TempStowbox takes it; `disk`: as `restart` takes it, from the start.
+    // `folder`: as TempStowbox takes it; `disk`: as `restart` takes it, from the start;
+    // `openMore`: further boxes opened at every start, after the bill store's.
     explicit OrderTestShop(HttpClient http = HttpClient(), const QString& folder = {},
-                           std::shared_ptr<stowbox::FileSystem> disk = nullptr);
+                           std::shared_ptr<stowbox::FileSystem> disk = nullptr,
+                           StockTestShop::OpenMore openMore = {});
 
     // A new engine over the same folder (through `disk` when given), a new stock writer and a new
     // bill store; no journal is replayed until the test asks for it.
@@ -57,6 +59,7 @@ private:
     void openOrderBoxes(TempStowbox& stowbox);
 
     HttpClient m_http;
+    StockTestShop::OpenMore m_openMore;
     std::optional<BillBox> m_bills;  // set while m_stock opens the engine
     std::optional<stowbox::Box<ShopModel>> m_shop;
     StockTestShop m_stock;

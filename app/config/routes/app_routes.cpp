@@ -36,6 +36,7 @@
 #include "features/home/presentation/notification_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/purchase/presentation/purchase_routes.h"
+#include "features/customer/presentation/customer_routes.h"
 #include "features/expense/presentation/expense_routes.h"
 #include "features/order/presentation/order_routes.h"
 #include "features/product/presentation/product_routes.h"
@@ -60,6 +61,13 @@ PageNavigation navigationThrough(AppRouterSlot& slot) {
                 if (onClosed) onClosed();
             });
         },
+        .pushForResult =
+            [&slot](const QString& location, std::any extra, std::function<void(const std::any&)> onResult) {
+                slot.push(location, std::move(extra), [onResult = std::move(onResult)](const std::any& result) {
+                    if (onResult) onResult(result);
+                });
+            },
+        .popWith = [&slot](std::any result) { slot.pop(std::move(result)); },
     };
 }
 
@@ -213,6 +221,13 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
          expenseRoutes({.holders = s.holders, .clock = s.services.clock, .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
+    for (RouteDefinition& route :
+         customerRoutes({.holders = s.holders,
+                         .clock = s.services.clock,
+                         .files = DesktopFileExport::instance(),
+                         .navigation = navigationThrough(slot),
+                         .openBill = [&slot](const Bill& bill) { pushBillPreview(slot.router(), bill); }}))
+        routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));
     const ProductRouteServices products{.holders = s.holders,
                                         .businessProfile = s.services.businessProfile,

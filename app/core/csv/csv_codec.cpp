@@ -178,6 +178,12 @@ QString CsvCodec::escape(const QString& cell) {
     return QChar(kQuote) + quoted + QChar(kQuote);
 }
 
+QString CsvCodec::unguard(const QString& cell) {
+    if (cell.size() < 2 || cell.front() != u'\'') return cell;
+    const QChar next = cell[1];
+    return next == u'=' || next == u'+' || next == u'-' || next == u'@' ? cell.sliced(1) : cell;
+}
+
 std::optional<double> CsvCodec::parseNumber(const QString& input) {
     static const QRegularExpression currency(QStringLiteral("₹|rs\\.?|inr"),
                                              QRegularExpression::CaseInsensitiveOption);

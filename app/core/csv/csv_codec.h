@@ -45,6 +45,10 @@ public:
     // line break, a semicolon or a TAB is then quoted, with its quotes doubled; the semicolon and
     // TAB because a reader may take either for the delimiter.
     static QString escape(const QString& cell);
+    // A cell that `escape` guarded against running as a formula, given back as it was: one
+    // apostrophe in front of =, +, - or @ is dropped. An apostrophe before anything else is the
+    // shop's own text.
+    static QString unguard(const QString& cell);
 
     // The number in a money or quantity cell, or none: "₹ 1,499.00", "Rs. 250", "5.678,25",
     // "1,00,000", "12,5" all read; "abc", "1.2.3" and numbers beyond a double's range do not.

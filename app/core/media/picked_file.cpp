@@ -16,4 +16,8 @@ std::optional<PickedFile> pickFileToRead(QWidget* parent, const QString& title, 
     return PickedFile{QFileInfo(path).fileName(), file.readAll()};
 }
 
+std::optional<PickedFile> pickCsvFile(QWidget* parent) {
+    return pickFileToRead(parent, QStringLiteral("Choose CSV file"), QStringLiteral("CSV (*.csv *.txt)"));
+}
+
 }  // namespace morvane

@@ -18,5 +18,7 @@ struct PickedFile {
 // The file chosen under `title` among those `filter` shows; none when the dialog is cancelled.
 // A chosen file that cannot be read throws, naming it.
 std::optional<PickedFile> pickFileToRead(QWidget* parent, const QString& title, const QString& filter);
+// One CSV or text file the user chose; none when cancelled.
+std::optional<PickedFile> pickCsvFile(QWidget* parent);
 
 }  // namespace morvane

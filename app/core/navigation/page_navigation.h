@@ -9,6 +9,13 @@
 
 namespace morvane {
 
+// Whether a page was closed with the result true: what a form or a payment closes with once it
+// saved, after which its opener reloads.
+inline bool closedWithTrue(const std::any& result) {
+    const bool* saved = std::any_cast<bool>(&result);
+    return saved && *saved;
+}
+
 struct PageNavigation {
     std::function<void(const QString& location)> go{};  // replaces the stack
     std::function<bool()> canPop{};
@@ -16,10 +23,22 @@ struct PageNavigation {
     // Opens the location over this page with `extra` (a record the page there starts from);
     // `onClosed` runs when that page is popped. Absent where nothing is opened over the page.
     std::function<void(const QString& location, std::any extra, std::function<void()> onClosed)> push{};
+    // The same, where `onResult` hears what that page was closed with (empty when it was left by
+    // its back button). Absent where nothing is opened over the page.
+    std::function<void(const QString& location, std::any extra, std::function<void(const std::any& result)> onResult)>
+        pushForResult{};
+    // Closes the page on top with a result for the page that opened it.
+    std::function<void(std::any result)> popWith{};
 
     bool popIfPossible() const {
         if (!canPop || !pop || !canPop()) return false;
         pop();
+        return true;
+    }
+    // Closes the page with `result`, where the page can be closed.
+    bool popWithIfPossible(std::any result) const {
+        if (!canPop || !popWith || !canPop()) return false;
+        popWith(std::move(result));
         return true;
     }
 };

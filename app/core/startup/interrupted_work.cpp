@@ -2,6 +2,7 @@
 
 #include "core/backup/local_backup_service.h"
 #include "core/service_locator.h"
+#include "features/customer/data/customer_repository_impl.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/order/data/order_repository_impl.h"
 #include "features/purchase/data/purchase_repository_impl.h"
@@ -16,6 +17,7 @@ void finishInterruptedWork(ServiceLocator& locator, bool tracksStock) {
     orders.checkoutJournal().recoverVoid(inventory, tracksStock);
     (void)orders.returnJournal().recover();
     (void)static_cast<PurchaseRepositoryImpl&>(locator.get<PurchaseRepository>()).finishInterruptedWork();
+    (void)static_cast<CustomerRepositoryImpl&>(locator.get<CustomerRepository>()).finishInterruptedWork();
     locator.get<LocalBackupService>().finishInterruptedRestore();
 }
 

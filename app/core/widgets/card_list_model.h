@@ -14,15 +14,17 @@ namespace morvane {
 // What one card shows: a badge letter or symbol, a bold title and up to two grey lines on the
 // left; a bold amount with a coloured status line under it on the right.
 struct CardRow {
-    QString badge;
-    QString title;
-    QString line1;
-    QString line2;
-    QString amount;
-    QString status;
-    QColor statusColor;
+    QString badge{};
+    QString title{};
+    QString line1{};
+    QString line2{};
+    QString amount{};
+    QString status{};
+    QColor statusColor{};
     QString action{};  // a small button at the far right ("Delete"); empty: none
     QColor badgeColor{};  // invalid: the accent
+    QString tag{};        // a small label after the title ("QR order"); empty: none
+    QColor actionColor{};  // invalid: the red of a removal
 };
 
 class CardListModel final : public QAbstractListModel {

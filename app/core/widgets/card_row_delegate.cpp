@@ -71,8 +71,21 @@ void CardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     int y = card.top() + kPadding;
     painter->setFont(bold);
     painter->setPen(AppFixedColors::color(AppFixedColors::kText));
-    painter->drawText(QRect(textLeft, y, textWidth, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      boldMetrics.elidedText(row.title, Qt::ElideRight, textWidth));
+    const QFont tagFont = styled(option.font, 0.75, true);
+    const QFontMetrics tagMetrics(tagFont);
+    const int tagWidth = row.tag.isEmpty() ? 0 : tagMetrics.horizontalAdvance(row.tag) + 16;
+    const QString title = boldMetrics.elidedText(row.title, Qt::ElideRight, std::max(0, textWidth - tagWidth));
+    painter->drawText(QRect(textLeft, y, textWidth, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (!row.tag.isEmpty()) {
+        const QRect tag(textLeft + boldMetrics.horizontalAdvance(title) + 8, y + (boldMetrics.height() - tagMetrics.height() - 4) / 2,
+                        tagWidth - 8, tagMetrics.height() + 4);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(AppPalette::primarySoft());
+        painter->drawRoundedRect(tag, 6, 6);
+        painter->setFont(tagFont);
+        painter->setPen(AppPalette::primaryDark());
+        painter->drawText(tag, Qt::AlignCenter, row.tag);
+    }
     y += boldMetrics.height() + 2;
     painter->setFont(small);
     painter->setPen(AppFixedColors::color(AppFixedColors::kSecondaryText));
@@ -93,8 +106,11 @@ void CardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                       Qt::AlignRight | Qt::AlignVCenter, row.status);
     if (!row.action.isEmpty()) {
         const QRect action = actionRect(option.rect);
-        painter->setPen(AppFixedColors::color(AppFixedColors::kError));
-        painter->setBrush(AppFixedColors::color(AppFixedColors::kErrorBackground));
+        const QColor ink = row.actionColor.isValid() ? row.actionColor : AppFixedColors::color(AppFixedColors::kError);
+        QColor fill = ink;
+        fill.setAlpha(28);
+        painter->setPen(ink);
+        painter->setBrush(row.actionColor.isValid() ? fill : AppFixedColors::color(AppFixedColors::kErrorBackground));
         painter->drawRoundedRect(action, 8, 8);
         painter->drawText(action, Qt::AlignCenter, row.action);
     }

@@ -4,30 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/utils/phone_number.h"
+#include "tests/support/fake_customer_repository.h"
 #include "tests/support/order_test_shop.h"
 
 namespace morvane {
 namespace {
-
-// One stored customer, found by the match key of their mobile.
-class OneCustomer final : public CustomerRepository {
-public:
-    explicit OneCustomer(Customer customer) : m_customer(std::move(customer)) {}
-
-    std::expected<QList<Customer>, Failure> getAll() override { return QList<Customer>{m_customer}; }
-    std::expected<std::optional<Customer>, Failure> getByMobile(const QString& mobile) override {
-        if (!PhoneNumber::same(mobile, m_customer.mobile)) return std::nullopt;
-        return m_customer;
-    }
-    std::expected<CustomerLedgerSummary, Failure> getLedgerSummary(const QString&) override {
-        return CustomerLedgerSummary{};
-    }
-    std::expected<Customer, Failure> upsert(const Customer& customer) override { return customer; }
-
-private:
-    Customer m_customer;
-};
 
 TEST(CheckoutCreditLimit, CountsTheKeptDuesAndTheOpeningDueLeavingTheEditedBillOut) {
     test::OrderTestShop shop;
@@ -38,7 +19,8 @@ TEST(CheckoutCreditLimit, CountsTheKeptDuesAndTheOpeningDueLeavingTheEditedBillO
     shop.store({.id = "v", .billNo = "INV-3", .createdAt = now, .total = 900, .dueAmount = 900, .isVoided = true,
                 .customerMobile = "9876543210"});
     shop.store({.id = "o", .billNo = "INV-4", .createdAt = now, .total = 900, .dueAmount = 900, .customerMobile = "9123456789"});
-    OneCustomer customers({.id = "c1", .name = "Asha", .mobile = "9876543210", .creditLimit = 1000, .openingDue = 100});
+    test::FakeCustomerRepository customers;
+    customers.customers = {{.id = "c1", .name = "Asha", .mobile = "9876543210", .creditLimit = 1000, .openingDue = 100}};
 
     const struct {
         const char* name;

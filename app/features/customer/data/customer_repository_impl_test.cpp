@@ -1,87 +1,408 @@
-// The customers as a sale leaves them: found by any form of their mobile, merged into the one
-// stored record of that mobile without losing what the sale did not type, stamped for sync; and
-// what they owe, from the dues the bill store keeps.
+// Customers and their dues over a real engine in a temporary folder: found by any form of their
+// mobile, merged without losing what a sale did not type and never folded into another customer
+// by an edit; money collected settles the opening due and then the oldest bills, a due set by hand
+// writes the newest bills off, a deleted payment puts its amount back; the bills' tenders never
+// move, so the day's takings stay as taken at the counter; and each change lands whole or not at
+// all whichever write fails.
 #include "features/customer/data/customer_repository_impl.h"
+
+#include <QDate>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/sync/sync_meta.h"
-#include "core/sync/sync_queue.h"
 #include "features/customer/data/customer_model_adapter.h"
-#include "features/order/data/bill_line_item_model_adapter.h"
-#include "features/order/data/bill_model_adapter.h"
-#include "features/order/data/bill_writer.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/temp_stowbox.h"
+#include "features/customer/data/customer_payment_model_adapter.h"
+#include "features/order/domain/reports/report_engine.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
+#include "tests/support/order_test_shop.h"
 
 namespace morvane {
 namespace {
 
-class CustomerRepositoryImplTest : public ::testing::Test {
-protected:
-    CustomerRepositoryImplTest() {
-        stowbox.engine().registerAdapter<CustomerModel>(std::make_shared<CustomerModelAdapter>());
-        stowbox.engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
-        stowbox.engine().registerAdapter<BillModel>(std::make_shared<BillModelAdapter>());
-        customers = stowbox.box<CustomerModel>("customers");
-        bills.emplace(BillBox::open(stowbox.engine(), nullptr));
-        repository = std::make_unique<CustomerRepositoryImpl>(
-            *customers, CustomerRepositoryImpl::Services{
-                            .syncMeta = meta,
-                            .clock = clock,
-                            .dues = [this](const QString& mobile) { return bills->duesOf(mobile); },
-                            .recordActivity = [this](const QString&, const QString& summary,
-                                                     const QString&) { activity.append(summary); },
-                            .scheduleSync = [this] { ++syncs; }});
-    }
+using Disk = stowbox::FaultInjectingFileSystem;
 
-    test::TempStowbox stowbox;
-    stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
-    test::FakeClock clock;
-    SyncQueue queue{stowbox.box("sync_queue"), clock};
-    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
-    std::optional<stowbox::Box<CustomerModel>> customers;
-    std::unique_ptr<CustomerRepositoryImpl> repository;
-    std::optional<BillBox> bills;
-    QList<QString> activity;
-    int syncs = 0;
-};
-
-TEST_F(CustomerRepositoryImplTest, AnUpsertMergesIntoTheCustomerOfTheSameMobile) {
-    const Customer first = *repository->upsert({.id = "c1", .name = "Asha", .mobile = "+91 98765 43210",
-                                                .creditLimit = 5000, .openingDue = 200, .address = "Kothrud"});
-    EXPECT_EQ(first.mobile, QStringLiteral("9876543210"));
-    const Customer merged = *repository->upsert({.id = "other", .name = " ", .mobile = "09876543210",
-                                                 .gstin = "27AAPFU0939F1ZV", .openingDue = 999});
-    EXPECT_EQ(merged.id, QStringLiteral("c1"));
-    EXPECT_EQ(merged.name, QStringLiteral("Asha")) << "a blank name keeps the stored one";
-    EXPECT_EQ(merged.address, QStringLiteral("Kothrud"));
-    EXPECT_EQ(merged.gstin, QStringLiteral("27AAPFU0939F1ZV"));
-    EXPECT_EQ(merged.creditLimit, 5000);
-    EXPECT_EQ(merged.openingDue, 200) << "only the customer's own record changes the opening due";
-    EXPECT_EQ(customers->length(), 1);
-    EXPECT_EQ(activity, (QList<QString>{QStringLiteral("Added Asha"), QStringLiteral("Updated Asha")}));
-    EXPECT_EQ(syncs, 2);
-    bool stamped = false;
-    for (const stowbox::Key& key : settings.keys())
-        stamped = stamped || (key.isText() && QString::fromStdString(key.asText()).startsWith("sync_updated_") &&
-                              QString::fromStdString(key.asText()).endsWith("_c1"));
-    EXPECT_TRUE(stamped) << "stamped for the next push";
-
-    EXPECT_FALSE(repository->upsert({.id = "x", .name = "No phone", .mobile = " "}).has_value());
-    EXPECT_EQ((*repository->getByMobile(QStringLiteral("919876543210")))->id, QStringLiteral("c1"));
-    EXPECT_FALSE(repository->getByMobile(QStringLiteral("9000000000"))->has_value());
+QDateTime day(int d) {
+    return QDateTime(QDate(2026, 5, d), QTime(10, 0));
 }
 
-TEST_F(CustomerRepositoryImplTest, TheDueIsTheCustomersUnvoidedBillDuesAndTheOpeningDue) {
-    (void)repository->upsert({.id = "c1", .name = "Asha", .mobile = "9876543210", .openingDue = 50});
-    for (const Bill& bill : {Bill{.id = "b1", .total = 300, .dueAmount = 100, .customerMobile = "9876543210"},
-                             Bill{.id = "b2", .total = 300, .dueAmount = 70, .isVoided = true, .customerMobile = "9876543210"},
-                             Bill{.id = "b3", .total = 300, .dueAmount = 40, .customerMobile = "9000000000"}})
-        bills->put(billKey(bill.id), std::make_shared<BillModel>(BillModel::fromEntity(bill)));
-    EXPECT_EQ(repository->getLedgerSummary(QStringLiteral("+91 9876543210"))->due, 150);
-    const QList<Customer> all = *repository->getAll();
-    ASSERT_EQ(all.size(), 1);
+const QString kAsha = QStringLiteral("9876543210");
+
+// The bill store and the customer store over one temporary folder, restartable.
+class CustomerShop {
+    // Opened by the order shop at each of its starts, so made before it.
+    std::optional<stowbox::Box<CustomerModel>> m_customers;
+    std::optional<stowbox::Box<CustomerPaymentModel>> m_payments;
+
+public:
+    CustomerShop()
+        : orders(HttpClient(), {}, nullptr, [this](test::TempStowbox& stowbox) {
+              stowbox.engine().registerAdapter<CustomerModel>(std::make_shared<CustomerModelAdapter>());
+              stowbox.engine().registerAdapter<CustomerPaymentModel>(std::make_shared<CustomerPaymentModelAdapter>());
+              m_customers = stowbox.box<CustomerModel>("customers");
+              m_payments = stowbox.box<CustomerPaymentModel>("customer_payments");
+          }) {
+        reopen();
+    }
+
+    void restart(std::shared_ptr<stowbox::FileSystem> disk = nullptr) {
+        m_repository.reset();
+        orders.restart(std::move(disk));
+        reopen();
+    }
+
+    CustomerRepositoryImpl& repository() { return *m_repository; }
+    stowbox::Box<CustomerModel>& customers() { return *m_customers; }
+    stowbox::Box<CustomerPaymentModel>& payments() { return *m_payments; }
+
+    // A credit bill of Asha's: `total`, of which `cash` was paid at the counter.
+    void owe(const char* id, int date, double total, double cash, const QString& mobile = kAsha) {
+        orders.store({.id = id,
+                      .billNo = QString::fromLatin1(id).toUpper(),
+                      .createdAt = day(date),
+                      .total = total,
+                      .paymentMethod = cash > 0 ? PaymentMethod::split : PaymentMethod::due,
+                      .cashAmount = cash,
+                      .dueAmount = total - cash,
+                      .isPaid = false,
+                      .customerName = "Asha",
+                      .customerMobile = mobile});
+    }
+    void storeAsha(double openingDue) {
+        customers().put(stowbox::Key("c1"), std::make_shared<CustomerModel>(CustomerModel::fromEntity(
+                                                 {.id = "c1", .name = "Asha", .mobile = kAsha, .openingDue = openingDue,
+                                                  .createdAt = day(1), .updatedAt = day(1)})));
+    }
+    Bill bill(const char* id) { return orders.bill(id); }
+    double openingDue() { return customers().get(stowbox::Key("c1"))->openingDue; }
+    bool stamped(const QString& entity, const QString& id) {
+        return orders.stock().syncMeta().changeStamp(entity, id).has_value();
+    }
+
+    test::OrderTestShop orders;
+    int syncs = 0;
+
+private:
+    void reopen() {
+        const StockBoxes boxes = orders.stock().boxes();
+        m_repository = std::make_unique<CustomerRepositoryImpl>(
+            CustomerRepositoryImpl::Boxes{*m_customers, *m_payments, orders.bills(), boxes.settings, boxes.syncQueue},
+            CustomerRepositoryImpl::Services{.syncMeta = orders.stock().syncMeta(),
+                                             .clock = orders.stock().clock,
+                                             .activityLog = orders.stock().activityLog(),
+                                             .scheduleSync = [this] { ++syncs; }});
+    }
+
+    std::unique_ptr<CustomerRepositoryImpl> m_repository;
+};
+
+// Each bill's tenders as the counter took them.
+void expectTendersAsTaken(CustomerShop& shop, const std::map<const char*, double>& cash) {
+    for (const auto& [id, taken] : cash) {
+        SCOPED_TRACE(id);
+        const Bill bill = shop.bill(id);
+        EXPECT_DOUBLE_EQ(bill.cashAmount, taken);
+        EXPECT_DOUBLE_EQ(bill.upiAmount, 0);
+        EXPECT_DOUBLE_EQ(bill.cardAmount, 0);
+        EXPECT_EQ(bill.paymentMethod, taken > 0 ? PaymentMethod::split : PaymentMethod::due);
+    }
+}
+
+TEST(CustomerRepository, ACollectionSettlesTheOpeningDueThenTheOldestBillsAndRecordsOnlyWhatItApplied) {
+    struct Case {
+        const char* name;
+        double openingDue;
+        double older, newer;  // the two bills' dues; 0: no such bill
+        double amount;
+        const char* mode;
+        double openingAfter, olderAfter, newerAfter;
+        double recorded;
+        const char* billId;  // of the one bill settled; "" for none or several
+        const char* note;
+    };
+    const Case cases[] = {
+        {"opening due then both bills", 200, 100, 300, 500, "cash", 0, 0, 100, 500, "", "Collected against 2 bills"},
+        {"more than everything owed", 0, 150, 250, 1000, "cash", 0, 0, 0, 400, "", "Collected against 2 bills"},
+        {"half a paisa short of 100", 0, 99.995, 0, 100, "UPI", 0, 0, 0, 99.995, "older", ""},
+        {"only an opening due", 500, 0, 0, 300, "card", 200, 0, 0, 300, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomerShop shop;
+        shop.storeAsha(c.openingDue);
+        std::map<const char*, double> cash;
+        if (c.older > 0) shop.owe("older", 2, c.older + 20, 20), cash["older"] = 20;
+        if (c.newer > 0) shop.owe("newer", 4, c.newer, 0), cash["newer"] = 0;
+        shop.owe("other", 1, 900, 0, "9123456789");
+
+        const auto paid = shop.repository().collectAgainstDues("c1", "+91 98765 43210", " ", c.mode, c.amount);
+        ASSERT_TRUE(paid.has_value()) << paid.error().message.toStdString();
+        EXPECT_DOUBLE_EQ(paid->amount, c.recorded);
+        EXPECT_EQ(paid->billId, QString::fromLatin1(c.billId));
+        EXPECT_EQ(paid->note, QString::fromUtf8(c.note));
+        EXPECT_EQ(paid->paymentMode, QString::fromLatin1(c.mode)) << "kept as given";
+        EXPECT_EQ(paid->customerMobile, kAsha);
+        EXPECT_DOUBLE_EQ(shop.openingDue(), c.openingAfter);
+        if (c.older > 0) {
+            EXPECT_DOUBLE_EQ(shop.bill("older").dueAmount, c.olderAfter);
+            EXPECT_EQ(shop.bill("older").isPaid, c.olderAfter == 0);
+            EXPECT_TRUE(shop.stamped("bill", "older"));
+        }
+        if (c.newer > 0) {
+            EXPECT_DOUBLE_EQ(shop.bill("newer").dueAmount, c.newerAfter);
+        }
+        EXPECT_DOUBLE_EQ(shop.bill("other").dueAmount, 900);
+        expectTendersAsTaken(shop, cash);
+        EXPECT_TRUE(shop.stamped("customer_payment", paid->id));
+        EXPECT_FALSE(shop.orders.stock().boxes().settings.containsKey(CustomerDuesJournal::kKey));
+        const auto listed = shop.repository().getPayments("c1", {});
+        ASSERT_TRUE(listed.has_value());
+        ASSERT_EQ(listed->size(), 1);
+        EXPECT_EQ(listed->front(), *paid);
+        // What is owed reads the dues: the opening due and the bills still owing.
+        EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, c.openingAfter + c.olderAfter + c.newerAfter);
+    }
+}
+
+// A credit sale paid later the same day: the money is the payment's, so the day end counts it once,
+// as a receipt, and the bill's cash stays as the counter took it.
+TEST(CustomerRepository, ADueCollectedTheDayOfTheSaleCountsOnceInTheDayEnd) {
+    CustomerShop shop;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(shop.orders.stock().clock.nowMs());
+    shop.storeAsha(0);
+    shop.orders.store({.id = "sale", .billNo = "INV-1", .createdAt = now.addSecs(-3600), .total = 400,
+                       .paymentMethod = PaymentMethod::due, .dueAmount = 400, .isPaid = false,
+                       .customerMobile = kAsha});
+    const CustomerPayment paid = *shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 400);
+    const ReportDataBundle bundle{
+        .bills = {shop.bill("sale")},
+        .customerPayments = {{.customerMobile = paid.customerMobile, .amount = paid.amount,
+                              .paymentMode = paid.paymentMode, .createdAt = paid.createdAt}}};
+    const ReportResult dayEnd = ReportEngine::generate(bundle, ReportFilters{}, now, ReportType::dayEnd);
+    QHash<QString, QString> rows;
+    for (const QStringList& row : dayEnd.rows) rows.insert(row.value(0), row.value(1));
+    EXPECT_EQ(rows.value("Sales"), "400.00");
+    EXPECT_EQ(rows.value("Cash"), "0.00");
+    EXPECT_EQ(rows.value("Credit (due)"), "0.00");
+    EXPECT_EQ(rows.value("Customer receipts"), "400.00");
+    EXPECT_EQ(dayEnd.summary.value("Net"), "400.00");
+}
+
+TEST(CustomerRepository, ACollectionThatCannotApplyIsRefusedAndWritesNothing) {
+    const struct {
+        double amount;
+        double openingDue;
+        const char* mobile;
+        const char* refusal;
+    } cases[] = {
+        {0.009, 100, "9876543210", "Enter a valid payment amount"},
+        {50, 0.005, "9876543210", "No outstanding dues for this customer"},
+        {50, 100, " ", "Customer mobile is required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        CustomerShop shop;
+        shop.storeAsha(c.openingDue);
+        const auto refused = shop.repository().collectAgainstDues("c1", c.mobile, "", "cash", c.amount);
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().message, QString::fromLatin1(c.refusal));
+        EXPECT_EQ(shop.payments().length(), 0u);
+        EXPECT_DOUBLE_EQ(shop.openingDue(), c.openingDue);
+    }
+}
+
+TEST(CustomerRepository, SettingTheOutstandingWritesTheNewestBillsOffOrMovesTheRestIntoTheOpeningDue) {
+    const struct {
+        double amount;
+        double olderAfter, newerAfter, openingAfter;
+    } cases[] = {
+        {250, 200, 50, 0},
+        {0, 0, 0, 0},
+        {700, 200, 100, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        CustomerShop shop;
+        shop.storeAsha(80);
+        shop.owe("older", 2, 230, 30);
+        shop.owe("newer", 4, 100, 0);
+        const auto saved = shop.repository().setOutstandingDue("c1", kAsha, c.amount);
+        ASSERT_TRUE(saved.has_value()) << saved.error().message.toStdString();
+        EXPECT_DOUBLE_EQ(saved->openingDue, c.openingAfter);
+        EXPECT_DOUBLE_EQ(shop.openingDue(), c.openingAfter);
+        EXPECT_DOUBLE_EQ(shop.bill("older").dueAmount, c.olderAfter);
+        EXPECT_DOUBLE_EQ(shop.bill("newer").dueAmount, c.newerAfter);
+        EXPECT_EQ(shop.bill("newer").isPaid, c.newerAfter == 0);
+        expectTendersAsTaken(shop, {{"older", 30}, {"newer", 0}});
+        EXPECT_EQ(shop.payments().length(), 0u) << "no money is recorded";
+        EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, c.amount);
+    }
+    CustomerShop shop;
+    EXPECT_EQ(shop.repository().setOutstandingDue("c1", kAsha, -1).error().message, "Due amount cannot be negative");
+    EXPECT_EQ(shop.repository().setOutstandingDue("c9", "9000000000", 10).error().message, "Customer not found");
+}
+
+TEST(CustomerRepository, DeletingAPaymentPutsItsAmountBackOnTheOpeningDueAndLeavesTheBillsSettled) {
+    CustomerShop shop;
+    shop.storeAsha(0);
+    shop.owe("older", 2, 200, 0);
+    shop.owe("newer", 4, 300, 0);
+    const CustomerPayment paid = *shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 500);
+    ASSERT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 0);
+
+    ASSERT_TRUE(shop.repository().deletePayment(paid.id).has_value());
+    EXPECT_EQ(shop.payments().length(), 0u);
+    EXPECT_DOUBLE_EQ(shop.openingDue(), 500);
+    EXPECT_DOUBLE_EQ(shop.bill("older").dueAmount, 0);
+    EXPECT_DOUBLE_EQ(shop.bill("newer").dueAmount, 0);
+    expectTendersAsTaken(shop, {{"older", 0}, {"newer", 0}});
+    EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 500);
+    EXPECT_EQ(shop.repository().deletePayment(paid.id).error().message, "Payment not found");
+}
+
+TEST(CustomerRepository, AnUpsertMergesASaleIntoTheCustomerOfItsNumberAndRefusesAnEditOntoAnothersNumber) {
+    CustomerShop shop;
+    const Customer asha = *shop.repository().upsert({.id = "c1", .name = "Asha", .mobile = "9876543210",
+                                                     .creditLimit = 5000, .openingDue = 200, .address = "Kothrud",
+                                                     .createdAt = day(1)});
+    EXPECT_EQ(asha.mobile, kAsha);
+    // A sale or a QR order under a new id and the number with its country code.
+    const Customer merged = *shop.repository().upsert(
+        {.id = "new", .name = " ", .mobile = "+91 98765 43210", .gstin = "27AAPFU0939F1ZV", .openingDue = 999,
+         .createdAt = day(5)});
+    EXPECT_EQ(merged.id, QStringLiteral("c1"));
+    EXPECT_EQ(merged.name, QStringLiteral("Asha"));
+    EXPECT_EQ(merged.createdAt, day(1));
+    EXPECT_DOUBLE_EQ(merged.creditLimit, 5000);
+    EXPECT_DOUBLE_EQ(merged.openingDue, 200);
+    EXPECT_EQ(merged.gstin, QStringLiteral("27AAPFU0939F1ZV"));
+    EXPECT_EQ(shop.customers().length(), 1u);
+
+    // An edit takes its texts as they stand, an emptied address too.
+    Customer edit = merged;
+    edit.name = "  Asha Rao ";
+    edit.address = "";
+    const Customer edited = *shop.repository().upsert(edit);
+    EXPECT_EQ(edited.name, QStringLiteral("Asha Rao"));
+    EXPECT_EQ(edited.address, QString());
+
+    const Customer ravi =
+        *shop.repository().upsert({.id = "c2", .name = "Ravi", .mobile = "9123456789", .createdAt = day(2)});
+    Customer moved = ravi;
+    moved.mobile = "098765 43210";
+    moved.name = "Ravi K";
+    const auto refused = shop.repository().upsert(moved);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message, "This mobile number belongs to another customer");
+    EXPECT_EQ(shop.customers().get(stowbox::Key("c2"))->toEntity(), ravi);
+    EXPECT_EQ(shop.customers().get(stowbox::Key("c1"))->toEntity(), edited);
+    EXPECT_EQ((*shop.repository().getByMobile("919123456789"))->id, QStringLiteral("c2"));
+    EXPECT_FALSE(shop.repository().upsert({.id = "x", .name = "No phone", .mobile = " "}).has_value());
+    EXPECT_TRUE(shop.stamped("customer", "c1"));
+}
+
+TEST(CustomerRepository, ReadsFindTheirRecordsByKeyAndNeverRaise) {
+    CustomerShop shop;
+    shop.storeAsha(50);
+    shop.owe("older", 2, 100, 0);
+    shop.owe("void", 3, 70, 0);
+    Bill voided = shop.bill("void");
+    voided.isVoided = true;
+    shop.orders.store(voided);
+    shop.owe("newer", 4, 40, 0, "+91 98765-43210");
+    shop.payments().put(stowbox::Key("p1"), std::make_shared<CustomerPaymentModel>(CustomerPaymentModel::fromEntity(
+                                                 {.id = "p1", .customerMobile = kAsha, .amount = 5, .createdAt = day(2)})));
+    shop.payments().put(stowbox::Key("p2"), std::make_shared<CustomerPaymentModel>(CustomerPaymentModel::fromEntity(
+                                                 {.id = "p2", .customerId = "zz", .amount = 7, .createdAt = day(3)})));
+
+    QStringList order;
+    const QList<Bill> bills = *shop.repository().getBillsForMobile("09876543210");
+    for (const Bill& bill : bills) order << bill.id;
+    EXPECT_EQ(order, (QStringList{"newer", "void", "older"}));
+    EXPECT_TRUE(shop.repository().getBillsForMobile(" ")->isEmpty());
+    const CustomerLedgerSummary summary = *shop.repository().getLedgerSummary(kAsha);
+    EXPECT_DOUBLE_EQ(summary.totalBilled, 140);
+    EXPECT_DOUBLE_EQ(summary.due, 190);
+    EXPECT_EQ(shop.repository().getLedgerSummaries(*shop.repository().getAll())->value("c1"), summary);
+    QStringList payments;
+    const QList<CustomerPayment> all = *shop.repository().getPayments({}, {});
+    for (const CustomerPayment& payment : all) payments << payment.id;
+    EXPECT_EQ(payments, (QStringList{"p2", "p1"}));
+    EXPECT_EQ(shop.repository().getPayments("c1", kAsha)->size(), 1);
+    EXPECT_EQ((*shop.repository().getById("c1"))->name, QStringLiteral("Asha"));
+    EXPECT_FALSE(shop.repository().getById("gone")->has_value());
+
+    shop.customers().close();
+    const auto failed = shop.repository().getLedgerSummary(kAsha);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_FALSE(failed.error().message.isEmpty());
+}
+
+// Asha owes an opening due of 100 and bills of 200 and 300, and has paid 50 earlier.
+void seedDues(CustomerShop& shop) {
+    shop.storeAsha(100);
+    shop.owe("older", 2, 200, 0);
+    shop.owe("newer", 4, 300, 0);
+    shop.payments().put(stowbox::Key("p0"), std::make_shared<CustomerPaymentModel>(CustomerPaymentModel::fromEntity(
+                                                 {.id = "p0", .customerId = "c1", .customerMobile = kAsha,
+                                                  .amount = 50, .createdAt = day(3)})));
+}
+
+struct DuesState {
+    double opening, older, newer;
+    std::size_t payments;
+    friend bool operator==(const DuesState&, const DuesState&) = default;
+};
+
+DuesState duesOf(CustomerShop& shop) {
+    return {shop.openingDue(), shop.bill("older").dueAmount, shop.bill("newer").dueAmount, shop.payments().length()};
+}
+
+TEST(CustomerRepository, AChangeOfDuesCutShortByTheDiskIsWholeOrUndoneAfterTheNextStart) {
+    const struct {
+        const char* name;
+        std::function<bool(CustomerRepositoryImpl&)> change;
+        DuesState after;
+    } changes[] = {
+        {"a collection", [](CustomerRepositoryImpl& r) { return r.collectAgainstDues("c1", kAsha, "", "cash", 250).has_value(); },
+         {0, 50, 300, 2}},
+        {"a write-off", [](CustomerRepositoryImpl& r) { return r.setOutstandingDue("c1", kAsha, 150).has_value(); },
+         {0, 150, 0, 1}},
+        {"a payment deleted", [](CustomerRepositoryImpl& r) { return r.deletePayment("p0").has_value(); },
+         {150, 200, 300, 0}},
+    };
+    const DuesState before{100, 200, 300, 1};
+    for (const auto& c : changes) {
+        for (const Disk::Operation operation : {Disk::Operation::Write, Disk::Operation::Sync}) {
+            bool fired = true;
+            int whole = 0;
+            for (std::size_t nth = 1; fired; ++nth) {
+                SCOPED_TRACE(testing::Message() << c.name << ", failing operation " << nth);
+                CustomerShop shop;
+                seedDues(shop);
+                auto disk = std::make_shared<Disk>();
+                shop.restart(disk);
+                disk->failNth(operation, nth, Disk::Persistence::Persistent);
+                const bool reported = c.change(shop.repository());
+                fired = disk->faultsFired() > 0;
+                shop.restart();
+                ASSERT_TRUE(shop.repository().finishInterruptedWork().has_value());
+                const DuesState now = duesOf(shop);
+                EXPECT_TRUE(now == c.after || now == before) << now.opening << " " << now.older << " " << now.newer;
+                if (reported) {
+                    EXPECT_EQ(now, c.after);
+                }
+                whole += now == c.after ? 1 : 0;
+                EXPECT_FALSE(shop.orders.stock().boxes().settings.containsKey(CustomerDuesJournal::kKey));
+                EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due,
+                                 now.opening + now.older + now.newer);
+            }
+            EXPECT_GE(whole, 1);
+        }
+    }
 }
 
 }  // namespace

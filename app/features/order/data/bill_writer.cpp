@@ -3,6 +3,7 @@
 #include "core/activity/activity_log.h"
 #include "core/data/stored_fields.h"
 #include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
 #include "core/utils/number_text.h"
 #include "features/order/domain/credit_note.h"
 
@@ -50,6 +51,18 @@ void BillWriter::putStamped(std::shared_ptr<BillModel> model) {
     const QString id = model->id;
     m_syncMeta.touchBill(id);
     m_bills.put(billKey(id), std::move(model));
+}
+
+void BillWriter::putAllStamped(const std::vector<std::shared_ptr<BillModel>>& models) {
+    std::vector<SyncRef> stamps;
+    BillBox::Entries entries;
+    for (const std::shared_ptr<BillModel>& model : models) {
+        stamps.push_back({QStringLiteral("bill"), model->id});
+        entries.emplace_back(billKey(model->id), model);
+    }
+    if (entries.empty()) return;
+    m_syncMeta.touchAll(stamps);
+    m_bills.putAll(std::move(entries));
 }
 
 void BillWriter::stamp(const QString& id) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "features/order/data/bill_box.h"
 #include "features/order/data/bill_model.h"
@@ -36,6 +37,8 @@ public:
     // A change the system makes to a stored bill (a void, returned quantities): stamped and
     // stored, with no activity line.
     void putStamped(std::shared_ptr<BillModel> model);
+    // Several such changes, stamped together and stored in one write.
+    void putAllStamped(const std::vector<std::shared_ptr<BillModel>>& models);
     // Stamps and queues the stored bill again, so the push sends it as it stands: for a bill a
     // power cut may have kept without its stamp.
     void stamp(const QString& id);

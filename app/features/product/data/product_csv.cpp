@@ -123,7 +123,7 @@ public:
     Row(const QStringList& cells, const Layout& layout, int number) : m_number(number) {
         for (auto it = layout.positions.cbegin(); it != layout.positions.cend(); ++it)
             m_cells.insert(it.key(), it.value() < cells.size()
-                                         ? Cells::unguard(Cells::trim(cells[it.value()]))
+                                         ? CsvCodec::unguard(Cells::trim(cells[it.value()]))
                                          : QString());
     }
 

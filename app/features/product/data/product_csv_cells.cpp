@@ -33,12 +33,6 @@ QString ProductCsvCells::trim(const QString& cell) {
     return cell.sliced(start, end - start);
 }
 
-QString ProductCsvCells::unguard(const QString& cell) {
-    if (cell.size() < 2 || cell.front() != u'\'') return cell;
-    const QChar next = cell[1];
-    return next == u'=' || next == u'+' || next == u'-' || next == u'@' ? cell.sliced(1) : cell;
-}
-
 QString ProductCsvCells::cleanCode(const QString& cell, CodeMode mode) {
     QString text = trim(cell);
     text = withoutLeading(text, kBom);

@@ -17,9 +17,6 @@ public:
 
     // White space and U+FEFF removed at both ends.
     static QString trim(const QString& cell);
-    // A cell the export guarded against running as a formula, given back as it was: one
-    // apostrophe in front of =, +, - or @ is dropped.
-    static QString unguard(const QString& cell);
 
     // A code as the shop typed it: apostrophe, "=" and surrounding quotes that spreadsheets add are
     // dropped, scientific notation is expanded, and in barcode mode a code of more than five digits

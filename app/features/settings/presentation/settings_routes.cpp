@@ -41,8 +41,9 @@ SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, cons
     return {.routeExists = std::move(routeExists),
             .mayOpen = [access = currentSettingsAccess()](const QString& route) {
                 // The printer route lets everyone in, to show its blocked page; the hub offers it
-                // only to a login that may print.
+                // only to a login that may print, and the customers only to one that may see them.
                 if (route == QLatin1String("/settings/printer")) return access.can && access.can(AppPermission::printer);
+                if (route == QLatin1String("/customers")) return access.can && access.can(AppPermission::customers);
                 return !settingsRefusal(route, access).has_value();
             },
             .translate = [](const QString& english) { return t(english); },

@@ -9,6 +9,7 @@
 #include "core/widgets/card_list_body.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/list_filter_header.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/primary_button.h"
 #include "features/expense/domain/expense_repository.h"
 
@@ -49,12 +50,7 @@ ExpensesPage::ExpensesPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     column->addWidget(m_body, 1);
     auto* add = new PrimaryButton(QStringLiteral("+ Add Expense"), [this] { openForm(std::nullopt); }, this);
     add->setObjectName(QStringLiteral("expenses_add"));
-    add->setMaximumWidth(280);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addStretch();
-    foot->addWidget(add);
-    column->addLayout(foot);
+    addPageFoot(column, add);
     load(true);
 }
 

@@ -56,10 +56,6 @@ std::vector<Product> catalogueOf(const ProductBloc& products) {
 
 }  // namespace
 
-std::optional<PickedFile> pickCsvFile(QWidget* parent) {
-    return pickFileToRead(parent, QStringLiteral("Choose CSV file"), QStringLiteral("CSV (*.csv *.txt)"));
-}
-
 ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     : QWidget(parent), m_setup(std::move(setup)) {
     setObjectName(QStringLiteral("product_import_export"));

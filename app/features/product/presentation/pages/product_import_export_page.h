@@ -23,9 +23,6 @@ class Clock;
 class FileExport;
 class ProductBloc;
 
-// One CSV or text file the user chose; none when cancelled.
-std::optional<PickedFile> pickCsvFile(QWidget* parent);
-
 class ProductImportExportPage final : public QWidget {
     Q_OBJECT
 

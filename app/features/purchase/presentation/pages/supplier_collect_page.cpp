@@ -11,6 +11,7 @@
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
@@ -21,8 +22,6 @@ namespace morvane {
 namespace {
 
 constexpr int kFormWidth = 560;
-
-const std::pair<const char*, const char*> kModes[] = {{"Cash", "cash"}, {"UPI", "upi"}, {"Card", "card"}};
 
 }  // namespace
 
@@ -49,9 +48,7 @@ SupplierCollectPage::SupplierCollectPage(Setup setup, QWidget* parent) : QWidget
     amountRow->addWidget(m_amount, 1);
     scroll.column->addLayout(amountRow);
     scroll.column->addWidget(new InputLabel(QStringLiteral("Payment mode"), form));
-    m_mode = new QComboBox(form);
-    m_mode->setObjectName(QStringLiteral("supplier_collect_mode"));
-    for (const auto& [label, value] : kModes) m_mode->addItem(QString::fromLatin1(label), QString::fromLatin1(value));
+    m_mode = paymentModeBox(QStringLiteral("supplier_collect_mode"), form);
     scroll.column->addWidget(m_mode);
     scroll.column->addWidget(new InputLabel(QStringLiteral("Note (optional)"), form));
     m_note = new QLineEdit(form);
@@ -62,11 +59,7 @@ SupplierCollectPage::SupplierCollectPage(Setup setup, QWidget* parent) : QWidget
 
     m_record = new PrimaryButton(QStringLiteral("Record payment"), [this] { submit(); }, this);
     m_record->setObjectName(QStringLiteral("supplier_collect_record"));
-    m_record->setMinimumWidth(320);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addWidget(m_record, 0, Qt::AlignHCenter);
-    outer->addLayout(foot);
+    addFormFoot(outer, m_record);
 }
 
 void SupplierCollectPage::submit() {

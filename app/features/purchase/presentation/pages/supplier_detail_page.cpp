@@ -11,6 +11,7 @@
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
@@ -79,12 +80,7 @@ SupplierDetailPage::SupplierDetailPage(Setup setup, QWidget* parent) : QWidget(p
 
     auto* pay = new PrimaryButton(QStringLiteral("Pay supplier"), [this] { collect(); }, this);
     pay->setObjectName(QStringLiteral("supplier_pay"));
-    pay->setMaximumWidth(280);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addStretch();
-    foot->addWidget(pay);
-    outer->addLayout(foot);
+    addPageFoot(outer, pay);
     load();
 }
 

@@ -13,6 +13,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/input_label.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
@@ -23,14 +24,6 @@ namespace morvane {
 namespace {
 
 constexpr int kFormWidth = 640;
-
-QPlainTextEdit* textBox(const QString& text, const QString& hint, int lines, const QString& name, QWidget* parent) {
-    auto* box = new QPlainTextEdit(text, parent);
-    box->setObjectName(name);
-    box->setPlaceholderText(hint);
-    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + 20);
-    return box;
-}
 
 }  // namespace
 
@@ -73,11 +66,7 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     m_save = new PrimaryButton(edit ? QStringLiteral("Save changes") : QStringLiteral("Add supplier"), [this] { submit(); },
                                this);
     m_save->setObjectName(QStringLiteral("supplier_save"));
-    m_save->setMinimumWidth(320);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addWidget(m_save, 0, Qt::AlignHCenter);
-    outer->addLayout(foot);
+    addFormFoot(outer, m_save);
 }
 
 void SupplierFormPage::submit() {

@@ -8,6 +8,7 @@
 #include "core/widgets/card_list_body.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/list_filter_header.h"
+#include "core/widgets/form_parts.h"
 #include "core/widgets/primary_button.h"
 #include "features/purchase/domain/supplier_list_filter.h"
 #include "features/purchase/domain/supplier_repository.h"
@@ -54,12 +55,7 @@ SuppliersPage::SuppliersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
             });
     }, this);
     add->setObjectName(QStringLiteral("suppliers_add"));
-    add->setMaximumWidth(280);
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addStretch();
-    foot->addWidget(add);
-    column->addLayout(foot);
+    addPageFoot(column, add);
     load(true);
 }
 

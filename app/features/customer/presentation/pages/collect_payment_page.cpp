@@ -1,0 +1,94 @@
+#include "features/customer/presentation/pages/collect_payment_page.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/theme/party_amount_colors.h"
+#include "core/utils/number_text.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/choice_page_bar.h"
+#include "core/widgets/form_parts.h"
+#include "core/widgets/input_label.h"
+#include "core/widgets/primary_button.h"
+#include "core/widgets/scrolling_column.h"
+#include "features/customer/domain/customer_repository.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kFormWidth = 560;
+constexpr double kMoneyWithin = 0.009;
+
+}  // namespace
+
+CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
+    setObjectName(QStringLiteral("collectPaymentPage"));
+    const QString outstanding = fixedNumberText(m_setup.request.outstanding, 2);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new ChoicePageBar(QStringLiteral("Collect payment"), [this] { m_setup.navigation.popIfPossible(); }, this));
+    const ScrollingColumn scroll = scrollingColumn(this, kFormWidth, 8);
+    QWidget* form = scroll.column->parentWidget();
+    auto* box = new QFrame(form);
+    box->setObjectName(QStringLiteral("collect_outstanding_box"));
+    auto* boxLine = new QHBoxLayout(box);
+    boxLine->setContentsMargins(16, 14, 16, 14);
+    auto* owed = new QLabel(QStringLiteral("Outstanding \u20b9") + outstanding, box);
+    owed->setObjectName(QStringLiteral("collect_outstanding"));
+    QFont font = owed->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    owed->setFont(font);
+    owed->setStyleSheet(QStringLiteral("color: %1;").arg(dueAmountColor().name()));
+    boxLine->addWidget(owed);
+    box->setStyleSheet(QStringLiteral("QFrame#collect_outstanding_box { background: %1; border-radius: 10px; }")
+                           .arg(AppPalette::primarySoft().name()));
+    scroll.column->addWidget(box);
+    scroll.column->addSpacing(8);
+    scroll.column->addWidget(new InputLabel(QStringLiteral("Amount"), form));
+    m_amount = new QLineEdit(outstanding, form);
+    m_amount->setObjectName(QStringLiteral("collect_amount"));
+    m_amount->setPlaceholderText(QStringLiteral("0.00"));
+    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), form));
+    amountRow->addWidget(m_amount, 1);
+    scroll.column->addLayout(amountRow);
+    scroll.column->addWidget(new InputLabel(QStringLiteral("Payment mode"), form));
+    m_mode = paymentModeBox(QStringLiteral("collect_mode"), form);
+    scroll.column->addWidget(m_mode);
+    scroll.column->addWidget(new InputLabel(QStringLiteral("Note (optional)"), form));
+    m_note = textBox(QString(), QStringLiteral("Payment note\u2026"), 2, QStringLiteral("collect_note"), form);
+    scroll.column->addWidget(m_note);
+    scroll.column->addStretch();
+    outer->addWidget(scroll.scroll, 1);
+
+    m_collect = new PrimaryButton(QStringLiteral("Collect payment"), [this] { submit(); }, this);
+    m_collect->setObjectName(QStringLiteral("collect_submit"));
+    addFormFoot(outer, m_collect);
+}
+
+void CollectPaymentPage::submit() {
+    const std::optional<double> amount = parseFiniteNumber(m_amount->text().trimmed());
+    if (!amount || !(*amount > 0)) return AppToast::warning(this, QStringLiteral("Enter a valid amount."));
+    if (*amount > m_setup.request.outstanding + kMoneyWithin)
+        return AppToast::warning(this, QStringLiteral("Amount is more than the outstanding \u20b9") +
+                                           fixedNumberText(m_setup.request.outstanding, 2));
+    m_collect->setBusy(true);
+    const auto collected =
+        m_setup.customers.collectAgainstDues(m_setup.request.customerId, m_setup.request.mobile,
+                                             m_note->toPlainText().trimmed(), m_mode->currentData().toString(), *amount);
+    m_collect->setBusy(false);
+    if (!collected) return AppToast::error(this, collected.error().message);
+    AppToast::success(this, QStringLiteral("Payment collected"));
+    m_setup.navigation.popWithIfPossible(true);
+}
+
+}  // namespace morvane
