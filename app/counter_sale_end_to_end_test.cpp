@@ -23,6 +23,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/service_locator.h"
+#include "core/sync/bill_stamps.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -189,7 +190,7 @@ TEST_F(CounterSaleEndToEnd, ACashiersFirstSaleIsSavedOnceWithItsStockSyncAndRece
 
     // The bill waits in the sync queue with its stamp.
     EXPECT_TRUE(StowboxDatabase::syncQueueBox().containsKey(("bill|" + bill.id).toStdString()));
-    EXPECT_TRUE(StowboxDatabase::settingsBox().get(("sync_updated_bill_" + bill.id).toStdString()).has_value());
+    EXPECT_TRUE(BillStamps(StowboxDatabase::billStampsBox()).find(bill.id.toStdString()).has_value());
 
     // And its receipt composes, with its number, every line and the tenders.
     const QStringList receipt =

@@ -102,7 +102,7 @@ public:
     bool opened = open();
     SystemClock clock;
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
     NoSaveDialog files;
     LocalBackupService backup{{.meta = meta,
                                .clock = clock,

@@ -92,7 +92,7 @@ public:
             .creditLimitError = [](const QString&, double, const QString&) { return std::optional<QString>(); },
             .billingRefusal = [](bool) { return std::optional<QString>(); },
             .flushSaleBoxes =
-                [this] { flushSaleBoxes(*m_bills, m_stock); },
+                [this] { flushSaleBoxes(*m_bills, syncMeta().billStampsBox(), m_stock); },
             .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
         stockProducts();
     }

@@ -14,6 +14,7 @@
 #include "core/auth/auth_session.h"
 #include "core/auth/device_identity.h"
 #include "core/data/stowbox_database.h"
+#include "core/sync/bill_stamps.h"
 #include "features/customer/data/customer_model.h"
 #include "features/order/data/bill_box.h"
 #include "features/order/data/bill_writer.h"
@@ -32,7 +33,7 @@ using stowbox::Key;
 using stowbox::Value;
 using Json = nlohmann::ordered_json;
 
-constexpr int kFormat = 2;  // written into the marker; a shop of another format is made again
+constexpr int kFormat = 3;  // written into the marker; a shop of another format is made again
 constexpr int kBillsPerWrite = 5'000;
 constexpr int kLines = 5;
 constexpr std::int64_t kDayMs = 86'400'000;
@@ -112,11 +113,12 @@ int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
     stowbox::Box<Value> settings = StowboxDatabase::settingsBox();
     const qint64 today = QDate::currentDate().toJulianDay();
     BillBox::Entries entries;
-    stowbox::Box<Value>::Entries stamps;
+    BillStamps billStamps(StowboxDatabase::billStampsBox());
+    std::vector<std::pair<std::string, BillStamps::Kept>> stamps;
     const auto write = [&] {
         if (entries.empty()) return;
         bills.putAll(std::move(entries));
-        settings.putAll(std::move(stamps));
+        billStamps.put(stamps);
         entries.clear();
         stamps.clear();
     };
@@ -124,13 +126,14 @@ int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
         const QDateTime opening(QDate::fromJulianDay(day), QTime(9, 0));
         for (int i = 0; i < size.billsPerDay; ++i) {
             const Bill bill = billOf(numbered++, opening.addMSecs(qint64(i) * 12 * 3'600'000 / size.billsPerDay), size);
-            stamps.emplace_back(Key(stamp("bill", bill.id)), Value(bill.createdAt.toMSecsSinceEpoch()));
+            stamps.emplace_back(bill.id.toStdString(), ChangeStamp{.atMs = bill.createdAt.toMSecsSinceEpoch()});
             entries.emplace_back(billKey(bill.id), std::make_shared<BillModel>(BillModel::fromEntity(bill)));
             if (int(entries.size()) >= kBillsPerWrite) write();
         }
     }
     write();
     bills.flush();
+    billStamps.box().flush();
     // Everything here went to the server long ago, and came back with the last pull.
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     settings.putAll({{Key("last_push_ms"), Value(now)}, {Key("last_sync_ms"), Value(now)}, {Key("last_sync_ok"), Value(true)}});

@@ -83,7 +83,8 @@ private:
     SystemClock m_clock;
     NoRecipes m_recipes;
     SyncQueue m_queue{engine().openBox<stowbox::Value>("sync_queue"), m_clock};
-    SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"), m_queue, m_clock};
+    SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"), engine().openBox<stowbox::Value>("bill_stamps"), m_queue,
+                        m_clock};
     ActivityLog m_activityLog{engine().openBox<stowbox::Value>("settings"), m_clock};
     InventoryRepositoryImpl m_repository{boxes(),
                                          {.syncMeta = m_syncMeta,

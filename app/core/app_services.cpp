@@ -9,7 +9,7 @@ AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange, App
     : clock(timing.clock ? *timing.clock : systemClock),
       timers(timing.timers ? *timing.timers : QtTimerSource::instance()),
       syncQueue(StowboxDatabase::syncQueueBox(), clock),
-      syncMeta(StowboxDatabase::settingsBox(), syncQueue, clock),
+      syncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), syncQueue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
       syncStores(syncMeta, syncQueue, businessProfile, clock),

@@ -148,7 +148,10 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                         tableSession);
                 },
             .flushSaleBoxes =
-                [] { flushSaleBoxes(StowboxDatabase::billBox(), StockBoxes::ofDatabase()); },
+                [] {
+                    flushSaleBoxes(StowboxDatabase::billBox(), StowboxDatabase::billStampsBox(),
+                                   StockBoxes::ofDatabase());
+                },
             .newBillId = {}});
     });
     locator.registerLazySingleton<HeldCartStore>(

@@ -90,7 +90,7 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
             [this] {
                 ++flushes;
                 if (onFlush) onFlush();
-                flushSaleBoxes(m_orders.bills(), stock().boxes());
+                flushSaleBoxes(m_orders.bills(), stock().syncMeta().billStampsBox(), stock().boxes());
             },
         .newBillId = {}});
 }

@@ -15,7 +15,7 @@ namespace morvane::test {
 
 ShopScreenStore::ShopScreenStore()
     : queue(StowboxDatabase::syncQueueBox(), clock),
-      meta(StowboxDatabase::settingsBox(), queue, clock),
+      meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock),
       repository(StowboxDatabase::shopBox(), meta, [this] { ++syncRequests; }) {
     TempShopDatabase::signIn(TempShopDatabase::owner());
     AppToast::setTimerSource(&m_toastTime);

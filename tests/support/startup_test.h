@@ -92,7 +92,7 @@ protected:
     FakeTimerSource timers;
     FakeClock clock;
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
     FakeConnectivityMonitor connectivity;
     FakeSyncExchange exchange;
     SyncService sync{{queue, meta, connectivity, timers, clock, &exchange}};

@@ -7,7 +7,7 @@ namespace morvane::test {
 
 SyncTestShop::SyncTestShop()
     : queue(StowboxDatabase::syncQueueBox(), clock),
-      meta(StowboxDatabase::settingsBox(), queue, clock),
+      meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
       syncStores(meta, queue, businessProfile, clock),

@@ -16,7 +16,7 @@ struct SyncedStowbox {
     stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
     stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
     SyncQueue queue{queueBox, clock};
-    SyncMeta meta{settings, queue, clock};
+    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
 };
 
 }  // namespace morvane::test

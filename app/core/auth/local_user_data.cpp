@@ -108,7 +108,7 @@ std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
 }
 
 // Copies what a recovery of the previous owner's unsent changes needs: the business boxes, the
-// queue, and the settings with the change stamps and journals.
+// queue, the settings with the change stamps and journals, and the bills' stamps.
 void setAsideUnsyncedData(std::optional<std::int64_t> previousOwner, const Clock& clock) {
     const SyncQueue queue(StowboxDatabase::syncQueueBox(), clock);
     const std::size_t unsynced = queue.unsyncedCount();
@@ -117,6 +117,7 @@ void setAsideUnsyncedData(std::optional<std::int64_t> previousOwner, const Clock
     std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> boxes = businessBoxes();
     boxes.push_back(StowboxDatabase::syncQueueBox().impl());
     boxes.push_back(StowboxDatabase::settingsBox().impl());
+    boxes.push_back(StowboxDatabase::billStampsBox().impl());
     const QString stamp = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toString(u"yyyyMMdd-HHmmss-zzz");
     const QString folder =
         QDir(StowboxDatabase::folder()).filePath(QStringLiteral("previous_owner_") + stamp);
@@ -164,7 +165,7 @@ void LocalUserData::wipeBusinessData() {
     // Clearing reads no time; the clock only completes the stores.
     const SystemClock clock;
     SyncQueue queue(StowboxDatabase::syncQueueBox(), clock);
-    SyncMeta(StowboxDatabase::settingsBox(), queue, clock).clearAll();
+    SyncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock).clearAll();
     queue.clear();
 
     deleteBusinessSettings();

@@ -107,7 +107,7 @@ protected:
     QTemporaryDir folders;
     test::FakeClock clock{kExportMs};
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
     test::FakeFileExport files;
     LocalBackupService backup{{.meta = meta,
                                .clock = clock,

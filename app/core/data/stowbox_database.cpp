@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/security/secure_store.h"
+#include "core/sync/bill_stamps.h"
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model_adapter.h"
 #include "features/expense/data/expense_model_adapter.h"
@@ -66,6 +67,7 @@ constexpr const char* kSupplierPayments = "supplier_payments";
 constexpr const char* kStockLots = "stock_lots";
 constexpr const char* kSyncQueue = "sync_queue";
 constexpr const char* kRecipeDocs = "recipe_docs";
+constexpr const char* kBillStamps = BillStamps::kBoxName;
 
 constexpr std::array kEncipheredBoxes = {kBills, kCustomers, kCustomerPayments};
 // The settings repair writes its new box under this name before it takes the old one's place.
@@ -154,6 +156,7 @@ public:
         openPlainTyped<ProductModel>(kProducts);
         openPlainTyped<ShopModel>(kShop);
         openPlain();
+        openBillStamps();
         const std::shared_ptr<StowboxCipher> cipher = dataCipher();
         // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
         BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher));
@@ -373,6 +376,15 @@ private:
 
     // --- settings ---
 
+    // Before anything stamps a bill: the stamps that older versions kept among the settings move
+    // into their own box first.
+    void openBillStamps() {
+        Box<Value> settings = m_engine.box<Value>(kSettings);
+        BillStamps stamps(m_engine.openBox<Value>(kBillStamps));
+        if (const std::size_t moved = moveBillStampsFromSettings(settings, stamps))
+            qDebug().noquote() << QStringLiteral("Moved %1 bill change stamp(s) into their own box").arg(moved);
+    }
+
     void openPlain() {
         try {
             m_engine.openBox<Value>(kSettings);
@@ -489,6 +501,7 @@ void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::Bo
 Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductModel>(kProducts); }
 Box<ShopModel> StowboxDatabase::shopBox() { return engine().box<ShopModel>(kShop); }
 Box<Value> StowboxDatabase::settingsBox() { return engine().box<Value>(kSettings); }
+Box<Value> StowboxDatabase::billStampsBox() { return engine().box<Value>(kBillStamps); }
 std::optional<Box<Value>> StowboxDatabase::settingsBoxIfOpen() {
     try {
         Box<Value> box = settingsBox();

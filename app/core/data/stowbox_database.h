@@ -61,6 +61,8 @@ public:
     static stowbox::Box<ProductModel> productBox();
     static stowbox::Box<ShopModel> shopBox();
     static stowbox::Box<stowbox::Value> settingsBox();
+    // The bills' change stamps (see BillStamps).
+    static stowbox::Box<stowbox::Value> billStampsBox();
     // The box "settings" once the database is open; none before, for what may run that early.
     static std::optional<stowbox::Box<stowbox::Value>> settingsBoxIfOpen();
     // Lazily opened, with its kept index by day.

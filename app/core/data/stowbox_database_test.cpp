@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/sync/bill_stamps.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model.h"
@@ -263,6 +264,7 @@ TEST(StowboxDatabase, ANewInstallOpensEveryBoxEmptyAndMarksTheEncipheredOnes) {
         {"products", [] { return StowboxDatabase::productBox().isEmpty(); }},
         {"shop", [] { return StowboxDatabase::shopBox().isEmpty(); }},
         {"settings", [] { return StowboxDatabase::settingsBox().isEmpty(); }},
+        {"bill_stamps", [] { return StowboxDatabase::billStampsBox().isEmpty(); }},
         {"bills", [] { return StowboxDatabase::billBox().isEmpty(); }},
         {"stock_movements", [] { return StowboxDatabase::stockMovementBox().isEmpty(); }},
         {"expenses", [] { return StowboxDatabase::expenseBox().isEmpty(); }},
@@ -555,6 +557,23 @@ TEST(StowboxDatabase, ANewKeyIsMadeOnlyWhereNoEncipheredRecordExists) {
 }
 
 // --- values a box cannot use ---
+
+TEST(StowboxDatabase, AnOlderShopsBillStampsMoveOutOfTheSettingsAtStart) {
+    Install install;
+    writeValues(install.folder(), "settings",
+                {{"sync_updated_bill_b1", Value(std::int64_t(1'700))},
+                 {"sync_updated_product_p1", Value(std::int64_t(1'800))},
+                 {"app_language_v1", Value("hi")}});
+
+    LogCapture log;
+    install.start();
+    EXPECT_EQ(StowboxDatabase::settingsBox().keys(),
+              (std::vector<Key>{"app_language_v1", "sync_updated_product_p1"}));
+    EXPECT_EQ(BillStamps(StowboxDatabase::billStampsBox()).find("b1"),
+              std::optional<BillStamps::Kept>(ChangeStamp{.atMs = 1'700}));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Moved ")),
+              QStringList({QStringLiteral("Moved 1 bill change stamp(s) into their own box")}));
+}
 
 TEST(StowboxDatabase, ValuesThatAreNotTheBoxsRecordsAreRemovedAndCounted) {
     Install install;

@@ -57,10 +57,10 @@ QCoro::Task<SyncJson> productsPayload(std::int64_t since, std::int64_t cut, Sync
     const QString entity = QStringLiteral("product");
     // Taken before the first wait: the box may change while photos are encoded.
     std::vector<std::pair<std::shared_ptr<ProductModel>, std::int64_t>> chosen;
-    const QHash<QString, std::optional<ChangeStamp>> stamps = meta.stampsOf(entity);
+    OrderedStamps stamps = meta.stampsInIdOrder(entity);
     for (const std::shared_ptr<ProductModel>& product : StowboxDatabase::productBox().values()) {
         if (!product) continue;
-        std::optional<ChangeStamp> stamp = stamps.value(product->id);
+        std::optional<ChangeStamp> stamp = stamps.find(product->id);
         if (!stamp) {
             stamp = ChangeStamp{.atMs = cut};
             meta.touchProduct(product->id, {.atMs = cut, .enqueue = false});

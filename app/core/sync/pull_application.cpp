@@ -104,7 +104,10 @@ QCoro::Task<> PullApplication::applyProducts(const SyncJson& products, bool merg
 QCoro::Task<> PullApplication::apply(SyncJson pull, PullApplyOptions options) {
     SyncMeta& meta = m_stores.meta;
     SyncPullPhase& phase = m_stores.phase;
-    const QSet<QString> knownProducts = storedProductIds();
+    // The products stored before this pull, for its stock movements; a pull without any leaves
+    // the catalogue unread.
+    const SyncJson* movements = list(pull, "stock_movements");
+    const QSet<QString> knownProducts = hasItems(movements) ? storedProductIds() : QSet<QString>();
 
     if (const SyncJson* shop = object(pull, "shop"))
         dropUnreadable("shop", [&] { ShopSync::applyMap(*shop, options.forceShop, meta); });
@@ -119,7 +122,7 @@ QCoro::Task<> PullApplication::apply(SyncJson pull, PullApplyOptions options) {
         co_await breathe();
         applyPulledBills(*bills, meta);
     }
-    if (const SyncJson* movements = list(pull, "stock_movements"); hasItems(movements)) {
+    if (hasItems(movements)) {
         phase.show(SyncPullSection::stock);
         co_await breathe();
         applyPulledMovements(*movements, knownProducts, products.appliedIds, meta);

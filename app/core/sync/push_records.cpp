@@ -29,10 +29,10 @@ template <class Model, class Fallback, class Build>
 SyncJson selected(stowbox::Box<Model> box, const SyncMeta& meta, const QString& entity, std::int64_t since,
                   Fallback fallback, Build build) {
     SyncJson list = SyncJson::array();
-    const QHash<QString, std::optional<ChangeStamp>> stamps = meta.stampsOf(entity);
+    OrderedStamps stamps = meta.stampsInIdOrder(entity);
     for (const std::shared_ptr<Model>& record : box.values()) {
         if (!record) continue;
-        const ChangeStamp stamp = stamps.value(record->id).value_or(ChangeStamp{.atMs = fallback(*record)});
+        const ChangeStamp stamp = stamps.find(record->id).value_or(ChangeStamp{.atMs = fallback(*record)});
         if (!SyncMeta::pushedAfter(stamp, since)) continue;
         SyncJson object = build(*record);
         object["updated_at_ms"] = stamp.atMs;

@@ -14,6 +14,7 @@
 #include "core/utils/utf8_text.h"
 #include "stowbox/binary/frame.h"
 #include "stowbox/binary/key.h"
+#include "stowbox/box/key_comparator.h"
 
 namespace morvane {
 namespace {
@@ -109,21 +110,43 @@ std::vector<QString> textKeys(const stowbox::Box<stowbox::Value>& box) {
 
 }  // namespace
 
-SyncMeta::SyncMeta(stowbox::Box<stowbox::Value> settings, SyncQueue& queue, const Clock& clock)
-    : m_settings(std::move(settings)), m_queue(queue), m_clock(clock) {}
+SyncMeta::SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::Box<stowbox::Value> billStamps, SyncQueue& queue,
+                   const Clock& clock)
+    : m_settings(std::move(settings)), m_billStamps(std::move(billStamps)), m_queue(queue), m_clock(clock) {}
+
+bool SyncMeta::isBill(const QString& entity) {
+    return entity == kBill;
+}
+
+void SyncMeta::putBillStamps(const std::vector<QString>& ids, const ChangeStamp& stamp) {
+    std::vector<std::pair<std::string, BillStamps::Kept>> stamps;
+    stamps.reserve(ids.size());
+    for (const QString& id : ids) stamps.emplace_back(utf8Of(id), stamp);
+    if (!stamps.empty()) m_billStamps.put(stamps);
+}
 
 void SyncMeta::touch(const QString& entity, const QString& id, SyncTouchOptions options) {
-    put(stampKey(entity, id), stowbox::Value(options.atMs.value_or(nowMs())));
+    const std::int64_t atMs = options.atMs.value_or(nowMs());
+    if (isBill(entity))
+        putBillStamps({id}, ChangeStamp{.atMs = atMs});
+    else
+        put(stampKey(entity, id), stowbox::Value(atMs));
     if (options.enqueue) m_queue.enqueue(id, entity);
 }
 
 void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
-    const stowbox::Value now(nowMs());
+    if (records.empty()) return;
+    const std::int64_t nowAt = nowMs();
     stowbox::Box<stowbox::Value>::Entries stamps;
-    stamps.reserve(records.size());
-    for (const SyncRef& ref : records) stamps.emplace_back(stampBoxKey(ref.entity, ref.id), now);
-    if (stamps.empty()) return;
-    m_settings.putAll(std::move(stamps));
+    std::vector<QString> bills;
+    for (const SyncRef& ref : records) {
+        if (isBill(ref.entity))
+            bills.push_back(ref.id);
+        else
+            stamps.emplace_back(stampBoxKey(ref.entity, ref.id), stowbox::Value(nowAt));
+    }
+    putBillStamps(bills, ChangeStamp{.atMs = nowAt});
+    if (!stamps.empty()) m_settings.putAll(std::move(stamps));
     m_queue.enqueueAll(records);
 }
 
@@ -132,19 +155,38 @@ stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector
     std::vector<SyncRef> queued = touched;
     queued.insert(queued.end(), deleted.begin(), deleted.end());
     m_queue.enqueueAll(queued);
-    const stowbox::Value now(nowMs());
+    const std::int64_t nowAt = nowMs();
+    const stowbox::Value now(nowAt);
     stowbox::Box<stowbox::Value>::Entries settings;
     settings.reserve(touched.size() + 2 * deleted.size());
     for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(utf8Of(deletionKey(ref.entity, ref.id))), now);
-    for (const SyncRef& ref : queued) settings.emplace_back(stampBoxKey(ref.entity, ref.id), now);
+    std::vector<QString> bills;
+    for (const SyncRef& ref : queued) {
+        if (isBill(ref.entity))
+            bills.push_back(ref.id);
+        else
+            settings.emplace_back(stampBoxKey(ref.entity, ref.id), now);
+    }
+    putBillStamps(bills, ChangeStamp{.atMs = nowAt});
     return settings;
 }
 
 void SyncMeta::stampFromServer(const QString& entity, const QString& id, std::int64_t atMs) {
-    m_settings.put(stampBoxKey(entity, id), serverStamp(atMs));
+    if (isBill(entity))
+        putBillStamps({id}, ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server});
+    else
+        m_settings.put(stampBoxKey(entity, id), serverStamp(atMs));
 }
 
 void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps) {
+    if (isBill(entity)) {
+        std::vector<std::pair<std::string, BillStamps::Kept>> bills;
+        bills.reserve(stamps.size());
+        for (const auto& [id, atMs] : stamps)
+            bills.emplace_back(utf8Of(id), ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server});
+        if (!bills.empty()) m_billStamps.put(bills);
+        return;
+    }
     stowbox::Box<stowbox::Value>::Entries entries;
     entries.reserve(stamps.size());
     for (const auto& [id, atMs] : stamps) entries.emplace_back(stampBoxKey(entity, id), serverStamp(atMs));
@@ -195,6 +237,7 @@ std::int64_t SyncMeta::updatedAt(const QString& entity, const QString& id, std::
 }
 
 std::optional<ChangeStamp> SyncMeta::changeStamp(const QString& entity, const QString& id) const {
+    if (isBill(entity)) return m_billStamps.find(utf8Of(id)).value_or(std::nullopt);
     const std::optional<stowbox::Value> stored = m_settings.get(stampBoxKey(entity, id));
     if (!stored) return std::nullopt;
     return stampOf(*stored);
@@ -206,6 +249,14 @@ bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
 
 std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_t since) const {
     std::vector<QString> ids;
+    if (isBill(entity)) {
+        m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) {
+            if (!stamp || pushedAfter(*stamp, since)) ids.push_back(QString::fromUtf8(id.data(), qsizetype(id.size())));
+        });
+        // In the order of the ids, as the stamps' keys would list them.
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
     forEachPrefixed(m_settings, stampKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
         const std::optional<ChangeStamp> stamp = stampOf(value);
         if (!stamp || pushedAfter(*stamp, since)) ids.push_back(QString::fromUtf8(id.data(), qsizetype(id.size())));
@@ -213,12 +264,19 @@ std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_
     return ids;
 }
 
-QHash<QString, std::optional<ChangeStamp>> SyncMeta::stampsOf(const QString& entity) const {
-    QHash<QString, std::optional<ChangeStamp>> stamps;
+OrderedStamps SyncMeta::stampsInIdOrder(const QString& entity) const {
+    std::vector<OrderedStamps::Entry> stamps;
+    if (isBill(entity)) {
+        m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) { stamps.emplace_back(id, stamp); });
+        std::sort(stamps.begin(), stamps.end(), [](const OrderedStamps::Entry& a, const OrderedStamps::Entry& b) {
+            return stowbox::compareTextKeys(a.first, b.first) < 0;
+        });
+        return OrderedStamps(std::move(stamps));
+    }
     forEachPrefixed(m_settings, stampKey(entity, QString()), [&](std::string_view id, const stowbox::Value& value) {
-        stamps.insert(QString::fromUtf8(id.data(), qsizetype(id.size())), stampOf(value));
+        stamps.emplace_back(id, stampOf(value));
     });
-    return stamps;
+    return OrderedStamps(std::move(stamps));
 }
 
 std::optional<std::int64_t> SyncMeta::stampToPush(const QString& entity, const QString& id, std::int64_t since,
@@ -411,6 +469,7 @@ void SyncMeta::clearAll() {
     for (const QString& key : textKeys(m_settings))
         if (isSyncStateKey(key)) keys.emplace_back(key.toStdString());
     m_settings.deleteAll(keys);
+    m_billStamps.clear();
 }
 
 std::optional<stowbox::Value> SyncMeta::read(const QString& key) const {

@@ -1,7 +1,7 @@
-// Change stamps of synced records and the sync engine's state, all kept in the box "settings".
+// Change stamps of synced records and the sync engine's state, kept in the box "settings"; the
+// bills' stamps, one for each of hundreds of thousands of bills, in the box "bill_stamps".
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/sync/bill_stamps.h"
+#include "core/sync/change_stamp.h"
+#include "core/sync/ordered_stamps.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -26,20 +29,9 @@ struct SyncTouchOptions {
     bool enqueue = true;                 // false for a change that needs no queue record
 };
 
-// Who made a change: this device, or another one whose change the server sent.
-enum class ChangeOrigin { here, server };
-
-// A record's stamp as stored, with who made the change it stands for.
-struct ChangeStamp {
-    std::int64_t atMs = 0;
-    ChangeOrigin origin = ChangeOrigin::here;
-
-    friend bool operator==(const ChangeStamp&, const ChangeStamp&) = default;
-};
-
 // Every writer of a synced record touches it after storing it: the stamp "sync_updated_" +
-// entity + "_" + id (epoch milliseconds) first, then a pending queue record, so a push built
-// from the stamps never misses a change the queue knows of. A record taken from the server is
+// entity + "_" + id (epoch milliseconds; a bill's is kept by BillStamps instead) first, then a
+// pending queue record, so a push built from the stamps never misses a change the queue knows of. A record taken from the server is
 // stamped with the server's time in a form of its own ({"server_ms": time}): it reads as any stamp
 // for the last-writer-wins rule, but no push other than a full one sends it back as if it were a
 // change of this device's.
@@ -49,8 +41,10 @@ struct ChangeStamp {
 // (stowbox::StowboxError) reach the caller unchanged; a failed stamp write queues nothing.
 class SyncMeta final {
 public:
-    // `settings` is the box "settings"; `queue` and `clock` outlive this store.
-    SyncMeta(stowbox::Box<stowbox::Value> settings, SyncQueue& queue, const Clock& clock);
+    // `settings` is the box "settings" and `billStamps` the box "bill_stamps"; `queue` and
+    // `clock` outlive this store.
+    SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::Box<stowbox::Value> billStamps, SyncQueue& queue,
+             const Clock& clock);
     SyncMeta(const SyncMeta&) = delete;
     SyncMeta& operator=(const SyncMeta&) = delete;
 
@@ -64,6 +58,7 @@ public:
     // stamps, now; for `deleted` also the deletion mark at that time) for the caller to write
     // with its commit. The queue goes first here, unlike `touch`: until the commit lands, a queue
     // record only names a record whose change may still be undone, which a push reads as it is.
+    // A bill among them is stamped at once, since its stamp is kept in a box of its own.
     stowbox::Box<stowbox::Value>::Entries queueForCommit(const std::vector<SyncRef>& touched,
                                                          const std::vector<SyncRef>& deleted);
     void touchBill(const QString& id, SyncTouchOptions options = {});
@@ -94,9 +89,9 @@ public:
     // cannot be read (a push decides on them as on a record never stamped); from the stamps
     // alone, in key order. A record never stamped is not among them.
     std::vector<QString> stampedForPush(const QString& entity, std::int64_t since) const;
-    // Every stamp of the records of `entity` by id, none for one that cannot be read: one walk of
-    // the stamps, for a caller that looks up every record of a box.
-    QHash<QString, std::optional<ChangeStamp>> stampsOf(const QString& entity) const;
+    // Every stamp of the records of `entity` in the order of their ids: one walk of the stamps,
+    // for a caller that looks up every record of a box.
+    OrderedStamps stampsInIdOrder(const QString& entity) const;
     // The stamp that such a push sends with the record, or none when it leaves the record out.
     // `fallback` stands for the stamp of a record never stamped, as a change of this device's.
     std::optional<std::int64_t> stampToPush(const QString& entity, const QString& id, std::int64_t since,
@@ -161,15 +156,22 @@ public:
     // state key. Deletion marks stay: the business-data wipe removes them itself.
     void clearAll();
 
+    // The box the bills' stamps are kept in, for a writer that flushes it with its bills.
+    stowbox::Box<stowbox::Value>& billStampsBox() { return m_billStamps.box(); }
+
 private:
     std::optional<stowbox::Value> read(const QString& key) const;
     std::int64_t integer(const QString& key, std::int64_t fallback) const;
     QString trimmedText(const QString& key) const;
     void put(const QString& key, stowbox::Value value);
     void remove(const QString& key);
+    // A bill's stamp goes to its own box.
+    static bool isBill(const QString& entity);
+    void putBillStamps(const std::vector<QString>& ids, const ChangeStamp& stamp);
     QString statusBody() const;
 
     stowbox::Box<stowbox::Value> m_settings;
+    BillStamps m_billStamps;
     SyncQueue& m_queue;
     const Clock& m_clock;
 };

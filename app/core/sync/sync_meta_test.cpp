@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
     stowbox::Box<Value> m_settings = m_stowbox.box("settings");
     stowbox::Box<Value> m_queueBox = m_stowbox.box("sync_queue");
     SyncQueue m_queue{m_queueBox, m_clock};
-    SyncMeta m_meta{m_settings, m_queue, m_clock};
+    SyncMeta m_meta{m_settings, m_stowbox.box("bill_stamps"), m_queue, m_clock};
 };
 
 TEST_F(SyncMetaTest, TouchStoresTheStampAndQueuesTheRecord) {
@@ -61,7 +62,7 @@ TEST_F(SyncMetaTest, TouchStoresTheStampAndQueuesTheRecord) {
 TEST_F(SyncMetaTest, ARecordFromTheServerIsStampedWithItsTimeButNotQueued) {
     m_meta.touchBill("b1", {.atMs = 1'650'000'000'000, .enqueue = false});
 
-    EXPECT_EQ(setting("sync_updated_bill_b1"), Value(1'650'000'000'000));
+    EXPECT_EQ(m_meta.changeStamp("bill", "b1"), ChangeStamp{.atMs = 1'650'000'000'000});
     EXPECT_TRUE(m_queueBox.isEmpty());
 }
 
@@ -100,12 +101,12 @@ TEST_F(SyncMetaTest, AFailedStampWriteQueuesNothing) {
 
 TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
     struct Case {
-        const char* stampKey;
+        const char* stampKey;  // among the settings; none for a bill, whose stamp has a box of its own
         const char* queueKey;
         std::function<void(SyncMeta&)> touch;
     };
     const Case cases[] = {
-        {"sync_updated_bill_b1", "bill|b1", [](SyncMeta& m) { m.touchBill("b1"); }},
+        {nullptr, "bill|b1", [](SyncMeta& m) { m.touchBill("b1"); }},
         {"sync_updated_product_p1", "product|p1", [](SyncMeta& m) { m.touchProduct("p1"); }},
         {"sync_updated_shop_main", "shop|main", [](SyncMeta& m) { m.touchShop(); }},
         {"sync_updated_customer_c1", "customer|c1", [](SyncMeta& m) { m.touchCustomer("c1"); }},
@@ -120,12 +121,15 @@ TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
          [](SyncMeta& m) { m.touchSupplierPayment("sp1"); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stampKey);
+        SCOPED_TRACE(c.queueKey);
         c.touch(m_meta);
-        EXPECT_EQ(setting(c.stampKey), Value(now()));
+        const QStringList ref = QString::fromLatin1(c.queueKey).split(u'|');
+        EXPECT_EQ(m_meta.changeStamp(ref[0], ref[1]), ChangeStamp{.atMs = now()});
+        if (c.stampKey) EXPECT_EQ(setting(c.stampKey), Value(now()));
         EXPECT_EQ(queueStatus(c.queueKey), Value("pending"));
     }
     EXPECT_EQ(m_queueBox.length(), std::size(cases));
+    EXPECT_FALSE(setting("sync_updated_bill_b1"));
 }
 
 TEST_F(SyncMetaTest, TouchingManyAtOnceStampsAndQueuesEachAsTouchingOneByOneDoes) {
@@ -154,19 +158,41 @@ TEST_F(SyncMetaTest, StampsWrittenForManyAreReadBackUnderIdsBeyondAscii) {
     EXPECT_EQ(m_meta.updatedAt(QStringLiteral("stock_lot"), lot, 0), 42);
 }
 
+// The box orders texts by UTF-16 code units, in which a character beyond the first plane comes
+// before the last ones of it, unlike their UTF-8 bytes.
+TEST_F(SyncMetaTest, StampsInIdOrderFindEachRecordAskedForInAnyOrder) {
+    const QString emoji = QStringLiteral("p-😀");
+    const QString fullWidth = QStringLiteral("p-～");
+    for (const QString& entity : {QStringLiteral("product"), QStringLiteral("bill")}) {
+        SCOPED_TRACE(entity.toStdString());
+        m_meta.putStamps(entity, {{"p-a", 1}, {"p-b", 2}, {emoji, 3}, {fullWidth, 4}});
+        m_meta.touch(entity, "p-c", {.atMs = 5, .enqueue = false});
+        const struct {
+            QString id;
+            std::optional<std::int64_t> atMs;
+        } asked[] = {{"p-a", 1}, {"p-b", 2}, {"p-c", 5}, {emoji, 3}, {fullWidth, 4},
+                     {"p-b", 2}, {"p-0", std::nullopt}, {fullWidth, 4}, {"p-zz", std::nullopt}, {"p-a", 1}};
+        OrderedStamps stamps = m_meta.stampsInIdOrder(entity);
+        for (const auto& [id, atMs] : asked) {
+            const std::optional<ChangeStamp> found = stamps.find(id);
+            EXPECT_EQ(found ? std::optional<std::int64_t>(found->atMs) : std::nullopt, atMs) << id.toStdString();
+        }
+    }
+}
+
 TEST_F(SyncMetaTest, StampsAndMarkersReadTolerantly) {
-    store({{"sync_updated_bill_text", Value("1700000000123")},
-           {"sync_updated_bill_word", Value("yesterday")},
-           {"sync_updated_bill_real", Value(17.0)},
+    store({{"sync_updated_product_text", Value("1700000000123")},
+           {"sync_updated_product_word", Value("yesterday")},
+           {"sync_updated_product_real", Value(17.0)},
            {"last_sync_ms", Value(" 42 ")},
            {"last_push_ms", Value(true)},
            {"sync_event_cursor", Value(ValueMap{})},
            {"img_ver_p1", Value("3")}});
 
-    EXPECT_EQ(m_meta.updatedAt("bill", "text"), 1'700'000'000'123);
-    EXPECT_EQ(m_meta.updatedAt("bill", "word", -1), -1);
-    EXPECT_EQ(m_meta.updatedAt("bill", "real", -1), -1);
-    EXPECT_EQ(m_meta.updatedAt("bill", "absent"), 0);
+    EXPECT_EQ(m_meta.updatedAt("product", "text"), 1'700'000'000'123);
+    EXPECT_EQ(m_meta.updatedAt("product", "word", -1), -1);
+    EXPECT_EQ(m_meta.updatedAt("product", "real", -1), -1);
+    EXPECT_EQ(m_meta.updatedAt("product", "absent"), 0);
     EXPECT_EQ(m_meta.lastSyncMs(), 42);
     EXPECT_EQ(m_meta.lastPushMs(), 0);
     EXPECT_EQ(m_meta.eventCursor(), 0);
@@ -377,6 +403,7 @@ TEST_F(SyncMetaTest, ClearAllRemovesSyncStateAndLeavesEverythingElse) {
 
     EXPECT_EQ(m_settings.keys(), (std::vector<stowbox::Key>{stowbox::Key(12), "app_language_v1",
                                                             "deleted_bill_b1", "last_sync_ms_backup"}));
+    EXPECT_EQ(m_meta.changeStamp("bill", "b1"), std::nullopt);
     EXPECT_EQ(queueStatus("bill|b1"), Value("pending"));  // the wipe empties the queue itself
 }
 

@@ -2,8 +2,9 @@
 
 namespace morvane {
 
-void flushSaleBoxes(BillBox bills, StockBoxes stock) {
-    stowbox::flushTogether(bills, stock.movements, stock.products, stock.lots, stock.syncQueue, stock.settings);
+void flushSaleBoxes(BillBox bills, stowbox::Box<stowbox::Value> billStamps, StockBoxes stock) {
+    stowbox::flushTogether(bills, billStamps, stock.movements, stock.products, stock.lots, stock.syncQueue,
+                           stock.settings);
 }
 
 }  // namespace morvane

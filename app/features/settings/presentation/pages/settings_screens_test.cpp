@@ -306,7 +306,7 @@ TEST_F(SettingsScreensTest, BusinessSetupHidesTheRestaurantModulesOfAClothingSho
 
 TEST_F(SettingsScreensTest, ABackupOfTwoProductsAndACustomerRestoresThreeAfterTheQuestion) {
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
     test::FakeFileExport files;
     QTemporaryDir folder;
     LocalBackupService backup{{.meta = meta, .clock = clock, .files = files, .privateFolder = folder.filePath("p"),

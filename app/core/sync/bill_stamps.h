@@ -1,0 +1,63 @@
+// The bills' change stamps, kept in the box "bill_stamps" packed into buckets by a hash of the id,
+// so that five years of bills are a few thousand small records to open, not a record each.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/sync/change_stamp.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+// Each bucket is one record under its number: the bytes of its stamps one after another, each as
+// the id's length (one byte), the id's UTF-8, what the stamp is (one byte) and its time (eight
+// bytes, little-endian). A stamp that could not be read where it was kept before stays one that
+// cannot be read. A bucket whose bytes do not parse reads as holding no stamp beyond the last
+// whole one, and its next write keeps only those.
+//
+// Box write errors (stowbox::StowboxError) reach the caller; a failed write changes no stamp.
+class BillStamps final {
+public:
+    static constexpr const char* kBoxName = "bill_stamps";
+    static constexpr std::uint32_t kBuckets = 16384;
+
+    // A stamp as kept: none when it cannot be read.
+    using Kept = std::optional<ChangeStamp>;
+
+    // `box` is the box "bill_stamps".
+    explicit BillStamps(stowbox::Box<stowbox::Value> box);
+
+    // None for a bill never stamped.
+    std::optional<Kept> find(std::string_view id) const;
+    // Every stamp, each bucket's in the order they were first written; one walk of the memory.
+    void forEach(const std::function<void(std::string_view id, const Kept& stamp)>& visit) const;
+    // Stores the stamps in one write; a later one of the same id wins.
+    void put(const std::vector<std::pair<std::string, Kept>>& stamps);
+    void clear();
+    bool isEmpty() const { return m_box.isEmpty(); }
+
+    // Whether an id fits the one byte its length is kept in.
+    static bool idFits(std::string_view id) { return id.size() <= 255; }
+
+    const stowbox::Box<stowbox::Value>& box() const { return m_box; }
+    stowbox::Box<stowbox::Value>& box() { return m_box; }
+
+private:
+    stowbox::Box<stowbox::Value> m_box;
+};
+
+// Moves the stamps "sync_updated_bill_" + id of the box "settings" into `stamps`, where they are
+// kept since. Done at open, before anything stamps a bill. The stamps are written and synced
+// before they leave the settings, so a stop anywhere keeps every stamp; a stop before the settings
+// lost them all leaves copies of the same stamps there, which the next open moves again. A stamp
+// already in `stamps` stands. Returns how many were moved.
+std::size_t moveBillStampsFromSettings(stowbox::Box<stowbox::Value>& settings, BillStamps& stamps);
+
+}  // namespace morvane

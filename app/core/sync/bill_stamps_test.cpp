@@ -1,0 +1,197 @@
+// The bills' change stamps in their own box: what is kept reads back as the stamps it stands for,
+// and the move of an older shop's stamps out of the settings keeps every stamp through a power
+// cut at any point of it, so that the push after it sends exactly what changed.
+#include "core/sync/bill_stamps.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
+#include "stowbox/testing/value_printers.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_stowbox.h"
+
+namespace morvane {
+namespace {
+
+using stowbox::FaultInjectingFileSystem;
+using stowbox::Key;
+using stowbox::Value;
+using stowbox::ValueMap;
+using Kept = BillStamps::Kept;
+
+constexpr std::int64_t kLastPush = 5'000;
+
+ChangeStamp here(std::int64_t atMs) {
+    return ChangeStamp{.atMs = atMs};
+}
+ChangeStamp server(std::int64_t atMs) {
+    return ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server};
+}
+
+// An older shop's settings: bills' stamps of every form it could hold among other settings.
+struct OldStamp {
+    std::string id;
+    Value stored;
+    std::optional<Kept> kept;  // what it reads as once moved
+};
+std::vector<OldStamp> oldStamps() {
+    std::vector<OldStamp> stamps = {
+        {"pushed-long-ago", Value(std::int64_t(1'000)), here(1'000)},
+        {"changed-since", Value(std::int64_t(9'000)), here(9'000)},
+        {"from-server", Value(ValueMap{{Value("server_ms"), Value(std::int64_t(9'500))}}), server(9'500)},
+        {"as-text", Value("7000"), here(7'000)},
+        {"unreadable", Value("yesterday"), Kept()},
+        {"", Value(std::int64_t(6'000)), here(6'000)},
+        {"बिल-१", Value(std::int64_t(8'000)), here(8'000)},
+    };
+    // Enough more to fill many buckets, all sent long ago.
+    for (int i = 0; i < 300; ++i) stamps.push_back({"old-" + std::to_string(i), Value(std::int64_t(100 + i)), here(100 + i)});
+    return stamps;
+}
+
+void writeOldShop(test::TempStowbox& stowbox) {
+    stowbox::Box<Value> settings = stowbox.box("settings");
+    for (const OldStamp& stamp : oldStamps()) settings.put(Key("sync_updated_bill_" + stamp.id), stamp.stored);
+    settings.putAll({{Key("sync_updated_product_p1"), Value(std::int64_t(9'000))},
+                     {Key("deleted_bill_gone"), Value(std::int64_t(4'000))},
+                     {Key("last_push_ms"), Value(kLastPush)}});
+    settings.flush();
+}
+
+std::size_t move(test::TempStowbox& stowbox) {
+    stowbox::Box<Value> settings = stowbox.box("settings");
+    BillStamps stamps(stowbox.box(BillStamps::kBoxName));
+    return moveBillStampsFromSettings(settings, stamps);
+}
+
+// Every stamp of the old shop where it now belongs, nothing of it left among the settings, and
+// the push after it picking what changed since the last one.
+void expectMoved(test::TempStowbox& stowbox) {
+    const test::FakeClock clock;
+    stowbox::Box<Value> settings = stowbox.box("settings");
+    SyncQueue queue(stowbox.box("sync_queue"), clock);
+    SyncMeta meta(settings, stowbox.box(BillStamps::kBoxName), queue, clock);
+    const BillStamps stamps(stowbox.box(BillStamps::kBoxName));
+    for (const OldStamp& stamp : oldStamps()) {
+        SCOPED_TRACE(stamp.id);
+        EXPECT_EQ(stamps.find(stamp.id), stamp.kept);
+        EXPECT_FALSE(settings.containsKey(Key("sync_updated_bill_" + stamp.id)));
+    }
+    EXPECT_EQ(meta.updatedAt("product", "p1"), 9'000);
+    EXPECT_EQ(meta.deletedBills(), (std::map<QString, std::int64_t>{{"gone", 4'000}}));
+    EXPECT_EQ(meta.stampedForPush("bill", meta.lastPushMs()),
+              (std::vector<QString>{"", "as-text", "changed-since", "unreadable", QStringLiteral("बिल-१")}));
+    EXPECT_EQ(meta.stampToPush("bill", "pushed-long-ago", meta.lastPushMs()), std::nullopt);
+    EXPECT_EQ(meta.stampToPush("bill", "changed-since", meta.lastPushMs()), 9'000);
+    EXPECT_TRUE(queue.openRecords().empty());  // the move queues nothing
+}
+
+class BillStampsTest : public ::testing::Test {
+protected:
+    test::FakeClock m_clock;
+    test::TempStowbox m_stowbox;
+};
+
+TEST_F(BillStampsTest, StampsReadBackAsWrittenAndALaterOneOfTheSameBillWins) {
+    BillStamps stamps(m_stowbox.box(BillStamps::kBoxName));
+    std::vector<std::pair<std::string, Kept>> written;
+    for (int i = 0; i < 2'000; ++i) written.emplace_back("bill-" + std::to_string(i), here(i));
+    stamps.put(written);
+    stamps.put({{"bill-7", server(70)}, {"new", here(1)}, {"new", Kept()}, {"bill-8", here(80)}});
+
+    m_stowbox.restart();
+    const BillStamps reopened(m_stowbox.box(BillStamps::kBoxName));
+    std::map<std::string, Kept> seen;
+    reopened.forEach([&](std::string_view id, const Kept& stamp) {
+        EXPECT_TRUE(seen.emplace(std::string(id), stamp).second) << "twice: " << id;
+    });
+    EXPECT_EQ(seen.size(), 2'001u);
+    EXPECT_EQ(seen["bill-7"], server(70));
+    EXPECT_EQ(seen["bill-8"], here(80));
+    EXPECT_EQ(seen["bill-1999"], here(1'999));
+    EXPECT_EQ(seen["new"], Kept());
+    EXPECT_EQ(reopened.find("new"), std::optional<Kept>(Kept()));
+    EXPECT_EQ(reopened.find("never"), std::nullopt);
+    EXPECT_LE(reopened.box().length(), std::size_t(BillStamps::kBuckets));
+}
+
+TEST_F(BillStampsTest, AnIdTooLongForItsLengthByteIsRefusedAndWritesNothing) {
+    BillStamps stamps(m_stowbox.box(BillStamps::kBoxName));
+    EXPECT_THROW(stamps.put({{"ok", here(1)}, {std::string(256, 'x'), here(2)}}), stowbox::StowboxError);
+    EXPECT_TRUE(stamps.isEmpty());
+}
+
+TEST_F(BillStampsTest, AFreshShopMovesNothing) {
+    EXPECT_EQ(move(m_stowbox), 0u);
+    EXPECT_TRUE(BillStamps(m_stowbox.box(BillStamps::kBoxName)).isEmpty());
+}
+
+TEST_F(BillStampsTest, AnOlderShopsStampsMoveOnceAndReadAsTheyDid) {
+    writeOldShop(m_stowbox);
+    EXPECT_EQ(move(m_stowbox), oldStamps().size());
+    expectMoved(m_stowbox);
+    m_stowbox.restart();
+    EXPECT_EQ(move(m_stowbox), 0u);
+    expectMoved(m_stowbox);
+}
+
+TEST_F(BillStampsTest, AStampWrittenAfterTheMoveIsTheOnlyNewOneThePushSends) {
+    writeOldShop(m_stowbox);
+    move(m_stowbox);
+    stowbox::Box<Value> settings = m_stowbox.box("settings");
+    SyncQueue queue(m_stowbox.box("sync_queue"), m_clock);
+    SyncMeta meta(settings, m_stowbox.box(BillStamps::kBoxName), queue, m_clock);
+    meta.setLastPushMs(10'000);
+    m_clock.setNowMs(12'000);
+    meta.touchBill("pushed-long-ago");
+
+    EXPECT_EQ(meta.stampedForPush("bill", meta.lastPushMs()), (std::vector<QString>{"pushed-long-ago", "unreadable"}));
+    EXPECT_EQ(queue.openRecords().size(), 1u);
+}
+
+// A power cut at any write or sync of the move, a write torn part-way or not at all: the next
+// start moves again and ends where an uncut move ends.
+TEST(BillStampsMoveTest, APowerCutAnywhereInTheMoveLosesNoStampAndMovesTheRestAtTheNextStart) {
+    struct Fault {
+        FaultInjectingFileSystem::Operation operation;
+        std::size_t tornBytes;
+    };
+    const Fault faults[] = {{FaultInjectingFileSystem::Operation::Write, 0},
+                            {FaultInjectingFileSystem::Operation::Write, 9},
+                            {FaultInjectingFileSystem::Operation::Write, 700},
+                            {FaultInjectingFileSystem::Operation::Sync, 0}};
+    for (const Fault& fault : faults) {
+        for (std::size_t nth = 1;; ++nth) {
+            SCOPED_TRACE(::testing::Message() << "operation " << int(fault.operation) << ", torn "
+                                              << fault.tornBytes << ", fault " << nth);
+            test::TempStowbox stowbox;
+            writeOldShop(stowbox);
+            auto disk = std::make_shared<FaultInjectingFileSystem>();
+            stowbox.restart(disk);
+            disk->failNth(fault.operation, nth, FaultInjectingFileSystem::Persistence::Transient, fault.tornBytes);
+            bool cut = false;
+            try {
+                move(stowbox);
+            } catch (const stowbox::StowboxError&) {
+                cut = true;
+            }
+            const bool fired = disk->faultsFired() > 0;
+            stowbox.restart();
+            if (cut) move(stowbox);
+            expectMoved(stowbox);
+            if (!fired) break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace morvane
