@@ -3,7 +3,7 @@
 // - the customers list's load: every customer with what they owe, from the dues kept beside the
 //   bills (no bill read);
 // - a collection, a due set by hand and a ledger summary of one customer, each journaled and
-//   flushed where it writes;
+//   flushed where it writes, and the first look-up by mobile after start;
 // - a 5,000-row customer CSV parsed and stored, row by row, over the 5,000 stored customers.
 #include <benchmark/benchmark.h>
 
@@ -36,6 +36,16 @@ public:
         return shop;
     }
     CustomerRepositoryImpl& repository() { return *m_repository; }
+    // A repository as the program makes one at start, its look-ups not built yet.
+    std::unique_ptr<CustomerRepositoryImpl> freshRepository() {
+        const StockBoxes boxes = m_shop.boxes();
+        return std::make_unique<CustomerRepositoryImpl>(
+            CustomerRepositoryImpl::Boxes{*m_customers, *m_payments, *m_bills, boxes.settings, boxes.syncQueue},
+            CustomerRepositoryImpl::Services{.syncMeta = m_shop.syncMeta(),
+                                             .clock = m_shop.clock(),
+                                             .activityLog = m_shop.activityLog(),
+                                             .scheduleSync = [] {}});
+    }
     int nextCustomer() { return m_next++ % kCustomers; }
 
 private:
@@ -46,8 +56,8 @@ private:
         engine.registerAdapter<CustomerModel>(std::make_shared<CustomerModelAdapter>());
         engine.registerAdapter<CustomerPaymentModel>(std::make_shared<CustomerPaymentModelAdapter>());
         m_bills.emplace(BillBox::open(engine, bench::billCipher()));
-        auto customers = engine.openBox<CustomerModel>("customers", bench::billCipher());
-        auto payments = engine.openBox<CustomerPaymentModel>("customer_payments", bench::billCipher());
+        m_customers.emplace(engine.openBox<CustomerModel>("customers", bench::billCipher()));
+        m_payments.emplace(engine.openBox<CustomerPaymentModel>("customer_payments", bench::billCipher()));
         const QDateTime start = QDateTime::currentDateTime().addDays(-700);
         stowbox::Box<CustomerModel>::Entries stored;
         for (int c = 0; c < kCustomers; ++c) {
@@ -60,7 +70,7 @@ private:
             stored.emplace_back(stowbox::Key(customer.id.toStdString()),
                                 std::make_shared<CustomerModel>(CustomerModel::fromEntity(customer)));
         }
-        customers.putAll(std::move(stored));
+        m_customers->putAll(std::move(stored));
         BillBox::Entries bills;
         for (int b = 0; b < kBills; ++b) {
             const bool credit = b % 4 == 0;
@@ -77,17 +87,13 @@ private:
             if (bills.size() == 1'000) m_bills->putAll(std::exchange(bills, {}));
         }
         m_bills->flush();
-        const StockBoxes boxes = m_shop.boxes();
-        m_repository = std::make_unique<CustomerRepositoryImpl>(
-            CustomerRepositoryImpl::Boxes{customers, payments, *m_bills, boxes.settings, boxes.syncQueue},
-            CustomerRepositoryImpl::Services{.syncMeta = m_shop.syncMeta(),
-                                             .clock = m_shop.clock(),
-                                             .activityLog = m_shop.activityLog(),
-                                             .scheduleSync = [] {}});
+        m_repository = freshRepository();
     }
 
     bench::BenchStockShop m_shop;
     std::optional<BillBox> m_bills;
+    std::optional<stowbox::Box<CustomerModel>> m_customers;
+    std::optional<stowbox::Box<CustomerPaymentModel>> m_payments;
     std::unique_ptr<CustomerRepositoryImpl> m_repository;
     int m_next = 0;
 };
@@ -132,6 +138,22 @@ void BM_LedgerSummary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(shop.repository().getLedgerSummary(mobileOf(shop.nextCustomer())));
 }
 BENCHMARK(BM_LedgerSummary)->Unit(benchmark::kMillisecond);
+
+// The first look-up by mobile after start, which files every customer under its phone key: the
+// checkout's credit-limit check pays it on the first credit sale of the day.
+void BM_FirstLookUpByMobile(benchmark::State& state) {
+    CustomerShop& shop = CustomerShop::instance();
+    std::unique_ptr<CustomerRepositoryImpl> repository;
+    for (auto _ : state) {
+        state.PauseTiming();
+        repository.reset();  // the index it built goes outside the timing
+        repository = shop.freshRepository();
+        state.ResumeTiming();
+        const auto found = repository->getByMobile(mobileOf(shop.nextCustomer()));
+        if (!found || !*found) state.SkipWithError("customer not found");
+    }
+}
+BENCHMARK(BM_FirstLookUpByMobile)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Import5kRowCsv(benchmark::State& state) {
     CustomerRepositoryImpl& customers = CustomerShop::instance().repository();

@@ -16,6 +16,7 @@ class FakeCustomerRepository final : public CustomerRepository {
 public:
     std::expected<QList<Customer>, Failure> getAll() override;
     std::expected<std::optional<Customer>, Failure> getById(const QString& id) override;
+    void prepareLookUps() override {}  // it keeps no look-ups
     std::expected<std::optional<Customer>, Failure> getByMobile(const QString& mobile) override;
     std::expected<CustomerLedgerSummary, Failure> getLedgerSummary(const QString& mobile) override;
     std::expected<QHash<QString, CustomerLedgerSummary>, Failure> getLedgerSummaries(

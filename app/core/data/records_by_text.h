@@ -6,11 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "stowbox/box/box.h"
@@ -34,43 +35,67 @@ public:
         });
     }
 
+    // Files every record now, unless that was done: ahead of the first look-up, which does it otherwise.
+    void prepare() {
+        if (!m_held->index) m_held->build(m_box);
+    }
+
     // The keys of the records filed under `text`, in ascending order.
     std::vector<std::string> keysUnder(const QString& text) {
-        if (!m_held->index) {
-            m_held->index.emplace();
-            for (const stowbox::Key& key : m_box.keys())
-                if (key.isText()) m_held->file(key.asText(), m_box.get(key).get());
-        }
-        const auto found = m_held->index->byText.constFind(text);
-        if (found == m_held->index->byText.cend()) return {};
-        return {found->begin(), found->end()};
+        prepare();
+        return m_held->index->byText.value(text);
     }
 
 private:
     struct Index {
-        QHash<QString, std::set<std::string>> byText;
-        QHash<QString, QStringList> textsOfKey;  // what each key is filed under now
+        QHash<QString, std::vector<std::string>> byText;  // each list in ascending byte order
+        std::unordered_map<std::string, QStringList> textsOfKey;  // what each key is filed under now
     };
     struct Held {
         explicit Held(TextsOf of) : textsOf(std::move(of)) {}
 
+        // Every record of `box`.
+        void build(const stowbox::Box<Model>& box) {
+            Index built;
+            built.byText.reserve(static_cast<qsizetype>(box.length()));
+            built.textsOfKey.reserve(box.length());
+            for (const stowbox::Key& key : box.keys()) {
+                if (!key.isText()) continue;
+                const std::shared_ptr<Model> record = box.get(key);
+                if (!record) continue;
+                QStringList texts = textsOf(*record);
+                for (const QString& text : texts)
+                    if (!text.isEmpty()) built.byText[text].push_back(key.asText());
+                built.textsOfKey.emplace(key.asText(), std::move(texts));
+            }
+            // The box's key order need not be the texts' byte order.
+            for (std::vector<std::string>& keys : built.byText)
+                if (keys.size() > 1) std::sort(keys.begin(), keys.end());
+            // Only a whole index stands: a read that fails half-way leaves none, to be built again.
+            index = std::move(built);
+        }
+
         // Files `key` as `record` stands now; none: gone.
         void file(const std::string& key, const Model* record) {
-            const QString name = QString::fromStdString(key);
-            for (const QString& text : textsOfKey(name)) {
-                auto entry = index->byText.find(text);
-                if (entry == index->byText.end()) continue;
-                entry->erase(key);
-                if (entry->empty()) index->byText.erase(entry);
+            if (const auto filed = index->textsOfKey.find(key); filed != index->textsOfKey.end()) {
+                for (const QString& text : filed->second) {
+                    auto entry = index->byText.find(text);
+                    if (entry == index->byText.end()) continue;
+                    std::erase(*entry, key);
+                    if (entry->empty()) index->byText.erase(entry);
+                }
+                index->textsOfKey.erase(filed);
             }
-            index->textsOfKey.remove(name);
             if (!record) return;
-            const QStringList texts = textsOf(*record);
-            for (const QString& text : texts)
-                if (!text.isEmpty()) index->byText[text].insert(key);
-            index->textsOfKey.insert(name, texts);
+            QStringList texts = textsOf(*record);
+            for (const QString& text : texts) {
+                if (text.isEmpty()) continue;
+                std::vector<std::string>& keys = index->byText[text];
+                const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+                if (at == keys.end() || *at != key) keys.insert(at, key);
+            }
+            index->textsOfKey.emplace(key, std::move(texts));
         }
-        QStringList textsOfKey(const QString& key) const { return index->textsOfKey.value(key); }
 
         TextsOf textsOf;
         std::optional<Index> index;  // none until first needed

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/service_locator.h"
+#include "features/customer/domain/customer_repository.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
@@ -63,6 +64,9 @@ void RootStateHolders::reloadAppData(bool silent, QWidget* context) {
         if (forScreen && !screen) return;
         if (m_orderBloc) m_orderBloc->add(LoadOrders{silent});
         if (m_inventoryBloc) m_inventoryBloc->add(LoadInventoryMovements{silent});
+        // Once built it follows every write, so this builds it at most once, between frames
+        // after the start rather than at the first credit sale.
+        m_locator.get<CustomerRepository>().prepareLookUps();
     });
 }
 

@@ -36,7 +36,8 @@ public:
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
     // Holders not made yet load when they are first read. The products and the shop reload at
     // once; the bills and the stock ledger once the current frame is drawn, and only while
-    // `context`, the screen that asked, is still there (with none, always).
+    // `context`, the screen that asked, is still there (with none, always). After the frame the
+    // customers' look-up by mobile is built too, if it is not yet.
     void reloadAppData(bool silent, QWidget* context = nullptr);
 
 private:

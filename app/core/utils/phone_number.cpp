@@ -4,20 +4,24 @@
 namespace morvane {
 
 QString PhoneNumber::digits(const QString& text) {
-    QString result;
-    result.reserve(text.size());
+    // Filled in place: the keys of every stored customer pass through here when their look-up is built.
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
     for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) result += c;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) *out++ = c;
     }
+    result.truncate(out - result.constData());
     return result;
 }
 
 QString PhoneNumber::normalize(const QString& text) {
-    QString number = digits(text);
-    if (number.size() == 12 && number.startsWith(QLatin1String("91"))) number.remove(0, 2);
+    const QString number = digits(text);
+    QStringView national(number);
+    if (national.size() == 12 && national.startsWith(QLatin1String("91"))) national = national.sliced(2);
     // Only after the country code: "+91 0..." is thirteen digits and stays unreadable.
-    if (number.size() == 11 && number.startsWith(QLatin1Char('0'))) number.remove(0, 1);
-    return number.size() == 10 ? number : QString();
+    if (national.size() == 11 && national.startsWith(QLatin1Char('0'))) national = national.sliced(1);
+    if (national.size() != 10) return QString();
+    return national.size() == number.size() ? number : national.toString();
 }
 
 QString PhoneNumber::key(const QString& text) {

@@ -137,6 +137,14 @@ std::expected<std::optional<Customer>, Failure> CustomerRepositoryImpl::getById(
     });
 }
 
+void CustomerRepositoryImpl::prepareLookUps() {
+    // A box that cannot be read now is read again by the first look-up, which reports it.
+    (void)guardStoreCall([&] {
+        m_customersByKey.prepare();
+        return true;
+    });
+}
+
 std::expected<std::optional<Customer>, Failure> CustomerRepositoryImpl::getByMobile(const QString& mobile) {
     return guardStoreCall([&]() -> std::optional<Customer> {
         std::vector<Customer> matches = storedByKey(PhoneNumber::key(mobile));

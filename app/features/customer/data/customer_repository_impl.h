@@ -43,6 +43,7 @@ public:
 
     std::expected<QList<Customer>, Failure> getAll() override;
     std::expected<std::optional<Customer>, Failure> getById(const QString& id) override;
+    void prepareLookUps() override;
     std::expected<std::optional<Customer>, Failure> getByMobile(const QString& mobile) override;
     std::expected<CustomerLedgerSummary, Failure> getLedgerSummary(const QString& mobile) override;
     std::expected<QHash<QString, CustomerLedgerSummary>, Failure> getLedgerSummaries(

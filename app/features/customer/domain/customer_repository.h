@@ -56,6 +56,10 @@ public:
                                                                        const QString& paymentMode, double amount) = 0;
     // Removes the payment and puts its amount back on the customer's opening due.
     virtual std::expected<void, Failure> deletePayment(const QString& paymentId) = 0;
+
+    // Builds now what the first look-up by mobile would build, so the first credit sale of the
+    // day does not wait for it; the program calls it between frames after the start.
+    virtual void prepareLookUps() = 0;
 };
 
 }  // namespace morvane
