@@ -2,11 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
 #include "core/printer/escpos/receipt_fonts.h"
+#include "core/widgets/elided_text.h"
 
 namespace morvane {
 
@@ -48,37 +48,16 @@ TextStyle styleFor(const LabelField& field, double sizePx, bool bold, bool indic
     return {font, lineFactor};
 }
 
-struct LaidLine {
-    QString text;
-    double width;
-};
-
-// Lines of at most `width`, `maxLines` of them; the last one elided when text is left over.
-std::vector<LaidLine> layOut(const QString& text, const QFont& font, double width, int maxLines, bool ellipsis) {
-    std::vector<LaidLine> lines;
-    const QFontMetricsF metrics(font);
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (qsizetype p = 0; p < paragraphs.size() && static_cast<int>(lines.size()) < maxLines; ++p) {
-        const QString& paragraph = paragraphs[p];
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            const QString part = paragraph.mid(line.textStart(), line.textLength());
-            if (static_cast<int>(lines.size()) == maxLines - 1) {
-                const bool more = line.textStart() + line.textLength() < paragraph.size() || p + 1 < paragraphs.size();
-                const QString last = more && ellipsis
-                                         ? metrics.elidedText(paragraph.mid(line.textStart()).simplified(), Qt::ElideRight, width)
-                                         : part;
-                lines.push_back({last.trimmed(), metrics.horizontalAdvance(last.trimmed())});
-                break;
-            }
-            lines.push_back({part.trimmed(), metrics.horizontalAdvance(part.trimmed())});
-        }
-        layout.endLayout();
+// The lines of the text: elided at the last line allowed, or, for a text written on several
+// lines, each line of it wrapped on its own and cut after the last line allowed.
+QStringList layOut(const QString& text, const QFont& font, double width, int maxLines, bool ellipsis) {
+    const int widthPx = std::max(1, static_cast<int>(width));
+    if (ellipsis) return elidedLines(text, font, widthPx, maxLines);
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        const int room = maxLines - static_cast<int>(lines.size());
+        if (room <= 0) break;
+        lines << elidedLines(paragraph, font, widthPx, room, Qt::ElideNone);
     }
     return lines;
 }
@@ -97,7 +76,7 @@ void drawLabelText(QPainter& painter, const QString& text, const LabelField& fie
     const double inset = indic ? std::min(0.12 * box.height(), std::max(0.14 * sizePx, 2.0)) : 0;
 
     TextStyle style = styleFor(field, sizePx, bold, indic);
-    std::vector<LaidLine> lines = layOut(text, style.font, box.width(), maxLines, ellipsis);
+    QStringList lines = layOut(text, style.font, box.width(), maxLines, ellipsis);
     double lineHeight = style.lineFactor * sizePx;
     const double room = std::max(box.height() - inset, 1.0);
     const double height = lineHeight * static_cast<double>(lines.size());
@@ -119,11 +98,12 @@ void drawLabelText(QPainter& painter, const QString& text, const LabelField& fie
     const double glyphs = metrics.ascent() + metrics.descent();
     const double baseline = indic ? metrics.ascent() * lineHeight / glyphs : (lineHeight - glyphs) / 2 + metrics.ascent();
     double top = box.top() + inset;
-    for (const LaidLine& line : lines) {
+    for (const QString& line : lines) {
+        const double lineWidth = metrics.horizontalAdvance(line);
         double left = box.left();
-        if (align == TextAlignMode::center) left += (box.width() - line.width) / 2;
-        if (align == TextAlignMode::right) left += box.width() - line.width;
-        painter.drawText(QPointF(left, top + baseline), line.text);
+        if (align == TextAlignMode::center) left += (box.width() - lineWidth) / 2;
+        if (align == TextAlignMode::right) left += box.width() - lineWidth;
+        painter.drawText(QPointF(left, top + baseline), line);
         top += lineHeight;
     }
     painter.restore();
