@@ -17,11 +17,6 @@ constexpr std::array kKindNames{"name", "sku", "price", "qr", "barcode", "code",
 constexpr std::array kAlignNames{"left", "center", "right"};
 constexpr std::array kFontStyleNames{"sans", "bold", "condensed", "mono"};
 
-double numberOr(const ordered_json& json, const char* key, double fallback) {
-    const auto found = json.find(key);
-    return found != json.end() && found->is_number() ? found->get<double>() : fallback;
-}
-
 bool isTrue(const ordered_json& json, const char* key) {
     const auto found = json.find(key);
     return found != json.end() && found->is_boolean() && found->get<bool>();
@@ -61,11 +56,11 @@ LabelField LabelField::fromJson(const ordered_json& json) {
     field.id = idText.trimmed().isEmpty() ? labelFieldKindName(field.kind) : idText;
     const auto visible = json.find("visible");
     field.visible = visible == json.end() || !visible->is_boolean() || visible->get<bool>();
-    field.xMm = numberOr(json, "x", 0);
-    field.yMm = numberOr(json, "y", 0);
-    field.wMm = numberOr(json, "w", 10);
-    field.hMm = numberOr(json, "h", 6);
-    field.fontMm = numberOr(json, "fontMm", 0);
+    field.xMm = jsonNumberOr(json, "x", 0);
+    field.yMm = jsonNumberOr(json, "y", 0);
+    field.wMm = jsonNumberOr(json, "w", 10);
+    field.hMm = jsonNumberOr(json, "h", 6);
+    field.fontMm = jsonNumberOr(json, "fontMm", 0);
     field.align = enumByName(json, "align", kAlignNames, TextAlignMode::left);
     field.fontStyle = enumByName(json, "fontStyle", kFontStyleNames, LabelFontStyle::sans);
     field.rotation = readRotation(json);

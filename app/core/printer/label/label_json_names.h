@@ -1,5 +1,5 @@
-// Enum members as the label JSON names them: a member by its name, the fallback for any other
-// value.
+// Lenient reads of label JSON members: an enum member by its name and a number, each with the
+// fallback for any other value.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -19,6 +19,11 @@ Enum enumByName(const nlohmann::ordered_json& json, const char* key, const std::
     for (std::size_t i = 0; i < N; ++i)
         if (text == names[i]) return static_cast<Enum>(i);
     return fallback;
+}
+
+inline double jsonNumberOr(const nlohmann::ordered_json& json, const char* key, double fallback) {
+    const auto found = json.find(key);
+    return found != json.end() && found->is_number() ? found->get<double>() : fallback;
 }
 
 }  // namespace morvane

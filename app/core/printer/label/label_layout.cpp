@@ -96,11 +96,6 @@ QString newFieldId(LabelFieldKind kind, const Clock& clock) {
     return labelFieldKindName(kind) + '_' + QString::number(clock.nowUs());
 }
 
-double numberOr(const ordered_json& json, const char* key, double fallback) {
-    const auto found = json.find(key);
-    return found != json.end() && found->is_number() ? found->get<double>() : fallback;
-}
-
 }  // namespace
 
 LabelLayout LabelLayout::fromJson(const ordered_json& json) {
@@ -111,8 +106,8 @@ LabelLayout LabelLayout::fromJson(const ordered_json& json) {
     layout.templateId = enumByName(json, "templateId", kTemplateNames, LabelTemplateId::qrLeft);
     if (const auto page = json.find("page"); page != json.end() && page->is_object())
         layout.page = LabelPageSettings::fromJson(*page);
-    layout.widthMm = numberOr(json, "widthMm", 50);
-    layout.heightMm = numberOr(json, "heightMm", 25);
+    layout.widthMm = jsonNumberOr(json, "widthMm", 50);
+    layout.heightMm = jsonNumberOr(json, "heightMm", 25);
     if (layout.fields.empty()) layout.fields = templateAt(layout.templateId).fields;
     completeDataKinds(layout);
     return layout;
