@@ -110,6 +110,16 @@ TEST_F(SyncPullTest, ASnapshotReportsAChangeOnlyWhenItCarriedRecords) {
     EXPECT_EQ(shop.businessProfile.type(), BusinessType::restaurant);
 }
 
+TEST_F(SyncPullTest, TheAdminsLabelTemplatesJoinTheSavedLabels) {
+    shop.server.on("GET", "/api/sync_pull",
+                   pulled({{"events", events(1)},
+                           {"label_templates", {{{"id", "adm-1"}, {"name", "Shelf"}, {"updated_at_ms", 40}}}}}));
+    ASSERT_TRUE(pull().ok);
+    const std::vector<LabelPrintTemplate> saved = shop.syncStores.labelTemplates.load();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Shelf");
+}
+
 TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
     shop.meta.setLastSyncMs(5'000);
     const struct {

@@ -10,6 +10,7 @@ SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSett
       stockTrust(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
       categories(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, businessProfile),
       catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
+      labelTemplates(StowboxDatabase::settingsBox()),
       m_meta(meta),
       m_queue(queue),
       m_businessProfile(businessProfile) {}
@@ -22,7 +23,8 @@ SyncStores SyncStoreSet::stores() {
             .categories = categories,
             .catalogGroups = catalogGroups,
             .businessProfile = m_businessProfile,
-            .stockPolicy = stockPolicy};
+            .stockPolicy = stockPolicy,
+            .labelTemplates = &labelTemplates};
 }
 
 }  // namespace morvane

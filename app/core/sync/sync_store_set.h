@@ -8,6 +8,7 @@
 #include "core/sync/sync_stores.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/inventory/data/stock_trust.h"
+#include "features/label_print/data/label_print_store.h"
 
 namespace morvane {
 
@@ -23,7 +24,7 @@ public:
     SyncStoreSet(const SyncStoreSet&) = delete;
     SyncStoreSet& operator=(const SyncStoreSet&) = delete;
 
-    // What the sync engine writes through; no restaurant, recipe or label-template section.
+    // What the sync engine writes through; no restaurant or recipe section.
     SyncStores stores();
 
     PosStockPolicy stockPolicy;
@@ -31,6 +32,7 @@ public:
     CategoryHelper categories;
     CatalogGroupsStore catalogGroups;
     SyncPullPhase phase;
+    LabelPrintStore labelTemplates;
 
 private:
     SyncMeta& m_meta;

@@ -8,6 +8,8 @@
 namespace morvane {
 
 // Wraps at word boundaries (inside a word when it must); never more than `maxLines` lines.
-QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines);
+// Qt::ElideNone cuts the text after the last line instead of eliding it.
+QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines,
+                        Qt::TextElideMode mode = Qt::ElideRight);
 
 }  // namespace morvane

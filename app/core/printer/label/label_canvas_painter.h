@@ -1,0 +1,51 @@
+// The one drawing of a label, black on white at any scale: the designer's canvas, the thumbnails
+// and the print bitmap all paint through it, so what the editor shows is what the printer gets.
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QMap>
+#include <QSize>
+#include <QString>
+
+#include "core/printer/label/label_layout.h"
+#include "features/product/domain/product.h"
+
+class QPainter;
+
+namespace morvane {
+
+// A `logo` field's trimmed content to its decoded picture (LabelImages).
+using LabelPictures = QMap<QString, QImage>;
+
+class LabelCanvasPainter final {
+public:
+    // `now` fills the date and time tokens. The editor flag draws a 5 mm grid under the fields.
+    LabelCanvasPainter(LabelLayout layout, Product product, bool editor, LabelPictures pictures, QDateTime now);
+
+    // The label over the whole of `sizePx`, at width ÷ label width pixels per millimetre on
+    // both axes, clipped to it. Bars, modules, rules and pictures are drawn without
+    // anti-aliasing.
+    void paint(QPainter& painter, QSize sizePx) const;
+    // Whether `previous` drew something else.
+    bool shouldRepaint(const LabelCanvasPainter& previous) const;
+
+    // Printer dots of 203 dpi per millimetre.
+    static constexpr double kDotsPerMm = 203.0 / 25.4;
+
+private:
+    void paintField(QPainter& painter, const LabelField& field, const QRectF& box, double scale) const;
+    void paintCode(QPainter& painter, const LabelField& field, const QRectF& box, double scale) const;
+    void paintLinear(QPainter& painter, const LabelField& field, const QRectF& box, double scale,
+                     bool ean13, const QString& data) const;
+    void paintQr(QPainter& painter, const QRectF& box, double scale, const QString& data) const;
+    void paintLogo(QPainter& painter, const LabelField& field, const QRectF& box, double scale) const;
+
+    LabelLayout m_layout;
+    Product m_product;
+    bool m_editor;
+    LabelPictures m_pictures;
+    QDateTime m_now;
+};
+
+}  // namespace morvane
