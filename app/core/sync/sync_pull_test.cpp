@@ -167,7 +167,10 @@ TEST_F(SyncPullTest, AHistoryPageSendsTheCursorBackAndGivesTheNextOne) {
 }
 
 TEST_F(SyncPullTest, WithoutARestaurantTheFloorPullAsksNothing) {
-    EXPECT_FALSE(test::finish(shop.exchange.pullFloor("token-1")));
+    SyncStores stores = shop.stores();
+    stores.restaurant = nullptr;
+    ServerSyncExchange exchange(stores, {});
+    EXPECT_FALSE(test::finish(exchange.pullFloor("token-1")));
     EXPECT_TRUE(shop.server.requests().isEmpty());
 }
 

@@ -2,14 +2,17 @@
 
 #include "core/data/stowbox_database.h"
 
+#include <utility>
+
 namespace morvane {
 
 SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSettings& businessProfile,
-                           const Clock& clock)
+                           const Clock& clock, std::function<void()> scheduleOrderSync)
     : stockPolicy(StowboxDatabase::settingsBox(), businessProfile),
       stockTrust(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
       categories(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, businessProfile),
       catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
+      restaurant(StowboxDatabase::settingsBox(), meta, clock, std::move(scheduleOrderSync)),
       m_meta(meta),
       m_queue(queue),
       m_businessProfile(businessProfile) {}
@@ -22,7 +25,8 @@ SyncStores SyncStoreSet::stores() {
             .categories = categories,
             .catalogGroups = catalogGroups,
             .businessProfile = m_businessProfile,
-            .stockPolicy = stockPolicy};
+            .stockPolicy = stockPolicy,
+            .restaurant = &restaurant};
 }
 
 }  // namespace morvane

@@ -8,6 +8,9 @@
 #include "core/sync/sync_stores.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/inventory/data/stock_trust.h"
+#include "features/restaurant/data/restaurant_store.h"
+
+#include <functional>
 
 namespace morvane {
 
@@ -18,12 +21,14 @@ class SyncQueue;
 
 class SyncStoreSet final {
 public:
-    // The database is open; everything borrowed outlives the set.
-    SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSettings& businessProfile, const Clock& clock);
+    // The database is open; everything borrowed outlives the set. `scheduleOrderSync` is what a
+    // save of the restaurant floor asks of the sync service.
+    SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSettings& businessProfile, const Clock& clock,
+                 std::function<void()> scheduleOrderSync = {});
     SyncStoreSet(const SyncStoreSet&) = delete;
     SyncStoreSet& operator=(const SyncStoreSet&) = delete;
 
-    // What the sync engine writes through; no restaurant, recipe or label-template section.
+    // What the sync engine writes through; no recipe or label-template section.
     SyncStores stores();
 
     PosStockPolicy stockPolicy;
@@ -31,6 +36,7 @@ public:
     CategoryHelper categories;
     CatalogGroupsStore catalogGroups;
     SyncPullPhase phase;
+    RestaurantStore restaurant;
 
 private:
     SyncMeta& m_meta;
