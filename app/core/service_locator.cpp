@@ -39,9 +39,11 @@
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/data/product_repository_impl.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
+#include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/data/token_settings_store.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
@@ -103,6 +105,12 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
             const std::optional<AuthUser>& user = AuthSession::instance().user();
             return user ? user->username : QString();
         });
+    });
+    locator.registerLazySingleton<RestaurantSecurity>(
+        [&services] { return std::make_unique<RestaurantSecurity>(StowboxDatabase::settingsBox(), services.clock); });
+    locator.registerLazySingleton<ManagerPinGate>([&locator] {
+        return std::make_unique<ManagerPinGate>(locator.get<RestaurantSecurity>(),
+                                                [] { return PermissionService::instance().role(); });
     });
     locator.registerFactory<RestaurantBloc>([&locator, &services] {
         return std::make_unique<RestaurantBloc>(RestaurantBloc::Services{

@@ -4,7 +4,6 @@
 #include <QByteArray>
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 #include <string>
@@ -38,13 +37,6 @@ QByteArray pinDigest(const QString& pin, const QByteArray& salt) {
         OPENSSL_cleanse(secret.data(), std::size_t(secret.size()));
         throw std::runtime_error("The PIN digest could not be computed.");
     }
-}
-
-QByteArray randomSalt() {
-    QByteArray salt(kSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-        throw std::runtime_error("The system's random source could not make a PIN salt.");
-    return salt;
 }
 
 // The bytes of a hexadecimal field of the given length; empty when it is missing or malformed.
@@ -92,7 +84,7 @@ void CounterPinCache::remember(const QString& pin, const AuthUser& user) {
         kept.push_back(entry);
     }
 
-    const QByteArray salt = randomSalt();
+    const QByteArray salt = randomSalt(kSaltBytes);
     Json entry = Json::object();
     entry["salt"] = salt.toHex().toStdString();
     entry["digest"] = pinDigest(pin, salt).toHex().toStdString();
