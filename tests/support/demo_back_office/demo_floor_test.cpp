@@ -4,18 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "features/restaurant/data/restaurant_store.h"
 #include "features/restaurant/domain/table_json.h"
-#include "tests/support/synced_stowbox.h"
+#include "tests/support/floor_counter.h"
 
 namespace morvane {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Counter {
-    test::SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, {}};
+struct Counter : test::FloorCounter {
     Counter() { store.ensureSeeded(); }
     // The live push of this counter's floor.
     void push(Json& server) { demo::mergeFloor(server, store.syncPayload(), db.clock.nowMs()); }

@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
 
 #include <openssl/crypto.h>
 
@@ -12,9 +11,9 @@
 
 #include "core/data/stored_fields.h"
 #include "core/security/password_digest.h"
+#include "core/security/pin_lockout.h"
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
-#include "core/utils/json_text.h"
 
 namespace morvane {
 
@@ -92,40 +91,22 @@ PinCheck RestaurantSecurity::verify(const QString& pin) {
     const QString stored = settingText(m_settings.get(kHashKey));
     const QString trimmed = pin.trimmed();
     if (!stored.isEmpty() && matches(trimmed, stored)) {
-        writeLockout({});
+        writePinLockout(m_settings, kLockoutKey, {});
         // A digest of an earlier version goes at its first right entry.
         if (!stored.startsWith(QLatin1String(kScheme))) (void)setPin(trimmed);
         return PinCheck::approved;
     }
-    const Lockout before = readLockout();
+    const PinLockout before = readPinLockout(m_settings, kLockoutKey);
     const int failures = before.failures + 1;
     std::int64_t until = 0;
     if (failures >= kMaxFailures)
         until = m_clock.nowMs() + (kFirstLockoutMs << std::min(failures - kMaxFailures, 10));
-    writeLockout({failures, until});
+    writePinLockout(m_settings, kLockoutKey, {failures, until});
     return until > 0 ? PinCheck::lockedOut : PinCheck::wrong;
 }
 
 std::int64_t RestaurantSecurity::lockedForMs() const {
-    return std::max<std::int64_t>(0, readLockout().lockedUntilMs - m_clock.nowMs());
-}
-
-RestaurantSecurity::Lockout RestaurantSecurity::readLockout() const {
-    const std::optional<nlohmann::ordered_json> json = readJsonText(settingText(m_settings.get(kLockoutKey)));
-    Lockout lockout;
-    if (!json || !json->is_object()) return lockout;
-    lockout.failures = int(jsonInteger(json->value("failures", nlohmann::ordered_json())).value_or(0));
-    lockout.lockedUntilMs = jsonInteger(json->value("locked_until_ms", nlohmann::ordered_json())).value_or(0);
-    return lockout;
-}
-
-void RestaurantSecurity::writeLockout(const Lockout& lockout) {
-    if (lockout.failures == 0 && lockout.lockedUntilMs == 0) {
-        if (m_settings.containsKey(kLockoutKey)) m_settings.deleteKey(kLockoutKey);
-        return;
-    }
-    m_settings.put(kLockoutKey, storedText(writeJsonText({{"failures", lockout.failures},
-                                                          {"locked_until_ms", lockout.lockedUntilMs}})));
+    return std::max<std::int64_t>(0, readPinLockout(m_settings, kLockoutKey).lockedUntilMs - m_clock.nowMs());
 }
 
 }  // namespace morvane

@@ -55,12 +55,6 @@ public:
     static QString sha256Form(const QString& pin);
 
 private:
-    struct Lockout {
-        int failures = 0;
-        std::int64_t lockedUntilMs = 0;
-    };
-    Lockout readLockout() const;
-    void writeLockout(const Lockout& lockout);
     bool matches(const QString& pin, const QString& stored) const;
 
     stowbox::Box<stowbox::Value> m_settings;

@@ -80,9 +80,37 @@ QList<DiningTable> RestaurantStore::loadTables() const {
 }
 
 QList<TableSession> RestaurantStore::loadSessions() const {
+    const std::optional<stowbox::Value> stored = m_settings.get(kSessionsKey);
+    if (!m_lastSessionsText.empty() && settingIsText(stored ? &*stored : nullptr, m_lastSessionsText))
+        return m_lastSessions;
     const std::optional<Json> list = storedList(m_settings, kSessionsKey);
     if (!list) return {};
-    return readRecords<TableSession>(*list, "table session", tableSessionFromJson);
+    QList<TableSession> sessions = readRecords<TableSession>(*list, "table session", tableSessionFromJson);
+    if (const std::string* text = stored ? stored->tryAs<std::string>() : nullptr) {
+        m_lastSessionsText = *text;
+        m_lastSessions = sessions;
+    }
+    return sessions;
+}
+
+void RestaurantStore::writeSessions(const QList<TableSession>& sessions) {
+    std::string text = "[";
+    QHash<QString, WrittenSession> written;
+    written.reserve(sessions.size());
+    for (const TableSession& session : sessions) {
+        const auto known = m_writtenSessions.constFind(session.id);
+        std::string json = known != m_writtenSessions.cend() && known->session == session
+                               ? known->json
+                               : writeJsonUtf8(tableSessionToJson(session));
+        if (text.size() > 1) text += ',';
+        text += json;
+        written.insert(session.id, {session, std::move(json)});
+    }
+    text += ']';
+    m_settings.put(kSessionsKey, stowbox::Value(text));
+    m_writtenSessions = std::move(written);
+    m_lastSessionsText = std::move(text);
+    m_lastSessions = sessions;
 }
 
 void RestaurantStore::writeList(const char* key, const Json& list) {
@@ -97,7 +125,7 @@ void RestaurantStore::saveTables(const QList<DiningTable>& tables, bool schedule
 }
 
 void RestaurantStore::saveSessions(const QList<TableSession>& sessions, bool scheduleSync) {
-    writeList(kSessionsKey, arrayOf(sessions, tableSessionToJson));
+    writeSessions(sessions);
     m_meta.touch(kEntity, kSessionsPart);
     if (scheduleSync && m_scheduleOrderSync) m_scheduleOrderSync();
 }
@@ -159,7 +187,7 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
     if (const auto remote = section.find("sessions"); remote != section.end() && remote->is_array()) {
         sessions = mergeSessions(localSessions, sectionRecords<TableSession>(*remote, tableSessionFromJson), now);
         if (sessions != localSessions) {
-            writeList(kSessionsKey, arrayOf(sessions, tableSessionToJson));
+            writeSessions(sessions);
             ++m_mergeRevision;
             changed = true;
         }

@@ -3,10 +3,12 @@
 // other counters.
 #pragma once
 
+#include <QHash>
 #include <QList>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/sync/sync_sections.h"
 #include "features/restaurant/domain/dining_table.h"
@@ -64,7 +66,19 @@ public:
 
 private:
     void writeList(const char* key, const nlohmann::ordered_json& list);
+    void writeSessions(const QList<TableSession>& sessions);
     void stampFromSection(std::int64_t remoteMs);
+
+    // A floor keeps every ended session, so its list runs to megabytes: a save writes again only
+    // the sessions that changed since the last one, and a load of the list this store wrote or read
+    // last, still stored as it was, reads nothing again.
+    struct WrittenSession {
+        TableSession session;
+        std::string json;
+    };
+    mutable QHash<QString, WrittenSession> m_writtenSessions;
+    mutable std::string m_lastSessionsText;
+    mutable QList<TableSession> m_lastSessions;
 
     stowbox::Box<stowbox::Value> m_settings;
     SyncMeta& m_meta;

@@ -8,18 +8,14 @@
 
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/domain/table_json.h"
-#include "tests/support/synced_stowbox.h"
+#include "tests/support/floor_counter.h"
 
 namespace morvane {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Counter {
-    test::SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, {}};
-    std::int64_t stamp(const char* part) { return db.meta.updatedAt("restaurant", part); }
-};
+using Counter = test::FloorCounter;
 
 TableSession openSession(const char* id, const char* table, std::int64_t openedMs) {
     return {.id = id, .tableId = table, .openedAt = QDateTime::fromMSecsSinceEpoch(openedMs),

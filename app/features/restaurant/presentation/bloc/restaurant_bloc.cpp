@@ -57,6 +57,9 @@ void RestaurantBloc::handle(const RestaurantEvent& event) {
         load();
         return;
     }
+    // Every change saves both whole lists: one made on a floor never read would save an empty
+    // floor over the stored one.
+    if (!m_state.loaded) load();
     refreshAfterMerge();
     const FloorContext context{.now = QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs()),
                                .newId = m_services.newId,

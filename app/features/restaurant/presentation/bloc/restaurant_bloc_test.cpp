@@ -54,6 +54,14 @@ TEST_F(RestaurantBlocTest, ALoadThatFindsDuplicateTablesSavesTheShorterListOnce)
     EXPECT_EQ(syncRequests, 1);
 }
 
+TEST_F(RestaurantBlocTest, AChangeBeforeTheFirstLoadNeverSavesAnEmptyFloor) {
+    store.ensureSeeded();
+    store.saveSessions({TableSession{.id = "kept", .tableId = "tbl_9"}});
+    bloc.add(AddDiningTable{"", 4, ""});
+    EXPECT_EQ(store.loadTables().size(), 13);
+    EXPECT_EQ(store.loadSessions().size(), 1);
+}
+
 TEST_F(RestaurantBlocTest, EventsSentBackToBackAllLand) {
     bloc.add(LoadRestaurantFloor{});
     // A listener that reacts to the new session while the first handler is still emitting.
