@@ -243,6 +243,11 @@ TEST_F(CounterSaleEndToEnd, TheDaysBillsAreOpenedReturnedAndVoidedFromTheBillHis
 
     // The other bill voided from its card, on the confirmation that covers the window.
     pickFromCardMenu(QStringLiteral("b-2"), "order_menu_void");
+    // A void needs a manager's approval; on a counter without a PIN the owner chooses one first.
+    QLineEdit* pin = shownChild<QLineEdit>(root, QStringLiteral("pin_sheet_field"));
+    ASSERT_NE(pin, nullptr) << "no manager PIN sheet";
+    QTest::keyClicks(pin, QStringLiteral("2468"));
+    shownChild<PrimaryButton>(root, QStringLiteral("pin_sheet_submit"))->button()->click();
     QPushButton* confirmVoid = shownChild<QPushButton>(root, QStringLiteral("confirmDestructiveButton"));
     ASSERT_NE(confirmVoid, nullptr) << "no confirmation";
     QTest::mouseClick(confirmVoid, Qt::LeftButton);

@@ -12,7 +12,7 @@ AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange, App
       syncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), syncQueue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
-      syncStores(syncMeta, syncQueue, businessProfile, clock),
+      syncStores(syncMeta, syncQueue, businessProfile, clock, [this] { sync.scheduleOrderSync(); }),
       serverExchange(syncStores.stores(),
                      {.scheduleSync = [this] { sync.scheduleSync(); },
                       .notifySynced = [this] { sync.notifySynced(); },

@@ -38,7 +38,12 @@
 #include "features/order/data/order_repository_impl.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/data/product_repository_impl.h"
+#include "features/restaurant/data/restaurant_audit_log.h"
+#include "features/restaurant/data/restaurant_security.h"
+#include "features/restaurant/data/token_settings_store.h"
 #include "features/restaurant/data/waiter_billing.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
@@ -89,6 +94,30 @@ void registerStock(ServiceLocator& locator, AppServices& services) {
         [&services] { return std::make_unique<StockLotStore>(StowboxDatabase::stockLotBox(), services.clock); });
 }
 
+// The floor's store is the sync engine's; its state holder is a root holder, made on first read.
+void registerRestaurant(ServiceLocator& locator, AppServices& services) {
+    locator.registerLazySingleton<TokenSettingsStore>([&services] {
+        return std::make_unique<TokenSettingsStore>(StowboxDatabase::settingsBox(), services.businessProfile,
+                                                    services.clock);
+    });
+    locator.registerLazySingleton<RestaurantAuditLog>([&services] {
+        return std::make_unique<RestaurantAuditLog>(StowboxDatabase::settingsBox(), services.clock, [] {
+            const std::optional<AuthUser>& user = AuthSession::instance().user();
+            return user ? user->username : QString();
+        });
+    });
+    locator.registerLazySingleton<RestaurantSecurity>(
+        [&services] { return std::make_unique<RestaurantSecurity>(StowboxDatabase::settingsBox(), services.clock); });
+    locator.registerLazySingleton<ManagerPinGate>([&locator] {
+        return std::make_unique<ManagerPinGate>(locator.get<RestaurantSecurity>(),
+                                                [] { return PermissionService::instance().role(); });
+    });
+    locator.registerFactory<RestaurantBloc>([&locator, &services] {
+        return std::make_unique<RestaurantBloc>(RestaurantBloc::Services{
+            .store = services.syncStores.restaurant, .audit = locator.get<RestaurantAuditLog>(), .clock = services.clock});
+    });
+}
+
 // The one sale engine, for as long as the app runs, and the parked sales beside it. Tables are
 // not in this build: every sale is takeaway, so no bill carries a token and no token slip prints.
 void registerSale(ServiceLocator& locator, AppServices& services) {
@@ -98,7 +127,8 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<PrintServiceSalePrinter>(
             PrintServiceSalePrinter::Services{.printer = printing.printer(),
                                               .thermalQueue = printing.thermalQueue(),
-                                              .printsTokenSlipSeparately = [] { return false; }});
+                                              .printsTokenSlipSeparately =
+                                                  [&locator] { return locator.get<TokenSettingsStore>().printSeparateSlip(); }});
     });
     locator.registerLazySingleton<BillingBloc>([&locator, &services] {
         auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());
@@ -280,6 +310,7 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     registerSale(locator, services);
     registerCheckout(locator, services);
     registerBuying(locator, services);
+    registerRestaurant(locator, services);
     locator.registerLazySingleton<LocalBackupService>([&services] {
         return std::make_unique<LocalBackupService>(LocalBackupService::Dependencies{
             .meta = services.syncMeta,

@@ -24,6 +24,7 @@
 #include "core/sync/sync_requests.h"
 #include "core/utils/timer_source.h"
 #include "core/widgets/app_toast.h"
+#include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/auth/presentation/auth_routes.h"
 #include "core/business/business_profile_settings.h"
 #include "features/billing/presentation/billing_routes.h"
@@ -129,9 +130,7 @@ OrderRouteServices orderServices(AppRouterSlot& slot, const AppRouteServices& s)
         .holders = s.holders,
         .clock = s.services.clock,
         .sale = []() -> SaleInProgress& { return sl().get<BillingBloc>(); },
-        // The manager PIN is switched on in the restaurant settings, which this version does not
-        // have yet; with no PIN switched on an approval is given at once.
-        .requireManagerPin = [](QWidget*, QString) -> QCoro::Task<bool> { co_return true; },
+        .requireManagerPin = sl().get<ManagerPinGate>().asCallback(),
         .pushForResult = pushForResultThrough(slot),
         .openPreview = [&slot](Bill bill) -> QCoro::Task<> {
             // Named outside the co_await: GCC 12 destroys a capturing lambda made inside a co_await

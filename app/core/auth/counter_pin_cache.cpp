@@ -4,7 +4,6 @@
 #include <QByteArray>
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "core/data/stored_fields.h"
 #include "core/security/password_digest.h"
+#include "core/security/pin_lockout.h"
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
@@ -38,13 +38,6 @@ QByteArray pinDigest(const QString& pin, const QByteArray& salt) {
         OPENSSL_cleanse(secret.data(), std::size_t(secret.size()));
         throw std::runtime_error("The PIN digest could not be computed.");
     }
-}
-
-QByteArray randomSalt() {
-    QByteArray salt(kSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-        throw std::runtime_error("The system's random source could not make a PIN salt.");
-    return salt;
 }
 
 // The bytes of a hexadecimal field of the given length; empty when it is missing or malformed.
@@ -92,7 +85,7 @@ void CounterPinCache::remember(const QString& pin, const AuthUser& user) {
         kept.push_back(entry);
     }
 
-    const QByteArray salt = randomSalt();
+    const QByteArray salt = randomSalt(kSaltBytes);
     Json entry = Json::object();
     entry["salt"] = salt.toHex().toStdString();
     entry["digest"] = pinDigest(pin, salt).toHex().toStdString();
@@ -101,20 +94,21 @@ void CounterPinCache::remember(const QString& pin, const AuthUser& user) {
     kept.push_back(std::move(entry));
 
     m_settings.put(kCacheKey, storedText(writeJsonText(kept)));
-    writeLockout({});
+    writePinLockout(m_settings, kLockoutKey, {});
 }
 
 std::expected<AuthUser, OfflinePinRefusal> CounterPinCache::matchOffline(const QString& pin) {
-    const Lockout lockout = readLockout();
+    const PinLockout lockout = readPinLockout(m_settings, kLockoutKey);
     if (m_clock.nowMs() < lockout.lockedUntilMs) return std::unexpected(OfflinePinRefusal::lockedOut);
 
     if (std::optional<AuthUser> user = match(pin)) {
-        if (lockout.failures > 0) writeLockout({});
+        if (lockout.failures > 0) writePinLockout(m_settings, kLockoutKey, {});
         return std::move(*user);
     }
     const int failures = lockout.failures + 1;
-    writeLockout(failures >= kMaxOfflineFailures ? Lockout{0, m_clock.nowMs() + kLockoutMs}
-                                                 : Lockout{failures, lockout.lockedUntilMs});
+    writePinLockout(m_settings, kLockoutKey,
+                    failures >= kMaxOfflineFailures ? PinLockout{0, m_clock.nowMs() + kLockoutMs}
+                                                    : PinLockout{failures, lockout.lockedUntilMs});
     return std::unexpected(OfflinePinRefusal::unknownPin);
 }
 
@@ -125,30 +119,7 @@ std::optional<AuthUser> CounterPinCache::match(const QString& pin) const {
 }
 
 bool CounterPinCache::lockedOut() const {
-    return m_clock.nowMs() < readLockout().lockedUntilMs;
-}
-
-CounterPinCache::Lockout CounterPinCache::readLockout() const {
-    const std::optional<Json> json = readJsonText(settingText(m_settings.get(kLockoutKey)));
-    if (!json || !json->is_object()) return {};
-    Lockout lockout;
-    if (const auto failures = json->find("failures");
-        failures != json->end() && failures->is_number_integer())
-        lockout.failures = failures->get<int>();
-    if (const auto until = json->find("locked_until_ms"); until != json->end() && until->is_number_integer())
-        lockout.lockedUntilMs = until->get<std::int64_t>();
-    return lockout;
-}
-
-void CounterPinCache::writeLockout(const Lockout& lockout) {
-    if (lockout.failures == 0 && lockout.lockedUntilMs == 0) {
-        m_settings.deleteKey(kLockoutKey);
-        return;
-    }
-    Json json = Json::object();
-    json["failures"] = lockout.failures;
-    json["locked_until_ms"] = lockout.lockedUntilMs;
-    m_settings.put(kLockoutKey, storedText(writeJsonText(json)));
+    return m_clock.nowMs() < readPinLockout(m_settings, kLockoutKey).lockedUntilMs;
 }
 
 }  // namespace morvane

@@ -57,14 +57,6 @@ public:
     bool lockedOut() const;
 
 private:
-    struct Lockout {
-        int failures = 0;
-        std::int64_t lockedUntilMs = 0;
-    };
-
-    Lockout readLockout() const;
-    void writeLockout(const Lockout& lockout);
-
     stowbox::Box<stowbox::Value> m_settings;
     const Clock& m_clock;
 };

@@ -15,6 +15,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
+#include "features/restaurant/data/restaurant_store.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
 #include "features/customer/data/customer_model.h"
@@ -165,8 +166,10 @@ void LocalUserData::wipeBusinessData() {
     // Clearing reads no time; the clock only completes the stores.
     const SystemClock clock;
     SyncQueue queue(StowboxDatabase::syncQueueBox(), clock);
-    SyncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock).clearAll();
+    SyncMeta meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock);
+    meta.clearAll();
     queue.clear();
+    RestaurantStore(StowboxDatabase::settingsBox(), meta, clock, {}).clearAll();
 
     deleteBusinessSettings();
 }

@@ -1,6 +1,7 @@
 #include "core/security/password_digest.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <stdexcept>
 
@@ -14,6 +15,13 @@ QByteArray pbkdf2Sha256(const QByteArray& secret, const QByteArray& salt, int ro
                                        reinterpret_cast<unsigned char*>(digest.data()));
     if (done != 1) throw std::runtime_error("The digest could not be computed.");
     return digest;
+}
+
+QByteArray randomSalt(qsizetype bytes) {
+    QByteArray salt(bytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
+        throw std::runtime_error("The system's random source could not make a salt.");
+    return salt;
 }
 
 }  // namespace morvane

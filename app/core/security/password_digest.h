@@ -9,4 +9,8 @@ namespace morvane {
 // std::runtime_error when the derivation fails.
 QByteArray pbkdf2Sha256(const QByteArray& secret, const QByteArray& salt, int rounds, int bytes);
 
+// `bytes` bytes from the system's random source. Throws std::runtime_error when it fails: a
+// digest without a random salt is not to be stored.
+QByteArray randomSalt(qsizetype bytes);
+
 }  // namespace morvane

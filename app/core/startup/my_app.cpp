@@ -9,6 +9,7 @@
 #include "core/startup/background_task.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/sync_service.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 
 namespace morvane {
 
@@ -33,12 +34,17 @@ MyApp::MyApp(Setup setup, QWidget* parent)
 
     for (BackgroundTask* task : m_setup.tasks) task->start();
     m_syncListener = m_setup.sync.addSyncListener([this] { onSynced(); });
+    // A floor nobody has read yet loads when it is first read.
+    m_floorListener = m_setup.sync.addFloorListener([this] {
+        if (m_setup.holders.hasRestaurantBloc()) m_setup.holders.restaurantBloc().add(LoadRestaurantFloor{});
+    });
     m_setup.sync.startPeriodicSync();
 }
 
 MyApp::~MyApp() {
     m_syncReloadTimer.reset();
     m_setup.sync.removeSyncListener(m_syncListener);
+    m_setup.sync.removeFloorListener(m_floorListener);
     m_setup.sync.stopPeriodicSync();
     AppLanguageSettings::listenable().removeListener(m_languageListener);
     for (auto task = m_setup.tasks.rbegin(); task != m_setup.tasks.rend(); ++task) (*task)->stop();

@@ -32,7 +32,8 @@ public:
         TimerSource& timers;
         // Started in this order when the view is made, stopped in the reverse order when it goes.
         std::vector<BackgroundTask*> tasks;
-        // Its notices of runs reload the holders; its timers stop with the view.
+        // Its notices of runs reload the holders, and of another counter's floor the floor; its
+        // timers stop with the view.
         SyncService& sync;
     };
 
@@ -48,6 +49,7 @@ private:
     Setup m_setup;
     std::unique_ptr<TimerSource::Pending> m_syncReloadTimer;
     int m_syncListener = 0;
+    int m_floorListener = 0;
     ValueNotifier<AppLang>::ListenerId m_languageListener;
     // The theme of the language and the colour scheme, applied anew on every change of either.
     LiveAppTheme m_theme;

@@ -9,6 +9,7 @@
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
@@ -56,6 +57,14 @@ OrderBloc& RootStateHolders::orderBloc() {
     return *m_orderBloc;
 }
 
+RestaurantBloc& RootStateHolders::restaurantBloc() {
+    if (!m_restaurantBloc) {
+        m_restaurantBloc = m_locator.create<RestaurantBloc>();
+        m_restaurantBloc->add(LoadRestaurantFloor{});
+    }
+    return *m_restaurantBloc;
+}
+
 void RootStateHolders::reloadAppData(bool silent, QWidget* context) {
     if (m_productBloc) m_productBloc->add(LoadProducts{silent});
     if (m_shopBloc) m_shopBloc->add(LoadShopEvent{silent});
@@ -64,6 +73,7 @@ void RootStateHolders::reloadAppData(bool silent, QWidget* context) {
         if (forScreen && !screen) return;
         if (m_orderBloc) m_orderBloc->add(LoadOrders{silent});
         if (m_inventoryBloc) m_inventoryBloc->add(LoadInventoryMovements{silent});
+        if (m_restaurantBloc) m_restaurantBloc->add(LoadRestaurantFloor{});
         // Once built it follows every write, so this builds it at most once, between frames
         // after the start rather than at the first credit sale.
         m_locator.get<CustomerRepository>().prepareLookUps();

@@ -13,6 +13,7 @@ namespace morvane {
 class InventoryBloc;
 class OrderBloc;
 class ProductBloc;
+class RestaurantBloc;
 class ServiceLocator;
 class ShopBloc;
 
@@ -32,10 +33,13 @@ public:
     ProductBloc& productBloc();
     // The saved bills; made on the first read, which loads them.
     OrderBloc& orderBloc();
+    // The restaurant floor; made on the first read, which loads it.
+    RestaurantBloc& restaurantBloc();
+    bool hasRestaurantBloc() const { return m_restaurantBloc != nullptr; }
 
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
     // Holders not made yet load when they are first read. The products and the shop reload at
-    // once; the bills and the stock ledger once the current frame is drawn, and only while
+    // once; the bills, the stock ledger and the floor once the current frame is drawn, and only while
     // `context`, the screen that asked, is still there (with none, always). After the frame the
     // customers' look-up by mobile is built too, if it is not yet.
     void reloadAppData(bool silent, QWidget* context = nullptr);
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<InventoryBloc> m_inventoryBloc;
     std::unique_ptr<ProductBloc> m_productBloc;
     std::unique_ptr<OrderBloc> m_orderBloc;
+    std::unique_ptr<RestaurantBloc> m_restaurantBloc;
     QObject m_afterFrame;  // the later loads go with the holders
 };
 

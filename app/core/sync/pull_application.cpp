@@ -131,7 +131,7 @@ QCoro::Task<> PullApplication::apply(SyncJson pull, PullApplyOptions options) {
     co_await breathe();
 
     if (const SyncJson* restaurant = object(pull, "restaurant"); restaurant && m_stores.restaurant)
-        m_stores.restaurant->applyPull(*restaurant);
+        dropUnreadable("restaurant floor", [&] { m_stores.restaurant->applyPull(*restaurant); });
 
     if (hasItems(list(pull, "customers"))) {
         phase.show(SyncPullSection::customers);

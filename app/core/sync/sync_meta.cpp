@@ -290,9 +290,13 @@ std::int64_t SyncMeta::shopUpdated() const {
     return updatedAt(QStringLiteral("shop"), QStringLiteral("main"), nowMs());
 }
 
+std::int64_t SyncMeta::restaurantStamp() const {
+    return std::max(updatedAt(QStringLiteral("restaurant"), QStringLiteral("tables")),
+                    updatedAt(QStringLiteral("restaurant"), QStringLiteral("sessions")));
+}
+
 std::int64_t SyncMeta::restaurantUpdated() const {
-    const std::int64_t latest = std::max(updatedAt(QStringLiteral("restaurant"), QStringLiteral("tables")),
-                                         updatedAt(QStringLiteral("restaurant"), QStringLiteral("sessions")));
+    const std::int64_t latest = restaurantStamp();
     return latest > 0 ? latest : nowMs();
 }
 

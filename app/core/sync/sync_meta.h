@@ -100,7 +100,9 @@ public:
     // for it would make every touch of it fail.
     static bool stampKeyFits(const QString& entity, const QString& id);
     std::int64_t shopUpdated() const;  // now when never stamped
-    // The later of the tables and sessions stamps; now when neither is above 0.
+    // The later of the tables and sessions stamps; 0 when neither was ever stamped.
+    std::int64_t restaurantStamp() const;
+    // The same, but now when neither is above 0: the date of a floor sent to the server.
     std::int64_t restaurantUpdated() const;
     std::int64_t nowMs() const;
 

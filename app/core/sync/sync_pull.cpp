@@ -187,7 +187,9 @@ QCoro::Task<bool> SyncPull::floor(QString token) {
                         .timeout = std::chrono::milliseconds(kFloorTimeoutMs),
                         .token = token,
                         .headers = {{"Accept", "application/json"}}};
-    request.query.addQueryItem(QStringLiteral("since_ms"), QString::number(m_stores.meta.restaurantUpdated()));
+    // A counter whose floor never changed asks for all of it: "now" would skip every floor the
+    // other counters made before this one started.
+    request.query.addQueryItem(QStringLiteral("since_ms"), QString::number(m_stores.meta.restaurantStamp()));
     request.query.addQueryItem(QStringLiteral("section"), QStringLiteral("restaurant"));
     try {
         const HttpResponse response = co_await m_http.send(std::move(request));

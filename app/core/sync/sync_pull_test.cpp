@@ -177,7 +177,10 @@ TEST_F(SyncPullTest, AHistoryPageSendsTheCursorBackAndGivesTheNextOne) {
 }
 
 TEST_F(SyncPullTest, WithoutARestaurantTheFloorPullAsksNothing) {
-    EXPECT_FALSE(test::finish(shop.exchange.pullFloor("token-1")));
+    SyncStores stores = shop.stores();
+    stores.restaurant = nullptr;
+    ServerSyncExchange exchange(stores, {});
+    EXPECT_FALSE(test::finish(exchange.pullFloor("token-1")));
     EXPECT_TRUE(shop.server.requests().isEmpty());
 }
 
@@ -203,12 +206,16 @@ TEST(SyncFloorPull, TheFloorOfOtherCountersIsMergedWhenTheServerSendsOne) {
     EXPECT_TRUE(test::finish(exchange.pullFloor("token-1")));
     const RecordedRequest request = *shop.server.lastRequestTo("/api/sync_pull");
     EXPECT_EQ(request.query.toString(), "since_ms=700&section=restaurant");
+    // A counter whose floor never changed asks for the whole floor.
+    shop.meta.clearAll();
+    ASSERT_TRUE(test::finish(exchange.pullFloor("token-1")));
+    EXPECT_EQ(shop.server.lastRequestTo("/api/sync_pull")->query.toString(), "since_ms=0&section=restaurant");
     EXPECT_EQ(request.header("Accept"), "application/json");
-    ASSERT_EQ(floor.applied.size(), 1u);
+    ASSERT_EQ(floor.applied.size(), 2u);
 
     shop.server.on("GET", "/api/sync_pull", pulled({{"restaurant", SyncJson::object()}}));
     EXPECT_FALSE(test::finish(exchange.pullFloor("token-1")));
-    EXPECT_EQ(floor.applied.size(), 1u);
+    EXPECT_EQ(floor.applied.size(), 2u);
 }
 
 }  // namespace

@@ -115,8 +115,7 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
         {"catalog_groups", capped(m_stores.catalogGroups.payloadSince(since), cut)},
         {"recipe_docs", m_stores.recipes ? capped(m_stores.recipes->payloadSince(since), cut) : SyncJson::array()},
     };
-    const std::int64_t restaurantStamp = std::max(meta.updatedAt(QStringLiteral("restaurant"), QStringLiteral("tables")),
-                                                  meta.updatedAt(QStringLiteral("restaurant"), QStringLiteral("sessions")));
+    const std::int64_t restaurantStamp = meta.restaurantStamp();
     const bool sendRestaurant =
         m_stores.restaurant && (force || restaurantStamp > since) && restaurantStamp <= cut;
     const bool dirty = settingBool(StowboxDatabase::settingsBox().get(kStockTrackingDirty)) == true;

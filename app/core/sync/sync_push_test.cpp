@@ -307,10 +307,11 @@ TEST_F(SyncPushTest, RecordsTakenFromAPullGoBackOnlyWithAFullPush) {
     EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "products", "stock_tracking"}));
     EXPECT_EQ(lastBody()["products"][0]["base_version"], 1);
 
-    // A forced push goes to the server, with only what changed since it took the last one.
+    // A forced push goes to the server, with only what changed since it took the last one (and
+    // the restaurant floor, which a forced push always carries whole).
     shop.clock.advance(10);
     ASSERT_TRUE(push(true).ok);
-    EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "stock_tracking"}));
+    EXPECT_EQ(keysOf(lastBody()), (std::vector<std::string>{"push_id", "restaurant", "stock_tracking"}));
 
     // Only a counter that never pushed sends everything.
     shop.meta.setLastPushMs(0);

@@ -2,15 +2,18 @@
 
 #include "core/data/stowbox_database.h"
 
+#include <utility>
+
 namespace morvane {
 
 SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSettings& businessProfile,
-                           const Clock& clock)
+                           const Clock& clock, std::function<void()> scheduleOrderSync)
     : stockPolicy(StowboxDatabase::settingsBox(), businessProfile),
       stockTrust(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
       categories(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, businessProfile),
       catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
       labelTemplates(StowboxDatabase::settingsBox()),
+      restaurant(StowboxDatabase::settingsBox(), meta, clock, std::move(scheduleOrderSync)),
       m_meta(meta),
       m_queue(queue),
       m_businessProfile(businessProfile) {}
@@ -24,6 +27,7 @@ SyncStores SyncStoreSet::stores() {
             .catalogGroups = catalogGroups,
             .businessProfile = m_businessProfile,
             .stockPolicy = stockPolicy,
+            .restaurant = &restaurant,
             .labelTemplates = &labelTemplates};
 }
 

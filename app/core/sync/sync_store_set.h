@@ -9,6 +9,9 @@
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/label_print/data/label_print_store.h"
+#include "features/restaurant/data/restaurant_store.h"
+
+#include <functional>
 
 namespace morvane {
 
@@ -19,12 +22,14 @@ class SyncQueue;
 
 class SyncStoreSet final {
 public:
-    // The database is open; everything borrowed outlives the set.
-    SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSettings& businessProfile, const Clock& clock);
+    // The database is open; everything borrowed outlives the set. `scheduleOrderSync` is what a
+    // save of the restaurant floor asks of the sync service.
+    SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSettings& businessProfile, const Clock& clock,
+                 std::function<void()> scheduleOrderSync = {});
     SyncStoreSet(const SyncStoreSet&) = delete;
     SyncStoreSet& operator=(const SyncStoreSet&) = delete;
 
-    // What the sync engine writes through; no restaurant or recipe section.
+    // What the sync engine writes through; no recipe section.
     SyncStores stores();
 
     PosStockPolicy stockPolicy;
@@ -33,6 +38,7 @@ public:
     CatalogGroupsStore catalogGroups;
     SyncPullPhase phase;
     LabelPrintStore labelTemplates;
+    RestaurantStore restaurant;
 
 private:
     SyncMeta& m_meta;

@@ -97,7 +97,8 @@ ScriptedReply DemoSync::pull(const RecordedRequest& request) {
     if (!account) return DemoShop::sessionEnded();
     DemoSyncShop& shop = shopOf(account->id);
     const QString section = request.query.queryItemValue(QStringLiteral("section"));
-    if (section == QLatin1String("restaurant")) return ScriptedReply::json(200, {{"ok", true}, {"restaurant", shop.restaurant()}});
+    if (section == QLatin1String("restaurant"))
+        return ScriptedReply::json(200, {{"ok", true}, {"restaurant", shop.restaurant(queryNumber(request, "since_ms"))}});
     if (section == QLatin1String("history"))
         return ScriptedReply::json(
             200, shop.history({.billsBeforeMs = queryNumber(request, "before_bills_ms"),

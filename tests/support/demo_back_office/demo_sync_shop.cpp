@@ -12,6 +12,7 @@
 
 #include "core/sync/sync_ids.h"
 #include "features/inventory/domain/pulled_stock.h"
+#include "tests/support/demo_back_office/demo_floor.h"
 
 namespace morvane::demo {
 
@@ -313,7 +314,8 @@ Json DemoSyncShop::push(const Json& body, const QString& device, std::int64_t no
         }
     }
     if (const auto shop = body.find("shop"); shop != body.end()) writeShop(*shop, reply);
-    if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object()) m_doc["restaurant"] = *floor;
+    if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object())
+        mergeFloor(m_doc["restaurant"], *floor, nowMs);
 
     if (!pushId.empty()) {
         Json& replies = m_doc["replies"];
@@ -454,8 +456,8 @@ Json DemoSyncShop::history(const DemoHistoryCursor& cursor) const {
     return reply;
 }
 
-Json DemoSyncShop::restaurant() const {
-    return m_doc.value("restaurant", Json::object());
+Json DemoSyncShop::restaurant(std::int64_t sinceMs) const {
+    return floorChangedAfter(m_doc.value("restaurant", Json::object()), sinceMs);
 }
 
 std::optional<QByteArray> DemoSyncShop::picture(const QString& productId) const {

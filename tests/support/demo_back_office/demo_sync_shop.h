@@ -59,7 +59,8 @@ public:
     Json pull(const DemoPullQuery& query, const QString& device, std::int64_t nowMs);
     // A page of bills and movements older than the cursor.
     Json history(const DemoHistoryCursor& cursor) const;
-    Json restaurant() const;
+    // The shop's floor when it changed after `sinceMs`, else an empty object.
+    Json restaurant(std::int64_t sinceMs) const;
     std::optional<QByteArray> picture(const QString& productId) const;
 
 private:

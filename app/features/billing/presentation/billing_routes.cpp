@@ -1,3 +1,4 @@
+#include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/billing/presentation/billing_routes.h"
 
 #include "config/routes/app_router_slot.h"
@@ -44,12 +45,6 @@ QCoro::Task<bool> askLastUnit(std::shared_ptr<StockTrust> trust, QWidget* contex
     co_return co_await confirmLastUnitSale(context, *trust, std::move(cart));
 }
 
-// Restaurant tables and the manager PIN are not in this build: every sale is takeaway, so no
-// discount ever waits on a manager, and an approval asked for anyway is refused, never assumed.
-QCoro::Task<bool> noManagerPin(QWidget*, QString) {
-    co_return false;
-}
-
 QCoro::Task<> noTableToSave() {
     co_return;
 }
@@ -85,7 +80,7 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
                 return PermissionService::instance().role() == StaffRole::waiter &&
                        !WaiterBilling::enabled(StowboxDatabase::settingsBox());
             },
-        .requireManagerPin = noManagerPin,
+        .requireManagerPin = sl().get<ManagerPinGate>().asCallback(),
         .confirmLastUnitSale = [trust](QWidget* context,
                                        QList<CartItem> cart) { return askLastUnit(trust, context, std::move(cart)); },
         .autoPrint =

@@ -17,6 +17,7 @@
 #include "features/home/presentation/pages/home_dashboard.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/product/data/product_model.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 
 namespace morvane {
 
@@ -48,7 +49,13 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
             .counterPinSwitch = [](QWidget* context) { showCounterPinSwitch(context); },
             .pullPhase = &w.pullPhase,
             .stockTrust = trust.get(),
-            .tableSessions = {},
+            .tableSessions =
+                [&holders = w.holders] {
+                    QList<TableSessionStatus> statuses;
+                    for (const TableSession& session : holders.restaurantBloc().state().sessions)
+                        statuses.append(session.status);
+                    return statuses;
+                },
             .newQrOrders = nullptr,
             .syncStatusChip = [&meta, push = w.navigation.push](QWidget* parent) -> QWidget* {
                 return makeAppSyncStatusChip(meta, {.onTap = [push] {

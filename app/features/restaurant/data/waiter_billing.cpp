@@ -5,7 +5,30 @@
 namespace morvane {
 
 bool WaiterBilling::enabled(const stowbox::Box<stowbox::Value>& settings) {
-    return settingBool(settings.get(kKey)).value_or(true);
+    try {
+        return settingBool(settings.get(kKey)).value_or(true);
+    } catch (...) {
+        return true;
+    }
+}
+
+void WaiterBilling::setEnabled(stowbox::Box<stowbox::Value>& settings, bool on) {
+    settings.put(kKey, on);
+}
+
+bool WaiterBilling::applyRemote(stowbox::Box<stowbox::Value>& settings, const nlohmann::ordered_json& value) {
+    if (!value.is_boolean() || value.get<bool>() == enabled(settings)) return false;
+    settings.put(kKey, value.get<bool>());
+    return true;
+}
+
+bool WaiterBilling::waiterCanBill(const stowbox::Box<stowbox::Value>& settings, StaffRole role) {
+    return role != StaffRole::waiter || enabled(settings);
+}
+
+bool WaiterBilling::canToggle(StaffRole role) {
+    return role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin ||
+           role == StaffRole::manager;
 }
 
 }  // namespace morvane

@@ -1,6 +1,10 @@
-// The shop's switch that lets waiters bill their tables.
+// The shop's switch that lets waiters bill their tables. It travels in the restaurant section of
+// sync, so every counter of the shop follows one setting.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include "core/auth/staff_role.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -14,6 +18,13 @@ public:
 
     // The stored boolean of the box "settings"; on when it is missing or not a boolean.
     static bool enabled(const stowbox::Box<stowbox::Value>& settings);
+    static void setEnabled(stowbox::Box<stowbox::Value>& settings, bool on);
+    // A pulled value: only a boolean that differs from the stored switch is stored. Whether it was.
+    static bool applyRemote(stowbox::Box<stowbox::Value>& settings, const nlohmann::ordered_json& value);
+    // Waiters follow the switch; every other role may bill.
+    static bool waiterCanBill(const stowbox::Box<stowbox::Value>& settings, StaffRole role);
+    // Who may change the switch.
+    static bool canToggle(StaffRole role);
 };
 
 }  // namespace morvane

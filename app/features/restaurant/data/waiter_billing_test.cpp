@@ -1,4 +1,5 @@
-// The waiters' billing switch: on unless a stored boolean turns it off.
+// The waiters' billing switch: on unless a stored boolean turns it off; pulled values only count
+// when they are booleans that change it.
 #include "features/restaurant/data/waiter_billing.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,22 @@ TEST(WaiterBillingTest, OnlyAStoredFalseTurnsItOff) {
         EXPECT_TRUE(WaiterBilling::enabled(settings));
     }
     settings.put(WaiterBilling::kKey, false);
+    EXPECT_FALSE(WaiterBilling::enabled(settings));
+    EXPECT_FALSE(WaiterBilling::waiterCanBill(settings, StaffRole::waiter));
+    for (StaffRole role : {StaffRole::cashier, StaffRole::manager, StaffRole::kitchen})
+        EXPECT_TRUE(WaiterBilling::waiterCanBill(settings, role));
+}
+
+TEST(WaiterBillingTest, APulledValueCountsOnlyAsABooleanThatChangesTheSwitch) {
+    test::TempStowbox stowbox;
+    stowbox::Box<Value> settings = stowbox.box("settings");
+    for (const nlohmann::ordered_json& pulled : {nlohmann::ordered_json("false"), nlohmann::ordered_json(0),
+                                                 nlohmann::ordered_json(true)}) {
+        SCOPED_TRACE(pulled.dump());
+        EXPECT_FALSE(WaiterBilling::applyRemote(settings, pulled));
+        EXPECT_FALSE(settings.containsKey(WaiterBilling::kKey));  // nothing written
+    }
+    EXPECT_TRUE(WaiterBilling::applyRemote(settings, false));
     EXPECT_FALSE(WaiterBilling::enabled(settings));
 }
 

@@ -16,7 +16,7 @@ namespace morvane {
 struct KotTicket {
     QString id{};
     int kotNumber = 0;  // running number within the table session, from 1
-    QDateTime createdAt{};
+    QDateTime createdAt = QDateTime::fromMSecsSinceEpoch(0);  // the epoch until sent, as stored
     QList<KotTicketLine> lines{};
     QList<KotPrinterJob> printerJobs{};  // one per printer the lines were routed to
     KotPrintStatus printStatus = KotPrintStatus::pending;

@@ -4,17 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <stdexcept>
-
 #include "features/restaurant/domain/kot_ticket.h"
+#include "features/restaurant/domain/restaurant_json_fields.h"
 
 namespace morvane {
-
-// Thrown by the readers for a key present with a value of another JSON type than its field's.
-class KotJsonError final : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Keys in field order; times as epoch milliseconds under keys ending in "AtMs", enums by name.
 nlohmann::ordered_json kotTicketLineToJson(const KotTicketLine& line);
@@ -22,7 +15,7 @@ nlohmann::ordered_json kotPrinterJobToJson(const KotPrinterJob& job);
 nlohmann::ordered_json kotTicketToJson(const KotTicket& ticket);
 
 // A missing key or null takes the field's default, an unknown enum name the enum's first value,
-// and list elements that are no objects are skipped. Throws KotJsonError for a record that is
+// and list elements that are no objects are skipped. Throws RestaurantJsonError for a record that is
 // no object or holds a value of a wrong type (text for a number, a number for a text).
 KotTicketLine kotTicketLineFromJson(const nlohmann::ordered_json& json);
 KotPrinterJob kotPrinterJobFromJson(const nlohmann::ordered_json& json);

@@ -49,7 +49,7 @@ TEST(KotTicketJsonTest, AValueOfTheWrongTypeMakesTheTicketUnreadable) {
     };
     for (const Json& json : cases) {
         SCOPED_TRACE(json.dump());
-        EXPECT_THROW(kotTicketFromJson(json), KotJsonError);
+        EXPECT_THROW(kotTicketFromJson(json), RestaurantJsonError);
     }
 }
 

@@ -15,6 +15,9 @@ QString tableCaption(const QString& label) {
     static const QRegularExpression kTableWord(QStringLiteral("^table\\b"), QRegularExpression::CaseInsensitiveOption);
 
     const QString rest = QString(trimmed).remove(kTablePrefix).trimmed();
+    // The word alone ("table", "TABLE:") names no table of its own; repeating it would read
+    // "Table table".
+    if (rest.isEmpty() && kTableWord.match(trimmed).hasMatch()) return QStringLiteral("Table");
     const QString core = rest.isEmpty() ? trimmed : rest;
     QRegularExpressionMatch number = kTNumber.match(core);
     if (!number.hasMatch()) number = kNumber.match(core);

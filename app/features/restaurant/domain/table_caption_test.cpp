@@ -18,7 +18,7 @@ TEST(TableCaption, LabelsOfOneTableShareOneCaption) {
         {"TABLE-5", "Table 5", "5"},  {"table5", "Table 5", "5"},       {"Table 0", "Table 0", "0"},
         {"0", "0", "0"},              {"table  vip ", "Table vip", "vip"}, {"Bar 1", "Bar 1", "Bar 1"},
         {"T5A", "T5A", "T5A"},        {"tablet", "tablet", "tablet"},   {"  Patio ", "Patio", "Patio"},
-        {"   ", "", ""},              {"99999999999999999999", "99999999999999999999", "99999999999999999999"},
+        {"   ", "", ""},              {"table", "Table", "table"},      {" TABLE: ", "Table", "TABLE:"},              {"99999999999999999999", "99999999999999999999", "99999999999999999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,3 +1,4 @@
+#include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/billing/presentation/preview/bill_preview_routes.h"
 
 #include <QDir>
@@ -33,12 +34,6 @@ namespace morvane {
 
 namespace {
 
-// The manager PIN is switched on in the restaurant settings, which this version does not have
-// yet; with no PIN switched on an approval is given at once, as on the order screens.
-QCoro::Task<bool> noPinSwitchedOn(QWidget*, QString) {
-    co_return true;
-}
-
 // What every preview of the process shares: the receipt files, and the bill actions with the order
 // list they report to.
 struct PreviewKit {
@@ -49,7 +44,7 @@ struct PreviewKit {
                     .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}),
           orders(sl().get<OrderRepository>(), s.clock),
           actions({.permissions = PermissionService::instance(),
-                   .requireManagerPin = noPinSwitchedOn,
+                   .requireManagerPin = sl().get<ManagerPinGate>().asCallback(),
                    .orders = orders,
                    .reloadProducts = [&holders = s.holders] { holders.productBloc().add(LoadProducts{false}); },
                    .reloadStock = [&holders = s.holders] { holders.inventoryBloc().add(LoadInventoryMovements{false}); },

@@ -1,0 +1,140 @@
+// The floor exchanged with other counters: the section sent, the guard against stale sections,
+// the stamps a pull leaves, and two counters that keep sending each other their floors.
+#include "features/restaurant/data/restaurant_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "features/restaurant/data/waiter_billing.h"
+#include "features/restaurant/domain/table_json.h"
+#include "tests/support/floor_counter.h"
+
+namespace morvane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+using Counter = test::FloorCounter;
+
+TableSession openSession(const char* id, const char* table, std::int64_t openedMs) {
+    return {.id = id, .tableId = table, .openedAt = QDateTime::fromMSecsSinceEpoch(openedMs),
+            .updatedAt = QDateTime::fromMSecsSinceEpoch(openedMs)};
+}
+
+Json sectionOf(const QList<TableSession>& sessions, std::optional<std::int64_t> updatedMs) {
+    Json section = {{"sessions", Json::array()}};
+    for (const TableSession& s : sessions) section["sessions"].push_back(tableSessionToJson(s));
+    if (updatedMs) section["updated_at_ms"] = *updatedMs;
+    return section;
+}
+
+TEST(RestaurantSyncSectionTest, TheSectionCarriesTheWholeFloorAndItsTime) {
+    Counter here;
+    here.store.ensureSeeded();
+    here.db.clock.setNowMs(5000);
+    here.store.saveSessions({openSession("s1", "tbl_1", 1000)});
+    here.store.setWaiterCanBill(false);
+    const Json section = here.store.syncPayload();
+    EXPECT_EQ(section["tables"].size(), 12u);
+    EXPECT_EQ(section["sessions"][0]["id"], "s1");
+    EXPECT_EQ(section["waiter_can_bill"], false);
+    EXPECT_EQ(section["updated_at_ms"], 5000);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : section.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"tables", "sessions", "waiter_can_bill", "updated_at_ms"}));
+}
+
+TEST(RestaurantSyncSectionTest, AStaleSectionIsRefusedOnlyOnceOrdersWereTakenHere) {
+    for (const bool ordersHere : {true, false}) {
+        SCOPED_TRACE(ordersHere ? "orders here" : "no orders here");
+        Counter here;
+        TableSession local = openSession("mine", "tbl_1", 1000);
+        if (ordersHere) local.lines = {TableOrderLine{.lineId = "l", .quantity = 1}};
+        here.db.clock.setNowMs(5000);
+        here.store.saveTables({DiningTable{.id = "tbl_1", .label = "T1"}});
+        here.store.saveSessions({local});
+        Json section = sectionOf({openSession("theirs", "tbl_2", 2000)}, 4000);
+        section["waiter_can_bill"] = false;
+        EXPECT_EQ(here.store.applySyncPull(section), !ordersHere);
+        EXPECT_EQ(here.store.loadSessions().size(), ordersHere ? 1 : 2);
+        EXPECT_EQ(WaiterBilling::enabled(here.db.settings), ordersHere);
+        // A stamp never moves back: the floor here stays dated 5000 either way.
+        EXPECT_EQ(here.stamp("tables"), 5000);
+        EXPECT_EQ(here.stamp("sessions"), 5000);
+    }
+}
+
+TEST(RestaurantSyncSectionTest, StampsFollowOnlyANewerSection) {
+    Counter here;
+    EXPECT_TRUE(here.store.applySyncPull(sectionOf({openSession("a", "tbl_1", 1000)}, std::nullopt)));
+    EXPECT_EQ(here.stamp("tables"), 0);  // no time given, none written
+
+    EXPECT_FALSE(here.store.applySyncPull({{"waiter_can_bill", false}, {"updated_at_ms", 7000.9}}));
+    EXPECT_FALSE(WaiterBilling::enabled(here.db.settings));
+    EXPECT_EQ(here.stamp("tables"), 7000);
+    EXPECT_EQ(here.stamp("sessions"), 7000);
+}
+
+TEST(RestaurantSyncSectionTest, AMergeThatChangesNothingWritesNothing) {
+    Counter here;
+    here.store.ensureSeeded();
+    here.store.saveSessions({openSession("a", "tbl_1", 1000)});
+    const Json own = here.store.syncPayload();
+    const std::uint64_t revision = here.store.mergeRevision();
+    EXPECT_FALSE(here.store.applySyncPull(own));
+    EXPECT_FALSE(here.store.applySyncPull({{"tables", Json::array()}, {"sessions", Json::array()}}));
+    EXPECT_EQ(here.store.mergeRevision(), revision);
+}
+
+TEST(RestaurantSyncSectionTest, AnUnreadableRecordFailsTheMergeAfterTheSessionsWereStored) {
+    Counter here;
+    const Json section = {{"sessions", {tableSessionToJson(openSession("a", "tbl_1", 1000))}},
+                          {"tables", {{{"id", "t"}, {"label", 9}}}},
+                          {"updated_at_ms", 9000}};
+    EXPECT_THROW(here.store.applySyncPull(section), RestaurantJsonError);
+    EXPECT_EQ(here.store.loadSessions().size(), 1);
+    EXPECT_EQ(here.stamp("sessions"), 0);
+}
+
+// Each counter opens its own session on the same table before hearing of the other's; then both
+// keep sending their floors to each other, as the live push and the floor pull do every second.
+TEST(RestaurantSyncSectionTest, TwoCountersExchangingTheirFloorsEndEqualWithNothingTwice) {
+    Counter a, b;
+    for (Counter* c : {&a, &b}) {
+        c->store.ensureSeeded();
+        c->db.clock.setNowMs(1'700'000'000'000);
+    }
+    TableSession onA = openSession("sa", "tbl_1", 1'700'000'000'000);
+    onA.lines = {TableOrderLine{.lineId = "la", .quantity = 2}};
+    onA.kots = {KotTicket{.id = "ka", .kotNumber = 1}};
+    TableSession onB = openSession("sb", "tbl_1", 1'700'000'005'000);
+    onB.lines = {TableOrderLine{.lineId = "lb", .quantity = 1}};
+    onB.kots = {KotTicket{.id = "kb", .kotNumber = 1}};
+    a.store.saveSessions({onA});
+    b.store.saveSessions({onB});
+
+    for (int round = 0; round < 100; ++round) {
+        a.db.clock.advance(1000);
+        b.db.clock.advance(1000);
+        const Json fromA = a.store.syncPayload();
+        const Json fromB = b.store.syncPayload();
+        b.store.applySyncPull(fromA);
+        a.store.applySyncPull(fromB);
+    }
+    const QList<TableSession> sessionsA = a.store.loadSessions();
+    EXPECT_EQ(sessionsA, b.store.loadSessions());
+    EXPECT_EQ(a.store.loadTables(), b.store.loadTables());
+    ASSERT_EQ(sessionsA.size(), 1);
+    QSet<QString> lines, kots;
+    for (const TableOrderLine& line : sessionsA[0].lines) lines.insert(line.lineId);
+    for (const KotTicket& ticket : sessionsA[0].kots) kots.insert(ticket.id);
+    EXPECT_EQ(lines, (QSet<QString>{"la", "lb"}));
+    EXPECT_EQ(kots, (QSet<QString>{"ka", "kb"}));
+    EXPECT_EQ(sessionsA[0].lines.size(), 2);
+    EXPECT_EQ(sessionsA[0].kots.size(), 2);
+    EXPECT_EQ(sessionsA[0].id, "sa");
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,128 @@
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+
+#include <QDebug>
+#include <QUuid>
+
+#include <QCoro/QCoroSignal>
+
+#include <utility>
+
+#include "core/utils/clock.h"
+#include "features/restaurant/data/restaurant_audit_log.h"
+#include "features/restaurant/data/restaurant_store.h"
+#include "features/restaurant/domain/floor_merge.h"
+#include "features/restaurant/presentation/bloc/floor_handlers.h"
+
+namespace morvane {
+
+RestaurantBloc::RestaurantBloc(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {
+    if (!m_services.newId) m_services.newId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
+    m_seenMergeRevision = m_services.store.mergeRevision();
+}
+
+void RestaurantBloc::add(RestaurantEvent event) {
+    enqueue(std::move(event));
+}
+
+QCoro::Task<RestaurantState> RestaurantBloc::request(RestaurantEvent event) {
+    const std::uint64_t ticket = enqueue(std::move(event));
+    while (m_handledTicket < ticket) co_await qCoro(this, &RestaurantBloc::eventHandled);
+    // A copy: the task moves from what it is given, and the holder's state must stay.
+    RestaurantState answer = m_state;
+    co_return answer;
+}
+
+std::uint64_t RestaurantBloc::enqueue(RestaurantEvent event) {
+    const std::uint64_t ticket = ++m_lastTicket;
+    m_queue.emplace_back(ticket, std::move(event));
+    drain();
+    return ticket;
+}
+
+void RestaurantBloc::drain() {
+    if (m_draining) return;
+    m_draining = true;
+    while (!m_queue.empty()) {
+        auto [ticket, event] = std::move(m_queue.front());
+        m_queue.pop_front();
+        handle(event);
+        m_handledTicket = ticket;
+        emit eventHandled(ticket);
+    }
+    m_draining = false;
+}
+
+void RestaurantBloc::handle(const RestaurantEvent& event) {
+    if (std::holds_alternative<LoadRestaurantFloor>(event)) {
+        load();
+        return;
+    }
+    // Every change saves both whole lists: one made on a floor never read would save an empty
+    // floor over the stored one.
+    if (!m_state.loaded) load();
+    refreshAfterMerge();
+    const FloorContext context{.now = QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs()),
+                               .newId = m_services.newId,
+                               .qrPlanner = m_services.qrPlanner};
+    std::optional<FloorChange> change = applyFloorEvent(m_state, event, context);
+    if (!change) return;
+    if (change->save) {
+        try {
+            m_services.store.saveTables(change->state.tables, change->scheduleSync);
+            m_services.store.saveSessions(change->state.sessions, change->scheduleSync);
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[restaurant] floor not saved: %1").arg(QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+    emitState(std::move(change->state));
+    if (!change->audit) return;
+    try {
+        m_services.audit.log(*change->audit);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("[restaurant] audit entry not written: %1").arg(QString::fromUtf8(error.what()));
+    }
+}
+
+void RestaurantBloc::load() {
+    RestaurantStore& store = m_services.store;
+    try {
+        store.ensureSeeded();
+        const QList<TableSession> sessions = store.loadSessions();
+        const QList<DiningTable> stored = store.loadTables();
+        QList<DiningTable> tables = collapseDuplicateTables(stored, sessions);
+        if (tables.size() != stored.size()) store.saveTables(tables);
+        m_seenMergeRevision = store.mergeRevision();
+        RestaurantState next = m_state;
+        next.tables = std::move(tables);
+        next.sessions = sessions;
+        next.loaded = true;
+        next.lastError.reset();
+        emitState(std::move(next));
+    } catch (const std::exception& error) {
+        RestaurantState failed = m_state;
+        failed.loaded = true;
+        failed.lastError = QStringLiteral("Failed to load tables: ") + QString::fromUtf8(error.what());
+        emitState(std::move(failed));
+        return;
+    }
+    m_queue.emplace_back(++m_lastTicket, SyncQrTables{});
+}
+
+void RestaurantBloc::refreshAfterMerge() {
+    RestaurantStore& store = m_services.store;
+    if (store.mergeRevision() == m_seenMergeRevision) return;
+    m_seenMergeRevision = store.mergeRevision();
+    RestaurantState merged = m_state;
+    merged.tables = store.loadTables();
+    merged.sessions = store.loadSessions();
+    emitState(std::move(merged));
+}
+
+void RestaurantBloc::emitState(RestaurantState state) {
+    if (state == m_state) return;
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+}  // namespace morvane

@@ -1,0 +1,58 @@
+// A sheet rising from the bottom that asks for a PIN: a title, one line of what it is for, a
+// digits-only field shown as dots, its error line, a full-width button and, when asked, "Cancel".
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/utils/one_shot.h"
+#include "core/widgets/modal_overlay.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace morvane {
+
+class PrimaryButton;
+
+class PinEntrySheet final : public ModalOverlay {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString title;
+        QString message;
+        QString fieldLabel;
+        QString buttonText;
+        bool cancelButton = true;
+        // The typed text: none closes the sheet with success, else the error line shows the text
+        // and the sheet stays with what was typed.
+        std::function<std::optional<QString>(const QString& pin)> check;
+    };
+
+    // Covers `host` (which owns it) and takes the focus into the field at once.
+    PinEntrySheet(QWidget* host, Options options);
+    // A sheet that goes with its host still tells whoever waits that it closed without success.
+    ~PinEntrySheet() override;
+
+    // Settles once as the sheet closes: true only after a check that passed.
+    std::shared_ptr<OneShot<bool>> closing() const { return m_closing; }
+
+protected:
+    void dismissed() override { finish(false); }
+
+private:
+    void submit();
+    void finish(bool success);
+
+    Options m_options;
+    QLineEdit* m_field;
+    QLabel* m_error;
+    PrimaryButton* m_button;
+    std::shared_ptr<OneShot<bool>> m_closing = std::make_shared<OneShot<bool>>();
+};
+
+}  // namespace morvane
