@@ -1,0 +1,47 @@
+// Lenient reading of the recipe documents' keys: a missing or null key, or a value of another JSON
+// type than the key's, takes the default, so an old or foreign document never stops a read.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+
+namespace morvane::recipe_json {
+
+// Any JSON value in its text form (a number 12 reads as "12").
+QString text(const nlohmann::ordered_json& doc, const char* key, const QString& fallback = {});
+// Any JSON number, with or without a fraction.
+double real(const nlohmann::ordered_json& doc, const char* key, double fallback = 0.0);
+// Any JSON number, its fraction dropped toward zero.
+std::int64_t whole(const nlohmann::ordered_json& doc, const char* key, std::int64_t fallback = 0);
+// True only for the JSON literal true.
+bool flag(const nlohmann::ordered_json& doc, const char* key);
+
+// The objects of a list, each read with `read`, in list order; entries that are no objects are skipped.
+template <typename Record, typename Reader>
+QList<Record> records(const nlohmann::ordered_json& doc, const char* key, Reader read) {
+    QList<Record> out;
+    if (!doc.is_object()) return out;
+    const auto found = doc.find(key);
+    if (found == doc.end() || !found->is_array()) return out;
+    for (const auto& entry : *found) {
+        if (entry.is_object()) out.append(read(entry));
+    }
+    return out;
+}
+
+// Writes `items` as a JSON array of their toJson() maps.
+template <typename Record>
+nlohmann::ordered_json array(const QList<Record>& items) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const Record& item : items) out.push_back(item.toJson());
+    return out;
+}
+
+// A text as the JSON string the documents store.
+inline nlohmann::ordered_json str(const QString& value) { return value.toStdString(); }
+
+}  // namespace morvane::recipe_json
