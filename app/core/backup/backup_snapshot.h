@@ -32,14 +32,14 @@ struct BillSummary {
 
 struct BackupSnapshot {
     std::int64_t exportedAtMs = 0;
-    std::vector<ProductModel> products;
-    std::vector<StockLotModel> stockLots;
-    std::vector<ExpenseModel> expenses;
-    std::vector<CustomerModel> customers;
-    std::vector<CustomerPaymentModel> customerPayments;
-    std::vector<SupplierModel> suppliers;
-    std::vector<PurchaseInvoiceModel> purchaseInvoices;
-    std::vector<BillSummary> bills;
+    std::vector<ProductModel> products{};
+    std::vector<StockLotModel> stockLots{};
+    std::vector<ExpenseModel> expenses{};
+    std::vector<CustomerModel> customers{};
+    std::vector<CustomerPaymentModel> customerPayments{};
+    std::vector<SupplierModel> suppliers{};
+    std::vector<PurchaseInvoiceModel> purchaseInvoices{};
+    std::vector<BillSummary> bills{};
 };
 
 // Every record of the open database's boxes, in the order each box yields them; box errors

@@ -15,9 +15,9 @@ namespace morvane {
 
 struct DesktopToast {
     int trayId = 0;
-    QString title;
-    QString body;     // plain text, never markup
-    QString payload;  // handed back when the toast is clicked
+    QString title{};
+    QString body{};     // plain text, never markup
+    QString payload{};  // handed back when the toast is clicked
     bool silent = false;        // the toast itself makes no sound
     bool longDuration = false;  // stays up longer than the desktop's usual time
 };

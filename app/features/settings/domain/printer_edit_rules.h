@@ -20,10 +20,10 @@ struct PrinterEditArgs {
 };
 
 struct PrinterDeviceFilter {
-    QString selectedMac;   // the device chosen now
-    QString existingMac;   // the edited printer's, empty for a new one
-    QString query;         // the device search
-    QStringList remembered;  // addresses of remembered connections and saved printers
+    QString selectedMac{};   // the device chosen now
+    QString existingMac{};   // the edited printer's, empty for a new one
+    QString query{};         // the device search
+    QStringList remembered{};  // addresses of remembered connections and saved printers
 };
 
 // The devices shown, in their order: the chosen and the edited printer's device always; others
