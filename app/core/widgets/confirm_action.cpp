@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action_page.h"
 
 namespace morvane {
@@ -22,6 +23,19 @@ QCoro::Task<bool> askToConfirm(QWidget* context, ConfirmRequest request) {
     if (!page) co_return false;
     page->deleteLater();
     co_return confirmed;
+}
+
+QCoro::Task<bool> confirmThenRemove(QWidget* page, ConfirmAsker ask, ConfirmRequest request,
+                                    std::function<std::expected<void, Failure>()> remove) {
+    const QPointer<QWidget> alive(page);
+    const bool confirmed = co_await ask(page, request);
+    if (!confirmed || !alive) co_return false;
+    const std::expected<void, Failure> removed = remove();
+    if (!removed) {
+        AppToast::error(page, removed.error().message);
+        co_return false;
+    }
+    co_return true;
 }
 
 ConfirmRequest removalRequest(const QString& title, const QString& name) {

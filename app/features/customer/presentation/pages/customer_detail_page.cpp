@@ -306,13 +306,11 @@ QCoro::Task<> CustomerDetailPage::deletePayment(CustomerPayment payment) {
         .message = QStringLiteral("Remove this payment entry? Due amount will be added back to the customer."),
         .confirmLabel = QStringLiteral("Delete"),
         .destructive = true};
-    const bool confirmed = co_await m_setup.confirm(this, request);
-    if (!confirmed || !self) co_return;
-    const auto removed = m_setup.customers.deletePayment(payment.id);
-    if (!removed) {
-        AppToast::error(this, removed.error().message);
-        co_return;
-    }
+    const std::function<std::expected<void, Failure>()> removeIt = [this, id = payment.id] {
+        return m_setup.customers.deletePayment(id);
+    };
+    const bool removed = co_await confirmThenRemove(this, m_setup.confirm, request, removeIt);
+    if (!removed || !self) co_return;
     AppToast::success(this, QStringLiteral("Payment entry deleted"));
     load(true);
 }

@@ -38,7 +38,7 @@ class CustomerDetailPage final : public QWidget {
     Q_OBJECT
 
 public:
-    using Confirm = std::function<QCoro::Task<bool>(QWidget* context, ConfirmRequest request)>;
+    using Confirm = ConfirmAsker;
 
     struct Setup {
         CustomerRepository& customers;  // outlives the page

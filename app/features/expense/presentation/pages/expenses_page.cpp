@@ -86,16 +86,13 @@ void ExpensesPage::openForm(const std::optional<Expense>& expense) {
 
 QCoro::Task<> ExpensesPage::remove(Expense expense) {
     QPointer<ExpensesPage> self(this);
-    // Named, not a temporary: GCC 12 destroys a braced temporary of a co_await twice.
+    // Named, not temporaries: GCC 12 destroys a braced temporary of a co_await twice.
     const ConfirmRequest request = removalRequest(QStringLiteral("Delete expense"), expense.title);
-    const bool confirmed = co_await m_setup.confirm(this, request);
-    if (!confirmed || !self) co_return;
-    const auto removed = m_setup.expenses.remove(expense.id);
-    if (!removed) {
-        AppToast::error(this, removed.error().message);
-        co_return;
-    }
-    load(true);
+    const std::function<std::expected<void, Failure>()> removeIt = [this, id = expense.id] {
+        return m_setup.expenses.remove(id);
+    };
+    const bool removed = co_await confirmThenRemove(this, m_setup.confirm, request, removeIt);
+    if (removed && self) load(true);
 }
 
 }  // namespace morvane

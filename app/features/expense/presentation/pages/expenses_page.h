@@ -24,7 +24,7 @@ class ExpensesPage final : public QWidget {
     Q_OBJECT
 
 public:
-    using Confirm = std::function<QCoro::Task<bool>(QWidget* context, ConfirmRequest request)>;
+    using Confirm = ConfirmAsker;
 
     struct Setup {
         ExpenseRepository& expenses;  // both outlive the page

@@ -78,16 +78,13 @@ void SuppliersPage::redraw() {
 
 QCoro::Task<> SuppliersPage::remove(Supplier supplier) {
     QPointer<SuppliersPage> self(this);
-    // Named, not a temporary: GCC 12 destroys a braced temporary of a co_await twice.
+    // Named, not temporaries: GCC 12 destroys a braced temporary of a co_await twice.
     const ConfirmRequest request = removalRequest(QStringLiteral("Delete supplier"), supplier.name);
-    const bool confirmed = co_await m_setup.confirm(this, request);
-    if (!confirmed || !self) co_return;
-    const auto removed = m_setup.suppliers.remove(supplier.id);
-    if (!removed) {
-        AppToast::error(this, removed.error().message);
-        co_return;
-    }
-    load(true);
+    const std::function<std::expected<void, Failure>()> removeIt = [this, id = supplier.id] {
+        return m_setup.suppliers.remove(id);
+    };
+    const bool removed = co_await confirmThenRemove(this, m_setup.confirm, request, removeIt);
+    if (removed && self) load(true);
 }
 
 }  // namespace morvane

@@ -23,7 +23,7 @@ class SuppliersPage final : public QWidget {
     Q_OBJECT
 
 public:
-    using Confirm = std::function<QCoro::Task<bool>(QWidget* context, ConfirmRequest request)>;
+    using Confirm = ConfirmAsker;
 
     struct Setup {
         SupplierRepository& suppliers;  // outlives the page
