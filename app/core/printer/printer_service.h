@@ -100,6 +100,11 @@ public:
     // The registry.
     bool hasSavedPrinter() const;
     QList<ConfiguredPrinter> kotPrinters() const;
+    // The printer of a kitchen ticket stored without printer jobs: the first kitchen printer, else
+    // the counter printer; "fallback", "Default printer" and no address when there is neither.
+    QString defaultKotFallbackId() const;
+    QString defaultKotFallbackName() const;
+    QString defaultKotFallbackMac() const;
     QList<ConfiguredPrinter> printerProfiles() const;
     QList<PrinterConnectionRecord> connectionHistory() const;
     void savePaperSize(PrinterPaperSize paper);
