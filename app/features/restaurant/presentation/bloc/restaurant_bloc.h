@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 
+#include "features/restaurant/presentation/bloc/kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_event.h"
 #include "features/restaurant/presentation/bloc/restaurant_state.h"
 
@@ -34,6 +35,7 @@ public:
         const Clock& clock;
         std::function<QString()> newId{};  // none: random UUIDs
         QrTablePlanner* qrPlanner = nullptr;
+        KotServices kot{};
     };
 
     explicit RestaurantBloc(Services services, QObject* parent = nullptr);
