@@ -42,6 +42,7 @@
 #include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/data/token_settings_store.h"
 #include "features/restaurant/data/waiter_billing.h"
+#include "features/restaurant/presentation/bloc/program_kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
@@ -114,7 +115,11 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     });
     locator.registerFactory<RestaurantBloc>([&locator, &services] {
         return std::make_unique<RestaurantBloc>(RestaurantBloc::Services{
-            .store = services.syncStores.restaurant, .audit = locator.get<RestaurantAuditLog>(), .clock = services.clock});
+            .store = services.syncStores.restaurant,
+            .audit = locator.get<RestaurantAuditLog>(),
+            .clock = services.clock,
+            .kot = programKotServices(locator.get<PrintingServices>().printer(), locator.get<TokenSettingsStore>(),
+                                      QrOrderApi(), services.activityLog)});
     });
 }
 

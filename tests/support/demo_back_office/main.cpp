@@ -13,6 +13,7 @@
 #include "tests/support/demo_back_office/demo_menu_scan.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
+#include "tests/support/demo_back_office/demo_staff_rings.h"
 #include "tests/support/demo_back_office/demo_sync.h"
 #include "tests/support/demo_back_office/demo_whatsapp_bills.h"
 #include "tests/support/fake_back_office.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
         morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);
+        morvane::demo::DemoStaffRings staffRings(stateFile, shop, say);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
         invoiceNumbers.serveOn(server);
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
         printRelay.serveOn(server);
         whatsAppBills.serveOn(server);
         menuScan.serveOn(server);
+        staffRings.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
             "A stand-in for the shop's back-office server, for trying the program on this computer."));
