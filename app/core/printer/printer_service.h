@@ -97,6 +97,9 @@ public:
     const std::optional<PrinterDevice>& connectedDevice() const { return m_connectedDevice; }
     const QList<PrintJob>& history() const { return m_history; }  // newest first
 
+    // This login's prints go to the counter of the owner or a manager (waiters and cashiers).
+    bool sendsToCounterPrinter() const { return m_deps.relay.sendsToCounterPrinter(); }
+
     // The registry.
     bool hasSavedPrinter() const;
     QList<ConfiguredPrinter> kotPrinters() const;

@@ -47,6 +47,9 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& state, const Me
 std::optional<FloorChange> applyTableMove(const RestaurantState& state, const SplitTableSession& event,
                                           const FloorContext& context);
 
+// What a send reports when every line of the session was already sent.
+inline constexpr const char* kNothingNewForKitchen = "No new items to send to kitchen";
+
 // The kitchen ticket events, in a file of their own; reached only through applyFloorEvent.
 std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const SendKotForSession& event,
                                          const FloorContext& context);

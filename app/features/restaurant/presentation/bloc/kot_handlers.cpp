@@ -102,7 +102,7 @@ Change applyKotEvent(const RestaurantState& from, const SendKotForSession& event
     }
     if (lines.isEmpty()) {
         RestaurantState refused = from;
-        refused.lastError = QStringLiteral("No new items to send to kitchen");
+        refused.lastError = QString::fromLatin1(kNothingNewForKitchen);
         return FloorChange{.state = std::move(refused), .save = false};
     }
 
