@@ -8,16 +8,51 @@
 #include "core/startup/root_state_holders.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/domain/fast_entry_keys.h"
+#include "features/billing/domain/sale_table_bridge.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/fast_entry_page.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/inventory/presentation/widgets/confirm_last_unit_sale.h"
+#include "features/restaurant/presentation/bloc/kot_operations.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
 
 namespace {
+
+// The kitchen tickets of the table the sale belongs to, sent and printed through the one road
+// every screen uses.
+class SaleKitchenTickets final : public KitchenTickets {
+public:
+    SaleKitchenTickets(const SaleTableBridge& tables, KotOperations& kot, RestaurantBloc& owner, ShopBloc& shop)
+        : m_tables(tables), m_kot(kot), m_owner(owner), m_shop(shop) {}
+
+    std::optional<QString> activeSessionId() const override {
+        const std::optional<SaleTableDetails> table = m_tables.activeSession();
+        if (!table || table->sessionId.isEmpty()) return std::nullopt;
+        return table->sessionId;
+    }
+    QString activeTableLabel() const override {
+        const std::optional<SaleTableDetails> table = m_tables.activeSession();
+        return table ? table->tableLabel : QString();
+    }
+    QCoro::Task<KitchenSendResult> sendForSession(QString sessionId) override {
+        std::optional<Shop> shop;
+        if (const auto* loaded = std::get_if<ShopLoaded>(&m_shop.state())) shop = loaded->shop;
+        const KotSendResult result = co_await m_kot.sendAndPrint(m_owner, std::move(sessionId), std::move(shop));
+        const KotSendAnswer answer = kotSendAnswer(result);
+        co_return KitchenSendResult{.sent = answer.success, .message = answer.text};
+    }
+
+private:
+    const SaleTableBridge& m_tables;
+    KotOperations& m_kot;
+    RestaurantBloc& m_owner;
+    ShopBloc& m_shop;
+};
 
 QCoro::Task<bool> askLastUnit(std::shared_ptr<StockTrust> trust, QWidget* context, QList<CartItem> cart) {
     co_return co_await confirmLastUnitSale(context, *trust, std::move(cart));
@@ -32,7 +67,9 @@ QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
     BusinessProfileSettings& profile = s.businessProfile;
     const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
                                                     s.syncMeta, s.clock);
-    return new FastEntryPage({
+    auto* kitchen = new SaleKitchenTickets(sl().get<SaleTableBridge>(), sl().get<KotOperations>(),
+                                           s.holders.restaurantBloc(), s.holders.shopBloc());
+    auto* page = new FastEntryPage({
         .billing = sl().get<BillingBloc>(),
         .products = s.holders.productBloc(),
         .shop = s.holders.shopBloc(),
@@ -46,9 +83,11 @@ QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
         .confirmLastUnitSale = [trust](QWidget* context,
                                        QList<CartItem> cart) { return askLastUnit(trust, context, std::move(cart)); },
         .isTopmost = [&router, path] { return router.router().currentPath() == path; },
-        .kitchen = nullptr,
+        .kitchen = *kitchen,
         .navigation = s.navigation,
     });
+    QObject::connect(page, &QObject::destroyed, [kitchen] { delete kitchen; });
+    return page;
 }
 
 }  // namespace

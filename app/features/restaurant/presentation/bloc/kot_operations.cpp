@@ -54,6 +54,22 @@ QString dedupeKey(const KotTicket& ticket, const KotPrinterJob& job) {
 
 }  // namespace
 
+KotSendAnswer kotSendAnswer(const KotSendResult& result) {
+    if (result.error || !result.kot) return {.text = result.error.value_or(QStringLiteral("KOT was not created"))};
+    const int number = result.kot->kotNumber;
+    if (result.failed == 0 && result.printed > 0)
+        return {.success = true,
+                .text = QStringLiteral("KOT #%1 printed (%2 printer%3)")
+                            .arg(number)
+                            .arg(result.printed)
+                            .arg(result.printed == 1 ? QString() : QStringLiteral("s"))};
+    if (result.printed == 0) return {.text = QStringLiteral("KOT #%1 saved — printers unavailable (retry later)").arg(number)};
+    return {.text = QStringLiteral("KOT #%1: %2 printed, %3 failed — retry from order")
+                        .arg(number)
+                        .arg(result.printed)
+                        .arg(result.failed)};
+}
+
 KotOperations::KotOperations(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
 
 QCoro::Task<KotSendResult> KotOperations::sendAndPrint(RestaurantOwner& owner, QString sessionId,

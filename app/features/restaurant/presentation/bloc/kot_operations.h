@@ -39,6 +39,14 @@ struct KotPrintCounts {
     bool operator==(const KotPrintCounts&) const = default;
 };
 
+// What a counter tells the cashier of a send: "KOT #4 printed (2 printers)" as a success, else
+// the refusal, or how many of the ticket's printers failed.
+struct KotSendAnswer {
+    bool success = false;
+    QString text{};
+};
+KotSendAnswer kotSendAnswer(const KotSendResult& result);
+
 class KotOperations final {
 public:
     static constexpr int kSettleMs = 60;        // after the cart's flush

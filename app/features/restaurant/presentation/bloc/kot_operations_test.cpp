@@ -347,5 +347,21 @@ TEST(KotOperationsOnThePrintService, AJobForNoSavedPrinterFailsAndPrintsNowhere)
     EXPECT_TRUE(rig.queues.jobs.isEmpty());
 }
 
+TEST(KotSendAnswer, TellsTheCashierHowTheTicketWent) {
+    const KotTicket four{.id = "k4", .kotNumber = 4};
+    const std::pair<KotSendResult, KotSendAnswer> cases[] = {
+        {{.error = "No new items to send"}, {false, "No new items to send"}},
+        {{.kot = four, .printed = 1}, {true, "KOT #4 printed (1 printer)"}},
+        {{.kot = four, .printed = 2}, {true, "KOT #4 printed (2 printers)"}},
+        {{.failed = 2, .kot = four}, {false, "KOT #4 saved — printers unavailable (retry later)"}},
+        {{.failed = 1, .kot = four, .printed = 1}, {false, "KOT #4: 1 printed, 1 failed — retry from order"}},
+    };
+    for (const auto& [result, answer] : cases) {
+        const KotSendAnswer told = kotSendAnswer(result);
+        EXPECT_EQ(told.success, answer.success) << answer.text.toStdString();
+        EXPECT_EQ(told.text, answer.text);
+    }
+}
+
 }  // namespace
 }  // namespace morvane
