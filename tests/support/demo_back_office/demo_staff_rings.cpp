@@ -1,10 +1,5 @@
 #include "tests/support/demo_back_office/demo_staff_rings.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <stdexcept>
-
 #include "tests/support/demo_back_office/demo_json_file.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 
@@ -26,15 +21,10 @@ ScriptedReply refused(const char* error) {
 }  // namespace
 
 DemoStaffRings::DemoStaffRings(const QString& stateFile, const DemoShop& shop, std::function<void(const QString&)> say)
-    : m_file(QDir(QFileInfo(stateFile).absolutePath()).filePath(QStringLiteral("staff_rings.json"))),
+    : m_file(besideStateFile(stateFile, "staff_rings.json")),
       m_shop(shop),
-      m_say(std::move(say)) {
-    const auto read = readJsonFile(m_file);
-    if (!read) throw std::runtime_error(read.error().toStdString());
-    m_state = read->value_or(Json{{"rings", Json::array()}});
-    if (!m_state.is_object() || !m_state.value("rings", Json()).is_array())
-        throw std::runtime_error(("The staff ring log is not one this server wrote: " + m_file).toStdString());
-}
+      m_say(std::move(say)),
+      m_state(readListLog(m_file, "rings", "The staff ring log")) {}
 
 void DemoStaffRings::serveOn(test::FakeBackOffice& server) {
     server.on("POST", QStringLiteral("/api/menu_orders"), [this](const RecordedRequest& r) { return post(r); });
