@@ -13,6 +13,7 @@
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/fast_entry_page.h"
+#include "features/billing/presentation/sale_kitchen_tickets.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/inventory/presentation/widgets/confirm_last_unit_sale.h"
 #include "features/restaurant/presentation/bloc/kot_operations.h"
@@ -22,37 +23,6 @@
 namespace morvane {
 
 namespace {
-
-// The kitchen tickets of the table the sale belongs to, sent and printed through the one road
-// every screen uses.
-class SaleKitchenTickets final : public KitchenTickets {
-public:
-    SaleKitchenTickets(const SaleTableBridge& tables, KotOperations& kot, RestaurantBloc& owner, ShopBloc& shop)
-        : m_tables(tables), m_kot(kot), m_owner(owner), m_shop(shop) {}
-
-    std::optional<QString> activeSessionId() const override {
-        const std::optional<SaleTableDetails> table = m_tables.activeSession();
-        if (!table || table->sessionId.isEmpty()) return std::nullopt;
-        return table->sessionId;
-    }
-    QString activeTableLabel() const override {
-        const std::optional<SaleTableDetails> table = m_tables.activeSession();
-        return table ? table->tableLabel : QString();
-    }
-    QCoro::Task<KitchenSendResult> sendForSession(QString sessionId) override {
-        std::optional<Shop> shop;
-        if (const auto* loaded = std::get_if<ShopLoaded>(&m_shop.state())) shop = loaded->shop;
-        const KotSendResult result = co_await m_kot.sendAndPrint(m_owner, std::move(sessionId), std::move(shop));
-        const KotSendAnswer answer = kotSendAnswer(result);
-        co_return KitchenSendResult{.sent = answer.success, .message = answer.text};
-    }
-
-private:
-    const SaleTableBridge& m_tables;
-    KotOperations& m_kot;
-    RestaurantBloc& m_owner;
-    ShopBloc& m_shop;
-};
 
 QCoro::Task<bool> askLastUnit(std::shared_ptr<StockTrust> trust, QWidget* context, QList<CartItem> cart) {
     co_return co_await confirmLastUnitSale(context, *trust, std::move(cart));
@@ -67,8 +37,13 @@ QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
     BusinessProfileSettings& profile = s.businessProfile;
     const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
                                                     s.syncMeta, s.clock);
+    ShopBloc& shop = s.holders.shopBloc();
     auto* kitchen = new SaleKitchenTickets(sl().get<SaleTableBridge>(), sl().get<KotOperations>(),
-                                           s.holders.restaurantBloc(), s.holders.shopBloc());
+                                           s.holders.restaurantBloc(), [&shop]() -> std::optional<Shop> {
+                                               if (const auto* loaded = std::get_if<ShopLoaded>(&shop.state()))
+                                                   return loaded->shop;
+                                               return std::nullopt;
+                                           });
     auto* page = new FastEntryPage({
         .billing = sl().get<BillingBloc>(),
         .products = s.holders.productBloc(),

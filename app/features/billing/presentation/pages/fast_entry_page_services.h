@@ -29,6 +29,8 @@ class ShopBloc;
 struct KitchenSendResult {
     bool sent = false;
     QString message{};  // the engine's words when it did not send
+
+    bool operator==(const KitchenSendResult&) const = default;
 };
 
 // The restaurant's side of a kitchen ticket.
