@@ -424,7 +424,9 @@ TEST_F(FastEntryPageTest, TheHeaderShowsANewSaleAndTheActiveTable) {
     EXPECT_EQ(page->headerOrderText(), "Order # New");
     EXPECT_EQ(page->headerTableText(), "Table: —");
     kitchen.label = QStringLiteral("T5");
-    EXPECT_EQ(open()->headerTableText(), "Table: Table 5");
+    auto atTable = open();
+    EXPECT_EQ(atTable->headerTableText(), "Table: Table 5");
+    test::saveShownScreenPng(*atTable, "fast_entry", QStringLiteral("at_table_5"));
 }
 
 TEST_F(FastEntryPageTest, AKeyChangedInTheEditorShowsInTheLegendAtOnce) {
