@@ -37,6 +37,21 @@ TEST(TableJsonTest, RecordsReadBackAsWritten) {
     EXPECT_EQ(written.size(), 24u);  // every key, always
 }
 
+TEST(TableJsonTest, AWeighedLineKeepsItsThousandthsAndACountedLineIsWrittenAsBefore) {
+    const TableOrderLine paneer{.lineId = "l1", .quantity = 0.4, .kotSentQty = 0.25};
+    const Json json = tableOrderLineToJson(paneer);
+    EXPECT_EQ(json["quantity"].dump(), "0.4");
+    EXPECT_EQ(json["kotSentQty"].dump(), "0.25");
+    EXPECT_EQ(tableOrderLineFromJson(json), paneer);
+    EXPECT_TRUE(paneer.hasPendingKot());
+
+    const Json counted = tableOrderLineToJson({.lineId = "l2", .quantity = 2, .kotSentQty = 1});
+    EXPECT_TRUE(counted["quantity"].is_number_integer());
+    EXPECT_TRUE(counted["kotSentQty"].is_number_integer());
+    // Sums of thousandths carry binary noise; it is no quantity left to send.
+    EXPECT_FALSE((TableOrderLine{.quantity = 0.1 + 0.2, .kotSentQty = 0.3}).hasPendingKot());
+}
+
 TEST(TableJsonTest, MissingKeysTakeTheirDefaults) {
     const DiningTable table = diningTableFromJson({{"id", "tbl_1"}, {"label", "T1"}, {"status", "vip"}});
     EXPECT_EQ(table, (DiningTable{.id = "tbl_1", .label = "T1"}));

@@ -13,8 +13,8 @@ struct TableOrderLine {
     QString name{};
     QString barcode{};
     double price = 0;
-    int quantity = 0;    // whole units ordered
-    int kotSentQty = 0;  // units already sent to the kitchen, 0 to `quantity`
+    double quantity = 0;    // ordered, to the thousandth: counted items are whole, weighed ones need not be
+    double kotSentQty = 0;  // already sent to the kitchen, 0 to `quantity`
     QString note{};      // kitchen note: chosen modifiers and free text
     std::optional<QString> imagePath{};
     QString hsnCode{};
@@ -23,7 +23,8 @@ struct TableOrderLine {
 
     bool operator==(const TableOrderLine&) const = default;
 
-    bool hasPendingKot() const { return quantity - kotSentQty > 0; }
+    // Half a thousandth is the least quantity a line can hold, so a rounding residue is no order.
+    bool hasPendingKot() const { return quantity - kotSentQty >= 0.0005; }
 };
 
 }  // namespace morvane
