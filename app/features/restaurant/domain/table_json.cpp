@@ -65,7 +65,8 @@ Json tableOrderLineToJson(const TableOrderLine& line) {
             {"price", line.price},           {"quantity", quantityJson(line.quantity)},
             {"kotSentQty", quantityJson(line.kotSentQty)}, {"note", utf8(line.note)},
             {"imagePath", textOrNull(line.imagePath)}, {"hsnCode", utf8(line.hsnCode)},
-            {"gstRate", line.gstRate},       {"category", utf8(line.category)}};
+            {"gstRate", line.gstRate},       {"category", utf8(line.category)},
+            {"discountPercent", line.discountPercent}};
 }
 
 Json tableSessionToJson(const TableSession& session) {
@@ -119,7 +120,8 @@ TableOrderLine tableOrderLineFromJson(const Json& json) {
                         .imagePath = optionalText(json, "imagePath"),
                         .hsnCode = text(json, "hsnCode"),
                         .gstRate = real(json, "gstRate"),
-                        .category = text(json, "category")};
+                        .category = text(json, "category"),
+                        .discountPercent = real(json, "discountPercent")};
     if (!present(json, "lineId"))
         line.lineId = QStringLiteral("legacy-") + anyText(json, "productId") + QLatin1Char('-') + anyText(json, "note");
     // A negative quantity has no valid range; such a line keeps nothing sent.

@@ -11,7 +11,8 @@ using Json = nlohmann::ordered_json;
 TableSession fullSession() {
     TableOrderLine tea{.lineId = "l1", .productId = "p1", .name = "Masala chai", .barcode = "890", .price = 25.5,
                        .quantity = 2, .kotSentQty = 1, .note = "less sugar", .imagePath = QStringLiteral("a.png"),
-                       .hsnCode = "0902", .gstRate = 5, .category = "Drinks"};
+                       .hsnCode = "0902", .gstRate = 5, .category = "Drinks",
+                       .discountPercent = 12.5};
     KotTicket kot{.id = "k1", .kotNumber = 1, .createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'500),
                   .lines = {KotTicketLine{.lineId = "l1", .name = "Masala chai", .quantity = 1}}};
     return {.id = "s1", .tableId = "tbl_3", .tableLabel = "T3",
@@ -43,6 +44,7 @@ TEST(TableJsonTest, AWeighedLineKeepsItsThousandthsAndACountedLineIsWrittenAsBef
     EXPECT_EQ(json["quantity"].dump(), "0.4");
     EXPECT_EQ(json["kotSentQty"].dump(), "0.25");
     EXPECT_EQ(tableOrderLineFromJson(json), paneer);
+    EXPECT_EQ(std::prev(json.end()).key(), "discountPercent");  // older readers stop before it
     EXPECT_TRUE(paneer.hasPendingKot());
 
     const Json counted = tableOrderLineToJson({.lineId = "l2", .quantity = 2, .kotSentQty = 1});
@@ -91,6 +93,8 @@ TEST(TableJsonTest, OddButReadableValues) {
          [](auto& s) { EXPECT_EQ(s.lines[0].kotSentQty, 0); }},
         {"negative quantity", {{"lines", {{{"quantity", -1}, {"kotSentQty", 2}}}}},
          [](auto& s) { EXPECT_EQ(s.lines[0].kotSentQty, 0); }},
+        {"a line from before line discounts were kept", {{"lines", {{{"lineId", "a"}, {"price", 40}}}}},
+         [](auto& s) { EXPECT_EQ(s.lines[0].discountPercent, 0); }},
         {"a ready time left out", {{"kots", {{{"lines", {{{"name", "Tea"}}}}}}}},
          [](auto& s) { EXPECT_FALSE(s.kots[0].lines[0].readyAt); }},
     };

@@ -12,7 +12,7 @@ struct TableOrderLine {
     QString productId{};
     QString name{};
     QString barcode{};
-    double price = 0;
+    double price = 0;  // the unit price as the cart charged it: with chosen modifiers, before the line discount
     double quantity = 0;    // ordered, to the thousandth: counted items are whole, weighed ones need not be
     double kotSentQty = 0;  // already sent to the kitchen, 0 to `quantity`
     QString note{};      // kitchen note: chosen modifiers and free text
@@ -20,6 +20,7 @@ struct TableOrderLine {
     QString hsnCode{};
     double gstRate = 0;  // percent
     QString category{};  // decides the kitchen printer
+    double discountPercent = 0;  // the line's own discount
 
     bool operator==(const TableOrderLine&) const = default;
 
