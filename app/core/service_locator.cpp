@@ -21,7 +21,6 @@
 #include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
-#include "features/billing/data/takeaway_table_bridge.h"
 #include "features/billing/domain/billing_right.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
@@ -43,6 +42,7 @@
 #include "features/restaurant/data/token_settings_store.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
@@ -118,10 +118,22 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     });
 }
 
-// The one sale engine, for as long as the app runs, and the parked sales beside it. Tables are
-// not in this build: every sale is takeaway, so no bill carries a token and no token slip prints.
+std::optional<Product> storedProduct(const QString& id) {
+    const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(recordKey(id));
+    if (!stored) return std::nullopt;
+    return stored->toEntity();
+}
+
+// The one sale engine, for as long as the app runs, the parked sales beside it, and the bridge
+// that keeps it in step with the table whose order it holds.
 void registerSale(ServiceLocator& locator, AppServices& services) {
-    static TakeawayTableBridge takeaway;
+    locator.registerLazySingleton<TableOrderBridge>([&locator] {
+        return std::make_unique<TableOrderBridge>(TableOrderBridge::Services{
+            .timers = QtTimerSource::instance(),
+            .storedProduct = storedProduct,
+            .tokensEnabled = [&locator] { return locator.get<TokenSettingsStore>().enabled(); },
+            .allocateToken = [&locator] { return locator.get<TokenSettingsStore>().allocateNext(); }});
+    });
     locator.registerLazySingleton<SalePrinter, PrintServiceSalePrinter>([&locator] {
         PrintingServices& printing = locator.get<PrintingServices>();
         return std::make_unique<PrintServiceSalePrinter>(
@@ -138,15 +150,11 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .orders = orders,
             .journal = orders.checkoutJournal(),
             .printer = locator.get<SalePrinter>(),
-            .tables = takeaway,
+            .tables = locator.get<TableOrderBridge>(),
             .recipes = recipeFreeSales(),
             .lots = locator.get<StockLotStore>(),
             .clock = services.clock,
-            .storedProduct = [](const QString& id) -> std::optional<Product> {
-                const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(recordKey(id));
-                if (!stored) return std::nullopt;
-                return stored->toEntity();
-            },
+            .storedProduct = storedProduct,
             .storedShop = []() -> std::optional<Shop> {
                 const std::shared_ptr<ShopModel> stored =
                     StowboxDatabase::shopBox().get(stowbox::Key(ShopRepositoryImpl::kShopKey));

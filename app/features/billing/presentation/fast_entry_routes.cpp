@@ -14,6 +14,7 @@
 #include "features/billing/presentation/pages/fast_entry_page.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/inventory/presentation/widgets/confirm_last_unit_sale.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 
 namespace morvane {
 
@@ -47,6 +48,7 @@ QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
                                        QList<CartItem> cart) { return askLastUnit(trust, context, std::move(cart)); },
         .isTopmost = [&router, path] { return router.router().currentPath() == path; },
         .kitchen = nullptr,
+        .activeTableLabel = [] { return sl().get<TableOrderBridge>().activeTableLabel().value_or(QString()); },
         .navigation = s.navigation,
     });
 }

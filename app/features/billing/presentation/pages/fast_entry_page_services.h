@@ -38,7 +38,6 @@ public:
     virtual ~KitchenTickets() = default;
     // The sitting of the table the cart belongs to, or none.
     virtual std::optional<QString> activeSessionId() const = 0;
-    virtual QString activeTableLabel() const = 0;
     // Sends the sitting's quantities not yet sent as a new ticket, and answers once it is known.
     virtual QCoro::Task<KitchenSendResult> sendForSession(QString sessionId) = 0;
 };
@@ -60,6 +59,7 @@ struct FastEntryPageServices {
     // Whether the page's route is the one on top: keys belong to whatever lies above it.
     std::function<bool()> isTopmost;
     KitchenTickets* kitchen = nullptr;  // none without a restaurant engine
+    std::function<QString()> activeTableLabel;  // of the table whose order is in the cart; empty: none
     PageNavigation navigation;
 };
 

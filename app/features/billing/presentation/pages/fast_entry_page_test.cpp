@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -50,13 +51,11 @@ private:
 class FakeKitchen final : public KitchenTickets {
 public:
     std::optional<QString> activeSessionId() const override { return session; }
-    QString activeTableLabel() const override { return label; }
     QCoro::Task<KitchenSendResult> sendForSession(QString sessionId) override {
         sent.append(sessionId);
         co_return answer;
     }
     std::optional<QString> session;
-    QString label;
     KitchenSendResult answer;
     QStringList sent;
 };
@@ -101,6 +100,7 @@ protected:
             .confirmLastUnitSale = [](QWidget*, QList<CartItem>) -> QCoro::Task<bool> { co_return true; },
             .isTopmost = [] { return true; },
             .kitchen = kitchen,
+            .activeTableLabel = [this] { return tableLabel; },
             .navigation = {.go = {},
                            .canPop = [] { return true; },
                            .pop = [this] { visited.append(QStringLiteral("pop")); },
@@ -167,6 +167,7 @@ protected:
     test::FakeTimerSource toastTime;
     bool dining = false;
     KitchenTickets* kitchen = nullptr;
+    QString tableLabel;
     QStringList visited;
 };
 
@@ -422,10 +423,14 @@ TEST_F(FastEntryPageTest, TheCustomerAndDiscountDialogsSetTheSaleAndHoldThePageK
     }
 }
 
-TEST_F(FastEntryPageTest, TheHeaderShowsANewSaleAndNoTable) {
+TEST_F(FastEntryPageTest, TheHeaderShowsTheSaleAndTheTableWhoseOrderIsInTheCart) {
     auto page = open();
     EXPECT_EQ(page->headerOrderText(), "Order # New");
     EXPECT_EQ(page->headerTableText(), "Table: —");
+    tableLabel = "T4";
+    sale.add(store("tea", "Tea", 10, "101"));  // a change of the sale shows the table
+    EXPECT_EQ(page->headerTableText(), "Table: Table 4");
+    EXPECT_EQ(page->findChild<QLabel*>("fast_entry_table")->text(), "Table: Table 4");
 }
 
 TEST_F(FastEntryPageTest, AKeyChangedInTheEditorShowsInTheLegendAtOnce) {
