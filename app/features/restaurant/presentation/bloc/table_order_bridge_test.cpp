@@ -13,28 +13,11 @@
 #include "features/restaurant/presentation/bloc/table_order_bridge_save.h"
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/sale_test_shop.h"
+#include "tests/support/scripted_table_cart.h"
 #include "tests/support/synced_stowbox.h"
 
 namespace morvane {
 namespace {
-
-// Publishes what the test scripts and keeps every event it was sent.
-class ScriptedCart final : public TableOrderCart {
-public:
-    const BillingState& state() const override { return m_state; }
-    void add(const BillingEvent& event) override { events.append(event); }
-    void listen(std::function<void()> changed) override { m_listener = std::move(changed); }
-    void publish(QList<CartItem> cart) {
-        m_state.cartItems = std::move(cart);
-        if (m_listener) m_listener();
-    }
-
-    QList<BillingEvent> events;
-
-private:
-    BillingState m_state;
-    std::function<void()> m_listener;
-};
 
 // The real floor, with a log of what the bridge asked of it.
 class LoggedFloor final : public TableOrderFloor {
@@ -116,7 +99,7 @@ protected:
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QStringLiteral("ravi"); }};
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock}};
     LoggedFloor floor{bloc};
-    ScriptedCart cart;
+    test::ScriptedTableCart cart;
     test::FakeTimerSource timers;
     QHash<QString, Product> catalogue;
     bool tokensOn = true;
