@@ -3,7 +3,8 @@
 // prunes them). One handler's change saved whole and shown, and another counter's floor with one
 // changed session merged in, as the floor pull does every second. The counters give the stored
 // size and how much 1,000 more ended sessions add. And the cart of a running table, 60 lines,
-// written into its session by the table order bridge: matched line by line, handled and saved.
+// written into its session by the table order bridge: matched line by line, handled and saved, on
+// the floor of 40 tables alone and beside the ended sessions, which the store writes again too.
 #include <benchmark/benchmark.h>
 
 #include "core/sync/setting_reads.h"
@@ -122,7 +123,8 @@ BENCHMARK(BM_FloorPullMergesOneChangedSession)->Unit(benchmark::kMillisecond)->I
 
 void BM_BridgeSavesASixtyLineCartIntoTheFloor(benchmark::State& state) {
     constexpr int kCartLines = 60;
-    Floor floor;
+    const int ended = int(state.range(0));
+    Floor floor(ended);
     floor.bloc.add(LoadRestaurantFloor{});
     test::FakeTimerSource timers;
     test::ScriptedTableCart cart;
@@ -132,7 +134,7 @@ void BM_BridgeSavesASixtyLineCartIntoTheFloor(benchmark::State& state) {
                              .tokensEnabled = [] { return false; },
                              .allocateToken = [] { return std::optional<QString>(); }});
     bridge.attach(cart, restaurant);
-    TableSession running = *floor.bloc.state().sessionById(QStringLiteral("s-%1").arg(kEnded));
+    TableSession running = *floor.bloc.state().sessionById(QStringLiteral("s-%1").arg(ended));
     QList<CartItem> lines;
     for (int l = 0; l < kCartLines; ++l) {
         const Product dish{.id = QStringLiteral("p%1").arg(l), .name = QStringLiteral("Dish %1").arg(l), .price = 180,
@@ -156,6 +158,7 @@ void BM_BridgeSavesASixtyLineCartIntoTheFloor(benchmark::State& state) {
     if (floor.bloc.state().sessionById(running.id)->lines.size() != kCartLines)
         state.SkipWithError("the cart was not written into the session");
 }
-BENCHMARK(BM_BridgeSavesASixtyLineCartIntoTheFloor)->Unit(benchmark::kMillisecond)->Iterations(50);
+// The argument: ended sessions kept beside the ten running ones.
+BENCHMARK(BM_BridgeSavesASixtyLineCartIntoTheFloor)->Arg(0)->Arg(kEnded)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
