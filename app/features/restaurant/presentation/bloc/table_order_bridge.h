@@ -58,7 +58,8 @@ public:
     // Loads the session into the bound cart and makes it the active session. Ordered lines come
     // back beyond the stock; one the cart takes anyway is kept in the session as it is.
     QCoro::Task<> openSession(TableSession session);
-    // Writes the cart into the active session now, instead of after the pending delay.
+    // Writes the cart into the active session now, instead of after the pending delay, then gives
+    // the floor a moment.
     QCoro::Task<> flushPendingSave();
     // Forgets the active session, leaving it as it is.
     void clearActive();
