@@ -11,7 +11,6 @@
 
 #include "bench/bench_stock_shop.h"
 #include "features/billing/data/sale_boxes.h"
-#include "features/billing/data/takeaway_table_bridge.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -20,6 +19,7 @@
 #include "features/order/data/order_repository_impl.h"
 #include "features/product/data/product_repository_impl.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/shop/data/shop_model_adapter.h"
 
 namespace morvane::bench {
@@ -127,7 +127,11 @@ private:
     StockLotStore m_lots{m_stock.lots, clock()};
     NoRecipes m_recipes;
     NoPrinter m_printer;
-    TakeawayTableBridge m_tables;
+    // No table is open and tokens are off: every sale is a counter sale without a token.
+    TableOrderBridge m_tables{{.timers = QtTimerSource::instance(),
+                               .storedProduct = [](const QString&) { return std::optional<Product>(); },
+                               .tokensEnabled = [] { return false; },
+                               .allocateToken = [] { return std::optional<QString>(); }}};
     QList<Product> m_products;
     std::unique_ptr<BillingBloc> m_bloc;
 };

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "bench/bench_sale_shop.h"
-#include "features/billing/data/takeaway_table_bridge.h"
 #include "features/billing/domain/bill_totals.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"

@@ -22,7 +22,6 @@
 #include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/data/print_service_sale_printer.h"
 #include "features/billing/data/recipe_free_sales.h"
-#include "features/billing/data/takeaway_table_bridge.h"
 #include "features/billing/domain/billing_right.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
@@ -47,6 +46,7 @@
 #include "features/restaurant/presentation/bloc/kot_printing.h"
 #include "features/restaurant/presentation/bloc/program_kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
@@ -136,7 +136,7 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<KotOperations>(KotOperations::Dependencies{
             .timers = QtTimerSource::instance(),
             .printing = locator.get<KotPrinting>(),
-            .flushPendingSave = {},  // the table-order bridge's flush of the cart into its session
+            .flushPendingSave = [&locator] { return locator.get<TableOrderBridge>().flushPendingSave(); },
             .tokenOptions = [&locator]() -> std::optional<TokenNumberOptions> {
                 const TokenSettingsStore& tokens = locator.get<TokenSettingsStore>();
                 if (!tokens.enabled()) return std::nullopt;
@@ -146,11 +146,22 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     });
 }
 
-// The one sale engine, for as long as the app runs, and the parked sales beside it. Tables are
-// not in this build: every sale is takeaway, so no bill carries a token and no token slip prints.
+std::optional<Product> storedProduct(const QString& id) {
+    const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(recordKey(id));
+    if (!stored) return std::nullopt;
+    return stored->toEntity();
+}
+
+// The one sale engine, for as long as the app runs, the parked sales beside it, and the bridge
+// that keeps it in step with the table whose order it holds.
 void registerSale(ServiceLocator& locator, AppServices& services) {
-    locator.registerLazySingleton<SaleTableBridge, TakeawayTableBridge>(
-        [] { return std::make_unique<TakeawayTableBridge>(); });
+    locator.registerLazySingleton<TableOrderBridge>([&locator] {
+        return std::make_unique<TableOrderBridge>(TableOrderBridge::Services{
+            .timers = QtTimerSource::instance(),
+            .storedProduct = storedProduct,
+            .tokensEnabled = [&locator] { return locator.get<TokenSettingsStore>().enabled(); },
+            .allocateToken = [&locator] { return locator.get<TokenSettingsStore>().allocateNext(); }});
+    });
     locator.registerLazySingleton<SalePrinter, PrintServiceSalePrinter>([&locator] {
         PrintingServices& printing = locator.get<PrintingServices>();
         return std::make_unique<PrintServiceSalePrinter>(
@@ -167,15 +178,11 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .orders = orders,
             .journal = orders.checkoutJournal(),
             .printer = locator.get<SalePrinter>(),
-            .tables = locator.get<SaleTableBridge>(),
+            .tables = locator.get<TableOrderBridge>(),
             .recipes = recipeFreeSales(),
             .lots = locator.get<StockLotStore>(),
             .clock = services.clock,
-            .storedProduct = [](const QString& id) -> std::optional<Product> {
-                const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(recordKey(id));
-                if (!stored) return std::nullopt;
-                return stored->toEntity();
-            },
+            .storedProduct = storedProduct,
             .storedShop = storedShop,
             .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
             .allowOversell = [&services] { return stockPolicy(services).allowOversell(); },

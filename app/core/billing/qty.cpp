@@ -51,6 +51,10 @@ double Qty::step(const QString& unit) {
 
 double Qty::round(const QString& unit, double quantity) {
     if (decimalsFor(unit) == 0) return roundHalfAwayFromZero(quantity, 0);
+    return roundThousandths(quantity);
+}
+
+double Qty::roundThousandths(double quantity) {
     // Thousandths are counted as whole numbers of the scaled value, so 1.0005 kg typed by hand
     // rounds up as the cashier expects even though its double lies just below.
     const double rounded = roundHalfAwayFromZero(quantity * 1000, 0) / 1000;

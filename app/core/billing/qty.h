@@ -20,6 +20,8 @@ public:
     static double step(const QString& unit);  // of the plus and minus buttons: 0.001 or 1
     // Halves away from zero: 2.5 pcs gives 3, 1.2346 kg gives 1.235.
     static double round(const QString& unit, double quantity);
+    // To the thousandth, as weights and volumes are kept; a whole number stays whole.
+    static double roundThousandths(double quantity);
     // Commas are dropped ("1,250.5"); text that is no finite number, or one beyond kMaxTyped in
     // size, gives 0.
     static double parse(const QString& text, const QString& unit);

@@ -1,6 +1,7 @@
 // The print service's roads for receipts and kitchen tickets, and its registry read-outs.
 #include "core/printer/printer_service.h"
 
+#include "core/billing/qty.h"
 #include "core/printer/printer_logger.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/transport/windows_bluetooth.h"
@@ -119,7 +120,7 @@ QCoro::Task<PrintJobResult> PrinterService::printKitchenTicket(KitchenTicketRequ
     if (request.voidSlip) lines.append(QStringLiteral("VOID"));
     lines.append(QString());
     for (const KotTicketLine& line : request.linesOverride.value_or(request.ticket.lines)) {
-        lines.append(QString::number(line.quantity) + QStringLiteral("  ") + line.name);
+        lines.append(Qty::format(line.quantity) + QStringLiteral("  ") + line.name);
         if (const QString note = line.note.trimmed(); !note.isEmpty()) lines.append(QStringLiteral("   ") + note);
     }
     const QString document = QStringLiteral("KOT ") + QString::number(request.ticket.kotNumber);

@@ -5,18 +5,22 @@
 #include <QWidget>
 
 #include "core/service_locator.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
 
 RootStateHolders::RootStateHolders(ServiceLocator& locator) : m_locator(locator) {}
 
-RootStateHolders::~RootStateHolders() = default;
+RootStateHolders::~RootStateHolders() {
+    if (m_restaurantBloc && m_locator.isBuilt<TableOrderBridge>()) m_locator.get<TableOrderBridge>().dispose();
+}
 
 ShopBloc& RootStateHolders::shopBloc() {
     if (!m_shopBloc) {
@@ -61,6 +65,9 @@ RestaurantBloc& RootStateHolders::restaurantBloc() {
     if (!m_restaurantBloc) {
         m_restaurantBloc = m_locator.create<RestaurantBloc>();
         m_restaurantBloc->add(LoadRestaurantFloor{});
+        // No table's order can be opened before the floor exists, so the cart follows a table
+        // from here on.
+        m_locator.get<TableOrderBridge>().attach(m_locator.get<BillingBloc>(), *m_restaurantBloc);
     }
     return *m_restaurantBloc;
 }

@@ -44,7 +44,7 @@ namespace {
 
 using test::finish;
 
-TableOrderLine line(const char* id, int quantity, const char* category) {
+TableOrderLine line(const char* id, double quantity, const char* category) {
     return {.lineId = id, .productId = id, .name = id, .price = 60, .quantity = quantity, .category = category};
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/printer/escpos/esc_pos_builder.h"
 #include "core/printer/receipt/prominent_token.h"
@@ -37,7 +38,7 @@ QStringList noteParts(const QString& note) {
 }
 
 void writeItemLine(EscPosBuilder& builder, const KotTicketLine& line, int width, bool devanagari) {
-    const QString prefix = QString::number(line.quantity) + QStringLiteral(" x ");
+    const QString prefix = Qty::format(line.quantity) + QStringLiteral(" x ");
     QString title = line.name.trimmed();
     if (title.isEmpty()) title = t("Item");
     builder.bold(true);

@@ -350,7 +350,7 @@ KotTicket ticket(QList<KotTicketLine> lines) {
     return kot;
 }
 
-KotTicketLine kotLine(const char* name, int quantity, const char* note = "") {
+KotTicketLine kotLine(const char* name, double quantity, const char* note = "") {
     KotTicketLine l;
     l.name = QString::fromUtf8(name);
     l.quantity = quantity;
@@ -410,6 +410,12 @@ TEST_F(KitchenTicketTest, LongTitlesWrapUnderTheirQuantityAndNotesSplitIntoParts
     EXPECT_TRUE(styleOf("2 x Paneer butter masala with").bold);
     EXPECT_FALSE(styleOf("   extra cheese").bold);
     EXPECT_TRUE(out.endsWith(QByteArray(32, '-') + "\n" + bytes({10, 10, 29, 86, 1})));
+}
+
+TEST_F(KitchenTicketTest, AWeighedItemPrintsItsQuantityToTheThousandth) {
+    const KotTicket kot = ticket({kotLine("Paneer", 0.4), kotLine("Rice", 1.25), kotLine("Roti", 3)});
+    const QStringList lines = EscPosStream::decode(m_composer.composeKitchenTicket(kot)).textLines();
+    for (const char* line : {"0.4 x Paneer", "1.25 x Rice", "3 x Roti"}) EXPECT_TRUE(lines.contains(line)) << line;
 }
 
 TEST_F(KitchenTicketTest, AVoidSlipPrintsTheGivenLinesUnderItsTitle) {

@@ -37,16 +37,13 @@
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/restaurant/data/waiter_billing.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 
 namespace morvane {
 namespace {
 
 QCoro::Task<bool> askLastUnit(std::shared_ptr<StockTrust> trust, QWidget* context, QList<CartItem> cart) {
     co_return co_await confirmLastUnitSale(context, *trust, std::move(cart));
-}
-
-QCoro::Task<> noTableToSave() {
-    co_return;
 }
 
 CheckoutSwitches checkoutSwitches(BusinessProfileSettings& profile) {
@@ -73,8 +70,8 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
         .lots = sl().get<StockLotStore>(),
         .timers = QtTimerSource::instance(),
         .switches = [&profile] { return checkoutSwitches(profile); },
-        .tableSessionActive = [] { return false; },
-        .flushTableSave = noTableToSave,
+        .tableSessionActive = [] { return sl().get<TableOrderBridge>().activeSessionId().has_value(); },
+        .flushTableSave = [] { return sl().get<TableOrderBridge>().flushPendingSave(); },
         .waiterMayNotBill =
             [] {
                 return PermissionService::instance().role() == StaffRole::waiter &&

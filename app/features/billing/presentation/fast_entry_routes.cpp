@@ -8,7 +8,6 @@
 #include "core/startup/root_state_holders.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/domain/fast_entry_keys.h"
-#include "features/billing/domain/sale_table_bridge.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -18,6 +17,7 @@
 #include "features/inventory/presentation/widgets/confirm_last_unit_sale.h"
 #include "features/restaurant/presentation/bloc/kot_operations.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
@@ -38,7 +38,7 @@ QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
     const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
                                                     s.syncMeta, s.clock);
     ShopBloc& shop = s.holders.shopBloc();
-    auto* kitchen = new SaleKitchenTickets(sl().get<SaleTableBridge>(), sl().get<KotOperations>(),
+    auto* kitchen = new SaleKitchenTickets(sl().get<TableOrderBridge>(), sl().get<KotOperations>(),
                                            s.holders.restaurantBloc(), [&shop]() -> std::optional<Shop> {
                                                if (const auto* loaded = std::get_if<ShopLoaded>(&shop.state()))
                                                    return loaded->shop;

@@ -8,11 +8,13 @@
 
 #include "config/routes/app_router_slot.h"
 #include "core/auth/platform/qt_app_lifecycle.h"
+#include "core/service_locator.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/pull_to_refresh.h"
 #include "features/home/presentation/pages/app_home_page.h"
 #include "features/home/presentation/widgets/windows_desktop_shell.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 
 namespace morvane {
 namespace {
@@ -73,7 +75,7 @@ void addHomeRoutes(RouteTable& routes, HomeRouteServices s) {
             .openUrl = [](const QUrl& link) { QDesktopServices::openUrl(link); },
             .go = [&router](const QString& location) { router.go(location); },
             .push = [&router](const QString& location) { router.push(location); },
-            .clearActiveTable = {},
+            .clearActiveTable = [] { sl().get<TableOrderBridge>().clearActive(); },
         });
         // The shell can be made while the router is still being built, before it can be reached.
         const auto followRouter = [shell, &router] {

@@ -30,7 +30,7 @@ TEST_F(QrOrderApiTest, ARingPostsItsKindTableAndTicketWithTheSessionToken) {
 }
 
 TEST_F(QrOrderApiTest, WithoutASessionNothingIsSentAndFailuresEndQuietly) {
-    for (const std::optional<QString> none : {std::optional<QString>(), std::optional<QString>("")}) {
+    for (const std::optional<QString>& none : {std::optional<QString>(), std::optional<QString>("")}) {
         token = none;
         finish(api.ringStaff("kot_new", "T1", 1));
     }

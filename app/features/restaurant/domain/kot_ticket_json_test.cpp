@@ -26,6 +26,24 @@ TEST(KotTicketJsonTest, ATicketReadsBackAsWritten) {
     EXPECT_TRUE(kotTicketToJson(written)["printError"].is_null());
 }
 
+TEST(KotTicketJsonTest, WeighedQuantitiesKeepTheirThousandthsAndCountedOnesStayIntegers) {
+    struct Case {
+        double quantity;
+        const char* written;
+        double read;
+    };
+    const Case cases[] = {{2, "2", 2}, {0.4, "0.4", 0.4}, {1.2345, "1.235", 1.235}, {0.0004, "0", 0}, {3.0, "3", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const Json json = kotTicketLineToJson({.quantity = c.quantity});
+        EXPECT_EQ(json["quantity"].dump(), c.written);
+        EXPECT_DOUBLE_EQ(kotTicketLineFromJson(json).quantity, c.read);
+    }
+    // What an older counter relayed, and a stray fraction, read to the thousandth.
+    EXPECT_DOUBLE_EQ(kotTicketLineFromJson({{"quantity", 0.25000001}}).quantity, 0.25);
+    EXPECT_DOUBLE_EQ(kotTicketLineFromJson({{"quantity", 4}}).quantity, 4);
+}
+
 TEST(KotTicketJsonTest, MissingAndNullValuesTakeTheDefaultsAndStrayElementsAreSkipped) {
     const Json json = {{"id", nullptr}, {"kotNumber", 3.9}, {"lines", {1, {{"name", "Tea"}}, "x"}},
                        {"printerJobs", nullptr}, {"printStatus", "PRINTED"}};

@@ -15,7 +15,7 @@ struct KotTicketLine {
     QString lineId{};  // the table order line it came from
     QString productId{};
     QString name{};
-    int quantity = 0;  // whole units; on a void ticket the units taken back
+    double quantity = 0;  // to the thousandth (weighed items); on a void ticket what was taken back
     QString note{};
     QString category{};  // decides the kitchen printer
     KotPrepStatus prepStatus = KotPrepStatus::pending;

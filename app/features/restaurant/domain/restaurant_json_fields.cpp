@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/billing/qty.h"
+
 namespace morvane::restaurant_json {
 
 namespace {
@@ -77,6 +79,17 @@ QDateTime time(const Json& json, const char* key) {
 
 QString textForm(const Json& value) {
     return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
+double quantity(const Json& json, const char* key) {
+    return Qty::roundThousandths(real(json, key));
+}
+
+Json quantityJson(double quantity) {
+    const double kept = Qty::roundThousandths(quantity);
+    // Beyond 2^53 a double has no fraction, and an integer of that size may not fit.
+    if (kept == std::trunc(kept) && std::fabs(kept) < 9.0e15) return std::int64_t(kept);
+    return kept;
 }
 
 Json textOrNull(const std::optional<QString>& value) {

@@ -42,6 +42,11 @@ std::optional<QDateTime> optionalTime(const Json& json, const char* key);
 // Any JSON value in its text form: a text as it is, others as JSON writes them.
 QString textForm(const Json& value);
 
+// A quantity of an order or kitchen line, to the thousandth. It is written as a JSON integer when
+// whole, so counted items are stored as they always were.
+double quantity(const Json& json, const char* key);
+Json quantityJson(double quantity);
+
 Json textOrNull(const std::optional<QString>& value);
 Json msOf(const QDateTime& at);
 Json msOf(const std::optional<QDateTime>& at);

@@ -62,10 +62,11 @@ Json diningTableToJson(const DiningTable& table) {
 Json tableOrderLineToJson(const TableOrderLine& line) {
     return {{"lineId", utf8(line.lineId)},   {"productId", utf8(line.productId)},
             {"name", utf8(line.name)},       {"barcode", utf8(line.barcode)},
-            {"price", line.price},           {"quantity", line.quantity},
-            {"kotSentQty", line.kotSentQty}, {"note", utf8(line.note)},
+            {"price", line.price},           {"quantity", quantityJson(line.quantity)},
+            {"kotSentQty", quantityJson(line.kotSentQty)}, {"note", utf8(line.note)},
             {"imagePath", textOrNull(line.imagePath)}, {"hsnCode", utf8(line.hsnCode)},
-            {"gstRate", line.gstRate},       {"category", utf8(line.category)}};
+            {"gstRate", line.gstRate},       {"category", utf8(line.category)},
+            {"discountPercent", line.discountPercent}};
 }
 
 Json tableSessionToJson(const TableSession& session) {
@@ -113,17 +114,18 @@ TableOrderLine tableOrderLineFromJson(const Json& json) {
                         .name = text(json, "name"),
                         .barcode = text(json, "barcode"),
                         .price = real(json, "price"),
-                        .quantity = int(integer(json, "quantity")),
-                        .kotSentQty = int(integer(json, "kotSentQty")),
+                        .quantity = quantity(json, "quantity"),
+                        .kotSentQty = quantity(json, "kotSentQty"),
                         .note = text(json, "note"),
                         .imagePath = optionalText(json, "imagePath"),
                         .hsnCode = text(json, "hsnCode"),
                         .gstRate = real(json, "gstRate"),
-                        .category = text(json, "category")};
+                        .category = text(json, "category"),
+                        .discountPercent = real(json, "discountPercent")};
     if (!present(json, "lineId"))
         line.lineId = QStringLiteral("legacy-") + anyText(json, "productId") + QLatin1Char('-') + anyText(json, "note");
     // A negative quantity has no valid range; such a line keeps nothing sent.
-    line.kotSentQty = std::clamp(line.kotSentQty, 0, std::max(0, line.quantity));
+    line.kotSentQty = std::clamp(line.kotSentQty, 0.0, std::max(0.0, line.quantity));
     return line;
 }
 

@@ -11,7 +11,8 @@ using Json = nlohmann::ordered_json;
 TableSession fullSession() {
     TableOrderLine tea{.lineId = "l1", .productId = "p1", .name = "Masala chai", .barcode = "890", .price = 25.5,
                        .quantity = 2, .kotSentQty = 1, .note = "less sugar", .imagePath = QStringLiteral("a.png"),
-                       .hsnCode = "0902", .gstRate = 5, .category = "Drinks"};
+                       .hsnCode = "0902", .gstRate = 5, .category = "Drinks",
+                       .discountPercent = 12.5};
     KotTicket kot{.id = "k1", .kotNumber = 1, .createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'500),
                   .lines = {KotTicketLine{.lineId = "l1", .name = "Masala chai", .quantity = 1}}};
     return {.id = "s1", .tableId = "tbl_3", .tableLabel = "T3",
@@ -35,6 +36,22 @@ TEST(TableJsonTest, RecordsReadBackAsWritten) {
     EXPECT_TRUE(written["closedAtMs"].is_null());
     EXPECT_TRUE(written["billId"].is_null());
     EXPECT_EQ(written.size(), 24u);  // every key, always
+}
+
+TEST(TableJsonTest, AWeighedLineKeepsItsThousandthsAndACountedLineIsWrittenAsBefore) {
+    const TableOrderLine paneer{.lineId = "l1", .quantity = 0.4, .kotSentQty = 0.25};
+    const Json json = tableOrderLineToJson(paneer);
+    EXPECT_EQ(json["quantity"].dump(), "0.4");
+    EXPECT_EQ(json["kotSentQty"].dump(), "0.25");
+    EXPECT_EQ(tableOrderLineFromJson(json), paneer);
+    EXPECT_EQ(std::prev(json.end()).key(), "discountPercent");  // older readers stop before it
+    EXPECT_TRUE(paneer.hasPendingKot());
+
+    const Json counted = tableOrderLineToJson({.lineId = "l2", .quantity = 2, .kotSentQty = 1});
+    EXPECT_TRUE(counted["quantity"].is_number_integer());
+    EXPECT_TRUE(counted["kotSentQty"].is_number_integer());
+    // Sums of thousandths carry binary noise; it is no quantity left to send.
+    EXPECT_FALSE((TableOrderLine{.quantity = 0.1 + 0.2, .kotSentQty = 0.3}).hasPendingKot());
 }
 
 TEST(TableJsonTest, MissingKeysTakeTheirDefaults) {
@@ -76,6 +93,8 @@ TEST(TableJsonTest, OddButReadableValues) {
          [](auto& s) { EXPECT_EQ(s.lines[0].kotSentQty, 0); }},
         {"negative quantity", {{"lines", {{{"quantity", -1}, {"kotSentQty", 2}}}}},
          [](auto& s) { EXPECT_EQ(s.lines[0].kotSentQty, 0); }},
+        {"a line from before line discounts were kept", {{"lines", {{{"lineId", "a"}, {"price", 40}}}}},
+         [](auto& s) { EXPECT_EQ(s.lines[0].discountPercent, 0); }},
         {"a ready time left out", {{"kots", {{{"lines", {{{"name", "Tea"}}}}}}}},
          [](auto& s) { EXPECT_FALSE(s.kots[0].lines[0].readyAt); }},
     };

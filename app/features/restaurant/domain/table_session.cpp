@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/billing/qty.h"
+
 namespace morvane {
 
 namespace {
@@ -20,10 +22,10 @@ bool TableSession::hasPendingKot() const {
     return std::ranges::any_of(lines, &TableOrderLine::hasPendingKot);
 }
 
-int TableSession::pendingKotItemCount() const {
-    int count = 0;
-    for (const TableOrderLine& line : lines) count += std::max(0, line.quantity - line.kotSentQty);
-    return count;
+double TableSession::pendingKotItemCount() const {
+    double count = 0;
+    for (const TableOrderLine& line : lines) count += std::max(0.0, line.quantity - line.kotSentQty);
+    return Qty::roundThousandths(count);
 }
 
 double TableSession::subtotal() const {

@@ -45,7 +45,7 @@ struct TableSession {
 
     bool hasItems() const;       // some line has a quantity above 0
     bool hasPendingKot() const;  // some line has units not yet sent
-    int pendingKotItemCount() const;
+    double pendingKotItemCount() const;  // the quantity not yet sent, over every line
     double subtotal() const;
     // From opening to closing, or to `now` while open.
     std::chrono::milliseconds elapsed(const QDateTime& now) const;

@@ -214,7 +214,7 @@ void BillingBloc::onAddProduct(const AddProductToCartEvent& event) {
     const double stock = product.stock;
     const double quantity =
         Qty::round(product.unit, event.quantity > kQtyTolerance ? event.quantity : Qty::step(product.unit));
-    const bool stocked = checksStockOf(product);
+    const bool stocked = checksStockOf(product) && !event.beyondStock;
 
     if (blockOversell() && stocked && !(stock > 0)) {
         emitState(m_state.copyWith({.error = outOfStock(product.name), .billCompleted = false}));

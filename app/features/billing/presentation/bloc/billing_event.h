@@ -31,6 +31,9 @@ struct AddProductToCartEvent {
     QString batchNo{};
     std::int64_t expiryMs = 0;
     double lotMrp = 0;
+    // A table's order coming back into the cart: what was ordered (and maybe cooked) is loaded even
+    // beyond the stock, and the checkout's stock guard still decides whether it can be billed.
+    bool beyondStock = false;
     bool operator==(const AddProductToCartEvent&) const = default;
 };
 

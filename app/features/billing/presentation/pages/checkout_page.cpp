@@ -374,15 +374,17 @@ QCoro::Task<> CheckoutPage::complete(Shop shop) {
         pushDiscount();
         pushService();
         applyGst(false);
-        co_await m_services.flushTableSave();
-        if (!self) co_return;
         m_settleTimer.reset();
         if (m_split) {
             syncSplitFromFields();
         } else {
             syncSimplePay();
         }
+        // Taken before the table's save is awaited: the pay fields may be drawn anew while it
+        // waits, and the tender saved is the one the cashier typed.
         const TenderAmounts tender = tenderForSave();
+        co_await m_services.flushTableSave();
+        if (!self) co_return;
         const TenderSplit settled = normalizeTender(tender.cash, tender.card, tender.upi, tender.due, total());
         if (settled.error) {
             m_saving = false;

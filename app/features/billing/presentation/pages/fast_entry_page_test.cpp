@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -419,10 +420,14 @@ TEST_F(FastEntryPageTest, TheCustomerAndDiscountDialogsSetTheSaleAndHoldThePageK
     }
 }
 
-TEST_F(FastEntryPageTest, TheHeaderShowsANewSaleAndTheActiveTable) {
+TEST_F(FastEntryPageTest, TheHeaderShowsTheSaleAndTheTableWhoseOrderIsInTheCart) {
     auto page = open();
     EXPECT_EQ(page->headerOrderText(), "Order # New");
     EXPECT_EQ(page->headerTableText(), "Table: —");
+    kitchen.label = QStringLiteral("T4");
+    sale.add(store("tea", "Tea", 10, "101"));  // a change of the sale shows the table
+    EXPECT_EQ(page->headerTableText(), "Table: Table 4");
+    EXPECT_EQ(page->findChild<QLabel*>("fast_entry_table")->text(), "Table: Table 4");
     kitchen.label = QStringLiteral("T5");
     auto atTable = open();
     EXPECT_EQ(atTable->headerTableText(), "Table: Table 5");

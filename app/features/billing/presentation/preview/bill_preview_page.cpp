@@ -24,6 +24,7 @@
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/shop_texts.h"
+#include "features/billing/presentation/preview/kot_bill_tally_banner.h"
 #include "features/order/domain/credit_note.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
@@ -214,11 +215,19 @@ void BillPreviewPage::build() {
     scroll->setStyleSheet(QStringLiteral("#billPreviewReceiptScroll, #billPreviewReceiptScroll > QWidget > QWidget "
                                          "{ background: #f3f4f6; }"));
     auto* centre = new QWidget;
-    auto* centred = new QHBoxLayout(centre);
+    auto* centred = new QVBoxLayout(centre);
     centred->setContentsMargins(24, 24, 24, 24);
+    centred->setSpacing(16);
+    if (m_services.floor && bill.isDineIn()) {
+        // Its tap is to open the table's kitchen history, a screen this version does not have.
+        auto* tally = new KotBillTallyBanner(bill, *m_services.floor);
+        tally->setFixedWidth(kReceiptWidth);
+        centred->addWidget(tally, 0, Qt::AlignHCenter);
+    }
     auto* paper = new ReceiptPaper(bill, shop(), m_services.receiptLook());
     paper->setFixedWidth(kReceiptWidth);
-    centred->addWidget(paper, 0, Qt::AlignHCenter | Qt::AlignTop);
+    centred->addWidget(paper, 0, Qt::AlignHCenter);
+    centred->addStretch(1);
     scroll->setWidget(centre);
     body->addWidget(scroll, 1);
     body->addWidget(buildActions());

@@ -27,6 +27,7 @@ class OrderBloc;
 class OrderRepository;
 class PrimaryButton;
 class ReceiptShareHelper;
+class RestaurantBloc;
 class WhatsAppBillSender;
 
 class BillPreviewPage final : public QWidget {
@@ -51,6 +52,8 @@ public:
         std::function<void()> pop;
         std::function<void()> popToTables;
         std::function<void()> openCounter;  // the billing counter over the home page, for the next sale
+        // The floor, for a shop with tables or kitchen tickets: a table bill shows its kitchen tally.
+        RestaurantBloc* floor = nullptr;
     };
     struct Args {
         Bill bill;

@@ -24,13 +24,19 @@
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
 #include "features/order/presentation/widgets/sale_in_progress.h"
+#include "core/theme/contrast.h"
+#include "features/billing/presentation/preview/kot_bill_tally_banner.h"
+#include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
+#include "features/restaurant/data/restaurant_store.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/fake_file_export.h"
 #include "tests/support/app_theme_scope.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/print_service_rig.h"
 #include "tests/support/sale_test_shop.h"
+#include "tests/support/synced_stowbox.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -69,6 +75,40 @@ Bill realBill() {
     return b;
 }
 
+// A floor with one table whose session holds the given kitchen tickets, as the store keeps it.
+struct TableFloor {
+    void seat(QList<KotTicket> kots) {
+        store.ensureSeeded();
+        store.saveSessions({TableSession{.id = "s-3", .tableId = "tbl_3", .tableLabel = "T3", .kots = std::move(kots)}});
+        bloc.add(LoadRestaurantFloor{});
+    }
+
+    test::SyncedStowbox db;
+    RestaurantStore store{db.settings, db.meta, db.clock, {}};
+    RestaurantAuditLog audit{db.settings, db.clock, [] { return QStringLiteral("ravi"); }};
+    RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock}};
+};
+
+KotTicket kot(int number, QList<std::pair<const char*, double>> lines) {
+    KotTicket ticket{.id = QStringLiteral("k%1").arg(number), .kotNumber = number,
+                     .printStatus = KotPrintStatus::printed};
+    for (const auto& [name, quantity] : lines)
+        ticket.lines.append({.productId = QString::fromUtf8(name), .name = QString::fromUtf8(name), .quantity = quantity});
+    return ticket;
+}
+
+Bill tableBill() {
+    Bill b = realBill();
+    b.tableId = "tbl_3";
+    b.tableLabel = "T3";
+    b.sessionId = "s-3";
+    b.items.clear();
+    for (const auto& [name, price, quantity] : {std::tuple{"Paneer Tikka", 240.0, 2.0}, std::tuple{"Masala Chai", 30.0, 3.0},
+                                                std::tuple{"Butter Naan", 45.0, 4.0}})
+        b.items.append({.productId = name, .name = name, .price = price, .quantity = quantity, .gstRate = 5, .unit = "pcs"});
+    return b;
+}
+
 class BillPreviewPageTest : public ::testing::Test {
 protected:
     BillPreviewPageTest() {
@@ -97,7 +137,8 @@ protected:
                 .go = [this](const QString& to) { went.append(to); },
                 .pop = [this] { went.append("pop"); },
                 .popToTables = [this] { went.append("tables"); },
-                .openCounter = [this] { went.append("counter"); }};
+                .openCounter = [this] { went.append("counter"); },
+                .floor = floor};
     }
     std::unique_ptr<BillPreviewPage> open(BillPreviewPage::Args args) {
         auto page = std::make_unique<BillPreviewPage>(services(), std::move(args));
@@ -169,6 +210,7 @@ protected:
     bool whatsAppOn = false;
     std::optional<Shop> shop = Shop{.name = "Ganesh Stores", .upiId = "ganesh@upi"};
     QStringList went;
+    RestaurantBloc* floor = nullptr;
 };
 
 TEST_F(BillPreviewPageTest, AnAutomaticPrintGoesToTheCounterQueueOnceAndSaysSo) {
@@ -385,6 +427,74 @@ TEST_F(BillPreviewPageTest, ARealBillDrawnAtBothDesktopSizes) {
         EXPECT_EQ(actions->width(), 360);
         EXPECT_LE(paper->mapTo(page.get(), QPoint(paper->width(), 0)).x(), actions->mapTo(page.get(), QPoint()).x());
     }
+}
+
+// Above a table bill's receipt: the kitchen's tickets tallied against the bill, following the
+// table's session as the floor changes.
+TEST_F(BillPreviewPageTest, ATableBillShowsWhetherTheKitchenWasSentWhatWasBilled) {
+    TableFloor tables;
+    tables.seat({kot(1, {{"Paneer Tikka", 2}, {"Masala Chai", 2}, {"Butter Naan", 4}})});
+    floor = &tables.bloc;
+    const test::AppThemeScope theme;
+    const auto page = open({.bill = tableBill(), .returnTo = QStringLiteral("/tables")});
+    auto* banner = page->findChild<KotBillTallyBanner*>();
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_FALSE(banner->isBalanced());
+    EXPECT_EQ(banner->titleText(), "KOT vs bill · 1 mismatch");
+    EXPECT_EQ(banner->detailText(), "1 KOT · 8 kitchen / 9 billed");
+    for (const char* name : {"kotBillTallyTitle", "kotBillTallyDetail"}) {
+        const QLabel* label = banner->findChild<QLabel*>(name);
+        const QColor behind = banner->palette().color(banner->backgroundRole());
+        EXPECT_GE(contrastRatio(label->palette().color(label->foregroundRole()), behind), kReadableContrast) << name;
+    }
+    // The kitchen display's history is not in this version: the banner leads nowhere.
+    QTest::mouseClick(banner, Qt::LeftButton);
+    EXPECT_TRUE(went.isEmpty());
+    for (const QSize size : {QSize(1440, 900), QSize(1280, 800)})
+        test::saveScreenPng(*page, "bill_preview_screens",
+                            QStringLiteral("kot_mismatch_%1x%2").arg(size.width()).arg(size.height()), size);
+
+    tables.seat({kot(1, {{"Paneer Tikka", 2}, {"Masala Chai", 2}, {"Butter Naan", 4}}), kot(2, {{"Masala Chai", 1}})});
+    EXPECT_TRUE(banner->isBalanced());
+    EXPECT_EQ(banner->titleText(), "KOT matches bill");
+    EXPECT_EQ(banner->detailText(), "2 KOT · 9 kitchen / 9 billed");
+    for (const QSize size : {QSize(1440, 900), QSize(1280, 800)})
+        test::saveScreenPng(*page, "bill_preview_screens",
+                            QStringLiteral("kot_balanced_%1x%2").arg(size.width()).arg(size.height()), size);
+
+    tables.seat({kot(1, {{"Masala Chai", 3}})});
+    EXPECT_EQ(banner->titleText(), "KOT vs bill · 2 mismatches");
+}
+
+TEST_F(BillPreviewPageTest, NoTallyWithoutAFloorATableSessionOrAKitchenTicket) {
+    TableFloor tables;
+    tables.seat({});
+    const auto withoutFloor = open({.bill = tableBill()});
+    EXPECT_FALSE(withoutFloor->findChild<KotBillTallyBanner*>());
+
+    floor = &tables.bloc;
+    const auto takeaway = open({.bill = realBill()});
+    EXPECT_FALSE(takeaway->findChild<KotBillTallyBanner*>());
+    const auto noTickets = open({.bill = tableBill()});
+    EXPECT_FALSE(noTickets->findChild<KotBillTallyBanner*>()->isVisible());
+    Bill noSession = tableBill();
+    noSession.sessionId.clear();
+    const auto tableOnly = open({.bill = noSession});
+    EXPECT_FALSE(tableOnly->findChild<KotBillTallyBanner*>()->isVisible());
+}
+
+TEST(KotBillTallyBannerTest, WithATapActionTheBannerIsALinkAndSaysSo) {
+    test::needApplication();
+    TableFloor tables;
+    tables.seat({kot(1, {{"Masala Chai", 3}})});
+    int taps = 0;
+    KotBillTallyBanner banner(tableBill(), tables.bloc, [&] { ++taps; });
+    banner.resize(440, 64);
+    banner.show();
+    EXPECT_EQ(banner.detailText(), "1 KOT · 3 kitchen / 9 billed · tap history");
+    QTest::mouseClick(&banner, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_actions.h"
 #include "features/product/presentation/bloc/product_bloc.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
@@ -98,7 +99,8 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
          .openCounter = [nav = s.navigation] {
              nav.go(QStringLiteral("/"));
              nav.push(QStringLiteral("/billing"), {}, {});
-         }},
+         },
+         .floor = profile.flags().tables || profile.flags().kot ? &holders.restaurantBloc() : nullptr},
         std::move(args));
 }
 

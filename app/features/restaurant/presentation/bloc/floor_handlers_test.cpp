@@ -12,12 +12,12 @@ namespace {
 const QDateTime kOpened = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
 const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1'700'000'600'000);
 
-TableOrderLine line(const char* id, const char* product, int quantity, int sent, const char* note = "") {
+TableOrderLine line(const char* id, const char* product, double quantity, double sent, const char* note = "") {
     return {.lineId = id, .productId = product, .name = product, .price = 10, .quantity = quantity,
             .kotSentQty = sent, .note = note};
 }
 
-KotTicketLine kotLine(const char* lineId, const char* product, int quantity) {
+KotTicketLine kotLine(const char* lineId, const char* product, double quantity) {
     return {.lineId = lineId, .productId = product, .name = product, .quantity = quantity};
 }
 

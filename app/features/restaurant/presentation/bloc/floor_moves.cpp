@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/billing/qty.h"
 #include "features/restaurant/presentation/bloc/floor_handlers.h"
 
 namespace morvane {
@@ -32,8 +33,8 @@ QList<TableOrderLine> foldLines(QList<TableOrderLine> kept, const QList<TableOrd
         if (same == kept.end()) {
             kept.append(line);
         } else {
-            same->quantity += line.quantity;
-            same->kotSentQty += line.kotSentQty;
+            same->quantity = Qty::roundThousandths(same->quantity + line.quantity);
+            same->kotSentQty = Qty::roundThousandths(same->kotSentQty + line.kotSentQty);
         }
     }
     return kept;

@@ -11,12 +11,12 @@ namespace {
 const QDateTime kOpened = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
 const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1'700'000'600'000);
 
-TableOrderLine line(const char* id, int quantity, int sent, const char* category) {
+TableOrderLine line(const char* id, double quantity, double sent, const char* category) {
     return {.lineId = id, .productId = id, .name = id, .price = 10, .quantity = quantity, .kotSentQty = sent,
             .category = category};
 }
 
-KotTicketLine kotLine(const char* id, int quantity, const char* category) {
+KotTicketLine kotLine(const char* id, double quantity, const char* category) {
     return {.lineId = id, .productId = id, .name = id, .quantity = quantity, .category = category};
 }
 

@@ -42,7 +42,7 @@ private:
     int m_delay;
 };
 
-TableOrderLine line(const char* id, int quantity, int sent, const char* category) {
+TableOrderLine line(const char* id, double quantity, double sent, const char* category) {
     return {.lineId = id, .productId = id, .name = id, .price = 50, .quantity = quantity, .kotSentQty = sent,
             .category = category};
 }
