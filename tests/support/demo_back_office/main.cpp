@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
+#include "tests/support/demo_back_office/demo_label_templates.h"
 #include "tests/support/demo_back_office/demo_menu_scan.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
         morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
         morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);
+        morvane::demo::DemoLabelTemplates labelTemplates(stateFile, say);
+        sync.sendLabelTemplates(labelTemplates);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
         invoiceNumbers.serveOn(server);
@@ -70,7 +73,9 @@ int main(int argc, char** argv) {
         printRelay.serveOn(server);
         whatsAppBills.serveOn(server);
         menuScan.serveOn(server);
+        labelTemplates.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
+        say(QStringLiteral("MORVANE_LABEL_CATALOG_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
             "A stand-in for the shop's back-office server, for trying the program on this computer."));
         say(QStringLiteral("Its shops, accounts and sessions are kept in %1; delete it to start afresh.")
