@@ -38,6 +38,7 @@ struct SizePreset {
     double w, h;
 };
 constexpr SizePreset kPresets[] = {{50, 25}, {50, 30}, {50, 40}, {40, 30}};
+constexpr int kCanvasMaxWidth = 960;
 
 QToolButton* barAction(char16_t glyph, const QString& tip, const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -101,6 +102,8 @@ LabelPrintEditorPage::LabelPrintEditorPage(Setup setup, QWidget* parent)
          .onEdit = [this](const LabelField& field) { editSelected(field); },
          .onBeforeChange = [this] { m_model.remember(); }},
         this);
+    // On a wide window the label keeps a size the eye takes in at once.
+    m_canvas->setMaximumWidth(kCanvasMaxWidth);
     auto* canvasArea = new QHBoxLayout;
     canvasArea->setContentsMargins(16, 8, 16, 8);
     canvasArea->addWidget(m_canvas);

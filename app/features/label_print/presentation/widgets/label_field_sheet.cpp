@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -211,13 +212,17 @@ LabelFieldSheet::LabelFieldSheet(QWidget* host, const LabelField& field, std::fu
     column->addWidget(saveButton);
 
     m_scroll = plainScrollArea(form, panel());
+    m_scroll->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
     present();
+    // The form's height is known once it is polished: place the sheet again then.
+    QTimer::singleShot(0, this, [this] { place(); });
 }
 
 int LabelFieldSheet::panelHeight(int width) const {
     const int wanted = m_scroll->widget()->heightForWidth(width);
-    const int content = (wanted > 0 ? wanted : m_scroll->widget()->sizeHint().height()) + 24;
+    const int content = (wanted > 0 ? wanted : m_scroll->widget()->sizeHint().height()) + 48;
     return std::min(content, static_cast<int>(parentWidget()->height() * 0.9));
 }
 
