@@ -8,21 +8,6 @@
 
 namespace morvane {
 
-namespace {
-
-bool isTextLike(LabelFieldKind kind) {
-    switch (kind) {
-    case LabelFieldKind::text:
-    case LabelFieldKind::name:
-    case LabelFieldKind::sku:
-    case LabelFieldKind::price:
-    case LabelFieldKind::code: return true;
-    default: return false;
-    }
-}
-
-}  // namespace
-
 LabelField labelRoomForQr(const LabelField& field, double labelWidthMm, double labelHeightMm) {
     const QString data = field.content.trimmed();
     if (field.kind != LabelFieldKind::qr || data.size() < 40) return field;
@@ -58,7 +43,7 @@ const LabelField* LabelEditorModel::selected() const {
 
 bool LabelEditorModel::textSelected() const {
     const LabelField* field = selected();
-    return field && isTextLike(field->kind);
+    return field && isTextKind(field->kind);
 }
 
 void LabelEditorModel::remember() {

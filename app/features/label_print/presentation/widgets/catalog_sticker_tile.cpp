@@ -29,9 +29,8 @@ QString CatalogStickerTile::sizeLine(const CatalogSticker& sticker) {
 
 CatalogStickerTile::CatalogStickerTile(const CatalogSticker& sticker, const std::optional<LabelPrintTemplate>& label,
                                        QWidget* parent)
-    : QWidget(parent) {
+    : ListCard(parent) {
     setObjectName(QStringLiteral("sticker_") + sticker.id);
-    setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -59,19 +58,6 @@ CatalogStickerTile::CatalogStickerTile(const CatalogSticker& sticker, const std:
 
 int CatalogStickerTile::heightForWidth(int width) const {
     return static_cast<int>(std::lround(width / 0.78));
-}
-
-void CatalogStickerTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit opened();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void CatalogStickerTile::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppFixedColors::color(AppFixedColors::kBorder), 1));
-    painter.setBrush(AppFixedColors::color(AppFixedColors::kSurface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 }  // namespace morvane

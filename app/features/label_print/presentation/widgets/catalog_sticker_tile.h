@@ -2,16 +2,15 @@
 // size, with "Premium" in amber for a premium design. A tap opens it.
 #pragma once
 
-#include <QWidget>
-
 #include <optional>
 
+#include "core/widgets/list_card.h"
 #include "features/label_print/domain/catalog_sticker.h"
 #include "features/label_print/domain/label_print_template.h"
 
 namespace morvane {
 
-class CatalogStickerTile final : public QWidget {
+class CatalogStickerTile final : public ListCard {
     Q_OBJECT
 
 public:
@@ -23,13 +22,6 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-
-signals:
-    void opened();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace morvane

@@ -30,17 +30,6 @@ namespace {
 constexpr double kFontMin = 1.2;
 constexpr double kFontMax = 14;
 
-bool showsFont(LabelFieldKind kind) {
-    switch (kind) {
-    case LabelFieldKind::text:
-    case LabelFieldKind::name:
-    case LabelFieldKind::sku:
-    case LabelFieldKind::price:
-    case LabelFieldKind::code: return true;
-    default: return false;
-    }
-}
-
 bool showsContent(LabelFieldKind kind) {
     return kind != LabelFieldKind::line && kind != LabelFieldKind::rect && kind != LabelFieldKind::logo;
 }
@@ -168,7 +157,7 @@ LabelFieldSheet::LabelFieldSheet(QWidget* host, const LabelField& field, std::fu
     std::tie(m_w, m_h) = mmPair(column, t(QStringLiteral("Width mm")), field.wMm, QStringLiteral("label_sheet_w"),
                                 t(QStringLiteral("Height mm")), field.hMm, QStringLiteral("label_sheet_h"), form);
 
-    if (showsFont(field.kind)) {
+    if (isTextKind(field.kind)) {
         m_fontLine = new QLabel(form);
         m_fontLine->setObjectName(QStringLiteral("label_sheet_font_line"));
         column->addWidget(m_fontLine);

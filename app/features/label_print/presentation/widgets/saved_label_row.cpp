@@ -25,9 +25,8 @@ QString SavedLabelRow::lineOf(const LabelPrintTemplate& label) {
     return line;
 }
 
-SavedLabelRow::SavedLabelRow(const LabelPrintTemplate& label, QWidget* parent) : QWidget(parent) {
+SavedLabelRow::SavedLabelRow(const LabelPrintTemplate& label, QWidget* parent) : ListCard(parent) {
     setObjectName(QStringLiteral("saved_label_") + label.id);
-    setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 8, 12);
     row->setSpacing(12);
@@ -66,19 +65,6 @@ SavedLabelRow::SavedLabelRow(const LabelPrintTemplate& label, QWidget* parent) :
     }
     more->setMenu(menu);
     row->addWidget(more);
-}
-
-void SavedLabelRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit opened();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void SavedLabelRow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppFixedColors::color(AppFixedColors::kBorder), 1));
-    painter.setBrush(AppFixedColors::color(AppFixedColors::kSurface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 }  // namespace morvane

@@ -2,13 +2,13 @@
 // rename, duplicate or delete it. A tap opens it.
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/list_card.h"
 
 #include "features/label_print/domain/label_print_template.h"
 
 namespace morvane {
 
-class SavedLabelRow final : public QWidget {
+class SavedLabelRow final : public ListCard {
     Q_OBJECT
 
 public:
@@ -18,13 +18,8 @@ public:
     static QString lineOf(const LabelPrintTemplate& label);
 
 signals:
-    void opened();
     // "rename", "duplicate" or "delete".
     void chosen(const QString& action);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace morvane
