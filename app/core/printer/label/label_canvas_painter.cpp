@@ -162,6 +162,12 @@ void LabelCanvasPainter::paintLinear(QPainter& painter, const LabelField& field,
     }
 }
 
+bool LabelCanvasPainter::qrFits(const QString& data, double sideMm) {
+    const int budget = std::max(static_cast<int>(std::lround(kDotsPerMm * sideMm)), 21);
+    const QrModuleFit fit = QrModuleFit::choose(data, budget);
+    return fit.fits(budget) && LabelSymbols::qr(data, fit.level).has_value();
+}
+
 void LabelCanvasPainter::paintQr(QPainter& painter, const QRectF& box, double scale, const QString& data) const {
     const double side = std::min(box.width(), box.height());
     if (side < 4) return;

@@ -92,6 +92,7 @@ private:
     LabelPictures m_pictures;
     bool m_printing = false;
     QLabel* m_title = nullptr;
+    QLabel* m_warning = nullptr;  // a QR code's text does not fit its room
     LabelDesignCanvas* m_canvas = nullptr;
     std::vector<std::pair<AppSelectChip*, std::function<bool()>>> m_chips;
     std::vector<Tool> m_tools;

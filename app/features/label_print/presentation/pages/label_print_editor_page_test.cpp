@@ -130,6 +130,18 @@ TEST_F(LabelEditorTest, ToolsFollowTheSelectionAndUndo) {
     click(page->findChild<AppSelectChip*>("label_paper_continuous"));
     EXPECT_FALSE(page->model().current().gapPaper);
 
+    // A QR text no symbol holds is left off the label, and the editor says so.
+    EXPECT_FALSE(page->findChild<QLabel*>("label_editor_warning")->isVisibleTo(page.get()));
+    click(tool(*page, "label_tool_qr"));
+    auto* qr = page->findChild<LabelQrDialog*>();
+    qr->findChild<QLineEdit*>("label_qr_amount")->clear();
+    qr->findChild<QLineEdit*>("label_qr_other")->setText(QString(3000, QLatin1Char('x')));
+    qr->submit();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->findChild<QLabel*>("label_editor_warning")->isVisibleTo(page.get()));
+    click(tool(*page, "label_editor_delete"));
+    EXPECT_FALSE(page->findChild<QLabel*>("label_editor_warning")->isVisibleTo(page.get()));
+
     // A text asked for and cleared still adds a text element.
     click(tool(*page, "label_tool_text"));
     auto* text = page->findChild<LabelTextDialog*>();
