@@ -16,9 +16,11 @@ std::expected<QUrl, QString> LabelCatalogApi::catalogAddress() {
 
 QCoro::Task<std::expected<std::vector<CatalogSticker>, QString>> LabelCatalogApi::load() const {
     const HttpClient client({.baseUrl = m_options.baseUrl, .timers = m_options.timers});
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    HttpRequest request{.path = QStringLiteral("/api/template"), .timeout = kTimeout};
     HttpResponse response;
     try {
-        response = co_await client.send({.path = QStringLiteral("/api/template"), .timeout = kTimeout});
+        response = co_await client.send(std::move(request));
     } catch (const std::exception& error) {
         co_return std::unexpected(QString::fromUtf8(error.what()));
     }

@@ -19,7 +19,9 @@ namespace {
 QCoro::Task<std::expected<std::vector<CatalogSticker>, QString>> loadCatalogue() {
     const std::expected<QUrl, QString> address = LabelCatalogApi::catalogAddress();
     if (!address) co_return std::unexpected(address.error());
-    co_return co_await LabelCatalogApi({.baseUrl = *address}).load();
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    const LabelCatalogApi api({.baseUrl = *address});
+    co_return co_await api.load();
 }
 
 QCoro::Task<> quietSync() {
