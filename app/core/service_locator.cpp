@@ -15,6 +15,7 @@
 #include "core/printer/printing_services.h"
 #include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
+#include "core/utils/timer_source.h"
 #include "core/whatsapp/whatsapp_bill_sender.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/data/sale_boxes.h"
@@ -42,6 +43,9 @@
 #include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/data/token_settings_store.h"
 #include "features/restaurant/data/waiter_billing.h"
+#include "features/restaurant/presentation/bloc/kot_operations.h"
+#include "features/restaurant/presentation/bloc/kot_printing.h"
+#include "features/restaurant/presentation/bloc/program_kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
@@ -94,6 +98,12 @@ void registerStock(ServiceLocator& locator, AppServices& services) {
         [&services] { return std::make_unique<StockLotStore>(StowboxDatabase::stockLotBox(), services.clock); });
 }
 
+std::optional<Shop> storedShop() {
+    const std::shared_ptr<ShopModel> stored = StowboxDatabase::shopBox().get(stowbox::Key(ShopRepositoryImpl::kShopKey));
+    if (!stored) return std::nullopt;
+    return static_cast<const Shop&>(*stored);
+}
+
 // The floor's store is the sync engine's; its state holder is a root holder, made on first read.
 void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<TokenSettingsStore>([&services] {
@@ -114,14 +124,33 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     });
     locator.registerFactory<RestaurantBloc>([&locator, &services] {
         return std::make_unique<RestaurantBloc>(RestaurantBloc::Services{
-            .store = services.syncStores.restaurant, .audit = locator.get<RestaurantAuditLog>(), .clock = services.clock});
+            .store = services.syncStores.restaurant,
+            .audit = locator.get<RestaurantAuditLog>(),
+            .clock = services.clock,
+            .kot = programKotServices(locator.get<PrintingServices>().printer(), locator.get<TokenSettingsStore>(),
+                                      QrOrderApi(), services.activityLog)});
+    });
+    locator.registerLazySingleton<KotPrinting, PrinterServiceKotPrinting>(
+        [&locator] { return std::make_unique<PrinterServiceKotPrinting>(locator.get<PrintingServices>().printer()); });
+    locator.registerLazySingleton<KotOperations>([&locator] {
+        return std::make_unique<KotOperations>(KotOperations::Dependencies{
+            .timers = QtTimerSource::instance(),
+            .printing = locator.get<KotPrinting>(),
+            .flushPendingSave = {},  // the table-order bridge's flush of the cart into its session
+            .tokenOptions = [&locator]() -> std::optional<TokenNumberOptions> {
+                const TokenSettingsStore& tokens = locator.get<TokenSettingsStore>();
+                if (!tokens.enabled()) return std::nullopt;
+                return tokens.current();
+            },
+            .storedShop = storedShop});
     });
 }
 
 // The one sale engine, for as long as the app runs, and the parked sales beside it. Tables are
 // not in this build: every sale is takeaway, so no bill carries a token and no token slip prints.
 void registerSale(ServiceLocator& locator, AppServices& services) {
-    static TakeawayTableBridge takeaway;
+    locator.registerLazySingleton<SaleTableBridge, TakeawayTableBridge>(
+        [] { return std::make_unique<TakeawayTableBridge>(); });
     locator.registerLazySingleton<SalePrinter, PrintServiceSalePrinter>([&locator] {
         PrintingServices& printing = locator.get<PrintingServices>();
         return std::make_unique<PrintServiceSalePrinter>(
@@ -138,7 +167,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .orders = orders,
             .journal = orders.checkoutJournal(),
             .printer = locator.get<SalePrinter>(),
-            .tables = takeaway,
+            .tables = locator.get<SaleTableBridge>(),
             .recipes = recipeFreeSales(),
             .lots = locator.get<StockLotStore>(),
             .clock = services.clock,
@@ -147,12 +176,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                 if (!stored) return std::nullopt;
                 return stored->toEntity();
             },
-            .storedShop = []() -> std::optional<Shop> {
-                const std::shared_ptr<ShopModel> stored =
-                    StowboxDatabase::shopBox().get(stowbox::Key(ShopRepositoryImpl::kShopKey));
-                if (!stored) return std::nullopt;
-                return static_cast<const Shop&>(*stored);
-            },
+            .storedShop = storedShop,
             .tracksStock = [&services] { return stockPolicy(services).tracksStock(); },
             .allowOversell = [&services] { return stockPolicy(services).allowOversell(); },
             .switches =

@@ -5,6 +5,7 @@
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/transport/windows_bluetooth.h"
 #include "core/printer/transport/windows_receipt_print.h"
+#include "features/restaurant/data/kot_print_router.h"
 #include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
@@ -133,6 +134,21 @@ bool PrinterService::hasSavedPrinter() const {
 
 QList<ConfiguredPrinter> PrinterService::kotPrinters() const {
     return m_deps.store.getKotPrinters();
+}
+
+QString PrinterService::defaultKotFallbackId() const {
+    const std::optional<ConfiguredPrinter> printer = m_deps.store.defaultKotPrinter();
+    return printer ? printer->id : QString::fromLatin1(KotPrintRouter::kFallbackId);
+}
+
+QString PrinterService::defaultKotFallbackName() const {
+    const std::optional<ConfiguredPrinter> printer = m_deps.store.defaultKotPrinter();
+    return printer ? printer->name : QString::fromLatin1(KotPrintRouter::kFallbackName);
+}
+
+QString PrinterService::defaultKotFallbackMac() const {
+    const std::optional<ConfiguredPrinter> printer = m_deps.store.defaultKotPrinter();
+    return printer ? printer->mac : QString();
 }
 
 QList<ConfiguredPrinter> PrinterService::printerProfiles() const {

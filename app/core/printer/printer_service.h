@@ -98,9 +98,17 @@ public:
     const std::optional<PrinterDevice>& connectedDevice() const { return m_connectedDevice; }
     const QList<PrintJob>& history() const { return m_history; }  // newest first
 
+    // This login's prints go to the counter of the owner or a manager (waiters and cashiers).
+    bool sendsToCounterPrinter() const { return m_deps.relay.sendsToCounterPrinter(); }
+
     // The registry.
     bool hasSavedPrinter() const;
     QList<ConfiguredPrinter> kotPrinters() const;
+    // The printer of a kitchen ticket stored without printer jobs: the first kitchen printer, else
+    // the counter printer; "fallback", "Default printer" and no address when there is neither.
+    QString defaultKotFallbackId() const;
+    QString defaultKotFallbackName() const;
+    QString defaultKotFallbackMac() const;
     QList<ConfiguredPrinter> printerProfiles() const;
     QList<PrinterConnectionRecord> connectionHistory() const;
     void savePaperSize(PrinterPaperSize paper);

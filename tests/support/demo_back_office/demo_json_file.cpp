@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <stdexcept>
+
 #include "stowbox/backend/file_system.h"
 #include "stowbox/stowbox_error.h"
 
@@ -38,6 +40,20 @@ std::expected<void, QString> writeJsonFileWhole(const QString& file, const nlohm
             QStringLiteral("Cannot sync the folder %1: %2").arg(folder, QString::fromStdString(error.message())));
     }
     return {};
+}
+
+QString besideStateFile(const QString& stateFile, const char* fileName) {
+    return QDir(QFileInfo(stateFile).absolutePath()).filePath(QString::fromLatin1(fileName));
+}
+
+nlohmann::ordered_json readListLog(const QString& file, const char* listKey, const char* what) {
+    using Json = nlohmann::ordered_json;
+    const auto read = readJsonFile(file);
+    if (!read) throw std::runtime_error(read.error().toStdString());
+    Json log = read->value_or(Json{{listKey, Json::array()}});
+    if (!log.is_object() || !log.value(listKey, Json()).is_array())
+        throw std::runtime_error((QString::fromLatin1(what) + QStringLiteral(" is not one this server wrote: ") + file).toStdString());
+    return log;
 }
 
 }  // namespace morvane::demo

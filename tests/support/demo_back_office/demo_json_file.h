@@ -19,4 +19,12 @@ std::expected<std::optional<nlohmann::ordered_json>, QString> readJsonFile(const
 // syncs the folder (made when missing).
 std::expected<void, QString> writeJsonFileWhole(const QString& file, const nlohmann::ordered_json& document);
 
+// The file named `fileName` in the folder of `stateFile`.
+QString besideStateFile(const QString& stateFile, const char* fileName);
+
+// The log {"<listKey>": [...]} kept in `file`, an empty one when there is no file yet. Throws
+// std::runtime_error naming the file when it cannot be read or holds anything else, so a damaged
+// log is never written over; `what` names the log in that message ("The staff ring log").
+nlohmann::ordered_json readListLog(const QString& file, const char* listKey, const char* what);
+
 }  // namespace morvane::demo

@@ -1,8 +1,6 @@
 #include "tests/support/demo_back_office/demo_label_templates.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -102,7 +100,7 @@ Json DemoLabelTemplates::firstDesigns() {
 }
 
 DemoLabelTemplates::DemoLabelTemplates(const QString& stateFile, std::function<void(const QString&)> say)
-    : m_file(QDir(QFileInfo(stateFile).absolutePath()).filePath(QStringLiteral("label_templates.json"))),
+    : m_file(besideStateFile(stateFile, "label_templates.json")),
       m_say(std::move(say)) {
     const auto read = readJsonFile(m_file);
     if (!read) throw std::runtime_error(read.error().toStdString());

@@ -1,10 +1,5 @@
 #include "tests/support/demo_back_office/demo_menu_scan.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <stdexcept>
-
 #include "tests/support/demo_back_office/demo_form_parts.h"
 #include "tests/support/demo_back_office/demo_json_file.h"
 #include "tests/support/demo_back_office/demo_shop.h"
@@ -51,15 +46,10 @@ bool isPhoto(const QByteArray& bytes) {
 }  // namespace
 
 DemoMenuScan::DemoMenuScan(const QString& stateFile, const DemoShop& shop, std::function<void(const QString&)> say)
-    : m_file(QDir(QFileInfo(stateFile).absolutePath()).filePath(QStringLiteral("menu_scans.json"))),
+    : m_file(besideStateFile(stateFile, "menu_scans.json")),
       m_shop(shop),
-      m_say(std::move(say)) {
-    const auto read = readJsonFile(m_file);
-    if (!read) throw std::runtime_error(read.error().toStdString());
-    m_state = read->value_or(Json{{"scans", Json::array()}});
-    if (!m_state.is_object() || !m_state.value("scans", Json()).is_array())
-        throw std::runtime_error(("The menu scan log is not one this server wrote: " + m_file).toStdString());
-}
+      m_say(std::move(say)),
+      m_state(readListLog(m_file, "scans", "The menu scan log")) {}
 
 void DemoMenuScan::serveOn(test::FakeBackOffice& server) {
     server.on("POST", QStringLiteral("/api/menu_scan"), [this](const RecordedRequest& r) { return post(r); });

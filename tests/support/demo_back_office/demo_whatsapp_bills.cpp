@@ -1,11 +1,7 @@
 #include "tests/support/demo_back_office/demo_whatsapp_bills.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-
-#include <stdexcept>
 
 #include "tests/support/demo_back_office/demo_form_parts.h"
 #include "tests/support/demo_back_office/demo_json_file.h"
@@ -26,20 +22,14 @@ ScriptedReply refused(const char* error) {
     return ScriptedReply::json(400, {{"ok", false}, {"error", error}});
 }
 
-
 }  // namespace
 
 DemoWhatsAppBills::DemoWhatsAppBills(const QString& stateFile, const DemoShop& shop,
                                      std::function<void(const QString&)> say)
-    : m_file(QDir(QFileInfo(stateFile).absolutePath()).filePath(QStringLiteral("whatsapp_bills.json"))),
+    : m_file(besideStateFile(stateFile, "whatsapp_bills.json")),
       m_shop(shop),
-      m_say(std::move(say)) {
-    const auto read = readJsonFile(m_file);
-    if (!read) throw std::runtime_error(read.error().toStdString());
-    m_state = read->value_or(Json{{"sent", Json::array()}});
-    if (!m_state.is_object() || !m_state.value("sent", Json()).is_array())
-        throw std::runtime_error(("The WhatsApp bill log is not one this server wrote: " + m_file).toStdString());
-}
+      m_say(std::move(say)),
+      m_state(readListLog(m_file, "sent", "The WhatsApp bill log")) {}
 
 void DemoWhatsAppBills::serveOn(test::FakeBackOffice& server) {
     server.on("POST", QStringLiteral("/api/whatsapp_bill"), [this](const RecordedRequest& r) { return post(r); });

@@ -14,6 +14,7 @@
 #include "tests/support/demo_back_office/demo_menu_scan.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
+#include "tests/support/demo_back_office/demo_staff_rings.h"
 #include "tests/support/demo_back_office/demo_sync.h"
 #include "tests/support/demo_back_office/demo_whatsapp_bills.h"
 #include "tests/support/fake_back_office.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
         morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);
+        morvane::demo::DemoStaffRings staffRings(stateFile, shop, say);
         morvane::demo::DemoLabelTemplates labelTemplates(stateFile, say);
         sync.sendLabelTemplates(labelTemplates);
         morvane::test::FakeBackOffice server(*port);
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
         printRelay.serveOn(server);
         whatsAppBills.serveOn(server);
         menuScan.serveOn(server);
+        staffRings.serveOn(server);
         labelTemplates.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral("MORVANE_LABEL_CATALOG_URL=%1").arg(server.url().toString()));

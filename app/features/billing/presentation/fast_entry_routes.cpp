@@ -8,12 +8,17 @@
 #include "core/startup/root_state_holders.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/domain/fast_entry_keys.h"
+#include "features/billing/domain/sale_table_bridge.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/fast_entry_page.h"
+#include "features/billing/presentation/sale_kitchen_tickets.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/inventory/presentation/widgets/confirm_last_unit_sale.h"
+#include "features/restaurant/presentation/bloc/kot_operations.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
 
@@ -32,7 +37,14 @@ QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
     BusinessProfileSettings& profile = s.businessProfile;
     const auto trust = std::make_shared<StockTrust>(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(),
                                                     s.syncMeta, s.clock);
-    return new FastEntryPage({
+    ShopBloc& shop = s.holders.shopBloc();
+    auto* kitchen = new SaleKitchenTickets(sl().get<SaleTableBridge>(), sl().get<KotOperations>(),
+                                           s.holders.restaurantBloc(), [&shop]() -> std::optional<Shop> {
+                                               if (const auto* loaded = std::get_if<ShopLoaded>(&shop.state()))
+                                                   return loaded->shop;
+                                               return std::nullopt;
+                                           });
+    auto* page = new FastEntryPage({
         .billing = sl().get<BillingBloc>(),
         .products = s.holders.productBloc(),
         .shop = s.holders.shopBloc(),
@@ -46,9 +58,11 @@ QWidget* fastEntryPage(const BillingRouteServices& s, const QString& path) {
         .confirmLastUnitSale = [trust](QWidget* context,
                                        QList<CartItem> cart) { return askLastUnit(trust, context, std::move(cart)); },
         .isTopmost = [&router, path] { return router.router().currentPath() == path; },
-        .kitchen = nullptr,
+        .kitchen = *kitchen,
         .navigation = s.navigation,
     });
+    QObject::connect(page, &QObject::destroyed, [kitchen] { delete kitchen; });
+    return page;
 }
 
 }  // namespace

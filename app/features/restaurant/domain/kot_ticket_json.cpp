@@ -84,4 +84,8 @@ KotTicket kotTicketFromJson(const Json& json) {
             .printError = optionalText(json, "printError")};
 }
 
+QString kotPrepStatusName(KotPrepStatus status) {
+    return QString::fromLatin1(kPrepStatusNames[std::size_t(status)]);
+}
+
 }  // namespace morvane

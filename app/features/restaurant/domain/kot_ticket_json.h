@@ -21,4 +21,7 @@ KotTicketLine kotTicketLineFromJson(const nlohmann::ordered_json& json);
 KotPrinterJob kotPrinterJobFromJson(const nlohmann::ordered_json& json);
 KotTicket kotTicketFromJson(const nlohmann::ordered_json& json);
 
+// The stored name: "pending", "preparing", "ready" or "served".
+QString kotPrepStatusName(KotPrepStatus status);
+
 }  // namespace morvane

@@ -287,7 +287,7 @@ QString FastEntryPage::headerOrderText() const {
 }
 
 QString FastEntryPage::headerTableText() const {
-    const QString caption = m_services.kitchen ? tableCaption(m_services.kitchen->activeTableLabel()) : QString();
+    const QString caption = tableCaption(m_services.kitchen.activeTableLabel());
     return QStringLiteral("Table: ") + (caption.isEmpty() ? QStringLiteral("—") : caption);
 }
 

@@ -126,18 +126,13 @@ QCoro::Task<> FastEntryPage::sendKot() {
         AppToast::info(this, QStringLiteral("Kitchen tickets are for a dining shop."));
         co_return;
     }
-    // Without a restaurant engine no ticket can reach a kitchen: say so rather than claim one went.
-    if (!m_services.kitchen) {
-        AppToast::info(this, QStringLiteral("Kitchen tickets are not available in this version."));
-        co_return;
-    }
-    const std::optional<QString> session = m_services.kitchen->activeSessionId();
+    const std::optional<QString> session = m_services.kitchen.activeSessionId();
     if (!session) {
         AppToast::info(this, QStringLiteral("Select a table first."));
         co_return;
     }
     const QPointer<FastEntryPage> self(this);
-    const KitchenSendResult result = co_await m_services.kitchen->sendForSession(*session);
+    const KitchenSendResult result = co_await m_services.kitchen.sendForSession(*session);
     if (!self) co_return;
     if (result.sent) {
         AppToast::success(this, QStringLiteral("Sent to kitchen"));

@@ -1,5 +1,5 @@
 // What the fast-entry counter stands on: the sale engine and catalogue, the shop's switches, the
-// parked sales, and the kitchen, which only a restaurant engine can reach.
+// parked sales, and the kitchen tickets of the table the sale belongs to.
 #pragma once
 
 #include <QList>
@@ -29,10 +29,11 @@ class ShopBloc;
 struct KitchenSendResult {
     bool sent = false;
     QString message{};  // the engine's words when it did not send
+
+    bool operator==(const KitchenSendResult&) const = default;
 };
 
-// The restaurant engine's side of a kitchen ticket. Absent where no engine runs: then no ticket
-// can go anywhere, and the page says so instead of claiming one went.
+// The restaurant's side of a kitchen ticket.
 class KitchenTickets {
 public:
     virtual ~KitchenTickets() = default;
@@ -59,7 +60,7 @@ struct FastEntryPageServices {
     std::function<QCoro::Task<bool>(QWidget* context, QList<CartItem> cart)> confirmLastUnitSale;
     // Whether the page's route is the one on top: keys belong to whatever lies above it.
     std::function<bool()> isTopmost;
-    KitchenTickets* kitchen = nullptr;  // none without a restaurant engine
+    KitchenTickets& kitchen;
     PageNavigation navigation;
 };
 

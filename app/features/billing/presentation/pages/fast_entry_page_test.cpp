@@ -166,7 +166,7 @@ protected:
                             .modifiersOn = [] { return false; }}};
     test::FakeTimerSource toastTime;
     bool dining = false;
-    KitchenTickets* kitchen = nullptr;
+    FakeKitchen kitchen;
     QStringList visited;
 };
 
@@ -356,10 +356,7 @@ TEST_F(FastEntryPageTest, TheKitchenKeyClaimsASentTicketOnlyWhenTheEngineSentIt)
     };
     EXPECT_EQ(kitchenKey(), "Kitchen tickets are for a dining shop.");
     dining = true;
-    EXPECT_EQ(kitchenKey(), "Kitchen tickets are not available in this version.");
-
-    FakeKitchen engine;
-    kitchen = &engine;
+    FakeKitchen& engine = kitchen;
     EXPECT_EQ(kitchenKey(), "Select a table first.");
     engine.session = QStringLiteral("s1");
     engine.answer = {.sent = false, .message = QStringLiteral("Kitchen printer is offline")};
@@ -422,10 +419,14 @@ TEST_F(FastEntryPageTest, TheCustomerAndDiscountDialogsSetTheSaleAndHoldThePageK
     }
 }
 
-TEST_F(FastEntryPageTest, TheHeaderShowsANewSaleAndNoTable) {
+TEST_F(FastEntryPageTest, TheHeaderShowsANewSaleAndTheActiveTable) {
     auto page = open();
     EXPECT_EQ(page->headerOrderText(), "Order # New");
     EXPECT_EQ(page->headerTableText(), "Table: —");
+    kitchen.label = QStringLiteral("T5");
+    auto atTable = open();
+    EXPECT_EQ(atTable->headerTableText(), "Table: Table 5");
+    test::saveShownScreenPng(*atTable, "fast_entry", QStringLiteral("at_table_5"));
 }
 
 TEST_F(FastEntryPageTest, AKeyChangedInTheEditorShowsInTheLegendAtOnce) {

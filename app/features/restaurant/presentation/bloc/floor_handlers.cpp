@@ -249,11 +249,11 @@ std::optional<FloorChange> applyFloorEvent(const RestaurantState& state, const R
         Change operator()(const CloseSessionAfterBill& e) const { return onCloseAfterBill(state, e, context); }
         Change operator()(const SetSessionTokenNo& e) const { return onTokenNo(state, e, context); }
         Change operator()(const AddDiningTable& e) const { return onAddTable(state, e, context); }
-        Change operator()(const SendKotForSession&) const { return {}; }
-        Change operator()(const UpdateKotPrintStatus&) const { return {}; }
-        Change operator()(const CancelKotTicket&) const { return {}; }
-        Change operator()(const VoidSentLines&) const { return {}; }
-        Change operator()(const UpdateKotLinePrepStatus&) const { return {}; }
+        Change operator()(const SendKotForSession& e) const { return applyKotEvent(state, e, context); }
+        Change operator()(const UpdateKotPrintStatus& e) const { return applyKotEvent(state, e, context); }
+        Change operator()(const CancelKotTicket& e) const { return applyKotEvent(state, e, context); }
+        Change operator()(const VoidSentLines& e) const { return applyKotEvent(state, e, context); }
+        Change operator()(const UpdateKotLinePrepStatus& e) const { return applyKotEvent(state, e, context); }
         Change operator()(const HoldTableSession& e) const { return onHold(state, e.sessionId, true, context); }
         Change operator()(const ResumeHeldSession& e) const { return onHold(state, e.sessionId, false, context); }
         Change operator()(const CancelOpenSession& e) const { return onCancelOpen(state, e, context); }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 #include "features/restaurant/data/restaurant_audit_log.h"
+#include "features/restaurant/presentation/bloc/kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_event.h"
 #include "features/restaurant/presentation/bloc/restaurant_state.h"
 
@@ -20,6 +22,7 @@ struct FloorContext {
     QDateTime now;                  // taken once per event
     std::function<QString()> newId;  // random version-4 UUIDs
     QrTablePlanner* qrPlanner = nullptr;  // none: no QR orders to seat
+    const KotServices* kot = nullptr;     // none: tickets without tokens, jobs, slips or rings
 };
 
 struct FloorChange {
@@ -27,10 +30,12 @@ struct FloorChange {
     bool save = true;           // false for a refusal that only reports its message
     bool scheduleSync = true;   // false for changes mirrored from the cart
     std::optional<RestaurantAuditEntry> audit{};
+    // Run after the audit entry: prints, rings and log entries that start and are not waited for.
+    QList<std::function<void()>> afterwards{};
 };
 
 // None when a guard stops the event: nothing is saved or shown. The load is the state holder's
-// own, and the kitchen ticket events are handled where tickets are sent and printed.
+// own.
 std::optional<FloorChange> applyFloorEvent(const RestaurantState& state, const RestaurantEvent& event,
                                            const FloorContext& context);
 
@@ -41,6 +46,21 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& state, const Me
                                           const FloorContext& context);
 std::optional<FloorChange> applyTableMove(const RestaurantState& state, const SplitTableSession& event,
                                           const FloorContext& context);
+
+// What a send reports when every line of the session was already sent.
+inline constexpr const char* kNothingNewForKitchen = "No new items to send to kitchen";
+
+// The kitchen ticket events, in a file of their own; reached only through applyFloorEvent.
+std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const SendKotForSession& event,
+                                         const FloorContext& context);
+std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const UpdateKotPrintStatus& event,
+                                         const FloorContext& context);
+std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const CancelKotTicket& event,
+                                         const FloorContext& context);
+std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const VoidSentLines& event,
+                                         const FloorContext& context);
+std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const UpdateKotLinePrepStatus& event,
+                                         const FloorContext& context);
 
 // The values of a session newly opened on `table`.
 TableSession newTableSession(const DiningTable& table, int guestCount, const QString& waiterName,

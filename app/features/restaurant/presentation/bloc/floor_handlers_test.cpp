@@ -216,7 +216,7 @@ TEST(FloorHandlersTest, EachEventGivesItsTablesSessionsAndAuditEntry) {
          },
          audit("split_table", "t3", "T3", "id-2", "from=T1")},
         {"split a product not on the order", SplitTableSession{"t1", "t3", {"idli"}, 2}, std::nullopt},
-        {"kitchen tickets are not floor changes", SendKotForSession{"s1"}, std::nullopt},
+        {"no ticket for a billed session", SendKotForSession{"s5"}, std::nullopt},
         {"QR seating without QR orders", SyncQrTables{}, std::nullopt},
     };
     for (const Case& c : cases) {

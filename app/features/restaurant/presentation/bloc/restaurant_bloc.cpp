@@ -63,7 +63,8 @@ void RestaurantBloc::handle(const RestaurantEvent& event) {
     refreshAfterMerge();
     const FloorContext context{.now = QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs()),
                                .newId = m_services.newId,
-                               .qrPlanner = m_services.qrPlanner};
+                               .qrPlanner = m_services.qrPlanner,
+                               .kot = &m_services.kot};
     std::optional<FloorChange> change = applyFloorEvent(m_state, event, context);
     if (!change) return;
     if (change->save) {
@@ -76,11 +77,21 @@ void RestaurantBloc::handle(const RestaurantEvent& event) {
         }
     }
     emitState(std::move(change->state));
-    if (!change->audit) return;
-    try {
-        m_services.audit.log(*change->audit);
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("[restaurant] audit entry not written: %1").arg(QString::fromUtf8(error.what()));
+    if (change->audit) {
+        try {
+            m_services.audit.log(*change->audit);
+        } catch (const std::exception& error) {
+            qWarning().noquote()
+                << QStringLiteral("[restaurant] audit entry not written: %1").arg(QString::fromUtf8(error.what()));
+        }
+    }
+    // Slips, rings and log entries only start here; none of them may undo or stop the change.
+    for (const std::function<void()>& start : change->afterwards) {
+        try {
+            start();
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[restaurant] %1").arg(QString::fromUtf8(error.what()));
+        }
     }
 }
 

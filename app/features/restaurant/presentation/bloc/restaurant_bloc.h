@@ -10,7 +10,9 @@
 #include <deque>
 #include <functional>
 
+#include "features/restaurant/presentation/bloc/kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_event.h"
+#include "features/restaurant/presentation/bloc/restaurant_owner.h"
 #include "features/restaurant/presentation/bloc/restaurant_state.h"
 
 namespace morvane {
@@ -24,7 +26,7 @@ class RestaurantStore;
 // two sent back to back both land. The box is the truth: when another counter's floor was merged
 // into it since this holder last read it, the holder reads it again before the next change, so no
 // save puts an older list back over a merge.
-class RestaurantBloc final : public QObject {
+class RestaurantBloc final : public QObject, public RestaurantOwner {
     Q_OBJECT
 
 public:
@@ -34,15 +36,16 @@ public:
         const Clock& clock;
         std::function<QString()> newId{};  // none: random UUIDs
         QrTablePlanner* qrPlanner = nullptr;
+        KotServices kot{};
     };
 
     explicit RestaurantBloc(Services services, QObject* parent = nullptr);
 
-    const RestaurantState& state() const { return m_state; }
+    const RestaurantState& state() const override { return m_state; }
     // Runs the event now, or after the one running when it comes from a listener of that one.
-    void add(RestaurantEvent event);
+    void add(RestaurantEvent event) override;
     // The same, for a caller that needs the outcome: the state once this event was handled.
-    QCoro::Task<RestaurantState> request(RestaurantEvent event);
+    QCoro::Task<RestaurantState> request(RestaurantEvent event) override;
 
 signals:
     void stateChanged();

@@ -118,5 +118,14 @@ TEST_F(RestaurantBlocTest, ARequestAnswersWithTheStateAfterItsEvent) {
     EXPECT_EQ(bloc.state(), refused);
 }
 
+TEST_F(RestaurantBlocTest, AnAnswerHandedOutStaysAsItWasWhileLaterEventsChangeTheirSession) {
+    bloc.add(LoadRestaurantFloor{});
+    const RestaurantState opened = QCoro::waitFor(bloc.request(StartTableSession{"tbl_4", 2, ""}));
+    bloc.add(ChangeWaiterGuests{"id-1", "Anil", 6});
+    EXPECT_EQ(opened.sessions[0].guestCount, 2);
+    EXPECT_EQ(opened.sessions[0].waiterName, "");
+    EXPECT_EQ(bloc.state().sessions[0].guestCount, 6);
+}
+
 }  // namespace
 }  // namespace morvane

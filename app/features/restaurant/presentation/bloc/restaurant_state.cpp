@@ -1,7 +1,5 @@
 #include "features/restaurant/presentation/bloc/restaurant_state.h"
 
-#include <utility>
-
 namespace morvane {
 
 const TableSession* RestaurantState::sessionById(const std::optional<QString>& id) const {
@@ -11,8 +9,14 @@ const TableSession* RestaurantState::sessionById(const std::optional<QString>& i
     return nullptr;
 }
 
+// Walks the list as a writer, so this state gets sessions of its own: a change through the
+// pointer must never reach another state that shares the list, such as the holder's own or an
+// answer already handed out.
 TableSession* RestaurantState::sessionById(const std::optional<QString>& id) {
-    return const_cast<TableSession*>(std::as_const(*this).sessionById(id));
+    if (!id) return nullptr;
+    for (TableSession& session : sessions)
+        if (session.id == *id) return &session;
+    return nullptr;
 }
 
 const TableSession* RestaurantState::activeSessionFor(const DiningTable& table) const {

@@ -1,0 +1,32 @@
+// What the kitchen ticket handlers reach beyond the floor: token numbers, printer routing, void
+// slips, staff rings and the activity log. A service left empty is one this program runs
+// without: no token, a ticket without printer jobs, no slip, no ring, no entry.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "core/printer/relay/kitchen_ticket_request.h"
+#include "features/restaurant/domain/kot_printer_job.h"
+#include "features/restaurant/domain/kot_ticket_line.h"
+
+namespace morvane {
+
+struct KotServices {
+    // The next token for the local day of `now` while token numbers are on; none otherwise.
+    std::function<std::optional<QString>(const QDateTime& now)> nextToken{};
+    // One job per printer for the lines of a new ticket, read from the printers as saved now.
+    std::function<QList<KotPrinterJob>(const QList<KotTicketLine>& lines)> routeJobs{};
+    // Starts printing one void slip and returns; its outcome changes nothing.
+    std::function<void(KitchenTicketRequest slip)> printVoidSlip{};
+    // "kot_new", "kot_void" or "kot_ready" to the back office; not waited for, failures ignored.
+    std::function<void(const QString& kind, const QString& tableLabel, int ticket)> ringStaff{};
+    // An entry of the module "orders" in the activity log.
+    std::function<void(const QString& action, const QString& summary, const QString& entityId)> recordActivity{};
+};
+
+}  // namespace morvane

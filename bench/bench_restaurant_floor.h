@@ -1,0 +1,82 @@
+// A busy dining room's floor for the benchmarks: 40 tables, 10 of them running, and 1,500 ended
+// sessions of five lines and two kitchen tickets each, stored through the floor's own store.
+#pragma once
+
+#include "core/sync/setting_reads.h"
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "features/restaurant/data/restaurant_audit_log.h"
+#include "features/restaurant/data/restaurant_store.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_stowbox.h"
+
+namespace morvane::bench {
+
+constexpr int kTables = 40;
+constexpr int kRunning = 10;
+constexpr int kEnded = 1'500;
+
+inline TableSession session(int n, bool open, std::int64_t atMs) {
+    const QString table = QStringLiteral("tbl_%1").arg(n % kTables + 1);
+    TableSession s{.id = QStringLiteral("s-%1").arg(n), .tableId = table, .tableLabel = QStringLiteral("T%1").arg(n % kTables + 1),
+                   .openedAt = QDateTime::fromMSecsSinceEpoch(atMs), .updatedAt = QDateTime::fromMSecsSinceEpoch(atMs),
+                   .waiterName = QStringLiteral("Ravi")};
+    for (int l = 0; l < 5; ++l)
+        s.lines.append({.lineId = QStringLiteral("l-%1-%2").arg(n).arg(l), .productId = QStringLiteral("p%1").arg(l),
+                        .name = QStringLiteral("Paneer butter masala"), .price = 240, .quantity = 2, .kotSentQty = 2,
+                        .category = QStringLiteral("Main course")});
+    for (int k = 0; k < 2; ++k) {
+        KotTicket ticket{.id = QStringLiteral("k-%1-%2").arg(n).arg(k), .kotNumber = k + 1, .createdAt = s.openedAt,
+                         .printStatus = KotPrintStatus::printed};
+        for (int l = 0; l < 3; ++l)
+            ticket.lines.append({.lineId = s.lines[l].lineId, .productId = s.lines[l].productId, .name = s.lines[l].name,
+                                 .quantity = 1, .category = s.lines[l].category, .prepStatus = KotPrepStatus::served});
+        ticket.printerJobs.append({.id = ticket.id + QStringLiteral("-j"), .printerId = QStringLiteral("kitchen"),
+                                   .printerName = QStringLiteral("Kitchen"), .lines = ticket.lines,
+                                   .printStatus = KotPrintStatus::printed, .attemptCount = 1});
+        s.kots.append(ticket);
+    }
+    if (!open) {
+        s.status = TableSessionStatus::billed;
+        s.closedAt = s.updatedAt;
+        s.billId = QStringLiteral("b-%1").arg(n);
+        s.billNo = QStringLiteral("INV/26-27/%1").arg(n);
+    }
+    return s;
+}
+
+struct Floor {
+    explicit Floor(int ended = kEnded, KotServices kot = {})
+        : bloc({.store = store, .audit = audit, .clock = clock, .kot = std::move(kot)}) {
+        store.ensureSeeded();
+        QList<DiningTable> tables;
+        for (int n = 1; n <= kTables; ++n)
+            tables.append({.id = QStringLiteral("tbl_%1").arg(n), .label = QStringLiteral("T%1").arg(n), .sortOrder = n});
+        QList<TableSession> sessions;
+        for (int n = 0; n < ended; ++n) sessions.append(session(n, false, clock.nowMs() - 86'400'000));
+        for (int n = 0; n < kRunning; ++n) {
+            sessions.append(session(ended + n, true, clock.nowMs()));
+            tables[n].status = TableStatus::runningOrder;
+            tables[n].activeSessionId = sessions.back().id;
+        }
+        store.saveTables(tables);
+        store.saveSessions(sessions);
+    }
+    std::size_t storedBytes() const {
+        return std::size_t(settingText(settings.get(RestaurantStore::kSessionsKey)).toUtf8().size() +
+                           settingText(settings.get(RestaurantStore::kTablesKey)).toUtf8().size());
+    }
+
+    test::FakeClock clock;
+    test::TempStowbox stowbox;
+    stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
+    stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
+    SyncQueue queue{queueBox, clock};
+    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
+    RestaurantStore store{settings, meta, clock, {}};
+    RestaurantAuditLog audit{settings, clock, {}};
+    RestaurantBloc bloc;
+};
+
+}  // namespace morvane::bench
