@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/scrolling_column.h"
@@ -36,7 +38,12 @@ LabelQrDialog::LabelQrDialog(QWidget* host, const QString& amount, const QString
     column->addWidget(hint);
     m_error = errorLine(QStringLiteral("label_qr_error"), form);
     column->addWidget(m_error);
-    outer->addWidget(plainScrollArea(form, panel()), 1);
+    QScrollArea* scroll = plainScrollArea(form, panel());
+    scroll->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    // The whole form shows where the window has room; a low window scrolls it.
+    scroll->setMinimumHeight(std::min(form->sizeHint().height(), host->height() - 220));
+    outer->addWidget(scroll, 1);
     const auto [cancel, generate] =
         cancelAndAction(outer, t(QStringLiteral("Generate")), QStringLiteral("label_qr_generate"), panel());
     connect(cancel, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
