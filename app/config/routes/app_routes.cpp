@@ -39,6 +39,7 @@
 #include "features/purchase/presentation/purchase_routes.h"
 #include "features/customer/presentation/customer_routes.h"
 #include "features/expense/presentation/expense_routes.h"
+#include "features/label_print/presentation/label_print_routes.h"
 #include "features/order/presentation/order_routes.h"
 #include "features/product/presentation/product_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
@@ -239,6 +240,11 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                         .pullPhase = &s.services.syncStores.phase,
                                         .pushForResult = pushForResultThrough(slot)};
     for (RouteDefinition& route : productRoutes(products)) routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : labelPrintRoutes({.holders = s.holders,
+                                                    .store = s.services.syncStores.labelTemplates,
+                                                    .clock = s.services.clock,
+                                                    .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
 
     const PrinterRouteServices printers{.holders = s.holders,
                                         .businessProfile = s.services.businessProfile,

@@ -80,7 +80,8 @@ public:
     QCoro::Task<PrintJobResult> enqueueAndWait(QByteArray bytes, QString key, PrintJobKind kind,
                                                std::optional<QString> printerId, std::optional<QString> mac);
 
-    // Label copies straight over the printer link: 1..99 copies, progress told before each.
+    // Label copies straight over the printer link to the labels printer, else the counter
+    // printer: 1..99 copies, progress told before each.
     QCoro::Task<PrintJobResult> printTorvellTemplate(int copies, bool gapPaper, LabelDrawing label,
                                                      std::function<void(int copy, int total)> onProgress);
 

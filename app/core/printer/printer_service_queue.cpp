@@ -210,13 +210,13 @@ QCoro::Task<PrintJobResult> PrinterService::runJob(PrintJob job) {
 
 QCoro::Task<PrintJobResult> PrinterService::printTorvellTemplate(int copies, bool gapPaper, LabelDrawing label,
                                                                  std::function<void(int, int)> onProgress) {
-    const std::optional<ConfiguredPrinter> counter = m_deps.store.getCounterPrinter();
-    const std::optional<PrinterDevice> device = counterDevice();
+    const std::optional<ConfiguredPrinter> printer = m_deps.store.getLabelPrinter();
+    const std::optional<PrinterDevice> device = printer ? std::optional(printer->device()) : std::nullopt;
     if (!device || device->address.trimmed().isEmpty())
         co_return PrintJobResult::failure(QStringLiteral("Main/Counter printer not configured"),
                                           QStringLiteral("no_counter_printer"));
     if (!co_await readyForRequest(device)) co_return linkNotReady(m_lastError, std::nullopt, "Counter printer not ready");
-    const std::optional<QString> printerId = counter ? std::optional(counter->id) : std::nullopt;
+    const std::optional<QString> printerId = printer ? std::optional(printer->id) : std::nullopt;
     const TorvellLabelPages pages = TorvellLabelJob::build(gapPaper, label);
     if (pages.setupBytes.isEmpty() || pages.pageBytes.isEmpty())
         co_return PrintJobResult::failure(QStringLiteral("Could not draw the label"), QStringLiteral("label_image"), printerId);

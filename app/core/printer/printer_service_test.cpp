@@ -312,6 +312,44 @@ TEST_F(PrinterServiceTest, LabelCopiesGoOverTheLinkWithPausesBetween) {
               PrintJobResult::failure("Could not draw the label", "label_image", "c"));
 }
 
+TEST_F(PrinterServiceTest, LabelsGoToTheLabelsPrinterWhenOneIsSaved) {
+    QImage label(400, 200, QImage::Format_RGB32);
+    label.fill(Qt::white);
+    const LabelDrawing drawing{.widthMm = 50, .heightMm = 25, .render = [&](const LabelMediaProfile&) {
+                                   return std::optional<QImage>(label);
+                               }};
+    ConfiguredPrinter off = printer("l", PrinterRole::label, "windows", "Stickers");
+    off.enabled = false;
+    struct Case {
+        const char* name;
+        QList<ConfiguredPrinter> printers;
+        const char* queue;
+        const char* printerId;
+    };
+    const Case cases[] = {
+        {"the counter printer alone", {printer("c", PrinterRole::counter, "windows", "Counter58")}, "Counter58", "c"},
+        {"a labels printer beside it",
+         {printer("c", PrinterRole::counter, "windows", "Counter58"), printer("l", PrinterRole::label, "windows", "Stickers")},
+         "Stickers", "l"},
+        {"a labels printer switched off", {printer("c", PrinterRole::counter, "windows", "Counter58"), off}, "Counter58", "c"},
+        {"a labels printer and no counter printer", {printer("l", PrinterRole::label, "btcom", "COM7")}, "COM7", "l"},
+    };
+    bridge.reachable = {"Counter58", "Stickers", "COM7"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(c.printers);
+        bridge.connects.clear();
+        const PrintJobResult result = run(service.printTorvellTemplate(1, true, drawing, {}));
+        EXPECT_EQ(result.status, PrintJobStatus::dataSent);
+        EXPECT_EQ(result.printerId, c.printerId);
+        EXPECT_EQ(bridge.connected, c.queue);
+    }
+    save({off});
+    store.clearPrinter();
+    EXPECT_EQ(run(service.printTorvellTemplate(1, true, drawing, {})),
+              PrintJobResult::failure("Main/Counter printer not configured", "no_counter_printer"));
+}
+
 TEST(LabelCopyPaceTest, ThePauseFollowsTheRasterHeight) {
     const auto page = [](int rows) {
         QImage image(64, rows, QImage::Format_RGB32);

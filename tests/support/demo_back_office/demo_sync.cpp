@@ -105,10 +105,11 @@ ScriptedReply DemoSync::pull(const RecordedRequest& request) {
                                .billsBeforeId = request.query.queryItemValue(QStringLiteral("before_bills_id")),
                                .movesBeforeMs = queryNumber(request, "before_moves_ms"),
                                .movesBeforeId = request.query.queryItemValue(QStringLiteral("before_moves_id"))}));
-    const Json reply = shop.pull({.sinceMs = queryNumber(request, "since_ms"),
+    Json reply = shop.pull({.sinceMs = queryNumber(request, "since_ms"),
                                   .cursor = queryNumber(request, "cursor"),
                                   .fast = request.query.queryItemValue(QStringLiteral("fast")) == QLatin1String("1")},
                                  deviceOf(request), m_clock());
+    if (m_labels) reply["label_templates"] = m_labels->adminTemplates();
     save();  // the counter's last pull, for the others' peer list; a failure loses nothing else
     return ScriptedReply::json(200, reply);
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
+#include "tests/support/demo_back_office/demo_label_templates.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_sync_shop.h"
 #include "tests/support/fake_back_office.h"
@@ -28,6 +29,8 @@ public:
 
     // POST "/api/sync_push", GET "/api/sync_pull" and GET "/api/sync_image".
     void serveOn(test::FakeBackOffice& server);
+    // Every pull of changes carries the admin's label templates of `labels`, which outlives this.
+    void sendLabelTemplates(const DemoLabelTemplates& labels) { m_labels = &labels; }
 
 private:
     test::ScriptedReply push(const test::RecordedRequest& request);
@@ -42,6 +45,7 @@ private:
     std::function<void(const QString&)> m_say;
     Clock m_clock;
     std::map<int, DemoSyncShop> m_shops;  // by account id
+    const DemoLabelTemplates* m_labels = nullptr;
 };
 
 }  // namespace morvane::demo

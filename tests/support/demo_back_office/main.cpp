@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
+#include "tests/support/demo_back_office/demo_label_templates.h"
 #include "tests/support/demo_back_office/demo_menu_scan.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
         morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);
         morvane::demo::DemoStaffRings staffRings(stateFile, shop, say);
+        morvane::demo::DemoLabelTemplates labelTemplates(stateFile, say);
+        sync.sendLabelTemplates(labelTemplates);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
         invoiceNumbers.serveOn(server);
@@ -73,7 +76,9 @@ int main(int argc, char** argv) {
         whatsAppBills.serveOn(server);
         menuScan.serveOn(server);
         staffRings.serveOn(server);
+        labelTemplates.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
+        say(QStringLiteral("MORVANE_LABEL_CATALOG_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
             "A stand-in for the shop's back-office server, for trying the program on this computer."));
         say(QStringLiteral("Its shops, accounts and sessions are kept in %1; delete it to start afresh.")

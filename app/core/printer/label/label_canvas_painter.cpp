@@ -1,6 +1,5 @@
 #include "core/printer/label/label_canvas_painter.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/printer/label/label_field_text.h"
+#include "core/printer/label/label_icon_font.h"
 #include "core/printer/label/label_symbols.h"
 #include "core/printer/label/label_text_box.h"
 #include "core/utils/qr_module_fit.h"
@@ -15,16 +15,6 @@
 namespace morvane {
 
 namespace {
-
-const QString& iconFamily() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
-    }();
-    return family;
-}
 
 // Runs of dark modules in one row: (first column, length).
 std::vector<std::pair<int, int>> darkRuns(const std::vector<bool>& row) {
@@ -172,6 +162,12 @@ void LabelCanvasPainter::paintLinear(QPainter& painter, const LabelField& field,
     }
 }
 
+bool LabelCanvasPainter::qrFits(const QString& data, double sideMm) {
+    const int budget = std::max(static_cast<int>(std::lround(kDotsPerMm * sideMm)), 21);
+    const QrModuleFit fit = QrModuleFit::choose(data, budget);
+    return fit.fits(budget) && LabelSymbols::qr(data, fit.level).has_value();
+}
+
 void LabelCanvasPainter::paintQr(QPainter& painter, const QRectF& box, double scale, const QString& data) const {
     const double side = std::min(box.width(), box.height());
     if (side < 4) return;
@@ -204,7 +200,7 @@ void LabelCanvasPainter::paintLogo(QPainter& painter, const LabelField& field, c
         bool ok = false;
         const uint codePoint = content.mid(5).toUInt(&ok, 16);
         if (!ok || codePoint == 0 || codePoint > 0x10FFFF) return;
-        QFont font(iconFamily());
+        QFont font(labelIconFamily());
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(0.92 * std::min(box.width(), box.height())))));
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -33,6 +33,10 @@ public:
     // Printer dots of 203 dpi per millimetre.
     static constexpr double kDotsPerMm = 203.0 / 25.4;
 
+    // Whether a QR symbol of `data` fits a square of that side at 203 dpi; where it does not,
+    // nothing is drawn.
+    static bool qrFits(const QString& data, double sideMm);
+
 private:
     void paintField(QPainter& painter, const LabelField& field, const QRectF& box, double scale) const;
     void paintCode(QPainter& painter, const LabelField& field, const QRectF& box, double scale) const;

@@ -47,6 +47,17 @@ bool isDataKind(LabelFieldKind kind) {
     return static_cast<int>(kind) <= static_cast<int>(LabelFieldKind::code);
 }
 
+bool isTextKind(LabelFieldKind kind) {
+    switch (kind) {
+    case LabelFieldKind::text:
+    case LabelFieldKind::name:
+    case LabelFieldKind::sku:
+    case LabelFieldKind::price:
+    case LabelFieldKind::code: return true;
+    default: return false;
+    }
+}
+
 LabelField LabelField::fromJson(const ordered_json& json) {
     LabelField field;
     field.kind = enumByName(json, "kind", kKindNames, LabelFieldKind::name);

@@ -17,6 +17,8 @@ enum class LabelFontStyle { sans, bold, condensed, mono };
 
 QString labelFieldKindName(LabelFieldKind kind);
 bool isDataKind(LabelFieldKind kind);
+// The kinds drawn as text with a font size: text, name, SKU, price and code.
+bool isTextKind(LabelFieldKind kind);
 
 // A stored label with a value of the wrong kind where the reader is strict (a field's "id", a
 // template's "copies"); the caller drops what it was reading.

@@ -103,6 +103,12 @@ std::optional<ConfiguredPrinter> PrinterSettingsStore::getCounterPrinter() const
     return legacyCounter();
 }
 
+std::optional<ConfiguredPrinter> PrinterSettingsStore::getLabelPrinter() const {
+    for (const ConfiguredPrinter& printer : loadProfiles())
+        if (printer.role == PrinterRole::label && printer.enabled && !printer.mac.isEmpty()) return printer;
+    return getCounterPrinter();
+}
+
 std::optional<PrinterDevice> PrinterSettingsStore::getSavedPrinter() const {
     const std::optional<ConfiguredPrinter> counter = getCounterPrinter();
     if (!counter) return std::nullopt;

@@ -44,6 +44,8 @@ public:
     // The first enabled counter printer with an address; else the legacy one.
     std::optional<ConfiguredPrinter> getCounterPrinter() const;
     std::optional<PrinterDevice> getSavedPrinter() const;
+    // The first enabled labels printer with an address; else the counter printer.
+    std::optional<ConfiguredPrinter> getLabelPrinter() const;
     // Makes the device the counter printer, keeping the id, categories, paper and switch of the
     // one it replaces.
     void savePrinter(const PrinterDevice& device);

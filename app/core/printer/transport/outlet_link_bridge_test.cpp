@@ -1,5 +1,6 @@
-// The print service's own link over this computer's outlets: a test page through a real CUPS
-// scheduler to a printer on a socket, and a slip to a serial port standing in a pseudo-terminal.
+// The print service's own link over this computer's outlets: a test page and label copies through
+// a real CUPS scheduler to printers on sockets, and a slip to a serial port standing in a
+// pseudo-terminal.
 #include "core/printer/transport/outlet_link_bridge.h"
 
 #include <QThreadPool>
@@ -14,6 +15,7 @@
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/transport/windows_bluetooth.h"
 #include "core/printer/transport/windows_receipt_print.h"
+#include "features/label_print/domain/label_print_drawing.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_command_runner.h"
 #include "tests/support/fake_timer_source.h"
@@ -77,6 +79,25 @@ TEST_F(OutletLinkBridgeTest, ATestPageGoesThroughTheSchedulerToTheQueuesPrinter)
     EXPECT_EQ(printer.jobs().first(),
               ReceiptComposer(PrinterPaperSize::mm58)
                   .composeTestPrint("Ganesh", {}, QDateTime::fromMSecsSinceEpoch(clock.nowMs())));
+}
+
+TEST_F(OutletLinkBridgeTest, LabelCopiesGoThroughTheSchedulerToTheLabelsPrinter) {
+    test::SocketPrinter stickers;
+    cups.addRawQueue(QStringLiteral("Counter58"), printer);
+    cups.addRawQueue(QStringLiteral("Stickers"), stickers);
+    store.saveProfiles({{.id = "c", .name = "Counter", .mac = "Counter58", .role = PrinterRole::counter, .link = "windows"},
+                        {.id = "l", .name = "Stickers", .mac = "Stickers", .role = PrinterRole::label, .link = "windows"}});
+    const LabelPrintTemplate label = LabelPrintTemplate::fromProduct(
+        {.id = "p1", .name = "Poha", .barcode = "8901030865275", .price = 45}, clock);
+    const LabelDrawing drawing = labelDrawingOf(label, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+
+    const PrintJobResult result = run(service.printTorvellTemplate(2, label.gapPaper, drawing, {}));
+    ASSERT_EQ(result.status, PrintJobStatus::dataSent) << result.message.toStdString();
+    // The paper setup, then each copy, each its own job on the labels printer's queue.
+    ASSERT_TRUE(stickers.waitForJobs(3)) << cups.errorLog().toStdString();
+    const TorvellLabelPages pages = TorvellLabelJob::build(label.gapPaper, drawing);
+    EXPECT_EQ(stickers.jobs(), (QList<QByteArray>{pages.setupBytes, pages.pageBytes, pages.pageBytes}));
+    EXPECT_TRUE(printer.jobs().isEmpty());
 }
 
 TEST_F(OutletLinkBridgeTest, AQueueThatIsNotInstalledNeverConnects) {

@@ -267,6 +267,18 @@ double ProductFormModel::savedStock(const ProductFormTexts& texts, const std::ve
     return decimalOr0(texts.stock);
 }
 
+Product ProductFormModel::labelItem(const ProductFormTexts& texts) const {
+    Product product = m_item.value_or(Product{});
+    product.id = m_id;
+    const QString name = texts.name.trimmed();
+    product.name = !name.isEmpty() ? name : m_item ? m_item->name : t(QStringLiteral("Item"));
+    product.barcode = texts.barcode.trimmed();
+    product.barcodeType = storageName(m_barcodeType);
+    product.sku = texts.sku.trimmed();
+    product.price = parseFiniteNumber(texts.price.trimmed()).value_or(m_price);
+    return product;
+}
+
 Product ProductFormModel::built(const ProductFormTexts& texts, const std::vector<Product>& listed) const {
     Product product = m_item.value_or(Product{});
     product.id = m_id;

@@ -174,6 +174,11 @@ public:
     // show; none when the item is no longer listed.
     std::optional<QString> refreshStock(const std::vector<Product>& listed);
 
+    // The item a label is printed for, nothing stored: the stored item (or a new one under the
+    // form's id) with the form's name (the stored one, or "Item", when blank), barcode, barcode
+    // type, SKU and price.
+    Product labelItem(const ProductFormTexts& texts) const;
+
     // The events of a save of `texts` against the products listed now, or why it does not go.
     // The fields' checks have passed.
     std::variant<ProductFormRefusal, std::vector<ProductEvent>> plan(const ProductFormTexts& texts,

@@ -130,7 +130,7 @@ QWidget* ProductFormPage::buildForm() {
     addModuleRows(column, form);
     addBatchRows(column, form);
     const ProductFormTexts start = m_model.initialTexts();
-    m_advanced = new ProductAdvancedFields(start.extraBarcodes, start.notes, form);
+    m_advanced = new ProductAdvancedFields(start.extraBarcodes, start.notes, [this] { printLabel(); }, form);
     column->addWidget(m_advanced);
     column->addStretch();
     return form;
@@ -449,6 +449,17 @@ void ProductFormPage::save() {
         return;
     }
     leave();
+}
+
+// Opens the label editor for the item as the form holds it now; nothing is stored.
+void ProductFormPage::printLabel() {
+    const ProductFormTexts typed = texts();
+    if (typed.barcode.trimmed().isEmpty()) {
+        AppToast::warning(this, t(QStringLiteral("Please enter a barcode")), t(QStringLiteral("Barcode")));
+        return;
+    }
+    if (m_setup.navigation.push)
+        m_setup.navigation.push(QStringLiteral("/products/labels/preview"), std::any(m_model.labelItem(typed)), {});
 }
 
 void ProductFormPage::unitChanged() {

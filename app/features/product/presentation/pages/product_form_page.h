@@ -74,6 +74,7 @@ public:
     ProductFormTexts texts() const;
     // What the save button does; the form closes unless a check or a refusal stops it.
     void save();
+    void printLabel();
 
 private:
     QWidget* buildForm();

@@ -182,6 +182,47 @@ TEST_F(ProductFormPageTest, CreateBarcodeFillsAnEmptyFieldOnlyAndStartsNoLookUp)
     EXPECT_EQ(toast()->message, "This item already has a barcode. Clear it to create a new one.");
 }
 
+TEST_F(ProductFormPageTest, PrintLabelOpensTheEditorForTheItemAsTypedAndStoresNothing) {
+    const Product stored{.id = "p9", .name = "Tea", .barcode = kCode, .barcodeType = "ean13", .price = 10, .stock = 4};
+    shop.base.storeProduct(stored);
+    struct Case {
+        const char* name;
+        std::optional<Product> item;
+        QString typedName;
+        QString typedCode;
+        std::optional<QString> labelName;  // none: refused for want of a barcode
+    };
+    const Case cases[] = {
+        {"the add form without a barcode", std::nullopt, "Poha", "", std::nullopt},
+        {"the add form with a blank name", std::nullopt, "  ", "ABC-12", "Item"},
+        {"the edit form keeps the stored name when cleared", stored, "", kCode, "Tea"},
+        {"the edit form with a new name", stored, " Masala Tea ", kCode, "Masala Tea"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = open(BusinessType::grocery, c.item);
+        shop.base.lastExtra.reset();
+        type(*form, "product_name", c.typedName);
+        type(*form, "product_barcode", c.typedCode);
+        type(*form, "product_price", "45");
+        QTest::mouseClick(form->findChild<QPushButton*>("product_print_label"), Qt::LeftButton);
+        if (!c.labelName) {
+            EXPECT_EQ(toast()->message, "Please enter a barcode");
+            EXPECT_FALSE(shop.base.lastExtra.has_value());
+            continue;
+        }
+        EXPECT_EQ(shop.base.visited.last(), "push /products/labels/preview");
+        const Product* item = std::any_cast<Product>(&shop.base.lastExtra);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->name, *c.labelName);
+        EXPECT_EQ(item->barcode, c.typedCode.trimmed());
+        EXPECT_EQ(item->price, 45);
+        EXPECT_EQ(item->id == "p9", c.item.has_value());
+    }
+    EXPECT_EQ(shop.products().state().products.size(), 1u);
+    EXPECT_EQ(shop.products().state().products[0].name, "Tea");
+}
+
 TEST_F(ProductFormPageTest, AScannedCodeFillsTheFieldAsIfTypedAndAnEmptyScanNothing) {
     form = open();
     shop.scannedCode = QString();

@@ -379,12 +379,16 @@ void ProductListPage::openActions(int row) {
     const Product product = m_model->product(row);
     auto* sheet = new ActionSheet(this, QString(),
                                   {{QStringLiteral("edit"), AppIconKind::edit, t(QStringLiteral("Edit")), "product_action_edit"},
+                                   {QStringLiteral("label"), AppIconKind::qrCode, t(QStringLiteral("Print label")),
+                                    "product_action_label"},
                                    {QStringLiteral("delete"), AppIconKind::deleteBin, t(QStringLiteral("Delete")),
                                     "product_action_delete", true}});
     sheet->setObjectName(QStringLiteral("product_actions"));
     connect(sheet, &ActionSheet::chosen, this, [this, product](const QString& key) {
         if (key == QLatin1String("edit") && m_setup.navigation.push)
             m_setup.navigation.push(QStringLiteral("/products/edit/") + product.id, product, {});
+        if (key == QLatin1String("label") && m_setup.navigation.push)
+            m_setup.navigation.push(QStringLiteral("/products/labels/preview"), product, {});
         if (key == QLatin1String("delete")) confirmDelete(product.id, product.name);
     });
 }

@@ -201,6 +201,17 @@ TEST_F(ProductListPageTest, ACardOpensTheEditFormWithItsProduct) {
     EXPECT_EQ(std::any_cast<Product>(shop.base.lastExtra).id, "tea");
 }
 
+TEST_F(ProductListPageTest, ACardsPrintLabelOpensTheLabelEditorForItsProduct) {
+    shop.base.storeProduct(item("tea"));
+    auto page = open();
+    clickCard(*page, 0, &ProductCardDelegate::menuRect);
+    auto* sheet = page->findChild<ActionSheet*>("product_actions");
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->findChild<QWidget*>("product_action_label"), Qt::LeftButton);
+    EXPECT_EQ(shop.base.visited.last(), "push /products/labels/preview");
+    EXPECT_EQ(std::any_cast<Product>(shop.base.lastExtra).id, "tea");
+}
+
 TEST_F(ProductListPageTest, DeletingAsksFirstAndTheStoresAnswerShowsAsAToast) {
     shop.base.storeProduct(item("tea"));
     shop.base.storeProduct(item("rice"));

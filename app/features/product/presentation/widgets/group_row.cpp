@@ -17,9 +17,8 @@ namespace morvane {
 
 GroupRow::GroupRow(const QString& name, const QString& subtitle, bool on, const QString& key, QWidget* parent,
                    MenuEntries menu)
-    : QWidget(parent), m_switch(new QCheckBox(this)) {
+    : ListCard(parent), m_switch(new QCheckBox(this)) {
     setObjectName(QStringLiteral("group_row_") + key);
-    setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     auto* texts = new QVBoxLayout;
@@ -55,19 +54,6 @@ GroupRow::GroupRow(const QString& name, const QString& subtitle, bool on, const 
     }
     more->setMenu(entries);
     row->addWidget(more);
-}
-
-void GroupRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit opened();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void GroupRow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppFixedColors::color(AppFixedColors::kBorder), 1));
-    painter.setBrush(AppFixedColors::color(AppFixedColors::kSurface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 }  // namespace morvane

@@ -3,17 +3,18 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "core/widgets/list_card.h"
+
 class QCheckBox;
 
 namespace morvane {
 
-class GroupRow final : public QWidget {
+class GroupRow final : public ListCard {
     Q_OBJECT
 
 public:
@@ -27,12 +28,8 @@ public:
     QCheckBox* toggle() const { return m_switch; }
 
 signals:
-    void opened();
     void switched(bool on);
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QCheckBox* m_switch;

@@ -2,10 +2,13 @@
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/i18n/app_language_settings.h"
+#include "core/theme/app_palette.h"
 #include "core/widgets/input_label.h"
+#include "features/label_print/presentation/widgets/label_glyphs.h"
 #include "features/product/presentation/widgets/collapsible_section.h"
 
 namespace morvane {
@@ -27,13 +30,23 @@ QPlainTextEdit* fewLines(const QString& text, const QString& hint, const char* n
 
 }  // namespace
 
-ProductAdvancedFields::ProductAdvancedFields(const QString& extraBarcodes, const QString& notes, QWidget* parent)
+ProductAdvancedFields::ProductAdvancedFields(const QString& extraBarcodes, const QString& notes,
+                                             std::function<void()> onPrintLabel, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     const bool holdsSomething = !extraBarcodes.trimmed().isEmpty() || !notes.trimmed().isEmpty();
     m_section = new CollapsibleSection(t(QStringLiteral("More details")), holdsSomething, "product_more_details", this);
     QWidget* content = m_section->content();
+    auto* printLabel = new QPushButton(t(QStringLiteral("Print label")), content);
+    printLabel->setObjectName(QStringLiteral("product_print_label"));
+    printLabel->setProperty("buttonStyle", QStringLiteral("text"));
+    printLabel->setFlat(true);
+    printLabel->setIcon(labelGlyphIcon(kStickyNoteGlyph, AppPalette::primary(), 18));
+    connect(printLabel, &QPushButton::clicked, this, [onPrintLabel = std::move(onPrintLabel)] {
+        if (onPrintLabel) onPrintLabel();
+    });
+    m_section->body()->addWidget(printLabel, 0, Qt::AlignLeft);
     m_section->body()->addWidget(new InputLabel(t(QStringLiteral("Other barcodes (optional)")), content));
     m_extraBarcodes = fewLines(extraBarcodes, t(QStringLiteral("Same item, another packet code. One code per line.")),
                                "product_extra_barcodes", content);

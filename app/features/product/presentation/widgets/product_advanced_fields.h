@@ -1,8 +1,10 @@
-// The "More details" section of the product forms: the item's other barcodes and its notes. It
-// opens by itself when either already holds something.
+// The "More details" section of the product forms: "Print label", the item's other barcodes and
+// its notes. It opens by itself when either text already holds something.
 #pragma once
 
 #include <QWidget>
+
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -14,7 +16,8 @@ class ProductAdvancedFields final : public QWidget {
     Q_OBJECT
 
 public:
-    ProductAdvancedFields(const QString& extraBarcodes, const QString& notes, QWidget* parent = nullptr);
+    ProductAdvancedFields(const QString& extraBarcodes, const QString& notes, std::function<void()> onPrintLabel,
+                          QWidget* parent = nullptr);
 
     // One code per line; the form splits and checks them when it saves.
     QPlainTextEdit* extraBarcodes() const { return m_extraBarcodes; }
