@@ -76,7 +76,7 @@ public:
                             .name = QStringLiteral("%1 %2").arg(QString::fromUtf8(kNames[i % 5])).arg(i),
                             .barcode = QStringLiteral("89%1").arg(i, 11, 10, QLatin1Char('0')),
                             .sku = QStringLiteral("SKU-%1").arg(i),
-                            .price = 10 + i % 700,
+                            .price = double(10 + i % 700),
                             .stock = static_cast<double>(i % 13)};
             product.category = QStringLiteral("Aisle %1").arg(i % 40);
             if (i < photos) product.imagePath = photo(i);
