@@ -91,12 +91,12 @@ QStringList reportFilterPills(const ReportFilters& filters, const QList<Product>
 ReportFilterBar::ReportFilterBar(QWidget* parent) : QPushButton(parent), m_row(new QHBoxLayout) {
     setObjectName(QStringLiteral("reports_filter_bar"));
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(48);
+    setMinimumHeight(44);
     setStyleSheet(QStringLiteral("QPushButton#reports_filter_bar { background: white; border: 1px solid #E0E0E0;"
                                  " border-radius: 12px; text-align: left; }"
                                  "QPushButton#reports_filter_bar:disabled { background: #F5F5F5; }"));
     auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(12, 6, 12, 6);
+    line->setContentsMargins(12, 4, 12, 4);
     auto* icon = new QLabel(this);
     icon->setPixmap(appIcon(AppIconKind::tune, AppPalette::primary(), 20).pixmap(20, 20));
     line->addWidget(icon);
@@ -118,6 +118,7 @@ void ReportFilterBar::show(const ReportFilters& filters, const QList<Product>& p
         QWidget* made = pill(text, this);
         made->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_row->addWidget(made);
+        made->show();
     }
     m_row->addStretch();
 }
@@ -153,6 +154,18 @@ ReportFiltersSheet::ReportFiltersSheet(QWidget* host, const ReportFilters& filte
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* body = new QWidget(scroll);
+    m_body = body;
+    body->setObjectName(QStringLiteral("reports_filters_body"));
+    body->setStyleSheet(QStringLiteral("QWidget#reports_filters_body { background: white; }"
+                                       "QComboBox { background: #F2F4F6; color: #212121; border: none;"
+                                       " border-radius: 10px; padding: 0 12px; }"
+                                       "QComboBox::drop-down { border: none; width: 28px; }"
+                                       "QLineEdit#filters_customer { background: #F2F4F6; color: #212121;"
+                                       " border: none; border-radius: 10px; padding: 0 8px; }"
+                                       "QPushButton#filters_from, QPushButton#filters_to { background: #F2F4F6;"
+                                       " color: #212121; border: none; border-radius: 10px; text-align: left;"
+                                       " padding: 0 12px; }"));
+    scroll->viewport()->setStyleSheet(QStringLiteral("background: white;"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -268,7 +281,9 @@ ReportFiltersSheet::ReportFiltersSheet(QWidget* host, const ReportFilters& filte
 }
 
 int ReportFiltersSheet::panelHeight(int) const {
-    const int wanted = panel()->layout()->sizeHint().height() + 360;
+    // The margins, the body as tall as its fields want and the row of buttons; within the window
+    // below its top 48 pixels, where the body scrolls.
+    const int wanted = 28 + m_body->sizeHint().height() + 12 + 44 + 16;
     return std::min(wanted, parentWidget()->height() - 48);
 }
 

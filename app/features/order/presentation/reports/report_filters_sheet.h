@@ -76,6 +76,7 @@ private:
     QDate m_today;
     ReportDatePicker m_pickDate;
     QList<AppSelectChip*> m_presets;
+    QWidget* m_body = nullptr;  // the fields, which scroll on a short window
     QWidget* m_dates = nullptr;
     QPushButton* m_from = nullptr;
     QPushButton* m_to = nullptr;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,6 +25,7 @@
 #include "features/order/presentation/reports/report_filters_sheet.h"
 #include "features/order/presentation/reports/report_items_sheet.h"
 #include "features/order/presentation/reports/report_table_area.h"
+#include "features/order/presentation/reports/report_type_card.h"
 
 namespace morvane {
 
@@ -31,14 +33,33 @@ namespace {
 
 enum BodyPage { kSpinner, kError, kMain };
 
-QToolButton* headerButton(const QString& name, const QString& tip, AppIconKind icon, QWidget* parent) {
+// Seven cards a row keep the largest category, Sales, to two rows on a desktop window.
+constexpr int kCardColumns = 7;
+
+QIcon refreshIcon(const QColor& color, int size) {
+    return paintedIcon(size, [color](QPainter& painter, const QRectF& box) {
+        paintLineGlyph(painter, box, color, [](QPainter& glyph) {
+            glyph.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 300 * 16);
+            glyph.drawLine(QPointF(19, 4), QPointF(19, 9));
+            glyph.drawLine(QPointF(19, 9), QPointF(14, 9));
+        });
+    });
+}
+
+QToolButton* headerButton(const QString& name, const QString& text, const QIcon& icon, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setIcon(appIcon(icon, QColor(0x37, 0x47, 0x4F), 22));
-    button->setIconSize(QSize(22, 22));
-    button->setFixedSize(40, 40);
-    button->setAutoRaise(true);
+    button->setText(text);
+    button->setToolTip(text);
+    button->setIcon(icon);
+    button->setIconSize(QSize(20, 20));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setMinimumHeight(38);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton#%1 { background: white; color: #263238; border: 1px solid #CFD8DC;"
+                                         " border-radius: 10px; padding: 0 12px; font-weight: 600; }"
+                                         "QToolButton#%1:disabled { color: #90A4AE; background: #F5F5F5; }")
+                              .arg(name));
     return button;
 }
 
@@ -70,10 +91,13 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     m_title->setFont(titleFont);
     m_title->setStyleSheet(QStringLiteral("color: #1B2631;"));
     header->addWidget(m_title, 1);
-    m_filtersButton = headerButton(QStringLiteral("reports_filters"), QStringLiteral("Filters"), AppIconKind::tune, this);
-    m_refreshButton =
-        headerButton(QStringLiteral("reports_refresh"), QStringLiteral("Refresh"), AppIconKind::arrowForward, this);
-    m_exportButton = headerButton(QStringLiteral("reports_export"), QStringLiteral("Export"), AppIconKind::save, this);
+    const QColor ink(0x37, 0x47, 0x4F);
+    m_filtersButton = headerButton(QStringLiteral("reports_filters"), QStringLiteral("Filters"),
+                                   appIcon(AppIconKind::tune, ink, 20), this);
+    m_refreshButton = headerButton(QStringLiteral("reports_refresh"), QStringLiteral("Refresh"), refreshIcon(ink, 20), this);
+    m_exportButton = headerButton(QStringLiteral("reports_export"), QStringLiteral("Export"),
+                                  appIcon(AppIconKind::save, ink, 20), this);
+    header->setSpacing(8);
     for (QToolButton* button : {m_filtersButton, m_refreshButton, m_exportButton}) header->addWidget(button);
     connect(m_filtersButton, &QToolButton::clicked, this, &ReportsPage::openFilters);
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { loadData(false); });
@@ -132,7 +156,7 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     upper->setStyleSheet(QStringLiteral("QWidget#reports_upper_content { background: #F4F6F8; }"));
     auto* upperColumn = new QVBoxLayout(upper);
     upperColumn->setContentsMargins(0, 0, 0, 0);
-    upperColumn->setSpacing(12);
+    upperColumn->setSpacing(10);
     m_categoryRow = new QHBoxLayout;
     m_categoryRow->setSpacing(8);
     upperColumn->addLayout(m_categoryRow);
@@ -183,6 +207,11 @@ QDateTime ReportsPage::now() const { return QDateTime::fromMSecsSinceEpoch(m_set
 void ReportsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_initialized) start();
+}
+
+void ReportsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitUpperRegion();
 }
 
 void ReportsPage::start() {
@@ -439,44 +468,24 @@ void ReportsPage::redrawCategories() {
                                      chosen ? "#263238" : "#CFD8DC"));
         connect(chip, &QPushButton::clicked, this, [this, category] { chooseCategory(category); });
         m_categoryRow->addWidget(chip);
+        chip->show();  // now, so the region below is measured with it
     }
     m_categoryRow->addStretch();
 
     clearLayout(m_cards);
     const QList<ReportCard>& cards = ReportCatalog::cardsOf(m_category);
-    constexpr int kColumns = 5;
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const ReportCard& card = cards[i];
-        const QColor accent = ReportCatalog::accentColor(card.type);
-        const bool chosen = card.type == m_type;
-        auto* button = new QPushButton;
+        auto* button = new ReportTypeCard(card.label, ReportCatalog::accentColor(card.type), card.type == m_type);
         button->setObjectName(QStringLiteral("reports_type_%1").arg(int(card.type)));
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFixedHeight(60);
-        button->setMaximumWidth(280);
-        button->setStyleSheet(QStringLiteral("QPushButton#%1 { background: white; border: %2px solid %3;"
-                                             " border-radius: 12px; }")
-                                  .arg(button->objectName(), chosen ? "2" : "1", chosen ? accent.name() : "#E0E0E0"));
-        auto* line = new QHBoxLayout(button);
-        line->setContentsMargins(12, 8, 12, 8);
-        auto* tile = new QLabel(button);
-        tile->setFixedSize(32, 32);
-        QColor soft = accent;
-        soft.setAlpha(36);
-        tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                .arg(chosen ? accent.name() : soft.name(QColor::HexArgb)));
-        line->addWidget(tile);
-        auto* label = new QLabel(card.label, button);
-        label->setWordWrap(true);
-        label->setStyleSheet(QStringLiteral("color: #212121; font-weight: 600;"));
-        line->addWidget(label, 1);
-        for (QLabel* child : button->findChildren<QLabel*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
         const ReportType type = card.type;
-        connect(button, &QPushButton::clicked, this, [this, type] { chooseType(type); });
-        m_cards->addWidget(button, int(i / kColumns), int(i % kColumns));
+        connect(button, &QAbstractButton::clicked, this, [this, type] { chooseType(type); });
+        m_cards->addWidget(button, int(i / kCardColumns), int(i % kCardColumns));
+        button->show();
     }
-    for (int c = 0; c < kColumns; ++c) m_cards->setColumnStretch(c, 1);
+    for (int c = 0; c < kCardColumns; ++c) m_cards->setColumnStretch(c, 1);
     m_title->setText(ReportCatalog::title(m_type));
+    fitUpperRegion();
 }
 
 void ReportsPage::redrawSummary() {
@@ -508,6 +517,7 @@ void ReportsPage::redrawSummary() {
         column->addWidget(key);
         column->addWidget(value);
         m_summary->addWidget(tile, int(i / columns), int(i % columns));
+        tile->show();
     }
 }
 
@@ -515,6 +525,7 @@ void ReportsPage::redraw() {
     m_filtersButton->setEnabled(!m_loading);
     m_refreshButton->setEnabled(!m_loading);
     m_exportButton->setEnabled(!m_loading && !m_exporting && m_result.has_value());
+    m_exportButton->setText(m_exporting ? QStringLiteral("Exporting\u2026") : QStringLiteral("Export"));
     m_filterBar->setEnabled(!m_loading);
     m_filterBar->show(m_filters, m_bundle ? m_bundle->products : QList<Product>{});
     m_errorText->setText(m_error.value_or(QString()));
@@ -523,9 +534,17 @@ void ReportsPage::redraw() {
     if (m_result) m_table->model().setResult(*m_result);
     m_rowCount->setText(m_result ? m_table->model().rowCountLabel() : QString());
     redrawSummary();
-    // The upper region takes what it needs, up to 52 % of the height below the header.
+    fitUpperRegion();
+}
+
+void ReportsPage::fitUpperRegion() {
+    // The upper region takes what it needs, up to 52 % of the height below the header. Its content
+    // was just rebuilt: its layout settles first, or the scroll area would squeeze it to stale hints.
+    QWidget* content = m_upper->widget();
+    content->layout()->activate();
     const int cap = int(m_body->height() * 0.52);
-    m_upper->setMaximumHeight(std::max(120, std::min(cap, m_upper->widget()->sizeHint().height() + 2)));
+    m_upper->setFixedHeight(std::max(120, std::min(cap, content->layout()->sizeHint().height())));
+    m_upper->setWidgetResizable(true);
 }
 
 }  // namespace morvane

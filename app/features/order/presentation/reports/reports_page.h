@@ -88,6 +88,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void start();
@@ -101,6 +102,7 @@ private:
     void redraw();
     void redrawCategories();
     void redrawSummary();
+    void fitUpperRegion();
     QDateTime now() const;
 
     Setup m_setup;

@@ -200,7 +200,7 @@ TEST(ReportsScreen, CategoriesMoveToTheirFirstTypeAndTheRestaurantOnlyShowsForAD
     EXPECT_EQ(page.result(), shown);
     EXPECT_EQ(page.table().model().sortColumn(), 0);
     // Tapping the chosen card again computes again and drops the sort.
-    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("reports_type_%1").arg(int(ReportType::hsnSummary))),
+    QTest::mouseClick(page.findChild<QAbstractButton*>(QStringLiteral("reports_type_%1").arg(int(ReportType::hsnSummary))),
                       Qt::LeftButton);
     EXPECT_TRUE(page.isComputing());
     EXPECT_FALSE(page.table().model().sortColumn());
