@@ -68,6 +68,7 @@ std::function<QWidget*(bool monthRange)> reportsPageMaker(ReportRouteServices s)
             .openBill = s.openBill,
             .exporting = s.exporting,
             .navigation = s.navigation,
+            .refresh = appPullToRefresh(holders),
             .monthRange = monthRange,
             .worker = {},
         });

@@ -122,6 +122,12 @@ ReportTableArea::ReportTableArea(QWidget* parent)
     refresh();
 }
 
+void ReportTableArea::wrapGrid(const std::function<QWidget*(QTableView* grid)>& wrap) {
+    m_pages->removeWidget(m_view);
+    m_pages->insertWidget(kGrid, wrap(m_view));
+    refresh();
+}
+
 std::vector<double> ReportTableArea::columnWidths() const {
     std::vector<double> widths;
     for (int c = 0; c < m_model->columnCount(); ++c) widths.push_back(m_view->columnWidth(c));

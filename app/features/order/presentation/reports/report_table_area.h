@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "features/order/presentation/reports/report_column_widths.h"
 #include "features/order/presentation/reports/report_table_model.h"
 
@@ -24,6 +26,8 @@ public:
     QTableView* view() const { return m_view; }
     // The widths the grid's columns take now.
     std::vector<double> columnWidths() const;
+    // Puts the grid inside what `wrap` makes of it, such as a pull to refresh.
+    void wrapGrid(const std::function<QWidget*(QTableView* grid)>& wrap);
 
 signals:
     // A tap on an "Items" cell, by the row's place as shown.

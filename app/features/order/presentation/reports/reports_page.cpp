@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 
 #include "core/billing/bill_qty.h"
 #include "core/theme/app_palette.h"
+#include "core/widgets/app_refresh.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
@@ -140,7 +142,16 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     connect(retry, &QPushButton::clicked, this, [this] { loadData(false); });
     errorColumn->addWidget(retry, 0, Qt::AlignCenter);
     errorColumn->addStretch();
-    m_body->insertWidget(kError, errorPage);
+    if (m_setup.refresh.forcedSync) {
+        // A pull on the error view or the table syncs and reloads without the spinner.
+        auto* errorScroll = new QScrollArea(m_body);
+        errorScroll->setFrameShape(QFrame::NoFrame);
+        errorScroll->setWidgetResizable(true);
+        errorScroll->setWidget(errorPage);
+        m_body->insertWidget(kError, new AppRefresh(errorScroll, m_setup.refresh, silentReload(), m_body));
+    } else {
+        m_body->insertWidget(kError, errorPage);
+    }
 
     auto* mainPage = new QWidget(m_body);
     auto* mainColumn = new QVBoxLayout(mainPage);
@@ -190,6 +201,8 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     holderColumn->setContentsMargins(0, 0, 0, 0);
     m_table = new ReportTableArea(m_tableHolder);
     holderColumn->addWidget(m_table);
+    if (m_setup.refresh.forcedSync)
+        m_table->wrapGrid([this](QTableView* grid) { return new AppRefresh(grid, m_setup.refresh, silentReload()); });
     mainColumn->addWidget(m_tableHolder, 1);
     m_body->insertWidget(kMain, mainPage);
     column->addWidget(m_body, 1);
@@ -200,6 +213,13 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     connect(m_table, &ReportTableArea::itemsTapped, this, &ReportsPage::openPurchasedItems);
     redrawCategories();
     redraw();
+}
+
+AfterSync ReportsPage::silentReload() {
+    return [self = QPointer(this)]() -> QCoro::Task<> {
+        if (self) self->loadData(true);
+        co_return;
+    };
 }
 
 QDateTime ReportsPage::now() const { return QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs()); }

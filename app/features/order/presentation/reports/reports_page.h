@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/navigation/page_navigation.h"
+#include "core/sync/pull_to_refresh.h"
 #include "features/order/domain/reports/report_engine.h"
 #include "features/order/presentation/reports/report_catalog.h"
 #include "features/order/presentation/reports/report_sources.h"
@@ -59,6 +60,7 @@ public:
         std::function<void(const Bill&)> openBill{};
         ReportExporting exporting{};
         PageNavigation navigation{};
+        PullToRefreshServices refresh{};  // none: the table is not pulled
         bool monthRange = false;  // "/reports?range=month"
         Worker worker{};          // QtConcurrent when none
     };
@@ -104,6 +106,7 @@ private:
     void redrawSummary();
     void fitUpperRegion();
     QDateTime now() const;
+    AfterSync silentReload();
 
     Setup m_setup;
     ReportCategory m_category = ReportCategory::sales;

@@ -111,6 +111,11 @@ TEST(ReportsScreen, AFailingRepositoryIsAnEmptySourceAndAThrowingStoreShowsTheEr
               QStringLiteral("restaurant_sessions_v1: bad frame"));
     EXPECT_FALSE(throwing.page->findChild<QToolButton*>("reports_export")->isEnabled());
     broken = false;
+    // A pull reloads quietly: the bundle comes, but the error stays until a reload that is not quiet.
+    throwing.page->loadData(true);
+    ASSERT_TRUE(throwing.settled());
+    EXPECT_TRUE(throwing.page->bundle());
+    EXPECT_EQ(throwing.bodyName(), QStringLiteral("reports_error"));
     QTest::mouseClick(throwing.page->findChild<QPushButton*>("reports_retry"), Qt::LeftButton);
     ASSERT_TRUE(throwing.settled());
     EXPECT_FALSE(throwing.page->error());
