@@ -34,9 +34,9 @@ int digitsAt(const QString& text, int from, int count) {
 
 }  // namespace
 
-ReportTableQuery::ReportTableQuery(const QList<QStringList>& rows) : m_rows(rows) {
-    m_lower.reserve(rows.size());
-    for (const QStringList& row : rows) {
+ReportTableQuery::ReportTableQuery(QList<QStringList> rows) : m_rows(std::move(rows)) {
+    m_lower.reserve(m_rows.size());
+    for (const QStringList& row : m_rows) {
         QStringList lower;
         lower.reserve(row.size());
         for (const QString& cell : row) lower.append(cell.toLower());

@@ -13,9 +13,11 @@ namespace morvane {
 
 class ReportTableQuery final {
 public:
-    // `rows` outlives the query and is never changed by it. One thread at a time: a sort keeps
-    // the readings of its column for the next.
-    explicit ReportTableQuery(const QList<QStringList>& rows);
+    // Keeps its own copy of `rows` (shared, not copied cell by cell). Made on any thread; then one
+    // thread at a time, as a sort keeps the readings of its column for the next.
+    explicit ReportTableQuery(QList<QStringList> rows);
+
+    const QList<QStringList>& rows() const { return m_rows; }
 
     // The indexes into `rows` of the rows that pass the search, in their new order. The query is
     // trimmed and lower-cased and matches part of any cell of a row, also cells beyond the columns;
@@ -42,7 +44,7 @@ private:
     static int compareKeys(const SortKey& a, const SortKey& b);
     const std::vector<SortKey>& keysOf(int column) const;
 
-    const QList<QStringList>& m_rows;
+    QList<QStringList> m_rows;
     QList<QStringList> m_lower;  // the cells lower-cased, row by row
     mutable std::vector<std::optional<std::vector<SortKey>>> m_keys;  // by column, made on first sort
 };

@@ -7,15 +7,13 @@
 
 namespace morvane {
 
-ReportTableModel::ReportTableModel(QObject* parent) : QAbstractTableModel(parent) {
-    m_table.emplace(m_result.rows);
-}
+ReportTableModel::ReportTableModel(QObject* parent)
+    : QAbstractTableModel(parent), m_table(std::make_shared<ReportTableQuery>(m_result.rows)) {}
 
-void ReportTableModel::setResult(const ReportResult& result) {
+void ReportTableModel::setResult(const ReportResult& result, std::shared_ptr<ReportTableQuery> prepared) {
     beginResetModel();
-    m_table.reset();
     m_result = result;
-    m_table.emplace(m_result.rows);
+    m_table = prepared ? std::move(prepared) : std::make_shared<ReportTableQuery>(m_result.rows);
     m_shown = m_table->apply(m_query, m_sortColumn, m_ascending);
     endResetModel();
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,9 @@ class ReportTableModel final : public QAbstractTableModel {
 public:
     explicit ReportTableModel(QObject* parent = nullptr);
 
-    // A new report; the search and the sort stay as they are.
-    void setResult(const ReportResult& result);
+    // A new report; the search and the sort stay as they are. `prepared`, made from the same rows
+    // off the screen thread, saves lower-casing them here.
+    void setResult(const ReportResult& result, std::shared_ptr<ReportTableQuery> prepared = {});
     void setQuery(const QString& query);
     // A tap on a header: the sorted column turns round, another column sorts ascending.
     void tapHeader(int column);
@@ -48,7 +50,7 @@ private:
     void rebuild();
 
     ReportResult m_result;
-    std::optional<ReportTableQuery> m_table;  // over m_result.rows
+    std::shared_ptr<ReportTableQuery> m_table;  // over m_result.rows
     QString m_query;
     std::optional<int> m_sortColumn;
     bool m_ascending = true;

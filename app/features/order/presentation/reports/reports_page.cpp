@@ -295,41 +295,46 @@ void ReportsPage::scheduleCompute(bool silent) {
     }
     redraw();
     const QDateTime at = now();
-    const auto compute = [bundle, filters, at, type] { return ReportEngine::generate(bundle, filters, at, type); };
-    QFuture<ReportResult> future;
+    const auto compute = [bundle, filters, at, type] {
+        ComputedReport computed{.result = ReportEngine::generate(bundle, filters, at, type), .table = {}};
+        computed.table = std::make_shared<ReportTableQuery>(computed.result.rows);
+        return computed;
+    };
+    QFuture<ComputedReport> future;
     try {
         future = m_setup.worker ? m_setup.worker(compute) : QtConcurrent::run(compute);
     } catch (...) {
         future = {};
     }
-    auto* watcher = new QFutureWatcher<ReportResult>(this);
-    connect(watcher, &QFutureWatcher<ReportResult>::finished, this, [this, watcher, generation, compute] {
+    auto* watcher = new QFutureWatcher<ComputedReport>(this);
+    connect(watcher, &QFutureWatcher<ComputedReport>::finished, this, [this, watcher, generation, compute] {
         watcher->deleteLater();
-        const QFuture<ReportResult> done = watcher->future();
-        std::optional<ReportResult> result;
+        const QFuture<ComputedReport> done = watcher->future();
+        std::optional<ComputedReport> computed;
         try {
-            if (done.isValid() && done.resultCount() > 0) result = done.result();
+            if (done.isValid() && done.resultCount() > 0) computed = done.result();
         } catch (...) {
-            result.reset();  // the worker failed: the same call runs here
+            computed.reset();  // the worker failed: the same call runs here
         }
         if (generation != m_computeGen) return;
-        if (!result) {
+        if (!computed) {
             try {
-                result = compute();
+                computed = compute();
             } catch (const std::exception& failure) {
                 return failCompute(generation, QString::fromUtf8(failure.what()));
             }
         }
-        finishCompute(generation, *result);
+        finishCompute(generation, *computed);
     });
     watcher->setFuture(future);
     if (!future.isValid()) QTimer::singleShot(0, watcher, [watcher] { emit watcher->finished(); });
 }
 
-void ReportsPage::finishCompute(int generation, const ReportResult& result) {
+void ReportsPage::finishCompute(int generation, const ComputedReport& computed) {
     if (generation != m_computeGen) return;
-    m_result = result;
+    m_result = computed.result;
     m_computing = false;
+    m_table->model().setResult(computed.result, computed.table);
     redraw();
 }
 
@@ -551,7 +556,6 @@ void ReportsPage::redraw() {
     m_errorText->setText(m_error.value_or(QString()));
     m_body->setCurrentIndex(m_loading || m_computing ? kSpinner : (m_error ? kError : kMain));
     m_table->setVisible(m_result.has_value());
-    if (m_result) m_table->model().setResult(*m_result);
     m_rowCount->setText(m_result ? m_table->model().rowCountLabel() : QString());
     redrawSummary();
     fitUpperRegion();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -14,6 +15,7 @@
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
 #include "features/order/domain/reports/report_engine.h"
+#include "features/order/domain/reports/report_table_query.h"
 #include "features/order/presentation/reports/report_catalog.h"
 #include "features/order/presentation/reports/report_sources.h"
 
@@ -41,11 +43,17 @@ struct ReportExporting {
     std::function<QCoro::Task<std::optional<QString>>(ReportResult, QString shopName)> printDayEnd{};
 };
 
+// A report as the worker hands it over: the result, and its rows already prepared for the table.
+struct ComputedReport {
+    ReportResult result;
+    std::shared_ptr<ReportTableQuery> table;
+};
+
 class ReportsPage final : public QWidget {
     Q_OBJECT
 
 public:
-    using Worker = std::function<QFuture<ReportResult>(std::function<ReportResult()>)>;
+    using Worker = std::function<QFuture<ComputedReport>(std::function<ComputedReport()>)>;
 
     struct Setup {
         ReportSources sources;
@@ -95,7 +103,7 @@ protected:
 private:
     void start();
     void scheduleCompute(bool silent = false);
-    void finishCompute(int generation, const ReportResult& result);
+    void finishCompute(int generation, const ComputedReport& computed);
     void failCompute(int generation, const QString& message);
     QCoro::Task<> runExport(bool pdf);
     QCoro::Task<> runDayEndPrint();

@@ -136,8 +136,8 @@ TEST(ReportsScreen, WithoutTheReportsRightNothingIsReadAndTheScreenIsLeft) {
 // Computations that finish when the test says, in any order.
 struct HeldWorker {
     ReportsPage::Worker worker() {
-        return [this](std::function<ReportResult()> work) {
-            auto promise = std::make_shared<QPromise<ReportResult>>();
+        return [this](std::function<ComputedReport()> work) {
+            auto promise = std::make_shared<QPromise<ComputedReport>>();
             promise->start();
             pending.push_back({promise, std::move(work)});
             return promise->future();
@@ -148,7 +148,7 @@ struct HeldWorker {
         promise->addResult(work());
         promise->finish();
     }
-    std::deque<std::pair<std::shared_ptr<QPromise<ReportResult>>, std::function<ReportResult()>>> pending;
+    std::deque<std::pair<std::shared_ptr<QPromise<ComputedReport>>, std::function<ComputedReport()>>> pending;
 };
 
 TEST(ReportsScreen, OnlyTheNewestComputationChangesWhatIsShown) {
@@ -172,7 +172,7 @@ TEST(ReportsScreen, OnlyTheNewestComputationChangesWhatIsShown) {
 
 TEST(ReportsScreen, AWorkerThatFailsLeavesTheComputationToTheScreenThread) {
     Screen screen([](ReportsPage::Setup& setup) {
-        setup.worker = [](std::function<ReportResult()>) -> QFuture<ReportResult> {
+        setup.worker = [](std::function<ComputedReport()>) -> QFuture<ComputedReport> {
             throw std::runtime_error("no thread");
         };
     });
