@@ -52,7 +52,9 @@ TEST(ReportScreensLook, TheReportsOfABusyCounterAtBothDesktopSizes) {
             ASSERT_TRUE(page.result());
             EXPECT_EQ(page.result()->type, shot.type);
             // The table keeps at least a few rows in view below the cards, tiles and filter bar.
-            if (!page.result()->rows.isEmpty()) EXPECT_GE(page.table().view()->viewport()->height(), 3 * 46);
+            if (!page.result()->rows.isEmpty()) {
+                EXPECT_GE(page.table().view()->viewport()->height(), 3 * 46);
+            }
         }
         page.chooseType(ReportType::dayEnd);
         settle();

@@ -1,6 +1,8 @@
 #include "features/order/presentation/reports/report_sources.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 #include "features/order/domain/reports/report_engine.h"
 
@@ -12,7 +14,12 @@ template <typename List, typename Read>
 List orEmpty(const Read& read) {
     if (!read) return {};
     auto got = read();
-    return got ? List(got->begin(), got->end()) : List{};
+    if (!got) return {};
+    // A list of the bundle's own kind is taken over whole; 200,000 movements are not copied one by one.
+    if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, List>)
+        return std::move(*got);
+    else
+        return List(std::make_move_iterator(got->begin()), std::make_move_iterator(got->end()));
 }
 
 double clampedPercent(double percent) { return std::clamp(percent, 0.0, 100.0); }
@@ -31,10 +38,20 @@ bool covers(const BillPeriod& loaded, const BillPeriod& wanted) {
     return loaded.from <= wanted.from && wanted.to <= loaded.to;
 }
 
-ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod& period) {
+QList<BillPeriod> reportBillWeeks(const BillPeriod& period) {
+    QList<BillPeriod> weeks;
+    QDateTime to = period.to;
+    while (to >= period.from) {
+        const QDateTime from = std::max(period.from, to.addDays(-7).addMSecs(1));
+        weeks.append({.from = from, .to = to});
+        to = from.addMSecs(-1);
+    }
+    return weeks;
+}
+
+ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills) {
     ReportDataBundle bundle;
-    if (sources.bills)
-        if (auto bills = sources.bills(period)) bundle.bills = std::move(*bills);
+    bundle.bills = std::move(bills);
     bundle.products = orEmpty<QList<Product>>(sources.products);
     bundle.expenses = orEmpty<QList<Expense>>(sources.expenses);
     bundle.stockMovements = orEmpty<QList<StockMovement>>(sources.movements);

@@ -33,9 +33,11 @@ struct ReportSources {
 // The bills a report of `filters` can read at `now`: its period, stretched to the cut-off day's.
 BillPeriod reportBillPeriod(const ReportFilters& filters, const QDateTime& now);
 bool covers(const BillPeriod& loaded, const BillPeriod& wanted);
+// The period in stretches of at most seven days, newest first, together covering it exactly.
+QList<BillPeriod> reportBillWeeks(const BillPeriod& period);
 
-// Every source once, the bills only of `period`. Store exceptions pass through.
-ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod& period);
+// Every source but the bills once, around the `bills` already read. Store exceptions pass through.
+ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills);
 
 // A held ticket as the reports show it: trimmed names ("Item" for a blank one), rates after the
 // line discount, and the ticket total after the bill discount, never below 0.

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <utility>
+
 #include "core/theme/app_palette.h"
 
 namespace morvane {
@@ -10,12 +12,14 @@ namespace morvane {
 ReportTableModel::ReportTableModel(QObject* parent)
     : QAbstractTableModel(parent), m_table(std::make_shared<ReportTableQuery>(m_result.rows)) {}
 
-void ReportTableModel::setResult(const ReportResult& result, std::shared_ptr<ReportTableQuery> prepared) {
+ReportTableModel::Retired ReportTableModel::setResult(const ReportResult& result,
+                                                      std::shared_ptr<ReportTableQuery> prepared) {
     beginResetModel();
-    m_result = result;
-    m_table = prepared ? std::move(prepared) : std::make_shared<ReportTableQuery>(m_result.rows);
+    Retired retired{.result = std::exchange(m_result, result), .table = {}};
+    retired.table = std::exchange(m_table, prepared ? std::move(prepared) : std::make_shared<ReportTableQuery>(m_result.rows));
     m_shown = m_table->apply(m_query, m_sortColumn, m_ascending);
     endResetModel();
+    return retired;
 }
 
 void ReportTableModel::setQuery(const QString& query) {

@@ -22,7 +22,12 @@ public:
 
     // A new report; the search and the sort stay as they are. `prepared`, made from the same rows
     // off the screen thread, saves lower-casing them here.
-    void setResult(const ReportResult& result, std::shared_ptr<ReportTableQuery> prepared = {});
+    // Gives back the report it held, for the caller to let go of where it likes.
+    struct Retired {
+        ReportResult result;
+        std::shared_ptr<ReportTableQuery> table;
+    };
+    Retired setResult(const ReportResult& result, std::shared_ptr<ReportTableQuery> prepared = {});
     void setQuery(const QString& query);
     // A tap on a header: the sorted column turns round, another column sorts ascending.
     void tapHeader(int column);

@@ -1,6 +1,9 @@
 #include "features/order/presentation/reports/reports_page.h"
 
 #include <QFutureWatcher>
+
+#include <utility>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,10 +14,13 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorotimer.h>
 
 #include "core/billing/bill_qty.h"
 #include "core/theme/app_palette.h"
@@ -255,7 +261,9 @@ QList<ReportCategory> ReportsPage::categories() const {
     return shown;
 }
 
-void ReportsPage::loadData(bool silent) {
+void ReportsPage::loadData(bool silent) { load(silent); }
+
+QCoro::Task<> ReportsPage::load(bool silent) {
     if (!silent) {
         m_loading = true;
         m_computing = false;
@@ -266,16 +274,34 @@ void ReportsPage::loadData(bool silent) {
     QPointer<ReportsPage> self(this);
     const BillPeriod period = reportBillPeriod(m_filters, now());
     try {
-        ReportDataBundle bundle = loadReportBundle(m_setup.sources, period);
-        if (!self) return;
-        m_bundle = std::move(bundle);
+        // A long period is read a week at a time, newest first, serving the screen between weeks.
+        std::optional<QList<Bill>> bills = QList<Bill>{};
+        for (const BillPeriod& week : reportBillWeeks(period)) {
+            auto got = m_setup.sources.bills ? m_setup.sources.bills(week) : std::expected<QList<Bill>, Failure>{};
+            if (!got) {
+                bills.reset();  // a source that fails is empty, not a part of itself
+                break;
+            }
+            bills->append(std::move(*got));
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self) co_return;
+        }
+        auto bundle = std::make_shared<const ReportDataBundle>(
+            loadReportBundle(m_setup.sources, bills ? std::move(*bills) : QList<Bill>{}));
+        if (!self) co_return;
+        releaseOffScreen(std::exchange(m_bundle, std::move(bundle)));
         m_loadedPeriod = period;
         m_result.reset();
+        // Filters applied meanwhile may ask for bills beyond those just read.
+        if (!covers(period, reportBillPeriod(m_filters, now()))) {
+            loadData(silent);
+            co_return;
+        }
         m_loading = false;
         redraw();
         scheduleCompute(silent);
     } catch (const std::exception& failure) {
-        if (!self) return;
+        if (!self) co_return;
         m_loading = false;
         m_computing = false;
         m_error = QString::fromUtf8(failure.what());
@@ -287,7 +313,7 @@ void ReportsPage::scheduleCompute(bool silent) {
     if (!m_bundle) return;
     const ReportType type = m_type;
     const ReportFilters filters = m_filters;
-    const ReportDataBundle bundle = *m_bundle;  // shared containers: a cheap copy for the worker
+    const std::shared_ptr<const ReportDataBundle> bundle = m_bundle;
     const int generation = ++m_computeGen;
     if (!silent) {
         m_computing = true;
@@ -296,7 +322,7 @@ void ReportsPage::scheduleCompute(bool silent) {
     redraw();
     const QDateTime at = now();
     const auto compute = [bundle, filters, at, type] {
-        ComputedReport computed{.result = ReportEngine::generate(bundle, filters, at, type), .table = {}};
+        ComputedReport computed{.result = ReportEngine::generate(*bundle, filters, at, type), .table = {}};
         computed.table = std::make_shared<ReportTableQuery>(computed.result.rows);
         return computed;
     };
@@ -332,10 +358,15 @@ void ReportsPage::scheduleCompute(bool silent) {
 
 void ReportsPage::finishCompute(int generation, const ComputedReport& computed) {
     if (generation != m_computeGen) return;
-    m_result = computed.result;
+    releaseOffScreen(std::exchange(m_result, computed.result));
     m_computing = false;
-    m_table->model().setResult(computed.result, computed.table);
+    releaseOffScreen(m_table->model().setResult(computed.result, computed.table));
     redraw();
+}
+
+template <typename T>
+void ReportsPage::releaseOffScreen(T value) {
+    QThreadPool::globalInstance()->start([held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
 }
 
 void ReportsPage::failCompute(int generation, const QString& message) {

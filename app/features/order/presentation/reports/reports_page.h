@@ -78,7 +78,7 @@ public:
     ReportType type() const { return m_type; }
     ReportCategory category() const { return m_category; }
     const ReportFilters& filters() const { return m_filters; }
-    const std::optional<ReportDataBundle>& bundle() const { return m_bundle; }
+    const std::shared_ptr<const ReportDataBundle>& bundle() const { return m_bundle; }
     const std::optional<ReportResult>& result() const { return m_result; }
     const std::optional<QString>& error() const { return m_error; }
     bool isLoading() const { return m_loading; }
@@ -102,9 +102,14 @@ protected:
 
 private:
     void start();
+    QCoro::Task<> load(bool silent);
     void scheduleCompute(bool silent = false);
     void finishCompute(int generation, const ComputedReport& computed);
     void failCompute(int generation, const QString& message);
+    // Lets go of a big result or bundle on a worker, where freeing its many texts costs the
+    // screen nothing.
+    template <typename T>
+    static void releaseOffScreen(T value);
     QCoro::Task<> runExport(bool pdf);
     QCoro::Task<> runDayEndPrint();
     void showItems(const QList<ReportDrillItem>& items, const QString& subtitle, const QString& title,
@@ -120,7 +125,7 @@ private:
     ReportCategory m_category = ReportCategory::sales;
     ReportType m_type = ReportType::sales;
     ReportFilters m_filters;
-    std::optional<ReportDataBundle> m_bundle;
+    std::shared_ptr<const ReportDataBundle> m_bundle;  // read by the workers too, never changed
     BillPeriod m_loadedPeriod{};
     bool m_loading = true;
     bool m_exporting = false;

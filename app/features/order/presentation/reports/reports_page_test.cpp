@@ -30,6 +30,14 @@ const QDate kDay(2026, 12, 14);
 
 std::optional<ToastData> lastToast() { return AppToast::data().value(); }
 
+// The earliest instant of the bill reads from the `since`-th on.
+QDateTime earliestRead(const std::vector<BillPeriod>& reads, std::size_t since) {
+    QDateTime earliest;
+    for (std::size_t i = since; i < reads.size(); ++i)
+        if (!earliest.isValid() || reads[i].from < earliest) earliest = reads[i].from;
+    return earliest;
+}
+
 struct Screen {
     explicit Screen(std::function<void(ReportsPage::Setup&)> adjust = {}) {
         ReportsPage::Setup setup{.sources = shop.sources(),
@@ -83,7 +91,7 @@ TEST(ReportsScreen, OpensOnTodaysSalesReadingOnlyTodaysBills) {
     Screen month([](ReportsPage::Setup& setup) { setup.monthRange = true; });
     month.open();
     EXPECT_EQ(month.page->filters().datePreset, ReportDatePreset::thisMonth);
-    EXPECT_EQ(month.shop.periodsRead->front().from, QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    EXPECT_EQ(earliestRead(*month.shop.periodsRead, 0), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
 }
 
 TEST(ReportsScreen, AFailingRepositoryIsAnEmptySourceAndAThrowingStoreShowsTheErrorView) {
@@ -113,8 +121,8 @@ TEST(ReportsScreen, AFailingRepositoryIsAnEmptySourceAndAThrowingStoreShowsTheEr
     broken = false;
     // A pull reloads quietly: the bundle comes, but the error stays until a reload that is not quiet.
     throwing.page->loadData(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return throwing.page->bundle() != nullptr; }, 5000));
     ASSERT_TRUE(throwing.settled());
-    EXPECT_TRUE(throwing.page->bundle());
     EXPECT_EQ(throwing.bodyName(), QStringLiteral("reports_error"));
     QTest::mouseClick(throwing.page->findChild<QPushButton*>("reports_retry"), Qt::LeftButton);
     ASSERT_TRUE(throwing.settled());
@@ -219,19 +227,48 @@ TEST(ReportsScreen, AWiderPeriodReadsTheBillsAgainAndANarrowerOneComputesFromThe
     Screen screen;
     screen.open();
     ReportsPage& page = *screen.page;
+    std::size_t reads = screen.shop.periodsRead->size();
     page.applyFilters(page.filters().copyWith({.datePreset = ReportDatePreset::thisWeek}));
     ASSERT_TRUE(screen.settled());
-    ASSERT_EQ(screen.shop.periodsRead->size(), 2u);
-    EXPECT_EQ(screen.shop.periodsRead->back().from, QDateTime(QDate(2026, 12, 14), QTime(0, 0)));  // a Monday
+    ASSERT_GT(screen.shop.periodsRead->size(), reads);
+    EXPECT_EQ(earliestRead(*screen.shop.periodsRead, reads), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));  // a Monday
+    reads = screen.shop.periodsRead->size();
     page.applyFilters(page.filters().copyWith({.datePreset = ReportDatePreset::thisMonth}));
     ASSERT_TRUE(screen.settled());
-    EXPECT_EQ(screen.shop.periodsRead->size(), 3u);
+    EXPECT_GT(screen.shop.periodsRead->size(), reads);
+    reads = screen.shop.periodsRead->size();
     const qsizetype monthRows = page.result()->rows.size();
     page.applyFilters(page.filters().copyWith({.datePreset = ReportDatePreset::yesterday}));
     ASSERT_TRUE(screen.settled());
-    EXPECT_EQ(screen.shop.periodsRead->size(), 3u);
+    EXPECT_EQ(screen.shop.periodsRead->size(), reads);
     EXPECT_LT(page.result()->rows.size(), monthRows);
     EXPECT_GT(page.result()->rows.size(), 0);
+}
+
+TEST(ReportsScreen, FiltersAppliedWhileTheFirstLoadRunsGetTheBillsOfTheirPeriod) {
+    Screen screen;
+    screen.page->show();  // the load has begun, and serves the screen between weeks
+    screen.page->applyFilters(screen.page->filters().copyWith({.datePreset = ReportDatePreset::thisMonth}));
+    ASSERT_TRUE(screen.settled());
+    EXPECT_EQ(earliestRead(*screen.shop.periodsRead, 0), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    EXPECT_EQ(screen.page->bundle()->bills.size(), screen.shop.bills.size());  // the whole week of the fixture
+    EXPECT_EQ(screen.page->filters().datePreset, ReportDatePreset::thisMonth);
+}
+
+TEST(ReportsScreen, ALongPeriodIsReadInWeeksNewestFirstWithoutGapsOrOverlaps) {
+    test::FixedTimeZone zone("Asia/Kolkata");
+    const BillPeriod month{.from = QDateTime(QDate(2026, 12, 1), QTime(0, 0)),
+                           .to = QDateTime(QDate(2027, 1, 1), QTime(6, 0)).addMSecs(-1)};
+    const QList<BillPeriod> weeks = reportBillWeeks(month);
+    ASSERT_EQ(weeks.size(), 5);
+    EXPECT_EQ(weeks.front().to, month.to);
+    EXPECT_EQ(weeks.back().from, month.from);
+    for (qsizetype i = 0; i < weeks.size(); ++i) {
+        EXPECT_LE(weeks[i].from.msecsTo(weeks[i].to), 7LL * 86'400'000 - 1);
+        if (i > 0) EXPECT_EQ(weeks[i].to.addMSecs(1), weeks[i - 1].from);
+    }
+    const BillPeriod day{.from = month.from, .to = month.from.addDays(1).addMSecs(-1)};
+    EXPECT_EQ(reportBillWeeks(day).size(), 1);
 }
 
 TEST(ReportsScreen, HeldCartsBecomeSnapshotsWithTheirDiscounts) {
