@@ -108,7 +108,7 @@ ReportFilterBar::ReportFilterBar(QWidget* parent) : QPushButton(parent), m_row(n
     for (QLabel* label : findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ReportFilterBar::show(const ReportFilters& filters, const QList<Product>& products) {
+void ReportFilterBar::showFilters(const ReportFilters& filters, const QList<Product>& products) {
     m_pills = reportFilterPills(filters, products);
     while (QLayoutItem* item = m_row->takeAt(0)) {
         delete item->widget();

@@ -32,7 +32,7 @@ class ReportFilterBar final : public QPushButton {
 
 public:
     explicit ReportFilterBar(QWidget* parent = nullptr);
-    void show(const ReportFilters& filters, const QList<Product>& products);
+    void showFilters(const ReportFilters& filters, const QList<Product>& products);
     QStringList pills() const { return m_pills; }
 
 private:

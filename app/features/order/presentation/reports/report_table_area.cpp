@@ -105,7 +105,7 @@ ReportTableArea::ReportTableArea(QWidget* parent)
                                          "QTableView#reports_table::item { padding: 0 8px; }"
                                          "QTableView#reports_table QHeaderView::section { background: #FAFAFA;"
                                          " color: #212121; border: none; border-bottom: 1px solid #E0E0E0;"
-                                         " padding: 0 8px; }"));
+                                         " padding: 0 4px; }"));
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, m_model, &ReportTableModel::tapHeader);
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (m_model->isItemsColumn(index.column())) emit itemsTapped(index.row());

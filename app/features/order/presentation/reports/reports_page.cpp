@@ -583,7 +583,7 @@ void ReportsPage::redraw() {
     m_exportButton->setEnabled(!m_loading && !m_exporting && m_result.has_value());
     m_exportButton->setText(m_exporting ? QStringLiteral("Exporting\u2026") : QStringLiteral("Export"));
     m_filterBar->setEnabled(!m_loading);
-    m_filterBar->show(m_filters, m_bundle ? m_bundle->products : QList<Product>{});
+    m_filterBar->showFilters(m_filters, m_bundle ? m_bundle->products : QList<Product>{});
     m_errorText->setText(m_error.value_or(QString()));
     m_body->setCurrentIndex(m_loading || m_computing ? kSpinner : (m_error ? kError : kMain));
     m_table->setVisible(m_result.has_value());
