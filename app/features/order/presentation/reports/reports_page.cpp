@@ -471,13 +471,27 @@ void ReportsPage::openPurchasedItems(int shownRow) {
         const QList<Bill> none;
         for (const Bill& bill : m_bundle ? m_bundle->bills : none) {
             if (bill.billNo != key) continue;
+            // Lines saved before they kept their unit or variant take them from the loaded catalogue.
+            const auto product = [bundle = m_bundle](const QString& id) -> const Product* {
+                for (const Product& item : bundle->products)
+                    if (item.id == id) return &item;
+                return nullptr;
+            };
+            const CatalogUnitLookup unit = [product](const QString& id) {
+                const Product* found = product(id);
+                return found ? found->unit : QString();
+            };
+            const CatalogVariantLookup variant = [product](const QString& id) {
+                const Product* found = product(id);
+                return found ? found->variantLabel() : QString();
+            };
             QList<ReportDrillItem> items;
             for (const BillLineItem& line : bill.items)
-                items.append({.name = billLineTitle(line, {}),
+                items.append({.name = billLineTitle(line, variant),
                               .note = line.note,
                               .price = line.price,
                               .qty = line.quantity,
-                              .unitLabel = BillQty::line(line, {})});
+                              .unitLabel = BillQty::line(line, unit)});
             const QString when = QLocale(QLocale::English).toString(bill.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP"));
             return showItems(items, bill.customerName + QStringLiteral(" \u00B7 ") + when, bill.billNo, bill);
         }

@@ -265,7 +265,9 @@ TEST(ReportsScreen, ALongPeriodIsReadInWeeksNewestFirstWithoutGapsOrOverlaps) {
     EXPECT_EQ(weeks.back().from, month.from);
     for (qsizetype i = 0; i < weeks.size(); ++i) {
         EXPECT_LE(weeks[i].from.msecsTo(weeks[i].to), 7LL * 86'400'000 - 1);
-        if (i > 0) EXPECT_EQ(weeks[i].to.addMSecs(1), weeks[i - 1].from);
+        if (i > 0) {
+            EXPECT_EQ(weeks[i].to.addMSecs(1), weeks[i - 1].from);
+        }
     }
     const BillPeriod day{.from = month.from, .to = month.from.addDays(1).addMSecs(-1)};
     EXPECT_EQ(reportBillWeeks(day).size(), 1);
@@ -329,6 +331,14 @@ TEST(ReportsScreen, TappedItemsOpenTheBillOrTheOpenTableOrSayWhatIsMissing) {
     page.openPurchasedItems(1);
     auto* sheet = page.findChild<ReportItemsSheet*>();
     ASSERT_NE(sheet, nullptr);
+    const Bill& bill = *std::find_if(screen.shop.bills.cbegin(), screen.shop.bills.cend(),
+                                     [&](const Bill& b) { return b.billNo == billNo; });
+    double total = 0;
+    for (const BillLineItem& line : bill.items) total += line.price * line.quantity;
+    EXPECT_EQ(sheet->findChild<QLabel*>("reports_items_count")->text(),
+              QStringLiteral("%1 item%2").arg(bill.items.size()).arg(bill.items.size() == 1 ? "" : "s"));
+    EXPECT_EQ(sheet->findChild<QLabel*>("reports_items_total")->text(),
+              QStringLiteral("Total  \u20B9") + QString::number(total, 'f', 2));
     QTest::mouseClick(sheet->findChild<QPushButton*>("reports_items_view_bill"), Qt::LeftButton);
     EXPECT_EQ(screen.opened, QStringList{billNo});
     delete sheet;
