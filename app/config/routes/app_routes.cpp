@@ -41,6 +41,7 @@
 #include "features/expense/presentation/expense_routes.h"
 #include "features/label_print/presentation/label_print_routes.h"
 #include "features/order/presentation/order_routes.h"
+#include "features/order/presentation/reports/report_routes.h"
 #include "features/product/presentation/product_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
@@ -229,6 +230,15 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                          .openBill = [&slot](const Bill& bill) { pushBillPreview(slot.router(), bill); }}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : orderRoutes(orderServices(slot, s))) routes.shell.push_back(std::move(route));
+    const ReportRouteServices reports{.holders = s.holders,
+                                      .businessProfile = s.services.businessProfile,
+                                      .syncMeta = s.services.syncMeta,
+                                      .categories = s.services.syncStores.categories,
+                                      .clock = s.services.clock,
+                                      .navigation = navigationThrough(slot),
+                                      .openBill = [&slot](const Bill& bill) { pushBillPreview(slot.router(), bill); },
+                                      .exporting = {}};
+    for (RouteDefinition& route : reportRoutes(reports)) routes.shell.push_back(std::move(route));
     const ProductRouteServices products{.holders = s.holders,
                                         .businessProfile = s.services.businessProfile,
                                         .files = DesktopFileExport::instance(),
@@ -273,6 +283,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                                 .clock = s.services.clock,
                                                                 .navigation = navigationThrough(slot)}),
                            .items = productListMaker(products),
+                           .reports = [make = reportsPageMaker(reports)] { return make(false); },
                            .printer = [printers] { return makePrinterDesk(printers); },
                            .printerBlocked = [printers] { return makePrinterBlockedPage(printers); }});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {

@@ -1,0 +1,132 @@
+#include "features/order/domain/reports/report_table_query.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace morvane {
+
+namespace {
+
+const QString kEmpty;
+
+int threeWay(double a, double b) {
+    if (a < b) return -1;
+    if (a > b) return 1;
+    // -0.00 reads as a negative zero and sorts before 0.00.
+    return int(std::signbit(b)) - int(std::signbit(a));
+}
+
+template <typename T>
+int threeWay(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int digitsAt(const QString& text, int from, int count) {
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+ReportTableQuery::ReportTableQuery(QList<QStringList> rows) : m_rows(std::move(rows)) {
+    m_lower.reserve(m_rows.size());
+    for (const QStringList& row : m_rows) {
+        QStringList lower;
+        lower.reserve(row.size());
+        for (const QString& cell : row) lower.append(cell.toLower());
+        m_lower.append(std::move(lower));
+    }
+}
+
+std::optional<double> ReportTableQuery::number(const QString& text) {
+    QByteArray kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            kept.append(char(c.unicode()));
+    if (kept.isEmpty() || kept == "-" || kept == ".") return std::nullopt;
+    // An optional leading minus, digits with at most one point: anything else does not read.
+    int points = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept[i] == '-' && i > 0) return std::nullopt;
+        if (kept[i] == '.' && ++points > 1) return std::nullopt;
+    }
+    bool ok = false;
+    const double value = kept.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> ReportTableQuery::dateKey(const QString& text) {
+    if (text.size() != 10 && text.size() != 16) return std::nullopt;
+    if (text.at(2) != QLatin1Char('-') || text.at(5) != QLatin1Char('-')) return std::nullopt;
+    const int day = digitsAt(text, 0, 2), month = digitsAt(text, 3, 2), year = digitsAt(text, 6, 4);
+    int hour = 0, minute = 0;
+    if (text.size() == 16) {
+        if (text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':')) return std::nullopt;
+        hour = digitsAt(text, 11, 2);
+        minute = digitsAt(text, 14, 2);
+        if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+    }
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0) return std::nullopt;
+    // The shop's local calendar has no clock changes, so calendar order is the order in time.
+    return ((((qint64(year) * 12 + month) * 31 + day) * 24 + hour) * 60) + minute;
+}
+
+ReportTableQuery::SortKey ReportTableQuery::keyOf(const QString& cell, const QString& lower) {
+    return {.date = dateKey(cell), .number = number(cell), .lower = &lower};
+}
+
+int ReportTableQuery::compareKeys(const SortKey& a, const SortKey& b) {
+    if (a.date && b.date) return threeWay(*a.date, *b.date);
+    if (a.number && b.number) return threeWay(*a.number, *b.number);
+    return threeWay(a.lower->compare(*b.lower), 0);
+}
+
+int ReportTableQuery::compareCell(const QString& a, const QString& b) {
+    const QString lowerA = a.toLower(), lowerB = b.toLower();
+    return compareKeys(keyOf(a, lowerA), keyOf(b, lowerB));
+}
+
+const std::vector<ReportTableQuery::SortKey>& ReportTableQuery::keysOf(int column) const {
+    if (std::size_t(column) >= m_keys.size()) m_keys.resize(std::size_t(column) + 1);
+    std::optional<std::vector<SortKey>>& keys = m_keys[std::size_t(column)];
+    if (!keys) {
+        keys.emplace();
+        keys->reserve(std::size_t(m_rows.size()));
+        for (qsizetype r = 0; r < m_rows.size(); ++r) {
+            const bool has = column < m_rows[r].size();
+            keys->push_back(has ? keyOf(m_rows[r][column], m_lower[r][column]) : keyOf(kEmpty, kEmpty));
+        }
+    }
+    return *keys;
+}
+
+std::vector<int> ReportTableQuery::apply(const QString& query, std::optional<int> sortColumn, bool ascending) const {
+    const QString needle = query.trimmed().toLower();
+    std::vector<int> kept;
+    kept.reserve(std::size_t(m_rows.size()));
+    for (int r = 0; r < int(m_lower.size()); ++r) {
+        if (needle.isEmpty() ||
+            std::any_of(m_lower[r].cbegin(), m_lower[r].cend(), [&](const QString& cell) { return cell.contains(needle); }))
+            kept.push_back(r);
+    }
+    if (sortColumn && *sortColumn >= 0) {
+        const std::vector<SortKey>& keys = keysOf(*sortColumn);
+        const int sign = ascending ? 1 : -1;
+        // Numbers, dates and texts mixed in one column do not order consistently; a merge sort
+        // still ends in some order, where an introsort could run past the ends.
+        std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
+            return sign * compareKeys(keys[std::size_t(a)], keys[std::size_t(b)]) < 0;
+        });
+    }
+    return kept;
+}
+
+}  // namespace morvane

@@ -1,0 +1,52 @@
+// The search and sort of a report's table. Keeps every cell lower-cased once, and each sorted
+// column's reading once, so a keystroke or a sort on a big report re-reads no text.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace morvane {
+
+class ReportTableQuery final {
+public:
+    // Keeps its own copy of `rows` (shared, not copied cell by cell). Made on any thread; then one
+    // thread at a time, as a sort keeps the readings of its column for the next.
+    explicit ReportTableQuery(QList<QStringList> rows);
+
+    const QList<QStringList>& rows() const { return m_rows; }
+
+    // The indexes into `rows` of the rows that pass the search, in their new order. The query is
+    // trimmed and lower-cased and matches part of any cell of a row, also cells beyond the columns;
+    // a sort column below 0 or none keeps the report's order.
+    std::vector<int> apply(const QString& query, std::optional<int> sortColumn, bool ascending) const;
+
+    // Both cells in a report date form ("dd-MM-yyyy HH:mm", "dd-MM-yyyy"): by the instant; both
+    // with a numeric reading: by number (-0.00 before 0); otherwise by lower-cased text, code unit
+    // by code unit.
+    static int compareCell(const QString& a, const QString& b);
+    // Digits, "." and "-" of the text read as a decimal number; none when they do not read.
+    static std::optional<double> number(const QString& text);
+    // The minutes of a report date cell counted on the calendar; none for any other text.
+    static std::optional<qint64> dateKey(const QString& text);
+
+private:
+    // What a cell sorts by, worked out once per cell of a sorted column.
+    struct SortKey {
+        std::optional<qint64> date;
+        std::optional<double> number;
+        const QString* lower = nullptr;
+    };
+    static SortKey keyOf(const QString& cell, const QString& lower);
+    static int compareKeys(const SortKey& a, const SortKey& b);
+    const std::vector<SortKey>& keysOf(int column) const;
+
+    QList<QStringList> m_rows;
+    QList<QStringList> m_lower;  // the cells lower-cased, row by row
+    mutable std::vector<std::optional<std::vector<SortKey>>> m_keys;  // by column, made on first sort
+};
+
+}  // namespace morvane

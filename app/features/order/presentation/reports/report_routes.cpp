@@ -1,0 +1,87 @@
+#include "features/order/presentation/reports/report_routes.h"
+
+#include "config/routes/route_state.h"
+#include "core/auth/permission_service.h"
+#include "core/business/business_profile_settings.h"
+#include "core/catalog/category_helper.h"
+#include "core/data/stowbox_database.h"
+#include "core/service_locator.h"
+#include "core/startup/root_state_holders.h"
+#include "features/billing/data/held_cart_store.h"
+#include "features/customer/domain/customer_repository.h"
+#include "features/expense/domain/expense_repository.h"
+#include "features/inventory/data/stock_lot_store.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/order/domain/order_repository.h"
+#include "features/order/presentation/bloc/order_bloc.h"
+#include "features/product/domain/product_repository.h"
+#include "features/purchase/domain/purchase_repository.h"
+#include "features/restaurant/data/restaurant_store.h"
+#include "features/shop/presentation/bloc/shop_bloc.h"
+
+namespace morvane {
+
+namespace {
+
+ReportSources appSources(SyncMeta& syncMeta, const Clock& clock) {
+    return {
+        .bills = [](const BillPeriod& period) { return sl().get<OrderRepository>().getBills(period); },
+        .products = [] { return sl().get<ProductRepository>().getProducts(); },
+        .expenses = [] { return sl().get<ExpenseRepository>().getAll(); },
+        .movements = [] { return sl().get<InventoryRepository>().getMovements(); },
+        .payments = [] { return sl().get<CustomerRepository>().getPayments({}, {}); },
+        .purchases = [] { return sl().get<PurchaseRepository>().getAll(); },
+        .sessions = [&syncMeta, &clock] {
+            return RestaurantStore(StowboxDatabase::settingsBox(), syncMeta, clock, {}).loadSessions();
+        },
+        .tables = [&syncMeta, &clock] {
+            return RestaurantStore(StowboxDatabase::settingsBox(), syncMeta, clock, {}).loadTables();
+        },
+        .lotsOnHand = [] { return sl().get<StockLotStore>().allOnHand(); },
+        .heldTickets = [] { return sl().get<HeldCartStore>().loadAll(); },
+    };
+}
+
+}  // namespace
+
+std::function<QWidget*(bool monthRange)> reportsPageMaker(ReportRouteServices s) {
+    return [s](bool monthRange) -> QWidget* {
+        RootStateHolders& holders = s.holders;
+        BusinessProfileSettings& profile = s.businessProfile;
+        CategoryHelper& categories = s.categories;
+        return new ReportsPage({
+            .sources = appSources(s.syncMeta, s.clock),
+            .clock = s.clock,
+            .mayReadReports = [] { return PermissionService::instance().can(AppPermission::reports); },
+            .deniedMessage = [] { return PermissionService::instance().deniedMessage(AppPermission::reports); },
+            .showsRestaurant =
+                [&profile] {
+                    const BusinessFlags flags = profile.flags();
+                    return flags.restaurantReports || flags.tables || flags.kot;
+                },
+            .categories = [&categories] { return categories.allCategories(); },
+            .shopName = [&holders]() -> std::optional<QString> {
+                if (const auto* loaded = std::get_if<ShopLoaded>(&holders.shopBloc().state())) return loaded->shop.name;
+                return std::nullopt;
+            },
+            .refreshOrders = [&holders] { holders.orderBloc().add(LoadOrders{.silent = false}); },
+            .openBill = s.openBill,
+            .exporting = s.exporting,
+            .navigation = s.navigation,
+            .refresh = appPullToRefresh(holders),
+            .monthRange = monthRange,
+            .worker = {},
+        });
+    };
+}
+
+std::vector<RouteDefinition> reportRoutes(ReportRouteServices s) {
+    const auto make = reportsPageMaker(std::move(s));
+    return {{QStringLiteral("/reports"),
+             [make](const RouteState& state) {
+                 return make(state.queryParameters.value(QStringLiteral("range")) == QLatin1String("month"));
+             },
+             {}}};
+}
+
+}  // namespace morvane

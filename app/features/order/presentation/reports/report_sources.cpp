@@ -1,0 +1,103 @@
+#include "features/order/presentation/reports/report_sources.h"
+
+#include <algorithm>
+#include <iterator>
+#include <type_traits>
+
+#include "features/order/domain/reports/report_engine.h"
+
+namespace morvane {
+
+namespace {
+
+template <typename List, typename Read>
+List orEmpty(const Read& read) {
+    if (!read) return {};
+    auto got = read();
+    if (!got) return {};
+    // A list of the bundle's own kind is taken over whole; 200,000 movements are not copied one by one.
+    if constexpr (std::is_same_v<std::decay_t<decltype(*got)>, List>)
+        return std::move(*got);
+    else
+        return List(std::make_move_iterator(got->begin()), std::make_move_iterator(got->end()));
+}
+
+double clampedPercent(double percent) { return std::clamp(percent, 0.0, 100.0); }
+
+}  // namespace
+
+BillPeriod reportBillPeriod(const ReportFilters& filters, const QDateTime& now) {
+    const ReportPeriod period = filters.dateRange(now);
+    const ReportPeriod cutoff = ReportEngine::cutoffBounds(filters, now);
+    const QDateTime end = std::max(period.second, cutoff.second);
+    // The store's ends are both included; a report's end is left out.
+    return {.from = std::min(period.first, cutoff.first), .to = end.addMSecs(-1)};
+}
+
+bool covers(const BillPeriod& loaded, const BillPeriod& wanted) {
+    return loaded.from <= wanted.from && wanted.to <= loaded.to;
+}
+
+QList<BillPeriod> reportBillWeeks(const BillPeriod& period) {
+    QList<BillPeriod> weeks;
+    QDateTime to = period.to;
+    while (to >= period.from) {
+        const QDateTime from = std::max(period.from, to.addDays(-7).addMSecs(1));
+        weeks.append({.from = from, .to = to});
+        to = from.addMSecs(-1);
+    }
+    return weeks;
+}
+
+ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills) {
+    ReportDataBundle bundle;
+    bundle.bills = std::move(bills);
+    bundle.products = orEmpty<QList<Product>>(sources.products);
+    bundle.expenses = orEmpty<QList<Expense>>(sources.expenses);
+    bundle.stockMovements = orEmpty<QList<StockMovement>>(sources.movements);
+    for (const CustomerPayment& payment : orEmpty<QList<CustomerPayment>>(sources.payments))
+        bundle.customerPayments.append({.customerMobile = payment.customerMobile,
+                                        .amount = payment.amount,
+                                        .paymentMode = payment.paymentMode,
+                                        .note = payment.note,
+                                        .createdAt = payment.createdAt});
+    bundle.purchaseInvoices = orEmpty<std::vector<PurchaseInvoice>>(sources.purchases);
+    if (sources.sessions) bundle.sessions = sources.sessions();
+    if (sources.tables) bundle.tables = sources.tables();
+    if (sources.lotsOnHand) bundle.lotsOnHand = sources.lotsOnHand();
+    try {
+        if (sources.heldTickets)
+            for (const HeldTicket& ticket : sources.heldTickets()) bundle.heldOrders.append(heldOrderSnapshot(ticket));
+    } catch (const std::exception&) {
+        bundle.heldOrders.clear();  // parked carts that cannot be read only leave their reports empty
+    }
+    return bundle;
+}
+
+double heldTicketTotal(const HeldTicket& ticket) {
+    double sum = 0;
+    for (const HeldCartLine& line : ticket.lines)
+        sum += line.price * line.quantity * (1 - clampedPercent(line.discountPercent) / 100);
+    double discount = 0;
+    if (ticket.discountType == DiscountType::percent) discount = ticket.discountValue * sum / 100;
+    if (ticket.discountType == DiscountType::flat) discount = ticket.discountValue;
+    return std::max(0.0, sum - discount);
+}
+
+HeldOrderSnapshot heldOrderSnapshot(const HeldTicket& ticket) {
+    HeldOrderSnapshot snapshot{.label = ticket.label,
+                               .createdAt = ticket.createdAt,
+                               .customerName = ticket.customerName,
+                               .customerMobile = ticket.customerMobile,
+                               .total = heldTicketTotal(ticket),
+                               .lines = {}};
+    for (const HeldCartLine& line : ticket.lines) {
+        const QString name = line.name.trimmed();
+        snapshot.lines.append({.name = name.isEmpty() ? QStringLiteral("Item") : name,
+                               .qty = line.quantity,
+                               .rate = line.price * (1 - clampedPercent(line.discountPercent) / 100)});
+    }
+    return snapshot;
+}
+
+}  // namespace morvane

@@ -1,0 +1,47 @@
+// Where the Reports screen reads its data: the repositories (a failure leaves that source empty)
+// and the stores of the floor, the lots and the held carts (whose exceptions reach the screen).
+#pragma once
+
+#include <QList>
+
+#include <expected>
+#include <functional>
+#include <vector>
+
+#include "core/error/failure.h"
+#include "features/billing/domain/held_ticket.h"
+#include "features/customer/domain/customer_payment.h"
+#include "features/order/domain/order_repository.h"
+#include "features/order/domain/reports/report_data_bundle.h"
+#include "features/order/domain/reports/report_filters.h"
+
+namespace morvane {
+
+struct ReportSources {
+    std::function<std::expected<QList<Bill>, Failure>(const BillPeriod&)> bills;
+    std::function<std::expected<std::vector<Product>, Failure>()> products;
+    std::function<std::expected<std::vector<Expense>, Failure>()> expenses;
+    std::function<std::expected<QList<StockMovement>, Failure>()> movements;
+    std::function<std::expected<QList<CustomerPayment>, Failure>()> payments;
+    std::function<std::expected<std::vector<PurchaseInvoice>, Failure>()> purchases;
+    std::function<QList<TableSession>()> sessions;
+    std::function<QList<DiningTable>()> tables;
+    std::function<QList<StockLot>()> lotsOnHand;
+    std::function<QList<HeldTicket>()> heldTickets;  // an exception here gives no held orders
+};
+
+// The bills a report of `filters` can read at `now`: its period, stretched to the cut-off day's.
+BillPeriod reportBillPeriod(const ReportFilters& filters, const QDateTime& now);
+bool covers(const BillPeriod& loaded, const BillPeriod& wanted);
+// The period in stretches of at most seven days, newest first, together covering it exactly.
+QList<BillPeriod> reportBillWeeks(const BillPeriod& period);
+
+// Every source but the bills once, around the `bills` already read. Store exceptions pass through.
+ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills);
+
+// A held ticket as the reports show it: trimmed names ("Item" for a blank one), rates after the
+// line discount, and the ticket total after the bill discount, never below 0.
+HeldOrderSnapshot heldOrderSnapshot(const HeldTicket& ticket);
+double heldTicketTotal(const HeldTicket& ticket);
+
+}  // namespace morvane
