@@ -13,6 +13,8 @@
 #include "features/order/domain/bill.h"
 #include "features/product/domain/product.h"
 #include "features/purchase/domain/purchase_invoice.h"
+#include "features/restaurant/domain/dining_table.h"
+#include "features/restaurant/domain/table_session.h"
 
 namespace morvane {
 
@@ -53,6 +55,8 @@ struct ReportDataBundle {
     QList<Product> products{};
     QList<Expense> expenses{};
     QList<StockMovement> stockMovements{};  // newest first
+    QList<TableSession> sessions{};         // as the floor keeps them
+    QList<DiningTable> tables{};
     QList<CustomerPaymentSnapshot> customerPayments{};
     std::vector<PurchaseInvoice> purchaseInvoices{};  // newest first
     QList<StockLot> lotsOnHand{};

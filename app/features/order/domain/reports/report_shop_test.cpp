@@ -339,15 +339,13 @@ TEST_F(ReportShopTest, EveryReportGivesItsCellsAndSummaryForTheSmallShop) {
     }
 }
 
-TEST_F(ReportShopTest, EveryTypeBuiltHereHasAReportAndTheRestaurantRowsAreLeftForTheirScreen) {
+TEST_F(ReportShopTest, EveryTypeGivesAReportOfItsOwnTypeWithItsColumns) {
     const ReportDataBundle shop = smallShop();
-    const QList<ReportType> restaurant{ReportType::runningOrders, ReportType::tableOccupancy, ReportType::waiterSales,
-                                       ReportType::tableUsage,    ReportType::avgDiningTime,  ReportType::kotHistory};
     for (std::size_t n = 0; n < kReportTypeCount; ++n) {
         const auto type = static_cast<ReportType>(n);
         const ReportResult result = ReportEngine::generate(shop, kMonth, now, type);
         EXPECT_EQ(result.type, type);
-        EXPECT_EQ(result.columns.isEmpty(), restaurant.contains(type)) << n;
+        EXPECT_FALSE(result.columns.isEmpty()) << n;
     }
 }
 
