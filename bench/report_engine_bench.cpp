@@ -1,114 +1,20 @@
-// Every report over a year of a busy shop: 100,000 bills of 5 lines (500,000 lines), 5,000
-// products, 200,000 stock movements, 20,000 lots, 10,000 customer payments and 5,000 purchase
-// invoices, newest first as the stores give them; each report for this month and for a one-year
-// custom period, and the bill filter alone. Goals: each report under 300 ms, the filter under 50 ms.
+// Every report over a year of a busy shop (bench_report_year.h), each for this month and for a
+// one-year custom period, and the bill filter alone. Goals: each report under 300 ms, the filter
+// under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
 
 #include <string>
 
+#include "bench/bench_report_year.h"
 #include "features/order/domain/reports/report_engine.h"
 #include "features/order/domain/reports/report_selection.h"
 
 namespace {
 
 using namespace morvane;
-
-constexpr int kBills = 100'000;
-constexpr int kLines = 5;
-constexpr int kProducts = 5'000;
-constexpr int kMovements = 200'000;
-constexpr int kLots = 20'000;
-constexpr int kPayments = 10'000;
-constexpr int kInvoices = 5'000;
-constexpr qint64 kYearSecs = 365LL * 86'400;
-
-const QDateTime& lastInstant() {
-    static const QDateTime last(QDate(2026, 3, 31), QTime(21, 0));
-    return last;
-}
-
-// The n-th of `count` records spread evenly over the year back from the last instant, newest first.
-QDateTime spread(int n, int count) {
-    return lastInstant().addSecs(-(kYearSecs * n / count));
-}
-
-QString productId(int n) {
-    return QStringLiteral("product-%1").arg(n % kProducts);
-}
-
-const ReportDataBundle& busyYear() {
-    static const ReportDataBundle data = [] {
-        ReportDataBundle made;
-        static const QString categories[] = {"Grocery", "Dairy", "Snacks", "Beverages", "Home"};
-        for (int n = 0; n < kProducts; ++n)
-            made.products.append({.id = productId(n), .name = QStringLiteral("Item %1").arg(n),
-                                  .barcode = n % 3 ? QStringLiteral("890%1").arg(n) : QString(),
-                                  .price = 20.0 + n % 300, .purchasePrice = 15.0 + n % 250,
-                                  .stock = double(n % 40) - 2, .category = categories[n % 5],
-                                  .hsnCode = QStringLiteral("%1").arg(1000 + n % 60), .gstRate = double(n % 4) * 6});
-        made.bills.reserve(kBills);
-        for (int n = 0; n < kBills; ++n) {
-            Bill bill{.billNo = QStringLiteral("INV-%1").arg(kBills - n), .createdAt = spread(n, kBills)};
-            for (int i = 0; i < kLines; ++i) {
-                const int product = (n * 7 + i * 13) % kProducts;
-                bill.items.append({.productId = productId(product), .name = QStringLiteral("Item %1").arg(product),
-                                   .price = 20.0 + product % 300, .quantity = 1.0 + i % 3,
-                                   .hsnCode = QStringLiteral("%1").arg(1000 + product % 60),
-                                   .gstRate = double(product % 4) * 6});
-                bill.subtotal += bill.items.back().unitNet() * bill.items.back().quantity;
-            }
-            const bool isReturn = n % 50 == 0;
-            bill.total = isReturn ? -bill.subtotal : bill.subtotal;
-            if (isReturn) bill.notes = QStringLiteral("CREDIT_NOTE for INV-%1").arg(kBills - n - 1);
-            bill.cashAmount = n % 3 == 0 ? bill.total : 0;
-            bill.upiAmount = n % 3 == 1 ? bill.total : 0;
-            bill.dueAmount = n % 3 == 2 ? bill.total : 0;
-            bill.isVoided = n % 97 == 0;
-            bill.customerName = n % 4 ? QStringLiteral("Customer %1").arg(n % 2000) : QString();
-            bill.customerMobile = n % 4 ? QStringLiteral("98%1").arg(10'000'000 + n % 2000) : QString();
-            bill.waiterName = n % 5 ? QString() : QStringLiteral("Waiter %1").arg(n % 7);
-            made.bills.append(std::move(bill));
-        }
-        static const StockMovementType types[] = {StockMovementType::sale, StockMovementType::purchase,
-                                                  StockMovementType::saleReturn, StockMovementType::purchaseReturn,
-                                                  StockMovementType::wastage, StockMovementType::adjustment};
-        made.stockMovements.reserve(kMovements);
-        for (int n = 0; n < kMovements; ++n)
-            made.stockMovements.append({.productId = productId(n * 3), .productName = QStringLiteral("Item %1").arg(n % kProducts),
-                                        .type = types[n % 6], .quantity = 1.0 + n % 5, .previousStock = 10,
-                                        .newStock = 11, .unitCost = 12.5, .supplier = QStringLiteral("Supplier %1").arg(n % 50),
-                                        .createdAt = spread(n, kMovements)});
-        for (int n = 0; n < kLots; ++n)
-            made.lotsOnHand.append({.productId = productId(n), .batchNo = QStringLiteral("B%1").arg(n),
-                                    .expiry = lastInstant().addDays(n % 400 - 60), .qty = 1.0 + n % 9,
-                                    .unitCost = 10, .createdAtMs = n});
-        for (int n = 0; n < kPayments; ++n)
-            made.customerPayments.append({.customerMobile = QStringLiteral("98%1").arg(10'000'000 + n % 2000),
-                                          .amount = 100, .paymentMode = n % 2 ? "cash" : "upi",
-                                          .createdAt = spread(n, kPayments)});
-        for (int n = 0; n < kInvoices; ++n)
-            made.purchaseInvoices.push_back({.invoiceNo = QStringLiteral("PI-%1").arg(n),
-                                             .supplierName = QStringLiteral("Supplier %1").arg(n % 50),
-                                             .date = spread(n, kInvoices).date().startOfDay(),
-                                             .lines = {{.productId = productId(n), .qty = 10, .unitCost = 20},
-                                                       {.productId = productId(n + 1), .qty = 5, .unitCost = 40}},
-                                             .subtotal = 400, .paidAmount = n % 2 ? 400.0 : 100.0,
-                                             .dueAmount = n % 2 ? 0.0 : 300.0, .paymentMode = "cash"});
-        for (int n = 0; n < 20; ++n)
-            made.heldOrders.append({.label = QStringLiteral("Hold %1").arg(n), .createdAt = lastInstant(),
-                                    .total = 100, .lines = {{.name = "Item", .qty = 2, .rate = 50}}});
-        return made;
-    }();
-    return data;
-}
-
-ReportFilters yearFilters() {
-    return ReportFilters{.datePreset = ReportDatePreset::custom,
-                         .customStart = lastInstant().addDays(-364),
-                         .customEnd = lastInstant()};
-}
+using namespace morvane::bench;
 
 void BM_Report(benchmark::State& state, ReportType type, ReportFilters filters) {
     const ReportDataBundle& data = busyYear();

@@ -25,8 +25,14 @@ QFuture<void> startWorkbook(const ReportExportBuildArgs& args, const QString& pa
     return runOnWorker([args, path] { writeReportWorkbook(args, path); });
 }
 
-QFuture<QByteArray> startDocument(const ReportExportBuildArgs& args) {
-    return runOnWorker([args] { return buildReportPdfBytes(args); });
+// The document is written by its worker too: a large one is megabytes to put on disk.
+QFuture<void> startDocument(const ReportExportBuildArgs& args, const QString& path) {
+    return runOnWorker([args, path] {
+        const QByteArray bytes = buildReportPdfBytes(args);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error(("Could not write " + path).toStdString());
+    });
 }
 
 }  // namespace
@@ -54,10 +60,7 @@ QCoro::Task<QString> ReportExportService::exportPdf(ReportFilters filters, Repor
     const QString path = pathFor(result, ".pdf");
     ReportExportBuildArgs args = ReportExportBuildArgs::of(filters, result, shopName, now);
     args.fontFamilies = ReceiptFonts::families();  // added to the application here, on the screen thread
-    const QByteArray bytes = co_await startDocument(args);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(("Could not write " + path).toStdString());
+    co_await startDocument(args, path);
     co_return path;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "tests/support/fixed_time_zone.h"
+#include "tests/support/report_text.h"
 
 namespace morvane {
 namespace {
@@ -83,19 +84,8 @@ ReportDataBundle evening() {
     return floor;
 }
 
-using Summary = QList<std::pair<QString, QString>>;
-
-std::string shown(const QList<QStringList>& rows) {
-    QStringList lines;
-    for (const QStringList& row : rows) lines.append(row.join(QStringLiteral(" | ")));
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
-
-std::string shown(const Summary& summary) {
-    QStringList lines;
-    for (const auto& [key, value] : summary) lines.append(key + QStringLiteral(" = ") + value);
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
+using test::shown;
+using Summary = test::ReportSummaryEntries;
 
 class RestaurantReportsTest : public test::FixedTimeZoneTest {
 protected:

@@ -21,7 +21,8 @@ namespace morvane {
 // The print service's plain-lines print (PrinterService::printPlainLines).
 using PlainLinesPrint = std::function<QCoro::Task<PrintJobResult>(QStringList lines)>;
 
-// Does nothing without a result or for a report other than the Day End. The toast shows over
+// `shopName` is the shop's name, or empty while the shop's details are not loaded. Does nothing
+// without a result or for a report other than the Day End. The toast shows over
 // `screen` only while it is still open when the print answers: "Day end sent to the printer"
 // once the printer took the slip, else the print service's own message as an error.
 QCoro::Task<> printDayEnd(QPointer<QWidget> screen, std::optional<ReportResult> result, QString shopName,

@@ -7,25 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "core/widgets/app_toast.h"
-#include "tests/support/fake_timer_source.h"
 #include "tests/support/started_task.h"
+#include "tests/support/toast_screen.h"
 
 namespace morvane {
 namespace {
 
-class DayEndPrintTest : public ::testing::Test {
+class DayEndPrintTest : public test::ToastScreenTest {
 protected:
-    void SetUp() override {
-        AppToast::setTimerSource(&m_time);
-        m_screen->resize(800, 600);
-        m_screen->show();
-    }
-    void TearDown() override {
-        AppToast::dismiss();
-        AppToast::setTimerSource(nullptr);
-        delete m_screen.data();
-    }
-
     // A print service that answers `answer` and keeps the lines it was given.
     PlainLinesPrint answering(PrintJobResult answer) {
         return [this, answer](QStringList lines) -> QCoro::Task<PrintJobResult> {
@@ -39,12 +28,8 @@ protected:
                                  std::move(service)));
     }
 
-    const std::optional<ToastData>& toast() const { return AppToast::data().value(); }
-
     static inline const QDateTime kPrintedAt{QDate(2026, 12, 14), QTime(21, 5)};
     ReportResult m_dayEnd{.type = ReportType::dayEnd, .rows = {{"Invoices", "3"}}};
-    test::FakeTimerSource m_time;
-    QPointer<QWidget> m_screen = new QWidget;
     QList<QStringList> m_printed;
 };
 

@@ -23,7 +23,8 @@ enum class ReportExportFormat { pdf, excel };
 // Hands the written file to the user with the report's title, and returns once they are done.
 using ReportFileShare = std::function<QCoro::Task<>(QString file, QString title)>;
 
-// Does nothing without a result. Ends, whatever the outcome, once the export is over, so the
+// `shopName` is the shop's name, or "Shop" while the shop's details are not loaded; a loaded
+// shop without a name gives no shop line. Does nothing without a result. Ends, whatever the outcome, once the export is over, so the
 // screen may then let the next one start. While `screen` is open at the end it shows "Export
 // complete" (titled) with "PDF exported successfully." or "Excel exported successfully.", or
 // "Export failed" with the reason; nothing is reported as exported that was not written whole.

@@ -11,25 +11,14 @@
 #include "core/widgets/app_toast.h"
 #include "features/order/data/reports/report_export_service.h"
 #include "tests/support/fake_clock.h"
-#include "tests/support/fake_timer_source.h"
 #include "tests/support/started_task.h"
+#include "tests/support/toast_screen.h"
 
 namespace morvane {
 namespace {
 
-class ReportExportRunTest : public ::testing::Test {
+class ReportExportRunTest : public test::ToastScreenTest {
 protected:
-    void SetUp() override {
-        AppToast::setTimerSource(&m_time);
-        m_screen->resize(800, 600);
-        m_screen->show();
-    }
-    void TearDown() override {
-        AppToast::dismiss();
-        AppToast::setTimerSource(nullptr);
-        delete m_screen.data();
-    }
-
     void exportAs(ReportExportService& exports, ReportExportFormat format) {
         test::finish(runReportExport(m_screen, exports, format, ReportFilters{}, m_result, QStringLiteral("Shop"),
                                      [this](QString file, QString title) -> QCoro::Task<> {
@@ -38,12 +27,8 @@ protected:
                                      }));
     }
 
-    const std::optional<ToastData>& toast() const { return AppToast::data().value(); }
-
     QTemporaryDir m_scratch;
     test::FakeClock m_clock;
-    test::FakeTimerSource m_time;
-    QPointer<QWidget> m_screen = new QWidget;
     std::optional<ReportResult> m_result =
         ReportResult{.type = ReportType::dayEnd, .columns = {"Particular", "Amount"}, .rows = {{"Invoices", "2"}}};
     QList<std::pair<QString, QString>> m_shared;
