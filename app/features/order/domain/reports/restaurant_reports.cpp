@@ -222,10 +222,11 @@ ReportResult kotHistoryReport(const QList<TableSession>& sessions, const QList<B
     }
 
     struct Ticket {
-        QDateTime at;
+        qint64 atMs;  // sorting by the number, not the date-time, keeps a year of tickets quick
         QStringList row;
     };
     const ReportPeriod period = filters.dateRange(now);
+    const qint64 fromMs = period.first.toMSecsSinceEpoch(), untilMs = period.second.toMSecsSinceEpoch();
     std::vector<Ticket> tickets;
     QSet<QString> mismatched;
     double fired = 0;
@@ -234,7 +235,8 @@ ReportResult kotHistoryReport(const QList<TableSession>& sessions, const QList<B
         const Bill* bill = latestBill.value(session.id, nullptr);
         std::optional<QString> tally;  // the whole session's, worked out at its first billed ticket
         for (const KotTicket& ticket : session.kots) {
-            if (!inPeriod(ticket.createdAt, period)) continue;
+            const qint64 atMs = ticket.createdAt.toMSecsSinceEpoch();
+            if (atMs < fromMs || atMs >= untilMs) continue;
             const double qty = itemCount(ticket);
             const bool isCancelled = ticket.printStatus == KotPrintStatus::cancelled;
             const bool printFailed = ticket.printStatus == KotPrintStatus::failed || hasFailedPrinterJob(ticket);
@@ -254,14 +256,14 @@ ReportResult kotHistoryReport(const QList<TableSession>& sessions, const QList<B
                 tallyText = *tally;
             }
             const QString billNo = bill ? bill->billNo : orDash(session.billNo.value_or(QString()));
-            tickets.push_back({ticket.createdAt,
+            tickets.push_back({atMs,
                                {dt(ticket.createdAt),
                                 QStringLiteral("KOT #%1").arg(ticket.kotNumber, 4, 10, QLatin1Char('0')),
                                 session.tableLabel, orDash(session.waiterName), Qty::format(qty),
                                 kotPrintStatusName(ticket.printStatus), billNo, tallyText}});
         }
     }
-    std::stable_sort(tickets.begin(), tickets.end(), [](const Ticket& a, const Ticket& b) { return b.at < a.at; });
+    std::stable_sort(tickets.begin(), tickets.end(), [](const Ticket& a, const Ticket& b) { return b.atMs < a.atMs; });
 
     ReportResult result{.type = ReportType::kotHistory,
                         .columns = {"Time", "KOT", "Table", "Waiter", "Qty", "Print", "Bill", "Tally"}};
