@@ -1,6 +1,4 @@
-// Every report over a year of a busy shop: 100,000 bills of 5 lines (500,000 lines), 5,000
-// products, 200,000 stock movements, 20,000 lots, 10,000 customer payments and 5,000 purchase
-// invoices, newest first as the stores give them; each report for this month and for a one-year
+// Every report over a year of a busy shop (report_year.h), each for this month and for a one-year
 // custom period, and the bill filter alone. Goals: each report under 300 ms, the filter under 50 ms.
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,8 @@ constexpr int kMovements = 200'000;
 constexpr int kLots = 20'000;
 constexpr int kPayments = 10'000;
 constexpr int kInvoices = 5'000;
+constexpr int kTables = 40;
+constexpr int kSittings = 15'000;
 constexpr qint64 kYearSecs = 365LL * 86'400;
 
 }  // namespace
@@ -66,6 +68,12 @@ const ReportDataBundle& busyReportYear() {
             bill.customerName = n % 4 ? QStringLiteral("Customer %1").arg(n % 2000) : QString();
             bill.customerMobile = n % 4 ? QStringLiteral("98%1").arg(10'000'000 + n % 2000) : QString();
             bill.waiterName = n % 5 ? QString() : QStringLiteral("Waiter %1").arg(n % 7);
+            if (n % 7 == 0 && n / 7 < kSittings) {
+                bill.sessionId = QStringLiteral("s-%1").arg(n / 7);
+                bill.tableId = QStringLiteral("tbl_%1").arg(n / 7 % kTables + 1);
+                bill.tableLabel = QStringLiteral("T%1").arg(n / 7 % kTables + 1);
+                bill.guestCount = 2 + n % 3;
+            }
             made.bills.append(std::move(bill));
         }
         static const StockMovementType types[] = {StockMovementType::sale, StockMovementType::purchase,
@@ -93,6 +101,30 @@ const ReportDataBundle& busyReportYear() {
                                                        {.productId = productId(n + 1), .qty = 5, .unitCost = 40}},
                                              .subtotal = 400, .paidAmount = n % 2 ? 400.0 : 100.0,
                                              .dueAmount = n % 2 ? 0.0 : 300.0, .paymentMode = "cash"});
+        for (int t = 0; t < kTables; ++t)
+            made.tables.append({.id = QStringLiteral("tbl_%1").arg(t + 1), .label = QStringLiteral("T%1").arg(t + 1),
+                                .sortOrder = t, .status = t < 10 ? TableStatus::occupied : TableStatus::available});
+        made.sessions.reserve(kSittings);
+        for (int n = 0; n < kSittings; ++n) {
+            const QDateTime opened = spread(n * 7, kBills).addSecs(-2700);
+            TableSession sitting{.id = QStringLiteral("s-%1").arg(n), .tableId = QStringLiteral("tbl_%1").arg(n % kTables + 1),
+                                 .tableLabel = QStringLiteral("T%1").arg(n % kTables + 1), .openedAt = opened,
+                                 .closedAt = opened.addSecs(2700), .guestCount = 2 + n % 3,
+                                 .waiterName = QStringLiteral("Waiter %1").arg(n % 7),
+                                 .status = n < 10 ? TableSessionStatus::open : TableSessionStatus::billed};
+            if (n < 10) sitting.closedAt.reset();
+            for (int k = 0; k < 2; ++k) {
+                KotTicket ticket{.kotNumber = k + 1, .createdAt = opened.addSecs(300 * (k + 1)),
+                                 .printStatus = KotPrintStatus::printed};
+                for (int i = 0; i < 3; ++i)
+                    ticket.lines.append({.productId = productId(n * 49 + i * 13), .name = QStringLiteral("Dish"), .quantity = 1});
+                sitting.kots.append(ticket);
+            }
+            for (int i = 0; i < 5; ++i)
+                sitting.lines.append({.productId = productId(n * 49 + i * 13), .name = QStringLiteral("Dish"), .price = 150,
+                                      .quantity = 1});
+            made.sessions.append(std::move(sitting));
+        }
         for (int n = 0; n < 20; ++n)
             made.heldOrders.append({.label = QStringLiteral("Hold %1").arg(n), .createdAt = reportYearLastInstant(),
                                     .total = 100, .lines = {{.name = "Item", .qty = 2, .rate = 50}}});

@@ -1,6 +1,7 @@
 // One year of a busy shop as the reports read it: 100,000 bills of 5 lines (500,000 lines), 5,000
-// products, 200,000 stock movements, 20,000 lots, 10,000 customer payments and 5,000 purchase
-// invoices, newest first as the stores give them, up to 21:00 on 31 March 2026.
+// products, 200,000 stock movements, 20,000 lots, 10,000 customer payments, 5,000 purchase
+// invoices, and a dining room of 40 tables with 15,000 sittings of two kitchen tickets each, one in
+// seven of the bills theirs; newest first as the stores give them, up to 21:00 on 31 March 2026.
 #pragma once
 
 #include <QDateTime>

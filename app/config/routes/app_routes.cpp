@@ -4,6 +4,8 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <QDir>
+
 #include <qcoro/qcorofuture.h>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/error/store_guard.h"
 #include "core/media/platform/desktop_file_export.h"
+#include "core/printer/printing_services.h"
 #include "core/navigation/page_navigation.h"
 #include "core/push/push_notification_service.h"
 #include "core/service_locator.h"
@@ -41,6 +44,7 @@
 #include "features/expense/presentation/expense_routes.h"
 #include "features/label_print/presentation/label_print_routes.h"
 #include "features/order/presentation/order_routes.h"
+#include "features/order/presentation/reports/program_report_exporting.h"
 #include "features/order/presentation/reports/report_routes.h"
 #include "features/product/presentation/product_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
@@ -237,7 +241,12 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                       .clock = s.services.clock,
                                       .navigation = navigationThrough(slot),
                                       .openBill = [&slot](const Bill& bill) { pushBillPreview(slot.router(), bill); },
-                                      .exporting = {}};
+                                      .exporting = programReportExporting(
+                                          QDir(StowboxDatabase::folder()).filePath(QStringLiteral("exports")),
+                                          DesktopFileExport::instance(), s.services.clock, [](QStringList lines) {
+                                              return sl().get<PrintingServices>().printer().printPlainLines(
+                                                  std::move(lines));
+                                          })};
     for (RouteDefinition& route : reportRoutes(reports)) routes.shell.push_back(std::move(route));
     const ProductRouteServices products{.holders = s.holders,
                                         .businessProfile = s.services.businessProfile,

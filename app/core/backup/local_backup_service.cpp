@@ -17,6 +17,7 @@
 #include "core/media/file_export.h"
 #include "core/service_locator.h"
 #include "core/utils/clock.h"
+#include "core/utils/private_folder.h"
 #include "core/utils/worker_thread.h"
 
 namespace morvane {
@@ -32,12 +33,6 @@ void writePrivateFile(const QString& path, const QByteArray& bytes) {
     const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly) &&
                          file.write(bytes) == bytes.size() && file.commit();
     if (!written) throw std::runtime_error(("Could not write the backup to " + path).toStdString());
-}
-
-void makePrivateFolder(const QString& folder) {
-    if (!QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner))
-        throw std::runtime_error(("Could not make the folder " + folder).toStdString());
 }
 
 std::optional<Product> storedProduct(const QString& id) {

@@ -167,8 +167,12 @@ QString CsvCodec::write(const QStringList& headers, const QList<QStringList>& ro
     return text;
 }
 
+QString CsvCodec::guardFormula(const QString& cell) {
+    return looksLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
+}
+
 QString CsvCodec::escape(const QString& cell) {
-    const QString safe = looksLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
+    const QString safe = guardFormula(cell);
     const bool needsQuotes = std::any_of(safe.begin(), safe.end(), [](QChar c) {
         return c == u',' || c == kQuote || c == u'\n' || c == u'\r' || c == u';' || c == u'\t';
     });

@@ -45,6 +45,9 @@ public:
     // line break, a semicolon or a TAB is then quoted, with its quotes doubled; the semicolon and
     // TAB because a reader may take either for the delimiter.
     static QString escape(const QString& cell);
+    // The first half of `escape`, for files whose cells need no quoting (workbooks): the cell with
+    // a leading apostrophe when a spreadsheet would run it as a formula.
+    static QString guardFormula(const QString& cell);
     // A cell that `escape` guarded against running as a formula, given back as it was: one
     // apostrophe in front of =, +, - or @ is dropped. An apostrophe before anything else is the
     // shop's own text.

@@ -12,6 +12,7 @@
 #include "core/printer/share/receipt_share_helper.h"
 #include "core/utils/clock.h"
 #include "core/utils/phone_number.h"
+#include "core/utils/private_folder.h"
 #include "core/whatsapp/whatsapp_bill_exception.h"
 #include "core/whatsapp/whatsapp_bill_message.h"
 
@@ -76,14 +77,6 @@ QString refusalOf(const HttpResponse& reply) {
         }
     }
     return notSent();
-}
-
-// A folder that only this user can open, made if need be.
-void makePrivateFolder(const QString& folder) {
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(("Could not make " + folder).toStdString());
-    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        throw std::runtime_error(("Could not make " + folder + " private").toStdString());
 }
 
 // Removes the picture when the send ends, on every road out of it.

@@ -88,4 +88,8 @@ QString kotPrepStatusName(KotPrepStatus status) {
     return QString::fromLatin1(kPrepStatusNames[std::size_t(status)]);
 }
 
+QString kotPrintStatusName(KotPrintStatus status) {
+    return QString::fromLatin1(kPrintStatusNames[std::size_t(status)]);
+}
+
 }  // namespace morvane

@@ -23,5 +23,7 @@ KotTicket kotTicketFromJson(const nlohmann::ordered_json& json);
 
 // The stored name: "pending", "preparing", "ready" or "served".
 QString kotPrepStatusName(KotPrepStatus status);
+// The stored name: "pending", "printed", "failed" or "cancelled".
+QString kotPrintStatusName(KotPrintStatus status);
 
 }  // namespace morvane

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +22,7 @@
 #include "core/widgets/card_list_body.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/exported_file_sheet.h"
 #include "core/widgets/list_filter_header.h"
 #include "core/widgets/form_parts.h"
 #include "core/widgets/primary_button.h"
@@ -277,25 +277,13 @@ void CustomersPage::exportCsv() {
 }
 
 void CustomersPage::offerExport() {
-    auto* sheet = new ActionSheet(this, QStringLiteral("Customers"),
-                                  {{.key = QStringLiteral("save"), .icon = AppIconKind::save, .label = QStringLiteral("Save as\u2026"),
-                                    .objectName = "customers_export_save"},
-                                   {.key = QStringLiteral("folder"), .icon = AppIconKind::arrowForward,
-                                    .label = QStringLiteral("Open folder"), .objectName = "customers_export_folder"}});
-    connect(sheet, &ActionSheet::chosen, this, [this](const QString& key) {
-        if (key == QLatin1String("save")) {
-            try {
-                const QString suggested = QDir(m_setup.documentsFolder).filePath(QFileInfo(m_exported).fileName());
-                const QString saved = saveCopyAs(m_setup.files, this, m_exported, QStringLiteral("Save customers export"),
-                                                 suggested, QStringLiteral("CSV (*.csv)"));
-                if (!saved.isEmpty()) AppToast::success(this, QStringLiteral("Saved to ") + saved);
-            } catch (const std::exception&) {
-                AppToast::error(this, t(QStringLiteral("Could not export customers")));
-            }
-        } else if (key == QLatin1String("folder") && !m_setup.files.openFolder(QFileInfo(m_exported).absolutePath())) {
-            AppToast::error(this, QStringLiteral("Could not open the folder"));
-        }
-    });
+    offerExportedFile(this, m_setup.files,
+                      {.path = m_exported,
+                       .sheetTitle = QStringLiteral("Customers"),
+                       .saveTitle = QStringLiteral("Save customers export"),
+                       .filter = QStringLiteral("CSV (*.csv)"),
+                       .documentsFolder = m_setup.documentsFolder,
+                       .objectNamePrefix = QStringLiteral("customers_export")});
 }
 
 }  // namespace morvane

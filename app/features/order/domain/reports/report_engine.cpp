@@ -1,8 +1,7 @@
 // The report dispatch: one row per report type, each naming the inputs its report reads.
 #include "features/order/domain/reports/report_engine.h"
 
-#include <array>
-#include <optional>
+#include <iterator>
 
 #include "features/order/domain/reports/day_reports.h"
 #include "features/order/domain/reports/gst_reports.h"
@@ -10,6 +9,7 @@
 #include "features/order/domain/reports/party_reports.h"
 #include "features/order/domain/reports/profit_reports.h"
 #include "features/order/domain/reports/report_selection.h"
+#include "features/order/domain/reports/restaurant_reports.h"
 #include "features/order/domain/reports/sales_reports.h"
 #include "features/order/domain/reports/stock_reports.h"
 
@@ -52,6 +52,12 @@ constexpr Row kReports[] = {
     {ReportType::expense, [](const Inputs& in) { return expenseReport(in.expenses()); }},
     {ReportType::gst, [](const Inputs& in) { return gstReport(in.bills); }},
     {ReportType::profitLoss, [](const Inputs& in) { return profitLossReport(in.bills, in.expenses(), in.products); }},
+    {ReportType::runningOrders, [](const Inputs& in) { return runningOrdersReport(in.data.sessions, in.now); }},
+    {ReportType::tableOccupancy, [](const Inputs& in) { return tableOccupancyReport(in.data.tables); }},
+    {ReportType::waiterSales, [](const Inputs& in) { return waiterSalesReport(in.bills); }},
+    {ReportType::tableUsage, [](const Inputs& in) { return tableUsageReport(in.bills, in.data.sessions, in.filters, in.now); }},
+    {ReportType::avgDiningTime, [](const Inputs& in) { return avgDiningTimeReport(in.data.sessions, in.filters, in.now); }},
+    {ReportType::kotHistory, [](const Inputs& in) { return kotHistoryReport(in.data.sessions, in.data.bills, in.filters, in.now); }},
     {ReportType::hsnSummary, [](const Inputs& in) { return hsnSummaryReport(in.bills); }},
     {ReportType::stockMovement, [](const Inputs& in) { return stockMovementReport(in.data.stockMovements, in.filters, in.now); }},
     {ReportType::collections, [](const Inputs& in) { return collectionsReport(in.data.customerPayments, in.filters, in.now); }},
@@ -86,11 +92,13 @@ constexpr Row kReports[] = {
 };
 // clang-format on
 
-constexpr std::optional<Report> reportOf(ReportType type) {
-    for (const Row& row : kReports)
-        if (row.type == type) return row.report;
-    return std::nullopt;
+// The table is indexed by the type: every type has its row, in the enum's order.
+constexpr bool rowsFollowTheTypes() {
+    for (std::size_t n = 0; n < std::size(kReports); ++n)
+        if (kReports[n].type != static_cast<ReportType>(n)) return false;
+    return std::size(kReports) == kReportTypeCount;
 }
+static_assert(rowsFollowTheTypes());
 
 // The later product of an id wins.
 ProductsById productsById(const QList<Product>& products) {
@@ -106,8 +114,7 @@ ReportResult ReportEngine::generate(const ReportDataBundle& data, const ReportFi
                                     ReportType type) {
     Inputs inputs{.data = data, .filters = filters, .now = now, .products = productsById(data.products), .bills = {}};
     inputs.bills = selectBills(data.bills, filters, now, inputs.products);
-    const std::optional<Report> report = reportOf(type);
-    return report ? (*report)(inputs) : ReportResult{.type = type};
+    return kReports[static_cast<std::size_t>(type)].report(inputs);
 }
 
 QList<Bill> ReportEngine::filterBills(const QList<Bill>& bills, const ReportFilters& filters, const QDateTime& now,

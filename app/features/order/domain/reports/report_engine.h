@@ -17,7 +17,6 @@ class ReportEngine final {
 public:
     ReportEngine() = delete;
 
-    // A type without a report in this build gives a result of that type with nothing in it.
     static ReportResult generate(const ReportDataBundle& data, const ReportFilters& filters, const QDateTime& now,
                                  ReportType type);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/fixed_time_zone.h"
+#include "tests/support/report_text.h"
 
 namespace morvane {
 namespace {
@@ -97,7 +98,8 @@ ReportDataBundle smallShop() {
     return shop;
 }
 
-using Summary = QList<std::pair<QString, QString>>;
+using test::shown;
+using Summary = test::ReportSummaryEntries;
 
 struct Expected {
     ReportType type;
@@ -105,19 +107,6 @@ struct Expected {
     QList<QStringList> rows;
     Summary summary;
 };
-
-// Readable text of rows and summaries, so that a failure shows the cells that differ.
-std::string shown(const QList<QStringList>& rows) {
-    QStringList lines;
-    for (const QStringList& row : rows) lines.append(row.join(QStringLiteral(" | ")));
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
-
-std::string shown(const Summary& summary) {
-    QStringList lines;
-    for (const auto& [key, value] : summary) lines.append(key + QStringLiteral(" = ") + value);
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
 
 class ReportShopTest : public test::FixedTimeZoneTest {
 protected:
@@ -339,15 +328,13 @@ TEST_F(ReportShopTest, EveryReportGivesItsCellsAndSummaryForTheSmallShop) {
     }
 }
 
-TEST_F(ReportShopTest, EveryTypeBuiltHereHasAReportAndTheRestaurantRowsAreLeftForTheirScreen) {
+TEST_F(ReportShopTest, EveryTypeGivesAReportOfItsOwnTypeWithItsColumns) {
     const ReportDataBundle shop = smallShop();
-    const QList<ReportType> restaurant{ReportType::runningOrders, ReportType::tableOccupancy, ReportType::waiterSales,
-                                       ReportType::tableUsage,    ReportType::avgDiningTime,  ReportType::kotHistory};
     for (std::size_t n = 0; n < kReportTypeCount; ++n) {
         const auto type = static_cast<ReportType>(n);
         const ReportResult result = ReportEngine::generate(shop, kMonth, now, type);
         EXPECT_EQ(result.type, type);
-        EXPECT_EQ(result.columns.isEmpty(), restaurant.contains(type)) << n;
+        EXPECT_FALSE(result.columns.isEmpty()) << n;
     }
 }
 

@@ -423,42 +423,23 @@ void ReportsPage::openExport() {
 }
 
 QCoro::Task<> ReportsPage::runExport(bool pdf) {
-    if (!m_result) co_return;
+    if (!m_result || !m_setup.exporting.exportReport) co_return;
     QPointer<ReportsPage> self(this);
     m_exporting = true;
     redraw();
     const QString shop = m_setup.shopName().value_or(QStringLiteral("Shop"));
-    std::optional<QString> failure = QStringLiteral("Export is not available in this version.");
-    if (m_setup.exporting.exportReport) {
-        // Named, not temporaries: GCC 12 destroys a temporary made inside a co_await twice.
-        QCoro::Task<std::optional<QString>> exported = m_setup.exporting.exportReport(m_filters, *m_result, shop, pdf);
-        failure = co_await std::move(exported);
-    }
+    // Named, not a temporary: GCC 12 destroys a temporary made inside a co_await twice.
+    QCoro::Task<> exported = m_setup.exporting.exportReport(self.data(), m_filters, *m_result, shop, pdf);
+    co_await std::move(exported);
     if (!self) co_return;
-    if (failure)
-        AppToast::error(this, *failure, QStringLiteral("Export failed"));
-    else
-        AppToast::success(this, pdf ? QStringLiteral("PDF exported successfully.")
-                                    : QStringLiteral("Excel exported successfully."),
-                          QStringLiteral("Export complete"));
     m_exporting = false;
     redraw();
 }
 
 QCoro::Task<> ReportsPage::runDayEndPrint() {
-    if (!m_result || m_result->type != ReportType::dayEnd) co_return;
-    QPointer<ReportsPage> self(this);
-    std::optional<QString> failure = QStringLiteral("Printing is not available in this version.");
-    if (m_setup.exporting.printDayEnd) {
-        QCoro::Task<std::optional<QString>> printed =
-            m_setup.exporting.printDayEnd(*m_result, m_setup.shopName().value_or(QString()));
-        failure = co_await std::move(printed);
-    }
-    if (!self) co_return;
-    if (failure)
-        AppToast::error(this, *failure);
-    else
-        AppToast::success(this, QStringLiteral("Day end sent to the printer"));
+    if (!m_result || m_result->type != ReportType::dayEnd || !m_setup.exporting.printDayEnd) co_return;
+    QCoro::Task<> printed = m_setup.exporting.printDayEnd(this, *m_result, m_setup.shopName().value_or(QString()));
+    co_await std::move(printed);
 }
 
 void ReportsPage::openPurchasedItems(int shownRow) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -35,12 +36,12 @@ struct ReportDrillItem;
 
 // What the export dialog starts; the writers live with the export.
 struct ReportExporting {
-    // Writes the report as a PDF or a workbook and hands it to the user: nothing, or the text of
-    // what stopped it.
-    std::function<QCoro::Task<std::optional<QString>>(ReportFilters, ReportResult, QString shopName, bool pdf)>
+    // Writes the report as a PDF or a workbook, hands it to the user and says over `screen` how it
+    // went; ends once the export is over.
+    std::function<QCoro::Task<>(QPointer<QWidget> screen, ReportFilters, ReportResult, QString shopName, bool pdf)>
         exportReport{};
-    // Prints the day-end slip: nothing when the printer took it, else the print service's message.
-    std::function<QCoro::Task<std::optional<QString>>(ReportResult, QString shopName)> printDayEnd{};
+    // Prints the day-end slip and says over `screen` how the printer took it.
+    std::function<QCoro::Task<>(QPointer<QWidget> screen, ReportResult, QString shopName)> printDayEnd{};
 };
 
 // A report as the worker hands it over: the result, and its rows already prepared for the table.

@@ -13,6 +13,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include "core/widgets/app_toast.h"
@@ -356,26 +357,32 @@ TEST(ReportsScreen, TappedItemsOpenTheBillOrTheOpenTableOrSayWhatIsMissing) {
     EXPECT_EQ(sheet->findChild<QPushButton*>("reports_items_view_bill"), nullptr);
 }
 
-// Answers each export or print with what the test set, after a turn of the event loop.
+// Records each export or print it is handed, with the screen it may speak over, and ends it when
+// the test says so.
 struct ScriptedExport {
     ReportExporting exporting() {
-        return {.exportReport = [this](ReportFilters, ReportResult result, QString shop,
-                                       bool pdf) -> QCoro::Task<std::optional<QString>> {
+        return {.exportReport = [this](QPointer<QWidget> screen, ReportFilters, ReportResult result, QString shop,
+                                       bool pdf) -> QCoro::Task<> {
                     asked.append(QStringLiteral("%1 %2 %3").arg(pdf ? "pdf" : "excel", shop).arg(result.rows.size()));
-                    const std::optional<QString> answer = exportAnswer;
-                    co_return answer;
+                    over = screen;
+                    running.emplace();
+                    running->start();
+                    QFuture<void> done = running->future();
+                    co_await done;
                 },
-                .printDayEnd = [this](ReportResult result, QString shop) -> QCoro::Task<std::optional<QString>> {
+                .printDayEnd = [this](QPointer<QWidget> screen, ReportResult result, QString shop) -> QCoro::Task<> {
                     asked.append(QStringLiteral("print %1 %2").arg(shop).arg(int(result.type)));
-                    const std::optional<QString> answer = printAnswer;
-                    co_return answer;
+                    over = screen;
+                    co_return;
                 }};
     }
-    std::optional<QString> exportAnswer, printAnswer;
+    void finish() { running->finish(); }  // the export is over
+    std::optional<QPromise<void>> running;
+    QPointer<QWidget> over;
     QStringList asked;
 };
 
-TEST(ReportsScreen, ExportAndTheDayEndPrintSayHowTheyEnded) {
+TEST(ReportsScreen, ExportAndTheDayEndPrintAreHandedTheReportOnShow) {
     ScriptedExport scripted;
     Screen screen([&](ReportsPage::Setup& setup) {
         setup.exporting = scripted.exporting();
@@ -390,37 +397,30 @@ TEST(ReportsScreen, ExportAndTheDayEndPrintSayHowTheyEnded) {
         auto* choice = page.findChild<QPushButton*>(name);
         ASSERT_NE(choice, nullptr) << name;
         QTest::mouseClick(choice, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isExporting(); }, 5000));
     };
-    scripted.exportAnswer = QStringLiteral("Cannot write /reports/Sales_Report.xlsx: read-only folder");
     choose("reports_export_excel");
-    EXPECT_EQ(lastToast()->title, QStringLiteral("Export failed"));
-    EXPECT_EQ(lastToast()->message, *scripted.exportAnswer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isExporting(); }, 5000));
+    EXPECT_FALSE(exportButton->isEnabled()) << "one export at a time";
+    EXPECT_EQ(scripted.over, &page);
+    scripted.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isExporting(); }, 5000));
     EXPECT_TRUE(exportButton->isEnabled());
-    scripted.exportAnswer.reset();
     choose("reports_export_pdf");
-    EXPECT_EQ(lastToast()->title, QStringLiteral("Export complete"));
-    EXPECT_EQ(lastToast()->message, QStringLiteral("PDF exported successfully."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isExporting(); }, 5000));
+    scripted.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.isExporting(); }, 5000));
     const QString rows = QString::number(page.result()->rows.size());
     EXPECT_EQ(scripted.asked, (QStringList{"excel Green Leaf Mart " + rows, "pdf Green Leaf Mart " + rows}));
 
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(exportButton, Qt::LeftButton);
     EXPECT_EQ(page.findChild<QPushButton*>("reports_print_day_end"), nullptr) << "only the day end prints";
     QTest::keyClick(page.findChild<QWidget*>("reports_export_dialog"), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     page.chooseType(ReportType::dayEnd);
     ASSERT_TRUE(screen.settled());
-    scripted.printAnswer = QStringLiteral("Printer not ready");
     choose("reports_print_day_end");
     ASSERT_TRUE(QTest::qWaitFor([&] { return scripted.asked.size() == 3; }, 5000));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(lastToast()->type, ToastType::error);
-    EXPECT_EQ(lastToast()->message, QStringLiteral("Printer not ready"));
-    EXPECT_TRUE(lastToast()->title.isEmpty());
-    scripted.printAnswer.reset();
-    choose("reports_print_day_end");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastToast()->type == ToastType::success; }, 5000));
-    EXPECT_EQ(lastToast()->message, QStringLiteral("Day end sent to the printer"));
     EXPECT_EQ(scripted.asked.back(), QStringLiteral("print Green Leaf Mart %1").arg(int(ReportType::dayEnd)));
 }
 

@@ -1,0 +1,17 @@
+// Files the program makes for the user alone: a folder only its owner can open, and a finished
+// file put in place of another so that a crash leaves the old one or the new one, never half.
+#pragma once
+
+#include <QString>
+
+namespace morvane {
+
+// Makes the folder (and its parents) if need be and gives it mode 0700. Throws std::runtime_error
+// naming the folder when either fails.
+void makePrivateFolder(const QString& folder);
+
+// Syncs `written` to disk, renames it over `target` and syncs the folder. Both lie in one folder.
+// Throws std::runtime_error naming the target when a step fails; `written` is then removed.
+void replaceDurably(const QString& written, const QString& target);
+
+}  // namespace morvane

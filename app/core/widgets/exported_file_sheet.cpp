@@ -1,0 +1,42 @@
+#include "core/widgets/exported_file_sheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <exception>
+
+#include "core/media/file_export.h"
+#include "core/widgets/action_sheet.h"
+#include "core/widgets/app_toast.h"
+
+namespace morvane {
+
+void offerExportedFile(QWidget* host, FileExport& files, const ExportedFile& file) {
+    const QByteArray saveName = (file.objectNamePrefix + QStringLiteral("_save")).toUtf8();
+    const QByteArray folderName = (file.objectNamePrefix + QStringLiteral("_folder")).toUtf8();
+    auto* sheet = new ActionSheet(host, file.sheetTitle,
+                                  {{.key = QStringLiteral("save"), .icon = AppIconKind::save,
+                                    .label = QStringLiteral("Save as\u2026"),
+                                    .objectName = saveName.constData()},
+                                   {.key = QStringLiteral("folder"), .icon = AppIconKind::arrowForward,
+                                    .label = QStringLiteral("Open folder"),
+                                    .objectName = folderName.constData()}});
+    QPointer<QWidget> screen(host);
+    QObject::connect(sheet, &ActionSheet::chosen, host, [screen, &files, file](const QString& key) {
+        if (!screen) return;
+        if (key == QLatin1String("save")) {
+            try {
+                const QString suggested = QDir(file.documentsFolder).filePath(QFileInfo(file.path).fileName());
+                const QString saved = saveCopyAs(files, screen, file.path, file.saveTitle, suggested, file.filter);
+                if (!saved.isEmpty()) AppToast::success(screen, QStringLiteral("Saved to ") + saved);
+            } catch (const std::exception& error) {
+                AppToast::error(screen, QString::fromStdString(error.what()));
+            }
+        } else if (key == QLatin1String("folder") && !files.openFolder(QFileInfo(file.path).absolutePath())) {
+            AppToast::error(screen, QStringLiteral("Could not open the folder"));
+        }
+    });
+}
+
+}  // namespace morvane
