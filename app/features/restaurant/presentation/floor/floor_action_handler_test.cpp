@@ -9,6 +9,7 @@
 
 #include "features/restaurant/presentation/bloc/restaurant_owner.h"
 #include "features/restaurant/presentation/floor/floor_prompts.h"
+#include "tests/support/fake_floor_bridge.h"
 #include "tests/support/started_task.h"
 
 namespace morvane {
@@ -74,30 +75,7 @@ public:
     std::function<void()> onAsk;
 };
 
-class FakeBridge final : public FloorOrderBridge {
-public:
-    QCoro::Task<> openSession(TableSession session) override {
-        opened << session.id;
-        active = session.id;
-        co_return;
-    }
-    QCoro::Task<> flushPendingSave() override {
-        ++flushes;
-        co_return;
-    }
-    std::optional<QString> activeSessionId() const override { return active; }
-    void clearActiveAndCart() override {
-        active.reset();
-        cleared = true;
-    }
-    void setActiveWaiterGuests(QString waiterName, int guestCount) override { waiterGuests = {guestCount, waiterName}; }
-
-    std::optional<QString> active;
-    QStringList opened;
-    int flushes = 0;
-    bool cleared = false;
-    std::optional<SeatingAnswer> waiterGuests;
-};
+using FakeBridge = test::FakeFloorBridge;
 
 TableOrderLine paneer(double quantity) {
     return {.lineId = "l1", .productId = "p1", .name = "Paneer", .price = 180, .quantity = quantity};

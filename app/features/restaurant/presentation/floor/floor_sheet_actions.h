@@ -32,6 +32,7 @@ struct FloorActionContext {
     StaffRole role = StaffRole::owner;
     bool waiterBillingOn = true;
     const TableSession* latestBilled = nullptr;  // the table's latest billed session, if any
+    bool operator==(const FloorActionContext&) const = default;
 };
 
 // Waiters bill only while the shop lets them.
