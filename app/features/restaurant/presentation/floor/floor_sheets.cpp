@@ -22,6 +22,7 @@
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
 #include "features/restaurant/domain/table_caption.h"
+#include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/table_run_timer.h"
 
 namespace morvane {
@@ -30,21 +31,13 @@ namespace {
 
 QLabel* plainLabel(const QString& value, QWidget* parent, QRgb color = AppFixedColors::kText, double scale = 1.0,
                    bool bold = false) {
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = floorLabel(value, parent, AppFixedColors::color(color), scale, bold);
     label->setWordWrap(true);
-    QFont font = AppFonts::scaled(label->font(), scale);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppFixedColors::color(color));
-    label->setPalette(palette);
     return label;
 }
 
 QString tintName(const QColor& color, double share) {
-    const auto mix = [share](int c) { return static_cast<int>(255 - (255 - c) * share); };
-    return QColor(mix(color.red()), mix(color.green()), mix(color.blue())).name();
+    return tint(color, share).name();
 }
 
 QPushButton* outlinedButton(const QString& label, const QString& name, QWidget* parent) {

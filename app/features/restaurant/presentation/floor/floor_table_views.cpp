@@ -16,29 +16,13 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/billing/qty.h"
+#include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/run_ticker.h"
 #include "features/restaurant/presentation/floor/table_run_timer.h"
 
 namespace morvane {
 
 namespace {
-
-QColor tint(const QColor& color, double share) {
-    const auto mix = [share](int c) { return static_cast<int>(std::lround(255 - (255 - c) * share)); };
-    return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
-}
-
-QLabel* text(const QString& value, QWidget* parent, const QColor& color, double scale = 1.0, bool bold = false) {
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = AppFonts::scaled(label->font(), scale);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 double itemCount(const TableSession& session) {
     double count = 0;
@@ -102,29 +86,29 @@ TableCard::TableCard(FloorTableView view, RunTicker& ticker, QWidget* parent)
     column->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
-    QLabel* caption = text(m_view.table.displayLabel(), this, color, 1.15, true);
+    QLabel* caption = floorLabel(m_view.table.displayLabel(), this, color, 1.15, true);
     caption->setObjectName(QStringLiteral("floorCardCaption"));
     caption->setMinimumWidth(40);
     head->addWidget(caption, 1);
-    QLabel* pill = text(m_view.look.text, this, color, 0.85, true);
+    QLabel* pill = floorLabel(m_view.look.text, this, color, 0.85, true);
     pill->setObjectName(QStringLiteral("floorCardStatus"));
     pill->setStyleSheet(QStringLiteral("QLabel#floorCardStatus { background: %1; border-radius: 9px; padding: 2px 8px; }")
                             .arg(tint(color, 0.16).name()));
     head->addWidget(pill);
     head->addWidget(moreButton(color));
     column->addLayout(head);
-    if (m_view.showFloor) column->addWidget(text(m_view.table.floorLabel(), this, grey, 0.85));
+    if (m_view.showFloor) column->addWidget(floorLabel(m_view.table.floorLabel(), this, grey, 0.85));
     column->addStretch(1);
     const TableSession* session = m_view.session ? &*m_view.session : nullptr;
     if (!session) {
         QString seats = QStringLiteral("%1 seats").arg(m_view.table.capacity);
         if (m_view.table.status == TableStatus::reserved) seats = QStringLiteral("Reserved · ") + seats;
         if (m_view.table.status == TableStatus::cleaning) seats = QStringLiteral("Needs cleaning");
-        QLabel* line = text(seats, this, grey, 0.95);
+        QLabel* line = floorLabel(seats, this, grey, 0.95);
         line->setObjectName(QStringLiteral("floorCardSeats"));
         column->addWidget(line);
     } else {
-        QLabel* amount = text(wholeAmount(session->subtotal()), this, dark, 1.35, true);
+        QLabel* amount = floorLabel(wholeAmount(session->subtotal()), this, dark, 1.35, true);
         amount->setObjectName(QStringLiteral("floorCardAmount"));
         column->addWidget(amount);
         m_timer = new TableRunTimer(ticker, session->openedAt, timerEnd(*session), this);
@@ -133,7 +117,7 @@ TableCard::TableCard(FloorTableView view, RunTicker& ticker, QWidget* parent)
         m_timer->setPalette(palette);
         m_timer->setFont(AppFonts::scaled(font(), 1.0));
         column->addWidget(m_timer);
-        QLabel* details = text(cardDetailLine(*session), this, grey, 0.85);
+        QLabel* details = floorLabel(cardDetailLine(*session), this, grey, 0.85);
         details->setObjectName(QStringLiteral("floorCardDetails"));
         details->setMinimumWidth(10);
         column->addWidget(details);
@@ -185,7 +169,7 @@ FloorTile::FloorTile(FloorTableView view, RunTicker& ticker, QWidget* parent)
     top->addStretch(1);
     top->addWidget(moreButton(white));
     column->addLayout(top);
-    QLabel* caption = text(m_view.table.displayLabel(), this, white, 1.15, true);
+    QLabel* caption = floorLabel(m_view.table.displayLabel(), this, white, 1.15, true);
     caption->setObjectName(QStringLiteral("floorTileCaption"));
     caption->setAlignment(Qt::AlignCenter);
     caption->setMinimumWidth(20);
@@ -195,7 +179,7 @@ FloorTile::FloorTile(FloorTableView view, RunTicker& ticker, QWidget* parent)
         const QString line = m_view.table.status == TableStatus::available
                                  ? QStringLiteral("%1 seats").arg(m_view.table.capacity)
                                  : m_view.look.text;
-        QLabel* label = text(line, this, white, 0.95, true);
+        QLabel* label = floorLabel(line, this, white, 0.95, true);
         label->setObjectName(QStringLiteral("floorTileLine"));
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
@@ -206,7 +190,7 @@ FloorTile::FloorTile(FloorTableView view, RunTicker& ticker, QWidget* parent)
         palette.setColor(QPalette::WindowText, white);
         m_timer->setPalette(palette);
         column->addWidget(m_timer);
-        QLabel* amount = text(wholeAmount(session->subtotal()), this, white, 1.1, true);
+        QLabel* amount = floorLabel(wholeAmount(session->subtotal()), this, white, 1.1, true);
         amount->setObjectName(QStringLiteral("floorTileAmount"));
         amount->setAlignment(Qt::AlignCenter);
         column->addWidget(amount);

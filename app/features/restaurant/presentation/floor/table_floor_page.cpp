@@ -27,6 +27,7 @@
 #include "core/widgets/primary_button.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/floor/floor_look.h"
 #include "features/restaurant/presentation/floor/floor_sheets.h"
 #include "features/restaurant/presentation/floor/run_ticker.h"
 
@@ -94,15 +95,7 @@ namespace {
 constexpr int kFloorWidth = 1200;  // a wide window keeps the chips and tables together
 
 QLabel* plain(const QString& text, QWidget* parent, QRgb color, double scale = 1.0, bool bold = false) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = AppFonts::scaled(label->font(), scale);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppFixedColors::color(color));
-    label->setPalette(palette);
-    return label;
+    return floorLabel(text, parent, AppFixedColors::color(color), scale, bold);
 }
 
 QString filterLabel(FloorFilter filter) {
