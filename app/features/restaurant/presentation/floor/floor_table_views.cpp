@@ -186,6 +186,7 @@ FloorTile::FloorTile(FloorTableView view, RunTicker& ticker, QWidget* parent)
     } else {
         m_timer = new TableRunTimer(ticker, session->openedAt, timerEnd(*session), this);
         m_timer->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        m_timer->setFont(AppFonts::scaled(font(), 1.1));
         QPalette palette = m_timer->palette();
         palette.setColor(QPalette::WindowText, white);
         m_timer->setPalette(palette);

@@ -56,6 +56,7 @@ protected:
 private:
     struct Cells {
         int columns, cellWidth, cellHeight, gap, height;
+        int left = 0;  // tiles that leave room at the end sit in the middle
     };
 
     Cells cells(int width) const {
@@ -64,7 +65,8 @@ private:
             const int columns = std::max(1, (width + gap) / (148 + gap));
             const int cell = std::min(148, (width - gap * (columns - 1)) / columns);
             const int rows = (static_cast<int>(m_items.size()) + columns - 1) / columns;
-            return {columns, cell, cell, gap, rows * cell + std::max(0, rows - 1) * gap};
+            const int used = columns * cell + (columns - 1) * gap;
+            return {columns, cell, cell, gap, rows * cell + std::max(0, rows - 1) * gap, std::max(0, (width - used) / 2)};
         }
         const int gap = 10;
         const int columns = width >= 840 ? 4 : width >= 560 ? 3 : 2;
@@ -79,7 +81,7 @@ private:
         for (int i = 0; i < m_items.size(); ++i) {
             const int row = i / c.columns;
             const int column = i % c.columns;
-            m_items[i]->setGeometry(column * (c.cellWidth + c.gap), row * (c.cellHeight + c.gap), c.cellWidth,
+            m_items[i]->setGeometry(c.left + column * (c.cellWidth + c.gap), row * (c.cellHeight + c.gap), c.cellWidth,
                                     c.cellHeight);
             m_items[i]->show();
         }
@@ -156,7 +158,7 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
            .push = [this](QString location) {
                if (m_setup.navigation.push) m_setup.navigation.push(location, {}, {});
            },
-           .waiterCanBill = [this] { return m_setup.role() != StaffRole::waiter || m_setup.waiterBillingOn(); },
+           .waiterCanBill = [this] { return mayBill(actionContext()); },
            .waiterLabel = [this] { return viewer().waiterLabel; },
            .audit = m_setup.audit,
            .toast = [this](const FloorToast& toast) {

@@ -16,6 +16,7 @@
 
 #include "core/auth/app_permission.h"
 #include "core/auth/auth_user.h"
+#include "core/auth/platform/connectivity_monitor.h"
 #include "core/auth/staff_role.h"
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
@@ -33,7 +34,6 @@ class QVBoxLayout;
 namespace morvane {
 
 class AppSwitch;
-class ConnectivityMonitor;
 class FloorGrid;
 class FloorPrompts;
 class RestaurantBloc;
