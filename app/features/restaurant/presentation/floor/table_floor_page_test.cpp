@@ -166,6 +166,26 @@ TEST_F(TableFloorScreen, TheDetailSheetOffersOnlyPagesThatExistAndActsOnTheChoic
     EXPECT_EQ(find<QLabel>(*page->tableWidgets()[0], "floorCardStatus")->text(), "Held");
 }
 
+TEST_F(TableFloorScreen, ReleasingATableWithAnOrderAsksTheManagerAndAnEmptyOneDoesNot) {
+    bloc.add(LoadRestaurantFloor{});
+    bloc.add(StartTableSession{"tbl_1", 2, "Ravi"});
+    TableSession ordered = *bloc.state().sessionById(*bloc.state().lastOpenedSessionId);
+    ordered.lines = {{.lineId = "l1", .productId = "p1", .name = "Dal", .price = 150, .quantity = 1}};
+    bloc.add(UpdateTableSession{ordered});
+    bloc.add(StartTableSession{"tbl_2", 2, "Ravi"});
+    const auto page = open();
+    for (const int n : {0, 1}) {
+        click(find<QWidget>(*page->tableWidgets()[n], "floorTableMore"));
+        click(find<QPushButton>(*page, "tableSheet_release"));
+        ASSERT_TRUE(page->findChild<ModalSheet*>("releaseTable"));
+        click(find<QPushButton>(*page, "releaseConfirm"));
+        QTest::qWaitFor([&] { return bloc.state().tables[n].status == TableStatus::available; });
+        EXPECT_EQ(bloc.state().tables[n].status, TableStatus::available) << n;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed sheets go
+    }
+    EXPECT_EQ(pinReasons, QStringList({"cancel this order"}));  // only for the table with an order
+}
+
 TEST_F(TableFloorScreen, AnOutdoorTableBringsTheSectionChipsAndAddingStartsInTheChosenSection) {
     const auto page = open();
     click(find<QWidget>(*page, "floorAddTable"));
