@@ -126,13 +126,13 @@ TableCard::TableCard(FloorTableView view, RunTicker& ticker, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     const QColor accent = AppPalette::primary();
-    const auto button = [this, row](const CardButton& spec, const QString& style) {
-        auto* b = new QPushButton(spec.label, this);
-        b->setObjectName(QStringLiteral("floorCard_") + spec.action);
+    const auto button = [this, row](const CardButton& wanted, const QString& style) {
+        auto* b = new QPushButton(wanted.label, this);
+        b->setObjectName(QStringLiteral("floorCard_") + wanted.action);
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(34);
         b->setStyleSheet(style);
-        connect(b, &QPushButton::clicked, this, [this, id = spec.action] { emit actionChosen(id); });
+        connect(b, &QPushButton::clicked, this, [this, id = wanted.action] { emit actionChosen(id); });
         row->addWidget(b, 1);
     };
     button(buttons.primary, QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
