@@ -178,6 +178,12 @@ QString TableOrderBridge::activeTokenNo() const {
     return session ? session->tokenNo : QString();
 }
 
+void TableOrderBridge::setActiveWaiterGuests(QString waiterName, int guestCount) {
+    if (!m_sessionId) return;
+    m_waiterName = std::move(waiterName);
+    m_guestCount = guestCount;
+}
+
 std::optional<SaleTableDetails> TableOrderBridge::activeSession() const {
     if (!m_sessionId) return std::nullopt;
     return SaleTableDetails{.tableId = m_tableId.value_or(QString()),

@@ -63,6 +63,9 @@ public:
     QCoro::Task<> flushPendingSave();
     // Forgets the active session, leaving it as it is.
     void clearActive();
+    // The waiter and guests that the active session's saves write from now on, after the floor
+    // changed them, so the next save of the cart does not put the old ones back.
+    void setActiveWaiterGuests(QString waiterName, int guestCount);
 
     const std::optional<QString>& activeSessionId() const { return m_sessionId; }
     const std::optional<QString>& activeTableId() const { return m_tableId; }

@@ -361,6 +361,24 @@ TEST_F(TableOrderBridgeTest, ClearingOrDisposingForgetsTheSessionWithoutTouching
     EXPECT_FALSE(bridge.activeSession());
 }
 
+// The floor changed the waiter and guests of the open table: the next save of the cart used to
+// write the ones the table was opened with back over them.
+TEST_F(TableOrderBridgeTest, AWaiterChangedOnTheFloorSurvivesTheNextCartSave) {
+    open();
+    bridge.setActiveWaiterGuests("Asha", 5);
+    bloc.add(ChangeWaiterGuests{sessionId, "Asha", 5});
+    cart.publish({cartLine(product("tea"), 1)});
+    timers.advance(TableOrderBridge::kSaveDelayMs);
+    ASSERT_EQ(floor.sent<UpdateTableSession>().size(), 1);
+    EXPECT_EQ(session().waiterName, "Asha");
+    EXPECT_EQ(session().guestCount, 5);
+    EXPECT_EQ(bridge.activeSession()->waiterName, "Asha");
+
+    bridge.clearActive();
+    bridge.setActiveWaiterGuests("Ravi", 1);  // no table is open: nothing to follow
+    EXPECT_FALSE(bridge.activeSession());
+}
+
 // With the real sale engine: a line dearer than the catalogue for its modifiers, with a discount,
 // of an item sold out since it was ordered, comes back as it was and is saved back the same.
 TEST_F(TableOrderBridgeTest, TheSaleEngineTakesBackAnOrderedLineAsItWasCharged) {
