@@ -1,0 +1,594 @@
+#include "features/recipe/data/recipe_store.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/utils/clock.h"
+#include "features/recipe/domain/recipe_json_fields.h"
+#include "features/recipe/domain/uom.h"
+
+namespace morvane {
+
+namespace rj = recipe_json;
+using Json = RecipeStore::Json;
+
+namespace {
+
+constexpr std::int64_t kNoExpiry = std::int64_t{1} << 62;
+
+std::string keyOf(const Json& doc) { return rj::text(doc, "id").toStdString(); }
+QString kindOf(const Json& doc) { return rj::text(doc, "kind"); }
+bool held(const QString& kind) {
+    return kind == QLatin1String("recipe") || kind == QLatin1String("batch") || kind == QLatin1String("count");
+}
+bool missingOrNull(const Json& doc, const char* key) {
+    const auto found = doc.find(key);
+    return found == doc.end() || found->is_null();
+}
+QString folded(const QString& text) { return text.trimmed().toLower(); }
+bool sameSlot(const RecipeDoc& a, const RecipeDoc& b) {
+    return a.menuItemId == b.menuItemId && folded(a.variantKey) == folded(b.variantKey) &&
+           folded(a.modifierKey) == folded(b.modifierKey);
+}
+std::optional<Json> decode(const stowbox::Value& value) {
+    const std::string* text = value.tryAs<std::string>();
+    if (!text || text->empty()) return std::nullopt;
+    Json doc = Json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    return doc;
+}
+// The factor that turns a quantity in `from` into `to`; units that cannot convert are taken as they stand.
+double unitFactor(const QString& from, const QString& to) {
+    if (from.trimmed().isEmpty() || to.trimmed().isEmpty()) return 1.0;
+    return Uom::convert(from, to, 1.0).value_or(1.0);
+}
+
+}  // namespace
+
+RecipeStore::RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox::Value> settings,
+                         const Clock& clock, SignedInUser signedInUser)
+    : m_box(std::move(docs)), m_settings(std::move(settings)), m_clock(clock), m_signedInUser(std::move(signedInUser)) {
+    if (!m_box.isOpen()) return;
+    for (const auto& [key, value] : m_box.toMap()) {
+        if (!key.isText()) continue;
+        if (const std::optional<Json> doc = decode(value)) index(key.asText(), *doc);
+    }
+}
+
+// ---- indexes
+
+void RecipeStore::index(const std::string& key, const Json& doc) {
+    const QString kind = kindOf(doc);
+    m_kindOf[key] = kind.toStdString();
+    if (held(kind)) m_held[key] = doc;
+    if (kind == QLatin1String("consumption")) {
+        m_byBill[rj::text(doc, "sourceId")].insert(key);
+        const QString client = rj::text(doc, "clientTransactionId");
+        if (!client.isEmpty()) m_byClientId[client].insert(key);
+    }
+    if (kind == QLatin1String("consumption") || kind == QLatin1String("batch")) {
+        const QString recipeId = rj::text(doc, "recipeId");
+        if (!recipeId.isEmpty()) m_byRecipe[recipeId].insert(key);
+    }
+}
+
+void RecipeStore::unindex(const std::string& key, const std::optional<Json>& old) {
+    m_kindOf.erase(key);
+    m_held.erase(key);
+    if (!old) return;
+    const auto drop = [&key](QHash<QString, std::set<std::string>>& map, const QString& value) {
+        const auto found = map.find(value);
+        if (found == map.end()) return;
+        found->erase(key);
+        if (found->empty()) map.erase(found);
+    };
+    drop(m_byBill, rj::text(*old, "sourceId"));
+    drop(m_byClientId, rj::text(*old, "clientTransactionId"));
+    drop(m_byRecipe, rj::text(*old, "recipeId"));
+}
+
+// ---- reading
+
+std::optional<Json> RecipeStore::read(const std::string& key) const {
+    if (const auto found = m_held.find(key); found != m_held.end()) return found->second;
+    if (key.empty() || !m_kindOf.contains(key)) return std::nullopt;
+    const std::optional<stowbox::Value> value = m_box.get(key);
+    return value ? decode(*value) : std::nullopt;
+}
+
+QList<Json> RecipeStore::allDocs() const {
+    QList<Json> out;
+    for (const auto& [key, kind] : m_kindOf) {
+        if (std::optional<Json> doc = read(key)) out.append(std::move(*doc));
+    }
+    return out;
+}
+
+QList<RecipeDoc> RecipeStore::recipes() const {
+    QList<RecipeDoc> out;
+    for (const auto& [key, doc] : m_held) {
+        if (kindOf(doc) != QLatin1String("recipe")) continue;
+        RecipeDoc recipe = RecipeDoc::fromJson(doc);
+        if (!recipe.id.isEmpty()) out.append(std::move(recipe));
+    }
+    return out;
+}
+
+std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
+    const auto found = m_held.find(recipeId.toStdString());
+    if (found == m_held.end() || kindOf(found->second) != QLatin1String("recipe")) return std::nullopt;
+    return RecipeDoc::fromJson(found->second);
+}
+
+QList<RecipeBatch> RecipeStore::batches() const {
+    QList<RecipeBatch> out;
+    for (const auto& [key, doc] : m_held) {
+        if (kindOf(doc) == QLatin1String("batch")) out.append(RecipeBatch::fromJson(doc));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RecipeBatch& a, const RecipeBatch& b) {
+        return a.productionDateMs > b.productionDateMs;
+    });
+    return out;
+}
+
+QList<Json> RecipeStore::counts() const {
+    QList<Json> out;
+    for (const auto& [key, doc] : m_held) {
+        if (kindOf(doc) == QLatin1String("count")) out.append(doc);
+    }
+    return out;
+}
+
+QHash<QString, StockCountItem> RecipeStore::latestCount() const {
+    QList<Json> ordered = counts();
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Json& a, const Json& b) {
+        return rj::whole(a, "countedAtMs") < rj::whole(b, "countedAtMs");
+    });
+    QHash<QString, StockCountItem> out;
+    for (const Json& count : ordered) {
+        for (const StockCountItem& item : rj::records<StockCountItem>(count, "items", StockCountItem::fromJson)) {
+            if (!item.ingredientId.isEmpty()) out.insert(item.ingredientId, item);
+        }
+    }
+    return out;
+}
+
+bool RecipeStore::sellsFromRecipe(const QString& productId) const {
+    const std::int64_t now = m_clock.nowMs();
+    if (!m_saleSetBuiltMs || now - *m_saleSetBuiltMs > kSaleSetMaxAgeMs) {
+        m_saleSet.clear();
+        for (const RecipeDoc& recipe : recipes()) {
+            if (recipe.status == RecipeStatus::active && recipe.recipeType != RecipeType::preparation &&
+                recipe.modifierKey.trimmed().isEmpty() && !recipe.menuItemId.isEmpty())
+                m_saleSet.insert(recipe.menuItemId);
+        }
+        m_saleSetBuiltMs = now;
+    }
+    return m_saleSet.contains(productId);
+}
+
+QList<Json> RecipeStore::consumptionForBill(const QString& billId) const {
+    QList<Json> out;
+    const auto found = m_byBill.constFind(billId);
+    if (found == m_byBill.constEnd()) return out;
+    for (const std::string& key : *found) {
+        if (std::optional<Json> doc = read(key)) out.append(std::move(*doc));
+    }
+    return out;
+}
+
+std::optional<Json> RecipeStore::consumptionByClientId(const QString& clientTransactionId) const {
+    if (clientTransactionId.isEmpty()) return std::nullopt;
+    const auto found = m_byClientId.constFind(clientTransactionId);
+    if (found == m_byClientId.constEnd()) return std::nullopt;
+    for (const std::string& key : *found) {
+        if (std::optional<Json> doc = read(key)) return doc;
+    }
+    return std::nullopt;
+}
+
+double RecipeStore::postedMenuQty(const QString& billId, const QString& menuItemId) const {
+    double sum = 0.0;
+    for (const Json& doc : consumptionForBill(billId)) {
+        if (rj::text(doc, "menuItemId") != menuItemId) continue;
+        const QString type = rj::text(doc, "sourceType");
+        if (type == QLatin1String("SALE")) sum += rj::real(doc, "menuQty");
+        else if (type == QLatin1String("SALE_REVERSAL")) sum -= rj::real(doc, "menuQty");
+    }
+    return Uom::roundQty(sum);
+}
+
+std::optional<QString> RecipeStore::pinnedVersion(const QString& billId, const QString& menuItemId) const {
+    for (const Json& doc : consumptionForBill(billId)) {
+        if (rj::text(doc, "sourceType") != QLatin1String("SALE") || rj::text(doc, "menuItemId") != menuItemId)
+            continue;
+        const QString version = rj::text(doc, "recipeVersionId");
+        if (!version.isEmpty()) return version;
+    }
+    return std::nullopt;
+}
+
+QList<OpenRecipeSale> RecipeStore::openSales(const QString& billId, const QString& menuItemId) const {
+    const QList<Json> docs = consumptionForBill(billId);
+    QHash<QString, double> reversed;
+    for (const Json& doc : docs) {
+        const QString reverses = rj::text(doc, "reversesId");
+        if (rj::text(doc, "sourceType") == QLatin1String("SALE_REVERSAL") && !reverses.isEmpty())
+            reversed[reverses] += rj::real(doc, "menuQty");
+    }
+    QList<OpenRecipeSale> out;
+    for (const Json& doc : docs) {
+        if (rj::text(doc, "sourceType") != QLatin1String("SALE") || rj::text(doc, "menuItemId") != menuItemId)
+            continue;
+        const QString id = rj::text(doc, "id");
+        out.append({.alreadyReversed = reversed.value(id),
+                    .id = id,
+                    .items = rj::records<ConsumptionItem>(doc, "items", ConsumptionItem::fromJson),
+                    .menuQty = rj::real(doc, "menuQty"),
+                    .note = rj::text(doc, "note")});
+    }
+    return out;
+}
+
+bool RecipeStore::referenced(const QString& recipeId) const { return m_byRecipe.contains(recipeId); }
+
+QString RecipeStore::nextBatchNo(const QString& recipeName) const {
+    const QString date = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).date().toString(QStringLiteral("yyyyMMdd"));
+    QString initials;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& word : recipeName.trimmed().split(blanks, Qt::SkipEmptyParts)) {
+        if (initials.size() == 3) break;
+        initials += word.left(1).toUpper();
+    }
+    if (initials.isEmpty()) initials = QStringLiteral("PREP");
+    const QString prefix = initials + QLatin1Char('-') + date + QLatin1Char('-');
+    long long last = 0;
+    for (const auto& [key, doc] : m_held) {
+        if (kindOf(doc) != QLatin1String("batch")) continue;
+        const QString number = rj::text(doc, "batchNo");
+        if (!number.startsWith(prefix)) continue;
+        bool ok = false;
+        const long long n = number.mid(prefix.size()).toLongLong(&ok);
+        last = std::max(last, ok ? n : 0LL);
+    }
+    return prefix + QStringLiteral("%1").arg(last + 1, 3, 10, QLatin1Char('0'));
+}
+
+// ---- stamps
+
+QString RecipeStore::userLabel() const {
+    const std::optional<AuthUser> user = m_signedInUser ? m_signedInUser() : std::nullopt;
+    if (!user) return {};
+    const QString display = user->displayName.trimmed();
+    return display.isEmpty() ? user->username : display;
+}
+
+QString RecipeStore::outlet() const {
+    const std::optional<AuthUser> user = m_signedInUser ? m_signedInUser() : std::nullopt;
+    return user ? QString::number(user->id) : QString();
+}
+
+QString RecipeStore::device() const {
+    const std::optional<stowbox::Value> value = m_settings.get("device_install_id");
+    const std::string* text = value ? value->tryAs<std::string>() : nullptr;
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+// ---- writing
+
+void RecipeStore::put(Json doc, bool touch) {
+    const std::string key = keyOf(doc);
+    if (key.empty()) return;
+    if (touch) doc["updatedAtMs"] = m_clock.nowMs();
+    if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
+    const std::optional<Json> old = read(key);
+    m_box.put(key, stowbox::Value(doc.dump()));
+    unindex(key, old);
+    index(key, doc);
+}
+
+void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
+    const std::int64_t now = m_clock.nowMs();
+    put(Json{{"kind", "audit"},
+             {"id", rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
+             {"action", rj::str(recipeAuditActionName(action))},
+             {"entityId", rj::str(entityId)},
+             {"detail", rj::str(detail)},
+             {"userName", rj::str(userLabel())},
+             {"createdAtMs", now},
+             {"updatedAtMs", now},
+             {"syncStatus", "PENDING"},
+             {"outletId", rj::str(outlet())}});
+}
+
+RecipeDoc RecipeStore::save(const RecipeDoc& recipe, RecipeAuditAction action) {
+    const RecipeDoc stamped = recipe.copyWith(m_clock.nowMs(), userLabel());
+    put(stamped.toJson());
+    audit(action, stamped.id, stamped.name);
+    return stamped;
+}
+
+RecipeDoc RecipeStore::activate(const RecipeDoc& recipe) {
+    const std::int64_t now = m_clock.nowMs();
+    const QString user = userLabel();
+    QList<RecipeVersion> versions = recipe.versions;
+    qsizetype picked = -1;
+    for (qsizetype i = versions.size() - 1; i >= 0 && picked < 0; --i) {
+        if (versions[i].status == RecipeStatus::draft) picked = i;
+    }
+    if (picked < 0) {
+        const qsizetype n = versions.size();
+        const std::optional<RecipeVersion> active = recipe.activeVersion();
+        versions.append({.id = QStringLiteral("v-%1-%2").arg(n + 1).arg(now),
+                         .number = n + 1,
+                         .status = RecipeStatus::draft,
+                         .createdAtMs = now,
+                         .effectiveAtMs = 0,
+                         .createdBy = user,
+                         .ingredients = active ? active->ingredients : QList<RecipeLine>{}});
+        picked = n;
+    }
+    for (qsizetype i = 0; i < versions.size(); ++i) {
+        if (i == picked) {
+            versions[i].status = RecipeStatus::active;
+            versions[i].effectiveAtMs = now;
+        } else if (versions[i].status == RecipeStatus::active) {
+            versions[i].status = RecipeStatus::archived;
+        }
+    }
+    const RecipeDoc written = recipe.copyWith(now, user, RecipeStatus::active, versions);
+    put(written.toJson());
+    for (const RecipeDoc& other : recipes()) {
+        if (other.id == recipe.id || other.status != RecipeStatus::active || !sameSlot(other, recipe)) continue;
+        QList<RecipeVersion> otherVersions = other.versions;
+        for (RecipeVersion& version : otherVersions) {
+            if (version.status == RecipeStatus::active) version.status = RecipeStatus::archived;
+        }
+        put(other.copyWith(now, user, RecipeStatus::archived, otherVersions).toJson());
+    }
+    audit(RecipeAuditAction::recipeActivated, recipe.id, recipe.name);
+    return this->recipe(recipe.id).value_or(written);
+}
+
+void RecipeStore::archive(const QString& recipeId) {
+    const std::optional<RecipeDoc> stored = recipe(recipeId);
+    if (!stored) return;
+    put(stored->copyWith(m_clock.nowMs(), userLabel(), RecipeStatus::archived).toJson());
+    audit(RecipeAuditAction::recipeArchived, stored->id, stored->name);
+}
+
+bool RecipeStore::removeDraft(const QString& recipeId) {
+    const std::optional<RecipeDoc> stored = recipe(recipeId);
+    if (!stored || stored->status != RecipeStatus::draft || referenced(recipeId)) return false;
+    const std::string key = recipeId.toStdString();
+    const std::optional<Json> old = read(key);
+    m_box.deleteKey(key);
+    unindex(key, old);
+    return true;
+}
+
+void RecipeStore::saveBatch(const RecipeBatch& batch) {
+    put(batch.toJson());
+    audit(RecipeAuditAction::batchCreated, batch.id, batch.batchNo);
+}
+
+void RecipeStore::saveCount(const QList<StockCountItem>& items) {
+    const std::int64_t now = m_clock.nowMs();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    put(Json{{"kind", "count"},
+             {"id", rj::str(id)},
+             {"countedAtMs", now},
+             {"updatedAtMs", now},
+             {"userName", rj::str(userLabel())},
+             {"outletId", rj::str(outlet())},
+             {"syncStatus", "PENDING"},
+             {"items", rj::array(items)}});
+    audit(RecipeAuditAction::physicalStockEntered, id, QStringLiteral("%1 items").arg(items.size()));
+}
+
+void RecipeStore::auditWastage(const QString& entityId, const QString& detail) {
+    audit(RecipeAuditAction::wastageCreated, entityId, detail);
+}
+
+void RecipeStore::auditAdjustment(const QString& entityId) {
+    audit(RecipeAuditAction::stockAdjusted, entityId, QStringLiteral("Physical stock correction"));
+}
+
+// ---- consumption and preparation batches
+
+void RecipeStore::putConsumption(Json consumption) {
+    consumption["kind"] = "consumption";
+    if (missingOrNull(consumption, "updatedAtMs")) consumption["updatedAtMs"] = m_clock.nowMs();
+    if (missingOrNull(consumption, "syncStatus")) consumption["syncStatus"] = "PENDING";
+    if (missingOrNull(consumption, "deviceId")) consumption["deviceId"] = rj::str(device());
+    if (missingOrNull(consumption, "outletId")) consumption["outletId"] = rj::str(outlet());
+    if (missingOrNull(consumption, "userName")) consumption["userName"] = rj::str(userLabel());
+    const QString type = rj::text(consumption, "sourceType");
+    const bool sale = type == QLatin1String("SALE");
+    const bool reversal = type == QLatin1String("SALE_REVERSAL");
+    // The moves are worked out before anything is written and kept with the document, so what a
+    // reversal gives back always follows what its sale took.
+    const auto found = consumption.find("items");
+    const Json items = found != consumption.end() ? *found : Json();
+    QList<BatchMove> moves;
+    if (sale) moves = drawBatches(items);
+    else if (reversal) moves = restoreBatches(consumption);
+    if (sale || reversal) {
+        Json recorded = Json::array();
+        for (const BatchMove& move : moves)
+            recorded.push_back({{"batchId", rj::str(move.batchId)},
+                                {"ingredientId", rj::str(move.ingredientId)},
+                                {"qty", Uom::roundQty(move.qty)}});
+        consumption[kBatchMovesKey] = std::move(recorded);
+    }
+    put(consumption);
+    audit(reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
+          rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
+    writeBatchMoves(moves, reversal);
+}
+
+QList<RecipeBatch> RecipeStore::preparationBatchesByExpiry() const {
+    QList<RecipeBatch> out;
+    for (const RecipeBatch& batch : batches()) {
+        if (!batch.preparationProductId.isEmpty()) out.append(batch);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RecipeBatch& a, const RecipeBatch& b) {
+        const std::int64_t ea = a.expiryMs == 0 ? kNoExpiry : a.expiryMs;
+        const std::int64_t eb = b.expiryMs == 0 ? kNoExpiry : b.expiryMs;
+        return ea != eb ? ea < eb : a.productionDateMs < b.productionDateMs;
+    });
+    return out;
+}
+
+QList<RecipeStore::BatchMove> RecipeStore::drawBatches(const Json& items) const {
+    QList<BatchMove> moves;
+    if (!items.is_array()) return moves;
+    const QList<RecipeBatch> candidates = preparationBatchesByExpiry();
+    QHash<QString, double> remaining;
+    for (const RecipeBatch& batch : candidates) remaining.insert(batch.id, batch.remainingQty);
+    for (const Json& entry : items) {
+        if (!entry.is_object()) continue;
+        const QString ingredient = rj::text(entry, "ingredientId");
+        const QString unit = rj::text(entry, "unit");
+        double left = rj::real(entry, "qty");
+        if (ingredient.isEmpty() || left <= 0) continue;
+        for (const RecipeBatch& batch : candidates) {
+            if (left <= Uom::kZero) break;
+            if (batch.preparationProductId != ingredient) continue;
+            double& rem = remaining[batch.id];
+            if (rem <= Uom::kZero) continue;
+            const double toBatch = unitFactor(unit, batch.yieldUnit);
+            const double take = std::min(left * toBatch, rem);
+            rem = std::max(0.0, rem - take);
+            left -= take / toBatch;
+            moves.append({batch.id, ingredient, take});
+        }
+    }
+    return moves;
+}
+
+QList<RecipeStore::BatchMove> RecipeStore::restoreBatches(const Json& reversal) const {
+    QList<BatchMove> moves;
+    const auto found = reversal.find("items");
+    if (found == reversal.end() || !found->is_array()) return moves;
+    const QString saleId = rj::text(reversal, "reversesId");
+    const std::optional<Json> sale = saleId.isEmpty() ? std::nullopt : read(saleId.toStdString());
+    // What is still out of each batch for this sale: its draws less what earlier reversals gave back.
+    QList<BatchMove> open;
+    const bool drawsKnown = sale && sale->contains(kBatchMovesKey);
+    if (drawsKnown) {
+        for (const Json& draw : sale->value(kBatchMovesKey, Json::array()))
+            open.append({rj::text(draw, "batchId"), rj::text(draw, "ingredientId"), rj::real(draw, "qty")});
+        for (const Json& doc : consumptionForBill(rj::text(*sale, "sourceId"))) {
+            if (rj::text(doc, "reversesId") != saleId || rj::text(doc, "id") == rj::text(reversal, "id")) continue;
+            for (const Json& given : doc.value(kBatchMovesKey, Json::array())) {
+                double back = rj::real(given, "qty");
+                for (BatchMove& draw : open) {
+                    if (back <= Uom::kZero) break;
+                    if (draw.batchId != rj::text(given, "batchId")) continue;
+                    const double part = std::min(back, draw.qty);
+                    draw.qty -= part;
+                    back -= part;
+                }
+            }
+        }
+    }
+    QHash<QString, RecipeBatch> byId;
+    for (const RecipeBatch& batch : batches()) byId.insert(batch.id, batch);
+    if (!drawsKnown) {
+        // A sale recorded without its draws (another counter's older build): each item goes back
+        // whole to the first batch of its product, the one that expires first.
+        const QList<RecipeBatch> ordered = preparationBatchesByExpiry();
+        for (const Json& entry : *found) {
+            if (!entry.is_object()) continue;
+            const double qty = rj::real(entry, "qty");
+            const QString ingredient = rj::text(entry, "ingredientId");
+            if (ingredient.isEmpty() || qty <= 0) continue;
+            for (const RecipeBatch& batch : ordered) {
+                if (batch.preparationProductId != ingredient) continue;
+                moves.append({batch.id, ingredient, qty * unitFactor(rj::text(entry, "unit"), batch.yieldUnit)});
+                break;
+            }
+        }
+        return moves;
+    }
+    for (const Json& entry : *found) {
+        if (!entry.is_object()) continue;
+        const QString ingredient = rj::text(entry, "ingredientId");
+        const QString unit = rj::text(entry, "unit");
+        double left = rj::real(entry, "qty");
+        if (ingredient.isEmpty() || left <= 0) continue;
+        for (BatchMove& draw : open) {
+            if (left <= Uom::kZero) break;
+            if (draw.ingredientId != ingredient || draw.qty <= Uom::kZero || !byId.contains(draw.batchId)) continue;
+            const double toBatch = unitFactor(unit, byId.value(draw.batchId).yieldUnit);
+            const double give = std::min(left * toBatch, draw.qty);
+            draw.qty -= give;
+            left -= give / toBatch;
+            moves.append({draw.batchId, ingredient, give});
+        }
+    }
+    return moves;
+}
+
+void RecipeStore::writeBatchMoves(const QList<BatchMove>& moves, bool give) {
+    for (const BatchMove& move : moves) {
+        const auto found = m_held.find(move.batchId.toStdString());
+        if (found == m_held.end()) continue;
+        RecipeBatch batch = RecipeBatch::fromJson(found->second);
+        batch.remainingQty = Uom::roundQty(std::max(0.0, batch.remainingQty + (give ? move.qty : -move.qty)));
+        batch.updatedAtMs = m_clock.nowMs();
+        put(batch.toJson());
+    }
+}
+
+// ---- sync
+
+SyncJson RecipeStore::payloadSince(std::int64_t since) const {
+    SyncJson out = SyncJson::array();
+    for (const Json& doc : allDocs()) {
+        if (since < 1 || rj::whole(doc, "updatedAtMs") > since) out.push_back(doc);
+    }
+    return out;
+}
+
+void RecipeStore::markSynced(const QStringList& ids) {
+    for (const QString& id : ids) {
+        std::optional<Json> doc = read(id.toStdString());
+        if (!doc || rj::text(*doc, "syncStatus") == QLatin1String("SYNCED")) continue;
+        (*doc)["syncStatus"] = "SYNCED";
+        put(std::move(*doc), false);
+    }
+}
+
+void RecipeStore::replaceFromSync(const SyncJson& incoming) {
+    if (!incoming.is_object()) return;
+    const std::string key = keyOf(incoming);
+    if (key.empty()) return;
+    const auto stampOf = [](const Json& doc) {
+        const auto camel = doc.find("updatedAtMs");
+        if (camel != doc.end() && camel->is_number()) return rj::whole(doc, "updatedAtMs");
+        return rj::whole(doc, "updated_at_ms");
+    };
+    const std::int64_t incomingStamp = stampOf(incoming);
+    std::optional<Json> local = read(key);
+    const std::int64_t localStamp = local ? rj::whole(*local, "updatedAtMs") : 0;
+    if (!local || incomingStamp > localStamp) {
+        Json doc = incoming;
+        doc["updatedAtMs"] = incomingStamp;
+        put(std::move(doc), false);
+        return;
+    }
+    if (incomingStamp != localStamp) return;
+    for (const char* field : {"verifyStatus", "serverReceivedAt"}) {
+        if (!missingOrNull(incoming, field)) (*local)[field] = incoming[field];
+    }
+    if (rj::text(incoming, "syncStatus") == QLatin1String("SYNCED")) (*local)["syncStatus"] = "SYNCED";
+    put(std::move(*local), false);
+}
+
+}  // namespace morvane

@@ -1,0 +1,141 @@
+// The owner of the box "recipe_docs": recipes with their versions, the consumption of sales,
+// preparation batches, stock counts and audit entries, each one JSON document under its "id".
+//
+// The documents of kind "recipe", "batch" and "count" are held decoded; consumption and audit
+// documents are read from the box when asked for, found through indexes by bill, by client
+// transaction and by recipe. Every index is built once at construction and kept in step with each
+// write, so no question of a sale walks the box. Box errors (stowbox::StowboxError) reach the
+// caller; the writes already made in the same operation stay. Everything runs on the UI thread.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/auth/auth_user.h"
+#include "core/sync/sync_sections.h"
+#include "features/recipe/domain/consumption_item.h"
+#include "features/recipe/domain/recipe_batch.h"
+#include "features/recipe/domain/recipe_doc.h"
+#include "features/recipe/domain/recipe_enums.h"
+#include "features/recipe/domain/stock_count_item.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class Clock;
+
+// One sale of a menu item on a bill, as a reversal sees it.
+struct OpenRecipeSale {
+    double alreadyReversed = 0.0;
+    QString id{};
+    QList<ConsumptionItem> items{};
+    double menuQty = 0.0;
+    QString note{};
+};
+
+class RecipeStore final : public RecipeSyncDocs {
+public:
+    using Json = nlohmann::ordered_json;
+    using SignedInUser = std::function<std::optional<AuthUser>()>;
+
+    // How long the set of items that sell from a recipe is trusted before it is built again.
+    static constexpr std::int64_t kSaleSetMaxAgeMs = 400;
+    // Where a consumption document keeps the preparation batches its items moved, as
+    // [{"batchId", "ingredientId", "qty"}] in batch units: what a sale drew, what a reversal gave back.
+    static constexpr const char* kBatchMovesKey = "batchMoves";
+
+    // `docs` is the box "recipe_docs", `settings` the box "settings" (for the install id); the
+    // clock and the user source outlive the store.
+    RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox::Value> settings, const Clock& clock,
+                SignedInUser signedInUser);
+
+    // Reading.
+    QList<Json> allDocs() const;
+    QList<RecipeDoc> recipes() const;  // in key order, those with an id
+    std::optional<RecipeDoc> recipe(const QString& recipeId) const;
+    QList<RecipeBatch> batches() const;  // newest production first
+    QList<Json> counts() const;
+    // For each ingredient, the item of its latest count.
+    QHash<QString, StockCountItem> latestCount() const;
+    bool sellsFromRecipe(const QString& productId) const;
+    QList<Json> consumptionForBill(const QString& billId) const;
+    std::optional<Json> consumptionByClientId(const QString& clientTransactionId) const;
+    // Sold less reversed, over the bill's consumption of the menu item.
+    double postedMenuQty(const QString& billId, const QString& menuItemId) const;
+    std::optional<QString> pinnedVersion(const QString& billId, const QString& menuItemId) const;
+    QList<OpenRecipeSale> openSales(const QString& billId, const QString& menuItemId) const;
+    // Some consumption or batch names the recipe.
+    bool referenced(const QString& recipeId) const;
+    // Initials of the name (or "PREP"), today's local date, and the day's next number: "PBM-20250307-001".
+    QString nextBatchNo(const QString& recipeName) const;
+
+    // Writing.
+    RecipeDoc save(const RecipeDoc& recipe, RecipeAuditAction action);
+    // Activates the last draft version (a copy of the active lines when there is none) and
+    // archives every other active recipe of the same menu item, variant and modifier.
+    RecipeDoc activate(const RecipeDoc& recipe);
+    void archive(const QString& recipeId);
+    // Deletes a draft that nothing names; whether it did.
+    bool removeDraft(const QString& recipeId);
+    // Records a sale's or a reversal's consumption; a sale draws the preparation batches of its
+    // items, earliest expiry first; a reversal gives back to the batches its sale drew from.
+    void putConsumption(Json consumption);
+    void saveBatch(const RecipeBatch& batch);
+    void saveCount(const QList<StockCountItem>& items);
+    void auditWastage(const QString& entityId, const QString& detail);
+    void auditAdjustment(const QString& entityId);
+
+    // Sync.
+    SyncJson payloadSince(std::int64_t since) const override;
+    void markSynced(const QStringList& ids) override;
+    void replaceFromSync(const SyncJson& incoming) override;
+
+private:
+    struct BatchMove {
+        QString batchId;
+        QString ingredientId;
+        double qty = 0.0;  // in the batch's unit
+    };
+
+    std::optional<Json> read(const std::string& key) const;
+    void put(Json doc, bool touch = true);
+    void audit(RecipeAuditAction action, const QString& entityId, const QString& detail);
+    void index(const std::string& key, const Json& doc);
+    void unindex(const std::string& key, const std::optional<Json>& old);
+    // Batches of a prepared product, earliest expiry first (none last), then oldest first.
+    QList<RecipeBatch> preparationBatchesByExpiry() const;
+    QString userLabel() const;
+    QString outlet() const;
+    QString device() const;
+    QList<BatchMove> drawBatches(const Json& items) const;
+    QList<BatchMove> restoreBatches(const Json& reversal) const;
+    void writeBatchMoves(const QList<BatchMove>& moves, bool give);
+
+    stowbox::Box<stowbox::Value> m_box;
+    stowbox::Box<stowbox::Value> m_settings;
+    const Clock& m_clock;
+    SignedInUser m_signedInUser;
+
+    std::map<std::string, Json> m_held;  // recipe, batch and count documents by key
+    std::map<std::string, std::string> m_kindOf;  // every decodable document's kind
+    QHash<QString, std::set<std::string>> m_byBill;  // consumption keys by "sourceId"
+    QHash<QString, std::set<std::string>> m_byClientId;  // consumption keys by "clientTransactionId"
+    QHash<QString, std::set<std::string>> m_byRecipe;  // consumption and batch keys by "recipeId"
+
+    mutable std::set<QString> m_saleSet;
+    mutable std::optional<std::int64_t> m_saleSetBuiltMs;
+};
+
+}  // namespace morvane

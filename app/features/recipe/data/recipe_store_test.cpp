@@ -1,0 +1,260 @@
+#include "features/recipe/data/recipe_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <memory>
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_stowbox.h"
+
+namespace morvane {
+namespace {
+
+using Json = RecipeStore::Json;
+constexpr std::int64_t kDay = 86'400'000;
+
+class RecipeStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<RecipeStore> open() {
+        return std::make_unique<RecipeStore>(disk.box("recipe_docs"), disk.box("settings"), clock,
+                                             [this] { return user; });
+    }
+    static RecipeDoc recipe(const char* id, const char* menuItem, const char* variant, const char* modifier,
+                            RecipeStatus status) {
+        return {.id = id, .name = QStringLiteral("Recipe %1").arg(id), .menuItemId = menuItem,
+                .variantKey = variant, .modifierKey = modifier, .status = status,
+                .versions = {{.id = "v1", .status = status}}};
+    }
+    RecipeBatch batch(const char* id, std::int64_t producedDay, std::int64_t expiryDay, double left,
+                      const char* unit = "kg") {
+        return {.id = id, .batchNo = id, .recipeId = "prep", .preparationProductId = "gravy", .remainingQty = left,
+                .yieldUnit = unit, .productionDateMs = producedDay * kDay,
+                .expiryMs = expiryDay == 0 ? 0 : expiryDay * kDay};
+    }
+    static Json consumption(const char* id, const char* type, double qty, const char* unit = "kg",
+                            const char* reverses = "") {
+        Json doc{{"id", id}, {"sourceType", type}, {"sourceId", "B1"}, {"menuItemId", "thali"},
+                 {"menuQty", 1.0}, {"clientTransactionId", std::string("ct-") + id},
+                 {"items", Json::array({{{"ingredientId", "gravy"}, {"qty", qty}, {"unit", unit}}})}};
+        if (*reverses) doc["reversesId"] = reverses;
+        return doc;
+    }
+    void settingsPut(const char* key, const char* value) { disk.box("settings").put(key, stowbox::Value(std::string(value))); }
+    static Json byId(const SyncJson& docs, const char* id) {
+        for (const Json& doc : docs)
+            if (doc.value("id", "") == id) return doc;
+        return {};
+    }
+    double left(const RecipeStore& store, const char* batchId) {
+        for (const RecipeBatch& b : store.batches())
+            if (b.id == batchId) return b.remainingQty;
+        ADD_FAILURE() << "no batch " << batchId;
+        return -1;
+    }
+
+    test::FakeClock clock{1'741'300'000'000};
+    test::TempStowbox disk;
+    std::optional<AuthUser> user = AuthUser{.id = 42, .username = "asha", .displayName = "  Asha K "};
+};
+
+TEST_F(RecipeStoreTest, ActivationPicksTheLastDraftAndDisplacesOnlyActiveRecipesOfTheSameSlot) {
+    auto store = open();
+    RecipeDoc dish = recipe("r-new", "m1", " Large ", "", RecipeStatus::draft);
+    dish.versions = {{.id = "a", .status = RecipeStatus::draft},
+                     {.id = "b", .status = RecipeStatus::active},
+                     {.id = "c", .status = RecipeStatus::draft}};
+    store->save(recipe("same-slot", "m1", "large", "", RecipeStatus::active), RecipeAuditAction::recipeCreated);
+    store->save(recipe("other-modifier", "m1", "large", "extra", RecipeStatus::active), RecipeAuditAction::recipeCreated);
+    store->save(recipe("same-slot-draft", "m1", "LARGE", "", RecipeStatus::draft), RecipeAuditAction::recipeCreated);
+    clock.advance(1000);
+
+    const RecipeDoc active = store->activate(dish);
+    ASSERT_EQ(active.versions.size(), 3);
+    EXPECT_EQ(active.status, RecipeStatus::active);
+    EXPECT_EQ(active.versions[0].status, RecipeStatus::draft);
+    EXPECT_EQ(active.versions[1].status, RecipeStatus::archived);
+    EXPECT_EQ(active.versions[2].status, RecipeStatus::active);
+    EXPECT_EQ(active.versions[2].effectiveAtMs, clock.nowMs());
+    EXPECT_EQ(active.updatedBy, "Asha K");
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->recipe("same-slot")->status, RecipeStatus::archived);
+    EXPECT_EQ(reopened->recipe("same-slot")->versions[0].status, RecipeStatus::archived);
+    EXPECT_EQ(reopened->recipe("other-modifier")->status, RecipeStatus::active);
+    EXPECT_EQ(reopened->recipe("same-slot-draft")->status, RecipeStatus::draft);
+    EXPECT_EQ(reopened->recipe("r-new")->versions[2].status, RecipeStatus::active);
+}
+
+TEST_F(RecipeStoreTest, ActivatingWithoutADraftAppendsACopyOfTheActiveLines) {
+    auto store = open();
+    RecipeDoc dish = recipe("r1", "m1", "", "", RecipeStatus::active);
+    dish.versions[0].ingredients = {{.ingredientId = "rice", .quantity = 0.2, .unit = "kg"}};
+    const RecipeDoc active = store->activate(dish);
+    ASSERT_EQ(active.versions.size(), 2);
+    EXPECT_EQ(active.versions[0].status, RecipeStatus::archived);
+    EXPECT_EQ(active.versions[1].id, QStringLiteral("v-2-%1").arg(clock.nowMs()));
+    EXPECT_EQ(active.versions[1].number, 2);
+    EXPECT_EQ(active.versions[1].ingredients, dish.versions[0].ingredients);
+}
+
+TEST_F(RecipeStoreTest, ASaleDrawsEarliestExpiryFirstAndItsReversalGivesBackWhereItDrew) {
+    auto store = open();
+    store->saveBatch(batch("A", 2, 3, 2));
+    store->saveBatch(batch("B", 1, 0, 10));
+    store->saveBatch(batch("C", 1, 3, 1));
+    store->saveBatch(batch("Empty", 0, 1, 0));
+
+    store->putConsumption(consumption("s1", "SALE", 5));
+    EXPECT_EQ(left(*store, "C"), 0.0);
+    EXPECT_EQ(left(*store, "A"), 0.0);
+    EXPECT_EQ(left(*store, "B"), 8.0);
+    EXPECT_EQ(left(*store, "Empty"), 0.0);
+
+    // A part given back goes to the batches the sale drew from, each at most what it gave.
+    store->putConsumption(consumption("r1", "SALE_REVERSAL", 2.5, "kg", "s1"));
+    EXPECT_EQ(left(*store, "C"), 1.0);
+    EXPECT_EQ(left(*store, "A"), 1.5);
+    EXPECT_EQ(left(*store, "B"), 8.0);
+    auto reopened = open();  // the draws are kept with the sale, not in memory only
+    reopened->putConsumption(consumption("r2", "SALE_REVERSAL", 2.5, "kg", "s1"));
+    EXPECT_EQ(left(*reopened, "C"), 1.0);
+    EXPECT_EQ(left(*reopened, "A"), 2.0);
+    EXPECT_EQ(left(*reopened, "B"), 10.0);
+    // Nothing more is out for that sale: a further reversal gives nothing back.
+    reopened->putConsumption(consumption("r3", "SALE_REVERSAL", 1, "kg", "s1"));
+    EXPECT_EQ(left(*reopened, "B"), 10.0);
+    EXPECT_DOUBLE_EQ(reopened->postedMenuQty("B1", "thali"), -2.0);
+}
+
+TEST_F(RecipeStoreTest, BatchQuantitiesAreConvertedFromTheItemsUnit) {
+    auto store = open();
+    store->saveBatch(batch("G", 1, 0, 5000, "g"));
+    store->putConsumption(consumption("s1", "SALE", 1.25, "kg"));
+    EXPECT_DOUBLE_EQ(left(*store, "G"), 3750);
+    store->putConsumption(consumption("r1", "SALE_REVERSAL", 1.25, "kg", "s1"));
+    EXPECT_DOUBLE_EQ(left(*store, "G"), 5000);
+}
+
+TEST_F(RecipeStoreTest, TwoItemsOfOneSaleDrawInTurnAndADrawBeyondStockEmptiesTheBatches) {
+    auto store = open();
+    store->saveBatch(batch("A", 1, 2, 3));
+    store->saveBatch(batch("B", 1, 4, 1));
+    Json sale = consumption("s1", "SALE", 2);
+    sale["items"].push_back({{"ingredientId", "gravy"}, {"qty", 5.0}, {"unit", "kg"}});
+    store->putConsumption(sale);
+    EXPECT_EQ(left(*store, "A"), 0.0);
+    EXPECT_EQ(left(*store, "B"), 0.0);
+}
+
+TEST_F(RecipeStoreTest, ConsumptionIsFoundByBillAndClientIdAndStampedOnce) {
+    auto store = open();
+    settingsPut("device_install_id", "dev-9");
+    store->putConsumption(consumption("s1", "SALE", 0));
+    Json reversal = consumption("r1", "SALE_REVERSAL", 0, "kg", "s1");
+    reversal["menuQty"] = 0.5;
+    store->putConsumption(reversal);
+    Json otherBill = consumption("s2", "SALE", 0);
+    otherBill["sourceId"] = "B2";
+    store->putConsumption(otherBill);
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->consumptionForBill("B1").size(), 2);
+    EXPECT_DOUBLE_EQ(reopened->postedMenuQty("B1", "thali"), 0.5);
+    const std::optional<Json> found = reopened->consumptionByClientId("ct-s2");
+    ASSERT_TRUE(found);
+    EXPECT_EQ((*found)["sourceId"], "B2");
+    EXPECT_EQ((*found)["deviceId"], "dev-9");
+    EXPECT_EQ((*found)["userName"], "Asha K");
+    EXPECT_EQ((*found)["outletId"], "42");
+    EXPECT_FALSE(reopened->consumptionByClientId(""));
+    const QList<OpenRecipeSale> open = reopened->openSales("B1", "thali");
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0].id, "s1");
+    EXPECT_DOUBLE_EQ(open[0].alreadyReversed, 0.5);
+}
+
+TEST_F(RecipeStoreTest, TheLatestCountOfEachIngredientWins) {
+    auto store = open();
+    store->saveCount({{.ingredientId = "rice", .physical = 4}, {.ingredientId = "dal", .physical = 2}});
+    clock.advance(1000);
+    store->saveCount({{.ingredientId = "rice", .physical = 3}, {.ingredientId = "", .physical = 9}});
+    const QHash<QString, StockCountItem> latest = open()->latestCount();
+    ASSERT_EQ(latest.size(), 2);
+    EXPECT_EQ(latest.value("rice").physical, 3);
+    EXPECT_EQ(latest.value("dal").physical, 2);
+}
+
+TEST_F(RecipeStoreTest, ADraftThatABatchNamesIsKeptAndAFreeDraftIsDeleted) {
+    auto store = open();
+    store->save(recipe("prep", "", "", "", RecipeStatus::draft), RecipeAuditAction::recipeCreated);
+    store->save(recipe("free", "", "", "", RecipeStatus::draft), RecipeAuditAction::recipeCreated);
+    store->saveBatch(batch("A", 1, 0, 1));
+    EXPECT_FALSE(store->removeDraft("prep"));
+    EXPECT_TRUE(store->removeDraft("free"));
+    EXPECT_FALSE(store->removeDraft("free"));
+    EXPECT_TRUE(open()->recipe("prep"));
+    EXPECT_FALSE(open()->recipe("free"));
+}
+
+TEST_F(RecipeStoreTest, BatchNumbersFollowTheDaysHighestNumberUnderTheInitials) {
+    auto store = open();
+    const QString today = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().toString("yyyyMMdd");
+    EXPECT_EQ(store->nextBatchNo("   "), "PREP-" + today + "-001");
+    RecipeBatch seven = batch("x7", 1, 0, 1);
+    seven.batchNo = "PB-" + today + "-007";
+    RecipeBatch odd = batch("xx", 1, 0, 1);
+    odd.batchNo = "PB-" + today + "-x";
+    store->saveBatch(seven);
+    store->saveBatch(odd);
+    EXPECT_EQ(store->nextBatchNo("  paneer   butter "), "PB-" + today + "-008");
+    EXPECT_EQ(store->nextBatchNo("Paneer Butter Masala Gravy"), "PBM-" + today + "-001");
+}
+
+TEST_F(RecipeStoreTest, TheSaleSetIsTrustedForFourHundredMilliseconds) {
+    auto store = open();
+    EXPECT_FALSE(store->sellsFromRecipe("m1"));
+    store->activate(recipe("r1", "m1", "", "", RecipeStatus::draft));
+    store->activate(recipe("mod", "m2", "", "cheese", RecipeStatus::draft));
+    clock.advance(RecipeStore::kSaleSetMaxAgeMs);
+    EXPECT_FALSE(store->sellsFromRecipe("m1"));
+    clock.advance(1);
+    EXPECT_TRUE(store->sellsFromRecipe("m1"));
+    EXPECT_FALSE(store->sellsFromRecipe("m2"));
+}
+
+TEST_F(RecipeStoreTest, SyncHooksSelectByStampAndMergeByStamp) {
+    auto store = open();
+    disk.box("recipe_docs").put("bare", stowbox::Value(std::string(R"({"id":"bare","kind":"recipe"})")));
+    disk.box("recipe_docs").put("list", stowbox::Value(std::string("[1,2]")));
+    disk.box("recipe_docs").put("junk", stowbox::Value(std::string("{not json")));
+    store = open();
+    store->save(recipe("r1", "m1", "", "", RecipeStatus::draft), RecipeAuditAction::recipeCreated);
+    EXPECT_EQ(store->payloadSince(0).size(), 3);  // bare, r1 and its audit entry
+    EXPECT_EQ(store->payloadSince(clock.nowMs() - 1).size(), 2);
+
+    const std::int64_t stamp = clock.nowMs();
+    clock.advance(5000);
+    store->markSynced({"r1", "missing"});
+    Json stored = byId(store->payloadSince(stamp - 1), "r1");
+    EXPECT_EQ(stored["syncStatus"], "SYNCED");
+    EXPECT_EQ(stored["updatedAtMs"], stamp);
+
+    store->replaceFromSync({{"id", "r1"}, {"kind", "recipe"}, {"name", "older"}, {"updatedAtMs", stamp - 1}});
+    EXPECT_EQ(store->recipe("r1")->name, "Recipe r1");
+    store->replaceFromSync({{"id", "r1"}, {"updatedAtMs", stamp}, {"syncStatus", "PENDING"}, {"verifyStatus", "OK"}});
+    const Json merged = byId(store->payloadSince(stamp - 1), "r1");
+    EXPECT_EQ(merged["syncStatus"], "SYNCED");
+    EXPECT_EQ(merged["verifyStatus"], "OK");
+    store->replaceFromSync({{"id", "r9"}, {"kind", "recipe"}, {"name", "pulled"}, {"updated_at_ms", 77}});
+    auto reopened = open();
+    EXPECT_EQ(reopened->recipe("r9")->name, "pulled");
+    EXPECT_EQ(reopened->recipe("r9")->updatedAtMs, 77);
+    EXPECT_EQ(reopened->recipe("r9")->outletId, "42");
+    store->replaceFromSync({{"name", "no id"}});
+    EXPECT_EQ(open()->allDocs().size(), 4);
+}
+
+}  // namespace
+}  // namespace morvane
