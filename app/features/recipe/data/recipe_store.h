@@ -28,6 +28,7 @@
 #include "features/recipe/domain/recipe_batch.h"
 #include "features/recipe/domain/recipe_doc.h"
 #include "features/recipe/domain/recipe_enums.h"
+#include "features/recipe/domain/recipe_explosion.h"
 #include "features/recipe/domain/stock_count_item.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
@@ -35,15 +36,6 @@
 namespace morvane {
 
 class Clock;
-
-// One sale of a menu item on a bill, as a reversal sees it.
-struct OpenRecipeSale {
-    double alreadyReversed = 0.0;
-    QString id{};
-    QList<ConsumptionItem> items{};
-    double menuQty = 0.0;
-    QString note{};
-};
 
 class RecipeStore final : public RecipeSyncDocs {
 public:
