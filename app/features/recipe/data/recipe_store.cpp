@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/utils/clock.h"
+#include "features/recipe/domain/recipe_engine.h"
 #include "features/recipe/domain/recipe_json_fields.h"
 #include "features/recipe/domain/uom.h"
 
@@ -50,8 +51,12 @@ double unitFactor(const QString& from, const QString& to) {
 }  // namespace
 
 RecipeStore::RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox::Value> settings,
-                         const Clock& clock, SignedInUser signedInUser)
-    : m_box(std::move(docs)), m_settings(std::move(settings)), m_clock(clock), m_signedInUser(std::move(signedInUser)) {
+                         stowbox::Box<ProductModel> products, const Clock& clock, SignedInUser signedInUser)
+    : m_box(std::move(docs)),
+      m_settings(std::move(settings)),
+      m_products(std::move(products)),
+      m_clock(clock),
+      m_signedInUser(std::move(signedInUser)) {
     if (!m_box.isOpen()) return;
     for (const auto& [key, value] : m_box.toMap()) {
         if (!key.isText()) continue;
@@ -169,6 +174,24 @@ bool RecipeStore::sellsFromRecipe(const QString& productId) const {
         m_saleSetBuiltMs = now;
     }
     return m_saleSet.contains(productId);
+}
+
+bool RecipeStore::hasSaleRecipe(const QString& menuItemId, const QString& note) const {
+    return !RecipeEngine::selectForSale(menuItemId, note, recipes()).isEmpty();
+}
+
+std::optional<IngredientSnap> RecipeStore::ingredient(const QString& productId) const {
+    if (productId.isEmpty() || productId.toUtf8().size() > 255) return std::nullopt;
+    const std::shared_ptr<ProductModel> model = m_products.get(productId.toStdString());
+    if (!model) return std::nullopt;
+    const Product product = model->toEntity();
+    return IngredientSnap{.ingredientId = product.id, .name = product.name, .unit = product.unit,
+                          .unitCost = product.purchasePrice > 0 ? product.purchasePrice : 0.0,
+                          .stock = product.stock, .active = product.isActive};
+}
+
+IngredientLookup RecipeStore::ingredientLookup() const {
+    return [this](const QString& productId) { return ingredient(productId); };
 }
 
 QList<Json> RecipeStore::consumptionForBill(const QString& billId) const {

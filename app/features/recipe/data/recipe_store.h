@@ -24,6 +24,7 @@
 
 #include "core/auth/auth_user.h"
 #include "core/sync/sync_sections.h"
+#include "features/product/data/product_model.h"
 #include "features/recipe/domain/consumption_item.h"
 #include "features/recipe/domain/recipe_batch.h"
 #include "features/recipe/domain/recipe_doc.h"
@@ -48,10 +49,10 @@ public:
     // [{"batchId", "ingredientId", "qty"}] in batch units: what a sale drew, what a reversal gave back.
     static constexpr const char* kBatchMovesKey = "batchMoves";
 
-    // `docs` is the box "recipe_docs", `settings` the box "settings" (for the install id); the
-    // clock and the user source outlive the store.
-    RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox::Value> settings, const Clock& clock,
-                SignedInUser signedInUser);
+    // `docs` is the box "recipe_docs", `settings` the box "settings" (for the install id),
+    // `products` the box "products"; the clock and the user source outlive the store.
+    RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox::Value> settings,
+                stowbox::Box<ProductModel> products, const Clock& clock, SignedInUser signedInUser);
 
     // Reading.
     QList<Json> allDocs() const;
@@ -62,6 +63,11 @@ public:
     // For each ingredient, the item of its latest count.
     QHash<QString, StockCountItem> latestCount() const;
     bool sellsFromRecipe(const QString& productId) const;
+    // Some recipe is picked for the menu item sold with this note.
+    bool hasSaleRecipe(const QString& menuItemId, const QString& note) const;
+    // The stored product as an ingredient; none when no such product.
+    std::optional<IngredientSnap> ingredient(const QString& productId) const;
+    IngredientLookup ingredientLookup() const;
     QList<Json> consumptionForBill(const QString& billId) const;
     std::optional<Json> consumptionByClientId(const QString& clientTransactionId) const;
     // Sold less reversed, over the bill's consumption of the menu item.
@@ -117,6 +123,7 @@ private:
 
     stowbox::Box<stowbox::Value> m_box;
     stowbox::Box<stowbox::Value> m_settings;
+    stowbox::Box<ProductModel> m_products;
     const Clock& m_clock;
     SignedInUser m_signedInUser;
 

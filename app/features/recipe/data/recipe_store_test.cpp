@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "features/product/data/product_model_adapter.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_stowbox.h"
 
@@ -18,7 +19,7 @@ constexpr std::int64_t kDay = 86'400'000;
 class RecipeStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<RecipeStore> open() {
-        return std::make_unique<RecipeStore>(disk.box("recipe_docs"), disk.box("settings"), clock,
+        return std::make_unique<RecipeStore>(disk.box("recipe_docs"), disk.box("settings"), products, clock,
                                              [this] { return user; });
     }
     static RecipeDoc recipe(const char* id, const char* menuItem, const char* variant, const char* modifier,
@@ -56,6 +57,11 @@ protected:
 
     test::FakeClock clock{1'741'300'000'000};
     test::TempStowbox disk;
+    bool registered = [this] {
+        disk.engine().registerAdapter<ProductModel>(std::make_shared<ProductModelAdapter>());
+        return true;
+    }();
+    stowbox::Box<ProductModel> products = disk.box<ProductModel>("products");
     std::optional<AuthUser> user = AuthUser{.id = 42, .username = "asha", .displayName = "  Asha K "};
 };
 
@@ -173,6 +179,26 @@ TEST_F(RecipeStoreTest, ConsumptionIsFoundByBillAndClientIdAndStampedOnce) {
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].id, "s1");
     EXPECT_DOUBLE_EQ(open[0].alreadyReversed, 0.5);
+}
+
+TEST_F(RecipeStoreTest, AStoredProductIsSeenAsAnIngredientAndActiveRecipesAreFoundForSale) {
+    auto model = std::make_shared<ProductModel>();
+    model->id = "sugar";
+    model->name = "Sugar";
+    model->unit = "kg";
+    model->purchasePrice = -3;
+    model->stock = 1.5;
+    products.put("sugar", model);
+    auto store = open();
+    const std::optional<IngredientSnap> sugar = store->ingredient("sugar");
+    ASSERT_TRUE(sugar);
+    EXPECT_EQ(sugar->name, "Sugar");
+    EXPECT_EQ(sugar->unitCost, 0.0);
+    EXPECT_EQ(sugar->stock, 1.5);
+    EXPECT_FALSE(store->ingredient("salt"));
+    store->save(recipe("r1", "m1", "", "", RecipeStatus::active), RecipeAuditAction::recipeCreated);
+    EXPECT_TRUE(store->hasSaleRecipe("m1", ""));
+    EXPECT_FALSE(store->hasSaleRecipe("m2", ""));
 }
 
 TEST_F(RecipeStoreTest, TheLatestCountOfEachIngredientWins) {
