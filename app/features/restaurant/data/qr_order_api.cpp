@@ -54,7 +54,10 @@ QCoro::Task<QList<QrOrder>> QrOrderApi::list() const {
     const Dependencies deps = m_deps;
     HttpRequest request{.method = "GET", .path = QString::fromLatin1(kPath), .timeout = 6s, .token = token, .headers = kAccept};
     const HttpResponse response = co_await deps.http.send(std::move(request));
-    if (response.status == 401 && deps.sessionEnded) deps.sessionEnded();
+    if (response.status == 401) {
+        if (deps.sessionEnded) deps.sessionEnded();
+        co_return orders;
+    }
     const Json reply = decoded(response);
     if (!succeeded(response, reply)) co_return orders;
     const auto list = reply.find("orders");
@@ -79,7 +82,10 @@ QCoro::Task<bool> QrOrderApi::post(Json body) const {
     HttpRequest request = HttpRequest::postJson(kPath, std::move(body), 12s, token);
     request.headers = kAccept;
     const HttpResponse response = co_await deps.http.send(std::move(request));
-    if (response.status == 401 && deps.sessionEnded) deps.sessionEnded();
+    if (response.status == 401) {
+        if (deps.sessionEnded) deps.sessionEnded();
+        co_return false;
+    }
     co_return succeeded(response, decoded(response));
 }
 

@@ -115,7 +115,7 @@ TEST_F(QrOrderApiTest, WithoutATokenNothingIsSentAndARefusedTokenEndsTheSession)
     EXPECT_TRUE(server.requests().isEmpty());
 
     token = QStringLiteral("tok-1");
-    server.on("GET", "/api/menu_orders", test::ScriptedReply::json(401, {{"ok", false}}));
+    server.on("GET", "/api/menu_orders", test::ScriptedReply::text(401, "<html>Sign in</html>"));
     server.on("POST", "/api/menu_orders", test::ScriptedReply::json(401, {{"ok", false}}));
     EXPECT_TRUE(finish(api.list()).isEmpty());
     EXPECT_FALSE(finish(api.setStatus(1, "done")));
