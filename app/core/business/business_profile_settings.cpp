@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/business/public_menu_link.h"
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
@@ -94,6 +95,8 @@ void BusinessProfileSettings::hydrate() {
 
 void BusinessProfileSettings::applyFromServer(const nlohmann::ordered_json& profile, bool force) {
     if (!profile.is_object() || profile.empty()) return;
+    // A profile's "menu_url" and "menu_slug" are the shop's public menu link too.
+    PublicMenuLink(m_settings).apply(profile);
     const auto stampField = profile.find("updated_at_ms");
     const std::int64_t serverStamp = stampField != profile.end() ? wholeNumber(*stampField) : 0;
     // The server wins ties; a profile without a stamp always applies.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/business/business_profile_settings.h"
+#include "core/business/public_menu_link.h"
 #include "core/catalog/catalog_groups_store.h"
 #include "core/catalog/category_helper.h"
 #include "core/data/stowbox_database.h"
@@ -153,6 +154,7 @@ QCoro::Task<> PullApplication::apply(SyncJson pull, PullApplyOptions options) {
         dropUnreadable("shop categories", [&] { m_stores.categories.applySyncPull(*categories); });
     if (const SyncJson* groups = list(pull, "catalog_groups"))
         dropUnreadable("catalogue groups", [&] { m_stores.catalogGroups.applySyncPull(*groups); });
+    if (const SyncJson* menu = object(pull, "public_menu")) PublicMenuLink(StowboxDatabase::settingsBox()).apply(*menu);
     if (const SyncJson* profile = object(pull, "business_profile"))
         dropUnreadable("business profile", [&] { m_stores.businessProfile.applyFromServer(*profile, true); });
     const SyncJson* language = section(pull, "app_language");

@@ -1,7 +1,7 @@
 // One pull merged into the local boxes and settings, section by section in a fixed order: the
 // shop, products, bills, stock movements, the restaurant floor, parties, purchases, expenses and
-// stock lots, recipe documents, shop categories, catalogue groups, the business profile and the
-// language.
+// stock lots, recipe documents, shop categories, catalogue groups, the public menu link, the
+// business profile and the language.
 #pragma once
 
 #include <qcoro/qcorotask.h>

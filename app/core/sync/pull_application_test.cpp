@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/business/public_menu_link.h"
 #include "core/data/stowbox_database.h"
 #include "features/customer/data/customer_model.h"
 #include "features/expense/data/expense_model.h"
@@ -46,6 +47,7 @@ TEST_F(PullApplicationTest, EverySectionReachesItsStore) {
            {"expenses", {{{"id", "e1"}, {"title", "Rent"}, {"updated_at_ms", 5}}}},
            {"stock_lots", {{{"id", "l1"}, {"product_id", "p2"}, {"qty", 3}, {"updated_at_ms", 5}}}},
            {"shop_categories", {{{"id", "k1"}, {"name", "Snacks"}, {"updated_at_ms", 5}}}},
+           {"public_menu", {{"menu_url", "http://127.0.0.1:8080/menu/chai-point"}, {"menu_slug", "chai-point"}}},
            {"business_profile", {{"type", "bakery"}}}});
 
     EXPECT_EQ(StowboxDatabase::shopBox().get(stowbox::Key("shop_details"))->name, "Chai Point");
@@ -59,6 +61,15 @@ TEST_F(PullApplicationTest, EverySectionReachesItsStore) {
     EXPECT_EQ(shop.businessProfile.type(), BusinessType::bakery);
     EXPECT_EQ(shop.meta.updatedAt("product", "p2"), 5);
     EXPECT_EQ(shop.syncStores.phase.section(), SyncPullSection::other);  // the caller puts it back to idle
+    const PublicMenuLink menu(StowboxDatabase::settingsBox());
+    EXPECT_EQ(menu.url(), "http://127.0.0.1:8080/menu/chai-point");
+
+    // A profile that names another link replaces it; one that names a bad link clears it.
+    apply({{"business_profile", {{"type", "bakery"}, {"menu_url", "http://localhost/menu/bakery-one"}, {"menu_slug", "bakery-one"}}}});
+    EXPECT_EQ(menu.slug(), "bakery-one");
+    apply({{"public_menu", {{"menu_url", "http://example.com/menu/chai-point"}, {"menu_slug", "chai-point"}}}});
+    EXPECT_FALSE(menu.hasLink());
+    EXPECT_EQ(menu.url(), "");
 }
 
 TEST_F(PullApplicationTest, AShopOrListThatCannotBeReadIsDroppedAloneAndTheLaterSectionsApply) {

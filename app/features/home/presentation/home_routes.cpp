@@ -8,6 +8,8 @@
 
 #include "config/routes/app_router_slot.h"
 #include "core/auth/platform/qt_app_lifecycle.h"
+#include "core/business/public_menu_link.h"
+#include "core/data/stowbox_database.h"
 #include "core/service_locator.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/startup/root_state_holders.h"
@@ -28,8 +30,7 @@ MoreMenu moreMenu(const HomeRouteServices& s, std::function<bool(const QString&)
     AppRouterSlot& router = s.router;
     return {
         .profile = s.businessProfile,
-        // The public menu's link and its safety check come with the QR menu, not in this build.
-        .publicMenuLinkSaved = [] { return false; },
+        .publicMenuLinkSaved = [] { return PublicMenuLink(StowboxDatabase::settingsBox()).hasLink(); },
         .routeExists = std::move(routeExists),
         .push = [&router](const QString& route) { router.push(route); },
         .refresh = appPullToRefresh(s.holders),
