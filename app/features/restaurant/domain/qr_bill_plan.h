@@ -14,21 +14,21 @@
 namespace morvane {
 
 struct QrBillLine {
-    Product product;  // the catalogue's, or a one-bill "custom-qr-…" item
+    Product product{};  // the catalogue's, or a one-bill "custom-qr-…" item
     double quantity = 0;
-    std::optional<double> price;  // none: the product's own price
+    std::optional<double> price{};  // none: the product's own price
 
     bool operator==(const QrBillLine&) const = default;
 };
 
 struct QrBillPlan {
-    QList<QrBillLine> lines;  // at least one
-    QString customerName;
-    QString customerMobile;
-    QString tableLabel;  // as the order carries it, trimmed
-    QString orderNote;   // holds the reference
+    QList<QrBillLine> lines{};  // at least one
+    QString customerName{};
+    QString customerMobile{};
+    QString tableLabel{};  // as the order carries it, trimmed
+    QString orderNote{};   // holds the reference
     // "QR 17", the visit's "V-3", or "QR#" and the lowest order id when the orders carry no number.
-    QString reference;
+    QString reference{};
 
     bool operator==(const QrBillPlan&) const = default;
 };

@@ -16,8 +16,8 @@
 namespace morvane {
 
 struct QrOrderLine {
-    QString id;
-    QString name;
+    QString id{};
+    QString name{};
     int qty = 0;  // a fraction is cut toward zero
     double price = 0;
     double amount = 0;  // qty × price unless the server sent its own
@@ -30,25 +30,25 @@ struct QrOrderLine {
 
 struct QrOrder {
     std::int64_t id = 0;
-    QString orderNo;
-    QString customerName;
-    QString customerMobile;
-    QString tableLabel;
-    QString note;
-    QList<QrOrderLine> items;
+    QString orderNo{};
+    QString customerName{};
+    QString customerMobile{};
+    QString tableLabel{};
+    QString note{};
+    QList<QrOrderLine> items{};
     double total = 0;
     QString status = QStringLiteral("new");  // "new", "accepted", "done", "rejected", or the server's own
     bool paid = false;
-    QString createdAt;  // as sent; read with qrOrderDateTime
-    QString phrase;     // the server's sentence, else the one qrOrderPhrase builds
-    QString body;
+    QString createdAt{};  // as sent; read with qrOrderDateTime
+    QString phrase{};     // the server's sentence, else the one qrOrderPhrase builds
+    QString body{};
     // Above 0 ties the order to a guest's visit at a table, which may hold several rounds.
     std::int64_t sessionId = 0;
-    QString sessionNo;
-    QString sessionStatus;  // "CLOSED" once the server closed the visit
+    QString sessionNo{};
+    QString sessionStatus{};  // "CLOSED" once the server closed the visit
     bool billRequested = false;
-    QString sessionCustomerName;
-    QString sessionCustomerMobile;
+    QString sessionCustomerName{};
+    QString sessionCustomerMobile{};
     bool guestMismatch = false;  // another mobile number ordered in the same visit
 
     bool operator==(const QrOrder&) const = default;
@@ -62,13 +62,13 @@ struct QrOrder {
 
 struct QrOrderGroup {
     std::int64_t sessionId = 0;  // 0: an order of no visit, alone in its group
-    QList<QrOrder> orders;       // newest first
+    QList<QrOrder> orders{};       // newest first
 };
 
 // One of the two is always empty.
 struct QrOrderOpenSpeech {
-    QList<QrOrder> toAnnounce;
-    QList<QrOrder> toMark;  // recorded as said without a sound
+    QList<QrOrder> toAnnounce{};
+    QList<QrOrder> toMark{};  // recorded as said without a sound
 };
 
 // "New order. G. 3 items. 240 rupees. Table 5." The announcer splits it at ". ".

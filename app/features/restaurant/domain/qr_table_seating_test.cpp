@@ -107,7 +107,9 @@ TEST_F(QrTableSeatingTest, TheTableWithGuestsWinsThenAnIndoorOneThenAnyFreeOne) 
         floor = {.tables = c.tables, .sessions = {}};
         const std::optional<FloorPlan> plan = run({guestOrder(1, "T5")});
         ASSERT_EQ(plan.has_value(), c.seatedAt.has_value());
-        if (plan) EXPECT_EQ(plan->sessions.value(0).tableId, *c.seatedAt);
+        if (plan) {
+            EXPECT_EQ(plan->sessions.value(0).tableId, *c.seatedAt);
+        }
     }
     floor.tables[0].status = TableStatus::available;
     EXPECT_TRUE(run({guestOrder(1, "T5")}));
