@@ -414,6 +414,28 @@ TEST_F(CounterAddFlowTest, TheSizeSheetAndWeightDialogAreDrawnForALook) {
         save("catch_weight_dialog");
         QTest::keyClick(weightDialog(), Qt::Key_Escape);
         EXPECT_FALSE(weighing.result());
+
+        OverlayModifierSheet real;
+        CounterAddFlow restaurant{{.billing = shop.bloc(),
+                                   .modifierSheet = real,
+                                   .catalogue = [this] { return catalogue; },
+                                   .businessType = [] { return BusinessType::restaurant; },
+                                   .blockOversell = [] { return false; },
+                                   .modifiersOn = [] { return true; }}};
+        Product thali = shop.stored(QStringLiteral("thali"), 9, 180);
+        thali.name = QStringLiteral("\u0936\u093e\u0939\u0940 \u0925\u093e\u0932\u0940 (Shahi thali)");
+        thali.modifiersJson = encodeModifiersJson(
+            {{.label = "Size", .options = {{.name = "Regular", .price = 180, .sort = 1}, {.name = "Large", .price = 240, .sort = 2}},
+              .required = true, .kind = ModifierKind::variation, .sort = 1},
+             {.label = "Extras",
+              .options = {{.name = "Butter roti", .price = 15, .sort = 1}, {.name = "Gulab jamun", .price = 30, .sort = 2},
+                          {.name = "Papad", .sort = 3}},
+              .kind = ModifierKind::addon, .sort = 2, .max = 2, .allowQty = true, .defaults = {"Butter roti"}}});
+        test::StartedTask<bool> picking(restaurant.addProductToPosCart(screen, thali, {.quantity = 2}));
+        ASSERT_TRUE(shown<ProductModifierOverlay>());
+        save("modifier_sheet");
+        QTest::keyClick(shown<ProductModifierOverlay>(), Qt::Key_Escape);
+        EXPECT_FALSE(picking.result());
     }
     qApp->setStyleSheet(QString());
     QApplication::setPalette(palette);
