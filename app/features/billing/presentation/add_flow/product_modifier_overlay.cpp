@@ -7,32 +7,16 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/theme/app_fixed_colors.h"
-#include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/sheet_text.h"
 #include "features/billing/presentation/add_flow/overlay_answer.h"
 
 namespace morvane {
 namespace {
-
-QLabel* boldLabel(const QString& text, double scale, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = AppFonts::scaled(label->font(), scale);
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-void makeGrey(QLabel* label) {
-    QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    label->setPalette(grey);
-}
 
 QPushButton* stepButton(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -51,13 +35,13 @@ ProductModifierOverlay::ProductModifierOverlay(QWidget* host, const Product& pro
     column->setContentsMargins(20, 30, 20, 20);
     column->setSpacing(6);
 
-    auto* title = boldLabel(product.name, 1.3, panel());
+    auto* title = sheetText(product.name, 1.3, true, panel());
     title->setObjectName(QStringLiteral("modifierSheetTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     m_summary = new QLabel(panel());
     m_summary->setObjectName(QStringLiteral("modifierSheetSummary"));
-    makeGrey(m_summary);
+    makeSecondary(m_summary);
     column->addWidget(m_summary);
 
     auto* scroll = new QScrollArea(panel());
@@ -70,7 +54,7 @@ ProductModifierOverlay::ProductModifierOverlay(QWidget* host, const Product& pro
     m_groupsHolder = new QVBoxLayout;
     m_groupsHolder->setSpacing(0);
     bodyColumn->addLayout(m_groupsHolder);
-    bodyColumn->addWidget(boldLabel(QStringLiteral("Kitchen note"), 1.0, body));
+    bodyColumn->addWidget(sheetText(QStringLiteral("Kitchen note"), 1.0, true, body));
     m_note = new QPlainTextEdit(body);
     m_note->setObjectName(QStringLiteral("modifierSheetNote"));
     m_note->setPlaceholderText(QStringLiteral("e.g. Less spicy, no onion\u2026"));
@@ -116,7 +100,7 @@ void ProductModifierOverlay::rebuildGroups() {
     int index = 0;
     for (const ProductModifierGroup& group : m_state.groups()) {
         const QString key = QString::number(index++);
-        auto* title = boldLabel(ModifierSheetState::groupTitle(group), 1.0, m_groups);
+        auto* title = sheetText(ModifierSheetState::groupTitle(group), 1.0, true, m_groups);
         title->setObjectName(QStringLiteral("modifierGroupTitle_") + key);
         column->addWidget(title);
         auto* chips = new QWidget(m_groups);

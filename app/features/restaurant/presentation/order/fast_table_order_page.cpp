@@ -12,12 +12,11 @@
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
-#include "core/theme/app_fixed_colors.h"
-#include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
+#include "core/widgets/sheet_text.h"
 #include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/custom_item_sheet.h"
@@ -51,15 +50,6 @@ QPushButton* button(const QString& text, const QString& name, bool outlined, QWi
     if (outlined) b->setProperty("buttonStyle", QStringLiteral("outlined"));
     b->setMinimumHeight(40);
     return b;
-}
-
-QLabel* label(const QString& text, double scale, bool bold, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont font = AppFonts::scaled(l->font(), scale);
-    font.setBold(bold);
-    l->setFont(font);
-    return l;
 }
 
 QString codeOf(const Product& product) {
@@ -200,9 +190,9 @@ void FastTableOrderPage::build() {
     header->addWidget(back);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_title = label(QString(), 1.25, true, m_body);
+    m_title = sheetText(QString(), 1.25, true, m_body);
     m_title->setObjectName(QStringLiteral("tableOrderTitle"));
-    m_subtitle = label(QString(), 0.9, false, m_body);
+    m_subtitle = sheetText(QString(), 0.9, false, m_body);
     m_subtitle->setObjectName(QStringLiteral("tableOrderSubtitle"));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
@@ -264,7 +254,7 @@ void FastTableOrderPage::build() {
         searchRow->addWidget(add);
         column->addLayout(searchRow);
         auto* hintRow = new QHBoxLayout;
-        auto* hint = label(QStringLiteral("Tap to add \u00b7 minus to remove \u00b7 long-press for a kitchen note"), 0.85, false, m_body);
+        auto* hint = sheetText(QStringLiteral("Tap to add \u00b7 minus to remove \u00b7 long-press for a kitchen note"), 0.85, false, m_body);
         hintRow->addWidget(hint, 1);
         hintRow->addWidget(custom);
         column->addLayout(hintRow);
@@ -322,7 +312,7 @@ void FastTableOrderPage::build() {
         if (const Product* product = m_controller->index() ? m_controller->index()->byId(id) : nullptr)
             m_controller->removeOne(*product);
     });
-    m_empty = label(QString(), 1.05, false, m_body);
+    m_empty = sheetText(QString(), 1.05, false, m_body);
     m_empty->setObjectName(QStringLiteral("tableOrderEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     menu->addWidget(m_grid, 1);
@@ -330,9 +320,9 @@ void FastTableOrderPage::build() {
     middle->addLayout(menu, 1);
 
     // The table's lines: a side pane on desktops, a bottom bar on narrow screens.
-    m_summary = label(QString(), desktop ? 1.0 : 0.95, true, m_body);
+    m_summary = sheetText(QString(), desktop ? 1.0 : 0.95, true, m_body);
     m_summary->setObjectName(QStringLiteral("tableOrderSummary"));
-    m_total = label(QString(), 0.95, true, m_body);
+    m_total = sheetText(QString(), 0.95, true, m_body);
     m_total->setObjectName(QStringLiteral("tableOrderTotal"));
     m_retry = button(QStringLiteral("\u27f3 Retry"), QStringLiteral("tableOrderRetry"), true, m_body);
     m_retry->setToolTip(QStringLiteral("Retry KOT print"));
@@ -354,7 +344,7 @@ void FastTableOrderPage::build() {
         auto* paneColumn = new QVBoxLayout(pane);
         paneColumn->setContentsMargins(12, 0, 0, 0);
         auto* heading = new QHBoxLayout;
-        heading->addWidget(label(QStringLiteral("This table"), 1.1, true, pane));
+        heading->addWidget(sheetText(QStringLiteral("This table"), 1.1, true, pane));
         heading->addStretch(1);
         heading->addWidget(m_summary);
         paneColumn->addLayout(heading);
@@ -478,7 +468,7 @@ void FastTableOrderPage::refreshOrder() {
         delete item;
     }
     if (lines.isEmpty()) {
-        auto* empty = label(QStringLiteral("Tap an item to add it to this table."), 0.95, false, m_lines);
+        auto* empty = sheetText(QStringLiteral("Tap an item to add it to this table."), 0.95, false, m_lines);
         empty->setAlignment(Qt::AlignCenter);
         column->addWidget(empty);
         return;
@@ -491,17 +481,17 @@ void FastTableOrderPage::refreshOrder() {
         rowLayout->setContentsMargins(10, 6, 6, 6);
         auto* text = new QVBoxLayout;
         text->setSpacing(0);
-        auto* name = label(line.product.name, 1.0, true, row);
+        auto* name = sheetText(line.product.name, 1.0, true, row);
         name->setWordWrap(true);
         text->addWidget(name);
         if (!line.note.trimmed().isEmpty()) {
-            auto* note = label(line.note.trimmed(), 0.85, false, row);
+            auto* note = sheetText(line.note.trimmed(), 0.85, false, row);
             QPalette orange = note->palette();
             orange.setColor(QPalette::WindowText, QColor(0xC2, 0x41, 0x0C));
             note->setPalette(orange);
             text->addWidget(note);
         }
-        text->addWidget(label(TableOrderLabels::rupees(line.total()), 0.9, false, row));
+        text->addWidget(sheetText(TableOrderLabels::rupees(line.total()), 0.9, false, row));
         auto* textButton = new QPushButton(row);
         textButton->setFlat(true);
         textButton->setLayout(text);
@@ -516,7 +506,7 @@ void FastTableOrderPage::refreshOrder() {
         less->setToolTip(QStringLiteral("Less"));
         less->setFixedWidth(36);
         connect(less, &QPushButton::clicked, this, [this, lineId, q] { m_services.billing.add(UpdateQuantityEvent{lineId, q - 1}); });
-        auto* count = label(Qty::format(q, line.product.unit), 1.0, true, row);
+        auto* count = sheetText(Qty::format(q, line.product.unit), 1.0, true, row);
         count->setMinimumWidth(30);
         count->setAlignment(Qt::AlignCenter);
         auto* more = button(QStringLiteral("+"), QStringLiteral("tableOrderMore"), true, row);

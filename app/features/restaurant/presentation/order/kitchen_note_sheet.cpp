@@ -10,31 +10,15 @@
 
 #include <algorithm>
 
-#include "core/theme/app_fixed_colors.h"
-#include "core/theme/app_fonts.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/sheet_text.h"
 #include "features/billing/presentation/add_flow/overlay_answer.h"
 
 namespace morvane {
 namespace {
 
 constexpr int kChipsPerRow = 4;
-
-QLabel* textLabel(const QString& text, double scale, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = AppFonts::scaled(label->font(), scale);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
-void makeGrey(QLabel* label) {
-    QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, AppFixedColors::color(AppFixedColors::kSecondaryText));
-    label->setPalette(grey);
-}
 
 QPushButton* outlined(const QString& text, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -52,26 +36,26 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
     column->setContentsMargins(20, 30, 20, 20);
     column->setSpacing(8);
 
-    auto* heading = textLabel(m_mode == KitchenNoteMode::edit ? QStringLiteral("Kitchen note") : QStringLiteral("Add with note"),
+    auto* heading = sheetText(m_mode == KitchenNoteMode::edit ? QStringLiteral("Kitchen note") : QStringLiteral("Add with note"),
                               0.9, true, panel());
     heading->setObjectName(QStringLiteral("kitchenNoteHeading"));
-    makeGrey(heading);
+    makeSecondary(heading);
     column->addWidget(heading);
-    auto* name = textLabel(input.productName, 1.3, true, panel());
+    auto* name = sheetText(input.productName, 1.3, true, panel());
     name->setObjectName(QStringLiteral("kitchenNoteProduct"));
     name->setWordWrap(true);
     column->addWidget(name);
-    auto* hint = textLabel(QStringLiteral("Customer request \u2014 prints on KOT (no product setup needed)"), 0.85, false, panel());
-    makeGrey(hint);
+    auto* hint = sheetText(QStringLiteral("Customer request \u2014 prints on KOT (no product setup needed)"), 0.85, false, panel());
+    makeSecondary(hint);
     hint->setWordWrap(true);
     column->addWidget(hint);
 
     auto* qtyRow = new QHBoxLayout;
-    qtyRow->addWidget(textLabel(QStringLiteral("Qty"), 1.0, true, panel()));
+    qtyRow->addWidget(sheetText(QStringLiteral("Qty"), 1.0, true, panel()));
     qtyRow->addStretch(1);
     m_less = outlined(QStringLiteral("\u2212"), QStringLiteral("kitchenNoteLess"), panel());
     m_less->setFixedSize(44, 40);
-    m_qtyLabel = textLabel(QString(), 1.2, true, panel());
+    m_qtyLabel = sheetText(QString(), 1.2, true, panel());
     m_qtyLabel->setObjectName(QStringLiteral("kitchenNoteQty"));
     m_qtyLabel->setMinimumWidth(44);
     m_qtyLabel->setAlignment(Qt::AlignCenter);
@@ -84,7 +68,7 @@ KitchenNoteSheet::KitchenNoteSheet(QWidget* host, Input input)
     qtyRow->addWidget(more);
     column->addLayout(qtyRow);
 
-    column->addWidget(textLabel(QStringLiteral("Note for kitchen"), 0.9, true, panel()));
+    column->addWidget(sheetText(QStringLiteral("Note for kitchen"), 0.9, true, panel()));
     m_note = new QLineEdit(input.initialNote, panel());
     m_note->setObjectName(QStringLiteral("kitchenNoteField"));
     m_note->setPlaceholderText(QStringLiteral("e.g. Less spicy, no cream\u2026"));
