@@ -26,7 +26,7 @@
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
-#include "features/billing/presentation/add_flow/product_modifier_sheet.h"
+#include "features/billing/presentation/add_flow/product_modifier_overlay.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_repository_impl.h"
@@ -231,10 +231,8 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<FastEntryKeys>(StowboxDatabase::settingsBox(),
                                                [&services] { return storageName(services.businessProfile.type()); });
     });
-    // The modifier picker comes with the restaurant screens; until then a product with modifiers
-    // is added as it is, at its own price, rather than not at all.
-    locator.registerLazySingleton<ProductModifierSheet, UnavailableModifierSheet>(
-        [] { return std::make_unique<UnavailableModifierSheet>(); });
+    locator.registerLazySingleton<ProductModifierSheet, OverlayModifierSheet>(
+        [] { return std::make_unique<OverlayModifierSheet>(); });
     locator.registerLazySingleton<CounterAddFlow>([&locator, &services] {
         return std::make_unique<CounterAddFlow>(CounterAddFlow::Services{
             .billing = locator.get<BillingBloc>(),

@@ -13,7 +13,7 @@
 
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
-#include "features/billing/presentation/add_flow/product_modifier_sheet.h"
+#include "features/billing/presentation/add_flow/product_modifier_overlay.h"
 #include "features/billing/presentation/counter/counter_services.h"
 #include "features/billing/presentation/widgets/desktop_pos_terminal_inputs.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
@@ -58,7 +58,7 @@ private:
     AddProductUseCase m_add{m_productRepository};
     UpdateProductUseCase m_update{m_productRepository};
     DeleteProductUseCase m_delete{m_productRepository};
-    UnavailableModifierSheet m_modifiers;
+    OverlayModifierSheet m_modifiers;
 
 public:
     InventoryBloc inventory;

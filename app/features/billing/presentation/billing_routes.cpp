@@ -38,6 +38,10 @@
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
+#include "features/restaurant/presentation/bloc/kot_operations.h"
+#include "features/restaurant/presentation/order/fast_table_order_page.h"
+#include "features/billing/presentation/add_flow/product_modifier_sheet.h"
+#include "core/sound/pos_sound_service.h"
 
 namespace morvane {
 namespace {
@@ -165,6 +169,26 @@ CounterServices counterServices(const BillingRouteServices& s) {
     };
 }
 
+QWidget* tableOrderPage(const BillingRouteServices& s) {
+    RootStateHolders& holders = s.holders;
+    BusinessProfileSettings& profile = s.businessProfile;
+    return new FastTableOrderPage({
+        .billing = sl().get<BillingBloc>(),
+        .restaurant = holders.restaurantBloc(),
+        .products = holders.productBloc(),
+        .shop = holders.shopBloc(),
+        .bridge = sl().get<TableOrderBridge>(),
+        .kot = sl().get<KotOperations>(),
+        .managerPin = sl().get<ManagerPinGate>(),
+        .modifierSheet = sl().get<ProductModifierSheet>(),
+        .recent = RecentOrdersStore(StowboxDatabase::settingsBox()),
+        .tracksStock = [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).tracksStock(); },
+        .mayBill = [] { return WaiterBilling::waiterCanBill(StowboxDatabase::settingsBox(), PermissionService::instance().role()); },
+        .itemClick = [] { PosSoundService::instance().playItemClick(); },
+        .navigation = s.navigation,
+    });
+}
+
 }  // namespace
 
 std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
@@ -177,6 +201,11 @@ std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
         {
             .path = QStringLiteral("/billing/checkout"),
             .build = [services](const RouteState&) -> QWidget* { return checkoutPage(services); },
+            .children = {},
+        },
+        {
+            .path = QStringLiteral("/billing/table-order"),
+            .build = [services](const RouteState&) -> QWidget* { return tableOrderPage(services); },
             .children = {},
         },
         {

@@ -28,7 +28,8 @@ struct BillingRouteServices {
 };
 
 // "/billing": the counter; "/billing/checkout": the checkout, whose saved bills open
-// "/billing/preview/<id>"; "/billing/favourites": the quick items; "/scanner": one camera scan.
+// "/billing/preview/<id>"; "/billing/table-order": the order of the table open in the sale;
+// "/billing/favourites": the quick items; "/scanner": one camera scan.
 std::vector<RouteDefinition> billingRoutes(BillingRouteServices services);
 
 }  // namespace morvane

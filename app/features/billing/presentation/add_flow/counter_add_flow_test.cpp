@@ -1,11 +1,12 @@
 // The counter's add flow over the real sale engine, its size sheet and weight dialog driven as a
 // cashier would (a chip picked, a weight typed and Enter pressed, Escape, a click beside the
-// sheet), and the modifier picker faked. The two layers are also drawn to PNGs under
+// sheet), and the modifier picker faked or real. The two layers are also drawn to PNGs under
 // add_flow_screens/ beside the test program, for a person to look at.
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -15,9 +16,11 @@
 #include <memory>
 
 #include "core/theme/live_app_theme.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/primary_button.h"
 #include "features/billing/presentation/add_flow/catch_weight_dialog.h"
 #include "features/billing/presentation/add_flow/clothing_size_sheet.h"
-#include "features/billing/presentation/add_flow/product_modifier_sheet.h"
+#include "features/billing/presentation/add_flow/product_modifier_overlay.h"
 #include "features/product/domain/product_attributes.h"
 #include "tests/support/sale_test_shop.h"
 #include "tests/support/started_task.h"
@@ -305,6 +308,64 @@ TEST_F(CounterAddFlowTest, AWeighedItemWithModifiersIsPricedByTheSheetForAWholeQ
     }
 }
 
+TEST_F(CounterAddFlowTest, TheRealModifierSheetPricesThePicksAndRefusesAMissingChoice) {
+    OverlayModifierSheet real;
+    CounterAddFlow counter{{.billing = shop.bloc(),
+                            .modifierSheet = real,
+                            .catalogue = [this] { return catalogue; },
+                            .businessType = [] { return BusinessType::restaurant; },
+                            .blockOversell = [] { return false; },
+                            .modifiersOn = [] { return true; }}};
+    Product pizza = shop.stored(QStringLiteral("pizza"), 9, 200);
+    pizza.modifiersJson = encodeModifiersJson(
+        {{.label = "Base", .options = {{.name = "Thin", .sort = 1}, {.name = "Pan", .sort = 2}}, .required = true,
+          .kind = ModifierKind::addon, .sort = 1, .multi = false},
+         {.label = "Toppings", .options = {{.name = "Corn", .price = 15, .sort = 1}}, .kind = ModifierKind::addon,
+          .sort = 2, .allowQty = true}});
+    shop.stock().store(pizza);
+    const auto sheet = [this] { return shown<ProductModifierOverlay>(); };
+    const auto click = [&](const QString& name) {
+        ASSERT_TRUE(sheet());
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate : sheet()->findChildren<QAbstractButton*>(name))
+            if (candidate->isVisible()) button = candidate;
+        ASSERT_TRUE(button) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const auto addButton = [&] { return sheet()->findChild<PrimaryButton*>(QStringLiteral("modifierSheetAdd")); };
+
+    test::StartedTask<bool> adding(counter.addProductToPosCart(screen, pizza, {.quantity = 2}));
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(addButton()->label(), QStringLiteral("Add \u00d72 \u00b7 \u20b9400"));
+    QTest::mouseClick(addButton()->button(), Qt::LeftButton);
+    ASSERT_TRUE(sheet()) << "the sheet stays open while the base is missing";
+    EXPECT_EQ(AppToast::data().value()->message, QStringLiteral("Please choose Base"));
+
+    click(QStringLiteral("modifierChip_0_Pan"));
+    click(QStringLiteral("modifierChip_1_Corn"));
+    click(QStringLiteral("modifierMore_1_Corn"));
+    click(QStringLiteral("modifierMore_1_Corn"));
+    QStringList counts;
+    for (QLabel* label : sheet()->findChildren<QLabel*>(QStringLiteral("modifierCount_1_Corn")))
+        if (label->isVisible()) counts.append(label->text());
+    EXPECT_EQ(counts, QStringList{"3"});
+    EXPECT_EQ(sheet()->findChild<QLabel*>(QStringLiteral("modifierSheetSummary"))->text(),
+              QStringLiteral("Qty 2 \u00b7 \u20b9490.00"));
+    QTest::mouseClick(addButton()->button(), Qt::LeftButton);
+    EXPECT_TRUE(adding.result());
+    EXPECT_FALSE(sheet());
+    ASSERT_EQ(cart().size(), 1);
+    EXPECT_DOUBLE_EQ(cart()[0].quantity, 2);
+    EXPECT_EQ(cart()[0].note, QStringLiteral("Base: Pan \u00b7 Toppings: Corn x3"));
+    EXPECT_EQ(cart()[0].priceOverride, 245);
+
+    test::StartedTask<bool> dismissed(counter.addProductToPosCart(screen, pizza));
+    click(QStringLiteral("modifierSheetCancel"));
+    EXPECT_FALSE(dismissed.result());
+    EXPECT_DOUBLE_EQ(cart()[0].quantity, 2);
+}
+
 TEST_F(CounterAddFlowTest, AGroceryCounterNeverReadsItsCatalogueForSizes) {
     int reads = 0;
     CounterAddFlow grocery{{.billing = shop.bloc(),
@@ -353,6 +414,28 @@ TEST_F(CounterAddFlowTest, TheSizeSheetAndWeightDialogAreDrawnForALook) {
         save("catch_weight_dialog");
         QTest::keyClick(weightDialog(), Qt::Key_Escape);
         EXPECT_FALSE(weighing.result());
+
+        OverlayModifierSheet real;
+        CounterAddFlow restaurant{{.billing = shop.bloc(),
+                                   .modifierSheet = real,
+                                   .catalogue = [this] { return catalogue; },
+                                   .businessType = [] { return BusinessType::restaurant; },
+                                   .blockOversell = [] { return false; },
+                                   .modifiersOn = [] { return true; }}};
+        Product thali = shop.stored(QStringLiteral("thali"), 9, 180);
+        thali.name = QStringLiteral("\u0936\u093e\u0939\u0940 \u0925\u093e\u0932\u0940 (Shahi thali)");
+        thali.modifiersJson = encodeModifiersJson(
+            {{.label = "Size", .options = {{.name = "Regular", .price = 180, .sort = 1}, {.name = "Large", .price = 240, .sort = 2}},
+              .required = true, .kind = ModifierKind::variation, .sort = 1},
+             {.label = "Extras",
+              .options = {{.name = "Butter roti", .price = 15, .sort = 1}, {.name = "Gulab jamun", .price = 30, .sort = 2},
+                          {.name = "Papad", .sort = 3}},
+              .kind = ModifierKind::addon, .sort = 2, .max = 2, .allowQty = true, .defaults = {"Butter roti"}}});
+        test::StartedTask<bool> picking(restaurant.addProductToPosCart(screen, thali, {.quantity = 2}));
+        ASSERT_TRUE(shown<ProductModifierOverlay>());
+        save("modifier_sheet");
+        QTest::keyClick(shown<ProductModifierOverlay>(), Qt::Key_Escape);
+        EXPECT_FALSE(picking.result());
     }
     qApp->setStyleSheet(QString());
     QApplication::setPalette(palette);

@@ -1,5 +1,5 @@
-// The counter's modifier picker, as the add flow asks for it: the options of a product with
-// modifier groups, for a whole quantity. The picker itself comes with the restaurant screens.
+// The modifier picker, as the add flows ask for it: the options of a product with modifier
+// groups, for a whole quantity.
 #pragma once
 
 #include <qcoro/qcorotask.h>
@@ -17,17 +17,10 @@ class ProductModifierSheet {
 public:
     virtual ~ProductModifierSheet() = default;
 
-    // False while this build has no picker: the add flow then adds such a product as it is.
+    // False where no picker can be shown: the add flow then adds such a product as it is.
     virtual bool available() const = 0;
     // The picks priced, or none when the cashier dismissed the picker.
     virtual QCoro::Task<std::optional<ModifierQuote>> show(QWidget* context, Product product, int quantity) = 0;
-};
-
-// The picker's place until the restaurant screens bring it.
-class UnavailableModifierSheet final : public ProductModifierSheet {
-public:
-    bool available() const override { return false; }
-    QCoro::Task<std::optional<ModifierQuote>> show(QWidget*, Product, int) override { co_return std::nullopt; }
 };
 
 }  // namespace morvane

@@ -17,7 +17,7 @@
 #include "core/widgets/app_toast.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/domain/fast_entry_keys.h"
-#include "features/billing/presentation/add_flow/product_modifier_sheet.h"
+#include "features/billing/presentation/add_flow/product_modifier_overlay.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/fast_entry_shortcut_editor.h"
 #include "features/product/data/product_repository_impl.h"
@@ -158,7 +158,7 @@ protected:
     HeldCartStore held{sale.stock().boxes().settings, sale.stock().clock};
     QList<PosSound> played;
     PosSoundService sounds{std::make_unique<CountingSounds>(played), sale.stock().clock};
-    UnavailableModifierSheet modifiers;
+    OverlayModifierSheet modifiers;
     CounterAddFlow addFlow{{.billing = sale.bloc(),
                             .modifierSheet = modifiers,
                             .catalogue = [this] { return productBloc.state().products; },

@@ -1,0 +1,175 @@
+// The table-order screen over the real sale engine, floor owner, bridge and kitchen ticket road,
+// with scripted printers: what a waiter sees and what reaches the table, in both layouts; drawn to
+// PNGs under table_order_screens/ for a person to look at.
+#include "features/restaurant/presentation/order/fast_table_order_page.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/theme/live_app_theme.h"
+#include "features/restaurant/data/restaurant_audit_log.h"
+#include "features/restaurant/data/restaurant_security.h"
+#include "features/restaurant/data/restaurant_store.h"
+#include "features/restaurant/presentation/bloc/kot_operations.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
+#include "features/restaurant/presentation/manager_pin_gate.h"
+#include "features/restaurant/presentation/order/menu_item_card_delegate.h"
+#include "tests/support/counter_screen_rig.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/scripted_kot_printing.h"
+#include "tests/support/started_task.h"
+#include "tests/support/widget_application.h"
+
+namespace morvane {
+namespace {
+
+class FastTableOrderPageTest : public ::testing::Test {
+protected:
+    FastTableOrderPageTest() {
+        test::needApplication();
+        theme.emplace(*qApp);
+        rig.stock(QStringLiteral("tea"), 40, 20, QStringLiteral("Masala tea"), [](Product& p) {
+            p.shortCode = QStringLiteral("101");
+            p.category = QStringLiteral("Drinks");
+            p.isFavourite = true;
+        });
+        rig.stock(QStringLiteral("thali"), 40, 180, QStringLiteral("\u0936\u093e\u0939\u0940 \u0925\u093e\u0932\u0940"),
+                  [](Product& p) {
+                      p.shortCode = QStringLiteral("201");
+                      p.category = QStringLiteral("Mains");
+                      p.isFavourite = true;
+                  });
+        store.saveSessions({TableSession{.id = "s3", .tableId = "t3", .tableLabel = "T3", .waiterName = "Ravi"}});
+        floor.add(LoadRestaurantFloor{});
+        bridge.attach(sale().bloc(), floor);
+        test::StartedTask<void> opening(bridge.openSession(floor.state().sessions.front()));
+        for (int step = 0; step < 20 && !opening.done(); ++step) rig.checkout.timers.advance(50);
+        opening.result();
+    }
+    ~FastTableOrderPageTest() override { bridge.dispose(); }
+
+    test::SaleTestShop& sale() { return rig.checkout.sale; }
+    std::unique_ptr<FastTableOrderPage> open(QSize size) {
+        auto page = std::make_unique<FastTableOrderPage>(FastTableOrderPage::Services{
+            .billing = sale().bloc(),
+            .restaurant = floor,
+            .products = rig.products,
+            .shop = rig.checkout.shopBloc,
+            .bridge = bridge,
+            .kot = kot,
+            .managerPin = pin,
+            .modifierSheet = modifiers,
+            .recent = RecentOrdersStore(sale().stock().boxes().settings),
+            .tracksStock = [] { return true; },
+            .mayBill = [this] { return mayBill; },
+            .itemClick = [this] { ++clicks; },
+            .navigation = {.pop = [this] { visited.append("pop"); },
+                           .push = [this](const QString& to, std::any, std::function<void()>) { visited.append(to); }}});
+        page->resize(size);
+        page->show();
+        QCoreApplication::processEvents();
+        return page;
+    }
+    // Lets the bridge save the cart into the session and a send run its pauses.
+    void settle() {
+        for (int step = 0; step < 80; ++step) {
+            rig.checkout.timers.advance(50);
+            QCoreApplication::processEvents();
+        }
+    }
+    template <class W>
+    static W* part(QWidget& page, const char* name) {
+        return page.findChild<W*>(QString::fromLatin1(name));
+    }
+
+    std::optional<LiveAppTheme> theme;
+    test::CounterScreenRig rig;
+    RestaurantStore store{sale().stock().boxes().settings, sale().stock().syncMeta(), sale().stock().clock, [] {}};
+    RestaurantAuditLog audit{sale().stock().boxes().settings, sale().stock().clock, [] { return QString(); }};
+    RestaurantBloc floor{{.store = store, .audit = audit, .clock = sale().stock().clock}};
+    TableOrderBridge bridge{{.timers = rig.checkout.timers,
+                             .storedProduct = [](const QString&) { return std::optional<Product>(); },
+                             .tokensEnabled = [] { return false; },
+                             .allocateToken = [] { return std::optional<QString>(); }}};
+    test::ScriptedKotPrinting printing;
+    KotOperations kot{{.timers = rig.checkout.timers,
+                       .printing = printing,
+                       .flushPendingSave = [this] { return bridge.flushPendingSave(); }}};
+    RestaurantSecurity security{sale().stock().boxes().settings, sale().stock().clock, 1};
+    ManagerPinGate pin{security, [] { return StaffRole::manager; }};
+    OverlayModifierSheet modifiers;
+    bool mayBill = true;
+    int clicks = 0;
+    QStringList visited;
+};
+
+TEST_F(FastTableOrderPageTest, QuickEntryAddsToTheTableAndAFailedKotOffersARetry) {
+    auto page = open({1440, 900});
+    EXPECT_EQ(part<QLabel>(*page, "tableOrderTitle")->text(), QStringLiteral("Table 3"));
+    auto* search = part<QLineEdit>(*page, "tableOrderSearch");
+    QTest::keyClicks(search, QStringLiteral("2*101"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sale().state().cartItems.size(), 1);
+    EXPECT_DOUBLE_EQ(sale().state().cartItems[0].quantity, 2);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(part<QLabel>(*page, "tableOrderSummary")->text(), QStringLiteral("2 items"));
+    EXPECT_FALSE(part<QPushButton>(*page, "tableOrderKot")->isEnabled()) << "the session has not caught up yet";
+    settle();
+    EXPECT_EQ(part<QPushButton>(*page, "tableOrderKot")->text(), QStringLiteral("Send KOT (2)"));
+
+    printing.fail("k", 1);
+    QTest::mouseClick(part<QPushButton>(*page, "tableOrderKot"), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(floor.state().sessions.front().kots.size(), 1);
+    EXPECT_EQ(printing.tickets.size(), 1);
+    EXPECT_TRUE(part<QPushButton>(*page, "tableOrderRetry")->isVisible());
+    EXPECT_EQ(part<QPushButton>(*page, "tableOrderKot")->text(), QStringLiteral("KOT"));
+    EXPECT_EQ(part<QLabel>(*page, "tableOrderTotal")->text(), QStringLiteral("\u20b940.00"));
+
+    auto* grid = part<QListWidget>(*page, "tableOrderGrid");
+    ASSERT_EQ(grid->count(), 2);
+    QListWidgetItem* thali = grid->item(1)->data(MenuItemCardDelegate::productIdRole) == "thali" ? grid->item(1) : grid->item(0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(thali).center());
+    QCoreApplication::processEvents();
+    settle();
+    ASSERT_EQ(sale().state().cartItems.size(), 2);
+    EXPECT_EQ(part<QPushButton>(*page, "tableOrderKot")->text(), QStringLiteral("Send KOT (1)"));
+    test::saveScreenPng(*page, QStringLiteral("table_order_screens"), QStringLiteral("table_order_1440x900"), {1440, 900});
+    test::saveScreenPng(*page, QStringLiteral("table_order_screens"), QStringLiteral("table_order_1280x800"), {1280, 800});
+
+    QTest::mouseClick(part<QPushButton>(*page, "tableOrderRetry"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(printing.tickets.size(), 2) << "the failed ticket printed again";
+    EXPECT_FALSE(part<QPushButton>(*page, "tableOrderRetry")->isVisible());
+
+    QTest::mouseClick(part<QPushButton>(*page, "tableOrderBill"), Qt::LeftButton);
+    EXPECT_EQ(visited, QStringList{"/billing/checkout"});
+}
+
+TEST_F(FastTableOrderPageTest, TheNarrowLayoutShowsTheBottomBarAndHidesBillFromWaiters) {
+    sale().bloc().add(AddProductToCartEvent{.product = rig.products.state().products.front(), .quantity = 1});
+    settle();
+    printing.fail("k", 1);
+    mayBill = false;
+    auto page = open({900, 1200});
+    test::StartedTask<void> sending(page->controller().sendKot());
+    settle();
+    sending.result();
+    EXPECT_EQ(part<QLabel>(*page, "tableOrderSummary")->text(), QStringLiteral("1 item"));
+    EXPECT_EQ(part<QLabel>(*page, "tableOrderTotal")->text(), QStringLiteral("\u20b920.00 \u00b7 tap to change"));
+    EXPECT_FALSE(part<QPushButton>(*page, "tableOrderBill")->isVisibleTo(page.get()));
+    EXPECT_TRUE(part<QPushButton>(*page, "tableOrderRetry")->isVisibleTo(page.get()));
+    EXPECT_TRUE(part<QPushButton>(*page, "tableOrderCartDetail"));
+    test::saveScreenPng(*page, QStringLiteral("table_order_screens"), QStringLiteral("table_order_900x1200"), {900, 1200});
+}
+
+}  // namespace
+}  // namespace morvane
