@@ -201,16 +201,13 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                        .pullPhase = &s.services.syncStores.phase};
     for (RouteDefinition& route : billingRoutes(billing)) routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : fastEntryRoutes(billing)) routes.shell.push_back(std::move(route));
-    // The floor opens every table into the table order screen: without that screen there is no
-    // floor to offer, and every way to it stays closed.
-    if (routeTableHas(routes, QStringLiteral("/billing/table-order")))
-        for (RouteDefinition& route : tableFloorRoutes({.holders = s.holders,
-                                                        .store = s.services.syncStores.restaurant,
-                                                        .navigation = navigationThrough(slot),
-                                                        .routeExists = [&slot](const QString& location) {
-                                                            return slot.router().hasPage(location);
-                                                        }}))
-            routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : tableFloorRoutes({.holders = s.holders,
+                                                    .store = s.services.syncStores.restaurant,
+                                                    .navigation = navigationThrough(slot),
+                                                    .routeExists = [&slot](const QString& location) {
+                                                        return slot.router().hasPage(location);
+                                                    }}))
+        routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
                                                      .businessProfile = s.services.businessProfile,
                                                      .clock = s.services.clock,
