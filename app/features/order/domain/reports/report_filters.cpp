@@ -22,6 +22,8 @@ QString slashDate(const QDateTime& at) {
     return localDateOf(at).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+}  // namespace
+
 QString paymentFilterLabel(PaymentMethod method) {
     switch (method) {
     case PaymentMethod::cash: return QStringLiteral("Cash");
@@ -32,8 +34,6 @@ QString paymentFilterLabel(PaymentMethod method) {
     }
     return {};
 }
-
-}  // namespace
 
 QString reportDatePresetLabel(ReportDatePreset preset) {
     switch (preset) {

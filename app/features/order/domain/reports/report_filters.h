@@ -17,6 +17,7 @@ enum class InvoiceStatusFilter { all, completed, cancelled };
 
 QString reportDatePresetLabel(ReportDatePreset preset);       // "This Week"
 QString invoiceStatusFilterLabel(InvoiceStatusFilter status);  // "Completed"
+QString paymentFilterLabel(PaymentMethod method);            // "Credit" for a due
 
 // A start included and an end left out, in local time.
 using ReportPeriod = std::pair<QDateTime, QDateTime>;

@@ -36,17 +36,6 @@ constexpr PaymentChoice kPayments[] = {{"All", std::nullopt},
 constexpr InvoiceStatusFilter kStatuses[] = {InvoiceStatusFilter::all, InvoiceStatusFilter::completed,
                                              InvoiceStatusFilter::cancelled};
 
-QString paymentLabel(PaymentMethod method) {
-    switch (method) {
-    case PaymentMethod::cash: return QStringLiteral("Cash");
-    case PaymentMethod::upi: return QStringLiteral("UPI");
-    case PaymentMethod::card: return QStringLiteral("Card");
-    case PaymentMethod::due: return QStringLiteral("Credit");
-    case PaymentMethod::split: return QStringLiteral("Split");
-    }
-    return {};
-}
-
 QWidget* pill(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("reportFilterPill"));
@@ -73,7 +62,7 @@ QString dayText(const std::optional<QDateTime>& when, const QString& none) {
 
 QStringList reportFilterPills(const ReportFilters& filters, const QList<Product>& products) {
     QStringList pills{reportDatePresetLabel(filters.datePreset), invoiceStatusFilterLabel(filters.invoiceStatus)};
-    if (filters.paymentMethod) pills.append(paymentLabel(*filters.paymentMethod));
+    if (filters.paymentMethod) pills.append(paymentFilterLabel(*filters.paymentMethod));
     if (filters.hasCategory()) pills.append(*filters.category);
     if (const QString customer = filters.customerQuery.trimmed(); !customer.isEmpty()) pills.append(customer);
     if (filters.productId) {
