@@ -70,6 +70,7 @@ public:
     const std::optional<QString>& activeSessionId() const { return m_sessionId; }
     const std::optional<QString>& activeTableId() const { return m_tableId; }
     const std::optional<QString>& activeTableLabel() const { return m_tableLabel; }
+    const std::optional<QString>& activeWaiterName() const { return m_waiterName; }
     // The active session's token; empty without one.
     QString activeTokenNo() const;
 

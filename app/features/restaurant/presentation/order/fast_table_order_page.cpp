@@ -389,7 +389,8 @@ void FastTableOrderPage::refreshHeader() {
     const std::optional<QString>& label = m_services.bridge.activeTableLabel();
     m_title->setText(label ? tableCaption(*label) : QStringLiteral("Table Order"));
     const QString token = m_services.bridge.activeTokenNo();
-    m_subtitle->setText(token.isEmpty() ? QString() : QStringLiteral("Token ") + token);
+    m_subtitle->setText(token.isEmpty() ? m_services.bridge.activeWaiterName().value_or(QString())
+                                        : QStringLiteral("Token ") + token);
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
 }
 

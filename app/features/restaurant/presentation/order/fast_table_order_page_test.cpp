@@ -112,6 +112,7 @@ protected:
 TEST_F(FastTableOrderPageTest, QuickEntryAddsToTheTableAndAFailedKotOffersARetry) {
     auto page = open({1440, 900});
     EXPECT_EQ(part<QLabel>(*page, "tableOrderTitle")->text(), QStringLiteral("Table 3"));
+    EXPECT_EQ(part<QLabel>(*page, "tableOrderSubtitle")->text(), QStringLiteral("Ravi")) << "no token: the waiter";
     auto* search = part<QLineEdit>(*page, "tableOrderSearch");
     QTest::keyClicks(search, QStringLiteral("2*101"));
     QTest::keyClick(search, Qt::Key_Return);
