@@ -39,6 +39,7 @@
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/bloc/kot_operations.h"
+#include "features/restaurant/presentation/floor/run_ticker.h"
 #include "features/restaurant/presentation/order/fast_table_order_page.h"
 #include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "core/sound/pos_sound_service.h"
@@ -180,6 +181,7 @@ QWidget* tableOrderPage(const BillingRouteServices& s) {
         .bridge = sl().get<TableOrderBridge>(),
         .kot = sl().get<KotOperations>(),
         .managerPin = sl().get<ManagerPinGate>(),
+        .ticker = QtRunTicker::instance(),
         .modifierSheet = sl().get<ProductModifierSheet>(),
         .recent = RecentOrdersStore(StowboxDatabase::settingsBox()),
         .tracksStock = [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).tracksStock(); },

@@ -26,6 +26,8 @@
 #include "features/restaurant/presentation/bloc/kot_operations.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
+#include "features/restaurant/presentation/floor/floor_table_views.h"
+#include "features/restaurant/presentation/floor/table_run_timer.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/restaurant/presentation/order/kitchen_note_sheet.h"
 #include "features/restaurant/presentation/order/menu_item_card_delegate.h"
@@ -200,6 +202,9 @@ void FastTableOrderPage::build() {
     titleBox->setLayout(titles);
     if (desktop) titleBox->setFixedWidth(180);
     header->addWidget(titleBox, desktop ? 0 : 1);
+    m_timer = new TableRunTimer(m_services.ticker, QDateTime(), std::nullopt, m_body);
+    m_timer->setObjectName(QStringLiteral("tableOrderTimer"));
+    header->addWidget(m_timer);
     auto* release = button(QStringLiteral("Release"), QStringLiteral("tableOrderRelease"), true, m_body);
     connect(release, &QPushButton::clicked, this, [this] { m_controller->releaseTable(); });
     header->addWidget(release);
@@ -392,6 +397,9 @@ void FastTableOrderPage::refreshHeader() {
     m_subtitle->setText(token.isEmpty() ? m_services.bridge.activeWaiterName().value_or(QString())
                                         : QStringLiteral("Token ") + token);
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
+    const TableSession* session = m_services.restaurant.state().sessionById(m_services.bridge.activeSessionId());
+    if (session) m_timer->setTimes(session->openedAt, timerEnd(*session));
+    m_timer->setVisible(session != nullptr);
 }
 
 void FastTableOrderPage::rebuildMenu() {

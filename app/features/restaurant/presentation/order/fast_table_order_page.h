@@ -28,8 +28,10 @@ class ManagerPinGate;
 class ProductBloc;
 class ProductModifierSheet;
 class RestaurantBloc;
+class RunTicker;
 class ShopBloc;
 class TableOrderBridge;
+class TableRunTimer;
 
 class FastTableOrderPage final : public QWidget {
     Q_OBJECT
@@ -44,6 +46,7 @@ public:
         TableOrderBridge& bridge;
         KotOperations& kot;
         ManagerPinGate& managerPin;
+        RunTicker& ticker;  // the beat of the order's running time
         ProductModifierSheet& modifierSheet;
         RecentOrdersStore recent;
         std::function<bool()> tracksStock;
@@ -82,6 +85,7 @@ private:
     QWidget* m_lines = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
+    TableRunTimer* m_timer = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_total = nullptr;
     QPushButton* m_retry = nullptr;

@@ -18,9 +18,11 @@
 #include "features/restaurant/presentation/bloc/kot_operations.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
+#include "features/restaurant/presentation/floor/table_run_timer.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/restaurant/presentation/order/menu_item_card_delegate.h"
 #include "tests/support/counter_screen_rig.h"
+#include "tests/support/fake_run_ticker.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/scripted_kot_printing.h"
 #include "tests/support/started_task.h"
@@ -45,7 +47,9 @@ protected:
                       p.category = QStringLiteral("Mains");
                       p.isFavourite = true;
                   });
-        store.saveSessions({TableSession{.id = "s3", .tableId = "t3", .tableLabel = "T3", .waiterName = "Ravi"}});
+        store.saveSessions({TableSession{.id = "s3", .tableId = "t3", .tableLabel = "T3",
+                                          .openedAt = QDateTime::fromMSecsSinceEpoch(ticker.nowMs() - 754'000),
+                                          .waiterName = "Ravi"}});
         floor.add(LoadRestaurantFloor{});
         bridge.attach(sale().bloc(), floor);
         test::StartedTask<void> opening(bridge.openSession(floor.state().sessions.front()));
@@ -64,6 +68,7 @@ protected:
             .bridge = bridge,
             .kot = kot,
             .managerPin = pin,
+            .ticker = ticker,
             .modifierSheet = modifiers,
             .recent = RecentOrdersStore(sale().stock().boxes().settings),
             .tracksStock = [] { return true; },
@@ -104,6 +109,7 @@ protected:
     RestaurantSecurity security{sale().stock().boxes().settings, sale().stock().clock, 1};
     ManagerPinGate pin{security, [] { return StaffRole::manager; }};
     OverlayModifierSheet modifiers;
+    test::FakeRunTicker ticker;
     bool mayBill = true;
     int clicks = 0;
     QStringList visited;
@@ -113,6 +119,11 @@ TEST_F(FastTableOrderPageTest, QuickEntryAddsToTheTableAndAFailedKotOffersARetry
     auto page = open({1440, 900});
     EXPECT_EQ(part<QLabel>(*page, "tableOrderTitle")->text(), QStringLiteral("Table 3"));
     EXPECT_EQ(part<QLabel>(*page, "tableOrderSubtitle")->text(), QStringLiteral("Ravi")) << "no token: the waiter";
+    auto* timer = part<TableRunTimer>(*page, "tableOrderTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isVisible());
+    EXPECT_TRUE(timer->running()) << "an open table's time runs";
+    EXPECT_EQ(timer->text(), QStringLiteral("12:34"));
     auto* search = part<QLineEdit>(*page, "tableOrderSearch");
     QTest::keyClicks(search, QStringLiteral("2*101"));
     QTest::keyClick(search, Qt::Key_Return);
