@@ -25,18 +25,24 @@ void offerExportedFile(QWidget* host, FileExport& files, const ExportedFile& fil
     QPointer<QWidget> screen(host);
     QObject::connect(sheet, &ActionSheet::chosen, host, [screen, &files, file](const QString& key) {
         if (!screen) return;
-        if (key == QLatin1String("save")) {
-            try {
-                const QString suggested = QDir(file.documentsFolder).filePath(QFileInfo(file.path).fileName());
-                const QString saved = saveCopyAs(files, screen, file.path, file.saveTitle, suggested, file.filter);
-                if (!saved.isEmpty()) AppToast::success(screen, QStringLiteral("Saved to ") + saved);
-            } catch (const std::exception& error) {
-                AppToast::error(screen, QString::fromStdString(error.what()));
-            }
-        } else if (key == QLatin1String("folder") && !files.openFolder(QFileInfo(file.path).absolutePath())) {
-            AppToast::error(screen, QStringLiteral("Could not open the folder"));
-        }
+        if (key == QLatin1String("save")) saveExportedCopy(screen, files, file);
+        if (key == QLatin1String("folder")) openExportedFolder(screen, files, file);
     });
+}
+
+void saveExportedCopy(QWidget* host, FileExport& files, const ExportedFile& file) {
+    try {
+        const QString suggested = QDir(file.documentsFolder).filePath(QFileInfo(file.path).fileName());
+        const QString saved = saveCopyAs(files, host, file.path, file.saveTitle, suggested, file.filter);
+        if (!saved.isEmpty()) AppToast::success(host, QStringLiteral("Saved to ") + saved);
+    } catch (const std::exception& error) {
+        AppToast::error(host, QString::fromStdString(error.what()));
+    }
+}
+
+void openExportedFolder(QWidget* host, FileExport& files, const ExportedFile& file) {
+    if (!files.openFolder(QFileInfo(file.path).absolutePath()))
+        AppToast::error(host, QStringLiteral("Could not open the folder"));
 }
 
 }  // namespace morvane

@@ -23,4 +23,8 @@ struct ExportedFile {
 // says so in a toast.
 void offerExportedFile(QWidget* host, FileExport& files, const ExportedFile& file);
 
+// The sheet's two actions, for a screen that offers them as buttons of its own.
+void saveExportedCopy(QWidget* host, FileExport& files, const ExportedFile& file);
+void openExportedFolder(QWidget* host, FileExport& files, const ExportedFile& file);
+
 }  // namespace morvane

@@ -23,6 +23,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/exported_file_sheet.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/product/data/product_csv.h"
 #include "features/product/presentation/bloc/product_bloc.h"
@@ -91,20 +92,17 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     exportedLine->addWidget(openFolder);
     m_exportedRow->setVisible(false);
     exportCard->layout()->addWidget(m_exportedRow);
-    connect(saveAs, &QPushButton::clicked, this, [this] {
-        try {
-            const QString suggested = QDir(m_setup.documentsFolder).filePath(QFileInfo(m_exported).fileName());
-            const QString saved = saveCopyAs(m_setup.files, this, m_exported, QStringLiteral("Save products export"),
-                                             suggested, QStringLiteral("CSV (*.csv)"));
-            if (!saved.isEmpty()) AppToast::success(this, QStringLiteral("Saved to ") + saved);
-        } catch (const std::exception& error) {
-            AppToast::error(this, QString::fromStdString(error.what()));
-        }
-    });
-    connect(openFolder, &QPushButton::clicked, this, [this] {
-        if (!m_setup.files.openFolder(QFileInfo(m_exported).absolutePath()))
-            AppToast::error(this, QStringLiteral("Could not open the folder"));
-    });
+    const auto exported = [this] {
+        return ExportedFile{.path = m_exported,
+                            .sheetTitle = QStringLiteral("Products"),
+                            .saveTitle = QStringLiteral("Save products export"),
+                            .filter = QStringLiteral("CSV (*.csv)"),
+                            .documentsFolder = m_setup.documentsFolder,
+                            .objectNamePrefix = QStringLiteral("import_export")};
+    };
+    connect(saveAs, &QPushButton::clicked, this, [this, exported] { saveExportedCopy(this, m_setup.files, exported()); });
+    connect(openFolder, &QPushButton::clicked, this,
+            [this, exported] { openExportedFolder(this, m_setup.files, exported()); });
     column->addWidget(exportCard);
 
     QFrame* importCard = card(content, QStringLiteral("Import CSV"),
