@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
 #include "core/utils/number_text.h"
@@ -31,6 +30,8 @@
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/restaurant/presentation/order/kitchen_note_sheet.h"
 #include "features/restaurant/presentation/order/menu_item_card_delegate.h"
+#include "features/restaurant/presentation/order/order_line_row.h"
+#include "features/restaurant/presentation/order/table_lines_sheet.h"
 #include "features/restaurant/presentation/order/table_order_labels.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
@@ -376,9 +377,17 @@ void FastTableOrderPage::build() {
         auto* bar = new QHBoxLayout;
         auto* summary = new QVBoxLayout;
         summary->setSpacing(0);
+        summary->setContentsMargins(6, 2, 6, 2);
         summary->addWidget(m_summary);
         summary->addWidget(m_total);
-        bar->addLayout(summary, 1);
+        auto* summaryButton = new QPushButton(m_body);
+        summaryButton->setObjectName(QStringLiteral("tableOrderSummaryButton"));
+        summaryButton->setFlat(true);
+        summaryButton->setLayout(summary);
+        summaryButton->setMinimumHeight(summary->sizeHint().height() + 4);
+        summaryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        connect(summaryButton, &QPushButton::clicked, this, [this] { showTableLines(); });
+        bar->addWidget(summaryButton, 1);
         bar->addWidget(m_retry);
         bar->addWidget(m_kotButton);
         bar->addWidget(m_billButton);
@@ -387,6 +396,14 @@ void FastTableOrderPage::build() {
     refreshHeader();
     rebuildMenu();
     refreshOrder();
+}
+
+void FastTableOrderPage::showTableLines() {
+    if (TableOrderLabels::cartQuantity(m_services.billing.state().cartItems) == 0) return;
+    const std::weak_ptr<bool> alive = m_alive;
+    showTableLinesSheet(this, m_services.billing, [this, alive](const CartItem& line, double quantity) {
+        if (!alive.expired()) m_controller->setLineQty(line, quantity);
+    });
 }
 
 void FastTableOrderPage::refreshHeader() {
@@ -483,49 +500,13 @@ void FastTableOrderPage::refreshOrder() {
         return;
     }
     for (const CartItem& line : lines) {
-        auto* row = new QFrame(m_lines);
-        row->setObjectName(QStringLiteral("tableOrderLine_") + line.product.id);
-        row->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F4F6F8; border-radius: 10px; }").arg(row->objectName()));
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(10, 6, 6, 6);
-        auto* text = new QVBoxLayout;
-        text->setSpacing(0);
-        auto* name = sheetText(line.product.name, 1.0, true, row);
-        name->setWordWrap(true);
-        text->addWidget(name);
-        if (!line.note.trimmed().isEmpty()) {
-            auto* note = sheetText(line.note.trimmed(), 0.85, false, row);
-            QPalette orange = note->palette();
-            orange.setColor(QPalette::WindowText, QColor(0xC2, 0x41, 0x0C));
-            note->setPalette(orange);
-            text->addWidget(note);
-        }
-        text->addWidget(sheetText(TableOrderLabels::rupees(line.total()), 0.9, false, row));
-        auto* textButton = new QPushButton(row);
-        textButton->setFlat(true);
-        textButton->setLayout(text);
-        textButton->setMinimumHeight(text->sizeHint().height());
-        textButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         const Product product = line.product;
-        connect(textButton, &QPushButton::clicked, this, [this, product] { m_controller->noteProduct(product); });
-        rowLayout->addWidget(textButton, 1);
         const QString lineId = line.lineId;
-        const double q = line.quantity;
-        auto* less = button(QStringLiteral("\u2212"), QStringLiteral("tableOrderLess"), true, row);
-        less->setToolTip(QStringLiteral("Less"));
-        less->setFixedWidth(36);
-        connect(less, &QPushButton::clicked, this, [this, lineId, q] { m_services.billing.add(UpdateQuantityEvent{lineId, q - 1}); });
-        auto* count = sheetText(Qty::format(q, line.product.unit), 1.0, true, row);
-        count->setMinimumWidth(30);
-        count->setAlignment(Qt::AlignCenter);
-        auto* more = button(QStringLiteral("+"), QStringLiteral("tableOrderMore"), true, row);
-        more->setToolTip(QStringLiteral("More"));
-        more->setFixedWidth(36);
-        connect(more, &QPushButton::clicked, this, [this, lineId, q] { m_services.billing.add(UpdateQuantityEvent{lineId, q + 1}); });
-        rowLayout->addWidget(less);
-        rowLayout->addWidget(count);
-        rowLayout->addWidget(more);
-        column->addWidget(row);
+        column->addWidget(orderLineRow(
+            line,
+            {.setQuantity = [this, lineId](double quantity) { m_services.billing.add(UpdateQuantityEvent{lineId, quantity}); },
+             .edit = [this, product] { m_controller->noteProduct(product); }},
+            m_lines));
     }
     static_cast<QVBoxLayout*>(column)->addStretch(1);
 }

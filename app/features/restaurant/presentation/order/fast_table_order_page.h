@@ -71,6 +71,8 @@ private:
     void refreshOrder();
     void refreshHeader();
     void showProducts();
+    // The narrow summary's sheet of lines; nothing while the table has none.
+    void showTableLines();
 
     Services m_services;
     std::unique_ptr<BillingBlocCart> m_cart;

@@ -21,6 +21,7 @@
 #include "features/restaurant/presentation/floor/table_run_timer.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/restaurant/presentation/order/menu_item_card_delegate.h"
+#include "features/restaurant/presentation/order/table_lines_sheet.h"
 #include "tests/support/counter_screen_rig.h"
 #include "tests/support/fake_run_ticker.h"
 #include "tests/support/screen_png.h"
@@ -181,6 +182,80 @@ TEST_F(FastTableOrderPageTest, TheNarrowLayoutShowsTheBottomBarAndHidesBillFromW
     EXPECT_TRUE(part<QPushButton>(*page, "tableOrderRetry")->isVisibleTo(page.get()));
     EXPECT_TRUE(part<QPushButton>(*page, "tableOrderCartDetail"));
     test::saveScreenPng(*page, QStringLiteral("table_order_screens"), QStringLiteral("table_order_900x1200"), {900, 1200});
+}
+
+// Less, More and Remove of the narrow sheet step by the unit (a thousandth of a kilo, one piece);
+// the desktop pane's buttons step by one whatever the unit.
+TEST_F(FastTableOrderPageTest, TheLinesSheetChangesTheTableAndStaysCurrent) {
+    const Product paneer = rig.stock(QStringLiteral("paneer"), 10, 400, QStringLiteral("Paneer"), [](Product& p) { p.unit = "kg"; });
+    auto page = open({900, 1200});
+    const Product tea = *page->controller().index()->byId(QStringLiteral("tea"));
+    auto* summary = part<QPushButton>(*page, "tableOrderSummaryButton");
+    ASSERT_NE(summary, nullptr);
+    QTest::mouseClick(summary, Qt::LeftButton);
+    EXPECT_EQ(page->window()->findChild<TableLinesSheet*>(), nullptr) << "an empty table opens no sheet";
+
+    sale().bloc().add(AddProductToCartEvent{.product = tea, .quantity = 2});
+    sale().bloc().add(AddProductToCartEvent{.product = paneer, .quantity = 0.5});
+    settle();
+    QTest::mouseClick(summary, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto* sheet = page->window()->findChild<TableLinesSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    test::saveScreenPng(*page->window(), QStringLiteral("table_order_screens"), QStringLiteral("table_lines_sheet_900x1200"), {900, 1200});
+
+    const auto row = [&](const char* id) { return sheet->findChild<QWidget*>(QStringLiteral("tableOrderLine_") + id); };
+    const auto press = [&](const char* id, const char* name) {
+        QWidget* line = row(id);
+        ASSERT_NE(line, nullptr) << id;
+        QTest::mouseClick(line->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the rows the sheet replaced
+    };
+    const auto quantityOf = [&](const QString& id) {
+        for (const CartItem& line : sale().state().cartItems)
+            if (line.product.id == id) return line.quantity;
+        return 0.0;
+    };
+    struct Step {
+        const char* id;
+        const char* button;
+        double tea;
+        double paneer;
+    };
+    for (const Step& step : {Step{"paneer", "tableOrderMore", 2, 0.501}, Step{"tea", "tableOrderLess", 1, 0.501},
+                             Step{"tea", "tableOrderMore", 2, 0.501}, Step{"paneer", "tableOrderRemove", 2, 0}}) {
+        press(step.id, step.button);
+        EXPECT_DOUBLE_EQ(quantityOf("tea"), step.tea) << step.id << " " << step.button;
+        EXPECT_DOUBLE_EQ(quantityOf("paneer"), step.paneer) << step.id << " " << step.button;
+        EXPECT_EQ(row("paneer") != nullptr, step.paneer > 0) << "the sheet follows the cart";
+    }
+    EXPECT_EQ(row("tea")->findChild<QLabel*>("tableOrderLineQty")->text(), QStringLiteral("2"));
+    press("tea", "tableOrderRemove");
+    EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open as the last line goes";
+    EXPECT_NE(sheet->findChild<QLabel*>("tableLinesEmpty"), nullptr);
+
+    sale().bloc().add(AddProductToCartEvent{.product = paneer, .quantity = 0.5});
+    settle();
+    page->resize(1440, 900);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* paneRow = part<QWidget>(*page, "tableOrderLines")->findChild<QWidget*>("tableOrderLine_paneer");
+    ASSERT_NE(paneRow, nullptr);
+    QTest::mouseClick(paneRow->findChild<QPushButton*>("tableOrderMore"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(quantityOf("paneer"), 1.5) << "the pane steps a kilo";
+}
+
+TEST(TableLinesSheetHeight, FollowsTheLinesWithinTheScreen) {
+    struct Case {
+        int lines;
+        int screen;
+        int height;
+    };
+    for (const Case& c : {Case{0, 1200, 76}, Case{1, 1200, 76}, Case{3, 1200, 228}, Case{20, 1200, 792}, Case{20, 200, 76}})
+        EXPECT_EQ(TableLinesSheet::listHeight(c.lines, c.screen), c.height) << c.lines << " lines on " << c.screen;
 }
 
 }  // namespace
