@@ -2,7 +2,7 @@
 // whose kitchen printer stands on a serial port (a pair of pseudo-terminals): T3 is opened for
 // two guests from the dashboard's "Tables" tile, two teas are typed as "2*101" with a size
 // picked, the ticket goes to the kitchen, and the table is billed in cash. The bill is then saved
-// with T3's session, the session billed and T3 free again on the floor.
+// with T3's session, the session billed and T3 free again on the floor the bill leads back to.
 #include "main.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +152,21 @@ TEST_F(DiningEndToEnd, ATableIsOpenedOrderedSentToTheKitchenAndBilledInCash) {
     EXPECT_EQ(session(sessionId)->billId, bill.id);
     EXPECT_EQ(t3().status, TableStatus::available);
     EXPECT_FALSE(t3().activeSessionId.has_value());
+
+    // Back from the bill to the floor, where T3 is free again.
+    QWidget* back = shownChild<QWidget>(root, QStringLiteral("billPreviewBack"));
+    ASSERT_NE(back, nullptr) << "no bill preview after the save";
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("floorTable_tbl_3")), nullptr) << "not back on the floor";
+    // A free tile shows its seats where a running one shows its time.
+    const auto showsSeats = [&root] {
+        for (QWidget* tile : root.findChildren<QWidget*>(QStringLiteral("floorTable_tbl_3"))) {
+            const auto* line = tile->isVisible() ? tile->findChild<QLabel*>(QStringLiteral("floorTileLine")) : nullptr;
+            if (line && line->text() == QStringLiteral("2 seats")) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(showsSeats, 10'000));
 }
 
 }  // namespace

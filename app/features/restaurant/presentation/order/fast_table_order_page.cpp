@@ -16,6 +16,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
 #include "core/widgets/sheet_text.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/custom_item_sheet.h"
@@ -425,13 +426,7 @@ void FastTableOrderPage::rebuildMenu() {
     const bool search = m_controller->searchMode();
     // Tabs: a rail on desktops, chips on narrow screens; hidden while searching.
     QLayout* tabs = m_tabs->layout();
-    while (QLayoutItem* item = tabs->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(tabs);
     m_tabs->setVisible(!search);
     for (const MenuTab& tab : m_controller->tabs()) {
         auto* chip = new AppSelectChip(tab.label, tab.id == m_controller->selectedTab(),
@@ -486,13 +481,7 @@ void FastTableOrderPage::refreshOrder() {
     m_billButton->setEnabled(quantity != 0);
     if (!m_lines) return;
     QLayout* column = m_lines->layout();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(column);
     if (lines.isEmpty()) {
         auto* empty = sheetText(QStringLiteral("Tap an item to add it to this table."), 0.95, false, m_lines);
         empty->setAlignment(Qt::AlignCenter);

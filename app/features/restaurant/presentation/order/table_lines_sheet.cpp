@@ -9,6 +9,7 @@
 
 #include "core/billing/qty.h"
 #include "core/widgets/sheet_text.h"
+#include "features/billing/presentation/widgets/clear_layout_later.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/restaurant/presentation/order/order_line_row.h"
 
@@ -62,13 +63,7 @@ int TableLinesSheet::panelHeight(int /*width*/) const {
 
 void TableLinesSheet::refresh() {
     m_shown = m_billing.state().cartItems;
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     if (m_shown.isEmpty()) {
         auto* empty = sheetText(QStringLiteral("No items on this table yet."), 1.0, false, m_rows->parentWidget());
         empty->setObjectName(QStringLiteral("tableLinesEmpty"));
