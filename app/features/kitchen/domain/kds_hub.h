@@ -1,0 +1,32 @@
+// The one current snapshot of the kitchen display: the tickets for the kitchen page of this
+// window, and the same as JSON text for the display window, which reads it over loopback. The
+// revision moves only when the text really changed.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/utils/value_notifier.h"
+#include "features/kitchen/domain/kds_ticket.h"
+
+namespace morvane {
+
+class KdsHub final {
+public:
+    static inline const QString kInitialJson = QStringLiteral(R"({"shop":"Kitchen","mode":"customer","tickets":[]})");
+
+    // `mode` is "kitchen" (the kitchen columns) or "customer" (the order board).
+    void set(const QString& mode, const QList<KdsTicket>& tickets, const QString& shop);
+
+    const QList<KdsTicket>& tickets() const { return m_tickets; }
+    // {"shop", "mode", "tickets"} without blanks.
+    const QString& json() const { return m_json; }
+
+    ValueNotifier<int> revision{0};
+
+private:
+    QList<KdsTicket> m_tickets;
+    QString m_json = kInitialJson;
+};
+
+}  // namespace morvane
