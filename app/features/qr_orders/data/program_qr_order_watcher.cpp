@@ -3,6 +3,7 @@
 #include "core/activity/activity_log.h"
 #include "core/audio/order_announce_voice.h"
 #include "core/audio/qr_order_announce.h"
+#include "core/audio/windows_order_announcer.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/permission_service.h"
 #include "core/auth/platform/qt_app_lifecycle.h"
@@ -35,10 +36,12 @@ std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity)
             co_await PushNotificationService::instance().showQrOrder(id, std::move(title), std::move(body),
                                                                      std::move(route));
         },
-        .announce = {},
+        .announce = [](const QString& text,
+                       bool hindi) { (void)WindowsOrderAnnouncer::instance().announce(text, hindi); },
         .prepareAnnouncements =
             [] {
                 QrOrderAnnounce::instance().load();
+                WindowsOrderAnnouncer::instance().bind();
                 OrderAnnounceVoice::instance().load();
             },
         .pullFromPeers =

@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/audio/qr_order_announce.h"
+#include "core/audio/windows_order_announcer.h"
 #include "tests/support/account_call_test.h"
+#include "tests/support/fake_announcement_player.h"
 #include "tests/support/fake_app_lifecycle.h"
 
 namespace morvane {
@@ -41,6 +44,7 @@ Json order(std::int64_t id, const QString& status = QStringLiteral("new")) {
 class QrOrderWatcherTest : public test::AccountCallTest {
 protected:
     QrOrderWatcherTest() {
+        announceSwitch.setEnabled(true);
         server.on("GET", "/api/menu_orders", [this](const test::RecordedRequest&) {
             test::ScriptedReply reply = test::ScriptedReply::json(200, {{"ok", listOk}, {"orders", serverOrders}});
             reply.held = holdList;
@@ -91,6 +95,9 @@ protected:
     QList<Spoken> spoken;
     int peerPulls = 0;
     test::FakeAppLifecycle lifecycle;
+    test::FakeAnnouncementPlayer player;
+    QrOrderAnnounce announceSwitch{[] { return std::nullopt; }, [] { return QString(); }};
+    WindowsOrderAnnouncer announcer{player, timers, announceSwitch};
     QrOrderWatcher watcher{{
         .api = QrOrderApi({.token = [this] { return token; }, .http = http}),
         .lifecycle = lifecycle,
@@ -108,7 +115,11 @@ protected:
             toasts.append({id, title});
             co_return;
         },
-        .announce = [this](const QString& text, bool hindi) { spoken.append({text, hindi}); },
+        .announce =
+            [this](const QString& text, bool hindi) {
+                spoken.append({text, hindi});
+                (void)announcer.announce(text, hindi);
+            },
         .pullFromPeers = [this] { ++peerPulls; },
     }};
 };
@@ -299,6 +310,20 @@ TEST_F(QrOrderWatcherTest, AWriteTheServerTookReturnsOnceAListHoldingItArrived) 
     const int before = listRequests();
     EXPECT_FALSE(finish(watcher.setStatus(3, "done")));
     EXPECT_EQ(listRequests(), before);
+}
+
+// A poll that waited for the speech would keep the kitchen's bump waiting behind every order
+// being read out; the poll hands the speech over and goes on.
+TEST_F(QrOrderWatcherTest, AKitchenBumpIsAnsweredWhileAnOrderIsStillBeingSpoken) {
+    startAndWait();
+    serverOrders = Json::array({order(6)});
+    tick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return player.played.size() == 1; }));
+    EXPECT_TRUE(announcer.playing());
+    EXPECT_TRUE(finish(watcher.setStatus(6, "accepted")));
+    EXPECT_EQ(watcher.orders().value(0).status, "accepted");
+    EXPECT_TRUE(announcer.playing());
+    player.finish();
 }
 
 }  // namespace
