@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVoice>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace morvane {
@@ -16,17 +18,13 @@ namespace {
 constexpr const char* kRing = "qrc:/assets/sounds/morvane_tring.wav";
 constexpr const char* kEngine = "speechd";
 
-// The voice the way a shop would want it: a woman's voice of the language asked for, spoken as in
-// India where there is one, else any voice of it, else English in the same order.
-std::optional<QVoice> pickVoice(const QList<QVoice>& voices, QLocale::Language language) {
-    const auto matches = [&](const QVoice& voice, bool female, bool india) {
-        return voice.locale().language() == language && (!female || voice.gender() == QVoice::Female) &&
-               (!india || voice.locale().territory() == QLocale::India);
-    };
-    for (const bool india : {true, false})
-        for (const bool female : {true, false})
-            for (const QVoice& voice : voices)
-                if (matches(voice, female, india)) return voice;
+// The locale to speak in: the language asked for as spoken in India where there is one, else
+// anywhere; English the same way when the language asked for has no voice.
+std::optional<QLocale> pickLocale(const QList<QLocale>& locales, bool hindi) {
+    for (const QLocale::Language language : {hindi ? QLocale::Hindi : QLocale::English, QLocale::English})
+        for (const bool india : {true, false})
+            for (const QLocale& locale : locales)
+                if (locale.language() == language && (!india || locale.territory() == QLocale::India)) return locale;
     return std::nullopt;
 }
 
@@ -82,16 +80,14 @@ QCoro::Task<bool> SpeechAnnouncementPlayer::ring() {
 }
 
 void SpeechAnnouncementPlayer::chooseVoice(bool hindi) {
-    QList<QVoice> voices;
-    for (const QLocale& locale : m_speech->availableLocales()) {
-        m_speech->setLocale(locale);
-        voices += m_speech->availableVoices();
-    }
-    std::optional<QVoice> voice = pickVoice(voices, hindi ? QLocale::Hindi : QLocale::English);
-    if (!voice && hindi) voice = pickVoice(voices, QLocale::English);
-    if (!voice) return;
-    m_speech->setLocale(voice->locale());
-    m_speech->setVoice(*voice);
+    const std::optional<QLocale> locale = pickLocale(m_speech->availableLocales(), hindi);
+    if (!locale) return;
+    if (m_speech->locale() != *locale) m_speech->setLocale(*locale);
+    // A woman's voice where the locale has one, as the shop's counters speak.
+    const QList<QVoice> voices = m_speech->availableVoices();
+    const auto female = std::ranges::find(voices, QVoice::Female, &QVoice::gender);
+    if (female != voices.end()) m_speech->setVoice(*female);
+    else if (!voices.isEmpty()) m_speech->setVoice(voices.first());
 }
 
 QCoro::Task<bool> SpeechAnnouncementPlayer::speak(QString text, bool hindi) {
@@ -99,7 +95,11 @@ QCoro::Task<bool> SpeechAnnouncementPlayer::speak(QString text, bool hindi) {
         if (!QTextToSpeech::availableEngines().contains(QString::fromLatin1(kEngine))) co_return false;
         m_speech = std::make_unique<QTextToSpeech>(QString::fromLatin1(kEngine));
     }
-    if (m_speech->state() == QTextToSpeech::Error) co_return false;
+    // No speech service to talk to. An engine that found no voice for the machine's own language
+    // reports an error too, yet speaks with a voice chosen here.
+    if (m_speech->state() == QTextToSpeech::Error &&
+        m_speech->errorReason() == QTextToSpeech::ErrorReason::Initialization)
+        co_return false;
     chooseVoice(hindi);
     m_end = std::make_shared<OneShot<bool>>();
     QTextToSpeech* speech = m_speech.get();
