@@ -18,6 +18,7 @@ namespace morvane {
 
 class AppRouterSlot;
 class AppServices;
+class QrOrderTableSync;
 class RootStateHolders;
 class SecureStore;
 class WindowChannel;
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<stowbox::StowboxImpl> m_engine;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<RootStateHolders> m_holders;
+    std::unique_ptr<QrOrderTableSync> m_qrTables;
     std::unique_ptr<AppRouterSlot> m_routerSlot;
 };
 

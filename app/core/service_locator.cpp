@@ -48,6 +48,8 @@
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
+#include "features/qr_orders/data/program_qr_order_watcher.h"
+#include "features/restaurant/domain/qr_table_seating.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
@@ -122,11 +124,18 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<ManagerPinGate>(locator.get<RestaurantSecurity>(),
                                                 [] { return PermissionService::instance().role(); });
     });
+    // The guests' QR orders, polled from the back office, and the floor's seating of them.
+    locator.registerLazySingleton<QrOrderWatcher>(
+        [&services] { return makeProgramQrOrderWatcher(services.activityLog); });
+    locator.registerLazySingleton<QrTablePlanner, QrOrderSeating>([&locator] {
+        return std::make_unique<QrOrderSeating>([&locator] { return locator.get<QrOrderWatcher>().orders(); });
+    });
     locator.registerFactory<RestaurantBloc>([&locator, &services] {
         return std::make_unique<RestaurantBloc>(RestaurantBloc::Services{
             .store = services.syncStores.restaurant,
             .audit = locator.get<RestaurantAuditLog>(),
             .clock = services.clock,
+            .qrPlanner = &locator.get<QrTablePlanner>(),
             .kot = programKotServices(locator.get<PrintingServices>().printer(), locator.get<TokenSettingsStore>(),
                                       QrOrderApi(), services.activityLog)});
     });

@@ -13,6 +13,7 @@ namespace morvane {
 class InventoryBloc;
 class OrderBloc;
 class ProductBloc;
+class QrOrderWatcher;
 class RestaurantBloc;
 class ServiceLocator;
 class ShopBloc;
@@ -36,6 +37,8 @@ public:
     // The restaurant floor; made on the first read, which loads it.
     RestaurantBloc& restaurantBloc();
     bool hasRestaurantBloc() const { return m_restaurantBloc != nullptr; }
+    // The guests' QR orders as the back office last listed them, and how many are new.
+    QrOrderWatcher& qrOrders();
 
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
     // Holders not made yet load when they are first read. The products and the shop reload at
