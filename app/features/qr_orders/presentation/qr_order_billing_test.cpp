@@ -1,7 +1,7 @@
 // The QR billing watch over a scripted sale: what a plan puts into the sale, which finished bill
 // ends a watch and what the server is then told, the visit's later rounds joining its open bill,
 // and tables billed with QR orders reported once.
-#include "features/restaurant/presentation/qr/qr_order_billing.h"
+#include "features/qr_orders/presentation/qr_order_billing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/restaurant/presentation/qr/qr_order_billing.h"
+#include "features/qr_orders/presentation/qr_order_billing.h"
 
 #include <QStringList>
 

@@ -44,6 +44,9 @@ public:
     // the sale refuses (out of stock) is left out with the sale's own message.
     void apply(const QrBillPlan& plan);
 
+    // The sale in progress holds cart lines that a plan would replace.
+    bool saleHasItems() const { return !m_deps.sale.state().cartItems.isEmpty(); }
+
     // Waits for the completed bill whose notes carry `reference`, then marks the order done.
     void arm(QString reference, std::int64_t orderId);
     // Waits for the visit's completed bill, then closes the visit with its number and the orders

@@ -1,7 +1,7 @@
 // Guests of the QR menu filed as customers: one customer per mobile however it was typed, the
 // guest's name only over a stand-in, each order's line once across restarts, and notes that stay
 // within their cap without losing what the staff wrote.
-#include "features/restaurant/data/qr_order_customers.h"
+#include "features/qr_orders/data/qr_order_customers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/restaurant/data/qr_order_customers.h"
+#include "features/qr_orders/data/qr_order_customers.h"
 
 #include <QDateTime>
 #include <QStringList>
