@@ -77,7 +77,7 @@ protected:
         return finish(HttpClient().send({.path = path, .timeout = std::chrono::seconds(5)}));
     }
     HttpResponse order(const QString& path, const GuestForm& form) {
-        MultipartBody body{.texts = {{"table", form.table}, {"name", form.name}, {"mobile", form.mobile}}};
+        MultipartBody body{.texts = {{"table", form.table}, {"name", form.name}, {"mobile", form.mobile}}, .files = {}};
         for (const auto& [name, value] : form.dishes) body.texts.append({name, value});
         return finish(
             HttpClient().send({.method = "POST", .path = path, .timeout = std::chrono::seconds(5), .body = body}));

@@ -11,13 +11,14 @@
 #include "core/auth/auth_api.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/qr_orders/presentation/pages/qr_orders_page.h"
-#include "features/qr_orders/presentation/qr_order_billing.h"
+#include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/domain/qr_table_seating.h"
 #include "tests/support/demo_back_office/demo_qr_orders.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/fake_app_lifecycle.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/quiet_qr_order_watcher.h"
 #include "tests/support/sale_test_shop.h"
 #include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
@@ -51,34 +52,17 @@ TEST(QrOrdersEndToEndTest, AGuestsOrderIsSeatedBilledFromThePageAndClosedOnTheSe
     const int account = static_cast<int>(session.user.id);
     // The guest at table 5 orders from the page the pull's link names.
     const QString page = QUrl(QString::fromStdString(orderSide.publicMenu(account)["menu_url"].get<std::string>())).path();
-    MultipartBody form{.texts = {{"table", "T5"}, {"name", "Asha"}, {"mobile", "9876543210"}, {"qty:dosa", "2"}}};
+    MultipartBody form{.texts = {{"table", "T5"}, {"name", "Asha"}, {"mobile", "9876543210"}, {"qty:dosa", "2"}}, .files = {}};
     ASSERT_EQ(finish(HttpClient().send({.method = "POST", .path = page, .timeout = std::chrono::seconds(5), .body = form}))
                   .status,
               200);
 
     test::FakeTimerSource timers;
     test::FakeAppLifecycle lifecycle;
-    QrOrderWatcher watcher{{
-        .api = QrOrderApi({.token = [token] { return std::optional<QString>(token); }}),
-        .lifecycle = lifecycle,
-        .timers = timers,
-        .settings = [&sale] { return std::optional(sale.stock().boxes().settings); },
-        .signedIn = [] { return true; },
-        .kitchenLogin = [] { return false; },
-        .alertsOn = [] { return false; },
-        .hindi = [] { return false; },
-        .addNotice = [](const QString&, const QString&, const QString&, const QString&) {},
-        .recordActivity = [](const QString&, const QString&, const QString&) {},
-        .showToast = [](qint64, QString, QString, QString) -> QCoro::Task<> { co_return; },
-        .announce = [](const QString&, bool) {},
-    }};
+    QrOrderWatcher watcher{test::quietQrOrderWatcher(QrOrderApi({.token = [token] { return std::optional<QString>(token); }}),
+                                                     lifecycle, timers, sale.stock().boxes().settings)};
     BillingBlocCart cart(sale.bloc());
-    QrOrderBilling billing{{.sale = cart,
-                            .orders = [&watcher] { return watcher.orders(); },
-                            .setStatus = [&watcher](std::int64_t id, QString s) { return watcher.setStatus(id, s); },
-                            .closeSession = [&watcher](QString no, QList<std::int64_t> ids,
-                                                       std::int64_t visit) { return watcher.closeSession(no, ids, visit); },
-                            .products = [] { return QList<Product>{}; }}};
+    QrOrderBilling billing{qrOrderBillingOver(cart, watcher, [] { return QList<Product>{}; })};
     QStringList pushed;
     QrOrdersPage qrPage({.watcher = watcher,
                          .billing = billing,

@@ -9,6 +9,10 @@ namespace morvane {
 
 class QrOrderWatcher;
 
+// The watch's needs met by `watcher` (its list and writes) over `sale`; both outlive the watch.
+QrOrderBilling::Dependencies qrOrderBillingOver(TableOrderCart& sale, QrOrderWatcher& watcher,
+                                                std::function<QList<Product>()> products);
+
 class ProgramQrOrderBilling final {
 public:
     // Both outlive this object.

@@ -167,7 +167,7 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
                 return f;
             },
             [](const QrOrderFilter& f) { return !f.status && !f.paid; });
-    for (const QString status : {QStringLiteral("new"), QStringLiteral("accepted"), QStringLiteral("done"),
+    for (const QString& status : {QStringLiteral("new"), QStringLiteral("accepted"), QStringLiteral("done"),
                                  QStringLiteral("rejected")}) {
         addChip(statusLabel(status), status, std::nullopt,
                 [status](QrOrderFilter f) {

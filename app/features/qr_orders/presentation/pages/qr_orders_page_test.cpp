@@ -15,9 +15,10 @@
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
-#include "features/qr_orders/presentation/qr_order_billing.h"
+#include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "tests/support/account_call_test.h"
 #include "tests/support/fake_app_lifecycle.h"
+#include "tests/support/quiet_qr_order_watcher.h"
 #include "tests/support/scripted_table_cart.h"
 #include "tests/support/screen_png.h"
 #include "tests/support/widget_application.h"
@@ -137,27 +138,11 @@ protected:
     QStringList asked;
     QStringList pushed;
     test::FakeAppLifecycle lifecycle;
-    QrOrderWatcher watcher{{
-        .api = QrOrderApi({.token = [] { return std::optional<QString>("tok-1"); }, .http = http}),
-        .lifecycle = lifecycle,
-        .timers = timers,
-        .settings = [this] { return std::optional(database.settings()); },
-        .signedIn = [] { return true; },
-        .kitchenLogin = [] { return false; },
-        .alertsOn = [] { return false; },
-        .hindi = [] { return false; },
-        .addNotice = [](const QString&, const QString&, const QString&, const QString&) {},
-        .recordActivity = [](const QString&, const QString&, const QString&) {},
-        .showToast = [](qint64, QString, QString, QString) -> QCoro::Task<> { co_return; },
-        .announce = [](const QString&, bool) {},
-    }};
+    QrOrderWatcher watcher{test::quietQrOrderWatcher(
+        QrOrderApi({.token = [] { return std::optional<QString>("tok-1"); }, .http = http}), lifecycle, timers,
+        database.settings())};
     test::ScriptedTableCart cart;
-    QrOrderBilling billing{{.sale = cart,
-                            .orders = [this] { return watcher.orders(); },
-                            .setStatus = [this](std::int64_t id, QString s) { return watcher.setStatus(id, s); },
-                            .closeSession = [this](QString no, QList<std::int64_t> ids,
-                                                   std::int64_t visit) { return watcher.closeSession(no, ids, visit); },
-                            .products = [] { return QList<Product>{}; }}};
+    QrOrderBilling billing{qrOrderBillingOver(cart, watcher, [] { return QList<Product>{}; })};
 };
 
 TEST_F(QrOrdersPageTest, FiltersAndSearchNarrowTheListAndSayWhyItIsEmpty) {
