@@ -49,6 +49,7 @@
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/qr_orders/data/program_qr_order_watcher.h"
+#include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/domain/qr_table_seating.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
@@ -178,6 +179,10 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                                               .thermalQueue = printing.thermalQueue(),
                                               .printsTokenSlipSeparately =
                                                   [&locator] { return locator.get<TokenSettingsStore>().printSeparateSlip(); }});
+    });
+    // The watch that tells the server when a guest's QR order or visit billed here is done.
+    locator.registerLazySingleton<ProgramQrOrderBilling>([&locator] {
+        return std::make_unique<ProgramQrOrderBilling>(locator.get<BillingBloc>(), locator.get<QrOrderWatcher>());
     });
     locator.registerLazySingleton<BillingBloc>([&locator, &services] {
         auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());

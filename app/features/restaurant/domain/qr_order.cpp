@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/utils/json_text.h"
+#include "core/utils/number_text.h"
 #include "features/restaurant/domain/restaurant_json_fields.h"
 #include "features/restaurant/domain/table_caption.h"
 
@@ -42,13 +43,14 @@ bool flag(const Json& json, const char* snake, const char* camel) {
     return value->is_string() && value->get_ref<const std::string&>() == "1";
 }
 
-QString amountText(double total) {
-    const double whole = std::round(total);  // half away from zero
-    if (std::fabs(total - whole) <= 0.001) return QString::number(std::int64_t(whole));
-    return QString::number(total, 'f', 2);
-}
 
 }  // namespace
+
+QString qrAmountText(double amount) {
+    const double whole = std::round(amount);  // half away from zero
+    if (std::fabs(amount - whole) <= 0.001) return QString::number(std::int64_t(whole));
+    return fixedNumberText(amount, 2);
+}
 
 QrOrderLine QrOrderLine::fromJson(const Json& json) {
     QrOrderLine line{.id = anyText(json, "id", "id"),
@@ -110,7 +112,7 @@ QString qrOrderPhrase(std::int64_t itemCount, const QString& customerName, const
     if (!name.isEmpty()) phrase += QLatin1Char(' ') + name + QLatin1Char('.');
     phrase += QStringLiteral(" %1 %2. %3 rupees.")
                   .arg(count)
-                  .arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items"), amountText(total));
+                  .arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items"), qrAmountText(total));
     if (!label.isEmpty()) phrase += QLatin1Char(' ') + tableCaption(label) + QLatin1Char('.');
     return phrase;
 }

@@ -71,6 +71,9 @@ struct QrOrderOpenSpeech {
     QList<QrOrder> toMark{};  // recorded as said without a sound
 };
 
+// An amount as guests' orders show it: "240" when within 0.001 of a whole number, else "249.50".
+QString qrAmountText(double amount);
+
 // "New order. G. 3 items. 240 rupees. Table 5." The announcer splits it at ". ".
 QString qrOrderPhrase(std::int64_t itemCount, const QString& customerName, const QString& tableLabel, double total);
 

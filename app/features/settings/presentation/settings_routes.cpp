@@ -18,6 +18,7 @@
 #include "core/media/platform/desktop_file_export.h"
 #include "core/printer/storage/print_after_save_settings.h"
 #include "core/startup/root_state_holders.h"
+#include "features/qr_orders/presentation/qr_order_routes.h"
 #include "core/sync/sync_requests.h"
 #include "core/sync/sync_service.h"
 #include "core/whatsapp/whatsapp_bill_settings.h"
@@ -126,7 +127,8 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                  });
              },
              .children = [&] {
-                 std::vector<RouteDefinition> children{std::move(businessSetup), std::move(backup)};
+                 std::vector<RouteDefinition> children{std::move(businessSetup), std::move(backup),
+                                                       qrOrdersRoute(s.holders, s.navigation)};
                  for (RouteDefinition& route : printerAndLookRoutes(s.printers)) children.push_back(std::move(route));
                  return children;
              }()}};
