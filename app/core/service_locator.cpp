@@ -49,6 +49,7 @@
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/qr_orders/data/program_qr_order_watcher.h"
+#include "features/qr_orders/data/qr_order_customers.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/domain/qr_table_seating.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
@@ -126,8 +127,12 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
                                                 [] { return PermissionService::instance().role(); });
     });
     // The guests' QR orders, polled from the back office, and the floor's seating of them.
-    locator.registerLazySingleton<QrOrderWatcher>(
-        [&services] { return makeProgramQrOrderWatcher(services.activityLog); });
+    locator.registerLazySingleton<QrOrderCustomers>([&locator, &services] {
+        return std::make_unique<QrOrderCustomers>(locator.get<CustomerRepository>(), services.clock);
+    });
+    locator.registerLazySingleton<QrOrderWatcher>([&locator, &services] {
+        return makeProgramQrOrderWatcher(services.activityLog, locator.get<QrOrderCustomers>());
+    });
     locator.registerLazySingleton<QrTablePlanner, QrOrderSeating>([&locator] {
         return std::make_unique<QrOrderSeating>([&locator] { return locator.get<QrOrderWatcher>().orders(); });
     });

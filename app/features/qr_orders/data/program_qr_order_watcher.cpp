@@ -11,10 +11,11 @@
 #include "core/push/notification_inbox.h"
 #include "core/push/push_notification_service.h"
 #include "core/sync/sync_service.h"
+#include "features/qr_orders/data/qr_order_customers.h"
 
 namespace morvane {
 
-std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity) {
+std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity, QrOrderCustomers& customers) {
     static QtAppLifecycle lifecycle;
     return std::make_unique<QrOrderWatcher>(QrOrderWatcher::Dependencies{
         .api = QrOrderApi(),
@@ -44,6 +45,10 @@ std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity)
                 WindowsOrderAnnouncer::instance().bind();
                 OrderAnnounceVoice::instance().load();
             },
+        .rememberCustomers = [&customers](QList<QrOrder> orders) -> QCoro::Task<> {
+            customers.remember(orders);
+            co_return;
+        },
         .pullFromPeers =
             [] {
                 if (SyncService::exists()) SyncService::instance().pullFromPeers();

@@ -1,5 +1,6 @@
 // The QR order watcher as the program runs it: the back office's orders over the app's session,
-// the settings box, the inbox, the activity log, desktop toasts and the announce switch and voice.
+// the settings box, the inbox, the activity log, desktop toasts, the announce switch and voice, and
+// the customers the guests become.
 #pragma once
 
 #include <memory>
@@ -9,8 +10,9 @@
 namespace morvane {
 
 class ActivityLog;
+class QrOrderCustomers;
 
-// `activity` lives as long as the program.
-std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity);
+// Both live as long as the program.
+std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity, QrOrderCustomers& customers);
 
 }  // namespace morvane
