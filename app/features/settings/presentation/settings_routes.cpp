@@ -12,19 +12,20 @@
 #include "core/billing/gst_pricing_settings.h"
 #include "core/billing/round_off_settings.h"
 #include "core/business/business_profile_settings.h"
+#include "core/business/public_menu_link.h"
 #include "core/catalog/open_food_facts_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/platform/desktop_file_export.h"
 #include "core/printer/storage/print_after_save_settings.h"
 #include "core/startup/root_state_holders.h"
-#include "features/qr_orders/presentation/qr_order_routes.h"
 #include "core/sync/sync_requests.h"
 #include "core/sync/sync_service.h"
 #include "core/whatsapp/whatsapp_bill_settings.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
 #include "features/billing/domain/pos_stock_policy.h"
+#include "features/qr_orders/presentation/qr_order_routes.h"
 #include "features/settings/presentation/pages/backup_restore_page.h"
 #include "features/settings/presentation/pages/business_setup_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
@@ -48,7 +49,11 @@ SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, cons
                 return !settingsRefusal(route, access).has_value();
             },
             .translate = [](const QString& english) { return t(english); },
-            .flags = profile.flags()};
+            .flags = profile.flags(),
+            .publicMenuOffered = [&profile] {
+                return PublicMenu::availableFor(profile.type(), profile.flags()) ||
+                       PublicMenuLink(StowboxDatabase::settingsBox()).hasLink();
+            }};
 }
 
 SwitchTileStores appSwitchStores(BusinessProfileSettings& profile) {
