@@ -1,5 +1,6 @@
 #include "features/restaurant/domain/qr_order.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QTimeZone>
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
@@ -195,6 +197,23 @@ QrOrderOpenSpeech qrOrderOpenSpeech(bool firstPoll, const QList<QrOrder>& orders
     QList<QrOrder> candidates = qrOrdersToAnnounce(orders, said, seen);
     if (firstPoll) return {.toAnnounce = {}, .toMark = std::move(candidates)};
     return {.toAnnounce = std::move(candidates), .toMark = {}};
+}
+
+QList<QrOrder> qrOrdersFromList(const nlohmann::ordered_json& list) {
+    QList<QrOrder> orders;
+    if (!list.is_array()) return orders;
+    orders.reserve(static_cast<qsizetype>(list.size()));
+    for (const nlohmann::ordered_json& element : list) {
+        if (!element.is_object()) continue;
+        try {
+            orders.append(QrOrder::fromJson(element));
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[qr orders] skipped unreadable order %1: %2")
+                                        .arg(QString::fromStdString(element.value("id", nlohmann::ordered_json()).dump()),
+                                             QString::fromUtf8(error.what()));
+        }
+    }
+    return orders;
 }
 
 }  // namespace morvane

@@ -60,6 +60,10 @@ struct QrOrder {
     static QrOrder fromJson(const nlohmann::ordered_json& json);
 };
 
+// The orders of a reply's "orders" array, in its order; an element that is no object or cannot be
+// read is logged and left out, so one bad order never keeps the others away.
+QList<QrOrder> qrOrdersFromList(const nlohmann::ordered_json& list);
+
 struct QrOrderGroup {
     std::int64_t sessionId = 0;  // 0: an order of no visit, alone in its group
     QList<QrOrder> orders{};       // newest first
