@@ -15,6 +15,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/timer_awaits.h"
 #include "core/widgets/app_select_chip.h"
+#include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/flow_layout.h"
@@ -131,12 +132,18 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     refresh->setText(QStringLiteral("⟳"));
     refresh->setToolTip(QStringLiteral("Refresh"));
     refresh->setAutoRaise(true);
+    refresh->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    refresh->setCursor(Qt::PointingHandCursor);
     connect(refresh, &QToolButton::clicked, this, [this] { (void)m_setup.watcher.poll(); });
     bar->addTrailing(refresh);
     outer->addWidget(bar);
 
     const ScrollingColumn body = scrollingColumn(this, kPageWidth, 12);
-    outer->addWidget(body.scroll, 1);
+    // Pulled down, the list asks the watcher for the server's orders; nothing else is synced.
+    PullToRefreshServices pollOnly{.forcedSync = []() -> QCoro::Task<SyncResult> { co_return SyncResult{.ok = true}; }};
+    outer->addWidget(new AppRefresh(body.scroll, std::move(pollOnly), [this] { return m_setup.watcher.poll(); }, this,
+                                    m_setup.timers),
+                     1);
     if (m_setup.announceSwitch) body.column->addWidget(m_setup.announceSwitch(body.scroll->widget()));
     m_header = new ListFilterHeader({.hint = QStringLiteral("Search name, mobile, table"),
                                      .onSearchChanged =

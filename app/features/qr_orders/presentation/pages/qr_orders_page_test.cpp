@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "tests/support/account_call_test.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/fake_app_lifecycle.h"
 #include "tests/support/quiet_qr_order_watcher.h"
 #include "tests/support/scripted_table_cart.h"
@@ -137,6 +140,7 @@ protected:
     bool answer = true;
     QStringList asked;
     QStringList pushed;
+    test::AppThemeScope theme;
     test::FakeAppLifecycle lifecycle;
     QrOrderWatcher watcher{test::quietQrOrderWatcher(
         QrOrderApi({.token = [] { return std::optional<QString>("tok-1"); }, .http = http}), lifecycle, timers,
@@ -169,6 +173,23 @@ TEST_F(QrOrdersPageTest, FiltersAndSearchNarrowTheListAndSayWhyItIsEmpty) {
     page->findChild<QLineEdit*>("qr_orders_search")->setText("234");
     settle();
     EXPECT_EQ(cards(*page), QStringList{"qr_order_19"});
+}
+
+TEST_F(QrOrdersPageTest, PullingTheListDownAsksTheServerForNewOrders) {
+    auto page = open({{.id = 17}});
+    EXPECT_EQ(cards(*page), QStringList{"qr_order_17"});
+    serverOrders.push_back(order({.id = 18}));
+    QWidget* viewport = page->findChild<QScrollArea*>()->viewport();
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent wheel(QPointF(200, 200), viewport->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    timers.advance(1'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return cards(*page) == QStringList{"qr_order_17", "qr_order_18"};
+    }));
 }
 
 TEST_F(QrOrdersPageTest, AcceptTakesANewOrderStraightToTheBill) {
