@@ -140,7 +140,9 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
 
     const ScrollingColumn body = scrollingColumn(this, kPageWidth, 12);
     // Pulled down, the list asks the watcher for the server's orders; nothing else is synced.
-    PullToRefreshServices pollOnly{.forcedSync = []() -> QCoro::Task<SyncResult> { co_return SyncResult{.ok = true}; }};
+    PullToRefreshServices pollOnly{.forcedSync = []() -> QCoro::Task<SyncResult> { co_return SyncResult{.ok = true}; },
+                                   .reloadAppData = {},
+                                   .screenThere = {}};
     outer->addWidget(new AppRefresh(body.scroll, std::move(pollOnly), [this] { return m_setup.watcher.poll(); }, this,
                                     m_setup.timers),
                      1);
