@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/utils/clock.h"
+#include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/domain/recipe_engine.h"
 #include "features/recipe/domain/recipe_json_fields.h"
 #include "features/recipe/domain/uom.h"
@@ -585,6 +586,17 @@ void RecipeStore::markSynced(const QStringList& ids) {
         if (!doc || rj::text(*doc, "syncStatus") == QLatin1String("SYNCED")) continue;
         (*doc)["syncStatus"] = "SYNCED";
         put(std::move(*doc), false);
+    }
+}
+
+void RecipeStore::renameBill(const QString& from, const QString& to) {
+    if (from.isEmpty() || from == to) return;
+    for (Json doc : consumptionForBill(from)) {
+        doc["sourceId"] = rj::str(to);
+        doc["clientTransactionId"] =
+            rj::str(contextForRenamedBill(rj::text(doc, "clientTransactionId"), from, to));
+        doc["syncStatus"] = "PENDING";
+        put(std::move(doc));
     }
 }
 

@@ -99,6 +99,8 @@ public:
     SyncJson payloadSince(std::int64_t since) const override;
     void markSynced(const QStringList& ids) override;
     void replaceFromSync(const SyncJson& incoming) override;
+    // "sourceId" and the bill part of "clientTransactionId" move to the new number.
+    void renameBill(const QString& from, const QString& to) override;
 
 private:
     struct BatchMove {
