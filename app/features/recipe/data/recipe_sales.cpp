@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <utility>
 
 #include "core/utils/clock.h"
@@ -63,27 +64,8 @@ public:
           m_ingredient(m_store.ingredientLookup()) {}
 
     std::expected<void, Failure> alignItem(const QString& item) {
-        const QString note = noteFor(m_lines, item);
-        const double posted = m_store.postedMenuQty(m_bill, item);
-        if (RecipeEngine::selectForSale(item, note, m_recipes).isEmpty() && std::abs(posted) <= Uom::kZero) return {};
-        const double diff = Uom::roundQty(netSold(item) - posted);
-        if (diff > Uom::kZero) {
-            double rem = diff;
-            bool held = false;
-            for (const SaleStockLine& line : m_lines) {
-                if (line.productId != item) continue;
-                held = true;
-                if (rem <= Uom::kZero) break;
-                const double part = std::min(line.quantity, rem);
-                if (auto done = ensureSale(line.note, item, part); !done) return done;
-                rem = Uom::roundQty(rem - part);
-            }
-            if (!held) return ensureSale({}, item, diff);
-            if (rem > Uom::kZero) return ensureSale({}, item, rem);
-        } else if (diff < -Uom::kZero) {
-            return ensureReversal(note, item, -diff);
-        }
-        return {};
+        if (auto posted = postDifference(item); !posted) return posted;
+        return settleUnfinished(item);
     }
 
     // The menu items to look at, each once: the lines', those with consumption, those moved.
@@ -109,6 +91,69 @@ private:
             if (movement.productId == item && isSaleOrVoid(movement) && !isIngredientMovement(movement))
                 net += signedQty(movement);
         return Uom::roundQty(net);
+    }
+
+    // Posts or reverses the difference between what the bill sells of the item and what was posted.
+    std::expected<void, Failure> postDifference(const QString& item) {
+        const QString note = noteFor(m_lines, item);
+        const double posted = m_store.postedMenuQty(m_bill, item);
+        if (RecipeEngine::selectForSale(item, note, m_recipes).isEmpty() && std::abs(posted) <= Uom::kZero) return {};
+        const double diff = Uom::roundQty(netSold(item) - posted);
+        if (diff > Uom::kZero) {
+            double rem = diff;
+            bool held = false;
+            for (const SaleStockLine& line : m_lines) {
+                if (line.productId != item) continue;
+                held = true;
+                if (rem <= Uom::kZero) break;
+                const double part = std::min(line.quantity, rem);
+                if (auto done = ensureSale(line.note, item, part); !done) return done;
+                rem = Uom::roundQty(rem - part);
+            }
+            if (!held) return ensureSale({}, item, diff);
+            if (rem > Uom::kZero) return ensureSale({}, item, rem);
+        } else if (diff < -Uom::kZero) {
+            return ensureReversal(note, item, -diff);
+        }
+        return {};
+    }
+
+    // Once the item is posted in full, a posting whose movements stand without a document is one
+    // that stopped half way and is no longer wanted (its sale was given up or cut down): a sale's
+    // ingredients come back and a reversal's go out again, under its own context, so a later
+    // posting under that context starts from nothing.
+    std::expected<void, Failure> settleUnfinished(const QString& item) {
+        const QString saleMark = QStringLiteral("SALE:%1:%2:").arg(m_bill, item);
+        const QString reversalMark = QStringLiteral("REV:%1:%2:").arg(m_bill, item);
+        struct Moved {
+            double net = 0.0;  // taken out less put back
+            double unitCost = 0.0;
+        };
+        std::map<std::pair<QString, QString>, Moved> unfinished;  // by context and ingredient
+        for (const StockMovement& movement : m_movements(m_bill)) {
+            if (!isSaleOrVoid(movement)) continue;
+            const QString context = contextOfNote(movement.note);
+            if (!context.startsWith(saleMark) && !context.startsWith(reversalMark)) continue;
+            Moved& moved = unfinished[{context, movement.productId}];
+            moved.net += signedQty(movement);
+            moved.unitCost = movement.unitCost;
+        }
+        for (const auto& [key, moved] : unfinished) {
+            const auto& [context, ingredientId] = key;
+            const double net = Uom::roundQty(moved.net);
+            const bool sale = context.startsWith(saleMark);
+            if ((sale ? net : -net) <= Uom::kZero || m_store.consumptionByClientId(context)) continue;
+            const std::expected<StockMovement, Failure> undone =
+                m_post({.productId = ingredientId,
+                        .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
+                        .quantity = std::abs(net),
+                        .unitCost = moved.unitCost,
+                        .referenceNo = m_bill,
+                        .note = ingredientNote(context)},
+                       true);
+            if (!undone) return std::unexpected(undone.error());
+        }
+        return {};
     }
 
     // What the context has already moved of the ingredient, in the context's own direction:

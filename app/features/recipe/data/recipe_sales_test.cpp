@@ -229,6 +229,21 @@ TEST_F(RecipeSalesTest, UnderTheBlockPolicyASaleShortOfAnIngredientStopsAndCompl
     EXPECT_NEAR(stock("milk"), 4.6, 1e-9);
 }
 
+TEST_F(RecipeSalesTest, ASaleGivenUpAfterItsPostingStoppedHalfWayPutsBackWhatThePostingHadTaken) {
+    settings->setPolicy(RecipeShortPolicy::blockSale);
+    shop.store(ingredient("milk", 0.3, "litre", 50));
+    ASSERT_FALSE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
+    EXPECT_NEAR(stock("sugar"), 0.9, 1e-9) << "the sugar went before the milk ran short";
+    ASSERT_TRUE(shop.repository().restoreSale("B1", {line("P7", 2)}).has_value());
+    expectStock(1, 0.3, 50);
+    EXPECT_TRUE(documents("B1").isEmpty());
+
+    // Sold again later under the same number, the posting takes everything out once.
+    shop.store(ingredient("milk", 5, "litre", 50));
+    ASSERT_TRUE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
+    expectStock(0.9, 4.6, 46);
+}
+
 TEST_F(RecipeSalesTest, TheShortageCheckAddsEachIngredientUpOverTheBillUnderTheBlockPolicyOnly) {
     struct Case {
         const char* name;
