@@ -38,7 +38,9 @@ stowbox::Key textKey(const QString& key) { return stowbox::Key(key.toStdString()
 // The restaurant's engine, filled once per benchmark.
 class RecipeYear {
 public:
+    // The time zone is pinned as the program's start pins it (see BenchStockShop).
     RecipeYear() {
+        pinProcessTimeZone();
         stockProducts();
         saveRecipes();
         fillConsumption();
@@ -72,7 +74,7 @@ private:
             product.unit = QString::fromLatin1(unit);
             entries.emplace_back(recordKey(id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
         };
-        for (int i = 0; i < kDishes; ++i) add(dishId(i), 0, "pcs");
+        for (int i = 0; i < kDishes; ++i) add(dishId(i), 1e12, "pcs");
         for (int i = 0; i < kIngredients; ++i) add(ingredientId(i), 1e12, "g");
         products().putAll(std::move(entries));
     }
@@ -183,9 +185,13 @@ QList<SaleStockLine> fiveDishes(int seed) {
 void BM_RecipeStoreOpensOverAYear(benchmark::State& state) {
     RecipeYear& shop = year();
     for (auto _ : state) {
-        RecipeStore store(shop.docs(), shop.settings(), shop.products(), shop.clock(),
-                          [] { return std::optional<AuthUser>(); });
-        benchmark::DoNotOptimize(store.recipes().size());
+        std::optional<RecipeStore> store;
+        store.emplace(shop.docs(), shop.settings(), shop.products(), shop.clock(),
+                      [] { return std::optional<AuthUser>(); });
+        benchmark::DoNotOptimize(store->recipes().size());
+        state.PauseTiming();  // the program never closes the store; its teardown is no part of the open
+        store.reset();
+        state.ResumeTiming();
     }
     state.SetLabel("300 recipes, 160,000 consumption and 160,000 audit documents");
 }
@@ -231,6 +237,7 @@ void BM_AlignOfANewFiveDishBill(benchmark::State& state) {
         state.ResumeTiming();
         const auto aligned = counter.repository.repairRecipeConsumption(number, lines);
         if (!aligned) state.SkipWithError(aligned.error().message.toStdString().c_str());
+        if (counter.store.postedMenuQty(number, lines.first().productId) < 1) state.SkipWithError("nothing was posted");
     }
     state.SetLabel("5 dishes, 25 ingredient movements, each journaled and flushed; 1,000,000 movements");
 }
