@@ -76,7 +76,7 @@ public:
             .journal = m_orders->checkoutJournal(),
             .printer = m_printer,
             .tables = m_tables,
-            .recipes = m_recipes,
+            .recipes = recipes(),
             .lots = m_lots,
             .clock = clock(),
             .storedProduct = [this](const QString& id) -> std::optional<Product> {
@@ -125,7 +125,6 @@ private:
                                          [](const QString&, const QString&, const QString&, const ActivityDetails&) {}};
     GetProductByBarcodeUseCase m_barcodes{m_productStore};
     StockLotStore m_lots{m_stock.lots, clock()};
-    NoRecipes m_recipes;
     NoPrinter m_printer;
     // No table is open and tokens are off: every sale is a counter sale without a token.
     TableOrderBridge m_tables{{.timers = QtTimerSource::instance(),

@@ -16,12 +16,14 @@
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
 #include "core/utils/process_time_zone.h"
-#include "features/billing/data/recipe_free_sales.h"
 #include "features/inventory/data/inventory_repository_impl.h"
 #include "features/inventory/data/stock_lot_model_adapter.h"
 #include "features/inventory/data/stock_movement_model_adapter.h"
 #include "features/product/data/product_model_adapter.h"
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
+#include "features/recipe/data/recipe_sales.h"
+#include "features/recipe/data/recipe_settings.h"
+#include "features/recipe/data/recipe_store.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/stowbox_impl.h"
 
@@ -40,8 +42,6 @@ inline std::shared_ptr<stowbox::StowboxCipher> billCipher() {
     return std::make_shared<stowbox::StowboxAesCipher>(key);
 }
 
-// A shop without recipes: what the recipe subsystem answers before any recipe exists.
-using NoRecipes = RecipeFreeSales;
 
 // An engine in a folder of its own with the stock records' adapters, ready before any box opens.
 struct BenchEngine {
@@ -54,6 +54,20 @@ struct BenchEngine {
     }
     QTemporaryDir folder;  // declared first: it outlives the engine
     stowbox::StowboxImpl engine;
+};
+
+// The recipe side of the sales, over the engine's box "recipe_docs" (empty unless a benchmark
+// fills it before the shop opens).
+struct BenchRecipes {
+    BenchRecipes(stowbox::StowboxImpl& engine, const Clock& clock)
+        : store(engine.openBox<stowbox::Value>("recipe_docs"), engine.openBox<stowbox::Value>("settings"),
+                engine.openBox<ProductModel>("products"), clock, [] { return std::optional<AuthUser>(); }),
+          settings(engine.openBox<stowbox::Value>("settings")),
+          sales(store, settings, clock) {}
+
+    RecipeStore store;
+    RecipeSettings settings;
+    RecipeSales sales;
 };
 
 // The stock writer and the services every store stamps and logs through.
@@ -77,11 +91,12 @@ public:
     SyncMeta& syncMeta() { return m_syncMeta; }
     ActivityLog& activityLog() { return m_activityLog; }
     const Clock& clock() const { return m_clock; }
+    RecipeSales& recipes() { return m_recipes.sales; }
 
 private:
     BenchEngine m_store;
     SystemClock m_clock;
-    NoRecipes m_recipes;
+    BenchRecipes m_recipes{engine(), m_clock};
     SyncQueue m_queue{engine().openBox<stowbox::Value>("sync_queue"), m_clock};
     SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"), engine().openBox<stowbox::Value>("bill_stamps"), m_queue,
                         m_clock};
@@ -93,8 +108,8 @@ private:
                                           .tracksStock = [] { return true; },
                                           .addNotice = [](const InboxNotice&) {},
                                           .scheduleSync = [] {},
-                                          .recipes = m_recipes,
-                                          .recipePoster = m_recipes}};
+                                          .recipes = m_recipes.sales,
+                                          .recipePoster = m_recipes.sales}};
 };
 
 }  // namespace morvane::bench

@@ -50,7 +50,6 @@ void BM_DesktopTerminalOpensOver100kProducts(benchmark::State& state) {
     ProductBloc products{{get, add, update, remove}, shop.repository()};
     PosShortcutKeys keys{shop.boxes().settings};
     DesktopFullscreen fullscreen{shop.boxes().settings, nullptr};
-    bench::NoRecipes recipes;
     ValueNotifier<QString> query;
     ValueNotifier<int> catalogChanges{0};
     QWidget window;
@@ -79,7 +78,7 @@ void BM_DesktopTerminalOpensOver100kProducts(benchmark::State& state) {
                 .billing = shop.bloc(),
                 .products = products,
                 .keys = keys,
-                .recipes = recipes,
+                .recipes = shop.recipes(),
                 .fullscreen = fullscreen,
                 .hasHeldCarts = [] { return false; },
                 .tracksStock = [] { return true; },

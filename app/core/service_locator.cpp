@@ -21,7 +21,6 @@
 #include "features/billing/data/sale_boxes.h"
 #include "features/billing/domain/fast_entry_keys.h"
 #include "features/billing/data/print_service_sale_printer.h"
-#include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/domain/billing_right.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/domain/sale_credit.h"
@@ -38,6 +37,8 @@
 #include "features/order/data/order_repository_impl.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/data/product_repository_impl.h"
+#include "features/recipe/data/recipe_sales.h"
+#include "features/recipe/data/recipe_settings.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/data/token_settings_store.h"
@@ -70,19 +71,23 @@ void registerProductUseCase(ServiceLocator& locator) {
         [&locator] { return std::make_unique<UseCase>(locator.get<ProductRepository>()); });
 }
 
-// The recipe subsystem is not in this build, so no item sells from a recipe.
-RecipeFreeSales& recipeFreeSales() {
-    static RecipeFreeSales sales;
-    return sales;
-}
-
 PosStockPolicy stockPolicy(AppServices& services) {
     return PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile);
 }
 
-// The one stock writer, with the recipe-free look-up and poster.
+// The recipe side of every sale, over the sync engine's recipe store.
+void registerRecipes(ServiceLocator& locator, AppServices& services) {
+    locator.registerLazySingleton<RecipeSettings>(
+        [] { return std::make_unique<RecipeSettings>(StowboxDatabase::settingsBox()); });
+    locator.registerLazySingleton<RecipeSales>([&locator, &services] {
+        return std::make_unique<RecipeSales>(services.syncStores.recipes, locator.get<RecipeSettings>(),
+                                             services.clock);
+    });
+}
+
+// The one stock writer, with the recipe look-up and poster.
 void registerStock(ServiceLocator& locator, AppServices& services) {
-    locator.registerLazySingleton<InventoryRepository, InventoryRepositoryImpl>([&services] {
+    locator.registerLazySingleton<InventoryRepository, InventoryRepositoryImpl>([&locator, &services] {
         return std::make_unique<InventoryRepositoryImpl>(
             StockBoxes::ofDatabase(),
             InventoryRepositoryImpl::Services{.syncMeta = services.syncMeta,
@@ -95,9 +100,12 @@ void registerStock(ServiceLocator& locator, AppServices& services) {
                                                                                             notice.id, notice.route);
                                                   },
                                               .scheduleSync = scheduleSync,
-                                              .recipes = recipeFreeSales(),
-                                              .recipePoster = recipeFreeSales()});
+                                              .recipes = locator.get<RecipeSales>(),
+                                              .recipePoster = locator.get<RecipeSales>()});
     });
+    services.syncStores.renameBillStock = [&locator](const QString& billId, const QString& from, const QString& to) {
+        static_cast<InventoryRepositoryImpl&>(locator.get<InventoryRepository>()).renameBill(billId, from, to);
+    };
     locator.registerLazySingleton<StockLotStore>(
         [&services] { return std::make_unique<StockLotStore>(StowboxDatabase::stockLotBox(), services.clock); });
 }
@@ -198,7 +206,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .journal = orders.checkoutJournal(),
             .printer = locator.get<SalePrinter>(),
             .tables = locator.get<TableOrderBridge>(),
-            .recipes = recipeFreeSales(),
+            .recipes = locator.get<RecipeSales>(),
             .lots = locator.get<StockLotStore>(),
             .clock = services.clock,
             .storedProduct = storedProduct,
@@ -353,6 +361,7 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     locator.registerFactory<ShopBloc>([&locator] {
         return std::make_unique<ShopBloc>(locator.get<GetShopUseCase>(), locator.get<UpdateShopUseCase>());
     });
+    registerRecipes(locator, services);
     registerStock(locator, services);
     registerOrders(locator, services);
     registerSale(locator, services);

@@ -33,7 +33,7 @@ public:
         return found == posted.end() ? 0 : found->second;
     }
     std::optional<QString> shortageMessage(const QList<SaleStockLine>&) const override { return shortage; }
-    std::expected<void, Failure> align(bool allowOversell, const PostStockMovement& post,
+    std::expected<void, Failure> align(bool allowOversell, const PostStockMovement& post, const ReadBillMovements&,
                                        const QString& billReference, const QList<SaleStockLine>& lines) override {
         alignCalls.append({allowOversell, billReference, lines});
         if (!onAlign) return {};

@@ -13,17 +13,17 @@ namespace morvane::test {
 
 OrderTestShop::OrderTestShop(HttpClient http, const QString& folder, std::shared_ptr<stowbox::FileSystem> disk,
                              StockTestShop::OpenMore openMore)
-    : m_http(std::move(http)), m_openMore(std::move(openMore)), m_stock([this](TempStowbox& stowbox) { openOrderBoxes(stowbox); }, folder) {
+    : m_http(std::move(http)), m_openMore(std::move(openMore)), m_stock([this](TempStowbox& stowbox, StockTestShop& stock) { openOrderBoxes(stowbox, stock); }, folder) {
     restart(std::move(disk));
 }
 
-void OrderTestShop::openOrderBoxes(TempStowbox& stowbox) {
+void OrderTestShop::openOrderBoxes(TempStowbox& stowbox, StockTestShop& stock) {
     stowbox.engine().registerAdapter<BillLineItemModel>(std::make_shared<BillLineItemModelAdapter>());
     stowbox.engine().registerAdapter<BillModel>(std::make_shared<CountingBillAdapter>(billReads));
     stowbox.engine().registerAdapter<ShopModel>(std::make_shared<ShopModelAdapter>());
     m_bills = BillBox::open(stowbox.engine(), nullptr);
     m_shop = stowbox.box<ShopModel>("shop");
-    if (m_openMore) m_openMore(stowbox);
+    if (m_openMore) m_openMore(stowbox, stock);
 }
 
 void OrderTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {

@@ -56,7 +56,7 @@ public:
     std::function<QStringList(const QString& text)> customerMobilesNamed{};
 
 private:
-    void openOrderBoxes(TempStowbox& stowbox);
+    void openOrderBoxes(TempStowbox& stowbox, StockTestShop& stock);
 
     HttpClient m_http;
     StockTestShop::OpenMore m_openMore;

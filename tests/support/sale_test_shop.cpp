@@ -54,8 +54,9 @@ private:
 
 }  // namespace
 
-SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileSystem> disk)
-    : m_orders(HttpClient(), folder, std::move(disk)),
+SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileSystem> disk,
+                           StockTestShop::OpenMore openMore)
+    : m_orders(HttpClient(), folder, std::move(disk), std::move(openMore)),
       m_gatedOrders(std::make_unique<GatedOrders>(m_orders.repository(), *this)),
       m_products(stock().boxes().products, stock().syncMeta(), [] {},
                  [](const QString&, const QString&, const QString&, const ActivityDetails&) {}),
@@ -68,7 +69,7 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
         .journal = m_orders.repository().checkoutJournal(),
         .printer = printer,
         .tables = tables,
-        .recipes = stock().recipes,
+        .recipes = *stock().recipeLookup,
         .lots = m_lots,
         .clock = stock().clock,
         .storedProduct = [this](const QString& id) -> std::optional<Product> {

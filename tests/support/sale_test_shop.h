@@ -70,8 +70,9 @@ public:
 
 class SaleTestShop final {
 public:
-    // `folder` and `disk`: as OrderTestShop takes them.
-    explicit SaleTestShop(const QString& folder = {}, std::shared_ptr<stowbox::FileSystem> disk = nullptr);
+    // `folder`, `disk` and `openMore`: as OrderTestShop takes them.
+    explicit SaleTestShop(const QString& folder = {}, std::shared_ptr<stowbox::FileSystem> disk = nullptr,
+                          StockTestShop::OpenMore openMore = {});
 
     BillingBloc& bloc() { return *m_bloc; }
     OrderTestShop& orders() { return m_orders; }

@@ -37,7 +37,7 @@ void StockTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_queue.reset();
     m_stowbox.restart(std::move(disk));
     m_boxes = openStockBoxes(m_stowbox);
-    if (m_openMore) m_openMore(m_stowbox);
+    if (m_openMore) m_openMore(m_stowbox, *this);
     m_queue = std::make_unique<SyncQueue>(m_boxes.syncQueue, clock);
     m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, m_stowbox.box("bill_stamps"), *m_queue, clock);
     m_activityLog = std::make_unique<ActivityLog>(m_boxes.settings, clock);
@@ -48,8 +48,8 @@ void StockTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
                                                    .tracksStock = [this] { return tracksStock; },
                                                    .addNotice = [this](const InboxNotice& notice) { notices.append(notice); },
                                                    .scheduleSync = [this] { ++syncRequests; },
-                                                   .recipes = recipes,
-                                                   .recipePoster = recipes});
+                                                   .recipes = *recipeLookup,
+                                                   .recipePoster = *recipePoster});
 }
 
 Product StockTestShop::productOf(const QString& id, double stock, double purchasePrice) {

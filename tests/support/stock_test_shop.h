@@ -25,8 +25,8 @@ namespace morvane::test {
 class StockTestShop final {
 public:
     // Registers further adapters and opens further boxes at every start of the engine, before the
-    // repository is made: what a fixture built on this one adds.
-    using OpenMore = std::function<void(TempStowbox& stowbox)>;
+    // repository is made: what a fixture built on this one adds (its recipe side too).
+    using OpenMore = std::function<void(TempStowbox& stowbox, StockTestShop& shop)>;
 
     // `folder`: as TempStowbox takes it.
     explicit StockTestShop(OpenMore openMore = {}, const QString& folder = {});
@@ -56,6 +56,9 @@ public:
 
     FakeClock clock;
     FakeRecipeSales recipes;
+    // What the repository is made with at each start: the fake unless `OpenMore` puts others here.
+    const RecipeSaleLookup* recipeLookup = &recipes;
+    RecipeSalePoster* recipePoster = &recipes;
     bool tracksStock = true;
     int syncRequests = 0;
     QList<InboxNotice> notices;

@@ -1,5 +1,7 @@
 #include "core/sync/push_reply.h"
 
+#include "core/sync/sync_sections.h"
+
 #include <QDebug>
 #include <QStringList>
 
@@ -55,8 +57,13 @@ CustomerPaymentModel customerPaymentFrom(const SyncJson& server, const QString& 
 
 }  // namespace
 
-PushReply::PushReply(SyncMeta& meta, std::vector<PendingProductImage>& pendingImages, std::function<void()> scheduleSync)
-    : m_meta(meta), m_pendingImages(pendingImages), m_scheduleSync(std::move(scheduleSync)) {}
+PushReply::PushReply(const SyncStores& stores, std::vector<PendingProductImage>& pendingImages,
+                     std::function<void()> scheduleSync)
+    : m_meta(stores.meta),
+      m_recipes(stores.recipes),
+      m_renameBillStock(stores.renameBillStock),
+      m_pendingImages(pendingImages),
+      m_scheduleSync(std::move(scheduleSync)) {}
 
 void PushReply::applyBillRenames(const SyncJson& renames) {
     if (!renames.is_array()) return;
@@ -69,9 +76,12 @@ void PushReply::applyBillRenames(const SyncJson& renames) {
         const stowbox::Key key(id.toStdString());
         const std::shared_ptr<BillModel> stored = bills.get(key);
         if (!stored || stored->billNo == to) continue;
+        const QString from = stored->billNo;
         auto renamed = std::make_shared<BillModel>(*stored);
         renamed->billNo = to;
         bills.put(key, std::move(renamed));
+        if (m_renameBillStock && *m_renameBillStock) (*m_renameBillStock)(id, from, to);
+        if (m_recipes) m_recipes->renameBill(from, to);
     }
 }
 

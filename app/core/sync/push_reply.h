@@ -11,18 +11,20 @@
 
 #include "core/sync/product_pull.h"
 #include "core/sync/sync_json.h"
+#include "core/sync/sync_stores.h"
 
 namespace morvane {
 
-class SyncMeta;
 
 class PushReply final {
 public:
     // Everything outlives the object; the product merge of a conflict may queue photos.
-    PushReply(SyncMeta& meta, std::vector<PendingProductImage>& pendingImages, std::function<void()> scheduleSync);
+    PushReply(const SyncStores& stores, std::vector<PendingProductImage>& pendingImages,
+              std::function<void()> scheduleSync);
 
     // Each {"id", "to"}: the stored bill of that id takes the number "to". Not stamped, not
-    // queued: the number came from the server.
+    // queued: the number came from the server. Its stock movements and recipe consumption
+    // follow it, so a later void or edit puts back what was posted under the first number.
     void applyBillRenames(const SyncJson& renames);
     // Each {"type", "id", "version"} kept for the next push's "base_version"; 0 keeps the old one.
     void rememberEntityVersions(const SyncJson& versions);
@@ -40,6 +42,8 @@ private:
     bool replaceLocal(const QString& type, const QString& id, const SyncJson& server, std::int64_t cut);
 
     SyncMeta& m_meta;
+    RecipeSyncDocs* m_recipes;
+    const RenameBillStock* m_renameBillStock;
     std::vector<PendingProductImage>& m_pendingImages;
     std::function<void()> m_scheduleSync;
 };

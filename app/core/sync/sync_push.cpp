@@ -61,7 +61,7 @@ SyncPush::SyncPush(SyncStores stores, HttpClient http, std::vector<PendingProduc
                    std::function<void()> scheduleSync, std::function<void()> pushedLive)
     : m_stores(stores),
       m_http(std::move(http)),
-      m_reply(stores.meta, pendingImages, std::move(scheduleSync)),
+      m_reply(stores, pendingImages, std::move(scheduleSync)),
       m_funnel(StowboxDatabase::settingsBox()),
       m_pushedLive(std::move(pushedLive)) {}
 

@@ -187,6 +187,13 @@ TEST_F(SyncPushTest, RefusalsGiveTheirTextsAndSignOutWhereTheSessionEnded) {
 TEST_F(SyncPushTest, AnAcceptedReplyRenamesBillsKeepsVersionsAndTellsOfConflicts) {
     storeBill("b1", "INV-A1B2-0001", 500);
     storeBill("b2", "INV-A1B2-0002", 500);
+    shop.syncStores.recipes.putConsumption({{"id", "s1"}, {"sourceType", "SALE"}, {"sourceId", "INV-A1B2-0001"},
+                                            {"clientTransactionId", "SALE:INV-A1B2-0001:P7:0.000:2.000"},
+                                            {"menuItemId", "P7"}, {"menuQty", 2.0}});
+    QStringList stockRenames;
+    shop.syncStores.renameBillStock = [&](const QString& id, const QString& from, const QString& to) {
+        stockRenames << id + u' ' + from + u' ' + to;
+    };
     auto customer = std::make_shared<CustomerModel>();
     customer->id = QStringLiteral("c1");
     customer->name = QStringLiteral("Ravi");
@@ -216,6 +223,11 @@ TEST_F(SyncPushTest, AnAcceptedReplyRenamesBillsKeepsVersionsAndTellsOfConflicts
     EXPECT_EQ(lastBody()["funnel_event"], "first_print");
     EXPECT_EQ(StowboxDatabase::billBox().get(stowbox::Key("b1"))->billNo, "INV/0042");
     EXPECT_EQ(shop.meta.updatedAt("bill", "b1"), 500);  // the rename is the server's, not a change
+    // What the bill posted follows it, so its void finds it.
+    EXPECT_EQ(stockRenames, QStringList{"b1 INV-A1B2-0001 INV/0042"});
+    const QList<RecipeStore::Json> consumption = shop.syncStores.recipes.consumptionForBill("INV/0042");
+    ASSERT_EQ(consumption.size(), 1);
+    EXPECT_EQ(consumption.first()["clientTransactionId"], "SALE:INV/0042:P7:0.000:2.000");
     EXPECT_EQ(shop.meta.docVersion("bill", "b1"), 4);
     EXPECT_EQ(shop.meta.docVersion("bill", "b2"), 3);  // a version of 0 keeps the one held
     const std::shared_ptr<CustomerModel> kept = StowboxDatabase::customerBox().get(stowbox::Key("c1"));

@@ -30,6 +30,8 @@ public:
     virtual void markSynced(const QStringList& ids) = 0;
     // Stores one pulled document by its stamp.
     virtual void replaceFromSync(const SyncJson& document) = 0;
+    // The server renumbered a bill: its consumption follows it to the new number, and goes again.
+    virtual void renameBill(const QString& from, const QString& to) = 0;
 };
 
 // Label templates that the shop's admin pushes to every counter.

@@ -1,5 +1,6 @@
 #include "core/sync/sync_store_set.h"
 
+#include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 
 #include <utility>
@@ -14,6 +15,8 @@ SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSett
       catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
       labelTemplates(StowboxDatabase::settingsBox()),
       restaurant(StowboxDatabase::settingsBox(), meta, clock, std::move(scheduleOrderSync)),
+      recipes(StowboxDatabase::recipeBox(), StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), clock,
+              [] { return AuthSession::instance().user(); }),
       m_meta(meta),
       m_queue(queue),
       m_businessProfile(businessProfile) {}
@@ -28,7 +31,9 @@ SyncStores SyncStoreSet::stores() {
             .businessProfile = m_businessProfile,
             .stockPolicy = stockPolicy,
             .restaurant = &restaurant,
-            .labelTemplates = &labelTemplates};
+            .recipes = &recipes,
+            .labelTemplates = &labelTemplates,
+            .renameBillStock = &renameBillStock};
 }
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/label_print/data/label_print_store.h"
+#include "features/recipe/data/recipe_store.h"
 #include "features/restaurant/data/restaurant_store.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
     SyncStoreSet(const SyncStoreSet&) = delete;
     SyncStoreSet& operator=(const SyncStoreSet&) = delete;
 
-    // What the sync engine writes through; no recipe section.
+    // What the sync engine writes through.
     SyncStores stores();
 
     PosStockPolicy stockPolicy;
@@ -39,6 +40,8 @@ public:
     SyncPullPhase phase;
     LabelPrintStore labelTemplates;
     RestaurantStore restaurant;
+    RecipeStore recipes;
+    RenameBillStock renameBillStock;  // set by whoever makes the stock writer
 
 private:
     SyncMeta& m_meta;

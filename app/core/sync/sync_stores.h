@@ -2,6 +2,10 @@
 // outgoing queue and the stores of the settings that travel with sync.
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 namespace morvane {
 
 class BusinessProfileSettings;
@@ -15,6 +19,9 @@ class StockTrust;
 class SyncMeta;
 class SyncPullPhase;
 class SyncQueue;
+
+// A bill the server renumbered (id, old number, new number): what the stock ledger moves with it.
+using RenameBillStock = std::function<void(const QString& billId, const QString& from, const QString& to)>;
 
 // Everything is borrowed and outlives the sync engine. An area that this build lacks has no
 // section: its pointer is none and sync leaves it out.
@@ -30,6 +37,7 @@ struct SyncStores {
     RestaurantSyncSection* restaurant = nullptr;
     RecipeSyncDocs* recipes = nullptr;
     LabelTemplateSync* labelTemplates = nullptr;
+    const RenameBillStock* renameBillStock = nullptr;  // empty until the stock writer is made
 };
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 // A counter that saves one sale and is killed in the middle: run as
-// `sale_crash_child <folder> <n>`, it saves a bill of two lines into the shop in <folder> and, just
+// `sale_crash_child <folder> <n> [recipe]`, it saves a bill of two lines into the shop in <folder>
+// (2 tea and 3 salt; with "recipe", 2 tea and 2 of the recipe dish chai) and, just
 // before its nth change of a file (a write, truncation, sync, rename or removal), tells its parent
 // "paused" on standard output and waits to be killed. Without reaching the nth, it prints "done"
 // once the sale shows as saved and the event loop has run what the save left for its next turn.
@@ -17,13 +18,16 @@
 #include <unistd.h>
 
 #include "tests/support/crash_disk.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/recipe_test_kitchen.h"
 #include "tests/support/sale_test_shop.h"
 
 int main(int argc, char** argv) {
     using namespace morvane;
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: sale_crash_child <folder> <n>\n", stderr);
+    const bool recipe = argc == 4 && std::string(argv[3]) == "recipe";
+    if (argc != 3 && !recipe) {
+        std::fputs("usage: sale_crash_child <folder> <n> [recipe]\n", stderr);
         return 2;
     }
     auto disk = std::make_shared<test::CrashDisk>();
@@ -35,9 +39,16 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         for (;;) ::pause();  // until the parent's SIGKILL
     });
-    test::SaleTestShop shop(QString::fromLocal8Bit(argv[1]), disk);
+    test::FakeClock clock;
+    test::RecipeTestKitchen kitchen(clock);
+    test::StockTestShop::OpenMore openRecipes;
+    if (recipe) openRecipes = [&kitchen](test::TempStowbox& box, test::StockTestShop& stock) { kitchen.open(box, stock); };
+    test::SaleTestShop shop(QString::fromLocal8Bit(argv[1]), disk, openRecipes);
     shop.add(shop.stock().product(QStringLiteral("tea")), 2);
-    shop.add(shop.stock().product(QStringLiteral("salt")), 3);
+    if (recipe)
+        shop.add(shop.stock().product(QStringLiteral("chai")), 2);
+    else
+        shop.add(shop.stock().product(QStringLiteral("salt")), 3);
     shop.complete();
     QCoreApplication::processEvents();
     if (!shop.state().billCompleted || shop.state().error) {

@@ -5,9 +5,13 @@
 
 namespace morvane {
 
+bool sellsFromRecipe(const RecipeSaleLookup* recipes, const QString& productId) {
+    return recipes && recipes->sellsFromRecipe(productId);
+}
+
 bool isOutOfStockOnCounter(const Product& product, bool tracksStock, bool allowOversell,
-                           const RecipeSaleLookup& recipes) {
-    return tracksStock && !allowOversell && product.stock <= 0 && !recipes.sellsFromRecipe(product.id);
+                           const RecipeSaleLookup* recipes) {
+    return tracksStock && !allowOversell && product.stock <= 0 && !sellsFromRecipe(recipes, product.id);
 }
 
 }  // namespace morvane

@@ -30,7 +30,7 @@ TEST(CounterAvailabilityTest, OnlyAnEmptyTrackedItemThatMayNotOversellIsOutOfSto
         product.stock = c.stock;
         test::FakeRecipeSales recipes;
         if (c.fromRecipe) recipes.recipeItems.insert(product.id);
-        EXPECT_EQ(isOutOfStockOnCounter(product, c.tracksStock, c.allowOversell, recipes), c.outOfStock)
+        EXPECT_EQ(isOutOfStockOnCounter(product, c.tracksStock, c.allowOversell, &recipes), c.outOfStock)
             << c.stock << " tracked " << c.tracksStock << " oversell " << c.allowOversell << " recipe " << c.fromRecipe;
     }
 }

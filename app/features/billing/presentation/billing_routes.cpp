@@ -23,6 +23,7 @@
 #include "core/printer/printing_services.h"
 #include "core/printer/storage/print_after_save_settings.h"
 #include "core/service_locator.h"
+#include "features/recipe/data/recipe_sales.h"
 #include "core/startup/root_state_holders.h"
 #include "core/utils/timer_source.h"
 #include "core/whatsapp/whatsapp_bill_settings.h"
@@ -111,10 +112,10 @@ QWidget* checkoutPage(const BillingRouteServices& s) {
 CounterSwitches counterSwitches(BusinessProfileSettings& profile) {
     const PosStockPolicy policy(StowboxDatabase::settingsBox(), profile);
     const BusinessFlags flags = profile.flags();
-    // No item sells from a recipe in this build: the tiles' recipe look-up is left out.
     return {.stock = {.tracksStock = policy.tracksStock(),
                       .allowOversell = policy.allowOversell(),
-                      .showStockOnBill = flags.showStockOnBill},
+                      .showStockOnBill = flags.showStockOnBill,
+                      .recipes = &sl().get<RecipeSales>()},
             .hideOutOfStock = flags.hideOutOfStock,
             .clothing = profile.type() == BusinessType::clothing};
 }

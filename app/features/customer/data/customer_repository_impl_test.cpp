@@ -39,7 +39,7 @@ class CustomerShop {
 
 public:
     CustomerShop()
-        : orders(HttpClient(), {}, nullptr, [this](test::TempStowbox& stowbox) {
+        : orders(HttpClient(), {}, nullptr, [this](test::TempStowbox& stowbox, test::StockTestShop&) {
               stowbox.engine().registerAdapter<CustomerModel>(std::make_shared<CustomerModelAdapter>());
               stowbox.engine().registerAdapter<CustomerPaymentModel>(std::make_shared<CustomerPaymentModelAdapter>());
               m_customers = stowbox.box<CustomerModel>("customers");

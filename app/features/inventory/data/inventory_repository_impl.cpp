@@ -10,6 +10,7 @@
 #include "core/error/store_guard.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
+#include "features/inventory/domain/ingredient_note.h"
 #include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/inventory/domain/recipe_sale_poster.h"
 
@@ -66,8 +67,13 @@ InventoryRepositoryImpl::InventoryRepositoryImpl(StockBoxes boxes, Services serv
       m_lotStore(m_boxes.lots, m_services.clock),
       m_posting(m_lotStore),
       m_journal(m_boxes, m_services.syncMeta),
-      m_movementsByProduct(m_boxes.movements),
-      m_lotsByProduct(m_boxes.lots) {}
+      m_movementsByProduct(m_boxes.movements, &StockMovementModel::productId),
+      m_movementsByReference(m_boxes.movements, &StockMovementModel::referenceNo),
+      m_lotsByProduct(m_boxes.lots) {
+    // The recipe poster reads a bill's movements on every save; the first bill should not pay for
+    // the whole ledger.
+    m_movementsByReference.build();
+}
 
 StockChange InventoryRepositoryImpl::newChange() {
     return StockChange(m_boxes, m_lotsByProduct, m_services.clock.nowMs());
@@ -432,8 +438,32 @@ void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo, c
     const PostStockMovement post = [this](const CreateStockMovementParams& params, bool oversell) {
         return postOne(params, oversell);
     };
-    const std::expected<void, Failure> aligned = m_services.recipePoster.align(allowOversell, post, billNo, lines);
+    const ReadBillMovements movements = [this](const QString& referenceNo) {
+        return movementsOfReference(referenceNo);
+    };
+    const std::expected<void, Failure> aligned =
+        m_services.recipePoster.align(allowOversell, post, movements, billNo, lines);
     if (!aligned) throw StockRefusal(aligned.error().message);
+}
+
+QList<StockMovement> InventoryRepositoryImpl::movementsOfReference(const QString& referenceNo) {
+    QList<StockMovement> movements;
+    for (const std::shared_ptr<StockMovementModel>& model : m_movementsByReference.of(referenceNo))
+        if (model) movements.append(model->toEntity());
+    return movements;
+}
+
+void InventoryRepositoryImpl::renameBill(const QString& billId, const QString& from, const QString& to) {
+    if (from.isEmpty() || from == to) return;
+    for (const std::shared_ptr<StockMovementModel>& model : m_movementsByReference.of(from)) {
+        if (!model || !(model->billId == billId || model->billId.isEmpty())) continue;
+        auto renamed = std::make_shared<StockMovementModel>(*model);
+        renamed->referenceNo = to;
+        const QString context = contextOfNote(model->note);
+        if (!context.isEmpty())
+            renamed->note = ingredientNote(contextForRenamedBill(context, from, to));
+        m_boxes.movements.put(recordKey(model->id), std::move(renamed));
+    }
 }
 
 std::expected<StockMovement, Failure> InventoryRepositoryImpl::postOne(const CreateStockMovementParams& params,

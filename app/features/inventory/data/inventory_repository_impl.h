@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "features/inventory/data/lots_by_product.h"
-#include "features/inventory/data/movements_by_product.h"
+#include "features/inventory/data/movement_index.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_journal.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -70,6 +70,14 @@ public:
                                                       const QList<PreparationIngredient>& ingredients,
                                                       double quantity, double unitCost) override;
 
+    // The stored movements of a bill, invoice or batch number, in no set order.
+    QList<StockMovement> movementsOfReference(const QString& referenceNo);
+    // The server gave the bill `billId` the number `to`: its movements under `from` (those that
+    // name it, and the ingredient movements, which name no bill) move with it, the posting
+    // contexts of their notes too, so a later void or edit finds what the first number posted.
+    // Not stamped, not queued, as the bill's own rename. Throws when the box cannot be written.
+    void renameBill(const QString& billId, const QString& from, const QString& to);
+
     // At start, before anything reads stock: settles a change cut short, then gives every product
     // with stock and no lot its open lot. Throws when either cannot be written.
     void prepareAtStart();
@@ -112,7 +120,8 @@ private:
     StockLotStore m_lotStore;
     StockPosting m_posting;
     StockJournal m_journal;
-    MovementsByProduct m_movementsByProduct;
+    MovementIndex m_movementsByProduct;
+    MovementIndex m_movementsByReference;  // by bill, invoice or batch number, built at open
     LotsByProduct m_lotsByProduct;
 };
 

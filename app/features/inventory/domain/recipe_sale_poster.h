@@ -19,6 +19,9 @@ namespace morvane {
 using PostStockMovement =
     std::function<std::expected<StockMovement, Failure>(const CreateStockMovementParams& params, bool allowOversell)>;
 
+// The stored movements of one bill (those whose reference number is the bill's), as they are now.
+using ReadBillMovements = std::function<QList<StockMovement>(const QString& referenceNo)>;
+
 class RecipeSalePoster {
 public:
     virtual ~RecipeSalePoster() = default;
@@ -27,9 +30,11 @@ public:
     // ("Paneer: need 2.0 kg, stock 1.5"); none otherwise.
     virtual std::optional<QString> shortageMessage(const QList<SaleStockLine>& lines) const = 0;
     // Posts the difference between what the bill's lines sold of each recipe item and the
-    // consumption already posted for it, through `post`. The first failure of `post` ends it.
+    // consumption already posted for it, through `post`; `movements` reads what the bill moved.
+    // The first failure of `post` ends it.
     virtual std::expected<void, Failure> align(bool allowOversell, const PostStockMovement& post,
-                                               const QString& billReference, const QList<SaleStockLine>& lines) = 0;
+                                               const ReadBillMovements& movements, const QString& billReference,
+                                               const QList<SaleStockLine>& lines) = 0;
 };
 
 }  // namespace morvane

@@ -35,7 +35,7 @@ class PurchaseShop {
 
 public:
     PurchaseShop()
-        : stock([this](test::TempStowbox& stowbox) {
+        : stock([this](test::TempStowbox& stowbox, test::StockTestShop&) {
               stowbox.engine().registerAdapter<SupplierPaymentModel>(std::make_shared<SupplierPaymentModelAdapter>());
               m_payments = stowbox.box<SupplierPaymentModel>("supplier_payments");
           }) {

@@ -5,9 +5,12 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "core/utils/clock.h"
+#include "features/inventory/domain/ingredient_note.h"
+#include "features/recipe/data/recipe_doc_peek.h"
 #include "features/recipe/domain/recipe_engine.h"
 #include "features/recipe/domain/recipe_json_fields.h"
 #include "features/recipe/domain/uom.h"
@@ -23,9 +26,7 @@ constexpr std::int64_t kNoExpiry = std::int64_t{1} << 62;
 
 std::string keyOf(const Json& doc) { return rj::text(doc, "id").toStdString(); }
 QString kindOf(const Json& doc) { return rj::text(doc, "kind"); }
-bool held(const QString& kind) {
-    return kind == QLatin1String("recipe") || kind == QLatin1String("batch") || kind == QLatin1String("count");
-}
+bool held(std::string_view kind) { return kind == "recipe" || kind == "batch" || kind == "count"; }
 bool missingOrNull(const Json& doc, const char* key) {
     const auto found = doc.find(key);
     return found == doc.end() || found->is_null();
@@ -58,9 +59,19 @@ RecipeStore::RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox
       m_clock(clock),
       m_signedInUser(std::move(signedInUser)) {
     if (!m_box.isOpen()) return;
-    for (const auto& [key, value] : m_box.toMap()) {
-        if (!key.isText()) continue;
-        if (const std::optional<Json> doc = decode(value)) index(key.asText(), *doc);
+    // Most documents are consumption and audit entries, of which only a few fields are indexed:
+    // those are read from the text, and only held kinds and irregular texts are decoded whole.
+    // The frames are walked in place: no value is copied or looked up.
+    for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
+        if (frame->deleted || !frame->key.isText()) continue;
+        const std::string* text = frame->value.tryAs<std::string>();
+        if (!text) continue;
+        const std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(*text);
+        if (fields && !held(fields->kind)) {
+            index(frame->key.asText(), *fields);
+        } else if (const std::optional<Json> doc = decode(frame->value)) {
+            index(frame->key.asText(), *doc);
+        }
     }
 }
 
@@ -68,17 +79,22 @@ RecipeStore::RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox
 
 void RecipeStore::index(const std::string& key, const Json& doc) {
     const QString kind = kindOf(doc);
-    m_kindOf[key] = kind.toStdString();
-    if (held(kind)) m_held[key] = doc;
-    if (kind == QLatin1String("consumption")) {
-        m_byBill[rj::text(doc, "sourceId")].insert(key);
-        const QString client = rj::text(doc, "clientTransactionId");
-        if (!client.isEmpty()) m_byClientId[client].insert(key);
+    if (held(kind.toStdString())) m_held[key] = doc;
+    index(key, {.kind = kind.toStdString(),
+                .sourceId = rj::text(doc, "sourceId").toStdString(),
+                .clientTransactionId = rj::text(doc, "clientTransactionId").toStdString(),
+                .recipeId = rj::text(doc, "recipeId").toStdString()});
+}
+
+void RecipeStore::index(const std::string& key, const RecipeDocIndexFields& fields) {
+    m_kindOf[key] = fields.kind;
+    if (fields.kind == "consumption") {
+        m_byBill[QString::fromStdString(fields.sourceId)].insert(key);
+        if (!fields.clientTransactionId.empty())
+            m_byClientId[QString::fromStdString(fields.clientTransactionId)].insert(key);
     }
-    if (kind == QLatin1String("consumption") || kind == QLatin1String("batch")) {
-        const QString recipeId = rj::text(doc, "recipeId");
-        if (!recipeId.isEmpty()) m_byRecipe[recipeId].insert(key);
-    }
+    if ((fields.kind == "consumption" || fields.kind == "batch") && !fields.recipeId.empty())
+        m_byRecipe[QString::fromStdString(fields.recipeId)].insert(key);
 }
 
 void RecipeStore::unindex(const std::string& key, const std::optional<Json>& old) {
@@ -585,6 +601,17 @@ void RecipeStore::markSynced(const QStringList& ids) {
         if (!doc || rj::text(*doc, "syncStatus") == QLatin1String("SYNCED")) continue;
         (*doc)["syncStatus"] = "SYNCED";
         put(std::move(*doc), false);
+    }
+}
+
+void RecipeStore::renameBill(const QString& from, const QString& to) {
+    if (from.isEmpty() || from == to) return;
+    for (Json doc : consumptionForBill(from)) {
+        doc["sourceId"] = rj::str(to);
+        doc["clientTransactionId"] =
+            rj::str(contextForRenamedBill(rj::text(doc, "clientTransactionId"), from, to));
+        doc["syncStatus"] = "PENDING";
+        put(std::move(doc));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "core/auth/auth_user.h"
 #include "core/sync/sync_sections.h"
 #include "features/product/data/product_model.h"
+#include "features/recipe/data/recipe_doc_peek.h"
 #include "features/recipe/domain/consumption_item.h"
 #include "features/recipe/domain/recipe_batch.h"
 #include "features/recipe/domain/recipe_doc.h"
@@ -99,6 +100,8 @@ public:
     SyncJson payloadSince(std::int64_t since) const override;
     void markSynced(const QStringList& ids) override;
     void replaceFromSync(const SyncJson& incoming) override;
+    // "sourceId" and the bill part of "clientTransactionId" move to the new number.
+    void renameBill(const QString& from, const QString& to) override;
 
 private:
     struct BatchMove {
@@ -111,6 +114,7 @@ private:
     void put(Json doc, bool touch = true);
     void audit(RecipeAuditAction action, const QString& entityId, const QString& detail);
     void index(const std::string& key, const Json& doc);
+    void index(const std::string& key, const RecipeDocIndexFields& fields);
     void unindex(const std::string& key, const std::optional<Json>& old);
     // Batches of a prepared product, earliest expiry first (none last), then oldest first.
     QList<RecipeBatch> preparationBatchesByExpiry() const;

@@ -18,6 +18,8 @@
 
 #include "features/billing/data/checkout_journal.h"
 #include "tests/support/crash_disk.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/recipe_test_kitchen.h"
 #include "tests/support/sale_test_shop.h"
 
 namespace morvane {
@@ -40,10 +42,11 @@ struct ChildStop {
     std::map<QString, qint64> synced;
 };
 
-// Runs the child's sale up to its nth change of a file and kills it there.
-ChildStop cutSaleAt(const QString& folder, int n) {
+// Runs the child's sale up to its nth change of a file and kills it there; `more`: the child's
+// further arguments.
+ChildStop cutSaleAt(const QString& folder, int n, const QStringList& more = {}) {
     QProcess child;
-    child.start(childProgram(), {folder, QString::number(n)});
+    child.start(childProgram(), QStringList{folder, QString::number(n)} + more);
     EXPECT_TRUE(child.waitForStarted()) << childProgram().toStdString();
     QByteArray said;
     while (!said.contains('\n') && child.state() != QProcess::NotRunning)
@@ -89,13 +92,13 @@ void expectOneSaleOrNone(const QString& folder) {
 // Cuts the sale of a freshly stocked shop at its first write, then at its second, and so on
 // until the sale runs to its end; `check` looks at each shop a cut left.
 template <class Check>
-void cutTheSaleAtEveryWrite(Check check) {
+void cutTheSaleAtEveryWrite(Check check, void (*stock)(const QString&) = stockTheShop, const QStringList& more = {}) {
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        stockTheShop(folder.path());
-        const ChildStop stop = cutSaleAt(folder.path(), n);
+        stock(folder.path());
+        const ChildStop stop = cutSaleAt(folder.path(), n, more);
         check(folder.path(), stop);
         if (!stop.paused) return;
     }
@@ -149,6 +152,52 @@ TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
         }
     });
     EXPECT_GT(cuts, 10) << "the save was cut at every write it makes";
+}
+
+// The shop of the child's recipe sale: chai made of 1 sugar and 2 milk a cup.
+struct RecipeShop {
+    explicit RecipeShop(const QString& folder)
+        : shop(folder, nullptr, [this](test::TempStowbox& box, test::StockTestShop& stock) { kitchen.open(box, stock); }) {}
+
+    test::FakeClock clock;
+    test::RecipeTestKitchen kitchen{clock};
+    test::SaleTestShop shop;
+};
+
+void stockTheRecipeShop(const QString& folder) {
+    RecipeShop made(folder);
+    made.shop.stored(QStringLiteral("tea"), 10);
+    made.shop.stored(QStringLiteral("chai"), 0);
+    made.shop.stored(QStringLiteral("sugar"), 10);
+    made.shop.stored(QStringLiteral("milk"), 10);
+    made.kitchen.addRecipe(QStringLiteral("r-chai"), QStringLiteral("chai"),
+                           {{.ingredientId = "sugar", .quantity = 1, .unit = "pcs"},
+                            {.ingredientId = "milk", .quantity = 2, .unit = "pcs"}});
+}
+
+TEST(BillingCrashTest, AKillAtEveryWriteOfARecipeSaleTakesEachIngredientOutOnceOrNotAtAll) {
+    int kills = 0;
+    cutTheSaleAtEveryWrite(
+        [&](const QString& folder, const ChildStop& stop) {
+            if (stop.paused) ++kills;
+            RecipeShop next(folder);
+            next.shop.orders().repository().checkoutJournal().recover(next.shop.stock().repository(), true);
+            const QList<Bill> bills = next.shop.bills();
+            ASSERT_LE(bills.size(), 1);
+            const auto stock = [&](const char* id) { return next.shop.stock().product(QString::fromLatin1(id)).stock; };
+            if (bills.isEmpty()) {
+                EXPECT_EQ(stock("tea"), 10);
+                EXPECT_EQ(stock("sugar"), 10);
+                EXPECT_EQ(stock("milk"), 10);
+            } else {
+                EXPECT_EQ(stock("tea"), 8);
+                EXPECT_EQ(stock("sugar"), 8);
+                EXPECT_EQ(stock("milk"), 6);
+                EXPECT_EQ(next.kitchen.store().postedMenuQty(bills[0].billNo, QStringLiteral("chai")), 2);
+            }
+        },
+        stockTheRecipeShop, {QStringLiteral("recipe")});
+    EXPECT_GT(kills, 5) << "the save was cut at every write it makes";
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 #include "core/widgets/section_skeleton.h"
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/counter_availability.h"
-#include "features/billing/data/recipe_free_sales.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/counter/counter_cart_steps.h"
@@ -46,11 +45,6 @@ namespace {
 
 const QString kFavourites = QStringLiteral("fav");
 const QString kAll = QStringLiteral("all");
-
-const RecipeSaleLookup& recipesOf(const CounterStockRules& rules) {
-    static const RecipeFreeSales none;
-    return rules.recipes ? *rules.recipes : none;
-}
 
 QLabel* centredText(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -388,8 +382,8 @@ QList<Product> HomePage::shownItems() const {
         items = m_index->byCategory(m_filter);
     }
     if (m_switches.stock.tracksStock && m_switches.hideOutOfStock) {
-        const RecipeSaleLookup& recipes = recipesOf(m_switches.stock);
-        items.removeIf([&recipes](const Product& p) { return !(p.stock > 0) && !recipes.sellsFromRecipe(p.id); });
+        const RecipeSaleLookup* recipes = m_switches.stock.recipes;
+        items.removeIf([recipes](const Product& p) { return !(p.stock > 0) && !sellsFromRecipe(recipes, p.id); });
     }
     return items;
 }
@@ -447,7 +441,7 @@ QWidget* HomePage::makeTile(const Product& product, double tileWidth, QWidget* p
 
 QCoro::Task<> HomePage::addFromTile(Product product) {
     const CounterStockRules rules = m_services.switches().stock;
-    if (isOutOfStockOnCounter(product, rules.tracksStock, rules.allowOversell, recipesOf(rules))) {
+    if (isOutOfStockOnCounter(product, rules.tracksStock, rules.allowOversell, rules.recipes)) {
         showStockSnackBar(this, product.name + QStringLiteral(" is out of stock"));
         co_return;
     }

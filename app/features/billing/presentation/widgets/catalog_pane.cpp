@@ -174,7 +174,7 @@ void CatalogPane::refresh() {
         const bool oversell = !m_setup.allowOversell || m_setup.allowOversell();
         const RecipeSaleLookup& recipes = m_setup.recipes;
         m_grid->setItems(shown, [tracks, oversell, &recipes](const Product& product) {
-            return !isOutOfStockOnCounter(product, tracks, oversell, recipes);
+            return !isOutOfStockOnCounter(product, tracks, oversell, &recipes);
         });
         m_pages->setCurrentIndex(kGridPage);
         return;

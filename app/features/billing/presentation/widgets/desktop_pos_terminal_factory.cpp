@@ -8,7 +8,7 @@
 #include "core/widgets/app_sync_status_chip.h"
 #include "core/startup/root_state_holders.h"
 #include "features/billing/data/held_cart_store.h"
-#include "features/billing/data/recipe_free_sales.h"
+#include "features/recipe/data/recipe_sales.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/desktop_pos_terminal.h"
@@ -17,8 +17,6 @@ namespace morvane {
 
 std::function<QWidget*(DesktopPosTerminalInputs)> desktopPosTerminalFactory(DesktopPosTerminalWiring wiring) {
     return [wiring](DesktopPosTerminalInputs inputs) -> QWidget* {
-        // No item sells from a recipe before the recipe subsystem exists.
-        static const RecipeFreeSales recipes;
         BusinessProfileSettings& profile = wiring.businessProfile;
         return new DesktopPosTerminal(
             std::move(inputs),
@@ -26,7 +24,7 @@ std::function<QWidget*(DesktopPosTerminalInputs)> desktopPosTerminalFactory(Desk
                 .billing = sl().get<BillingBloc>(),
                 .products = wiring.holders.productBloc(),
                 .keys = sl().get<PosShortcutKeys>(),
-                .recipes = recipes,
+                .recipes = sl().get<RecipeSales>(),
                 .fullscreen = wiring.fullscreen,
                 .hasHeldCarts = [] { return sl().get<HeldCartStore>().hasHeld(); },
                 .tracksStock = [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).tracksStock(); },

@@ -17,7 +17,6 @@
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/domain/counter_availability.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
-#include "features/billing/data/recipe_free_sales.h"
 
 namespace morvane {
 namespace {
@@ -68,11 +67,9 @@ QString PosProductTile::priceLine(const Product& product, double qtyOnBill) {
 }
 
 PosProductTile::PosProductTile(Setup setup, QWidget* parent) : QWidget(parent), m_setup(std::move(setup)) {
-    static const RecipeFreeSales noRecipes;
     const CounterStockRules& rules = m_setup.rules;
     const Product& product = m_setup.product;
-    m_blocked = isOutOfStockOnCounter(product, rules.tracksStock, rules.allowOversell,
-                                      rules.recipes ? *rules.recipes : noRecipes);
+    m_blocked = isOutOfStockOnCounter(product, rules.tracksStock, rules.allowOversell, rules.recipes);
     const bool onBill = m_setup.qtyOnBill > 0;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setCursor(m_blocked ? Qt::ArrowCursor : Qt::PointingHandCursor);

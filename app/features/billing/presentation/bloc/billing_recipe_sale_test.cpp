@@ -1,0 +1,63 @@
+// A recipe dish at the counter, with the real recipe side: saving the bill takes the dish's
+// ingredients out, editing it moves only the difference, and voiding it puts everything back.
+#include "features/billing/presentation/bloc/billing_bloc.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_clock.h"
+#include "tests/support/recipe_test_kitchen.h"
+#include "tests/support/sale_test_shop.h"
+
+namespace morvane {
+namespace {
+
+class BillingRecipeSaleTest : public ::testing::Test {
+protected:
+    BillingRecipeSaleTest() {
+        tea = shop.stored(QStringLiteral("tea"), 10, 50);
+        chai = shop.stored(QStringLiteral("chai"), 0, 30);
+        shop.stored(QStringLiteral("sugar"), 100);
+        shop.stored(QStringLiteral("milk"), 100);
+        kitchen.addRecipe(QStringLiteral("r-chai"), chai.id,
+                          {{.ingredientId = "sugar", .quantity = 1, .unit = "pcs"},
+                           {.ingredientId = "milk", .quantity = 2, .unit = "pcs"}});
+    }
+    double stockOf(const char* id) { return shop.stock().product(QString::fromLatin1(id)).stock; }
+
+    test::FakeClock clock;
+    test::RecipeTestKitchen kitchen{clock};
+    test::SaleTestShop shop{{}, nullptr, [this](test::TempStowbox& box, test::StockTestShop& stock) {
+                                kitchen.open(box, stock);
+                            }};
+    Product tea;
+    Product chai;
+};
+
+TEST_F(BillingRecipeSaleTest, ADishSoldTakesItsIngredientsOutAnEditMovesTheDifferenceAndTheVoidPutsThemBack) {
+    shop.add(chai, 2);
+    shop.add(tea, 1);
+    shop.complete();
+    ASSERT_FALSE(shop.state().error) << shop.state().error->toStdString();
+    const Bill bill = *shop.state().lastCompletedBill;
+    EXPECT_EQ(stockOf("sugar"), 98);
+    EXPECT_EQ(stockOf("milk"), 96);
+    EXPECT_EQ(stockOf("tea"), 9);
+    shop.bloc().add(ClearCartEvent{});
+
+    shop.bloc().add(LoadBillForEditEvent{bill});
+    shop.bloc().add(UpdateQuantityEvent{chai.id, 3});
+    shop.complete();
+    ASSERT_FALSE(shop.state().error) << shop.state().error->toStdString();
+    EXPECT_EQ(stockOf("sugar"), 97);
+    EXPECT_EQ(stockOf("milk"), 94);
+    EXPECT_EQ(kitchen.store().postedMenuQty(bill.billNo, chai.id), 3);
+
+    ASSERT_TRUE(shop.orders().repository().voidBill(bill.id));
+    EXPECT_EQ(stockOf("sugar"), 100);
+    EXPECT_EQ(stockOf("milk"), 100);
+    EXPECT_EQ(stockOf("tea"), 10);
+    EXPECT_EQ(kitchen.store().postedMenuQty(bill.billNo, chai.id), 0);
+}
+
+}  // namespace
+}  // namespace morvane

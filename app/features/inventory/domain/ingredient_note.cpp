@@ -1,0 +1,26 @@
+#include "features/inventory/domain/ingredient_note.h"
+
+namespace morvane {
+
+namespace {
+
+const QString kContextMark = QStringLiteral("|ctx:");
+
+}  // namespace
+
+QString ingredientNote(const QString& context) { return QStringLiteral("Ingredient recipe") + kContextMark + context; }
+
+QString contextOfNote(const QString& note) {
+    const qsizetype at = note.lastIndexOf(kContextMark);
+    return at < 0 ? QString() : note.mid(at + kContextMark.size());
+}
+
+QString contextForRenamedBill(const QString& context, const QString& from, const QString& to) {
+    const qsizetype kindEnd = context.indexOf(u':');
+    if (kindEnd < 0 || from.isEmpty()) return context;
+    const QString billPart = u':' + from + u':';
+    if (context.mid(kindEnd, billPart.size()) != billPart) return context;
+    return context.left(kindEnd) + u':' + to + u':' + context.mid(kindEnd + billPart.size());
+}
+
+}  // namespace morvane

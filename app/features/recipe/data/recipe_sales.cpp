@@ -1,0 +1,324 @@
+#include "features/recipe/data/recipe_sales.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <utility>
+
+#include "core/utils/clock.h"
+#include "features/inventory/domain/ingredient_note.h"
+#include "features/recipe/data/recipe_settings.h"
+#include "features/recipe/data/recipe_store.h"
+#include "features/recipe/domain/recipe_engine.h"
+#include "features/recipe/domain/recipe_json_fields.h"
+#include "features/recipe/domain/uom.h"
+
+namespace morvane {
+
+namespace rj = recipe_json;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+bool isSaleOrVoid(const StockMovement& movement) {
+    return movement.type == StockMovementType::sale || movement.type == StockMovementType::saleVoid;
+}
+
+bool isIngredientMovement(const StockMovement& movement) {
+    return movement.note.startsWith(QLatin1String("Ingredient"));
+}
+
+double signedQty(const StockMovement& movement) {
+    return movement.type == StockMovementType::sale ? movement.quantity : -movement.quantity;
+}
+
+// The first line of the product whose note is not blank, untrimmed; empty when none.
+QString noteFor(const QList<SaleStockLine>& lines, const QString& productId) {
+    for (const SaleStockLine& line : lines)
+        if (line.productId == productId && !line.note.trimmed().isEmpty()) return line.note;
+    return {};
+}
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+Json itemsJson(const QList<ConsumptionItem>& items) { return rj::array(items); }
+
+}  // namespace
+
+// One `align` of one bill: the caller's steps and what it reads once.
+class RecipeSales::Run final {
+public:
+    Run(RecipeSales& owner, bool allowOversell, const PostStockMovement& post, const ReadBillMovements& movements,
+        const QString& bill, const QList<SaleStockLine>& lines)
+        : m_owner(owner),
+          m_store(owner.m_store),
+          m_allowOversell(allowOversell),
+          m_post(post),
+          m_movements(movements),
+          m_bill(bill),
+          m_lines(lines),
+          m_recipes(m_store.recipes()),
+          m_ingredient(m_store.ingredientLookup()) {}
+
+    std::expected<void, Failure> alignItem(const QString& item) {
+        if (auto posted = postDifference(item); !posted) return posted;
+        return settleUnfinished(item);
+    }
+
+    // The menu items to look at, each once: the lines', those with consumption, those moved.
+    QStringList items() const {
+        QStringList out;
+        const auto add = [&out](const QString& id) {
+            if (!id.isEmpty() && !out.contains(id)) out.append(id);
+        };
+        for (const SaleStockLine& line : m_lines)
+            if (!isCustomItemId(line.productId)) add(line.productId);
+        for (const Json& doc : m_store.consumptionForBill(m_bill)) add(rj::text(doc, "menuItemId"));
+        for (const StockMovement& movement : m_movements(m_bill))
+            if (isSaleOrVoid(movement) && !isIngredientMovement(movement)) add(movement.productId);
+        return out;
+    }
+
+private:
+    enum class Direction { sale, reversal };
+
+    double netSold(const QString& item) const {
+        double net = 0.0;
+        for (const StockMovement& movement : m_movements(m_bill))
+            if (movement.productId == item && isSaleOrVoid(movement) && !isIngredientMovement(movement))
+                net += signedQty(movement);
+        return Uom::roundQty(net);
+    }
+
+    // Posts or reverses the difference between what the bill sells of the item and what was posted.
+    std::expected<void, Failure> postDifference(const QString& item) {
+        const QString note = noteFor(m_lines, item);
+        const double posted = m_store.postedMenuQty(m_bill, item);
+        if (RecipeEngine::selectForSale(item, note, m_recipes).isEmpty() && std::abs(posted) <= Uom::kZero) return {};
+        const double diff = Uom::roundQty(netSold(item) - posted);
+        if (diff > Uom::kZero) {
+            double rem = diff;
+            bool held = false;
+            for (const SaleStockLine& line : m_lines) {
+                if (line.productId != item) continue;
+                held = true;
+                if (rem <= Uom::kZero) break;
+                const double part = std::min(line.quantity, rem);
+                if (auto done = ensureSale(line.note, item, part); !done) return done;
+                rem = Uom::roundQty(rem - part);
+            }
+            if (!held) return ensureSale({}, item, diff);
+            if (rem > Uom::kZero) return ensureSale({}, item, rem);
+        } else if (diff < -Uom::kZero) {
+            return ensureReversal(note, item, -diff);
+        }
+        return {};
+    }
+
+    // Once the item is posted in full, a posting whose movements stand without a document is one
+    // that stopped half way and is no longer wanted (its sale was given up or cut down): a sale's
+    // ingredients come back and a reversal's go out again, under its own context, so a later
+    // posting under that context starts from nothing.
+    std::expected<void, Failure> settleUnfinished(const QString& item) {
+        const QString saleMark = QStringLiteral("SALE:%1:%2:").arg(m_bill, item);
+        const QString reversalMark = QStringLiteral("REV:%1:%2:").arg(m_bill, item);
+        struct Moved {
+            double net = 0.0;  // taken out less put back
+            double unitCost = 0.0;
+        };
+        std::map<std::pair<QString, QString>, Moved> unfinished;  // by context and ingredient
+        for (const StockMovement& movement : m_movements(m_bill)) {
+            if (!isSaleOrVoid(movement)) continue;
+            const QString context = contextOfNote(movement.note);
+            if (!context.startsWith(saleMark) && !context.startsWith(reversalMark)) continue;
+            Moved& moved = unfinished[{context, movement.productId}];
+            moved.net += signedQty(movement);
+            moved.unitCost = movement.unitCost;
+        }
+        for (const auto& [key, moved] : unfinished) {
+            const auto& [context, ingredientId] = key;
+            const double net = Uom::roundQty(moved.net);
+            const bool sale = context.startsWith(saleMark);
+            if ((sale ? net : -net) <= Uom::kZero || m_store.consumptionByClientId(context)) continue;
+            const std::expected<StockMovement, Failure> undone =
+                m_post({.productId = ingredientId,
+                        .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
+                        .quantity = std::abs(net),
+                        .unitCost = moved.unitCost,
+                        .referenceNo = m_bill,
+                        .note = ingredientNote(context)},
+                       true);
+            if (!undone) return std::unexpected(undone.error());
+        }
+        return {};
+    }
+
+    // What the context has already moved of the ingredient, in the context's own direction:
+    // taken out for a sale, put back for a reversal. So a second run moves only what is missing.
+    double movedQty(const QString& ingredientId, const QString& context, Direction direction) const {
+        double moved = 0.0;
+        for (const StockMovement& movement : m_movements(m_bill))
+            if (movement.productId == ingredientId && isSaleOrVoid(movement) && contextOfNote(movement.note) == context)
+                moved += signedQty(movement);
+        if (direction == Direction::reversal) moved = -moved;
+        return Uom::roundQty(std::max(moved, 0.0));
+    }
+
+    // The context itself while no document was written under it, else its next free generation.
+    QString freshContext(const QString& context) const {
+        QString candidate = context;
+        for (int generation = 2; m_store.consumptionByClientId(candidate); ++generation)
+            candidate = context + u'#' + QString::number(generation);
+        return candidate;
+    }
+
+    std::expected<void, Failure> moveItems(bool oversell, const QString& context, Direction direction,
+                                           const QList<ConsumptionItem>& items) {
+        for (const ConsumptionItem& item : items) {
+            if (item.ingredientId.isEmpty() || item.qty <= Uom::kZero || !m_ingredient(item.ingredientId)) continue;
+            const double rest = Uom::roundQty(item.qty - movedQty(item.ingredientId, context, direction));
+            if (rest <= Uom::kZero) continue;
+            const std::expected<StockMovement, Failure> moved = m_post(
+                {.productId = item.ingredientId,
+                 .type = direction == Direction::sale ? StockMovementType::sale : StockMovementType::saleVoid,
+                 .quantity = rest,
+                 .unitCost = item.unitCost,
+                 .referenceNo = m_bill,
+                 .note = ingredientNote(context)},
+                oversell);
+            if (!moved) return std::unexpected(moved.error());
+        }
+        return {};
+    }
+
+    std::expected<void, Failure> ensureSale(const QString& note, const QString& item, double qty) {
+        if (qty <= Uom::kZero) return {};
+        const double before = m_store.postedMenuQty(m_bill, item);
+        const double after = Uom::roundQty(before + qty);
+        const QString context = freshContext(RecipeEngine::saleContextId(m_bill, item, before, after));
+        const Explosion explosion = RecipeEngine::explodeSale(item, note, m_recipes, qty, m_ingredient,
+                                                              m_store.pinnedVersion(m_bill, item));
+        if (!explosion.recipeId) return {};
+        const bool oversell =
+            m_allowOversell || m_owner.m_settings.policy() != RecipeShortPolicy::blockSale;
+        if (auto moved = moveItems(oversell, context, Direction::sale, explosion.items); !moved) return moved;
+
+        Json snapshot = Json::array();
+        for (const ExplosionSnapshot& line : explosion.snapshot) snapshot.push_back(line.toJson());
+        Json warnings = Json::array();
+        for (const QString& warning : explosion.warnings) warnings.push_back(rj::str(warning));
+        const std::optional<IngredientSnap> product = m_ingredient(item);
+        m_store.putConsumption({{"id", rj::str(newId())},
+                                {"sourceType", "SALE"},
+                                {"sourceId", rj::str(m_bill)},
+                                {"clientTransactionId", rj::str(context)},
+                                {"menuItemId", rj::str(item)},
+                                {"menuItemName", rj::str(product ? product->name : QString())},
+                                {"note", rj::str(note)},
+                                {"menuQty", qty},
+                                {"recipeId", rj::str(explosion.recipeId.value_or(QString()))},
+                                {"recipeVersionId", rj::str(explosion.recipeVersionId.value_or(QString()))},
+                                {"items", itemsJson(explosion.items)},
+                                {"snapshot", std::move(snapshot)},
+                                {"warnings", std::move(warnings)},
+                                {"createdAtMs", m_owner.m_clock.nowMs()}});
+        return {};
+    }
+
+    std::expected<void, Failure> ensureReversal(const QString& note, const QString& item, double qty) {
+        QString reversalNote = note;
+        for (const SaleStockLine& line : m_lines)
+            if (line.productId == item && !line.note.isEmpty()) {
+                reversalNote = line.note;
+                break;
+            }
+        const QList<PlannedReversal> plan =
+            RecipeEngine::planReversal(reversalNote, m_store.openSales(m_bill, item), qty);
+        double posted = m_store.postedMenuQty(m_bill, item);
+        for (const PlannedReversal& entry : plan) {
+            const double after = Uom::roundQty(posted - entry.menuQty);
+            const QString context = freshContext(QStringLiteral("REV:%1:%2:%3:%4:%5")
+                                                     .arg(m_bill, item, RecipeEngine::contextQty(posted),
+                                                          RecipeEngine::contextQty(after), entry.saleId));
+            if (auto moved = moveItems(true, context, Direction::reversal, entry.items); !moved) return moved;
+            m_store.putConsumption({{"id", rj::str(newId())},
+                                    {"sourceType", "SALE_REVERSAL"},
+                                    {"sourceId", rj::str(m_bill)},
+                                    {"clientTransactionId", rj::str(context)},
+                                    {"menuItemId", rj::str(item)},
+                                    {"note", rj::str(reversalNote)},
+                                    {"menuQty", entry.menuQty},
+                                    {"reversesId", rj::str(entry.saleId)},
+                                    {"items", itemsJson(entry.items)},
+                                    {"createdAtMs", m_owner.m_clock.nowMs()}});
+            posted = m_store.postedMenuQty(m_bill, item);
+        }
+        return {};
+    }
+
+    RecipeSales& m_owner;
+    RecipeStore& m_store;
+    const bool m_allowOversell;
+    const PostStockMovement& m_post;
+    const ReadBillMovements& m_movements;
+    const QString& m_bill;
+    const QList<SaleStockLine>& m_lines;
+    const QList<RecipeDoc> m_recipes;
+    const IngredientLookup m_ingredient;
+};
+
+RecipeSales::RecipeSales(RecipeStore& store, const RecipeSettings& settings, const Clock& clock)
+    : m_store(store), m_settings(settings), m_clock(clock) {}
+
+bool RecipeSales::sellsFromRecipe(const QString& productId) const { return m_store.sellsFromRecipe(productId); }
+
+bool RecipeSales::hasSaleRecipe(const QString& productId, const QString& note) const {
+    return m_store.hasSaleRecipe(productId, note);
+}
+
+double RecipeSales::postedMenuQty(const QString& billReference, const QString& productId) const {
+    return m_store.postedMenuQty(billReference, productId);
+}
+
+std::optional<QString> RecipeSales::shortageMessage(const QList<SaleStockLine>& lines) const {
+    if (m_settings.policy() != RecipeShortPolicy::blockSale) return std::nullopt;
+    const QList<RecipeDoc> recipes = m_store.recipes();
+    const IngredientLookup ingredient = m_store.ingredientLookup();
+    Explosion need;  // the whole bill's, one item per ingredient
+    for (const SaleStockLine& line : lines) {
+        if (isCustomItemId(line.productId) || line.quantity <= Uom::kZero) continue;
+        const QList<RecipePick> picks = RecipeEngine::selectForSale(line.productId, line.note, recipes);
+        if (picks.isEmpty() || picks.first().recipe.availabilityOverride) continue;
+        for (const ConsumptionItem& item :
+             RecipeEngine::explodeSale(line.productId, line.note, recipes, line.quantity, ingredient).items) {
+            auto same = std::find_if(need.items.begin(), need.items.end(),
+                                     [&](const ConsumptionItem& held) { return held.ingredientId == item.ingredientId; });
+            if (same == need.items.end())
+                need.items.append(item);
+            else
+                same->qty = Uom::roundQty(same->qty + item.qty);
+        }
+    }
+    const QStringList found = RecipeEngine::shortages(need, ingredient);
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
+std::expected<void, Failure> RecipeSales::align(bool allowOversell, const PostStockMovement& post,
+                                                const ReadBillMovements& movements, const QString& billReference,
+                                                const QList<SaleStockLine>& lines) {
+    if (billReference.isEmpty()) return {};
+    try {
+        Run run(*this, allowOversell, post, movements, billReference, lines);
+        for (const QString& item : run.items())
+            if (auto aligned = run.alignItem(item); !aligned) return aligned;
+        return {};
+    } catch (const std::exception& error) {
+        return std::unexpected(CacheFailure(QString::fromUtf8(error.what())));
+    }
+}
+
+}  // namespace morvane

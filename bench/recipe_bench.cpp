@@ -1,0 +1,259 @@
+// The recipe side of a busy restaurant's year: 40,000 bills of 4 recipe dishes each, so 160,000
+// sale consumption documents and 160,000 audit entries beside 300 recipes of 5 ingredients, and
+// 1,000,000 stock movements (the dishes' own and their ingredients'). Measured:
+// - the recipe store's open over that box (it learns every document's kind and indexes the
+//   consumption by bill, client transaction and recipe);
+// - `align` of a new bill of 5 recipe dishes through the stock writer: 25 ingredient movements,
+//   each a journaled change, and 5 consumption documents;
+// - `shortageMessage` of a 5-line bill under the "block" policy.
+// The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include "bench/bench_stock_shop.h"
+#include "features/inventory/domain/ingredient_note.h"
+
+namespace {
+
+using namespace morvane;
+using Json = nlohmann::ordered_json;
+
+constexpr int kDishes = 300;
+constexpr int kIngredients = 60;
+constexpr int kLinesPerRecipe = 5;
+constexpr int kBills = 40'000;
+constexpr int kDishesPerBill = 4;
+constexpr int kMovements = 1'000'000;
+constexpr std::int64_t kYearStartMs = 1'704'067'200'000;
+
+QString dishId(int i) { return QStringLiteral("dish-%1").arg(i, 3, 10, QLatin1Char('0')); }
+QString ingredientId(int i) { return QStringLiteral("ing-%1").arg(i, 2, 10, QLatin1Char('0')); }
+QString billNo(int i) { return QStringLiteral("INV-%1").arg(i, 6, 10, QLatin1Char('0')); }
+int ingredientOf(int dish, int line) { return (dish * 7 + line * 11) % kIngredients; }
+
+stowbox::Key textKey(const QString& key) { return stowbox::Key(key.toStdString()); }
+
+// The restaurant's engine, filled once per benchmark.
+class RecipeYear {
+public:
+    // The time zone is pinned as the program's start pins it (see BenchStockShop).
+    RecipeYear() {
+        pinProcessTimeZone();
+        stockProducts();
+        saveRecipes();
+        fillConsumption();
+        fillLedger();
+    }
+
+    stowbox::StowboxImpl& engine() { return m_engine.engine; }
+    stowbox::Box<stowbox::Value> docs() { return engine().openBox<stowbox::Value>("recipe_docs"); }
+    stowbox::Box<stowbox::Value> settings() { return engine().openBox<stowbox::Value>("settings"); }
+    stowbox::Box<ProductModel> products() { return engine().openBox<ProductModel>("products"); }
+    StockBoxes stockBoxes() {
+        return {products(),
+                engine().openBox<StockMovementModel>("stock_movements"),
+                engine().openBox<StockLotModel>("stock_lots"),
+                engine().openBox<PurchaseInvoiceModel>("purchase_invoices"),
+                settings(),
+                engine().openBox<stowbox::Value>("sync_queue")};
+    }
+    const Clock& clock() const { return m_clock; }
+
+private:
+    void stockProducts() {
+        stowbox::Box<ProductModel>::Entries entries;
+        const auto add = [&entries](const QString& id, double stock, const char* unit) {
+            Product product;
+            product.id = id;
+            product.name = id;
+            product.price = 120;
+            product.purchasePrice = 0.2;
+            product.stock = stock;
+            product.unit = QString::fromLatin1(unit);
+            entries.emplace_back(recordKey(id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
+        };
+        for (int i = 0; i < kDishes; ++i) add(dishId(i), 1e12, "pcs");
+        for (int i = 0; i < kIngredients; ++i) add(ingredientId(i), 1e12, "g");
+        products().putAll(std::move(entries));
+    }
+
+    void saveRecipes() {
+        RecipeStore store(docs(), settings(), products(), m_clock, [] { return std::optional<AuthUser>(); });
+        for (int dish = 0; dish < kDishes; ++dish) {
+            RecipeDoc recipe{.id = QStringLiteral("r-%1").arg(dish), .name = dishId(dish), .menuItemId = dishId(dish),
+                             .status = RecipeStatus::active};
+            RecipeVersion version{.id = QStringLiteral("r-%1-v1").arg(dish), .status = RecipeStatus::active};
+            for (int line = 0; line < kLinesPerRecipe; ++line)
+                version.ingredients.append(
+                    {.ingredientId = ingredientId(ingredientOf(dish, line)), .quantity = 20.0 + line, .unit = "g"});
+            recipe.versions = {version};
+            store.save(recipe, RecipeAuditAction::recipeCreated);
+        }
+    }
+
+    // Written as the poster and the store write them, straight into the box.
+    void fillConsumption() {
+        stowbox::Box<stowbox::Value>::Entries entries;
+        entries.reserve(2 * kBills * kDishesPerBill);
+        for (int bill = 0; bill < kBills; ++bill) {
+            const std::int64_t at = kYearStartMs + bill * 780'000LL;
+            for (int d = 0; d < kDishesPerBill; ++d) {
+                const int dish = (bill * 13 + d * 71) % kDishes;
+                const QString id = QStringLiteral("c-%1-%2").arg(bill).arg(d);
+                const QString context = QStringLiteral("SALE:%1:%2:0.000:1.000").arg(billNo(bill), dishId(dish));
+                Json items = Json::array();
+                Json snapshot = Json::array();
+                for (int line = 0; line < kLinesPerRecipe; ++line) {
+                    const std::string ingredient = ingredientId(ingredientOf(dish, line)).toStdString();
+                    items.push_back({{"ingredientId", ingredient}, {"qty", 20.0 + line}, {"unit", "g"},
+                                     {"unitCost", 0.2}, {"cost", 4.0}});
+                    snapshot.push_back({{"ingredientId", ingredient}, {"quantity", 20.0 + line}, {"unit", "g"},
+                                        {"wastagePercent", 0.0}, {"stockUnit", "g"}, {"menuScale", 1.0}});
+                }
+                const Json doc{{"id", id.toStdString()}, {"sourceType", "SALE"},
+                               {"sourceId", billNo(bill).toStdString()}, {"clientTransactionId", context.toStdString()},
+                               {"menuItemId", dishId(dish).toStdString()}, {"menuItemName", dishId(dish).toStdString()},
+                               {"note", ""}, {"menuQty", 1.0}, {"recipeId", QStringLiteral("r-%1").arg(dish).toStdString()},
+                               {"recipeVersionId", QStringLiteral("r-%1-v1").arg(dish).toStdString()},
+                               {"items", items}, {"snapshot", snapshot}, {"warnings", Json::array()},
+                               {"createdAtMs", at}, {"kind", "consumption"}, {"updatedAtMs", at},
+                               {"syncStatus", "SYNCED"}, {"deviceId", "counter-1"}, {"outletId", "outlet-1"},
+                               {"userName", "Asha"}};
+                entries.emplace_back(textKey(id), stowbox::Value(doc.dump()));
+                const QString auditId = QStringLiteral("a-%1-%2").arg(bill).arg(d);
+                const Json audit{{"kind", "audit"}, {"id", auditId.toStdString()}, {"action", "consumptionPosted"},
+                                 {"entityId", id.toStdString()}, {"detail", context.toStdString()},
+                                 {"userName", "Asha"}, {"createdAtMs", at}, {"updatedAtMs", at},
+                                 {"syncStatus", "SYNCED"}, {"outletId", "outlet-1"}};
+                entries.emplace_back(textKey(auditId), stowbox::Value(audit.dump()));
+            }
+        }
+        docs().putAll(std::move(entries));
+    }
+
+    // Each bill: its 4 dishes and their 20 ingredient movements; the rest purchases.
+    void fillLedger() {
+        stowbox::Box<StockMovementModel> movements = engine().openBox<StockMovementModel>("stock_movements");
+        stowbox::Box<StockMovementModel>::Entries entries;
+        int made = 0;
+        const auto add = [&](const QString& productId, const char* type, double qty, const QString& reference,
+                             const QString& note) {
+            auto model = std::make_shared<StockMovementModel>();
+            model->id = QStringLiteral("m-%1").arg(made, 7, 10, QLatin1Char('0'));
+            model->productId = productId;
+            model->productName = productId;
+            model->type = QString::fromLatin1(type);
+            model->quantity = qty;
+            model->referenceNo = reference;
+            model->note = note;
+            model->createdAt = kYearStartMs + made * 31'000LL;
+            entries.emplace_back(recordKey(model->id), std::move(model));
+            if (++made % 50'000 == 0) movements.putAll(std::exchange(entries, {}));
+        };
+        for (int bill = 0; bill < kBills; ++bill)
+            for (int d = 0; d < kDishesPerBill; ++d) {
+                const int dish = (bill * 13 + d * 71) % kDishes;
+                add(dishId(dish), "sale", 1, billNo(bill), QStringLiteral("POS sale"));
+                const QString note =
+                    ingredientNote(QStringLiteral("SALE:%1:%2:0.000:1.000").arg(billNo(bill), dishId(dish)));
+                for (int line = 0; line < kLinesPerRecipe; ++line)
+                    add(ingredientId(ingredientOf(dish, line)), "sale", 20.0 + line, billNo(bill), note);
+            }
+        while (made < kMovements)
+            add(ingredientId(made % kIngredients), "purchase", 5000, QStringLiteral("PUR-%1").arg(made / 10),
+                QStringLiteral("Purchase"));
+        movements.putAll(std::move(entries));
+    }
+
+    bench::BenchEngine m_engine;
+    SystemClock m_clock;
+};
+
+RecipeYear& year() {
+    static RecipeYear filled;
+    return filled;
+}
+
+QList<SaleStockLine> fiveDishes(int seed) {
+    QList<SaleStockLine> lines;
+    for (int i = 0; i < 5; ++i) lines.append({.productId = dishId((seed * 5 + i * 37) % kDishes), .quantity = 1});
+    return lines;
+}
+
+void BM_RecipeStoreOpensOverAYear(benchmark::State& state) {
+    RecipeYear& shop = year();
+    for (auto _ : state) {
+        std::optional<RecipeStore> store;
+        store.emplace(shop.docs(), shop.settings(), shop.products(), shop.clock(),
+                      [] { return std::optional<AuthUser>(); });
+        benchmark::DoNotOptimize(store->recipes().size());
+        state.PauseTiming();  // the program never closes the store; its teardown is no part of the open
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("300 recipes, 160,000 consumption and 160,000 audit documents");
+}
+
+// The stock writer, the store and the poster over the year, as the program holds them.
+struct Counter {
+    explicit Counter(RecipeYear& shop)
+        : queue(shop.engine().openBox<stowbox::Value>("sync_queue"), shop.clock()),
+          meta(shop.settings(), shop.engine().openBox<stowbox::Value>("bill_stamps"), queue, shop.clock()),
+          activity(shop.settings(), shop.clock()),
+          store(shop.docs(), shop.settings(), shop.products(), shop.clock(), [] { return std::optional<AuthUser>(); }),
+          settings(shop.settings()),
+          sales(store, settings, shop.clock()),
+          repository(shop.stockBoxes(), {.syncMeta = meta,
+                                         .clock = shop.clock(),
+                                         .activityLog = activity,
+                                         .tracksStock = [] { return true; },
+                                         .addNotice = [](const InboxNotice&) {},
+                                         .scheduleSync = [] {},
+                                         .recipes = sales,
+                                         .recipePoster = sales}) {}
+
+    SyncQueue queue;
+    SyncMeta meta;
+    ActivityLog activity;
+    RecipeStore store;
+    RecipeSettings settings;
+    RecipeSales sales;
+    InventoryRepositoryImpl repository;
+};
+
+void BM_AlignOfANewFiveDishBill(benchmark::State& state) {
+    RecipeYear& shop = year();
+    Counter counter(shop);
+    int bill = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = QStringLiteral("NEW-%1").arg(++bill);
+        const QList<SaleStockLine> lines = fiveDishes(bill);
+        for (const SaleStockLine& line : lines)
+            counter.repository.createMovement({.productId = line.productId, .type = StockMovementType::sale,
+                                               .quantity = line.quantity, .referenceNo = number, .note = "POS sale"});
+        state.ResumeTiming();
+        const auto aligned = counter.repository.repairRecipeConsumption(number, lines);
+        if (!aligned) state.SkipWithError(aligned.error().message.toStdString().c_str());
+        if (counter.store.postedMenuQty(number, lines.first().productId) < 1) state.SkipWithError("nothing was posted");
+    }
+    state.SetLabel("5 dishes, 25 ingredient movements, each journaled and flushed; 1,000,000 movements");
+}
+
+void BM_ShortageMessageOfAFiveDishBill(benchmark::State& state) {
+    RecipeYear& shop = year();
+    Counter counter(shop);
+    counter.settings.setPolicy(RecipeShortPolicy::blockSale);
+    int bill = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(counter.sales.shortageMessage(fiveDishes(++bill)));
+    counter.settings.setPolicy(RecipeShortPolicy::warnOnly);
+    state.SetLabel("5 dishes of 5 ingredients, 300 recipes");
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecipeStoreOpensOverAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AlignOfANewFiveDishBill)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ShortageMessageOfAFiveDishBill)->Unit(benchmark::kMillisecond);
