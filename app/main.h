@@ -18,6 +18,7 @@ namespace morvane {
 
 class AppRouterSlot;
 class AppServices;
+class ProgramKitchenDisplay;
 class QrOrderBillSync;
 class QrOrderTableSync;
 class RootStateHolders;
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<RootStateHolders> m_holders;
     std::unique_ptr<QrOrderTableSync> m_qrTables;
     std::unique_ptr<QrOrderBillSync> m_qrBills;
+    std::unique_ptr<ProgramKitchenDisplay> m_kitchen;
     std::unique_ptr<AppRouterSlot> m_routerSlot;
 };
 
