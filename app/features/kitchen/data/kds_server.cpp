@@ -100,14 +100,14 @@ bool KdsServer::fromDisplayApp(const KdsHttpRequest& request) const {
 }
 
 QCoro::Task<> KdsServer::answer(QTcpSocket* socket, std::shared_ptr<KdsHttpRequest> request) {
-    if (!fromDisplayApp(*request)) co_return respond(socket, 403);
     const QByteArray& method = request->method();
     const QByteArray& path = request->path();
-    if (method == "GET" && path == "/kds") co_return respond(socket, 200, m_hub.json().toUtf8(), true);
+    if (!fromDisplayApp(*request)) co_return reply(socket, path, 403);
+    if (method == "GET" && path == "/kds") co_return reply(socket, path, 200, m_hub.json().toUtf8(), true);
     const bool isBump = method == "POST" && path == "/kds/bump";
     const bool isRecall = method == "POST" && path == "/kds/recall";
-    if (!isBump && !isRecall) co_return respond(socket, 404);
-    if (!isJsonBody(*request)) co_return respond(socket, 403);
+    if (!isBump && !isRecall) co_return reply(socket, path, 404);
+    if (!isJsonBody(*request)) co_return reply(socket, path, 403);
 
     // The display may hang up while the hook runs, and a test's server may go.
     const QPointer<QTcpSocket> client(socket);
@@ -120,7 +120,12 @@ QCoro::Task<> KdsServer::answer(QTcpSocket* socket, std::shared_ptr<KdsHttpReque
     }
     if (!*alive || !client) co_return;
     // A body that is not JSON at all is answered with nothing in it.
-    respond(client, 200, text->toUtf8(), !text->isEmpty());
+    reply(client, path, 200, text->toUtf8(), !text->isEmpty());
+}
+
+void KdsServer::reply(QTcpSocket* socket, const QByteArray& path, int status, const QByteArray& body, bool json) {
+    respond(socket, status, body, json);
+    emit answered(path, status);
 }
 
 QCoro::Task<QString> KdsServer::bump(QByteArray body) {

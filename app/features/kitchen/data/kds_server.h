@@ -50,7 +50,12 @@ public:
     BumpHook onBump;
     RecallHook onRecall;
 
+signals:
+    // Each request read whole, once answered: its path and the status it got.
+    void answered(const QByteArray& path, int status);
+
 private:
+    void reply(QTcpSocket* socket, const QByteArray& path, int status, const QByteArray& body = {}, bool json = false);
     void accept();
     QCoro::Task<> answer(QTcpSocket* socket, std::shared_ptr<KdsHttpRequest> request);
     bool fromDisplayApp(const KdsHttpRequest& request) const;
