@@ -78,10 +78,7 @@ void KdsSnapshotHost::publish() {
 
 QCoro::Task<bool> KdsSnapshotHost::bump(nlohmann::ordered_json posted) {
     const KdsTicket ticket = KdsTicket::fromJson(posted);
-    const auto lineId = posted.find("bumpLine");
-    const QString line = lineId == posted.end() || lineId->is_null()
-                             ? QString()
-                             : QString::fromStdString(lineId->is_string() ? lineId->get<std::string>() : lineId->dump());
+    const QString line = kdsMemberText(posted, "bumpLine");
     if (line.isEmpty()) co_return co_await m_services.actions.bump(ticket);
     for (const KdsLine& candidate : ticket.lines)
         if (candidate.id == line) co_return co_await m_services.actions.advanceLine(ticket, candidate);

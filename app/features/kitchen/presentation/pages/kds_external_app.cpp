@@ -22,14 +22,6 @@ namespace {
 
 const QString kWaiting = QStringLiteral("Waiting for the counter");
 
-// A member's text as the board gives it: a text as it stands, none or null empty, anything else
-// in its JSON form.
-QString textOf(const nlohmann::ordered_json& object, const char* key) {
-    const auto member = object.find(key);
-    if (member == object.end() || member->is_null()) return {};
-    return QString::fromStdString(member->is_string() ? member->get<std::string>() : member->dump());
-}
-
 // Malformed UTF-8 is a failed read, not a board.
 std::optional<QString> utf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -223,10 +215,10 @@ void KdsExternalApp::apply(const QString& text) {
     if (const auto list = snapshot.find("tickets"); list != snapshot.end() && list->is_array())
         for (const auto& ticket : *list)
             if (ticket.is_object()) tickets.append(KdsTicket::fromJson(ticket));
-    const QString error = textOf(snapshot, "error");
+    const QString error = kdsMemberText(snapshot, "error");
     if (error.isEmpty()) m_lastBody = text;
-    m_shop = textOf(snapshot, "shop");
-    m_mode = snapshot.contains("mode") && !snapshot["mode"].is_null() ? textOf(snapshot, "mode") : QStringLiteral("customer");
+    m_shop = kdsMemberText(snapshot, "shop");
+    m_mode = snapshot.contains("mode") && !snapshot["mode"].is_null() ? kdsMemberText(snapshot, "mode") : QStringLiteral("customer");
     m_tickets = std::move(tickets);
     m_connected = true;
     m_error = error;
