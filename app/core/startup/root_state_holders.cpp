@@ -4,12 +4,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/auth/auth_session.h"
 #include "core/service_locator.h"
+#include "core/utils/timer_source.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/kitchen/data/kds_status_store.h"
+#include "features/kitchen/presentation/bloc/kds_actions.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
+#include "features/restaurant/data/qr_order_api.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
@@ -20,6 +25,24 @@ RootStateHolders::RootStateHolders(ServiceLocator& locator) : m_locator(locator)
 
 RootStateHolders::~RootStateHolders() {
     if (m_restaurantBloc && m_locator.isBuilt<TableOrderBridge>()) m_locator.get<TableOrderBridge>().dispose();
+}
+
+KdsActions& RootStateHolders::kdsActions() {
+    if (!m_kdsActions) {
+        m_kdsActions = std::make_unique<KdsActions>(KdsActions::Services{
+            .floor = restaurantBloc(),
+            .statuses = m_locator.get<KdsStatusStore>(),
+            .timers = QtTimerSource::instance(),
+            .setQrStatus = [](std::int64_t qrId, QString status) -> QCoro::Task<bool> {
+                const QrOrderApi api;
+                co_return co_await api.setStatus(qrId, std::move(status));
+            },
+            .actor = [] {
+                const std::optional<AuthUser>& user = AuthSession::instance().user();
+                return user ? user->username : QString();
+            }});
+    }
+    return *m_kdsActions;
 }
 
 ShopBloc& RootStateHolders::shopBloc() {

@@ -30,7 +30,7 @@ QScrollArea* darkScrollArea(QWidget* parent, Qt::Orientation along) {
     scroll->setObjectName(QStringLiteral("kdsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("#kdsScroll, #kdsScroll > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
     if (along == Qt::Vertical) {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {

@@ -93,6 +93,15 @@ QFont KdsStyle::font(const QFont& base, int pixels, int weight) {
     return font;
 }
 
+QString kdsScrollStyle(const QString& objectName) {
+    return QStringLiteral("#%1, #%1 > QWidget > QWidget { background: transparent; }"
+                          " #%1 QScrollBar { background: transparent; width: 8px; height: 8px; }"
+                          " #%1 QScrollBar::handle { background: %2; border-radius: 4px; min-height: 30px; min-width: 30px; }"
+                          " #%1 QScrollBar::add-line, #%1 QScrollBar::sub-line { width: 0; height: 0; }"
+                          " #%1 QScrollBar::add-page, #%1 QScrollBar::sub-page { background: transparent; }")
+        .arg(objectName, KdsStyle::kDivider.lighter(130).name());
+}
+
 void paintDark(QWidget& widget) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, KdsStyle::kBackground);

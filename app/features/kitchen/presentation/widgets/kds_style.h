@@ -49,6 +49,9 @@ public:
     static QFont font(const QFont& base, int pixels, int weight = QFont::Normal);
 };
 
+// The style sheet of a kitchen scroll area named `objectName`: see-through, with a slim dark bar.
+QString kdsScrollStyle(const QString& objectName);
+
 // Fills `widget` with the kitchen's dark background, whatever the app's scheme.
 void paintDark(QWidget& widget);
 

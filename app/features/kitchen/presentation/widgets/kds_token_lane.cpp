@@ -157,7 +157,7 @@ KdsTokenLane::KdsTokenLane(const QString& title, const QString& subtitle, const 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("#kdsLaneScroll, #kdsLaneScroll > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
     m_flowHost = new QWidget;
     m_flow = new FlowLayout(m_flowHost, kChipGap);
     m_flow->setContentsMargins(0, 0, 0, 0);
