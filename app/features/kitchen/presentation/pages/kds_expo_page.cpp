@@ -31,14 +31,6 @@ QToolButton* toolButton(const QString& name, const QString& tip, QWidget* parent
     return button;
 }
 
-QLabel* toolLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(KdsStyle::font(label->font(), pixels, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
 // A curved arrow back, for "undo the last bump".
 QIcon recallIcon(const QColor& color) {
     return paintedIcon(kIconSize, [color](QPainter& painter, const QRectF& box) {
@@ -148,10 +140,8 @@ QWidget* KdsExpoPage::toolbar() {
         connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popIfPossible(); });
         row->addWidget(back);
     }
-    auto* title = toolLabel(QStringLiteral("KITCHEN"), bar, KdsStyle::kText, 20, QFont::Black);
-    QFont spaced = title->font();
-    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    title->setFont(spaced);
+    auto* title = kdsLabel(QStringLiteral("KITCHEN"), bar, KdsStyle::kText, 20, QFont::Black);
+    kdsSpaced(title, 3);
     row->addWidget(title);
     row->addSpacing(18);
     row->addWidget(counts(bar));
@@ -187,11 +177,11 @@ QWidget* KdsExpoPage::counts(QWidget* parent) {
     const std::pair<KdsColumn, const char*> shown[] = {
         {KdsColumn::fresh, "New"}, {KdsColumn::preparing, "Cooking"}, {KdsColumn::ready, "Ready"}};
     for (const auto& [column, word] : shown) {
-        auto* figure = toolLabel(QStringLiteral("0"), box, KdsStyle::columnAccent(column), 20, QFont::Bold);
+        auto* figure = kdsLabel(QStringLiteral("0"), box, KdsStyle::columnAccent(column), 20, QFont::Bold);
         figure->setObjectName(QStringLiteral("kdsCount_%1").arg(kdsColumnName(column)));
         m_counts.append(figure);
         row->addWidget(figure);
-        row->addWidget(toolLabel(QString::fromLatin1(word), box, KdsStyle::kMuted, 14, QFont::Normal));
+        row->addWidget(kdsLabel(QString::fromLatin1(word), box, KdsStyle::kMuted, 14, QFont::Normal));
         row->addSpacing(12);
     }
     return box;

@@ -1,6 +1,7 @@
 #include "features/kitchen/presentation/widgets/kds_style.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -91,6 +92,21 @@ QFont KdsStyle::font(const QFont& base, int pixels, int weight) {
     font.setPixelSize(pixels);
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
+}
+
+QLabel* kdsLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(KdsStyle::font(label->font(), pixels, weight));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}
+
+QLabel* kdsSpaced(QLabel* label, double spacing) {
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    label->setFont(font);
+    return label;
 }
 
 QString kdsScrollStyle(const QString& objectName) {

@@ -36,16 +36,6 @@ QColor withOpacity(QColor color, double opacity) {
 int labelPixels(double size) { return std::max(13, static_cast<int>(std::lround(size * 0.17))); }
 int placePixels(double size) { return std::max(15, static_cast<int>(std::lround(size * 0.2))); }
 
-QLabel* laneLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight, double spacing) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = KdsStyle::font(label->font(), pixels, weight);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
-
 }  // namespace
 
 int kdsTokenNumberSize(qsizetype count) {
@@ -140,14 +130,14 @@ KdsTokenLane::KdsTokenLane(const QString& title, const QString& subtitle, const 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(4);
-    auto* heading = laneLabel(title, this, color, 34, QFont::Black, 6);
+    auto* heading = kdsSpaced(kdsLabel(title, this, color, 34, QFont::Black), 6);
     heading->setObjectName(QStringLiteral("kdsLaneTitle"));
     column->addWidget(heading);
-    column->addWidget(laneLabel(subtitle, this, KdsStyle::kMuted, 18, QFont::Normal, 0.5));
+    column->addWidget(kdsSpaced(kdsLabel(subtitle, this, KdsStyle::kMuted, 18), 0.5));
     column->addSpacing(20);
 
     m_body = new QStackedLayout;
-    auto* dash = laneLabel(QStringLiteral("—"), this, KdsStyle::kDivider.lighter(150), 120, QFont::Light, 0);
+    auto* dash = kdsLabel(QStringLiteral("—"), this, KdsStyle::kDivider.lighter(150), 120, QFont::Light);
     dash->setObjectName(QStringLiteral("kdsLaneEmpty"));
     dash->setAlignment(Qt::AlignCenter);
     m_body->addWidget(dash);

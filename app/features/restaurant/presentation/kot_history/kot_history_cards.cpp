@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_palette.h"
+#include "core/theme/app_style_sheet.h"
 #include "core/widgets/app_icon.h"
 #include "features/kitchen/domain/kds_ticket.h"
 #include "features/restaurant/domain/kot_ticket_json.h"
@@ -18,21 +19,12 @@ namespace morvane {
 
 namespace {
 
-const QColor kBalanced(0x16, 0xA3, 0x4A);
-const QColor kMismatch(0xDC, 0x26, 0x26);
-const QColor kAgreeingRow(0x33, 0x41, 0x55);
-const QColor kGreyText(0x6B, 0x72, 0x80);
-const QColor kInk(0x11, 0x18, 0x27);
-
-QString rgba(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
+using C = KotHistoryColors;
 
 void styleCard(QFrame& card, const QString& name, const QColor& border) {
     card.setObjectName(name);
     card.setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid %2; border-radius: 12px; }")
-                           .arg(name, rgba(border, 0.35)));
+                           .arg(name, styleColor(border, 0.35)));
 }
 
 QFrame* rule(QWidget* parent) {
@@ -63,7 +55,7 @@ private:
 }  // namespace
 
 KotTallyCard::KotTallyCard(const KotTallyResult& tally, QWidget* parent) : QFrame(parent) {
-    const QColor color = tally.isBalanced() ? kBalanced : kMismatch;
+    const QColor color = tally.isBalanced() ? C::green : C::red;
     styleCard(*this, QStringLiteral("kotTallyCard"), color);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -74,7 +66,7 @@ KotTallyCard::KotTallyCard(const KotTallyResult& tally, QWidget* parent) : QFram
     icon->setPixmap(appIcon(tally.isBalanced() ? AppIconKind::checkCircle : AppIconKind::warningTriangle, color, 22).pixmap(22, 22));
     auto* heading = floorLabel(kotTallyHeading(tally), this, color, 1.1, true);
     heading->setObjectName(QStringLiteral("kotTallyHeading"));
-    auto* totals = floorLabel(kotTallyTotals(tally), this, kGreyText, 0.9);
+    auto* totals = floorLabel(kotTallyTotals(tally), this, C::grey, 0.9);
     totals->setObjectName(QStringLiteral("kotTallyTotals"));
     top->addWidget(icon);
     top->addWidget(heading);
@@ -90,15 +82,15 @@ KotTallyCard::KotTallyCard(const KotTallyResult& tally, QWidget* parent) : QFram
     grid->setColumnStretch(0, 1);
     const QStringList heads{QStringLiteral("ITEM"), QStringLiteral("KOT"), tally.label.toUpper(), QStringLiteral("Δ")};
     for (int i = 0; i < heads.size(); ++i) {
-        grid->addWidget(floorLabel(heads[i], this, kGreyText, 0.8, true), 0, i, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        grid->addWidget(floorLabel(heads[i], this, C::grey, 0.8, true), 0, i, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
     }
     int row = 1;
     for (const KotTallyLine& line : tally.lines) {
-        const QColor ink = line.isMatched() ? kAgreeingRow : kMismatch;
+        const QColor ink = line.isMatched() ? C::agreeing : C::red;
         auto* name = new QVBoxLayout;
         name->setSpacing(0);
         name->addWidget(floorLabel(line.name, this, ink, 1.0, !line.isMatched()));
-        if (!line.note.isEmpty()) name->addWidget(floorLabel(line.note, this, kGreyText, 0.85));
+        if (!line.note.isEmpty()) name->addWidget(floorLabel(line.note, this, C::grey, 0.85));
         grid->addLayout(name, row, 0);
         grid->addWidget(floorLabel(kdsQtyText(line.kotQty), this, ink), row, 1, Qt::AlignRight | Qt::AlignTop);
         grid->addWidget(floorLabel(kdsQtyText(line.compareQty), this, ink), row, 2, Qt::AlignRight | Qt::AlignTop);
@@ -134,9 +126,9 @@ QWidget* KotHistoryTicketCard::header(const KotTicket& kot) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* title = floorLabel(kotHistoryTitle(kot), row, kInk, 1.1, true);
+    auto* title = floorLabel(kotHistoryTitle(kot), row, C::ink, 1.1, true);
     title->setObjectName(QStringLiteral("kotHistoryTicketTitle"));
-    auto* subtitle = floorLabel(kotHistorySubtitle(kot), row, kGreyText, 0.85);
+    auto* subtitle = floorLabel(kotHistorySubtitle(kot), row, C::grey, 0.85);
     subtitle->setObjectName(QStringLiteral("kotHistoryTicketSubtitle"));
     subtitle->setWordWrap(true);
     text->addWidget(title);
@@ -148,7 +140,7 @@ QWidget* KotHistoryTicketCard::header(const KotTicket& kot) {
     auto* chip = floorLabel(kotPrintStatusName(shown).toUpper(), row, color, 0.8, true);
     chip->setObjectName(QStringLiteral("kotHistoryStatusChip"));
     chip->setStyleSheet(QStringLiteral("#kotHistoryStatusChip { background: %1; border-radius: 8px; padding: 3px 10px; }")
-                            .arg(rgba(color, 0.12)));
+                            .arg(styleColor(color, 0.12)));
     layout->addWidget(chip, 0, Qt::AlignVCenter);
     for (QLabel* label : row->findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return row;
@@ -163,14 +155,14 @@ QWidget* KotHistoryTicketCard::detail(const TableSession& session, const KotTick
     for (const KotTicketLine& line : kot.lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(floorLabel(kdsQtyText(line.quantity) + QStringLiteral("×"), box, kInk, 1.0, true), 0, Qt::AlignTop);
+        row->addWidget(floorLabel(kdsQtyText(line.quantity) + QStringLiteral("×"), box, C::ink, 1.0, true), 0, Qt::AlignTop);
         auto* what = new QVBoxLayout;
         what->setSpacing(0);
-        what->addWidget(floorLabel(line.name, box, kInk));
+        what->addWidget(floorLabel(line.name, box, C::ink));
         QStringList extras;
         if (!line.note.isEmpty()) extras.append(line.note);
         if (!line.category.isEmpty()) extras.append(line.category);
-        if (!extras.isEmpty()) what->addWidget(floorLabel(extras.join(QStringLiteral(" · ")), box, kGreyText, 0.85));
+        if (!extras.isEmpty()) what->addWidget(floorLabel(extras.join(QStringLiteral(" · ")), box, C::grey, 0.85));
         row->addLayout(what, 1);
         QString status = kotPrepStatusWord(line.prepStatus);
         if (!line.readyBy.isEmpty()) status += QStringLiteral(" · ") + line.readyBy;
@@ -184,7 +176,7 @@ QWidget* KotHistoryTicketCard::detail(const TableSession& session, const KotTick
         for (const KotPrinterJob& job : kot.printerJobs) {
             QString text = job.printerName + QStringLiteral(": ") + kotPrintStatusName(job.printStatus);
             if (job.printError) text += QStringLiteral(" — ") + *job.printError;
-            auto* line = floorLabel(text, box, kGreyText, 0.85);
+            auto* line = floorLabel(text, box, C::grey, 0.85);
             line->setObjectName(QStringLiteral("kotHistoryPrinterJob"));
             line->setWordWrap(true);
             column->addWidget(line);
@@ -206,7 +198,7 @@ QWidget* KotHistoryTicketCard::detail(const TableSession& session, const KotTick
         cancel->setObjectName(QStringLiteral("kotHistoryCancel"));
         cancel->setCursor(Qt::PointingHandCursor);
         cancel->setProperty("buttonStyle", QStringLiteral("outlined"));
-        cancel->setStyleSheet(QStringLiteral("#kotHistoryCancel { color: %1; border-color: %1; }").arg(kMismatch.name()));
+        cancel->setStyleSheet(QStringLiteral("#kotHistoryCancel { color: %1; border-color: %1; }").arg(C::red.name()));
         connect(cancel, &QPushButton::clicked, this, [this, kot] { if (m_actions.cancel) m_actions.cancel(kot); });
         actions->addWidget(cancel);
         column->addLayout(actions);

@@ -26,8 +26,6 @@ namespace morvane {
 namespace {
 
 constexpr int kReadableWidth = 760;
-const QColor kInk(0x11, 0x18, 0x27);
-const QColor kGreyText(0x6B, 0x72, 0x80);
 
 std::optional<TableSession> sessionIn(const RestaurantState& state, const QString& id) {
     const TableSession* found = id.isEmpty() ? nullptr : state.sessionById(id);
@@ -71,7 +69,7 @@ void KotHistoryPage::build() {
     column->setSpacing(0);
     column->addWidget(titleBar());
     if (!m_shown) {
-        auto* missing = floorLabel(QStringLiteral("Session not found"), m_content, kGreyText, 1.1);
+        auto* missing = floorLabel(QStringLiteral("Session not found"), m_content, KotHistoryColors::grey, 1.1);
         missing->setObjectName(QStringLiteral("kotHistoryMissing"));
         missing->setAlignment(Qt::AlignCenter);
         column->addWidget(missing, 1);
@@ -92,18 +90,18 @@ QWidget* KotHistoryPage::titleBar() {
     back->setObjectName(QStringLiteral("kotHistoryBack"));
     back->setToolTip(QStringLiteral("Back"));
     back->setAutoRaise(true);
-    back->setIcon(appIcon(AppIconKind::chevronLeft, kInk, 24));
+    back->setIcon(appIcon(AppIconKind::chevronLeft, KotHistoryColors::ink, 24));
     back->setIconSize(QSize(24, 24));
     connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popIfPossible(); });
     row->addWidget(back);
     auto* text = new QVBoxLayout;
     text->setSpacing(0);
     auto* title = floorLabel(m_shown ? QStringLiteral("KOT · ") + tableCaption(m_shown->tableLabel) : QStringLiteral("KOT History"),
-                             bar, kInk, 1.25, true);
+                             bar, KotHistoryColors::ink, 1.25, true);
     title->setObjectName(QStringLiteral("kotHistoryTitle"));
     text->addWidget(title);
     if (m_shown) {
-        auto* waiter = floorLabel(kotHistoryWaiterLine(*m_shown), bar, kGreyText, 0.85);
+        auto* waiter = floorLabel(kotHistoryWaiterLine(*m_shown), bar, KotHistoryColors::grey, 0.85);
         waiter->setObjectName(QStringLiteral("kotHistoryWaiter"));
         text->addWidget(waiter);
     }
@@ -123,12 +121,12 @@ QWidget* KotHistoryPage::body(const TableSession& session) {
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(12);
     column->addWidget(new KotTallyCard(KotTally::vsOrder(session), list));
-    column->addWidget(floorLabel(QStringLiteral("KOT tickets"), list, kInk, 1.05, true));
+    column->addWidget(floorLabel(QStringLiteral("KOT tickets"), list, KotHistoryColors::ink, 1.05, true));
 
     QList<KotTicket> kots = session.kots;
     std::stable_sort(kots.begin(), kots.end(), [](const KotTicket& a, const KotTicket& b) { return a.kotNumber > b.kotNumber; });
     if (kots.isEmpty()) {
-        auto* none = floorLabel(QStringLiteral("No KOTs sent yet for this table."), list, kGreyText);
+        auto* none = floorLabel(QStringLiteral("No KOTs sent yet for this table."), list, KotHistoryColors::grey);
         none->setObjectName(QStringLiteral("kotHistoryNone"));
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(80);

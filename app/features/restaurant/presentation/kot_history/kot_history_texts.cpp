@@ -13,10 +13,7 @@ namespace morvane {
 
 namespace {
 
-const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kSlate(0x64, 0x74, 0x8B);
-const QColor kGrey(0x6B, 0x72, 0x80);
+using C = KotHistoryColors;
 
 QString counted(double n, const char* one, const char* many) {
     return kdsQtyText(n) + (n == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many));
@@ -33,11 +30,11 @@ KotPrintStatus kotShownStatus(const KotTicket& kot) {
 QColor kotPrintStatusColor(KotPrintStatus status) {
     switch (status) {
     case KotPrintStatus::pending: return AppPalette::primary();
-    case KotPrintStatus::printed: return kGreen;
-    case KotPrintStatus::failed: return kRed;
-    case KotPrintStatus::cancelled: return kSlate;
+    case KotPrintStatus::printed: return C::green;
+    case KotPrintStatus::failed: return C::red;
+    case KotPrintStatus::cancelled: return C::slate;
     }
-    return kSlate;
+    return C::slate;
 }
 
 QString kotPrepStatusWord(KotPrepStatus status) {
@@ -54,10 +51,10 @@ QColor kotPrepStatusColor(KotPrepStatus status) {
     switch (status) {
     case KotPrepStatus::pending:
     case KotPrepStatus::preparing: return AppPalette::primary();
-    case KotPrepStatus::ready: return kGreen;
-    case KotPrepStatus::served: return kGrey;
+    case KotPrepStatus::ready: return C::green;
+    case KotPrepStatus::served: return C::grey;
     }
-    return kGrey;
+    return C::grey;
 }
 
 QString kotHistoryTitle(const KotTicket& kot) {

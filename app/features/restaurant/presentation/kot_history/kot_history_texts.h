@@ -13,6 +13,16 @@
 
 namespace morvane {
 
+// The fixed colours of the history: agreeing and printed green, differing and failed red.
+struct KotHistoryColors {
+    static inline const QColor green{0x16, 0xA3, 0x4A};
+    static inline const QColor red{0xDC, 0x26, 0x26};
+    static inline const QColor slate{0x64, 0x74, 0x8B};   // cancelled
+    static inline const QColor grey{0x6B, 0x72, 0x80};    // small print, served lines
+    static inline const QColor agreeing{0x33, 0x41, 0x55};  // a tally row whose quantities agree
+    static inline const QColor ink{0x11, 0x18, 0x27};
+};
+
 // Failed when any printer job failed, else the ticket's own status.
 KotPrintStatus kotShownStatus(const KotTicket& kot);
 QColor kotPrintStatusColor(KotPrintStatus status);
