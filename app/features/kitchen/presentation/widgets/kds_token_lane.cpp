@@ -96,7 +96,9 @@ void KdsTokenChip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(mixed(withOpacity(m_color, 0.35), m_color, look.glow), borderWidth));
     painter.drawRoundedRect(box, 20, 20);
 
-    const int inset = 20;
+    // The chip is only 2.15 numbers wide: its margins shrink with the number, or three digits
+    // would not fit at the smallest size.
+    const int inset = std::max(8, static_cast<int>(std::lround(look.size * 0.14)));
     const int width = rect().width() - 2 * inset;
     int y = 12;
     QFont label = KdsStyle::font(font(), labelPixels(look.size), QFont::Bold);
@@ -166,6 +168,7 @@ void KdsTokenLane::setTickets(const QList<KdsTicket>& tickets, const QSet<QStrin
             continue;
         }
         m_flow->removeWidget(it.value());
+        it.value()->hide();
         it.value()->deleteLater();
         it = m_chips.erase(it);
     }
