@@ -49,6 +49,8 @@ public:
 
     // Takes everything down in the order above; the destructor does it too.
     void stop();
+    // The root state holders while the app runs; none before a start or after a stop.
+    RootStateHolders* holders() const { return m_holders.get(); }
 
 private:
     friend bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);

@@ -57,11 +57,6 @@ KdsServer::KdsServer(const KdsHub& hub) : m_hub(hub) {
 
 KdsServer::~KdsServer() { *m_alive = false; }
 
-KdsServer& KdsServer::instance() {
-    static KdsServer server(KdsHub::instance());
-    return server;
-}
-
 void KdsServer::ensure() {
     if (m_listener.isListening()) return;
     m_port = m_listener.listen(QHostAddress::LocalHost, 0) ? m_listener.serverPort() : 0;

@@ -38,9 +38,6 @@ public:
     explicit KdsServer(const KdsHub& hub);
     ~KdsServer() override;
 
-    // The program's server, over the program's hub.
-    static KdsServer& instance();
-
     // Binds once; a failed bind leaves the port 0 and a later call tries again.
     void ensure();
     // 0 before the first successful bind.

@@ -4,11 +4,6 @@
 
 namespace morvane {
 
-KdsHub& KdsHub::instance() {
-    static KdsHub hub;
-    return hub;
-}
-
 void KdsHub::set(const QString& mode, const QList<KdsTicket>& tickets, const QString& shop) {
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();
     for (const KdsTicket& ticket : tickets) shown.push_back(ticket.toJson());

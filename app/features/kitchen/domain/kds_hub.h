@@ -15,9 +15,6 @@ class KdsHub final {
 public:
     static inline const QString kInitialJson = QStringLiteral(R"({"shop":"Kitchen","mode":"customer","tickets":[]})");
 
-    // The program's snapshot.
-    static KdsHub& instance();
-
     // `mode` is "kitchen" (the kitchen columns) or "customer" (the order board).
     void set(const QString& mode, const QList<KdsTicket>& tickets, const QString& shop);
 

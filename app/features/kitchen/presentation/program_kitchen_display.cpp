@@ -4,8 +4,8 @@
 #include "core/audio/order_announce_voice.h"
 #include "core/audio/qr_order_announce.h"
 #include "core/audio/windows_order_announcer.h"
-#include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "core/service_locator.h"
 #include "core/startup/root_state_holders.h"
 #include "features/kitchen/data/kds_display.h"
 #include "features/kitchen/data/kds_server.h"
@@ -20,19 +20,11 @@
 
 namespace morvane {
 
-ProgramKitchenDisplay::ProgramKitchenDisplay(AppServices& services, RootStateHolders& holders,
-                                             QrOrderWatcher& watcher, WindowChannel* channel)
-    : m_statuses(std::make_unique<KdsStatusStore>(StowboxDatabase::settingsBox(), services.clock)),
-      m_actions(std::make_unique<KdsActions>(KdsActions::Services{
-          .floor = holders.restaurantBloc(),
-          .statuses = *m_statuses,
-          .timers = services.timers,
-          .setQrStatus = [&watcher](std::int64_t id, QString status) { return watcher.setStatus(id, std::move(status)); },
-          .actor = [] {
-              const auto& user = AuthSession::instance().user();
-              return user ? user->displayName : QString();
-          }})),
-      m_display(std::make_unique<KdsDisplay>(channel, [] { return int(KdsServer::instance().port()); })) {
+ProgramKitchenDisplay::ProgramKitchenDisplay(ServiceLocator& locator, AppServices& services,
+                                             RootStateHolders& holders, WindowChannel* channel) {
+    KdsServer& server = locator.get<KdsServer>();
+    m_display = std::make_unique<KdsDisplay>(channel, [&server] { return int(server.port()); });
+    QrOrderWatcher& watcher = holders.qrOrders();
     RestaurantBloc& floor = holders.restaurantBloc();
     OrderBloc& bills = holders.orderBloc();
     ShopBloc& shop = holders.shopBloc();
@@ -54,11 +46,11 @@ ProgramKitchenDisplay::ProgramKitchenDisplay(AppServices& services, RootStateHol
                     QObject::connect(&watcher, &QrOrderWatcher::ordersChanged, changed)};
             }},
         KdsSnapshotHost::Services{
-            .hub = KdsHub::instance(),
-            .server = KdsServer::instance(),
+            .hub = locator.get<KdsHub>(),
+            .server = server,
             .display = *m_display,
-            .actions = *m_actions,
-            .statuses = *m_statuses,
+            .actions = holders.kdsActions(),
+            .statuses = locator.get<KdsStatusStore>(),
             .clock = services.clock,
             .announce = [](QString phrase, bool hindi) {
                 (void)WindowsOrderAnnouncer::instance().announce(std::move(phrase), hindi);

@@ -17,20 +17,12 @@ namespace morvane {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(KdsStyle::font(label->font(), pixels, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
-
 QScrollArea* darkScrollArea(QWidget* parent, Qt::Orientation along) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("kdsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("#kdsScroll, #kdsScroll > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
     if (along == Qt::Vertical) {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
@@ -164,7 +156,7 @@ QWidget* KdsExpoView::passColumn(KdsColumn column, bool withHeader) {
     layout->setSpacing(10);
     if (withHeader) layout->addWidget(columnHeader(column, tickets.size(), box));
     if (tickets.isEmpty()) {
-        auto* clear = plainLabel(QStringLiteral("Clear"), box, KdsStyle::kMuted, 18, QFont::DemiBold);
+        auto* clear = kdsLabel(QStringLiteral("Clear"), box, KdsStyle::kMuted, 18, QFont::DemiBold);
         clear->setObjectName(QStringLiteral("kdsClear"));
         clear->setAlignment(Qt::AlignCenter);
         layout->addWidget(clear, 1);
@@ -197,11 +189,9 @@ QWidget* KdsExpoView::columnHeader(KdsColumn column, qsizetype count, QWidget* p
     auto* dot = new QLabel(header);
     dot->setFixedSize(10, 10);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(accent.name()));
-    auto* title = plainLabel(KdsStyle::columnTitle(column), header, accent, 16, QFont::Black);
-    QFont spaced = title->font();
-    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    title->setFont(spaced);
-    auto* figure = plainLabel(QString::number(count), header, KdsStyle::kText, 16, QFont::Bold);
+    auto* title = kdsLabel(KdsStyle::columnTitle(column), header, accent, 16, QFont::Black);
+    kdsSpaced(title, 2);
+    auto* figure = kdsLabel(QString::number(count), header, KdsStyle::kText, 16, QFont::Bold);
     figure->setObjectName(QStringLiteral("kdsColumnCount"));
     row->addWidget(dot, 0, Qt::AlignVCenter);
     row->addWidget(title);

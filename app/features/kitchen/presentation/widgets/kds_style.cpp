@@ -1,6 +1,7 @@
 #include "features/kitchen/presentation/widgets/kds_style.h"
 
 #include <QFont>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -91,6 +92,30 @@ QFont KdsStyle::font(const QFont& base, int pixels, int weight) {
     font.setPixelSize(pixels);
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
+}
+
+QLabel* kdsLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(KdsStyle::font(label->font(), pixels, weight));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return label;
+}
+
+QLabel* kdsSpaced(QLabel* label, double spacing) {
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    label->setFont(font);
+    return label;
+}
+
+QString kdsScrollStyle(const QString& objectName) {
+    return QStringLiteral("#%1, #%1 > QWidget > QWidget { background: transparent; }"
+                          " #%1 QScrollBar { background: transparent; width: 8px; height: 8px; }"
+                          " #%1 QScrollBar::handle { background: %2; border-radius: 4px; min-height: 30px; min-width: 30px; }"
+                          " #%1 QScrollBar::add-line, #%1 QScrollBar::sub-line { width: 0; height: 0; }"
+                          " #%1 QScrollBar::add-page, #%1 QScrollBar::sub-page { background: transparent; }")
+        .arg(objectName, KdsStyle::kDivider.lighter(130).name());
 }
 
 void paintDark(QWidget& widget) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QWidget;
 
 #include "features/kitchen/domain/kds_ticket.h"
@@ -48,6 +49,15 @@ public:
     // `font` at `pixels`, bold when asked; the kitchen's sizes are fixed, whatever the scheme.
     static QFont font(const QFont& base, int pixels, int weight = QFont::Normal);
 };
+
+// A plain-text label in the kitchen's fixed sizes: names and notes come from the staff and from
+// guests, and are never read as rich text.
+QLabel* kdsLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight = QFont::Normal);
+// `label` with its letters spaced `spacing` pixels apart, for the kitchen's capitals.
+QLabel* kdsSpaced(QLabel* label, double spacing);
+
+// The style sheet of a kitchen scroll area named `objectName`: see-through, with a slim dark bar.
+QString kdsScrollStyle(const QString& objectName);
 
 // Fills `widget` with the kitchen's dark background, whatever the app's scheme.
 void paintDark(QWidget& widget);

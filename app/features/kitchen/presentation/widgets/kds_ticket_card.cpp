@@ -6,24 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/theme/app_style_sheet.h"
+
 namespace morvane {
 
 namespace {
-
-// Never rich text: names and notes come from the staff and from guests.
-QLabel* kdsLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight = QFont::Normal) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(KdsStyle::font(label->font(), pixels, weight));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
-QString rgba(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
 
 bool releasedInside(const QWidget& widget, const QMouseEvent& event) {
     return event.button() == Qt::LeftButton && widget.rect().contains(event.position().toPoint());
@@ -87,7 +74,7 @@ KdsTicketCard::KdsTicketCard(const KdsTicket& ticket, const QDateTime& now, std:
     m_lateness = KdsStyle::lateness(ticket.column, KdsStyle::ageMinutes(ticket.createdAtMs, now));
     const QColor accent = KdsStyle::columnAccent(ticket.column);
     setStyleSheet(QStringLiteral("#kdsTicketCard { background: %1; border: 2px solid %2; border-radius: 14px; }")
-                      .arg(KdsStyle::kSurface.name(), rgba(KdsStyle::borderColor(ticket.column, m_lateness), 0.85)));
+                      .arg(KdsStyle::kSurface.name(), styleColor(KdsStyle::borderColor(ticket.column, m_lateness), 0.85)));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -128,9 +115,7 @@ QWidget* KdsTicketCard::topRow(const KdsTicket& ticket, const QDateTime& now) {
     auto* hero = new QVBoxLayout;
     hero->setSpacing(0);
     auto* heroLabel = kdsLabel(ticket.heroLabel, top, KdsStyle::columnAccent(ticket.column), 12, QFont::Bold);
-    QFont capitals = heroLabel->font();
-    capitals.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    heroLabel->setFont(capitals);
+    kdsSpaced(heroLabel, 1.5);
     auto* heroNumber = kdsLabel(ticket.hero, top, KdsStyle::kText, 34, QFont::Bold);
     heroNumber->setObjectName(QStringLiteral("kdsHero"));
     hero->addWidget(heroLabel);

@@ -36,16 +36,6 @@ QColor withOpacity(QColor color, double opacity) {
 int labelPixels(double size) { return std::max(13, static_cast<int>(std::lround(size * 0.17))); }
 int placePixels(double size) { return std::max(15, static_cast<int>(std::lround(size * 0.2))); }
 
-QLabel* laneLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight, double spacing) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = KdsStyle::font(label->font(), pixels, weight);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
-
 }  // namespace
 
 int kdsTokenNumberSize(qsizetype count) {
@@ -106,7 +96,9 @@ void KdsTokenChip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(mixed(withOpacity(m_color, 0.35), m_color, look.glow), borderWidth));
     painter.drawRoundedRect(box, 20, 20);
 
-    const int inset = 20;
+    // The chip is only 2.15 numbers wide: its margins shrink with the number, or three digits
+    // would not fit at the smallest size.
+    const int inset = std::max(8, static_cast<int>(std::lround(look.size * 0.14)));
     const int width = rect().width() - 2 * inset;
     int y = 12;
     QFont label = KdsStyle::font(font(), labelPixels(look.size), QFont::Bold);
@@ -140,14 +132,14 @@ KdsTokenLane::KdsTokenLane(const QString& title, const QString& subtitle, const 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(4);
-    auto* heading = laneLabel(title, this, color, 34, QFont::Black, 6);
+    auto* heading = kdsSpaced(kdsLabel(title, this, color, 34, QFont::Black), 6);
     heading->setObjectName(QStringLiteral("kdsLaneTitle"));
     column->addWidget(heading);
-    column->addWidget(laneLabel(subtitle, this, KdsStyle::kMuted, 18, QFont::Normal, 0.5));
+    column->addWidget(kdsSpaced(kdsLabel(subtitle, this, KdsStyle::kMuted, 18), 0.5));
     column->addSpacing(20);
 
     m_body = new QStackedLayout;
-    auto* dash = laneLabel(QStringLiteral("—"), this, KdsStyle::kDivider.lighter(150), 120, QFont::Light, 0);
+    auto* dash = kdsLabel(QStringLiteral("—"), this, KdsStyle::kDivider.lighter(150), 120, QFont::Light);
     dash->setObjectName(QStringLiteral("kdsLaneEmpty"));
     dash->setAlignment(Qt::AlignCenter);
     m_body->addWidget(dash);
@@ -157,7 +149,7 @@ KdsTokenLane::KdsTokenLane(const QString& title, const QString& subtitle, const 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("#kdsLaneScroll, #kdsLaneScroll > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
     m_flowHost = new QWidget;
     m_flow = new FlowLayout(m_flowHost, kChipGap);
     m_flow->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +168,7 @@ void KdsTokenLane::setTickets(const QList<KdsTicket>& tickets, const QSet<QStrin
             continue;
         }
         m_flow->removeWidget(it.value());
+        it.value()->hide();
         it.value()->deleteLater();
         it = m_chips.erase(it);
     }

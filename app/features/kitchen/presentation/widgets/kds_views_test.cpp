@@ -217,6 +217,16 @@ TEST_F(KdsCustomerBoardTest, LanesHoldTheirColumnsAtTheSizeTheirCountGives) {
     for (const Case& c : {Case{1, 120}, Case{2, 120}, Case{3, 84}, Case{6, 84}, Case{7, 60}, Case{40, 60}})
         EXPECT_EQ(kdsTokenNumberSize(c.count), c.size) << c.count;
 
+    QList<KdsTicket> busy;
+    for (int i = 1; i <= 9; ++i) busy.append(ticket(QString::number(100 + i), i <= 7 ? KdsColumn::preparing : KdsColumn::ready));
+    board.setBoard(QStringLiteral("Annapurna Bhojanalaya"), busy);
+    EXPECT_EQ(heroes(board.preparingLane()), QStringList(7, "60"));
+    const auto shownChips = board.preparingLane().findChildren<KdsTokenChip*>();
+    EXPECT_EQ(std::count_if(shownChips.cbegin(), shownChips.cend(), [](const QWidget* chip) { return chip->isVisible(); }), 7)
+        << "the chips of tickets that left the lane are gone from the screen at once";
+    EXPECT_EQ(heroes(board.readyLane()), (QStringList{"120", "120"}));
+    test::saveScreenPng(board, QStringLiteral("kitchen_screens"), QStringLiteral("customer_board_busy_1280"), QSize(1280, 800));
+
     board.setBoard(QStringLiteral("   "), {});
     EXPECT_EQ(board.findChild<QLabel*>(QStringLiteral("kdsBoardShop"))->text(), QStringLiteral("Order status"));
     for (const auto* empty : board.findChildren<QLabel*>(QStringLiteral("kdsLaneEmpty"))) EXPECT_TRUE(empty->isVisible());
