@@ -21,10 +21,9 @@
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/primary_button.h"
 #include "features/home/domain/home_dashboard_rules.h"
-#include "features/kitchen/data/kds_status_store.h"
-#include "features/kitchen/domain/kds_board.h"
-#include "features/kitchen/domain/kds_hub.h"
+#include "features/kitchen/data/kds_server.h"
 #include "features/kitchen/presentation/pages/kds_expo_page.h"
+#include "features/kitchen/presentation/pages/kds_external_app.h"
 #include "features/order/data/bill_model.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/domain/product_modifier_group.h"
@@ -205,19 +204,6 @@ TEST_F(DiningEndToEnd, ATableTicketShowsInTheKitchenMovesOnABumpAndComesBackOnRe
     ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId));
     QWidget& root = window;
 
-    // The board as the program composes it from the floor, the bills and the kitchen's statuses,
-    // published on every change of the floor.
-    ASSERT_NE(app.holders(), nullptr);
-    RootStateHolders& holders = *app.holders();
-    const auto publish = [&holders] {
-        sl().get<KdsHub>().set(QStringLiteral("kitchen"),
-                               KdsBoard::compose(holders.orderBloc().state().bills, {}, holders.restaurantBloc().state().sessions,
-                                                 sl().get<KdsStatusStore>().all(), QDateTime::currentDateTime()),
-                               QStringLiteral("Ganesh Dhaba"));
-    };
-    QObject publisher;
-    QObject::connect(&holders.restaurantBloc(), &RestaurantBloc::stateChanged, &publisher, publish);
-    publish();
 
     QTest::mouseClick(shownChild<QWidget>(root, QStringLiteral("tableOrderBack")), Qt::LeftButton);
     QWidget* floorBack = shownChild<QWidget>(root, QStringLiteral("backButton"));
@@ -240,11 +226,21 @@ TEST_F(DiningEndToEnd, ATableTicketShowsInTheKitchenMovesOnABumpAndComesBackOnRe
     const QStringList ticket = heroesIn("fresh");
     EXPECT_TRUE(heroesIn("preparing").isEmpty());
 
+    // The display window's app, polling the program's loopback server as the second window does.
+    const quint16 port = sl().get<KdsServer>().port();
+    ASSERT_GT(port, 0);
+    KdsExternalApp display(port, {.pollMs = 20, .stallMs = 2'000});
+    const auto shownThere = [&display](KdsColumn column) {
+        return display.tickets().size() == 1 && display.tickets().front().column == column;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::fresh); }, 10'000)) << "not in the display window";
+
     QPushButton* start = shownChild<QPushButton>(root, QStringLiteral("kdsBumpButton"));
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->text(), QStringLiteral("START"));
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heroesIn("preparing") == ticket; }, 10'000)) << "the bump did not move it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::preparing); }, 10'000)) << "nor in the display window";
     EXPECT_TRUE(heroesIn("fresh").isEmpty());
     const std::optional<TableSession> bumped = session(sessionId);
     ASSERT_TRUE(bumped);
@@ -256,6 +252,7 @@ TEST_F(DiningEndToEnd, ATableTicketShowsInTheKitchenMovesOnABumpAndComesBackOnRe
     ASSERT_TRUE(QTest::qWaitFor([&] { return recall->isEnabled(); }, 10'000));
     QTest::mouseClick(recall, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return heroesIn("fresh") == ticket; }, 10'000)) << "the recall did not bring it back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::fresh); }, 10'000)) << "nor in the display window";
     EXPECT_FALSE(recall->isEnabled());
 
 }
