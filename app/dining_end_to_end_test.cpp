@@ -11,18 +11,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/data/stowbox_database.h"
+#include "core/service_locator.h"
+#include "core/startup/root_state_holders.h"
 #include "core/printer/platform/serial_port_names.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/primary_button.h"
 #include "features/home/domain/home_dashboard_rules.h"
+#include "features/kitchen/data/kds_server.h"
+#include "features/kitchen/presentation/pages/kds_expo_page.h"
+#include "features/kitchen/presentation/pages/kds_external_app.h"
 #include "features/order/data/bill_model.h"
+#include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/domain/product_modifier_group.h"
 #include "core/sync/setting_reads.h"
 #include "features/restaurant/data/restaurant_store.h"
 #include "features/restaurant/domain/table_json.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "stowbox/binary/value.h"
 #include "tests/support/program_rig.h"
 #include "tests/support/pty_pair.h"
@@ -38,6 +46,16 @@ protected:
     void TearDown() override {
         EXPECT_TRUE(QTest::qWaitFor([] { return !SyncService::instance().running(); }, 20'000))
             << "a sync still runs";
+        // Every change of the floor is pushed live to the back office, on a worker and then the
+        // network: the program goes only once the last push ended, or it would come back to a
+        // program that is gone in the next test.
+        bool pushed = false;
+        const auto lastPush = [&pushed]() -> QCoro::Task<> {
+            co_await SyncService::instance().pushLiveOrders();
+            pushed = true;
+        };
+        lastPush();
+        EXPECT_TRUE(QTest::qWaitFor([&pushed] { return pushed; }, 20'000)) << "a live push still runs";
     }
 
     static Product tea() {
@@ -71,64 +89,73 @@ protected:
         return std::nullopt;
     }
 
+    // Signs in on a restaurant whose kitchen printer stands on the serial pair, opens T3 for two
+    // from the dashboard's "Tables" tile, orders two full teas and sends them to the kitchen;
+    // `sessionId` gets T3's session. Run under ASSERT_NO_FATAL_FAILURE.
+    void sendTwoTeasToTheKitchen(QString* sessionId) {
+        const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Dhaba"}, {"is_active", true}};
+        server.on("POST", "/api/login",
+                  test::ScriptedReply::json(200, {{"ok", true},
+                                                  {"token", "tok-e2e"},
+                                                  {"user", owner},
+                                                  {"shop", {{"name", "Ganesh Dhaba"}}},
+                                                  {"business_profile", {{"type", "restaurant"}}}}));
+        const Json printers = Json::array({{{"id", "k"}, {"name", "Kitchen"}, {"mac", "COM1"}, {"role", "kot"},
+                                            {"link", "btcom"}, {"paper", "mm58"}}});
+        const Json ports = {{"COM1", kitchen.portEnd().toStdString()}};
+        startOnShop({tea()}, {{"restaurant_mode_enabled", stowbox::Value(true)},
+                              {"business_type_v1", stowbox::Value("restaurant")},
+                              {"printer_profiles_v1", stowbox::Value(printers.dump())},
+                              {"serial_port_names_v1", stowbox::Value(ports.dump())}});
+        signIn();
+        QWidget& root = window;
+
+        QWidget* tablesTile = shownChild<QWidget>(root, homeTileKey(QStringLiteral("Tables")));
+        ASSERT_NE(tablesTile, nullptr) << "no Tables tile on a restaurant's dashboard";
+        QTest::mouseClick(tablesTile, Qt::LeftButton);
+        QWidget* table = shownChild<QWidget>(root, QStringLiteral("floorTable_tbl_3"));
+        ASSERT_NE(table, nullptr) << "no T3 on the floor";
+        QTest::mouseClick(table, Qt::LeftButton);
+        QLabel* guests = shownChild<QLabel>(root, QStringLiteral("startGuestsValue"));
+        ASSERT_NE(guests, nullptr) << "no seating sheet";
+        EXPECT_EQ(guests->text(), QStringLiteral("2"));
+        shownChild<PrimaryButton>(root, QStringLiteral("startOpen"))->button()->click();
+
+        QLineEdit* search = shownChild<QLineEdit>(root, QStringLiteral("tableOrderSearch"));
+        ASSERT_NE(search, nullptr) << "no table order";
+        ASSERT_TRUE(QTest::qWaitFor([] { return t3().activeSessionId.has_value(); }, 10'000)) << "T3 was not opened";
+        *sessionId = *t3().activeSessionId;
+        ASSERT_TRUE(session(*sessionId));
+        EXPECT_EQ(session(*sessionId)->guestCount, 2);
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("2*101"));
+        QTest::keyClick(search, Qt::Key_Return);
+        AppSelectChip* full = shownChild<AppSelectChip>(root, QStringLiteral("modifierChip_0_Full"));
+        ASSERT_NE(full, nullptr) << "no modifier sheet";
+        QTest::mouseClick(full, Qt::LeftButton);
+        PrimaryButton* add = shownChild<PrimaryButton>(root, QStringLiteral("modifierSheetAdd"));
+        ASSERT_NE(add, nullptr);
+        add->button()->click();
+
+        // The kitchen's ticket, once the table holds the two teas.
+        QPushButton* kot = shownChild<QPushButton>(root, QStringLiteral("tableOrderKot"));
+        ASSERT_NE(kot, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kot->isEnabled(); }, 10'000)) << "the order never reached the table";
+        EXPECT_EQ(kot->text(), QStringLiteral("Send KOT (2)"));
+        QTest::mouseClick(kot, Qt::LeftButton);
+        const QByteArray slip = kitchen.read(40);
+        EXPECT_TRUE(slip.contains("Masala tea")) << slip.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session(*sessionId)->kots.size() == 1; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session(*sessionId)->kots.front().printStatus == KotPrintStatus::printed; }, 10'000));
+    }
+
     test::PtyPair kitchen;
 };
 
 TEST_F(DiningEndToEnd, ATableIsOpenedOrderedSentToTheKitchenAndBilledInCash) {
-    const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Dhaba"}, {"is_active", true}};
-    server.on("POST", "/api/login",
-              test::ScriptedReply::json(200, {{"ok", true},
-                                              {"token", "tok-e2e"},
-                                              {"user", owner},
-                                              {"shop", {{"name", "Ganesh Dhaba"}}},
-                                              {"business_profile", {{"type", "restaurant"}}}}));
-    const Json printers = Json::array({{{"id", "k"}, {"name", "Kitchen"}, {"mac", "COM1"}, {"role", "kot"},
-                                        {"link", "btcom"}, {"paper", "mm58"}}});
-    const Json ports = {{"COM1", kitchen.portEnd().toStdString()}};
-    startOnShop({tea()}, {{"restaurant_mode_enabled", stowbox::Value(true)},
-                          {"business_type_v1", stowbox::Value("restaurant")},
-                          {"printer_profiles_v1", stowbox::Value(printers.dump())},
-                          {"serial_port_names_v1", stowbox::Value(ports.dump())}});
-    signIn();
+    QString sessionId;
+    ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId));
     QWidget& root = window;
-
-    QWidget* tablesTile = shownChild<QWidget>(root, homeTileKey(QStringLiteral("Tables")));
-    ASSERT_NE(tablesTile, nullptr) << "no Tables tile on a restaurant's dashboard";
-    QTest::mouseClick(tablesTile, Qt::LeftButton);
-    QWidget* table = shownChild<QWidget>(root, QStringLiteral("floorTable_tbl_3"));
-    ASSERT_NE(table, nullptr) << "no T3 on the floor";
-    QTest::mouseClick(table, Qt::LeftButton);
-    QLabel* guests = shownChild<QLabel>(root, QStringLiteral("startGuestsValue"));
-    ASSERT_NE(guests, nullptr) << "no seating sheet";
-    EXPECT_EQ(guests->text(), QStringLiteral("2"));
-    shownChild<PrimaryButton>(root, QStringLiteral("startOpen"))->button()->click();
-
-    QLineEdit* search = shownChild<QLineEdit>(root, QStringLiteral("tableOrderSearch"));
-    ASSERT_NE(search, nullptr) << "no table order";
-    ASSERT_TRUE(QTest::qWaitFor([] { return t3().activeSessionId.has_value(); }, 10'000)) << "T3 was not opened";
-    const QString sessionId = *t3().activeSessionId;
-    ASSERT_TRUE(session(sessionId));
-    EXPECT_EQ(session(sessionId)->guestCount, 2);
-    search->setFocus();
-    QTest::keyClicks(search, QStringLiteral("2*101"));
-    QTest::keyClick(search, Qt::Key_Return);
-    AppSelectChip* full = shownChild<AppSelectChip>(root, QStringLiteral("modifierChip_0_Full"));
-    ASSERT_NE(full, nullptr) << "no modifier sheet";
-    QTest::mouseClick(full, Qt::LeftButton);
-    PrimaryButton* add = shownChild<PrimaryButton>(root, QStringLiteral("modifierSheetAdd"));
-    ASSERT_NE(add, nullptr);
-    add->button()->click();
-
-    // The kitchen's ticket, once the table holds the two teas.
-    QPushButton* kot = shownChild<QPushButton>(root, QStringLiteral("tableOrderKot"));
-    ASSERT_NE(kot, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kot->isEnabled(); }, 10'000)) << "the order never reached the table";
-    EXPECT_EQ(kot->text(), QStringLiteral("Send KOT (2)"));
-    QTest::mouseClick(kot, Qt::LeftButton);
-    const QByteArray slip = kitchen.read(40);
-    EXPECT_TRUE(slip.contains("Masala tea")) << slip.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session(sessionId)->kots.size() == 1; }, 10'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session(sessionId)->kots.front().printStatus == KotPrintStatus::printed; }, 10'000));
 
     // The bill, paid in cash: 2 × 50.
     shownChild<QPushButton>(root, QStringLiteral("tableOrderBill"))->click();
@@ -167,6 +194,67 @@ TEST_F(DiningEndToEnd, ATableIsOpenedOrderedSentToTheKitchenAndBilledInCash) {
         return false;
     };
     EXPECT_TRUE(QTest::qWaitFor(showsSeats, 10'000));
+}
+
+// The kitchen's side of the same table: the ticket T3 sent shows on the kitchen screen opened from
+// the dashboard's "Kitchen" tile, its START moves it to COOKING through the floor's records, and
+// the recall brings it back to NEW.
+TEST_F(DiningEndToEnd, ATableTicketShowsInTheKitchenMovesOnABumpAndComesBackOnRecall) {
+    QString sessionId;
+    ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId));
+    QWidget& root = window;
+
+
+    QTest::mouseClick(shownChild<QWidget>(root, QStringLiteral("tableOrderBack")), Qt::LeftButton);
+    QWidget* floorBack = shownChild<QWidget>(root, QStringLiteral("backButton"));
+    ASSERT_NE(floorBack, nullptr) << "not back on the floor";
+    QTest::mouseClick(floorBack, Qt::LeftButton);
+    QWidget* kitchenTile = shownChild<QWidget>(root, homeTileKey(QStringLiteral("Kitchen")));
+    ASSERT_NE(kitchenTile, nullptr) << "no Kitchen tile on a restaurant's dashboard";
+    QTest::mouseClick(kitchenTile, Qt::LeftButton);
+    ASSERT_NE(shownChild<KdsExpoPage>(root, QStringLiteral("kdsExpoPage")), nullptr) << "the tile did not open the kitchen";
+
+    const auto heroesIn = [&root](const char* column) {
+        QStringList heroes;
+        for (QWidget* box : root.findChildren<QWidget*>(QStringLiteral("kdsColumn_") + column)) {
+            if (!box->isVisible()) continue;
+            for (auto* hero : box->findChildren<QLabel*>(QStringLiteral("kdsHero"))) heroes.append(hero->text());
+        }
+        return heroes;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heroesIn("fresh").size() == 1; }, 10'000)) << "T3's ticket is not on the board";
+    const QStringList ticket = heroesIn("fresh");
+    EXPECT_TRUE(heroesIn("preparing").isEmpty());
+
+    // The display window's app, polling the program's loopback server as the second window does.
+    const quint16 port = sl().get<KdsServer>().port();
+    ASSERT_GT(port, 0);
+    KdsExternalApp display(port, {.pollMs = 20, .stallMs = 2'000});
+    const auto shownThere = [&display](KdsColumn column) {
+        return display.tickets().size() == 1 && display.tickets().front().column == column;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::fresh); }, 10'000)) << "not in the display window";
+
+    QPushButton* start = shownChild<QPushButton>(root, QStringLiteral("kdsBumpButton"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->text(), QStringLiteral("START"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heroesIn("preparing") == ticket; }, 10'000)) << "the bump did not move it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::preparing); }, 10'000)) << "nor in the display window";
+    EXPECT_TRUE(heroesIn("fresh").isEmpty());
+    const std::optional<TableSession> bumped = session(sessionId);
+    ASSERT_TRUE(bumped);
+    for (const KotTicketLine& line : bumped->kots.front().lines)
+        EXPECT_EQ(line.prepStatus, KotPrepStatus::preparing) << "the floor's records hold the change";
+
+    QToolButton* recall = shownChild<QToolButton>(root, QStringLiteral("kdsRecall"));
+    ASSERT_NE(recall, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recall->isEnabled(); }, 10'000));
+    QTest::mouseClick(recall, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heroesIn("fresh") == ticket; }, 10'000)) << "the recall did not bring it back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::fresh); }, 10'000)) << "nor in the display window";
+    EXPECT_FALSE(recall->isEnabled());
+
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "core/utils/app_version.h"
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/pos_stock_policy.h"
+#include "features/kitchen/presentation/program_kitchen_display.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
@@ -92,6 +93,7 @@ void RunningApp::stop() {
     // A click from now on has no router to open its route in.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();
+    m_kitchen.reset();
     m_qrBills.reset();
     m_qrTables.reset();
     m_holders.reset();
@@ -154,11 +156,12 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_qrTables = std::make_unique<QrOrderTableSync>(qrOrders, *app.m_holders, sl().get<TableOrderBridge>());
         app.m_qrBills = std::make_unique<QrOrderBillSync>(qrOrders, *app.m_holders,
                                                           sl().get<ProgramQrOrderBilling>().billing());
+        app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders, &channel);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),
                                            .tasks = {&accountWatcher, &PrintRelayWatcher::instance(), &qrOrders,
-                                                     app.m_qrTables.get(), app.m_qrBills.get()},
+                                                     app.m_qrTables.get(), app.m_qrBills.get(), app.m_kitchen.get()},
                                            .sync = services.sync}));
     });
 }

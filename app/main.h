@@ -18,6 +18,7 @@ namespace morvane {
 
 class AppRouterSlot;
 class AppServices;
+class ProgramKitchenDisplay;
 class QrOrderBillSync;
 class QrOrderTableSync;
 class RootStateHolders;
@@ -48,6 +49,8 @@ public:
 
     // Takes everything down in the order above; the destructor does it too.
     void stop();
+    // The root state holders while the app runs; none before a start or after a stop.
+    RootStateHolders* holders() const { return m_holders.get(); }
 
 private:
     friend bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<RootStateHolders> m_holders;
     std::unique_ptr<QrOrderTableSync> m_qrTables;
     std::unique_ptr<QrOrderBillSync> m_qrBills;
+    std::unique_ptr<ProgramKitchenDisplay> m_kitchen;
     std::unique_ptr<AppRouterSlot> m_routerSlot;
 };
 

@@ -1,10 +1,11 @@
-// The program's main window: it hosts the app, switches borderless full screen, and answers the
-// app's window calls.
+// The program's main window: it hosts the app, switches borderless full screen, answers the app's
+// window calls and keeps the kitchen display's window.
 #pragma once
 
 #include <QMainWindow>
 
 #include "core/window/window_channel.h"
+#include "display_window_host.h"
 
 namespace morvane {
 
@@ -24,12 +25,18 @@ public:
     bool isFullScreen() const override { return m_fullscreen; }
     bool modeChosenByApp() const { return m_modeChosenByApp; }
 
+    QVariantList listDisplays() override { return DisplayWindowHost::describeMonitors(); }
+    bool openKds(const QVariantMap& request) override { return m_displays.open(request); }
+    void closeKds() override { m_displays.close(); }
+    const DisplayWindowHost& displays() const { return m_displays; }
+
 private:
     void applyFullscreen(bool on);
 
     bool m_fullscreen = false;
     bool m_modeChosenByApp = false;
     bool m_shown = false;
+    DisplayWindowHost m_displays{[this] { callApp(QStringLiteral("kdsClosed")); }};
 };
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/utils/process_time_zone.h"
+#include "features/kitchen/presentation/pages/kds_external_app.h"
 #include "host_window.h"
 #include "main.h"
 #include "platform/single_instance.h"
@@ -37,22 +38,28 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
 
     const QStringList arguments = QApplication::arguments().mid(1);
-    const RunnerIdentity identity = RunnerIdentity::forProfile(readProfileArgument(arguments));
-    const bool displayLaunch = isDisplayLaunch(arguments);
+    // A display launch runs the kitchen display alone: no data folder, no sign-in, no second-copy
+    // guard; everything it shows comes over the counter's loopback server.
+    if (isDisplayLaunch(arguments)) {
+        KdsExternalApp display(KdsExternalApp::portFromArguments(arguments));
+        display.setWindowTitle(QStringLiteral("Morvane Display"));
+        display.resize(1280, 720);
+        display.show();
+        return QApplication::exec();
+    }
 
+    const RunnerIdentity identity = RunnerIdentity::forProfile(readProfileArgument(arguments));
     SingleInstance instance(identity.instanceName, userDataFolder(arguments), SingleInstance::defaultFolder());
-    if (!displayLaunch) {
-        switch (instance.claim()) {
-            case InstanceClaim::claimed:
-                break;
-            case InstanceClaim::raisedRunning:
-                sayOnTerminal("Morvane POS is already open for this shop and profile: its window was brought to the front.");
-                return 0;
-            case InstanceClaim::heldWithoutWindow:
-                sayOnTerminal("Morvane POS is already open for this shop and profile, and still starting.");
-                showAlreadyOpen();
-                return 0;
-        }
+    switch (instance.claim()) {
+        case InstanceClaim::claimed:
+            break;
+        case InstanceClaim::raisedRunning:
+            sayOnTerminal("Morvane POS is already open for this shop and profile: its window was brought to the front.");
+            return 0;
+        case InstanceClaim::heldWithoutWindow:
+            sayOnTerminal("Morvane POS is already open for this shop and profile, and still starting.");
+            showAlreadyOpen();
+            return 0;
     }
 
     // Declared before the window: what the app made goes after its pages and before the
@@ -60,10 +67,8 @@ int main(int argc, char** argv) {
     RunningApp app;
     HostWindow window(identity.windowTitle);
     appMain(app, window, window, arguments);
-    if (!displayLaunch) {
-        QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &HostWindow::raiseToFront);
-        if (!instance.listen()) qWarning("A second copy of this profile will not be able to raise this window");
-    }
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &HostWindow::raiseToFront);
+    if (!instance.listen()) qWarning("A second copy of this profile will not be able to raise this window");
     // The first frame comes once the event loop runs.
     QTimer::singleShot(0, &window, &HostWindow::showFirstFrame);
     return QApplication::exec();

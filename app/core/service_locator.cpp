@@ -30,6 +30,9 @@
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_repository_impl.h"
 #include "features/inventory/data/inventory_repository_impl.h"
+#include "features/kitchen/data/kds_server.h"
+#include "features/kitchen/data/kds_status_store.h"
+#include "features/kitchen/domain/kds_hub.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/expense/data/expense_repository_impl.h"
@@ -153,6 +156,12 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
             .kot = programKotServices(locator.get<PrintingServices>().printer(), locator.get<TokenSettingsStore>(),
                                       QrOrderApi(), services.activityLog)});
     });
+    // The kitchen's own statuses of QR orders and token bills, and the board the kitchen screens show.
+    locator.registerLazySingleton<KdsStatusStore>(
+        [&services] { return std::make_unique<KdsStatusStore>(StowboxDatabase::settingsBox(), services.clock); });
+    locator.registerLazySingleton<KdsHub>([] { return std::make_unique<KdsHub>(); });
+    // Bound once it is first needed, and serving until the program ends.
+    locator.registerLazySingleton<KdsServer>([&locator] { return std::make_unique<KdsServer>(locator.get<KdsHub>()); });
     locator.registerLazySingleton<KotPrinting, PrinterServiceKotPrinting>(
         [&locator] { return std::make_unique<PrinterServiceKotPrinting>(locator.get<PrintingServices>().printer()); });
     locator.registerLazySingleton<KotOperations>([&locator] {

@@ -39,6 +39,7 @@
 #include "features/billing/presentation/preview/bill_preview_routes.h"
 #include "features/home/presentation/notification_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
+#include "features/kitchen/presentation/kitchen_routes.h"
 #include "features/purchase/presentation/purchase_routes.h"
 #include "features/customer/presentation/customer_routes.h"
 #include "features/expense/presentation/expense_routes.h"
@@ -207,6 +208,8 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                     .routeExists = [&slot](const QString& location) {
                                                         return slot.router().hasPage(location);
                                                     }}))
+        routes.shell.push_back(std::move(route));
+    for (RouteDefinition& route : kitchenRoutes({.holders = s.holders, .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
     for (RouteDefinition& route : billPreviewRoutes({.holders = s.holders,
                                                      .businessProfile = s.services.businessProfile,

@@ -4,10 +4,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/auth/auth_session.h"
 #include "core/service_locator.h"
+#include "core/utils/timer_source.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/kitchen/data/kds_status_store.h"
+#include "features/kitchen/presentation/bloc/kds_actions.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
@@ -21,6 +25,21 @@ RootStateHolders::RootStateHolders(ServiceLocator& locator) : m_locator(locator)
 
 RootStateHolders::~RootStateHolders() {
     if (m_restaurantBloc && m_locator.isBuilt<TableOrderBridge>()) m_locator.get<TableOrderBridge>().dispose();
+}
+
+KdsActions& RootStateHolders::kdsActions() {
+    if (!m_kdsActions) {
+        m_kdsActions = std::make_unique<KdsActions>(KdsActions::Services{
+            .floor = restaurantBloc(),
+            .statuses = m_locator.get<KdsStatusStore>(),
+            .timers = QtTimerSource::instance(),
+            .setQrStatus = [this](std::int64_t qrId, QString status) { return qrOrders().setStatus(qrId, std::move(status)); },
+            .actor = [] {
+                const std::optional<AuthUser>& user = AuthSession::instance().user();
+                return user ? user->username : QString();
+            }});
+    }
+    return *m_kdsActions;
 }
 
 ShopBloc& RootStateHolders::shopBloc() {

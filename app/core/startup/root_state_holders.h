@@ -11,6 +11,7 @@ class QWidget;
 namespace morvane {
 
 class InventoryBloc;
+class KdsActions;
 class OrderBloc;
 class ProductBloc;
 class QrOrderWatcher;
@@ -39,6 +40,9 @@ public:
     bool hasRestaurantBloc() const { return m_restaurantBloc != nullptr; }
     // The guests' QR orders as the back office last listed them, and how many are new.
     QrOrderWatcher& qrOrders();
+    // The kitchen's bump, line advance and recall, on the floor above; one for the program, so
+    // that the last bump can be recalled from any kitchen screen. Made on the first read.
+    KdsActions& kdsActions();
 
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
     // Holders not made yet load when they are first read. The products and the shop reload at
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<ProductBloc> m_productBloc;
     std::unique_ptr<OrderBloc> m_orderBloc;
     std::unique_ptr<RestaurantBloc> m_restaurantBloc;
+    std::unique_ptr<KdsActions> m_kdsActions;  // borrows the floor: goes before it
     QObject m_afterFrame;  // the later loads go with the holders
 };
 

@@ -72,6 +72,11 @@ QString styleColor(const QColor& color) {
         .arg(color.alpha());
 }
 
+QString styleColor(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return styleColor(color);
+}
+
 QString appStyleSheet(const AppAccentColors& accent) {
     using C = AppFixedColors;
     const AppTextColors text = AppTextColors::of(accent);

@@ -12,5 +12,7 @@ QString appStyleSheet(const AppAccentColors& accent);
 
 // A colour as style sheets write it, alpha included: "rgba(30, 75, 107, 102)".
 QString styleColor(const QColor& color);
+// `color` at `opacity` (0 to 1), whatever its own alpha.
+QString styleColor(QColor color, double opacity);
 
 }  // namespace morvane

@@ -95,6 +95,12 @@ QString kdsBillKey(const QString& billId) {
     return QStringLiteral("bill:") + billId;
 }
 
+QString kdsMemberText(const nlohmann::ordered_json& object, const char* key) {
+    const auto member = object.find(key);
+    if (member == object.end() || member->is_null()) return {};
+    return QString::fromStdString(member->is_string() ? member->get<std::string>() : member->dump());
+}
+
 QString kdsQtyText(double quantity) {
     static const QRegularExpression trailing(QStringLiteral("\\.?0+$"));
     // Halves go up, as the kitchen reads a weighed line: 0.0005 shows 0.001.

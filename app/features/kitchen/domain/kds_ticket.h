@@ -66,4 +66,8 @@ QString kdsBillKey(const QString& billId);
 // point dropped ("2", "1.5", "1.235").
 QString kdsQtyText(double quantity);
 
+// A member of a posted or polled JSON object as text: a text as it stands, missing or null empty,
+// anything else in its JSON form.
+QString kdsMemberText(const nlohmann::ordered_json& object, const char* key);
+
 }  // namespace morvane

@@ -25,6 +25,7 @@
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/shop_texts.h"
 #include "features/billing/presentation/preview/kot_bill_tally_banner.h"
+#include "features/restaurant/presentation/kot_history/kot_history_page.h"
 #include "features/order/domain/credit_note.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
@@ -219,8 +220,10 @@ void BillPreviewPage::build() {
     centred->setContentsMargins(24, 24, 24, 24);
     centred->setSpacing(16);
     if (m_services.floor && bill.isDineIn()) {
-        // Its tap is to open the table's kitchen history, a screen this version does not have.
-        auto* tally = new KotBillTallyBanner(bill, *m_services.floor);
+        const QString session = bill.sessionId;
+        auto* tally = new KotBillTallyBanner(bill, *m_services.floor, [this, session] {
+            if (m_services.push) m_services.push(KotHistoryPage::locationFor(session));
+        });
         tally->setFixedWidth(kReceiptWidth);
         centred->addWidget(tally, 0, Qt::AlignHCenter);
     }

@@ -49,6 +49,7 @@ public:
         OrderRepository& orders;  // what the store holds after a void
         OrderBloc& orderList;     // why a void was refused
         std::function<void(const QString& location)> go;
+        std::function<void(const QString& location)> push;  // over this page, which stays below it
         std::function<void()> pop;
         std::function<void()> popToTables;
         std::function<void()> openCounter;  // the billing counter over the home page, for the next sale

@@ -135,6 +135,7 @@ protected:
                 .orders = sale.orders().repository(),
                 .orderList = orderList,
                 .go = [this](const QString& to) { went.append(to); },
+                .push = [this](const QString& to) { went.append("push " + to); },
                 .pop = [this] { went.append("pop"); },
                 .popToTables = [this] { went.append("tables"); },
                 .openCounter = [this] { went.append("counter"); },
@@ -442,15 +443,16 @@ TEST_F(BillPreviewPageTest, ATableBillShowsWhetherTheKitchenWasSentWhatWasBilled
     EXPECT_TRUE(banner->isVisible());
     EXPECT_FALSE(banner->isBalanced());
     EXPECT_EQ(banner->titleText(), "KOT vs bill · 1 mismatch");
-    EXPECT_EQ(banner->detailText(), "1 KOT · 8 kitchen / 9 billed");
+    EXPECT_EQ(banner->detailText(), "1 KOT · 8 kitchen / 9 billed · tap history");
     for (const char* name : {"kotBillTallyTitle", "kotBillTallyDetail"}) {
         const QLabel* label = banner->findChild<QLabel*>(name);
         const QColor behind = banner->palette().color(banner->backgroundRole());
         EXPECT_GE(contrastRatio(label->palette().color(label->foregroundRole()), behind), kReadableContrast) << name;
     }
-    // The kitchen display's history is not in this version: the banner leads nowhere.
+    // The banner opens the table's KOT history over the preview.
     QTest::mouseClick(banner, Qt::LeftButton);
-    EXPECT_TRUE(went.isEmpty());
+    EXPECT_EQ(went, QStringList{"push /tables/kot-history?sessionId=" + tableBill().sessionId});
+    went.clear();
     for (const QSize size : {QSize(1440, 900), QSize(1280, 800)})
         test::saveScreenPng(*page, "bill_preview_screens",
                             QStringLiteral("kot_mismatch_%1x%2").arg(size.width()).arg(size.height()), size);
@@ -458,7 +460,7 @@ TEST_F(BillPreviewPageTest, ATableBillShowsWhetherTheKitchenWasSentWhatWasBilled
     tables.seat({kot(1, {{"Paneer Tikka", 2}, {"Masala Chai", 2}, {"Butter Naan", 4}}), kot(2, {{"Masala Chai", 1}})});
     EXPECT_TRUE(banner->isBalanced());
     EXPECT_EQ(banner->titleText(), "KOT matches bill");
-    EXPECT_EQ(banner->detailText(), "2 KOT · 9 kitchen / 9 billed");
+    EXPECT_EQ(banner->detailText(), "2 KOT · 9 kitchen / 9 billed · tap history");
     for (const QSize size : {QSize(1440, 900), QSize(1280, 800)})
         test::saveScreenPng(*page, "bill_preview_screens",
                             QStringLiteral("kot_balanced_%1x%2").arg(size.width()).arg(size.height()), size);

@@ -94,6 +94,7 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
          .orders = sl().get<OrderRepository>(),
          .orderList = kit.orders,
          .go = s.navigation.go,
+         .push = [nav = s.navigation](const QString& location) { nav.push(location, {}, {}); },
          .pop = [nav = s.navigation] { nav.popIfPossible(); },
          .popToTables = [&router] { popToParentPath(router.router()); },
          .openCounter = [nav = s.navigation] {

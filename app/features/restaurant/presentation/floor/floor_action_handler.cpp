@@ -3,6 +3,7 @@
 #include "features/restaurant/presentation/bloc/restaurant_owner.h"
 #include "features/restaurant/presentation/floor/floor_prompts.h"
 #include "features/restaurant/presentation/floor/floor_status.h"
+#include "features/restaurant/presentation/kot_history/kot_history_page.h"
 
 namespace morvane {
 
@@ -269,7 +270,7 @@ void FloorActionHandler::kotHistory(const DiningTable& table, const std::optiona
     if (session) sessionId = session->id;
     else if (const TableSession* billed = m_s.floor.state().latestBilledSessionFor(table.id)) sessionId = billed->id;
     if (!sessionId) return toast(ToastType::info, QStringLiteral("No KOT history for this table"));
-    m_s.push(QStringLiteral("/tables/kot-history?sessionId=") + *sessionId);
+    m_s.push(KotHistoryPage::locationFor(*sessionId));
 }
 
 }  // namespace morvane

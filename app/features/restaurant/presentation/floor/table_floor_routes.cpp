@@ -17,10 +17,48 @@
 #include "features/restaurant/presentation/floor/run_ticker.h"
 #include "features/restaurant/presentation/floor/table_floor_page.h"
 #include "features/restaurant/presentation/floor/table_order_floor_bridge.h"
+#include "features/restaurant/presentation/kot_history/kot_history_page.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
 namespace morvane {
+
+namespace {
+
+std::optional<Shop> loadedShop(const ShopBloc& shop) {
+    if (const auto* state = std::get_if<ShopLoaded>(&shop.state())) return state->shop;
+    return std::nullopt;
+}
+
+// The session comes in the query; a caller that hands it along with the navigation instead is
+// heard too.
+QString kotHistorySession(const RouteState& state) {
+    if (state.hasQueryParameter(QStringLiteral("sessionId"))) return state.queryParameter(QStringLiteral("sessionId"));
+    if (const auto* passed = std::any_cast<QString>(&state.extra)) return *passed;
+    return {};
+}
+
+RouteDefinition kotHistoryRoute(const TableFloorRouteServices& s) {
+    return {QStringLiteral("kot-history"),
+            [s](const RouteState& state) -> QWidget* {
+                RootStateHolders& holders = s.holders;
+                RestaurantBloc& restaurant = holders.restaurantBloc();
+                ShopBloc& shop = holders.shopBloc();
+                return new KotHistoryPage(
+                    {.floor = restaurant,
+                     .navigation = s.navigation,
+                     .retryPrint = [&restaurant, &shop](KotTicket kot, TableSession session) {
+                         return sl().get<KotOperations>().retryPrint(std::move(kot), restaurant, std::move(session),
+                                                                     loadedShop(shop));
+                     },
+                     .requireManagerPin = sl().get<ManagerPinGate>().asCallback(),
+                     .refresh = appPullToRefresh(holders)},
+                    kotHistorySession(state));
+            },
+            {}};
+}
+
+}  // namespace
 
 std::vector<RouteDefinition> tableFloorRoutes(TableFloorRouteServices s) {
     RouteDefinition floor{QStringLiteral("/tables"),
@@ -35,10 +73,8 @@ std::vector<RouteDefinition> tableFloorRoutes(TableFloorRouteServices s) {
                                   .ticker = QtRunTicker::instance(),
                                   .requireManagerPin = sl().get<ManagerPinGate>().asCallback(),
                                   .sendKot = [&restaurant, &shop](QString sessionId) {
-                                      std::optional<Shop> loaded;
-                                      if (const auto* state = std::get_if<ShopLoaded>(&shop.state())) loaded = state->shop;
                                       return sl().get<KotOperations>().sendAndPrint(restaurant, std::move(sessionId),
-                                                                                    std::move(loaded));
+                                                                                    loadedShop(shop));
                                   },
                                   .navigation = s.navigation,
                                   .role = [] { return PermissionService::instance().role(); },
@@ -53,6 +89,7 @@ std::vector<RouteDefinition> tableFloorRoutes(TableFloorRouteServices s) {
                               });
                           },
                           {}};
+    floor.children.push_back(kotHistoryRoute(s));
     return {std::move(floor)};
 }
 

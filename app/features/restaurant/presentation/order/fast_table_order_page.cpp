@@ -28,6 +28,7 @@
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/floor/floor_table_views.h"
 #include "features/restaurant/presentation/floor/table_run_timer.h"
+#include "features/restaurant/presentation/kot_history/kot_history_page.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/restaurant/presentation/order/kitchen_note_sheet.h"
 #include "features/restaurant/presentation/order/menu_item_card_delegate.h"
@@ -210,6 +211,14 @@ void FastTableOrderPage::build() {
     auto* release = button(QStringLiteral("Release"), QStringLiteral("tableOrderRelease"), true, m_body);
     connect(release, &QPushButton::clicked, this, [this] { m_controller->releaseTable(); });
     header->addWidget(release);
+    // What the kitchen was sent for this table, once it was sent anything.
+    m_kotHistory = button(QStringLiteral("KOTs"), QStringLiteral("tableOrderKotHistory"), true, m_body);
+    m_kotHistory->setToolTip(QStringLiteral("KOT history"));
+    connect(m_kotHistory, &QPushButton::clicked, this, [this] {
+        const std::optional<QString> session = m_services.bridge.activeSessionId();
+        if (session && m_services.navigation.push) m_services.navigation.push(KotHistoryPage::locationFor(*session), {}, {});
+    });
+    header->addWidget(m_kotHistory);
 
     m_search = new QLineEdit(m_body);
     m_search->setObjectName(QStringLiteral("tableOrderSearch"));
@@ -417,6 +426,7 @@ void FastTableOrderPage::refreshHeader() {
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
     const TableSession* session = m_services.restaurant.state().sessionById(m_services.bridge.activeSessionId());
     if (session) m_timer->setTimes(session->openedAt, timerEnd(*session));
+    m_kotHistory->setVisible(session && !session->kots.isEmpty());
     m_timer->setVisible(session != nullptr);
 }
 

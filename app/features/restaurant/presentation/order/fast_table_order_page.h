@@ -88,6 +88,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     TableRunTimer* m_timer = nullptr;
+    QPushButton* m_kotHistory = nullptr;  // shown once the table has kitchen tickets
     QLabel* m_summary = nullptr;
     QLabel* m_total = nullptr;
     QPushButton* m_retry = nullptr;

@@ -1,0 +1,41 @@
+#include "features/kitchen/presentation/kitchen_routes.h"
+
+#include "core/auth/permission_service.h"
+#include "core/service_locator.h"
+#include "core/startup/root_state_holders.h"
+#include "core/sync/pull_to_refresh.h"
+#include "core/sync/sync_service.h"
+#include "core/utils/timer_source.h"
+#include "features/kitchen/domain/kds_hub.h"
+#include "features/kitchen/presentation/pages/kds_expo_page.h"
+#include "features/order/presentation/bloc/order_bloc.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+
+namespace morvane {
+
+std::vector<RouteDefinition> kitchenRoutes(KitchenRouteServices s) {
+    RouteDefinition kitchen{
+        KdsExpoPage::kRoute,
+        [s](const RouteState&) -> QWidget* {
+            RootStateHolders& holders = s.holders;
+            return new KdsExpoPage({
+                .hub = sl().get<KdsHub>(),
+                .actions = holders.kdsActions(),
+                .role = [] { return PermissionService::instance().role(); },
+                .navigation = s.navigation,
+                .refresh = [&holders](QWidget* context) { return pullToRefresh(context, appPullToRefresh(holders)); },
+                .live = {.timers = QtTimerSource::instance(),
+                         .pull = []() -> QCoro::Task<> {
+                             if (SyncService::exists()) co_await SyncService::instance().pullFloorFromPeers();
+                         },
+                         .reload = [&holders] {
+                             holders.restaurantBloc().add(LoadRestaurantFloor{});
+                             holders.orderBloc().add(LoadOrders{.silent = false});
+                         }},
+            });
+        },
+        {}};
+    return {std::move(kitchen)};
+}
+
+}  // namespace morvane

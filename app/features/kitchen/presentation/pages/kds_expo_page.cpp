@@ -1,0 +1,211 @@
+#include "features/kitchen/presentation/pages/kds_expo_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/widgets/app_icon.h"
+#include "features/kitchen/domain/kds_hub.h"
+#include "features/kitchen/presentation/bloc/kds_actions.h"
+#include "features/kitchen/presentation/widgets/kds_expo_view.h"
+#include "features/kitchen/presentation/widgets/kds_style.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kIconSize = 22;
+
+QToolButton* toolButton(const QString& name, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setMinimumSize(44, 44);
+    return button;
+}
+
+// A curved arrow back, for "undo the last bump".
+QIcon recallIcon(const QColor& color) {
+    return paintedIcon(kIconSize, [color](QPainter& painter, const QRectF& box) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        const QRectF arc = box.adjusted(box.width() * 0.25, box.height() * 0.25, -box.width() * 0.12, -box.height() * 0.12);
+        painter.drawArc(arc, 90 * 16, -250 * 16);
+        const QPointF tip(arc.center().x(), arc.top());
+        painter.drawLine(tip, tip + QPointF(box.width() * 0.2, -box.height() * 0.12));
+        painter.drawLine(tip, tip + QPointF(box.width() * 0.2, box.height() * 0.14));
+    });
+}
+
+// Two arrows round a circle, for "refresh".
+QIcon refreshIcon(const QColor& color) {
+    return paintedIcon(kIconSize, [color](QPainter& painter, const QRectF& box) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QRectF ring = box.adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2, -box.height() * 0.2);
+        painter.drawArc(ring, 30 * 16, 300 * 16);
+        const QPointF end(ring.right() - ring.width() * 0.07, ring.top() + ring.height() * 0.25);
+        painter.drawLine(end, end + QPointF(0, -box.height() * 0.22));
+        painter.drawLine(end, end + QPointF(-box.width() * 0.22, 0));
+    });
+}
+
+// A gear: a ring with eight teeth.
+QIcon settingsIcon(const QColor& color) {
+    return paintedIcon(kIconSize, [color](QPainter& painter, const QRectF& box) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre = box.center();
+        const double outer = box.width() * 0.36;
+        painter.setPen(QPen(color, 3.2, Qt::SolidLine, Qt::FlatCap));
+        for (int tooth = 0; tooth < 8; ++tooth) {
+            QLineF spoke = QLineF::fromPolar(outer + box.width() * 0.08, tooth * 45.0).translated(centre);
+            spoke.setP1(QLineF::fromPolar(outer - 1, tooth * 45.0).translated(centre).p2());
+            painter.drawLine(spoke);
+        }
+        painter.setPen(QPen(color, 2.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, outer * 0.85, outer * 0.85);
+        painter.drawEllipse(centre, outer * 0.35, outer * 0.35);
+    });
+}
+
+}  // namespace
+
+KdsExpoPage::KdsExpoPage(Services services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("kdsExpoPage"));
+    paintDark(*this);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(toolbar());
+    KdsActions& actions = m_services.actions;
+    m_columns = new KdsExpoView({.bump = [&actions](const KdsTicket& ticket) { actions.bump(ticket); },
+                                 .line = [&actions](const KdsTicket& ticket, const KdsLine& line) {
+                                     actions.advanceLine(ticket, line);
+                                 }},
+                                m_services.now, content);
+    column->addWidget(m_columns, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new KitchenLiveRefresh(content, m_services.live, this));
+
+    QPointer<KdsExpoPage> self(this);
+    m_revisionListener = static_cast<int>(m_services.hub.revision.addListener([self] { if (self) self->redraw(); }));
+    m_recallListener = static_cast<int>(m_services.actions.canRecall.addListener([self] {
+        if (self) self->m_recall->setEnabled(self->m_services.actions.canRecall.value());
+    }));
+    redraw();
+}
+
+KdsExpoPage::~KdsExpoPage() {
+    m_services.hub.revision.removeListener(static_cast<std::size_t>(m_revisionListener));
+    m_services.actions.canRecall.removeListener(static_cast<std::size_t>(m_recallListener));
+}
+
+QWidget* KdsExpoPage::toolbar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("kdsToolbar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#kdsToolbar { background: %1; border-bottom: 1px solid %2; }"
+                                      " #kdsToolbar QToolButton { border-radius: 8px; }"
+                                      " #kdsToolbar QToolButton:hover { background: %2; }"
+                                      " #kdsToolbar QToolButton:disabled { background: transparent; }")
+                           .arg(KdsStyle::kSurface.name(), KdsStyle::kDivider.name()));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 6, 14, 6);
+    row->setSpacing(6);
+
+    // A kitchen login lives on this page: it has settings to reach, and nowhere to go back to.
+    if (m_services.role && m_services.role() == StaffRole::kitchen) {
+        auto* settings = toolButton(QStringLiteral("kdsSettings"), QStringLiteral("Settings"), bar);
+        settings->setIcon(settingsIcon(KdsStyle::kText));
+        connect(settings, &QToolButton::clicked, this, [this] {
+            if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/settings"), {}, {});
+        });
+        row->addWidget(settings);
+    } else {
+        auto* back = toolButton(QStringLiteral("kdsBack"), QStringLiteral("Back"), bar);
+        back->setIcon(appIcon(AppIconKind::chevronLeft, KdsStyle::kText, kIconSize));
+        connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popIfPossible(); });
+        row->addWidget(back);
+    }
+    auto* title = kdsLabel(QStringLiteral("KITCHEN"), bar, KdsStyle::kText, 20, QFont::Black);
+    kdsSpaced(title, 3);
+    row->addWidget(title);
+    row->addSpacing(18);
+    row->addWidget(counts(bar));
+    row->addStretch(1);
+
+    m_recall = toolButton(QStringLiteral("kdsRecall"), QStringLiteral("Recall last bump"), bar);
+    QIcon recall = recallIcon(KdsStyle::kText);
+    recall.addPixmap(recallIcon(KdsStyle::kDivider.lighter(160)).pixmap(kIconSize), QIcon::Disabled);
+    m_recall->setIcon(recall);
+    m_recall->setEnabled(m_services.actions.canRecall.value());
+    connect(m_recall, &QToolButton::clicked, this, [this] { m_services.actions.recall(); });
+    row->addWidget(m_recall);
+
+    m_served = toolButton(QStringLiteral("kdsServedSwitch"), QStringLiteral("Show served"), bar);
+    m_served->setIcon(appIcon(AppIconKind::eyeCrossed, KdsStyle::kText, kIconSize));
+    connect(m_served, &QToolButton::clicked, this, [this] { setShowServed(!m_showServed); });
+    row->addWidget(m_served);
+
+    auto* refresh = toolButton(QStringLiteral("kdsRefresh"), QStringLiteral("Refresh"), bar);
+    refresh->setIcon(refreshIcon(KdsStyle::kText));
+    connect(refresh, &QToolButton::clicked, this, [this] {
+        if (m_services.refresh) m_services.refresh(this);
+    });
+    row->addWidget(refresh);
+    return bar;
+}
+
+QWidget* KdsExpoPage::counts(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const std::pair<KdsColumn, const char*> shown[] = {
+        {KdsColumn::fresh, "New"}, {KdsColumn::preparing, "Cooking"}, {KdsColumn::ready, "Ready"}};
+    for (const auto& [column, word] : shown) {
+        auto* figure = kdsLabel(QStringLiteral("0"), box, KdsStyle::columnAccent(column), 20, QFont::Bold);
+        figure->setObjectName(QStringLiteral("kdsCount_%1").arg(kdsColumnName(column)));
+        m_counts.append(figure);
+        row->addWidget(figure);
+        row->addWidget(kdsLabel(QString::fromLatin1(word), box, KdsStyle::kMuted, 14, QFont::Normal));
+        row->addSpacing(12);
+    }
+    return box;
+}
+
+void KdsExpoPage::redraw() {
+    const QList<KdsTicket>& tickets = m_services.hub.tickets();
+    // The counts take every ticket, whether or not served ones are shown.
+    const KdsColumn counted[] = {KdsColumn::fresh, KdsColumn::preparing, KdsColumn::ready};
+    for (int i = 0; i < 3; ++i) {
+        const auto n = std::count_if(tickets.cbegin(), tickets.cend(),
+                                     [column = counted[i]](const KdsTicket& ticket) { return ticket.column == column; });
+        m_counts[i]->setText(QString::number(n));
+    }
+    m_columns->setTickets(tickets, m_showServed);
+}
+
+void KdsExpoPage::setShowServed(bool on) {
+    m_showServed = on;
+    m_served->setToolTip(on ? QStringLiteral("Hide served") : QStringLiteral("Show served"));
+    m_served->setAccessibleName(m_served->toolTip());
+    m_served->setIcon(on ? appIcon(AppIconKind::eye, KdsStyle::kGreen, kIconSize)
+                         : appIcon(AppIconKind::eyeCrossed, KdsStyle::kText, kIconSize));
+    m_columns->setTickets(m_services.hub.tickets(), m_showServed);
+}
+
+}  // namespace morvane

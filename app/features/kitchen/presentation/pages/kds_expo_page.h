@@ -1,0 +1,66 @@
+// The kitchen's screen at "/kitchen": a toolbar that counts the tickets per column, recalls the
+// last bump, shows or hides served tickets and refreshes the shop's data, over the kitchen
+// columns of the board. The page composes nothing: it shows what the hub holds and redraws when
+// the hub's revision moves.
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+#include "core/auth/staff_role.h"
+#include "core/navigation/page_navigation.h"
+#include "features/kitchen/presentation/pages/kitchen_live_refresh.h"
+
+class QLabel;
+class QToolButton;
+
+namespace morvane {
+
+class KdsActions;
+class KdsExpoView;
+class KdsHub;
+
+class KdsExpoPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString kRoute = QStringLiteral("/kitchen");
+
+    struct Services {
+        KdsHub& hub;  // both outlive the page
+        KdsActions& actions;
+        std::function<StaffRole()> role;  // asked at every build of the toolbar
+        PageNavigation navigation;
+        // The refresh button's forced sync and reloads, reported by itself.
+        std::function<QCoro::Task<>(QWidget* context)> refresh;
+        KitchenLiveRefresh::Services live;
+        std::function<QDateTime()> now = &QDateTime::currentDateTime;
+    };
+
+    explicit KdsExpoPage(Services services, QWidget* parent = nullptr);
+    ~KdsExpoPage() override;
+
+    bool showsServed() const { return m_showServed; }
+    KdsExpoView& columns() const { return *m_columns; }
+
+private:
+    QWidget* toolbar();
+    QWidget* counts(QWidget* parent);
+    void redraw();
+    void setShowServed(bool on);
+
+    Services m_services;
+    bool m_showServed = false;
+    KdsExpoView* m_columns = nullptr;
+    QList<QLabel*> m_counts;  // new, cooking, ready
+    QToolButton* m_recall = nullptr;
+    QToolButton* m_served = nullptr;
+    int m_revisionListener = 0;
+    int m_recallListener = 0;
+};
+
+}  // namespace morvane

@@ -1,0 +1,185 @@
+// The kitchen page as the kitchen uses it: the leading button by role, the counts over the hub's
+// tickets, a bump from a card and its recall through the real actions and status store, the
+// 5-second rounds that stop with the page; drawn under kitchen_screens/ at the desktop sizes and
+// either side of 980 pixels.
+#include "features/kitchen/presentation/pages/kds_expo_page.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "features/kitchen/data/kds_status_store.h"
+#include "features/kitchen/domain/kds_hub.h"
+#include "features/kitchen/presentation/bloc/kds_actions.h"
+#include "features/kitchen/presentation/widgets/kds_expo_view.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_timer_source.h"
+#include "tests/support/screen_png.h"
+#include "tests/support/temp_stowbox.h"
+#include "tests/support/widget_application.h"
+
+namespace morvane {
+namespace {
+
+const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+
+// The floor is not touched by counter tickets; it only has to be there.
+class QuietFloor final : public RestaurantOwner {
+public:
+    const RestaurantState& state() const override { return m_state; }
+    void add(RestaurantEvent) override {}
+    QCoro::Task<RestaurantState> request(RestaurantEvent) override { co_return m_state; }
+
+private:
+    RestaurantState m_state;
+};
+
+KdsTicket counterTicket(const QString& bill, KdsColumn column, std::int64_t ageMinutes = 2) {
+    return {.id = kdsBillKey(bill), .source = KdsSource::counter, .column = column, .hero = bill.right(2),
+            .heroLabel = "TOKEN", .place = "Counter", .createdAtMs = kNow.toMSecsSinceEpoch() - ageMinutes * 60'000,
+            .billId = bill, .lines = {{.id = "p1", .name = "Masala dosa", .qty = "2"}, {.id = "p2", .name = "Filter coffee", .qty = "1"}}};
+}
+
+class KdsExpoPageTest : public ::testing::Test {
+protected:
+    KdsExpoPageTest() { test::needApplication(); }
+
+    KdsExpoPage& open(StaffRole role = StaffRole::cashier) {
+        page = std::make_unique<KdsExpoPage>(KdsExpoPage::Services{
+            .hub = hub,
+            .actions = actions,
+            .role = [role] { return role; },
+            .navigation = {.canPop = [] { return true; },
+                           .pop = [this] { went.append("pop"); },
+                           .push = [this](const QString& to, std::any, std::function<void()>) { went.append(to); }},
+            .refresh = [this](QWidget*) -> QCoro::Task<> {
+                ++refreshes;
+                co_return;
+            },
+            .live = {.timers = timers,
+                     .pull = [this]() -> QCoro::Task<> {
+                         ++pulls;
+                         co_return;
+                     },
+                     .reload = [this] { ++reloads; }},
+            .now = [] { return kNow; }});
+        page->resize(1440, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        return *page;
+    }
+    template <class W>
+    W* part(const QString& name) const { return page->findChild<W*>(name); }
+    QString count(KdsColumn column) const { return part<QLabel>("kdsCount_" + kdsColumnName(column))->text(); }
+    void publish(const QList<KdsTicket>& tickets) { hub.set("kitchen", tickets, "Udupi Corner"); }
+
+    test::TempStowbox stowbox;
+    test::FakeClock clock{kNow.toMSecsSinceEpoch()};
+    test::FakeTimerSource timers;
+    KdsStatusStore statuses{stowbox.box("settings"), clock};
+    QuietFloor floor;
+    KdsActions actions{{.floor = floor, .statuses = statuses, .timers = timers, .setQrStatus = {}, .actor = [] { return QString(); }}};
+    KdsHub hub;
+    QStringList went;
+    int refreshes = 0;
+    int pulls = 0;
+    int reloads = 0;
+    std::unique_ptr<KdsExpoPage> page;
+};
+
+TEST_F(KdsExpoPageTest, KitchenLoginGetsSettingsOthersGoBack) {
+    struct Case { StaffRole role; const char* button; const char* goes; };
+    for (const Case& c : {Case{StaffRole::kitchen, "kdsSettings", "/settings"}, Case{StaffRole::cashier, "kdsBack", "pop"},
+                          Case{StaffRole::owner, "kdsBack", "pop"}}) {
+        SCOPED_TRACE(c.button);
+        went.clear();
+        open(c.role);
+        EXPECT_FALSE(part<QToolButton>(c.role == StaffRole::kitchen ? "kdsBack" : "kdsSettings"));
+        QTest::mouseClick(part<QToolButton>(c.button), Qt::LeftButton);
+        EXPECT_EQ(went, QStringList{c.goes});
+    }
+}
+
+TEST_F(KdsExpoPageTest, CountsFollowTheHubWhateverTheServedSwitch) {
+    open();
+    EXPECT_EQ((QStringList{count(KdsColumn::fresh), count(KdsColumn::preparing), count(KdsColumn::ready)}),
+              (QStringList{"0", "0", "0"}));
+    publish({counterTicket("B-101", KdsColumn::fresh), counterTicket("B-102", KdsColumn::fresh),
+             counterTicket("B-103", KdsColumn::ready), counterTicket("B-104", KdsColumn::served)});
+    EXPECT_EQ((QStringList{count(KdsColumn::fresh), count(KdsColumn::preparing), count(KdsColumn::ready)}),
+              (QStringList{"2", "0", "1"}));
+    EXPECT_EQ(page->findChildren<QLabel*>("kdsHero").size(), 3) << "served tickets hide until asked for";
+
+    auto* served = part<QToolButton>("kdsServedSwitch");
+    QTest::mouseClick(served, Qt::LeftButton);
+    EXPECT_EQ(served->toolTip(), QStringLiteral("Hide served"));
+    EXPECT_EQ(page->findChildren<QLabel*>("kdsHero").size(), 4);
+    EXPECT_EQ(count(KdsColumn::fresh), QStringLiteral("2")) << "the switch changes no count";
+    QTest::mouseClick(served, Qt::LeftButton);
+    EXPECT_EQ(served->toolTip(), QStringLiteral("Show served"));
+}
+
+TEST_F(KdsExpoPageTest, ABumpFromTheCardCanBeRecalledOnce) {
+    publish({counterTicket("B-101", KdsColumn::fresh)});
+    open();
+    auto* recall = part<QToolButton>("kdsRecall");
+    EXPECT_FALSE(recall->isEnabled()) << "nothing bumped yet";
+    QTest::mouseClick(part<QPushButton>("kdsBumpButton"), Qt::LeftButton);
+    EXPECT_EQ(statuses.statusOf(kdsBillKey("B-101")), QStringLiteral("preparing"));
+    EXPECT_TRUE(recall->isEnabled());
+
+    QTest::mouseClick(recall, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statuses.statusOf(kdsBillKey("B-101")), QString()) << "back to where it was";
+    EXPECT_FALSE(recall->isEnabled()) << "one recall per bump";
+}
+
+TEST_F(KdsExpoPageTest, RoundsRunWhileShownAndStopWithThePage) {
+    open();
+    timers.advance(0);
+    EXPECT_EQ(pulls, 1) << "one round right after the page shows";
+    EXPECT_EQ(reloads, 1);
+    timers.advance(KitchenLiveRefresh::kEveryMs - 1);
+    EXPECT_EQ(pulls, 1);
+    timers.advance(1);
+    EXPECT_EQ(pulls, 2);
+
+    page->hide();
+    timers.advance(KitchenLiveRefresh::kEveryMs);
+    EXPECT_EQ(pulls, 2) << "a round while the page is away does nothing";
+    page.reset();
+    EXPECT_EQ(timers.pendingCount(), 0) << "the beat stops with the page";
+
+    open();
+    QTest::mouseClick(part<QToolButton>("kdsRefresh"), Qt::LeftButton);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(KdsExpoPageTest, DrawnAtTheDesktopSizesAndEitherSideOfTheNarrowEdge) {
+    QList<KdsTicket> tickets;
+    for (int i = 0; i < 7; ++i) {
+        const KdsColumn column = std::array{KdsColumn::fresh, KdsColumn::preparing, KdsColumn::ready}[i % 3];
+        KdsTicket ticket = counterTicket(QStringLiteral("B-1%1").arg(i, 2, 10, QLatin1Char('0')), column, 4 * i);
+        if (i == 1) ticket.note = "Less spicy, Jain";
+        if (i == 4) ticket.lines[0].status = "ready";
+        tickets.append(ticket);
+    }
+    publish(tickets);
+    open();
+    const struct { int width; int height; const char* name; bool narrow; } sizes[] = {
+        {1440, 900, "kitchen_1440", false}, {1280, 800, "kitchen_1280", false},
+        {980, 800, "kitchen_980", false}, {979, 800, "kitchen_979", true}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        test::saveScreenPng(*page, "kitchen_screens", size.name, QSize(size.width, size.height));
+        EXPECT_EQ(page->columns().isNarrow(), size.narrow);
+    }
+}
+
+}  // namespace
+}  // namespace morvane

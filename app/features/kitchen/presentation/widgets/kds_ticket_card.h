@@ -1,0 +1,54 @@
+// One kitchen ticket as a card: its big number, age and place, the note, one row per dish line and
+// the button that moves it on. A press anywhere on the card bumps it; a press on a line hands
+// that line to the owner.
+#pragma once
+
+#include <QDateTime>
+#include <QFrame>
+
+#include <functional>
+
+#include "features/kitchen/domain/kds_ticket.h"
+#include "features/kitchen/presentation/widgets/kds_style.h"
+
+class QPushButton;
+
+namespace morvane {
+
+class KdsTicketCard final : public QFrame {
+    Q_OBJECT
+
+public:
+    // `now` is read once for the card: its age and lateness change only when it is built again.
+    KdsTicketCard(const KdsTicket& ticket, const QDateTime& now, std::function<void()> onBump,
+                  std::function<void(const KdsLine&)> onLine, QWidget* parent = nullptr);
+
+    KdsLateness lateness() const { return m_lateness; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* topRow(const KdsTicket& ticket, const QDateTime& now);
+
+    std::function<void()> m_onBump;
+    KdsLateness m_lateness = KdsLateness::onTime;
+};
+
+// One dish line: the quantity in a narrow box, the name and its note; the whole row is the target.
+class KdsLineRow final : public QWidget {
+    Q_OBJECT
+
+public:
+    KdsLineRow(const KdsLine& line, std::function<void()> onTap, QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_onTap;
+};
+
+}  // namespace morvane
