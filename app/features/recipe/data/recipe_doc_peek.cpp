@@ -1,5 +1,6 @@
 #include "features/recipe/data/recipe_doc_peek.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace morvane {
@@ -43,6 +44,17 @@ public:
             m_pos = cursor - begin;
             return true;
         }
+    }
+    // A plain whole number at the cursor: digits with an optional minus, no fraction or exponent.
+    bool integer(std::int64_t& out) {
+        skipSpace();
+        const char* const begin = m_text.data() + m_pos;
+        const char* const end = m_text.data() + m_text.size();
+        const auto [next, error] = std::from_chars(begin, end, out);
+        if (error != std::errc() || next == begin) return false;
+        if (next < end && (*next == '.' || *next == 'e' || *next == 'E')) return false;
+        m_pos += static_cast<std::size_t>(next - begin);
+        return true;
     }
     // Any value at the cursor, nested ones whole; whether it was well formed as far as we look.
     bool skipValue() {
@@ -107,7 +119,9 @@ std::optional<RecipeDocIndexFields> peekRecipeDocIndexFields(std::string_view te
             std::string_view key;
             bool plainKey = true;
             if (!scan.string(key, plainKey) || !plainKey || !scan.take(':')) return std::nullopt;
-            if (std::string* field = fieldFor(fields, key)) {
+            if (key == "updatedAtMs") {
+                if (!scan.integer(fields.updatedAtMs)) return std::nullopt;
+            } else if (std::string* field = fieldFor(fields, key)) {
                 std::string_view value;
                 bool plain = true;
                 if (!scan.at('"') || !scan.string(value, plain) || !plain) return std::nullopt;

@@ -1,7 +1,8 @@
-// The few top-level texts of a stored recipe document that the store's indexes need, read straight
+// The few top-level fields of a stored recipe document that the store's indexes need, read straight
 // from its JSON text without building the document: the store's open reads every document once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +14,12 @@ struct RecipeDocIndexFields {
     std::string sourceId;
     std::string clientTransactionId;
     std::string recipeId;
+    std::int64_t updatedAtMs = 0;
 };
 
-// None when the text is no plain JSON object or when one of these fields is anything but a string
-// without escapes: the caller then reads the whole document. Nested values are skipped unread.
+// None when the text is no plain JSON object, when one of the texts is anything but a string
+// without escapes, or "updatedAtMs" anything but a plain whole number: the caller then reads the
+// whole document. Nested values are skipped unread.
 std::optional<RecipeDocIndexFields> peekRecipeDocIndexFields(std::string_view text);
 
 }  // namespace morvane

@@ -14,13 +14,15 @@ TEST(RecipeDocPeekTest, TopLevelTextsAreReadAndAnythingIrregularIsLeftToTheFullD
         std::optional<RecipeDocIndexFields> fields;
     };
     const Case cases[] = {
-        {"a sale", R"({"id":"c1","kind":"consumption","sourceId":"B1","clientTransactionId":"SALE:B1:P7:0.000:2.000","recipeId":"r1","menuQty":2.0})",
-         RecipeDocIndexFields{"consumption", "B1", "SALE:B1:P7:0.000:2.000", "r1"}},
+        {"a sale", R"({"id":"c1","kind":"consumption","sourceId":"B1","clientTransactionId":"SALE:B1:P7:0.000:2.000","recipeId":"r1","menuQty":2.0,"updatedAtMs": 1765958400123})",
+         RecipeDocIndexFields{"consumption", "B1", "SALE:B1:P7:0.000:2.000", "r1", 1765958400123}},
         {"nested look-alikes skipped", R"( {"items":[{"kind":"x","note":"a } ] \" {"}],"kind":"audit","n":null,"ok":true} )",
          RecipeDocIndexFields{"audit", "", "", ""}},
         {"an empty object", "{}", RecipeDocIndexFields{}},
         {"an escaped bill", R"({"kind":"consumption","sourceId":"B\"1"})", std::nullopt},
         {"a number for a bill", R"({"kind":"consumption","sourceId":12})", std::nullopt},
+        {"a time with a fraction", R"({"kind":"audit","updatedAtMs":1765958400123.5})", std::nullopt},
+        {"a time as text", R"({"kind":"audit","updatedAtMs":"1765958400123"})", std::nullopt},
         {"cut short", R"({"kind":"consumption","items":[{"a":1})", std::nullopt},
         {"no object", "[1,2]", std::nullopt},
         {"trailing bytes", R"({"kind":"audit"}x)", std::nullopt},
@@ -34,6 +36,7 @@ TEST(RecipeDocPeekTest, TopLevelTextsAreReadAndAnythingIrregularIsLeftToTheFullD
         EXPECT_EQ(read->sourceId, c.fields->sourceId);
         EXPECT_EQ(read->clientTransactionId, c.fields->clientTransactionId);
         EXPECT_EQ(read->recipeId, c.fields->recipeId);
+        EXPECT_EQ(read->updatedAtMs, c.fields->updatedAtMs);
     }
 }
 

@@ -83,11 +83,14 @@ void RecipeStore::index(const std::string& key, const Json& doc) {
     index(key, {.kind = kind.toStdString(),
                 .sourceId = rj::text(doc, "sourceId").toStdString(),
                 .clientTransactionId = rj::text(doc, "clientTransactionId").toStdString(),
-                .recipeId = rj::text(doc, "recipeId").toStdString()});
+                .recipeId = rj::text(doc, "recipeId").toStdString(),
+                .updatedAtMs = rj::whole(doc, "updatedAtMs")});
 }
 
 void RecipeStore::index(const std::string& key, const RecipeDocIndexFields& fields) {
     m_kindOf[key] = fields.kind;
+    m_stampOf[key] = fields.updatedAtMs;
+    m_byStamp.emplace(fields.updatedAtMs, key);
     if (fields.kind == "consumption") {
         m_byBill[QString::fromStdString(fields.sourceId)].insert(key);
         if (!fields.clientTransactionId.empty())
@@ -100,6 +103,10 @@ void RecipeStore::index(const std::string& key, const RecipeDocIndexFields& fiel
 void RecipeStore::unindex(const std::string& key, const std::optional<Json>& old) {
     m_kindOf.erase(key);
     m_held.erase(key);
+    if (const auto stamp = m_stampOf.find(key); stamp != m_stampOf.end()) {
+        m_byStamp.erase({stamp->second, key});
+        m_stampOf.erase(stamp);
+    }
     if (!old) return;
     const auto drop = [&key](QHash<QString, std::set<std::string>>& map, const QString& value) {
         const auto found = map.find(value);
@@ -587,10 +594,15 @@ void RecipeStore::writeBatchMoves(const QList<BatchMove>& moves, bool give) {
 
 // ---- sync
 
+// Only the documents changed after `since` are read, through the index by time of change.
 SyncJson RecipeStore::payloadSince(std::int64_t since) const {
     SyncJson out = SyncJson::array();
-    for (const Json& doc : allDocs()) {
-        if (since < 1 || rj::whole(doc, "updatedAtMs") > since) out.push_back(doc);
+    if (since < 1) {
+        for (const Json& doc : allDocs()) out.push_back(doc);
+        return out;
+    }
+    for (auto it = m_byStamp.lower_bound({since + 1, std::string()}); it != m_byStamp.end(); ++it) {
+        if (std::optional<Json> doc = read(it->second)) out.push_back(std::move(*doc));
     }
     return out;
 }

@@ -3,7 +3,7 @@
 //
 // The documents of kind "recipe", "batch" and "count" are held decoded; consumption and audit
 // documents are read from the box when asked for, found through indexes by bill, by client
-// transaction and by recipe. Every index is built once at construction and kept in step with each
+// transaction and by recipe, and the sync's question by time of change. Every index is built once at construction and kept in step with each
 // write, so no question of a sale walks the box. Box errors (stowbox::StowboxError) reach the
 // caller; the writes already made in the same operation stay. Everything runs on the UI thread.
 #pragma once
@@ -136,6 +136,8 @@ private:
     QHash<QString, std::set<std::string>> m_byBill;  // consumption keys by "sourceId"
     QHash<QString, std::set<std::string>> m_byClientId;  // consumption keys by "clientTransactionId"
     QHash<QString, std::set<std::string>> m_byRecipe;  // consumption and batch keys by "recipeId"
+    std::map<std::string, std::int64_t> m_stampOf;        // every indexed document's "updatedAtMs"
+    std::set<std::pair<std::int64_t, std::string>> m_byStamp;  // the same, oldest change first
 
     mutable std::set<QString> m_saleSet;
     mutable std::optional<std::int64_t> m_saleSetBuiltMs;

@@ -278,6 +278,14 @@ TEST_F(RecipeStoreTest, SyncHooksSelectByStampAndMergeByStamp) {
     EXPECT_EQ(reopened->recipe("r9")->name, "pulled");
     EXPECT_EQ(reopened->recipe("r9")->updatedAtMs, 77);
     EXPECT_EQ(reopened->recipe("r9")->outletId, "42");
+    // Reopened, the store finds the changed ones by the times read from the stored texts: r1 and
+    // its audit entry, not r9 of long ago nor "bare" without a time.
+    QStringList changed;
+    for (const Json& doc : reopened->payloadSince(stamp - 1)) changed << QString::fromStdString(doc.value("id", ""));
+    changed.sort();
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_TRUE(changed.contains("r1"));
+    EXPECT_FALSE(changed.contains("r9"));
     store->replaceFromSync({{"name", "no id"}});
     EXPECT_EQ(open()->allDocs().size(), 4);
 }
