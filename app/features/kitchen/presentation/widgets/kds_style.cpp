@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 #include <limits>
@@ -107,6 +108,22 @@ QLabel* kdsSpaced(QLabel* label, double spacing) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     label->setFont(font);
     return label;
+}
+
+QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(KdsStyle::font(button->font(), 15, QFont::DemiBold));
+    button->setMinimumHeight(40);
+    button->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; color: %3; border: none; border-radius: 10px; padding: 0 16px; }"
+                       " #%1:hover { background: %4; }"
+                       " #%1:checked { background: %5; color: %6; }"
+                       " #%1:disabled { color: %7; }")
+            .arg(objectName, KdsStyle::kDivider.name(), KdsStyle::kText.name(), KdsStyle::kDivider.lighter(135).name(),
+                 KdsStyle::kGreen.name(), KdsStyle::kBackground.name(), KdsStyle::kMuted.name()));
+    return button;
 }
 
 QString kdsScrollStyle(const QString& objectName) {

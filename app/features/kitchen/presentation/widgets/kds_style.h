@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 #include "features/kitchen/domain/kds_ticket.h"
@@ -55,6 +56,10 @@ public:
 QLabel* kdsLabel(const QString& text, QWidget* parent, const QColor& color, int pixels, int weight = QFont::Normal);
 // `label` with its letters spaced `spacing` pixels apart, for the kitchen's capitals.
 QLabel* kdsSpaced(QLabel* label, double spacing);
+
+// A button of the kitchen bars: dark grey with light text; while checked (the mode shown, the
+// switch on) green with dark text. Named `objectName`, which its style sheet keys on.
+QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent);
 
 // The style sheet of a kitchen scroll area named `objectName`: see-through, with a slim dark bar.
 QString kdsScrollStyle(const QString& objectName);
