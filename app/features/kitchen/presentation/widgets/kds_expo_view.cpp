@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/widgets/app_select_chip.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
 #include "features/kitchen/presentation/widgets/kds_ticket_card.h"
 
@@ -175,13 +175,15 @@ QWidget* KdsExpoView::strip(const QList<KdsColumn>& shown) {
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("kdsStrip"));
     auto* row = new QHBoxLayout(chips);
-    row->setContentsMargins(0, 8, 0, 8);
+    row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(8);
     const KdsColumn chosen = chosenColumn();
     for (KdsColumn column : shown) {
-        auto* chip = new AppSelectChip(KdsStyle::columnTitle(column), column == chosen, [this, column] { choose(column); },
-                                       KdsStyle::columnAccent(column), chips);
-        chip->setObjectName(QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)));
+        auto* chip = kdsBarButton(KdsStyle::columnTitle(column), QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)), chips,
+                                  KdsStyle::columnAccent(column));
+        chip->setCheckable(true);
+        chip->setChecked(column == chosen);
+        connect(chip, &QPushButton::clicked, this, [this, column] { choose(column); });
         m_chips.insert(static_cast<int>(column), chip);  // its count comes with each fill
         row->addWidget(chip);
     }

@@ -15,12 +15,12 @@
 #include "features/kitchen/domain/kds_ticket.h"
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace morvane {
 
-class AppSelectChip;
 class KdsTicketCard;
 
 class KdsExpoView final : public QWidget {
@@ -83,7 +83,7 @@ private:
     QVBoxLayout* m_root = nullptr;
     QWidget* m_content = nullptr;
     QHash<int, Pass> m_passes;           // by column: their scroll places outlive a rebuild
-    QHash<int, AppSelectChip*> m_chips;  // by column, on a narrow screen
+    QHash<int, QPushButton*> m_chips;  // by column, on a narrow screen
 };
 
 }  // namespace morvane

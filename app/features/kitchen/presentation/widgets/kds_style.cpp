@@ -110,7 +110,7 @@ QLabel* kdsSpaced(QLabel* label, double spacing) {
     return label;
 }
 
-QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent) {
+QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent, const QColor& checkedFill) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
@@ -122,7 +122,7 @@ QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidge
                        " #%1:checked { background: %5; color: %6; }"
                        " #%1:disabled { color: %7; }")
             .arg(objectName, KdsStyle::kDivider.name(), KdsStyle::kText.name(), KdsStyle::kDivider.lighter(135).name(),
-                 KdsStyle::kGreen.name(), KdsStyle::kBackground.name(), KdsStyle::kMuted.name()));
+                 checkedFill.name(), KdsStyle::kBackground.name(), KdsStyle::kMuted.name()));
     return button;
 }
 

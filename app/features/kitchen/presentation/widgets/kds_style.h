@@ -58,8 +58,10 @@ QLabel* kdsLabel(const QString& text, QWidget* parent, const QColor& color, int 
 QLabel* kdsSpaced(QLabel* label, double spacing);
 
 // A button of the kitchen bars: dark grey with light text; while checked (the mode shown, the
-// switch on) green with dark text. Named `objectName`, which its style sheet keys on.
-QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent);
+// switch on, the column chosen) filled with `checkedFill` under dark text. Named `objectName`,
+// which its style sheet keys on.
+QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent,
+                          const QColor& checkedFill = KdsStyle::kGreen);
 
 // The style sheet of a kitchen scroll area named `objectName`: see-through, with a slim dark bar.
 QString kdsScrollStyle(const QString& objectName);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-#include "core/widgets/app_select_chip.h"
 #include "features/kitchen/presentation/widgets/kds_customer_board.h"
 #include "features/kitchen/presentation/widgets/kds_expo_view.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
@@ -102,8 +101,8 @@ protected:
         for (QLabel* hero : heroes) texts.append(hero->text());
         return texts;
     }
-    AppSelectChip* chip(KdsColumn column) const {
-        return view.findChild<AppSelectChip*>(QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)));
+    QPushButton* chip(KdsColumn column) const {
+        return view.findChild<QPushButton*>(QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)));
     }
     void press(QWidget* widget) {
         ASSERT_TRUE(widget);
@@ -134,7 +133,7 @@ TEST_F(KdsExpoViewTest, WideFromNineHundredEightyPixelsNarrowBelow) {
     sized(979);
     EXPECT_TRUE(view.isNarrow());
     EXPECT_EQ(chip(KdsColumn::fresh)->text(), QStringLiteral("NEW  2"));
-    EXPECT_TRUE(chip(KdsColumn::fresh)->isSelected());
+    EXPECT_TRUE(chip(KdsColumn::fresh)->isChecked());
     EXPECT_FALSE(chip(KdsColumn::served)) << "a hidden column has no chip and no count";
     EXPECT_EQ(shown(KdsColumn::fresh), (QStringList{"11", "13"}));
     EXPECT_EQ(shown(KdsColumn::ready), QStringList{"<no column>"}) << "one column at a time";
@@ -153,7 +152,7 @@ TEST_F(KdsExpoViewTest, ChosenServedColumnFallsBackToNewWhenServedIsHidden) {
     view.setTickets(tickets, false);
     EXPECT_EQ(view.chosenColumn(), KdsColumn::fresh);
     EXPECT_EQ(shown(KdsColumn::fresh), (QStringList{"11", "13"}));
-    EXPECT_TRUE(chip(KdsColumn::fresh)->isSelected());
+    EXPECT_TRUE(chip(KdsColumn::fresh)->isChecked());
 }
 
 TEST_F(KdsExpoViewTest, AChangedSnapshotKeepsTheCardsOfUnchangedTicketsOnlyAged) {
