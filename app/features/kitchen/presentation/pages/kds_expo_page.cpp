@@ -160,13 +160,7 @@ QWidget* KdsExpoPage::toolbar() {
 
     // The controls scroll sideways on a narrow bar, held at their right end so the display
     // buttons stay in view first.
-    auto* scroll = new QScrollArea(bar);
-    scroll->setObjectName(QStringLiteral("kdsToolbarControls"));
-    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QScrollArea* scroll = kdsScrollArea(QStringLiteral("kdsToolbarControls"), bar, Qt::Horizontal);
     auto* controls = new QWidget;
     auto* strip = new QHBoxLayout(controls);
     strip->setContentsMargins(0, 0, 0, 0);

@@ -18,21 +18,6 @@ namespace morvane {
 
 namespace {
 
-QScrollArea* darkScrollArea(QWidget* parent, Qt::Orientation along) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("kdsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
-    if (along == Qt::Vertical) {
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    } else {
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
-    return scroll;
-}
-
 // Out of the view at once; deleted once a press inside it has finished its handler.
 void discard(QWidget* widget) {
     widget->hide();
@@ -123,8 +108,8 @@ void KdsExpoView::fill(KdsColumn column, Pass& pass, const QDateTime& now) {
     const QList<KdsTicket> tickets = ticketsIn(column);
     // The card of a ticket that did not change stays as it is, only aged; the others are built.
     QHash<QString, KdsTicketCard*> before = std::exchange(pass.cards, {});
-    while (QLayoutItem* item = pass.list->takeAt(0)) delete item;  // the cards themselves stay
     QWidget* cards = pass.scroll->widget();
+    QList<QWidget*> order;
     for (const KdsTicket& ticket : tickets) {
         if (pass.cards.contains(ticket.id)) continue;  // a ticket listed twice shows once
         KdsTicketCard* card = before.take(ticket.id);
@@ -137,11 +122,22 @@ void KdsExpoView::fill(KdsColumn column, Pass& pass, const QDateTime& now) {
                 [this, ticket](const KdsLine& line) { if (m_actions.line) m_actions.line(ticket, line); }, cards);
         }
         pass.cards.insert(ticket.id, card);
-        pass.list->addWidget(card);
-        card->show();
+        order.append(card);
     }
     for (KdsTicketCard* gone : std::as_const(before)) discard(gone);
-    pass.list->addStretch(1);
+
+    // Laying out a long column is what costs: only a column whose cards changed is laid out again.
+    QList<QWidget*> shown;
+    for (int i = 0; i < pass.list->count(); ++i)
+        if (QWidget* card = pass.list->itemAt(i)->widget()) shown.append(card);
+    if (order != shown) {
+        while (QLayoutItem* item = pass.list->takeAt(0)) delete item;  // the cards themselves stay
+        for (QWidget* card : std::as_const(order)) {
+            pass.list->addWidget(card);
+            card->show();
+        }
+        pass.list->addStretch(1);
+    }
 
     if (pass.count) pass.count->setText(QString::number(tickets.size()));
     pass.clear->setVisible(tickets.isEmpty());
@@ -170,7 +166,7 @@ QWidget* KdsExpoView::narrowLayout() {
 }
 
 QWidget* KdsExpoView::strip(const QList<KdsColumn>& shown) {
-    auto* scroll = darkScrollArea(this, Qt::Horizontal);
+    auto* scroll = kdsScrollArea(QStringLiteral("kdsScroll"), this, Qt::Horizontal);
     scroll->setFixedHeight(52);
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("kdsStrip"));
@@ -210,7 +206,7 @@ QWidget* KdsExpoView::passColumn(KdsColumn column, bool withHeader) {
     pass.clear->setObjectName(QStringLiteral("kdsClear"));
     pass.clear->setAlignment(Qt::AlignCenter);
     layout->addWidget(pass.clear, 1);
-    pass.scroll = darkScrollArea(box, Qt::Vertical);
+    pass.scroll = kdsScrollArea(QStringLiteral("kdsScroll"), box, Qt::Vertical);
     auto* cards = new QWidget;
     pass.list = new QVBoxLayout(cards);
     pass.list->setContentsMargins(0, 0, 4, 0);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <limits>
@@ -126,13 +127,20 @@ QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidge
     return button;
 }
 
-QString kdsScrollStyle(const QString& objectName) {
-    return QStringLiteral("#%1, #%1 > QWidget > QWidget { background: transparent; }"
+QScrollArea* kdsScrollArea(const QString& objectName, QWidget* parent, Qt::Orientation along) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(along == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(along == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("#%1, #%1 > QWidget > QWidget { background: transparent; }"
                           " #%1 QScrollBar { background: transparent; width: 8px; height: 8px; }"
                           " #%1 QScrollBar::handle { background: %2; border-radius: 4px; min-height: 30px; min-width: 30px; }"
                           " #%1 QScrollBar::add-line, #%1 QScrollBar::sub-line { width: 0; height: 0; }"
                           " #%1 QScrollBar::add-page, #%1 QScrollBar::sub-page { background: transparent; }")
-        .arg(objectName, KdsStyle::kDivider.lighter(130).name());
+        .arg(objectName, KdsStyle::kDivider.lighter(130).name()));
+    return scroll;
 }
 
 void paintDark(QWidget& widget) {

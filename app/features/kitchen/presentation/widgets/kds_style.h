@@ -11,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 #include "features/kitchen/domain/kds_ticket.h"
@@ -63,8 +64,9 @@ QLabel* kdsSpaced(QLabel* label, double spacing);
 QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent,
                           const QColor& checkedFill = KdsStyle::kGreen);
 
-// The style sheet of a kitchen scroll area named `objectName`: see-through, with a slim dark bar.
-QString kdsScrollStyle(const QString& objectName);
+// A kitchen scroll area named `objectName`, scrolling `along` only: see-through, without a frame,
+// with a slim dark bar; its widget is sized to it.
+QScrollArea* kdsScrollArea(const QString& objectName, QWidget* parent, Qt::Orientation along);
 
 // Fills `widget` with the kitchen's dark background, whatever the app's scheme.
 void paintDark(QWidget& widget);
