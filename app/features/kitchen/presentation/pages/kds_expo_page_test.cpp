@@ -262,11 +262,15 @@ TEST_F(KdsExpoPageTest, DrawnAtTheDesktopSizesAndEitherSideOfTheNarrowEdge) {
     QTest::mouseClick(part<QPushButton>("kdsKitchenScreen"), Qt::LeftButton);  // drawn selected, with close
     const struct { int width; int height; const char* name; bool narrow; } sizes[] = {
         {1440, 900, "kitchen_1440", false}, {1280, 800, "kitchen_1280", false},
-        {980, 800, "kitchen_980", false}, {979, 800, "kitchen_979", true}};
+        {980, 800, "kitchen_980", false}, {979, 800, "kitchen_979", true}, {640, 800, "kitchen_640", true}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         test::saveScreenPng(*page, "kitchen_screens", size.name, QSize(size.width, size.height));
         EXPECT_EQ(page->columns().isNarrow(), size.narrow);
+        // However narrow the bar, its controls end in view: the display buttons come first.
+        const QWidget* close = part<QToolButton>("kdsCloseDisplay");
+        const QRect inPage(close->mapTo(page.get(), QPoint()), close->size());
+        EXPECT_TRUE(page->rect().contains(inPage)) << inPage.x() << "+" << inPage.width();
     }
 }
 
