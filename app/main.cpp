@@ -156,7 +156,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_qrTables = std::make_unique<QrOrderTableSync>(qrOrders, *app.m_holders, sl().get<TableOrderBridge>());
         app.m_qrBills = std::make_unique<QrOrderBillSync>(qrOrders, *app.m_holders,
                                                           sl().get<ProgramQrOrderBilling>().billing());
-        app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders, &channel);
+        app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),

@@ -96,6 +96,10 @@ void BM_KdsDisplayShowsAChangedBoard(benchmark::State& state) {
     display.resize(1920, 1080);
     display.show();
     int round = 0;
+    // The board the screen already shows: what is timed is the change to the next one.
+    hub.set("kitchen", lunch.board(++round), "Annapurna");
+    while (display.lastBody() != hub.json()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    display.repaint();
     for (auto _ : state) {
         hub.set("kitchen", lunch.board(++round), "Annapurna");
         while (display.lastBody() != hub.json()) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -6,7 +6,8 @@
 namespace morvane {
 
 AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange, AppTiming timing)
-    : clock(timing.clock ? *timing.clock : systemClock),
+    : window(channel),
+      clock(timing.clock ? *timing.clock : systemClock),
       timers(timing.timers ? *timing.timers : QtTimerSource::instance()),
       syncQueue(StowboxDatabase::syncQueueBox(), clock),
       syncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), syncQueue, clock),

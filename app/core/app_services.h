@@ -37,6 +37,8 @@ struct AppServices {
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
+    // The hosting window's calls; none without a hosting window.
+    WindowChannel* const window;
     SystemClock systemClock;
     const Clock& clock;
     TimerSource& timers;

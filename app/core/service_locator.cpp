@@ -30,6 +30,7 @@
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_repository_impl.h"
 #include "features/inventory/data/inventory_repository_impl.h"
+#include "features/kitchen/data/kds_display.h"
 #include "features/kitchen/data/kds_server.h"
 #include "features/kitchen/data/kds_status_store.h"
 #include "features/kitchen/domain/kds_hub.h"
@@ -162,6 +163,11 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<KdsHub>([] { return std::make_unique<KdsHub>(); });
     // Bound once it is first needed, and serving until the program ends.
     locator.registerLazySingleton<KdsServer>([&locator] { return std::make_unique<KdsServer>(locator.get<KdsHub>()); });
+    // The display window on a second screen, asked for from the kitchen page and reopened at start.
+    locator.registerLazySingleton<KdsDisplay>([&locator, &services] {
+        KdsServer& server = locator.get<KdsServer>();
+        return std::make_unique<KdsDisplay>(services.window, [&server] { return int(server.port()); });
+    });
     locator.registerLazySingleton<KotPrinting, PrinterServiceKotPrinting>(
         [&locator] { return std::make_unique<PrinterServiceKotPrinting>(locator.get<PrintingServices>().printer()); });
     locator.registerLazySingleton<KotOperations>([&locator] {

@@ -4,32 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/window/window_channel.h"
+#include "tests/support/scripted_display_window.h"
 
 namespace morvane {
 namespace {
 
-class ScriptedWindow final : public WindowChannel {
-public:
-    bool setFullScreen(bool full) override { return full; }
-    bool isFullScreen() const override { return false; }
-    QVariantList listDisplays() override { return monitors; }
-    bool openKds(const QVariantMap& request) override {
-        asked.append(request);
-        return request.value("width").toInt() >= 200 && answer;
-    }
-    void closeKds() override { ++closes; }
-    void tell(const QString& method) { callApp(method); }
-
-    QVariantList monitors;
-    bool answer = true;
-    QList<QVariantMap> asked;
-    int closes = 0;
-};
-
-QVariantMap monitor(int left, int top, int width, int height, bool primary) {
-    return {{"left", left}, {"top", top}, {"width", width}, {"height", height}, {"primary", primary}};
-}
+using ScriptedWindow = test::ScriptedDisplayWindow;
+constexpr auto monitor = &test::displayMonitor;
 
 TEST(KdsDisplay, FillsTheLargestSecondScreenElseOpensInsetOnTheOnlyOne) {
     const struct Case {

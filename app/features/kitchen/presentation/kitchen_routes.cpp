@@ -6,6 +6,7 @@
 #include "core/sync/pull_to_refresh.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/timer_source.h"
+#include "features/kitchen/data/kds_display.h"
 #include "features/kitchen/domain/kds_hub.h"
 #include "features/kitchen/presentation/pages/kds_expo_page.h"
 #include "features/order/presentation/bloc/order_bloc.h"
@@ -21,6 +22,7 @@ std::vector<RouteDefinition> kitchenRoutes(KitchenRouteServices s) {
             return new KdsExpoPage({
                 .hub = sl().get<KdsHub>(),
                 .actions = holders.kdsActions(),
+                .display = sl().get<KdsDisplay>(),
                 .role = [] { return PermissionService::instance().role(); },
                 .navigation = s.navigation,
                 .refresh = [&holders](QWidget* context) { return pullToRefresh(context, appPullToRefresh(holders)); },

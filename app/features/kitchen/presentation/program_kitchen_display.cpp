@@ -21,9 +21,7 @@
 namespace morvane {
 
 ProgramKitchenDisplay::ProgramKitchenDisplay(ServiceLocator& locator, AppServices& services,
-                                             RootStateHolders& holders, WindowChannel* channel) {
-    KdsServer& server = locator.get<KdsServer>();
-    m_display = std::make_unique<KdsDisplay>(channel, [&server] { return int(server.port()); });
+                                             RootStateHolders& holders) {
     QrOrderWatcher& watcher = holders.qrOrders();
     RestaurantBloc& floor = holders.restaurantBloc();
     OrderBloc& bills = holders.orderBloc();
@@ -47,8 +45,8 @@ ProgramKitchenDisplay::ProgramKitchenDisplay(ServiceLocator& locator, AppService
             }},
         KdsSnapshotHost::Services{
             .hub = locator.get<KdsHub>(),
-            .server = server,
-            .display = *m_display,
+            .server = locator.get<KdsServer>(),
+            .display = locator.get<KdsDisplay>(),
             .actions = holders.kdsActions(),
             .statuses = locator.get<KdsStatusStore>(),
             .clock = services.clock,

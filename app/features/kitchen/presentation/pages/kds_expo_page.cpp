@@ -4,10 +4,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/widgets/app_icon.h"
+#include "core/widgets/app_toast.h"
+#include "features/kitchen/data/kds_display.h"
 #include "features/kitchen/domain/kds_hub.h"
 #include "features/kitchen/presentation/bloc/kds_actions.h"
 #include "features/kitchen/presentation/widgets/kds_expo_view.h"
@@ -105,12 +110,18 @@ KdsExpoPage::KdsExpoPage(Services services, QWidget* parent) : QWidget(parent), 
     m_recallListener = static_cast<int>(m_services.actions.canRecall.addListener([self] {
         if (self) self->m_recall->setEnabled(self->m_services.actions.canRecall.value());
     }));
+    KdsDisplay& display = m_services.display;
+    m_modeListener = static_cast<int>(display.mode.addListener([self] { if (self) self->showDisplay(); }));
+    m_attachedListener = static_cast<int>(display.attached.addListener([self] { if (self) self->showDisplay(); }));
+    showDisplay();
     redraw();
 }
 
 KdsExpoPage::~KdsExpoPage() {
     m_services.hub.revision.removeListener(static_cast<std::size_t>(m_revisionListener));
     m_services.actions.canRecall.removeListener(static_cast<std::size_t>(m_recallListener));
+    m_services.display.mode.removeListener(static_cast<std::size_t>(m_modeListener));
+    m_services.display.attached.removeListener(static_cast<std::size_t>(m_attachedListener));
 }
 
 QWidget* KdsExpoPage::toolbar() {
@@ -145,28 +156,86 @@ QWidget* KdsExpoPage::toolbar() {
     row->addWidget(title);
     row->addSpacing(18);
     row->addWidget(counts(bar));
-    row->addStretch(1);
+    row->addSpacing(12);
 
-    m_recall = toolButton(QStringLiteral("kdsRecall"), QStringLiteral("Recall last bump"), bar);
+    // The controls scroll sideways on a narrow bar, held at their right end so the display
+    // buttons stay in view first.
+    QScrollArea* scroll = kdsScrollArea(QStringLiteral("kdsToolbarControls"), bar, Qt::Horizontal);
+    auto* controls = new QWidget;
+    auto* strip = new QHBoxLayout(controls);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(6);
+    strip->addStretch(1);
+
+    m_recall = toolButton(QStringLiteral("kdsRecall"), QStringLiteral("Recall last bump"), controls);
     QIcon recall = recallIcon(KdsStyle::kText);
     recall.addPixmap(recallIcon(KdsStyle::kDivider.lighter(160)).pixmap(kIconSize), QIcon::Disabled);
     m_recall->setIcon(recall);
     m_recall->setEnabled(m_services.actions.canRecall.value());
     connect(m_recall, &QToolButton::clicked, this, [this] { m_services.actions.recall(); });
-    row->addWidget(m_recall);
+    strip->addWidget(m_recall);
 
-    m_served = toolButton(QStringLiteral("kdsServedSwitch"), QStringLiteral("Show served"), bar);
+    m_served = toolButton(QStringLiteral("kdsServedSwitch"), QStringLiteral("Show served"), controls);
     m_served->setIcon(appIcon(AppIconKind::eyeCrossed, KdsStyle::kText, kIconSize));
     connect(m_served, &QToolButton::clicked, this, [this] { setShowServed(!m_showServed); });
-    row->addWidget(m_served);
+    strip->addWidget(m_served);
 
-    auto* refresh = toolButton(QStringLiteral("kdsRefresh"), QStringLiteral("Refresh"), bar);
+    auto* refresh = toolButton(QStringLiteral("kdsRefresh"), QStringLiteral("Refresh"), controls);
     refresh->setIcon(refreshIcon(KdsStyle::kText));
     connect(refresh, &QToolButton::clicked, this, [this] {
         if (m_services.refresh) m_services.refresh(this);
     });
-    row->addWidget(refresh);
+    strip->addWidget(refresh);
+    strip->addSpacing(6);
+    strip->addWidget(displayButtons(controls));
+    scroll->setWidget(controls);
+    scroll->setFixedHeight(controls->sizeHint().height() + 10);  // room for the slim bar below
+    QScrollBar* sideways = scroll->horizontalScrollBar();
+    connect(sideways, &QScrollBar::rangeChanged, sideways, [sideways](int, int end) { sideways->setValue(end); });
+    row->addWidget(scroll, 1);
     return bar;
+}
+
+QWidget* KdsExpoPage::displayButtons(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_customerScreen = kdsBarButton(QStringLiteral("Customer screen"), QStringLiteral("kdsCustomerScreen"), box);
+    m_kitchenScreen = kdsBarButton(QStringLiteral("Kitchen screen"), QStringLiteral("kdsKitchenScreen"), box);
+    for (auto [button, mode] : {std::pair{m_customerScreen, "customer"}, std::pair{m_kitchenScreen, "kitchen"}}) {
+        button->setCheckable(true);  // checked: the open display shows this mode
+        connect(button, &QPushButton::clicked, this, [this, mode] { openDisplay(QString::fromLatin1(mode)); });
+        row->addWidget(button);
+    }
+    m_closeDisplay = toolButton(QStringLiteral("kdsCloseDisplay"), QStringLiteral("Close external display"), box);
+    m_closeDisplay->setIcon(appIcon(AppIconKind::close, KdsStyle::kText, kIconSize));
+    connect(m_closeDisplay, &QToolButton::clicked, this, [this] { m_services.display.closeKds(); });
+    row->addWidget(m_closeDisplay);
+    return box;
+}
+
+void KdsExpoPage::showDisplay() {
+    const KdsDisplay& display = m_services.display;
+    const bool attached = display.attached.value();
+    m_customerScreen->setChecked(attached && display.mode.value() == QLatin1String("customer"));
+    m_kitchenScreen->setChecked(attached && display.mode.value() == QLatin1String("kitchen"));
+    m_closeDisplay->setVisible(attached);
+}
+
+void KdsExpoPage::openDisplay(const QString& mode) {
+    KdsDisplay& display = m_services.display;
+    // The new mode goes out at once, so an open display switches its layout without a new window.
+    const QString before = display.mode.value();
+    display.mode.setValue(mode);
+    const KdsOpenResult result = display.openKds(mode);
+    if (!result.opened) {
+        display.mode.setValue(before);
+        AppToast::error(this, QStringLiteral("Could not open the external display"));
+    } else if (!result.onSecondScreen) {
+        AppToast::success(this, QStringLiteral("One screen found. Drag that window onto a TV, or connect a second monitor and press again."));
+    }
+    showDisplay();  // a click flips a checkable button: put it back to what the display shows
 }
 
 QWidget* KdsExpoPage::counts(QWidget* parent) {

@@ -1,6 +1,6 @@
 // The kitchen's screen at "/kitchen": a toolbar that counts the tickets per column, recalls the
-// last bump, shows or hides served tickets and refreshes the shop's data, over the kitchen
-// columns of the board. The page composes nothing: it shows what the hub holds and redraws when
+// last bump, shows or hides served tickets, refreshes the shop's data and opens, switches or
+// closes the display window on a second screen, over the kitchen columns of the board. The page composes nothing: it shows what the hub holds and redraws when
 // the hub's revision moves.
 #pragma once
 
@@ -16,11 +16,13 @@
 #include "features/kitchen/presentation/pages/kitchen_live_refresh.h"
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace morvane {
 
 class KdsActions;
+class KdsDisplay;
 class KdsExpoView;
 class KdsHub;
 
@@ -31,8 +33,9 @@ public:
     static inline const QString kRoute = QStringLiteral("/kitchen");
 
     struct Services {
-        KdsHub& hub;  // both outlive the page
+        KdsHub& hub;  // the three outlive the page
         KdsActions& actions;
+        KdsDisplay& display;
         std::function<StaffRole()> role;  // asked at every build of the toolbar
         PageNavigation navigation;
         // The refresh button's forced sync and reloads, reported by itself.
@@ -52,6 +55,10 @@ private:
     QWidget* counts(QWidget* parent);
     void redraw();
     void setShowServed(bool on);
+    QWidget* displayButtons(QWidget* parent);
+    void showDisplay();
+    // Opens the display window in `mode`, or switches the open one; says so when it could not.
+    void openDisplay(const QString& mode);
 
     Services m_services;
     bool m_showServed = false;
@@ -59,8 +66,13 @@ private:
     QList<QLabel*> m_counts;  // new, cooking, ready
     QToolButton* m_recall = nullptr;
     QToolButton* m_served = nullptr;
+    QPushButton* m_customerScreen = nullptr;
+    QPushButton* m_kitchenScreen = nullptr;
+    QToolButton* m_closeDisplay = nullptr;
     int m_revisionListener = 0;
     int m_recallListener = 0;
+    int m_modeListener = 0;
+    int m_attachedListener = 0;
 };
 
 }  // namespace morvane

@@ -1,6 +1,7 @@
 // The kitchen page as the kitchen uses it: the leading button by role, the counts over the hub's
 // tickets, a bump from a card and its recall through the real actions and status store, the
-// 5-second rounds that stop with the page; drawn under kitchen_screens/ at the desktop sizes and
+// 5-second rounds that stop with the page, the display window opened, switched and closed through
+// the real display control; drawn under kitchen_screens/ at the desktop sizes and
 // either side of 980 pixels.
 #include "features/kitchen/presentation/pages/kds_expo_page.h"
 
@@ -13,6 +14,8 @@
 
 #include <memory>
 
+#include "core/widgets/app_toast.h"
+#include "features/kitchen/data/kds_display.h"
 #include "features/kitchen/data/kds_status_store.h"
 #include "features/kitchen/domain/kds_hub.h"
 #include "features/kitchen/presentation/bloc/kds_actions.h"
@@ -20,6 +23,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/screen_png.h"
+#include "tests/support/scripted_display_window.h"
 #include "tests/support/temp_stowbox.h"
 #include "tests/support/widget_application.h"
 
@@ -47,12 +51,17 @@ KdsTicket counterTicket(const QString& bill, KdsColumn column, std::int64_t ageM
 
 class KdsExpoPageTest : public ::testing::Test {
 protected:
-    KdsExpoPageTest() { test::needApplication(); }
+    KdsExpoPageTest() {
+        test::needApplication();
+        display.installHandler();
+        AppToast::dismiss();
+    }
 
     KdsExpoPage& open(StaffRole role = StaffRole::cashier) {
         page = std::make_unique<KdsExpoPage>(KdsExpoPage::Services{
             .hub = hub,
             .actions = actions,
+            .display = display,
             .role = [role] { return role; },
             .navigation = {.canPop = [] { return true; },
                            .pop = [this] { went.append("pop"); },
@@ -75,6 +84,15 @@ protected:
     }
     template <class W>
     W* part(const QString& name) const { return page->findChild<W*>(name); }
+    // Which display buttons show as selected, and whether the close button is there.
+    QString displayButtons() const {
+        QStringList shown;
+        if (part<QPushButton>("kdsCustomerScreen")->isChecked()) shown.append("customer");
+        if (part<QPushButton>("kdsKitchenScreen")->isChecked()) shown.append("kitchen");
+        if (part<QToolButton>("kdsCloseDisplay")->isVisible()) shown.append("close");
+        return shown.join(' ');
+    }
+    static QString toast() { return AppToast::data().value() ? AppToast::data().value()->message : QString(); }
     QString count(KdsColumn column) const { return part<QLabel>("kdsCount_" + kdsColumnName(column))->text(); }
     void publish(const QList<KdsTicket>& tickets) { hub.set("kitchen", tickets, "Udupi Corner"); }
 
@@ -85,6 +103,8 @@ protected:
     QuietFloor floor;
     KdsActions actions{{.floor = floor, .statuses = statuses, .timers = timers, .setQrStatus = {}, .actor = [] { return QString(); }}};
     KdsHub hub;
+    test::ScriptedDisplayWindow window;
+    KdsDisplay display{&window, [] { return 5123; }};
     QStringList went;
     int refreshes = 0;
     int pulls = 0;
@@ -160,6 +180,73 @@ TEST_F(KdsExpoPageTest, RoundsRunWhileShownAndStopWithThePage) {
     EXPECT_EQ(refreshes, 1);
 }
 
+TEST_F(KdsExpoPageTest, DisplayButtonsOpenTheWindowWhereTheMonitorsAllow) {
+    const QString oneScreen =
+        "One screen found. Drag that window onto a TV, or connect a second monitor and press again.";
+    const struct Case {
+        const char* what;
+        QVariantList monitors;
+        const char* button;
+        QRect rect;
+        bool fill;
+        bool kitchen;
+        const char* shown;  // selected buttons and close, after the press
+        QString toast;
+    } cases[] = {
+        {"kitchen columns on the TV", {test::displayMonitor(0, 0, 1920, 1080, true), test::displayMonitor(1920, 0, 3840, 2160, false)},
+         "kdsKitchenScreen", {1920, 0, 3840, 2160}, true, true, "kitchen close", {}},
+        {"customer board, one screen", {test::displayMonitor(0, 0, 1920, 1080, true)}, "kdsCustomerScreen",
+         {48, 48, 1824, 984}, false, false, "customer close", oneScreen},
+        {"a screen too small for a window", {test::displayMonitor(0, 0, 150, 900, true)}, "kdsKitchenScreen",
+         {48, 48, 150, 804}, false, true, "", "Could not open the external display"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.monitors = c.monitors;
+        window.asked.clear();
+        display.closeKds();
+        display.mode.setValue("customer");
+        AppToast::dismiss();
+        open();
+        EXPECT_EQ(displayButtons(), "");
+        QTest::mouseClick(part<QPushButton>(c.button), Qt::LeftButton);
+        ASSERT_EQ(window.asked.size(), 1);
+        const QVariantMap& asked = window.asked.first();
+        EXPECT_EQ(QRect(asked["left"].toInt(), asked["top"].toInt(), asked["width"].toInt(), asked["height"].toInt()), c.rect);
+        EXPECT_EQ(asked["fill"].toBool(), c.fill);
+        EXPECT_EQ(asked["kitchen"].toBool(), c.kitchen);
+        EXPECT_EQ(displayButtons(), c.shown);
+        EXPECT_EQ(display.mode.value(), *c.shown ? (c.kitchen ? "kitchen" : "customer") : "customer")
+            << "a refused open puts the old mode back";
+        EXPECT_EQ(toast(), c.toast);
+    }
+}
+
+TEST_F(KdsExpoPageTest, TheOpenDisplaySwitchesModeAndClosesFromThePageOrItsOwnWindow) {
+    window.monitors = {test::displayMonitor(0, 0, 1920, 1080, true), test::displayMonitor(1920, 0, 3840, 2160, false)};
+    open();
+    QTest::mouseClick(part<QPushButton>("kdsCustomerScreen"), Qt::LeftButton);
+    EXPECT_EQ(displayButtons(), "customer close");
+    QTest::mouseClick(part<QPushButton>("kdsKitchenScreen"), Qt::LeftButton);
+    EXPECT_EQ(displayButtons(), "kitchen close") << "the same window moves to kitchen columns";
+    EXPECT_EQ(window.asked.size(), 2);
+    QTest::mouseClick(part<QPushButton>("kdsKitchenScreen"), Qt::LeftButton);
+    EXPECT_EQ(displayButtons(), "kitchen close") << "pressing the shown mode again keeps it selected";
+
+    QTest::mouseClick(part<QToolButton>("kdsCloseDisplay"), Qt::LeftButton);
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(displayButtons(), "");
+    EXPECT_EQ(display.mode.value(), QStringLiteral("kitchen")) << "closing keeps the mode for the next open";
+
+    QTest::mouseClick(part<QPushButton>("kdsCustomerScreen"), Qt::LeftButton);
+    EXPECT_EQ(displayButtons(), "customer close");
+    window.tell("kdsClosed");  // the user closed the window itself
+    EXPECT_EQ(displayButtons(), "");
+    window.tell("kdsClosed");
+    EXPECT_EQ(displayButtons(), "");
+    EXPECT_EQ(window.closes, 1) << "a window that closed itself is not asked to close";
+}
+
 TEST_F(KdsExpoPageTest, DrawnAtTheDesktopSizesAndEitherSideOfTheNarrowEdge) {
     QList<KdsTicket> tickets;
     for (int i = 0; i < 7; ++i) {
@@ -170,14 +257,20 @@ TEST_F(KdsExpoPageTest, DrawnAtTheDesktopSizesAndEitherSideOfTheNarrowEdge) {
         tickets.append(ticket);
     }
     publish(tickets);
+    window.monitors = {test::displayMonitor(0, 0, 1920, 1080, true), test::displayMonitor(1920, 0, 3840, 2160, false)};
     open();
+    QTest::mouseClick(part<QPushButton>("kdsKitchenScreen"), Qt::LeftButton);  // drawn selected, with close
     const struct { int width; int height; const char* name; bool narrow; } sizes[] = {
         {1440, 900, "kitchen_1440", false}, {1280, 800, "kitchen_1280", false},
-        {980, 800, "kitchen_980", false}, {979, 800, "kitchen_979", true}};
+        {980, 800, "kitchen_980", false}, {979, 800, "kitchen_979", true}, {640, 800, "kitchen_640", true}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.name);
         test::saveScreenPng(*page, "kitchen_screens", size.name, QSize(size.width, size.height));
         EXPECT_EQ(page->columns().isNarrow(), size.narrow);
+        // However narrow the bar, its controls end in view: the display buttons come first.
+        const QWidget* close = part<QToolButton>("kdsCloseDisplay");
+        const QRect inPage(close->mapTo(page.get(), QPoint()), close->size());
+        EXPECT_TRUE(page->rect().contains(inPage)) << inPage.x() << "+" << inPage.width();
     }
 }
 

@@ -128,11 +128,10 @@ QWidget* KdsExternalApp::kitchenBar() {
     m_dot->setFixedSize(12, 12);
     m_connection = new QLabel(bar);
     m_connection->setObjectName(QStringLiteral("kdsConnection"));
-    auto* recall = new QPushButton(QStringLiteral("Recall"), bar);
-    recall->setObjectName(QStringLiteral("kdsRecall"));
+    auto* recall = kdsBarButton(QStringLiteral("Recall"), QStringLiteral("kdsRecall"), bar);
     connect(recall, &QPushButton::clicked, this, [this] { post(QStringLiteral("/kds/recall"), std::nullopt); });
-    m_servedToggle = new QPushButton(bar);
-    m_servedToggle->setObjectName(QStringLiteral("kdsServedToggle"));
+    m_servedToggle = kdsBarButton(QString(), QStringLiteral("kdsServedToggle"), bar);
+    m_servedToggle->setCheckable(true);  // checked while served tickets show
     connect(m_servedToggle, &QPushButton::clicked, this, [this] {
         m_showServed = !m_showServed;
         showState();
@@ -236,6 +235,7 @@ void KdsExternalApp::showState() {
                                  .arg(colour(m_connected ? KdsStyle::kGreen : KdsStyle::kRed)));
         m_connection->setText(m_connected ? QStringLiteral("Live") : QStringLiteral("Reconnecting"));
         m_servedToggle->setText(m_showServed ? QStringLiteral("Hide served") : QStringLiteral("Served"));
+        m_servedToggle->setChecked(m_showServed);
         m_expo->setTickets(m_tickets, m_showServed);
     } else {
         m_board->setBoard(m_shop, m_tickets);

@@ -80,6 +80,7 @@ TEST_F(KdsExternalAppTest, AppliesAChangedBoardKeepsItAndShowsARefusalUntilClose
 
     QTest::mouseClick(app->findChild<QPushButton*>("kdsServedToggle"), Qt::LeftButton);
     EXPECT_EQ(app->findChild<QPushButton*>("kdsServedToggle")->text(), "Hide served");
+    EXPECT_TRUE(app->findChild<QPushButton*>("kdsServedToggle")->isChecked()) << "drawn as a switch that is on";
     EXPECT_EQ(counter.lastRequestTo("/kds/served"), std::nullopt);
 }
 

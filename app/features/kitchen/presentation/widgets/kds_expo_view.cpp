@@ -2,14 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
-#include "core/widgets/app_select_chip.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
 #include "features/kitchen/presentation/widgets/kds_ticket_card.h"
 
@@ -17,19 +18,11 @@ namespace morvane {
 
 namespace {
 
-QScrollArea* darkScrollArea(QWidget* parent, Qt::Orientation along) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("kdsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
-    if (along == Qt::Vertical) {
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    } else {
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
-    return scroll;
+// Out of the view at once; deleted once a press inside it has finished its handler.
+void discard(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 }  // namespace
@@ -46,8 +39,11 @@ KdsExpoView::KdsExpoView(Actions actions, std::function<QDateTime()> now, QWidge
 
 void KdsExpoView::setTickets(const QList<KdsTicket>& tickets, bool showServed) {
     m_tickets = tickets;
-    m_showServed = showServed;
-    rebuild();
+    if (showServed != m_showServed) {
+        m_showServed = showServed;
+        return rebuild();
+    }
+    fill();
 }
 
 KdsColumn KdsExpoView::chosenColumn() const {
@@ -78,25 +74,74 @@ QList<KdsTicket> KdsExpoView::ticketsIn(KdsColumn column) const {
 }
 
 void KdsExpoView::rebuild() {
-    QHash<int, int> scrolled;  // a new snapshot must not throw the cook back to the top
-    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) scrolled.insert(it.key(), it.value()->verticalScrollBar()->value());
-    m_lists.clear();
-    if (m_content) {
-        // A press inside the old layout may still be running its handler: let it finish first.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    QHash<int, int> scrolled;  // a new layout must not throw the cook back to the top
+    for (auto it = m_passes.cbegin(); it != m_passes.cend(); ++it)
+        scrolled.insert(it.key(), it.value().scroll->verticalScrollBar()->value());
+    m_passes.clear();
+    m_chips.clear();
+    // A press inside the old layout may still be running its handler: let it finish first.
+    if (m_content) discard(m_content);
     m_content = m_narrow ? narrowLayout() : wideLayout();
     m_root->addWidget(m_content);
+    fill();
     m_content->show();
-    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
+    for (auto it = m_passes.cbegin(); it != m_passes.cend(); ++it) {
         const int value = scrolled.value(it.key(), 0);
-        QScrollArea* list = it.value();
+        QScrollArea* list = it.value().scroll;
+        if (list->isHidden()) continue;
         list->widget()->adjustSize();
         list->verticalScrollBar()->setRange(0, std::max(list->verticalScrollBar()->maximum(), value));
         list->verticalScrollBar()->setValue(value);
     }
+}
+
+void KdsExpoView::fill() {
+    const QDateTime now = m_now();
+    for (auto it = m_passes.begin(); it != m_passes.end(); ++it) fill(static_cast<KdsColumn>(it.key()), it.value(), now);
+    for (auto it = m_chips.cbegin(); it != m_chips.cend(); ++it) {
+        const auto column = static_cast<KdsColumn>(it.key());
+        it.value()->setText(QStringLiteral("%1  %2").arg(KdsStyle::columnTitle(column)).arg(ticketsIn(column).size()));
+    }
+}
+
+void KdsExpoView::fill(KdsColumn column, Pass& pass, const QDateTime& now) {
+    const QList<KdsTicket> tickets = ticketsIn(column);
+    // The card of a ticket that did not change stays as it is, only aged; the others are built.
+    QHash<QString, KdsTicketCard*> before = std::exchange(pass.cards, {});
+    QWidget* cards = pass.scroll->widget();
+    QList<QWidget*> order;
+    for (const KdsTicket& ticket : tickets) {
+        if (pass.cards.contains(ticket.id)) continue;  // a ticket listed twice shows once
+        KdsTicketCard* card = before.take(ticket.id);
+        if (card && card->ticket() == ticket) {
+            card->showAge(now);
+        } else {
+            if (card) discard(card);
+            card = new KdsTicketCard(
+                ticket, now, [this, ticket] { if (m_actions.bump) m_actions.bump(ticket); },
+                [this, ticket](const KdsLine& line) { if (m_actions.line) m_actions.line(ticket, line); }, cards);
+        }
+        pass.cards.insert(ticket.id, card);
+        order.append(card);
+    }
+    for (KdsTicketCard* gone : std::as_const(before)) discard(gone);
+
+    // Laying out a long column is what costs: only a column whose cards changed is laid out again.
+    QList<QWidget*> shown;
+    for (int i = 0; i < pass.list->count(); ++i)
+        if (QWidget* card = pass.list->itemAt(i)->widget()) shown.append(card);
+    if (order != shown) {
+        while (QLayoutItem* item = pass.list->takeAt(0)) delete item;  // the cards themselves stay
+        for (QWidget* card : std::as_const(order)) {
+            pass.list->addWidget(card);
+            card->show();
+        }
+        pass.list->addStretch(1);
+    }
+
+    if (pass.count) pass.count->setText(QString::number(tickets.size()));
+    pass.clear->setVisible(tickets.isEmpty());
+    pass.scroll->setVisible(!tickets.isEmpty());
 }
 
 QWidget* KdsExpoView::wideLayout() {
@@ -121,19 +166,21 @@ QWidget* KdsExpoView::narrowLayout() {
 }
 
 QWidget* KdsExpoView::strip(const QList<KdsColumn>& shown) {
-    auto* scroll = darkScrollArea(this, Qt::Horizontal);
+    auto* scroll = kdsScrollArea(QStringLiteral("kdsScroll"), this, Qt::Horizontal);
     scroll->setFixedHeight(52);
     auto* chips = new QWidget;
     chips->setObjectName(QStringLiteral("kdsStrip"));
     auto* row = new QHBoxLayout(chips);
-    row->setContentsMargins(0, 8, 0, 8);
+    row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(8);
     const KdsColumn chosen = chosenColumn();
     for (KdsColumn column : shown) {
-        const QString label = QStringLiteral("%1  %2").arg(KdsStyle::columnTitle(column)).arg(ticketsIn(column).size());
-        auto* chip = new AppSelectChip(label, column == chosen, [this, column] { choose(column); },
-                                       KdsStyle::columnAccent(column), chips);
-        chip->setObjectName(QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)));
+        auto* chip = kdsBarButton(KdsStyle::columnTitle(column), QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)), chips,
+                                  KdsStyle::columnAccent(column));
+        chip->setCheckable(true);
+        chip->setChecked(column == chosen);
+        connect(chip, &QPushButton::clicked, this, [this, column] { choose(column); });
+        m_chips.insert(static_cast<int>(column), chip);  // its count comes with each fill
         row->addWidget(chip);
     }
     row->addStretch(1);
@@ -148,39 +195,29 @@ void KdsExpoView::choose(KdsColumn column) {
 }
 
 QWidget* KdsExpoView::passColumn(KdsColumn column, bool withHeader) {
-    const QList<KdsTicket> tickets = ticketsIn(column);
+    Pass pass;
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("kdsColumn_%1").arg(kdsColumnName(column)));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    if (withHeader) layout->addWidget(columnHeader(column, tickets.size(), box));
-    if (tickets.isEmpty()) {
-        auto* clear = kdsLabel(QStringLiteral("Clear"), box, KdsStyle::kMuted, 18, QFont::DemiBold);
-        clear->setObjectName(QStringLiteral("kdsClear"));
-        clear->setAlignment(Qt::AlignCenter);
-        layout->addWidget(clear, 1);
-        return box;
-    }
-    auto* scroll = darkScrollArea(box, Qt::Vertical);
+    if (withHeader) layout->addWidget(columnHeader(column, pass.count, box));
+    pass.clear = kdsLabel(QStringLiteral("Clear"), box, KdsStyle::kMuted, 18, QFont::DemiBold);
+    pass.clear->setObjectName(QStringLiteral("kdsClear"));
+    pass.clear->setAlignment(Qt::AlignCenter);
+    layout->addWidget(pass.clear, 1);
+    pass.scroll = kdsScrollArea(QStringLiteral("kdsScroll"), box, Qt::Vertical);
     auto* cards = new QWidget;
-    auto* list = new QVBoxLayout(cards);
-    list->setContentsMargins(0, 0, 4, 0);
-    list->setSpacing(10);
-    const QDateTime now = m_now();
-    for (const KdsTicket& ticket : tickets) {
-        list->addWidget(new KdsTicketCard(
-            ticket, now, [this, ticket] { if (m_actions.bump) m_actions.bump(ticket); },
-            [this, ticket](const KdsLine& line) { if (m_actions.line) m_actions.line(ticket, line); }, cards));
-    }
-    list->addStretch(1);
-    scroll->setWidget(cards);
-    layout->addWidget(scroll, 1);
-    m_lists.insert(static_cast<int>(column), scroll);
+    pass.list = new QVBoxLayout(cards);
+    pass.list->setContentsMargins(0, 0, 4, 0);
+    pass.list->setSpacing(10);
+    pass.scroll->setWidget(cards);
+    layout->addWidget(pass.scroll, 1);
+    m_passes.insert(static_cast<int>(column), pass);
     return box;
 }
 
-QWidget* KdsExpoView::columnHeader(KdsColumn column, qsizetype count, QWidget* parent) {
+QWidget* KdsExpoView::columnHeader(KdsColumn column, QLabel*& count, QWidget* parent) {
     const QColor accent = KdsStyle::columnAccent(column);
     auto* header = new QWidget(parent);
     auto* row = new QHBoxLayout(header);
@@ -191,8 +228,9 @@ QWidget* KdsExpoView::columnHeader(KdsColumn column, qsizetype count, QWidget* p
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(accent.name()));
     auto* title = kdsLabel(KdsStyle::columnTitle(column), header, accent, 16, QFont::Black);
     kdsSpaced(title, 2);
-    auto* figure = kdsLabel(QString::number(count), header, KdsStyle::kText, 16, QFont::Bold);
+    auto* figure = kdsLabel(QStringLiteral("0"), header, KdsStyle::kText, 16, QFont::Bold);
     figure->setObjectName(QStringLiteral("kdsColumnCount"));
+    count = figure;
     row->addWidget(dot, 0, Qt::AlignVCenter);
     row->addWidget(title);
     row->addStretch(1);

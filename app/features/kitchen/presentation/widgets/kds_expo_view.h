@@ -1,6 +1,8 @@
 // The kitchen columns: the tickets laid out as NEW, COOKING, READY (and SERVED when asked), one card
 // each, side by side from 980 pixels wide, below that one column at a time behind a strip of
 // chips. It keeps no tickets of its own: the owner hands it each new list and its two actions.
+// A new list keeps the cards of the tickets that did not change, with each column's scroll place,
+// and builds only the changed ones: the kitchen's screens redraw on every snapshot.
 #pragma once
 
 #include <QDateTime>
@@ -12,10 +14,14 @@
 
 #include "features/kitchen/domain/kds_ticket.h"
 
+class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace morvane {
+
+class KdsTicketCard;
 
 class KdsExpoView final : public QWidget {
     Q_OBJECT
@@ -33,8 +39,8 @@ public:
     explicit KdsExpoView(Actions actions, std::function<QDateTime()> now = &QDateTime::currentDateTime,
                          QWidget* parent = nullptr);
 
-    // Builds the columns again over `tickets`, kept in the order given; served tickets show only
-    // with `showServed`.
+    // Shows `tickets` in the columns, kept in the order given; served tickets show only with
+    // `showServed`.
     void setTickets(const QList<KdsTicket>& tickets, bool showServed);
 
     bool isNarrow() const { return m_narrow; }
@@ -45,14 +51,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One column on screen: its count, "Clear" or the list of its cards, by ticket.
+    struct Pass {
+        QLabel* count = nullptr;  // none without a header
+        QLabel* clear = nullptr;
+        QScrollArea* scroll = nullptr;
+        QVBoxLayout* list = nullptr;
+        QHash<QString, KdsTicketCard*> cards;
+    };
+
     QList<KdsColumn> columns() const;
     QList<KdsTicket> ticketsIn(KdsColumn column) const;
+    // Builds the columns anew: the layout, the columns shown or the chosen one changed.
     void rebuild();
+    // Puts the tickets in the columns there are.
+    void fill();
+    void fill(KdsColumn column, Pass& pass, const QDateTime& now);
     QWidget* wideLayout();
     QWidget* narrowLayout();
     QWidget* strip(const QList<KdsColumn>& columns);
     QWidget* passColumn(KdsColumn column, bool withHeader);
-    QWidget* columnHeader(KdsColumn column, qsizetype count, QWidget* parent);
+    QWidget* columnHeader(KdsColumn column, QLabel*& count, QWidget* parent);
     void choose(KdsColumn column);
 
     Actions m_actions;
@@ -63,7 +82,8 @@ private:
     KdsColumn m_chosen = KdsColumn::fresh;
     QVBoxLayout* m_root = nullptr;
     QWidget* m_content = nullptr;
-    QHash<int, QScrollArea*> m_lists;  // by column: their scroll places outlive a rebuild
+    QHash<int, Pass> m_passes;           // by column: their scroll places outlive a rebuild
+    QHash<int, QPushButton*> m_chips;  // by column, on a narrow screen
 };
 
 }  // namespace morvane

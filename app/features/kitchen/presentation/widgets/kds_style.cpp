@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <limits>
@@ -109,13 +111,36 @@ QLabel* kdsSpaced(QLabel* label, double spacing) {
     return label;
 }
 
-QString kdsScrollStyle(const QString& objectName) {
-    return QStringLiteral("#%1, #%1 > QWidget > QWidget { background: transparent; }"
+QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent, const QColor& checkedFill) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(KdsStyle::font(button->font(), 15, QFont::DemiBold));
+    button->setMinimumHeight(40);
+    button->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; color: %3; border: none; border-radius: 10px; padding: 0 16px; }"
+                       " #%1:hover { background: %4; }"
+                       " #%1:checked { background: %5; color: %6; }"
+                       " #%1:disabled { color: %7; }")
+            .arg(objectName, KdsStyle::kDivider.name(), KdsStyle::kText.name(), KdsStyle::kDivider.lighter(135).name(),
+                 checkedFill.name(), KdsStyle::kBackground.name(), KdsStyle::kMuted.name()));
+    return button;
+}
+
+QScrollArea* kdsScrollArea(const QString& objectName, QWidget* parent, Qt::Orientation along) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(along == Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(along == Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("#%1, #%1 > QWidget > QWidget { background: transparent; }"
                           " #%1 QScrollBar { background: transparent; width: 8px; height: 8px; }"
                           " #%1 QScrollBar::handle { background: %2; border-radius: 4px; min-height: 30px; min-width: 30px; }"
                           " #%1 QScrollBar::add-line, #%1 QScrollBar::sub-line { width: 0; height: 0; }"
                           " #%1 QScrollBar::add-page, #%1 QScrollBar::sub-page { background: transparent; }")
-        .arg(objectName, KdsStyle::kDivider.lighter(130).name());
+        .arg(objectName, KdsStyle::kDivider.lighter(130).name()));
+    return scroll;
 }
 
 void paintDark(QWidget& widget) {

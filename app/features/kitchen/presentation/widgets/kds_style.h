@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class QLabel;
+class QPushButton;
+class QScrollArea;
 class QWidget;
 
 #include "features/kitchen/domain/kds_ticket.h"
@@ -56,8 +58,15 @@ QLabel* kdsLabel(const QString& text, QWidget* parent, const QColor& color, int 
 // `label` with its letters spaced `spacing` pixels apart, for the kitchen's capitals.
 QLabel* kdsSpaced(QLabel* label, double spacing);
 
-// The style sheet of a kitchen scroll area named `objectName`: see-through, with a slim dark bar.
-QString kdsScrollStyle(const QString& objectName);
+// A button of the kitchen bars: dark grey with light text; while checked (the mode shown, the
+// switch on, the column chosen) filled with `checkedFill` under dark text. Named `objectName`,
+// which its style sheet keys on.
+QPushButton* kdsBarButton(const QString& text, const QString& objectName, QWidget* parent,
+                          const QColor& checkedFill = KdsStyle::kGreen);
+
+// A kitchen scroll area named `objectName`, scrolling `along` only: see-through, without a frame,
+// with a slim dark bar; its widget is sized to it.
+QScrollArea* kdsScrollArea(const QString& objectName, QWidget* parent, Qt::Orientation along);
 
 // Fills `widget` with the kitchen's dark background, whatever the app's scheme.
 void paintDark(QWidget& widget);

@@ -68,18 +68,18 @@ void KdsLineRow::mouseReleaseEvent(QMouseEvent* event) {
 
 KdsTicketCard::KdsTicketCard(const KdsTicket& ticket, const QDateTime& now, std::function<void()> onBump,
                              std::function<void(const KdsLine&)> onLine, QWidget* parent)
-    : QFrame(parent), m_onBump(std::move(onBump)) {
+    : QFrame(parent), m_ticket(ticket), m_onBump(std::move(onBump)) {
     setObjectName(QStringLiteral("kdsTicketCard"));
     setCursor(Qt::PointingHandCursor);
-    m_lateness = KdsStyle::lateness(ticket.column, KdsStyle::ageMinutes(ticket.createdAtMs, now));
     const QColor accent = KdsStyle::columnAccent(ticket.column);
-    setStyleSheet(QStringLiteral("#kdsTicketCard { background: %1; border: 2px solid %2; border-radius: 14px; }")
-                      .arg(KdsStyle::kSurface.name(), styleColor(KdsStyle::borderColor(ticket.column, m_lateness), 0.85)));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
-    column->addWidget(topRow(ticket, now));
+    column->addWidget(topRow(ticket));
+    m_lateness = KdsStyle::lateness(ticket.column, KdsStyle::ageMinutes(ticket.createdAtMs, now));
+    m_age->setText(KdsStyle::age(ticket.createdAtMs, now));
+    showLateness();
     if (!ticket.note.isEmpty()) {
         auto* note = kdsLabel(ticket.note, this, KdsStyle::kNote, 15);
         note->setObjectName(QStringLiteral("kdsTicketNote"));
@@ -105,7 +105,21 @@ KdsTicketCard::KdsTicketCard(const KdsTicket& ticket, const QDateTime& now, std:
     column->addWidget(button);
 }
 
-QWidget* KdsTicketCard::topRow(const KdsTicket& ticket, const QDateTime& now) {
+void KdsTicketCard::showAge(const QDateTime& now) {
+    m_age->setText(KdsStyle::age(m_ticket.createdAtMs, now));  // the same text costs nothing
+    const KdsLateness lateness = KdsStyle::lateness(m_ticket.column, KdsStyle::ageMinutes(m_ticket.createdAtMs, now));
+    if (lateness == m_lateness) return;
+    m_lateness = lateness;
+    showLateness();
+}
+
+void KdsTicketCard::showLateness() {
+    setStyleSheet(QStringLiteral("#kdsTicketCard { background: %1; border: 2px solid %2; border-radius: 14px; }")
+                      .arg(KdsStyle::kSurface.name(), styleColor(KdsStyle::borderColor(m_ticket.column, m_lateness), 0.85)));
+    m_age->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(KdsStyle::ageColor(m_lateness).name()));
+}
+
+QWidget* KdsTicketCard::topRow(const KdsTicket& ticket) {
     auto* top = new QWidget(this);
     top->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(top);
@@ -125,11 +139,11 @@ QWidget* KdsTicketCard::topRow(const KdsTicket& ticket, const QDateTime& now) {
 
     auto* facts = new QVBoxLayout;
     facts->setSpacing(2);
-    auto* age = kdsLabel(KdsStyle::age(ticket.createdAtMs, now), top, KdsStyle::ageColor(m_lateness), 18, QFont::Bold);
-    age->setObjectName(QStringLiteral("kdsAge"));
+    m_age = kdsLabel(QString(), top, KdsStyle::kText, 18, QFont::Bold);
+    m_age->setObjectName(QStringLiteral("kdsAge"));
     auto* place = kdsLabel(ticket.place, top, KdsStyle::kText, 15, QFont::DemiBold);
     place->setObjectName(QStringLiteral("kdsPlace"));
-    facts->addWidget(age, 0, Qt::AlignRight);
+    facts->addWidget(m_age, 0, Qt::AlignRight);
     facts->addWidget(place, 0, Qt::AlignRight);
     if (!ticket.detail.isEmpty()) {
         auto* detail = kdsLabel(ticket.detail, top, KdsStyle::kMuted, 13);

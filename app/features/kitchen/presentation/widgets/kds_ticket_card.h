@@ -11,7 +11,7 @@
 #include "features/kitchen/domain/kds_ticket.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
 
-class QPushButton;
+class QLabel;
 
 namespace morvane {
 
@@ -19,21 +19,27 @@ class KdsTicketCard final : public QFrame {
     Q_OBJECT
 
 public:
-    // `now` is read once for the card: its age and lateness change only when it is built again.
+    // `now` is read once for the card: its age and lateness change only with `showAge`.
     KdsTicketCard(const KdsTicket& ticket, const QDateTime& now, std::function<void()> onBump,
                   std::function<void(const KdsLine&)> onLine, QWidget* parent = nullptr);
 
+    const KdsTicket& ticket() const { return m_ticket; }
     KdsLateness lateness() const { return m_lateness; }
+    // The age and lateness at `now`; a card whose ticket is unchanged is kept and only aged.
+    void showAge(const QDateTime& now);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QWidget* topRow(const KdsTicket& ticket, const QDateTime& now);
+    QWidget* topRow(const KdsTicket& ticket);
+    void showLateness();
 
+    KdsTicket m_ticket;
     std::function<void()> m_onBump;
     KdsLateness m_lateness = KdsLateness::onTime;
+    QLabel* m_age = nullptr;
 };
 
 // One dish line: the quantity in a narrow box, the name and its note; the whole row is the target.

@@ -144,12 +144,7 @@ KdsTokenLane::KdsTokenLane(const QString& title, const QString& subtitle, const 
     dash->setAlignment(Qt::AlignCenter);
     m_body->addWidget(dash);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("kdsLaneScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(kdsScrollStyle(scroll->objectName()));
+    QScrollArea* scroll = kdsScrollArea(QStringLiteral("kdsLaneScroll"), this, Qt::Vertical);
     m_flowHost = new QWidget;
     m_flow = new FlowLayout(m_flowHost, kChipGap);
     m_flow->setContentsMargins(0, 0, 0, 0);

@@ -1,14 +1,18 @@
 // The kitchen columns and the customer order board as the kitchen and the guests see them: ages
-// and lateness on a set clock, both layouts either side of 980 pixels, the actions a press hands
-// back, the board's lanes, sizes and first-ready highlight; drawn under kitchen_screens/.
+// and lateness on a set clock, both layouts either side of 980 pixels, the cards a new snapshot
+// keeps, the actions a press hands back, the board's lanes, sizes and first-ready highlight; drawn under kitchen_screens/.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include "core/widgets/app_select_chip.h"
+#include <algorithm>
+
 #include "features/kitchen/presentation/widgets/kds_customer_board.h"
 #include "features/kitchen/presentation/widgets/kds_expo_view.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
@@ -86,15 +90,19 @@ protected:
         view.resize(width, 800);
         QCoreApplication::processEvents();
     }
+    // The heroes of a column's cards, top to bottom.
     QStringList shown(KdsColumn column) const {
-        QStringList heroes;
+        QCoreApplication::processEvents();  // lays the cards out
         auto* box = view.findChild<QWidget*>(QStringLiteral("kdsColumn_%1").arg(kdsColumnName(column)));
         if (!box || !box->isVisible()) return {QStringLiteral("<no column>")};
-        for (auto* label : box->findChildren<QLabel*>(QStringLiteral("kdsHero"))) heroes.append(label->text());
-        return heroes;
+        QList<QLabel*> heroes = box->findChildren<QLabel*>(QStringLiteral("kdsHero"));
+        std::ranges::stable_sort(heroes, {}, [box](QLabel* hero) { return hero->mapTo(box, QPoint()).y(); });
+        QStringList texts;
+        for (QLabel* hero : heroes) texts.append(hero->text());
+        return texts;
     }
-    AppSelectChip* chip(KdsColumn column) const {
-        return view.findChild<AppSelectChip*>(QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)));
+    QPushButton* chip(KdsColumn column) const {
+        return view.findChild<QPushButton*>(QStringLiteral("kdsChip_%1").arg(kdsColumnName(column)));
     }
     void press(QWidget* widget) {
         ASSERT_TRUE(widget);
@@ -104,9 +112,10 @@ protected:
 
     QStringList bumped;
     QStringList lines;
+    QDateTime now = kNow;
     KdsExpoView view{{.bump = [this](const KdsTicket& t) { bumped.append(t.id); },
                       .line = [this](const KdsTicket& t, const KdsLine& l) { lines.append(t.id + "/" + l.id); }},
-                     [] { return kNow; }};
+                     [this] { return now; }};
     const QList<KdsTicket> tickets{
         ticket("11", KdsColumn::fresh), ticket("12", KdsColumn::preparing), ticket("13", KdsColumn::fresh),
         ticket("14", KdsColumn::served), ticket("15", KdsColumn::ready)};
@@ -124,7 +133,7 @@ TEST_F(KdsExpoViewTest, WideFromNineHundredEightyPixelsNarrowBelow) {
     sized(979);
     EXPECT_TRUE(view.isNarrow());
     EXPECT_EQ(chip(KdsColumn::fresh)->text(), QStringLiteral("NEW  2"));
-    EXPECT_TRUE(chip(KdsColumn::fresh)->isSelected());
+    EXPECT_TRUE(chip(KdsColumn::fresh)->isChecked());
     EXPECT_FALSE(chip(KdsColumn::served)) << "a hidden column has no chip and no count";
     EXPECT_EQ(shown(KdsColumn::fresh), (QStringList{"11", "13"}));
     EXPECT_EQ(shown(KdsColumn::ready), QStringList{"<no column>"}) << "one column at a time";
@@ -143,7 +152,42 @@ TEST_F(KdsExpoViewTest, ChosenServedColumnFallsBackToNewWhenServedIsHidden) {
     view.setTickets(tickets, false);
     EXPECT_EQ(view.chosenColumn(), KdsColumn::fresh);
     EXPECT_EQ(shown(KdsColumn::fresh), (QStringList{"11", "13"}));
-    EXPECT_TRUE(chip(KdsColumn::fresh)->isSelected());
+    EXPECT_TRUE(chip(KdsColumn::fresh)->isChecked());
+}
+
+TEST_F(KdsExpoViewTest, AChangedSnapshotKeepsTheCardsOfUnchangedTicketsOnlyAged) {
+    sized(1280);
+    QList<KdsTicket> before{ticket("11", KdsColumn::fresh, 11 * kMinute + 50 * kSecond), ticket("12", KdsColumn::preparing),
+                            ticket("13", KdsColumn::fresh), ticket("15", KdsColumn::ready)};
+    for (int i = 0; i < 12; ++i) before.append(ticket(QStringLiteral("3%1").arg(i), KdsColumn::fresh));
+    view.setTickets(before, false);
+    QHash<QString, QPointer<KdsTicketCard>> cards;
+    for (KdsTicketCard* card : view.findChildren<KdsTicketCard*>()) cards.insert(card->ticket().id, card);
+    auto* newList = view.findChild<QWidget*>("kdsColumn_fresh")->findChild<QScrollArea*>();
+    newList->verticalScrollBar()->setValue(300);
+
+    QList<KdsTicket> after = before;
+    after[1].lines = {{.id = "a", .name = "Dal", .qty = "2", .status = "ready"}};  // a line made
+    after[2].column = KdsColumn::preparing;                                          // bumped
+    after.removeAt(3);                                                               // picked up
+    after.prepend(ticket("16", KdsColumn::fresh));                                   // a new order
+    now = kNow.addSecs(10);
+    view.setTickets(after, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const struct Case { const char* id; bool kept; } cases[] = {
+        {"11", true}, {"30", true}, {"12", false}, {"13", false}, {"15", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(!cards[c.id].isNull(), c.kept);
+    }
+    EXPECT_EQ(view.findChildren<KdsTicketCard*>().size(), after.size()) << "one card per ticket, the old ones gone";
+    EXPECT_EQ(shown(KdsColumn::fresh).first(), QStringLiteral("16")) << "in the new order";
+    EXPECT_EQ(shown(KdsColumn::preparing), (QStringList{"12", "13"}));
+    EXPECT_EQ(shown(KdsColumn::ready), QStringList{});
+    EXPECT_EQ(cards["11"]->lateness(), KdsLateness::late) << "a kept card still ages: 12 minutes now";
+    EXPECT_EQ(cards["11"]->findChild<QLabel*>("kdsAge")->text(), QStringLiteral("12m"));
+    EXPECT_EQ(newList->verticalScrollBar()->value(), 300) << "the cook stays where he was";
 }
 
 TEST_F(KdsExpoViewTest, EmptyListShowsClearInEveryColumn) {
