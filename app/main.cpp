@@ -26,12 +26,17 @@
 #include "core/startup/desktop_profile.h"
 #include "core/startup/interrupted_work.h"
 #include "core/startup/my_app.h"
+#include "core/startup/qr_order_bill_sync.h"
+#include "core/startup/qr_order_table_sync.h"
 #include "core/startup/rebuild_open_ui.h"
 #include "core/startup/root_state_holders.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/utils/app_version.h"
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/pos_stock_policy.h"
+#include "features/qr_orders/data/qr_order_watcher.h"
+#include "features/qr_orders/presentation/program_qr_order_billing.h"
+#include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 
@@ -87,6 +92,8 @@ void RunningApp::stop() {
     // A click from now on has no router to open its route in.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();
+    m_qrBills.reset();
+    m_qrTables.reset();
     m_holders.reset();
     m_services.reset();
     m_engine.reset();
@@ -143,10 +150,15 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         AppLanguageSettings::onChanged = rebuildOpenUi;
         AppColorThemeSettings::onChanged = rebuildOpenUi;
 
+        QrOrderWatcher& qrOrders = sl().get<QrOrderWatcher>();
+        app.m_qrTables = std::make_unique<QrOrderTableSync>(qrOrders, *app.m_holders, sl().get<TableOrderBridge>());
+        app.m_qrBills = std::make_unique<QrOrderBillSync>(qrOrders, *app.m_holders,
+                                                          sl().get<ProgramQrOrderBilling>().billing());
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),
-                                           .tasks = {&accountWatcher, &PrintRelayWatcher::instance()},
+                                           .tasks = {&accountWatcher, &PrintRelayWatcher::instance(), &qrOrders,
+                                                     app.m_qrTables.get(), app.m_qrBills.get()},
                                            .sync = services.sync}));
     });
 }

@@ -18,6 +18,8 @@ namespace morvane {
 
 class AppRouterSlot;
 class AppServices;
+class QrOrderBillSync;
+class QrOrderTableSync;
 class RootStateHolders;
 class SecureStore;
 class WindowChannel;
@@ -55,6 +57,8 @@ private:
     std::unique_ptr<stowbox::StowboxImpl> m_engine;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<RootStateHolders> m_holders;
+    std::unique_ptr<QrOrderTableSync> m_qrTables;
+    std::unique_ptr<QrOrderBillSync> m_qrBills;
     std::unique_ptr<AppRouterSlot> m_routerSlot;
 };
 

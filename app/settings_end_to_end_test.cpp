@@ -83,9 +83,10 @@ TEST_F(SettingsEndToEnd, AnOwnerTurnsGstAndStockTrackingOnAndTheNextSaleCarriesB
     test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1440x900_hub_in_the_window"));
 
     // Every page the hub offers opens as itself, never as "Page not found". The shop sells
-    // groceries, which take no item modifiers, so it is offered no variant or add-on groups.
+    // groceries, which take no item modifiers and have no public menu, so it is offered no variant
+    // or add-on groups and no QR orders.
     for (const SettingsEntryRow& row : settingsEntryTable()) {
-        if (row.entry.kind != SettingsEntryKind::page || row.needsModifiers) continue;
+        if (row.entry.kind != SettingsEntryKind::page || row.needsModifiers || row.needsPublicMenu) continue;
         SCOPED_TRACE(row.entry.key.toStdString());
         tap(row.entry.key.toLatin1().constData());
         ASSERT_TRUE(QTest::qWaitFor([this] { return !hubShown(); })) << "nothing opened";

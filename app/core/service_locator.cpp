@@ -50,6 +50,10 @@
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
+#include "features/qr_orders/data/program_qr_order_watcher.h"
+#include "features/qr_orders/data/qr_order_customers.h"
+#include "features/qr_orders/presentation/program_qr_order_billing.h"
+#include "features/restaurant/domain/qr_table_seating.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
 #include "features/product/domain/usecases/delete_product_use_case.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
@@ -124,11 +128,22 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<ManagerPinGate>(locator.get<RestaurantSecurity>(),
                                                 [] { return PermissionService::instance().role(); });
     });
+    // The guests' QR orders, polled from the back office, and the floor's seating of them.
+    locator.registerLazySingleton<QrOrderCustomers>([&locator, &services] {
+        return std::make_unique<QrOrderCustomers>(locator.get<CustomerRepository>(), services.clock);
+    });
+    locator.registerLazySingleton<QrOrderWatcher>([&locator, &services] {
+        return makeProgramQrOrderWatcher(services.activityLog, locator.get<QrOrderCustomers>());
+    });
+    locator.registerLazySingleton<QrTablePlanner, QrOrderSeating>([&locator] {
+        return std::make_unique<QrOrderSeating>([&locator] { return locator.get<QrOrderWatcher>().orders(); });
+    });
     locator.registerFactory<RestaurantBloc>([&locator, &services] {
         return std::make_unique<RestaurantBloc>(RestaurantBloc::Services{
             .store = services.syncStores.restaurant,
             .audit = locator.get<RestaurantAuditLog>(),
             .clock = services.clock,
+            .qrPlanner = &locator.get<QrTablePlanner>(),
             .kot = programKotServices(locator.get<PrintingServices>().printer(), locator.get<TokenSettingsStore>(),
                                       QrOrderApi(), services.activityLog)});
     });
@@ -175,6 +190,10 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                                               .thermalQueue = printing.thermalQueue(),
                                               .printsTokenSlipSeparately =
                                                   [&locator] { return locator.get<TokenSettingsStore>().printSeparateSlip(); }});
+    });
+    // The watch that tells the server when a guest's QR order or visit billed here is done.
+    locator.registerLazySingleton<ProgramQrOrderBilling>([&locator] {
+        return std::make_unique<ProgramQrOrderBilling>(locator.get<BillingBloc>(), locator.get<QrOrderWatcher>());
     });
     locator.registerLazySingleton<BillingBloc>([&locator, &services] {
         auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());

@@ -113,6 +113,10 @@ void FakeBackOffice::on(const QByteArray& method, const QString& path, Handler h
     m_routes.insert({method, path}, std::move(handler));
 }
 
+void FakeBackOffice::onEveryPathUnder(const QByteArray& method, const QString& folder, Handler handler) {
+    m_folderRoutes.insert({method, folder}, std::move(handler));
+}
+
 std::optional<RecordedRequest> FakeBackOffice::lastRequestTo(const QString& path) const {
     for (auto it = m_requests.crbegin(); it != m_requests.crend(); ++it)
         if (it->path == path) return *it;
@@ -130,10 +134,13 @@ void FakeBackOffice::releaseHeld() {
 
 void FakeBackOffice::answer(RecordedRequest request, std::function<void(const ScriptedReply&)> respond) {
     m_requests.append(request);
-    const auto route = m_routes.constFind({request.method, request.path});
-    const ScriptedReply reply = route == m_routes.cend()
-                                    ? ScriptedReply::json(404, {{"ok", false}, {"error", "no such route"}})
-                                    : (*route)(request);
+    const Handler* handler = nullptr;
+    if (const auto route = m_routes.constFind({request.method, request.path}); route != m_routes.cend())
+        handler = &*route;
+    for (auto folder = m_folderRoutes.cbegin(); !handler && folder != m_folderRoutes.cend(); ++folder)
+        if (folder.key().first == request.method && request.path.startsWith(folder.key().second)) handler = &*folder;
+    const ScriptedReply reply =
+        handler ? (*handler)(request) : ScriptedReply::json(404, {{"ok", false}, {"error", "no such route"}});
     if (reply.held)
         m_held.append({reply, std::move(respond)});
     else

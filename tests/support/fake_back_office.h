@@ -63,6 +63,8 @@ public:
     // earlier one. A request to a route without an answer gets 404 and {"ok": false}.
     void on(const QByteArray& method, const QString& path, ScriptedReply reply);
     void on(const QByteArray& method, const QString& path, Handler handler);
+    // The answer to every path under `folder` ("/menu/"), unless the path has an answer of its own.
+    void onEveryPathUnder(const QByteArray& method, const QString& folder, Handler handler);
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     // The last request to `path`; none when there was none.
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<Server> m_server;
     quint16 m_port = 0;
     QMap<std::pair<QByteArray, QString>, Handler> m_routes;
+    QMap<std::pair<QByteArray, QString>, Handler> m_folderRoutes;
     QList<RecordedRequest> m_requests;
     QList<std::pair<ScriptedReply, std::function<void(const ScriptedReply&)>>> m_held;
     std::optional<QByteArray> m_previousServerUrl;  // what becomeBackOffice replaced

@@ -22,6 +22,11 @@ public:
         m_state.cartItems = std::move(cart);
         if (m_listener) m_listener();
     }
+    // The whole state becomes `state`, and the listener hears of it.
+    void publishState(BillingState state) {
+        m_state = std::move(state);
+        if (m_listener) m_listener();
+    }
 
     QList<BillingEvent> events;
 

@@ -12,6 +12,12 @@
 
 namespace morvane {
 
+bool PublicMenu::availableFor(BusinessType type, const BusinessFlags& flags) {
+    const bool menuShop = type == BusinessType::restaurant || type == BusinessType::cafe ||
+                          type == BusinessType::bakery || type == BusinessType::hotel;
+    return menuShop || flags.tables || flags.kot || flags.token;
+}
+
 namespace {
 
 constexpr const char* kUrlKey = "public_menu_url_v1";

@@ -6,10 +6,19 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/business/business_flags.h"
+#include "core/business/business_type.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
 namespace morvane {
+
+// Which shops are offered the public menu (and the QR orders that come from it) at all.
+struct PublicMenu final {
+    // Restaurants, cafés, bakeries and hotels, and any shop that runs tables, kitchen tickets or
+    // tokens.
+    static bool availableFor(BusinessType type, const BusinessFlags& flags);
+};
 
 // Nothing is kept in memory: every read takes the stored pair and checks it again, so a link
 // that a newer build no longer trusts is never shown.

@@ -14,6 +14,7 @@
 #include "features/kitchen/presentation/bloc/kds_actions.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/presentation/bloc/product_bloc.h"
+#include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/restaurant/data/qr_order_api.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
@@ -93,6 +94,10 @@ RestaurantBloc& RootStateHolders::restaurantBloc() {
         m_locator.get<TableOrderBridge>().attach(m_locator.get<BillingBloc>(), *m_restaurantBloc);
     }
     return *m_restaurantBloc;
+}
+
+QrOrderWatcher& RootStateHolders::qrOrders() {
+    return m_locator.get<QrOrderWatcher>();
 }
 
 void RootStateHolders::reloadAppData(bool silent, QWidget* context) {

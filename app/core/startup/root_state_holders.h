@@ -14,6 +14,7 @@ class InventoryBloc;
 class KdsActions;
 class OrderBloc;
 class ProductBloc;
+class QrOrderWatcher;
 class RestaurantBloc;
 class ServiceLocator;
 class ShopBloc;
@@ -40,6 +41,8 @@ public:
     // The kitchen's bump, line advance and recall, on the floor above; one for the program, so
     // that the last bump can be recalled from any kitchen screen. Made on the first read.
     KdsActions& kdsActions();
+    // The guests' QR orders as the back office last listed them, and how many are new.
+    QrOrderWatcher& qrOrders();
 
     // Reloads what the holders made so far show; a silent reload never shows a loading state.
     // Holders not made yet load when they are first read. The products and the shop reload at

@@ -217,6 +217,10 @@ DemoAccount* DemoShop::signedInAccount(const RecordedRequest& request) {
     return const_cast<DemoAccount*>(std::as_const(*this).signedInAccount(request));
 }
 
+bool DemoShop::hasAccount(int id) const {
+    return std::ranges::any_of(m_state.accounts, [id](const DemoAccount& account) { return account.id == id; });
+}
+
 ScriptedReply DemoShop::sessionEnded() {
     return refusal(401, "Session expired", "UNAUTHORIZED");
 }

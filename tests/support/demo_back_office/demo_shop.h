@@ -41,6 +41,7 @@ public:
     // for any other call, which the caller answers with `sessionEnded`.
     const DemoAccount* signedInAccount(const test::RecordedRequest& request) const;
     static test::ScriptedReply sessionEnded();
+    bool hasAccount(int id) const;
 
 private:
     using Json = nlohmann::ordered_json;

@@ -26,11 +26,7 @@ DemoStaffRings::DemoStaffRings(const QString& stateFile, const DemoShop& shop, s
       m_say(std::move(say)),
       m_state(readListLog(m_file, "rings", "The staff ring log")) {}
 
-void DemoStaffRings::serveOn(test::FakeBackOffice& server) {
-    server.on("POST", QStringLiteral("/api/menu_orders"), [this](const RecordedRequest& r) { return post(r); });
-}
-
-ScriptedReply DemoStaffRings::post(const RecordedRequest& request) {
+ScriptedReply DemoStaffRings::ring(const RecordedRequest& request) {
     const DemoAccount* account = m_shop.signedInAccount(request);
     if (!account) return DemoShop::sessionEnded();
     const Json body = request.json();

@@ -21,15 +21,14 @@ public:
     // cannot); `shop` answers whose session a call carries and outlives this object.
     DemoStaffRings(const QString& stateFile, const DemoShop& shop, std::function<void(const QString&)> say);
 
-    // POST "/api/menu_orders" with {"kind": "kot_new" | "kot_void" | "kot_ready", "table", "ticket"}.
-    void serveOn(test::FakeBackOffice& server);
+    // The answer to a POST "/api/menu_orders" with {"kind": "kot_new" | "kot_void" | "kot_ready",
+    // "table", "ticket"}, a route that the order side shares with its other writes.
+    test::ScriptedReply ring(const test::RecordedRequest& request);
 
     // Oldest first, the latest 500: {"account", "kind", "table", "ticket"}.
     const nlohmann::ordered_json& rings() const { return m_state["rings"]; }
 
 private:
-    test::ScriptedReply post(const test::RecordedRequest& request);
-
     QString m_file;
     const DemoShop& m_shop;
     std::function<void(const QString&)> m_say;

@@ -1,6 +1,6 @@
 // The demo server's staff rings, rung the way the program rings them: a signed-in counter's ring
 // is kept across a restart; a ring without a session, or one a real order side would refuse, is not.
-#include "tests/support/demo_back_office/demo_staff_rings.h"
+#include "tests/support/demo_back_office/demo_qr_orders.h"
 
 #include <QTemporaryDir>
 
@@ -30,12 +30,13 @@ protected:
 
     // A new server process over the same files.
     void restart() {
-        rings.reset();
+        orderSide.reset();
         shop.reset();
         shop = std::make_unique<demo::DemoShop>(stateFile(), [](const QString&) {});
-        rings = std::make_unique<demo::DemoStaffRings>(stateFile(), *shop, [](const QString&) {});
+        orderSide = std::make_unique<demo::DemoQrOrders>(
+            stateFile(), *shop, [](int) { return Json::array(); }, [](const QString&) {});
         shop->serveOn(server);
-        rings->serveOn(server);
+        orderSide->serveOn(server);
     }
     QString stateFile() const { return m_folder.filePath(QStringLiteral("demo/state.json")); }
     int post(const Json& body) {
@@ -44,7 +45,8 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<demo::DemoShop> shop;
-    std::unique_ptr<demo::DemoStaffRings> rings;
+    std::unique_ptr<demo::DemoQrOrders> orderSide;
+    const demo::DemoStaffRings& rings() const { return orderSide->staffRings(); }
     QString token;
     QrOrderApi api{{.token = [this] { return std::optional<QString>(token); }, .http = http}};
 };
@@ -53,12 +55,12 @@ TEST_F(DemoStaffRingsTest, ASignedInCountersRingsAreKeptAcrossARestart) {
     finish(api.ringStaff("kot_new", "T5", 1));
     finish(api.ringStaff("kot_ready", "", 2));
     restart();
-    ASSERT_EQ(rings->rings().size(), 2u);
-    EXPECT_EQ(rings->rings()[0]["kind"], "kot_new");
-    EXPECT_EQ(rings->rings()[0]["table"], "T5");
-    EXPECT_EQ(rings->rings()[0]["ticket"], 1);
-    EXPECT_EQ(rings->rings()[1]["kind"], "kot_ready");
-    EXPECT_EQ(rings->rings()[1]["account"], rings->rings()[0]["account"]);
+    ASSERT_EQ(rings().rings().size(), 2u);
+    EXPECT_EQ(rings().rings()[0]["kind"], "kot_new");
+    EXPECT_EQ(rings().rings()[0]["table"], "T5");
+    EXPECT_EQ(rings().rings()[0]["ticket"], 1);
+    EXPECT_EQ(rings().rings()[1]["kind"], "kot_ready");
+    EXPECT_EQ(rings().rings()[1]["account"], rings().rings()[0]["account"]);
 }
 
 TEST_F(DemoStaffRingsTest, ARingWithoutASessionOrOfAnUnknownShapeIsRefused) {
@@ -75,7 +77,7 @@ TEST_F(DemoStaffRingsTest, ARingWithoutASessionOrOfAnUnknownShapeIsRefused) {
         Json::array(),
     };
     for (const Json& body : refused) EXPECT_EQ(post(body), 400) << body.dump();
-    EXPECT_TRUE(rings->rings().empty());
+    EXPECT_TRUE(rings().rings().empty());
 }
 
 }  // namespace

@@ -110,8 +110,14 @@ ScriptedReply DemoSync::pull(const RecordedRequest& request) {
                                   .fast = request.query.queryItemValue(QStringLiteral("fast")) == QLatin1String("1")},
                                  deviceOf(request), m_clock());
     if (m_labels) reply["label_templates"] = m_labels->adminTemplates();
+    if (m_qrOrders) reply["public_menu"] = m_qrOrders->publicMenu(account->id);
     save();  // the counter's last pull, for the others' peer list; a failure loses nothing else
     return ScriptedReply::json(200, reply);
+}
+
+Json DemoSync::products(int accountId) const {
+    const auto shop = m_shops.find(accountId);
+    return shop == m_shops.end() ? Json::array() : shop->second.products();
 }
 
 ScriptedReply DemoSync::image(const RecordedRequest& request) const {

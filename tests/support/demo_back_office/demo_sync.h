@@ -10,6 +10,7 @@
 
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_label_templates.h"
+#include "tests/support/demo_back_office/demo_qr_orders.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_sync_shop.h"
 #include "tests/support/fake_back_office.h"
@@ -31,6 +32,11 @@ public:
     void serveOn(test::FakeBackOffice& server);
     // Every pull of changes carries the admin's label templates of `labels`, which outlives this.
     void sendLabelTemplates(const DemoLabelTemplates& labels) { m_labels = &labels; }
+    // Every pull of changes carries the link of the shop's guest menu page on `orders`.
+    void sendPublicMenu(const DemoQrOrders& orders) { m_qrOrders = &orders; }
+    // The products the shop's counters pushed, as a pull hands them out; empty for a shop that
+    // pushed none.
+    DemoSyncShop::Json products(int accountId) const;
 
 private:
     test::ScriptedReply push(const test::RecordedRequest& request);
@@ -46,6 +52,7 @@ private:
     Clock m_clock;
     std::map<int, DemoSyncShop> m_shops;  // by account id
     const DemoLabelTemplates* m_labels = nullptr;
+    const DemoQrOrders* m_qrOrders = nullptr;
 };
 
 }  // namespace morvane::demo

@@ -325,6 +325,13 @@ Json DemoSyncShop::push(const Json& body, const QString& device, std::int64_t no
     return reply;
 }
 
+Json DemoSyncShop::products() const {
+    Json kept = Json::array();
+    for (const Json& product : list(kindNamed("product")))
+        if (!deletion(product)) kept.push_back(product);
+    return kept;
+}
+
 Json DemoSyncShop::list(const Kind& kind) const {
     Json out = Json::array();
     const Json& records = m_doc["records"];

@@ -62,6 +62,8 @@ public:
     // The shop's floor when it changed after `sinceMs`, else an empty object.
     Json restaurant(std::int64_t sinceMs) const;
     std::optional<QByteArray> picture(const QString& productId) const;
+    // Every product the counters pushed and did not delete.
+    Json products() const;
 
 private:
     // The stock a counter holds once it has taken the changes up to `upToSeq`: those, and its

@@ -31,7 +31,7 @@
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "tests/support/account_call_test.h"
 #include "tests/support/demo_back_office/demo_shop.h"
-#include "tests/support/demo_back_office/demo_staff_rings.h"
+#include "tests/support/demo_back_office/demo_qr_orders.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_print_outlets.h"
 #include "tests/support/private_cups.h"
@@ -53,7 +53,7 @@ protected:
     KitchenTicketsOnRealParts() {
         test::needApplication();
         shop.serveOn(server);
-        rings.serveOn(server);
+        orderSide.serveOn(server);
         token = finish(AuthApi(http).login(shop.credentials().username, shop.credentials().password)).token;
         cups.addRawQueue(QStringLiteral("Kitchen_58"), kitchen);
         names.assign(QStringLiteral("COM1"), bar->portEnd());
@@ -92,7 +92,9 @@ protected:
 
     QTemporaryDir folder;
     demo::DemoShop shop{folder.filePath("demo/state.json"), [](const QString&) {}};
-    demo::DemoStaffRings rings{folder.filePath("demo/state.json"), shop, [](const QString&) {}};
+    demo::DemoQrOrders orderSide{folder.filePath("demo/state.json"), shop, [](int) { return nlohmann::ordered_json::array(); },
+                                 [](const QString&) {}};
+    const demo::DemoStaffRings& rings = orderSide.staffRings();
     QString token;
 
     test::PrivateCups cups;

@@ -14,7 +14,7 @@
 #include "tests/support/demo_back_office/demo_menu_scan.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
-#include "tests/support/demo_back_office/demo_staff_rings.h"
+#include "tests/support/demo_back_office/demo_qr_orders.h"
 #include "tests/support/demo_back_office/demo_sync.h"
 #include "tests/support/demo_back_office/demo_whatsapp_bills.h"
 #include "tests/support/fake_back_office.h"
@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
         morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
         morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
         morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);
-        morvane::demo::DemoStaffRings staffRings(stateFile, shop, say);
+        morvane::demo::DemoQrOrders qrOrders(stateFile, shop, [&sync](int account) { return sync.products(account); },
+                                             say);
+        sync.sendPublicMenu(qrOrders);
         morvane::demo::DemoLabelTemplates labelTemplates(stateFile, say);
         sync.sendLabelTemplates(labelTemplates);
         morvane::test::FakeBackOffice server(*port);
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
         printRelay.serveOn(server);
         whatsAppBills.serveOn(server);
         menuScan.serveOn(server);
-        staffRings.serveOn(server);
+        qrOrders.serveOn(server);
         labelTemplates.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral("MORVANE_LABEL_CATALOG_URL=%1").arg(server.url().toString()));

@@ -17,6 +17,7 @@
 #include "features/home/presentation/pages/home_dashboard.h"
 #include "features/inventory/data/stock_trust.h"
 #include "features/product/data/product_model.h"
+#include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 
 namespace morvane {
@@ -56,7 +57,7 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
                         statuses.append(session.status);
                     return statuses;
                 },
-            .newQrOrders = nullptr,
+            .newQrOrders = &w.holders.qrOrders().newCount(),
             .syncStatusChip = [&meta, push = w.navigation.push](QWidget* parent) -> QWidget* {
                 return makeAppSyncStatusChip(meta, {.onTap = [push] {
                                                         if (push) push(QStringLiteral("/settings"), {}, {});

@@ -1,14 +1,13 @@
 #include "features/order/presentation/order_routes.h"
 
 #include "core/auth/permission_service.h"
-#include "core/data/stowbox_database.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/pull_to_refresh.h"
 #include "core/utils/timer_source.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/presentation/pages/bill_return_page.h"
 #include "features/order/presentation/pages/order_history_page.h"
-#include "features/product/data/product_model.h"
+#include "features/product/data/stored_products.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
 namespace morvane {
@@ -40,13 +39,6 @@ QWidget* historyPage(const OrderRouteServices& s, const RouteState& state) {
         .timers = QtTimerSource::instance(),
         .navigation = s.navigation,
     });
-}
-
-QList<Product> storedProducts() {
-    QList<Product> products;
-    for (const std::shared_ptr<ProductModel>& model : StowboxDatabase::productBox().values())
-        if (model) products.append(model->toEntity());
-    return products;
 }
 
 }  // namespace

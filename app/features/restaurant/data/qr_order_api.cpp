@@ -1,7 +1,5 @@
 #include "features/restaurant/data/qr_order_api.h"
 
-#include <QDebug>
-
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -61,18 +59,9 @@ QCoro::Task<QList<QrOrder>> QrOrderApi::list() const {
     const Json reply = decoded(response);
     if (!succeeded(response, reply)) co_return orders;
     const auto list = reply.find("orders");
-    if (list == reply.end() || !list->is_array()) co_return orders;
-    for (const Json& element : *list) {
-        if (!element.is_object()) continue;
-        try {
-            orders.append(QrOrder::fromJson(element));
-        } catch (const std::exception& error) {
-            qWarning().noquote() << QStringLiteral("[qr orders] skipped unreadable order %1: %2")
-                                        .arg(QString::fromStdString(element.value("id", Json()).dump()),
-                                             QString::fromUtf8(error.what()));
-        }
-    }
-    co_return orders;
+    if (list == reply.end()) co_return orders;
+    QList<QrOrder> read = qrOrdersFromList(*list);
+    co_return read;
 }
 
 QCoro::Task<bool> QrOrderApi::post(Json body) const {

@@ -1,5 +1,6 @@
 #include "features/restaurant/domain/qr_order.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QTimeZone>
 
@@ -7,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "core/utils/json_text.h"
+#include "core/utils/number_text.h"
 #include "features/restaurant/domain/restaurant_json_fields.h"
 #include "features/restaurant/domain/table_caption.h"
 
@@ -42,13 +45,14 @@ bool flag(const Json& json, const char* snake, const char* camel) {
     return value->is_string() && value->get_ref<const std::string&>() == "1";
 }
 
-QString amountText(double total) {
-    const double whole = std::round(total);  // half away from zero
-    if (std::fabs(total - whole) <= 0.001) return QString::number(std::int64_t(whole));
-    return QString::number(total, 'f', 2);
-}
 
 }  // namespace
+
+QString qrAmountText(double amount) {
+    const double whole = std::round(amount);  // half away from zero
+    if (std::fabs(amount - whole) <= 0.001) return QString::number(std::int64_t(whole));
+    return fixedNumberText(amount, 2);
+}
 
 QrOrderLine QrOrderLine::fromJson(const Json& json) {
     QrOrderLine line{.id = anyText(json, "id", "id"),
@@ -110,7 +114,7 @@ QString qrOrderPhrase(std::int64_t itemCount, const QString& customerName, const
     if (!name.isEmpty()) phrase += QLatin1Char(' ') + name + QLatin1Char('.');
     phrase += QStringLiteral(" %1 %2. %3 rupees.")
                   .arg(count)
-                  .arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items"), amountText(total));
+                  .arg(count == 1 ? QStringLiteral("item") : QStringLiteral("items"), qrAmountText(total));
     if (!label.isEmpty()) phrase += QLatin1Char(' ') + tableCaption(label) + QLatin1Char('.');
     return phrase;
 }
@@ -193,6 +197,23 @@ QrOrderOpenSpeech qrOrderOpenSpeech(bool firstPoll, const QList<QrOrder>& orders
     QList<QrOrder> candidates = qrOrdersToAnnounce(orders, said, seen);
     if (firstPoll) return {.toAnnounce = {}, .toMark = std::move(candidates)};
     return {.toAnnounce = std::move(candidates), .toMark = {}};
+}
+
+QList<QrOrder> qrOrdersFromList(const nlohmann::ordered_json& list) {
+    QList<QrOrder> orders;
+    if (!list.is_array()) return orders;
+    orders.reserve(static_cast<qsizetype>(list.size()));
+    for (const nlohmann::ordered_json& element : list) {
+        if (!element.is_object()) continue;
+        try {
+            orders.append(QrOrder::fromJson(element));
+        } catch (const std::exception& error) {
+            qWarning().noquote() << QStringLiteral("[qr orders] skipped unreadable order %1: %2")
+                                        .arg(QString::fromStdString(element.value("id", nlohmann::ordered_json()).dump()),
+                                             QString::fromUtf8(error.what()));
+        }
+    }
+    return orders;
 }
 
 }  // namespace morvane

@@ -60,6 +60,10 @@ struct QrOrder {
     static QrOrder fromJson(const nlohmann::ordered_json& json);
 };
 
+// The orders of a reply's "orders" array, in its order; an element that is no object or cannot be
+// read is logged and left out, so one bad order never keeps the others away.
+QList<QrOrder> qrOrdersFromList(const nlohmann::ordered_json& list);
+
 struct QrOrderGroup {
     std::int64_t sessionId = 0;  // 0: an order of no visit, alone in its group
     QList<QrOrder> orders{};       // newest first
@@ -70,6 +74,9 @@ struct QrOrderOpenSpeech {
     QList<QrOrder> toAnnounce{};
     QList<QrOrder> toMark{};  // recorded as said without a sound
 };
+
+// An amount as guests' orders show it: "240" when within 0.001 of a whole number, else "249.50".
+QString qrAmountText(double amount);
 
 // "New order. G. 3 items. 240 rupees. Table 5." The announcer splits it at ". ".
 QString qrOrderPhrase(std::int64_t itemCount, const QString& customerName, const QString& tableLabel, double total);

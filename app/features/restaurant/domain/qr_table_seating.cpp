@@ -24,15 +24,6 @@ bool isQrLine(const QString& lineId) {
     return lineId.startsWith(QLatin1String("qr-"));
 }
 
-// The order a QR line was built from; none for a line of the staff's own.
-std::optional<std::int64_t> orderOfLine(const QString& lineId) {
-    if (!isQrLine(lineId)) return std::nullopt;
-    const qsizetype dash = lineId.indexOf(u'-', 3);
-    bool ok = false;
-    const std::int64_t id = lineId.mid(3, dash < 0 ? -1 : dash - 3).toLongLong(&ok);
-    return ok ? std::optional(id) : std::nullopt;
-}
-
 bool isOpenOrder(const QrOrder& order) {
     return order.isOpen() && order.sessionStatus.toUpper() != QLatin1String("CLOSED");
 }
@@ -120,7 +111,7 @@ QSet<std::int64_t> billedThroughTable(const QList<TableSession>& sessions) {
     for (const TableSession& session : sessions) {
         if (session.status != TableSessionStatus::billed && session.status != TableSessionStatus::closed) continue;
         for (const TableOrderLine& line : session.lines)
-            if (const std::optional<std::int64_t> order = orderOfLine(line.lineId)) billed.insert(*order);
+            if (const std::optional<std::int64_t> order = qrOrderOfLine(line.lineId)) billed.insert(*order);
     }
     return billed;
 }
@@ -131,6 +122,14 @@ DiningTable seatedAt(const DiningTable& table, TableStatus status, std::optional
 }
 
 }  // namespace
+
+std::optional<std::int64_t> qrOrderOfLine(const QString& lineId) {
+    if (!isQrLine(lineId)) return std::nullopt;
+    const qsizetype dash = lineId.indexOf(u'-', 3);
+    bool ok = false;
+    const std::int64_t id = lineId.mid(3, dash < 0 ? -1 : dash - 3).toLongLong(&ok);
+    return ok ? std::optional(id) : std::nullopt;
+}
 
 std::optional<FloorPlan> planQrTableBookings(const QList<QrOrder>& orders, const QList<DiningTable>& tables,
                                              const QList<TableSession>& sessions,

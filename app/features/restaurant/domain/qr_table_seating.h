@@ -24,6 +24,10 @@ std::optional<FloorPlan> planQrTableBookings(const QList<QrOrder>& orders, const
                                              const std::optional<QString>& activeSessionId, const QDateTime& now,
                                              const std::function<QString()>& newSessionId);
 
+// The guest order a table line was seated from ("qr-<order id>-<item>"); none for a line of the
+// staff's own.
+std::optional<std::int64_t> qrOrderOfLine(const QString& lineId);
+
 // The floor's planner over the orders the QR watcher last published.
 class QrOrderSeating final : public QrTablePlanner {
 public:

@@ -33,6 +33,11 @@ SettingsEntryRow withModifiers(SettingsEntryRow r) {
     return r;
 }
 
+SettingsEntryRow withPublicMenu(SettingsEntryRow r) {
+    r.needsPublicMenu = true;
+    return r;
+}
+
 SettingsEntryRow alsoFoundBy(SettingsEntryRow r, QStringList words) {
     r.words = std::move(words);
     return r;
@@ -42,9 +47,17 @@ SettingsEntryRow alsoFoundBy(SettingsEntryRow r, QStringList words) {
 // here: the issue that brings the page adds its row, with the route, in its place.
 QList<SettingsEntryRow> makeTable() {
     return {
+        alsoFoundBy(translated(row("", "settings_order_announce", "🔊", "Order announcement", Kind::orderAnnouncement)),
+                    {"Silent", "announcement", "ring"}),
+        alsoFoundBy(translated(row("", "settings_announce_language", "🗣️", "Announcement language",
+                                   Kind::announcementLanguage, "", "Natural Hindi or English voice")),
+                    {"Hindi", "English", "announcement"}),
         translated(row("Shop", "settings_shop_profile", "👤", "Shop profile", Kind::page, "/shop")),
         row("Shop", "settings_business_setup", "🏪", "Business setup", Kind::page, "/settings/business-setup",
             "Shop type and what this counter uses"),
+        withPublicMenu(alsoFoundBy(row("Shop", "settings_qr_orders", "🛎️", "QR orders", Kind::page, "/settings/qr-orders",
+                                       "Hear and accept orders from the menu QR"),
+                                   {"QR"})),
         alsoFoundBy(row("Item settings", "settings_item_groups", "🗂️", "Category", Kind::page, "/products/item-groups",
                         "Groups such as Pizza, Chinese, Beverages"),
                     {"Item settings", "Categories", "Item groups"}),
@@ -112,8 +125,12 @@ QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& 
         if (!route.isEmpty() && facts.routeExists && !facts.routeExists(route)) continue;
         if (!route.isEmpty() && facts.mayOpen && !facts.mayOpen(route)) continue;
         if (row.needsModifiers && facts.flags && !facts.flags->modifiers) continue;
+        if (row.needsPublicMenu && facts.publicMenuOffered && !facts.publicMenuOffered()) continue;
         SettingsEntry entry = row.entry;
-        if (row.translated && facts.translate) entry.title = facts.translate(entry.title);
+        if (row.translated && facts.translate) {
+            entry.title = facts.translate(entry.title);
+            if (!entry.subtitle.isEmpty()) entry.subtitle = facts.translate(entry.subtitle);
+        }
         if (matches(row, entry.title, query)) shown.append(std::move(entry));
     }
     return shown;

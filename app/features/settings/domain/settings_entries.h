@@ -17,7 +17,7 @@ namespace morvane {
 // A page entry opens its route; a support or legal entry opens its link; the rest are the
 // settings that change in place and the actions the hub runs itself.
 enum class SettingsEntryKind { page, link, gst, roundOff, stockTracking, printAfterSave, whatsAppBill, barcodeLookup,
-                               syncNow, pushNotifications, logOut };
+                               syncNow, pushNotifications, logOut, orderAnnouncement, announcementLanguage };
 
 struct SettingsEntry {
     QString key;      // the row's identity, such as "settings_backup"
@@ -40,6 +40,8 @@ struct SettingsFacts {
     std::function<QString(const QString& english)> translate;
     // The shop's switches, for the entries that only some shops use; none: every entry.
     std::optional<BusinessFlags> flags{};
+    // Whether the shop is offered the public menu and its QR orders; none: it is.
+    std::function<bool()> publicMenuOffered{};
 };
 
 // Every entry of the table, before any filter, with its English title: for the checks that each
@@ -50,6 +52,7 @@ struct SettingsEntryRow {
     bool matchTitle = true;   // the title finds the entry; else only its other words do
     QStringList words{};      // further English words that find it
     bool needsModifiers = false;  // listed only where the shop uses item modifiers
+    bool needsPublicMenu = false;  // listed only where the shop is offered the public menu
 };
 const QList<SettingsEntryRow>& settingsEntryTable();
 

@@ -73,6 +73,16 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
     // Their titles do not find them, only their other words.
     EXPECT_TRUE(settingsEntries(cafe, "variant groups").isEmpty());
     EXPECT_EQ(keysOf(settingsEntries(cafe, "variant")), QStringList{"settings_variant_groups"});
+    // The QR orders belong to shops offered the public menu; the announcement rows to every shop.
+    SettingsFacts menuShop = owner;
+    menuShop.publicMenuOffered = [] { return true; };
+    SettingsFacts clothingShop = owner;
+    clothingShop.publicMenuOffered = [] { return false; };
+    EXPECT_EQ(keysOf(settingsEntries(menuShop, "qr")), QStringList{"settings_qr_orders"});
+    EXPECT_TRUE(settingsEntries(clothingShop, "qr").isEmpty());
+    EXPECT_EQ(keysOf(settingsEntries(clothingShop, "announcement")),
+              (QStringList{"settings_order_announce", "settings_announce_language"}));
+    EXPECT_EQ(keysOf(settingsEntries(clothingShop, "silent")), QStringList{"settings_order_announce"});
     EXPECT_TRUE(settingsEntries(owner, "nothing like this").isEmpty());
     // The query is not split into words.
     EXPECT_TRUE(settingsEntries(owner, "stock now").isEmpty());
@@ -91,12 +101,15 @@ TEST(SettingsEntries, ATranslatedTitleIsShownAndFoundInTheLanguageOfTheScreens) 
     EXPECT_EQ(keysOf(settingsEntries(facts, "sync now")), QStringList{"settings_sync_now"});
 }
 
-TEST(SettingsEntries, EveryTranslatedTitleHasItsHindiAndMarathiRendering) {
+TEST(SettingsEntries, EveryTranslatedTitleAndSubtitleHasItsHindiAndMarathiRendering) {
     for (const SettingsEntryRow& row : settingsEntryTable()) {
         if (!row.translated) continue;
         SCOPED_TRACE(row.entry.title.toStdString());
         EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(row.entry.title));
         EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(row.entry.title));
+        if (row.entry.subtitle.isEmpty()) continue;
+        EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(row.entry.subtitle));
+        EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(row.entry.subtitle));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/billing/gst_pricing_settings.h"
 #include "core/billing/round_off_settings.h"
 #include "core/business/business_profile_settings.h"
+#include "core/business/public_menu_link.h"
 #include "core/catalog/open_food_facts_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
 #include "features/billing/domain/pos_stock_policy.h"
+#include "features/qr_orders/presentation/qr_order_routes.h"
 #include "features/settings/presentation/pages/backup_restore_page.h"
 #include "features/settings/presentation/pages/business_setup_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
@@ -47,7 +49,11 @@ SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, cons
                 return !settingsRefusal(route, access).has_value();
             },
             .translate = [](const QString& english) { return t(english); },
-            .flags = profile.flags()};
+            .flags = profile.flags(),
+            .publicMenuOffered = [&profile] {
+                return PublicMenu::availableFor(profile.type(), profile.flags()) ||
+                       PublicMenuLink(StowboxDatabase::settingsBox()).hasLink();
+            }};
 }
 
 SwitchTileStores appSwitchStores(BusinessProfileSettings& profile) {
@@ -126,7 +132,8 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                  });
              },
              .children = [&] {
-                 std::vector<RouteDefinition> children{std::move(businessSetup), std::move(backup)};
+                 std::vector<RouteDefinition> children{std::move(businessSetup), std::move(backup),
+                                                       qrOrdersRoute(s.holders, s.navigation)};
                  for (RouteDefinition& route : printerAndLookRoutes(s.printers)) children.push_back(std::move(route));
                  return children;
              }()}};

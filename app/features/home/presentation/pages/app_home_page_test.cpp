@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/audio/order_announce_voice.h"
+#include "core/audio/qr_order_announce.h"
 #include "core/auth/permission_service.h"
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "features/home/presentation/widgets/home_tabs.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "tests/support/fake_app_lifecycle.h"
+#include "tests/support/screen_png.h"
 #include "tests/support/shop_screen_store.h"
 #include "tests/support/widget_application.h"
 
@@ -88,6 +91,22 @@ TEST_F(AppHomePageTest, TheBottomBarSwitchesTabsInPlaceAndBackReturnsThroughThem
     EXPECT_EQ(bodyName(), QStringLiteral("dashboardBody"));
     tap("nav_more");
     EXPECT_EQ(bodyName(), QStringLiteral("moreTab"));
+}
+
+TEST_F(AppHomePageTest, TheMoreTabLeadsWithTheOrderAnnouncementSwitch) {
+    open(QStringLiteral("/"));
+    tap("nav_more");
+    auto* subtitle = page->findChild<QLabel*>(QStringLiteral("orderAnnounceSubtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->text(), "Silent. No ring or speech");
+    tap("orderAnnounceToggle");
+    EXPECT_EQ(subtitle->text(), "Ring and speak new orders");
+    EXPECT_EQ(QrOrderAnnounce::instance().stored(), true);
+    tap("orderVoiceHindi");
+    EXPECT_EQ(OrderAnnounceVoice::instance().read(), "hi");
+    test::saveShownScreenPng(window, QStringLiteral("home_screens"), QStringLiteral("more_tab_announce_narrow"));
+    QrOrderAnnounce::instance().setEnabled(false);
+    OrderAnnounceVoice::instance().setLanguage(QStringLiteral("en"));
 }
 
 TEST_F(AppHomePageTest, ARefusedTabShowsAccessDeniedAndStaysWhereItWas) {

@@ -378,7 +378,12 @@ QList<HomeDashboard::Tile> HomeDashboard::tiles() const {
     shown.append({{HomeIcon::fire, QColor(0xFFEA580C), t(QStringLiteral("Best sellers")),
                    t(QStringLiteral("All-time from bills"))},
                   [self] { self->push(QStringLiteral("/best-sellers")); }});
-    // QR orders come back as a tile with its screen.
+    const int newQr = m_services.newQrOrders ? m_services.newQrOrders->value() : 0;
+    shown.append({{HomeIcon::qrCode, QColor(0xFF7C3AED), t(QStringLiteral("QR orders")),
+                   newQr > 0 ? t(QStringLiteral("{n} new")).replace(QStringLiteral("{n}"), QString::number(newQr))
+                             : t(QStringLiteral("Orders from the menu QR")),
+                   newQr > 9 ? QStringLiteral("9+") : newQr > 0 ? QString::number(newQr) : QString()},
+                  [self] { self->push(QStringLiteral("/settings/qr-orders")); }});
     shown.append({{HomeIcon::speaker, QColor(0xFF0F766E), t(QStringLiteral("Sound box")),
                    t(QStringLiteral("Announce UPI payments")), t(QStringLiteral("NEW"))},
                   [self] { self->push(QStringLiteral("/settings/sound-box")); }});

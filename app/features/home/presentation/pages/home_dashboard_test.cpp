@@ -127,7 +127,7 @@ TEST_F(HomeDashboardTest, TodaysFiguresOnTheDesktopTilesAndTheNarrowCards) {
 TEST_F(HomeDashboardTest, ARetailShopSeesNoDiningTilesAndADiningShopItsOwn) {
     auto retail = open();
     EXPECT_EQ(retail->tileKeys(),
-              (QStringList{"home_bill_history", "home_best_sellers", "home_sound_box"}));  // no tile leads to a screen not built yet
+              (QStringList{"home_bill_history", "home_best_sellers", "home_qr_orders", "home_sound_box"}));
     setFlags([](BusinessFlags& flags) { flags.tables = true; });
     tableSessions = [] { return QList<TableSessionStatus>{TableSessionStatus::open, TableSessionStatus::billed}; };
     denied = {AppPermission::kitchenDisplay};
@@ -171,6 +171,24 @@ TEST_F(HomeDashboardTest, TheBellAddsEveryKindOfAttentionAndOpensTheNotification
     EXPECT_EQ(shop.visited, QStringList{"push /notifications"});
     tracks = false;
     EXPECT_EQ(open()->bellCount(), 4);
+}
+
+TEST_F(HomeDashboardTest, TheQrTileCountsNewOrdersAndOpensTheirPage) {
+    const struct {
+        int count;
+        QString subtitle;
+        QString badge;
+    } cases[] = {{0, "Orders from the menu QR", ""}, {3, "3 new", "3"}, {12, "12 new", "9+"}};
+    for (const auto& c : cases) {
+        qrOrders.setValue(c.count);
+        auto page = open();
+        const auto* tile = find<HomeActionTile>(*page, "home_qr_orders");
+        EXPECT_EQ(tile->data().subtitle, c.subtitle);
+        EXPECT_EQ(tile->data().badge, c.badge);
+    }
+    auto page = open();
+    find<HomeActionTile>(*page, "home_qr_orders")->tap();
+    EXPECT_EQ(shop.visited, QStringList{"push /settings/qr-orders"});
 }
 
 TEST_F(HomeDashboardTest, FigureCardsCheckTheRightAndTheModuleBeforeOpening) {

@@ -1,5 +1,7 @@
 #include "features/home/presentation/widgets/more_items.h"
 
+#include "core/business/public_menu_link.h"
+
 namespace morvane {
 
 QString MoreItem::viewKey() const {
@@ -7,18 +9,11 @@ QString MoreItem::viewKey() const {
     return QStringLiteral("more_") + label.toLower().replace(u' ', u'_');
 }
 
-bool publicMenuAvailable(const BusinessProfile& profile, bool publicMenuLinkSaved) {
-    const BusinessType type = profile.type;
-    const bool menuShop = type == BusinessType::restaurant || type == BusinessType::cafe ||
-                          type == BusinessType::bakery || type == BusinessType::hotel;
-    return menuShop || profile.flags.tables || profile.flags.kot || profile.flags.token || publicMenuLinkSaved;
-}
-
 QList<MoreItem> counterMoreItems(const BusinessProfile& profile, bool publicMenuLinkSaved) {
     const BusinessFlags& flags = profile.flags;
     const bool dining = flags.tables || flags.kot;
     QList<MoreItem> items;
-    if (publicMenuAvailable(profile, publicMenuLinkSaved)) {
+    if (PublicMenu::availableFor(profile.type, flags) || publicMenuLinkSaved) {
         items << MoreItem{QStringLiteral("Digital menu"), QStringLiteral("QR code customers scan for the menu"),
                           QStringLiteral("🔳"), 0xFF0F766E, QStringLiteral("/settings/digital-menu"), std::nullopt,
                           QStringLiteral("home_digital_menu")}

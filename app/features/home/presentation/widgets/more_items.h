@@ -28,10 +28,6 @@ struct MoreItem {
     friend bool operator==(const MoreItem&, const MoreItem&) = default;
 };
 
-// The public menu is offered to dining and bakery-like shops, or to any shop whose saved menu
-// link is safe (`publicMenuLinkSaved`).
-bool publicMenuAvailable(const BusinessProfile& profile, bool publicMenuLinkSaved);
-
 // In the fixed order of the module list; computed afresh, nothing stored.
 QList<MoreItem> counterMoreItems(const BusinessProfile& profile, bool publicMenuLinkSaved);
 

@@ -7,11 +7,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/audio/order_announce_voice.h"
+#include "core/audio/qr_order_announce.h"
 #include "core/business/business_profile_settings.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/app_refresh.h"
+#include "features/qr_orders/presentation/widgets/order_announce_switch.h"
 
 namespace morvane {
 
@@ -111,11 +114,15 @@ void MoreTab::rebuild() {
         auto* grid = new QGridLayout;
         grid->setSpacing(kGap);
         const int columns = m_columns = columnsFor(width());
+        auto* announce = new OrderAnnounceSwitch(QrOrderAnnounce::instance(), OrderAnnounceVoice::instance(), false, content);
+        announce->setFixedHeight(PlainMoreTile::kDeskHeight);
+        announce->setMaximumWidth(kCellMaxWidth);
+        grid->addWidget(announce, 0, 0);
         for (int i = 0; i < items.size(); ++i) {
             PlainMoreTile* tile = tileOf(items[i]);
             tile->setFixedHeight(PlainMoreTile::kDeskHeight);
             tile->setMaximumWidth(kCellMaxWidth);
-            grid->addWidget(tile, i / columns, i % columns);
+            grid->addWidget(tile, (i + 1) / columns, (i + 1) % columns);
         }
         column->addLayout(grid);
     } else {
@@ -128,6 +135,8 @@ void MoreTab::rebuild() {
         line->setObjectName(QStringLiteral("moreTabSubtitle"));
         line->setStyleSheet(QStringLiteral("color: #6B7280;"));
         column->addWidget(line);
+        column->addSpacing(10);
+        column->addWidget(new OrderAnnounceSwitch(QrOrderAnnounce::instance(), OrderAnnounceVoice::instance(), true, content));
         column->addSpacing(10);
         for (const MoreItem& item : items) {
             column->addWidget(tileOf(item));

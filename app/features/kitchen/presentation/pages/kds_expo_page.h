@@ -1,5 +1,6 @@
 // The kitchen's screen at "/kitchen": a toolbar that counts the tickets per column, recalls the
-// last bump, shows or hides served tickets and refreshes the shop's data, over the kitchen
+// last bump, shows or hides served tickets, switches the spoken order call and its language and
+// refreshes the shop's data, over the kitchen
 // columns of the board. The page composes nothing: it shows what the hub holds and redraws when
 // the hub's revision moves.
 #pragma once
@@ -13,6 +14,7 @@
 
 #include "core/auth/staff_role.h"
 #include "core/navigation/page_navigation.h"
+#include "core/utils/value_notifier.h"
 #include "features/kitchen/presentation/pages/kitchen_live_refresh.h"
 
 class QLabel;
@@ -38,6 +40,12 @@ public:
         // The refresh button's forced sync and reloads, reported by itself.
         std::function<QCoro::Task<>(QWidget* context)> refresh;
         KitchenLiveRefresh::Services live;
+        // The spoken order call and its language ("en" or "hi"), shared with the settings: the
+        // controls follow them wherever they change.
+        ValueNotifier<bool>& orderCall;
+        std::function<void(bool on)> setOrderCall;
+        ValueNotifier<QString>& language;
+        std::function<void(const QString& code)> setLanguage;
         std::function<QDateTime()> now = &QDateTime::currentDateTime;
     };
 
@@ -52,6 +60,8 @@ private:
     QWidget* counts(QWidget* parent);
     void redraw();
     void setShowServed(bool on);
+    void showOrderCall();
+    void showLanguage();
 
     Services m_services;
     bool m_showServed = false;
@@ -59,8 +69,12 @@ private:
     QList<QLabel*> m_counts;  // new, cooking, ready
     QToolButton* m_recall = nullptr;
     QToolButton* m_served = nullptr;
-    int m_revisionListener = 0;
-    int m_recallListener = 0;
+    QToolButton* m_orderCall = nullptr;
+    QToolButton* m_language = nullptr;
+    std::size_t m_revisionListener = 0;
+    std::size_t m_recallListener = 0;
+    std::size_t m_orderCallListener = 0;
+    std::size_t m_languageListener = 0;
 };
 
 }  // namespace morvane

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/activity/activity_log.h"
+#include "core/audio/order_announce_voice.h"
+#include "core/audio/qr_order_announce.h"
 #include "core/business/business_profile_settings.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
@@ -23,6 +25,7 @@
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/scrolling_column.h"
+#include "features/qr_orders/presentation/widgets/order_voice_choices.h"
 #include "features/settings/presentation/pages/gst_settings_page.h"
 #include "features/settings/presentation/settings_links.h"
 #include "features/settings/presentation/widgets/color_scheme_cards.h"
@@ -111,6 +114,7 @@ SettingsPage::SettingsPage(SettingsPageServices services, QWidget* parent)
     m_profileListener = m_services.businessProfile.listenable.addListener([this] { rebuild(); });
     m_schemeListener = AppColorThemeSettings::listenable().addListener([this] { rebuild(); });
     m_languageListener = AppLanguageSettings::listenable().addListener([this] { rebuild(); });
+    m_announceListener = QrOrderAnnounce::instance().enabled().addListener([this] { rebuild(); });
     relayoutIfNeeded();
     placeScrollArea();
     rebuild();
@@ -120,6 +124,7 @@ SettingsPage::~SettingsPage() {
     m_services.businessProfile.listenable.removeListener(m_profileListener);
     AppColorThemeSettings::listenable().removeListener(m_schemeListener);
     AppLanguageSettings::listenable().removeListener(m_languageListener);
+    QrOrderAnnounce::instance().enabled().removeListener(m_announceListener);
 }
 
 void SettingsPage::setSearching(bool searching) {
@@ -243,6 +248,8 @@ QWidget* SettingsPage::rowFor(const SettingsEntry& entry, QWidget* parent) {
                                   parent);
         case SettingsEntryKind::syncNow: return syncNowTile(entry, parent);
         case SettingsEntryKind::pushNotifications: return pushTile(entry, parent);
+        case SettingsEntryKind::orderAnnouncement: return orderAnnouncementTile(entry, parent);
+        case SettingsEntryKind::announcementLanguage: return announcementLanguageTile(entry, parent);
         case SettingsEntryKind::page:
         case SettingsEntryKind::link:
         case SettingsEntryKind::logOut: break;
@@ -340,6 +347,28 @@ QWidget* SettingsPage::pushTile(const SettingsEntry& entry, QWidget* parent) {
     };
     connect(toggle, &AppSwitch::clicked, this, ask);
     row->setOnTap(ask);
+    return row;
+}
+
+// The switch for ringing and speaking new QR orders; the row and its switch both turn it.
+QWidget* SettingsPage::orderAnnouncementTile(const SettingsEntry& entry, QWidget* parent) {
+    QrOrderAnnounce& announce = QrOrderAnnounce::instance();
+    const bool on = announce.isOn();
+    auto* row = new SettingsRow(entry.key, on ? entry.icon : QStringLiteral("🔕"), entry.title, parent, m_wide);
+    row->setSubtitle(on ? t(QStringLiteral("Ring and speak new orders")) : t(QStringLiteral("Silent. No ring or speech")));
+    auto* toggle = new AppSwitch(row);
+    toggle->setObjectName(entry.key + QStringLiteral("_toggle"));
+    toggle->setChecked(on);
+    row->setTrailing(toggle);
+    connect(toggle, &AppSwitch::clicked, this, [&announce](bool checked) { announce.setEnabled(checked); });
+    row->setOnTap([&announce] { announce.setEnabled(!announce.isOn()); });
+    return row;
+}
+
+QWidget* SettingsPage::announcementLanguageTile(const SettingsEntry& entry, QWidget* parent) {
+    auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
+    row->setSubtitle(entry.subtitle);
+    row->setTrailing(new OrderVoiceChoices(OrderAnnounceVoice::instance(), row));
     return row;
 }
 

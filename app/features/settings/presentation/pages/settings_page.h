@@ -56,6 +56,8 @@ private:
     void openGstPage();
     QWidget* syncNowTile(const SettingsEntry& entry, QWidget* parent);
     QWidget* pushTile(const SettingsEntry& entry, QWidget* parent);
+    QWidget* orderAnnouncementTile(const SettingsEntry& entry, QWidget* parent);
+    QWidget* announcementLanguageTile(const SettingsEntry& entry, QWidget* parent);
     void openEntry(const SettingsEntry& entry);
     QCoro::Task<> runSyncNow();
     QCoro::Task<> signOut();
@@ -77,6 +79,7 @@ private:
     std::size_t m_profileListener = 0;
     std::size_t m_schemeListener = 0;
     std::size_t m_languageListener = 0;
+    std::size_t m_announceListener = 0;
 };
 
 }  // namespace morvane

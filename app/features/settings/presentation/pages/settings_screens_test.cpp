@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include "core/activity/activity_log.h"
+#include "core/audio/qr_order_announce.h"
 #include "core/backup/local_backup_service.h"
 #include "core/billing/gst_pricing_settings.h"
 #include "core/billing/round_off_settings.h"
@@ -178,6 +179,23 @@ TEST_F(SettingsScreensTest, SyncNowRunsOnceAtATimeAndPushNotificationsStayOff) {
     AppToast::dismiss();
 }
 
+TEST_F(SettingsScreensTest, TheOrderAnnouncementRowAndItsSwitchTurnTheShopsAnnouncements) {
+    QrOrderAnnounce& announce = QrOrderAnnounce::instance();
+    announce.setEnabled(false);
+    auto page = hub({900, 1200});
+    const auto subtitle = [&page] { return child<SettingsRow>(*page, "settings_order_announce")->subtitleText(); };
+    EXPECT_EQ(subtitle(), "Silent. No ring or speech");
+    child<QAbstractButton>(*page, "settings_order_announce_toggle")->click();
+    EXPECT_TRUE(announce.isOn());
+    EXPECT_EQ(announce.stored(), std::optional<bool>(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subtitle() == "Ring and speak new orders"; }));
+    EXPECT_TRUE(child<QAbstractButton>(*page, "settings_order_announce_toggle")->isChecked());
+    QTest::mouseClick(child(*page, "settings_order_announce"), Qt::LeftButton);
+    EXPECT_FALSE(announce.isOn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subtitle() == "Silent. No ring or speech"; }));
+    EXPECT_TRUE(child(*page, "settings_announce_language"));
+}
+
 TEST_F(SettingsScreensTest, GstOnOffersItsGstinRowAndTheHubSaysHowItIsCharged) {
     auto page = hub();
     QTest::mouseClick(child(*page, "settings_gst"), Qt::LeftButton);
@@ -224,8 +242,8 @@ TEST_F(SettingsScreensTest, TheHubIsAGridOfCardsOnADesktopWindowAndAListToPullBe
         }
         EXPECT_EQ(page->columns(), s.columns);
         // The cards share the width, none narrower than 300 or wider than 340, 12 apart.
-        const QRect first = child(*page, "settings_shop_profile")->geometry();
-        const QRect second = child(*page, "settings_business_setup")->geometry();
+        const QRect first = child(*page, "settings_order_announce")->geometry();
+        const QRect second = child(*page, "settings_announce_language")->geometry();
         EXPECT_GE(first.width(), SettingsPage::kMinCardWidth);
         EXPECT_LE(first.width(), SettingsPage::kMaxCardWidth);
         EXPECT_EQ(second.left() - first.right() - 1, SettingsPage::kGap);
