@@ -1,5 +1,7 @@
 #include "features/kitchen/presentation/kitchen_routes.h"
 
+#include "core/audio/order_announce_voice.h"
+#include "core/audio/qr_order_announce.h"
 #include "core/auth/permission_service.h"
 #include "core/service_locator.h"
 #include "core/startup/root_state_holders.h"
@@ -10,6 +12,7 @@
 #include "features/kitchen/domain/kds_hub.h"
 #include "features/kitchen/presentation/pages/kds_expo_page.h"
 #include "features/order/presentation/bloc/order_bloc.h"
+#include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 
 namespace morvane {
@@ -27,13 +30,20 @@ std::vector<RouteDefinition> kitchenRoutes(KitchenRouteServices s) {
                 .navigation = s.navigation,
                 .refresh = [&holders](QWidget* context) { return pullToRefresh(context, appPullToRefresh(holders)); },
                 .live = {.timers = QtTimerSource::instance(),
-                         .pull = []() -> QCoro::Task<> {
+                         .pull = [&holders]() -> QCoro::Task<> {
+                             // The floor and the guests' orders come in side by side.
+                             QCoro::Task<> guests = holders.qrOrders().poll();
                              if (SyncService::exists()) co_await SyncService::instance().pullFloorFromPeers();
+                             co_await std::move(guests);
                          },
                          .reload = [&holders] {
                              holders.restaurantBloc().add(LoadRestaurantFloor{});
                              holders.orderBloc().add(LoadOrders{.silent = false});
                          }},
+                .orderCall = QrOrderAnnounce::instance().enabled(),
+                .setOrderCall = [](bool on) { QrOrderAnnounce::instance().setEnabled(on); },
+                .language = OrderAnnounceVoice::instance().language(),
+                .setLanguage = [](const QString& code) { OrderAnnounceVoice::instance().setLanguage(code); },
             });
         },
         {}};

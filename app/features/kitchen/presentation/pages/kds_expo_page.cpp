@@ -82,6 +82,24 @@ QIcon settingsIcon(const QColor& color) {
     });
 }
 
+// A loudspeaker: filled while the order call is on, drawn in outline while it is off.
+QIcon speakerIcon(const QColor& color, bool filled) {
+    return paintedIcon(kIconSize, [color, filled](QPainter& painter, const QRectF& box) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(filled ? QBrush(color) : QBrush(Qt::NoBrush));
+        const double w = box.width();
+        const double h = box.height();
+        const QPolygonF cone{QPointF(w * 0.15, h * 0.38), QPointF(w * 0.32, h * 0.38), QPointF(w * 0.55, h * 0.18),
+                             QPointF(w * 0.55, h * 0.82), QPointF(w * 0.32, h * 0.62), QPointF(w * 0.15, h * 0.62)};
+        painter.drawPolygon(cone.translated(box.topLeft()));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF wave(box.left() + w * 0.45, box.top() + h * 0.3, w * 0.3, h * 0.4);
+        painter.drawArc(wave, -50 * 16, 100 * 16);
+        if (filled) painter.drawArc(wave.adjusted(-w * 0.02, -h * 0.12, w * 0.16, h * 0.12), -50 * 16, 100 * 16);
+    });
+}
+
 }  // namespace
 
 KdsExpoPage::KdsExpoPage(Services services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
@@ -106,22 +124,26 @@ KdsExpoPage::KdsExpoPage(Services services, QWidget* parent) : QWidget(parent), 
     layout->addWidget(new KitchenLiveRefresh(content, m_services.live, this));
 
     QPointer<KdsExpoPage> self(this);
-    m_revisionListener = static_cast<int>(m_services.hub.revision.addListener([self] { if (self) self->redraw(); }));
-    m_recallListener = static_cast<int>(m_services.actions.canRecall.addListener([self] {
+    m_revisionListener = m_services.hub.revision.addListener([self] { if (self) self->redraw(); });
+    m_recallListener = m_services.actions.canRecall.addListener([self] {
         if (self) self->m_recall->setEnabled(self->m_services.actions.canRecall.value());
-    }));
+    });
+    m_orderCallListener = m_services.orderCall.addListener([self] { if (self) self->showOrderCall(); });
+    m_languageListener = m_services.language.addListener([self] { if (self) self->showLanguage(); });
     KdsDisplay& display = m_services.display;
-    m_modeListener = static_cast<int>(display.mode.addListener([self] { if (self) self->showDisplay(); }));
-    m_attachedListener = static_cast<int>(display.attached.addListener([self] { if (self) self->showDisplay(); }));
+    m_modeListener = display.mode.addListener([self] { if (self) self->showDisplay(); });
+    m_attachedListener = display.attached.addListener([self] { if (self) self->showDisplay(); });
     showDisplay();
     redraw();
 }
 
 KdsExpoPage::~KdsExpoPage() {
-    m_services.hub.revision.removeListener(static_cast<std::size_t>(m_revisionListener));
-    m_services.actions.canRecall.removeListener(static_cast<std::size_t>(m_recallListener));
-    m_services.display.mode.removeListener(static_cast<std::size_t>(m_modeListener));
-    m_services.display.attached.removeListener(static_cast<std::size_t>(m_attachedListener));
+    m_services.hub.revision.removeListener(m_revisionListener);
+    m_services.actions.canRecall.removeListener(m_recallListener);
+    m_services.orderCall.removeListener(m_orderCallListener);
+    m_services.language.removeListener(m_languageListener);
+    m_services.display.mode.removeListener(m_modeListener);
+    m_services.display.attached.removeListener(m_attachedListener);
 }
 
 QWidget* KdsExpoPage::toolbar() {
@@ -179,6 +201,22 @@ QWidget* KdsExpoPage::toolbar() {
     m_served->setIcon(appIcon(AppIconKind::eyeCrossed, KdsStyle::kText, kIconSize));
     connect(m_served, &QToolButton::clicked, this, [this] { setShowServed(!m_showServed); });
     strip->addWidget(m_served);
+
+    m_orderCall = toolButton(QStringLiteral("kdsOrderCall"), QString(), controls);
+    connect(m_orderCall, &QToolButton::clicked, this, [this] {
+        if (m_services.setOrderCall) m_services.setOrderCall(!m_services.orderCall.value());
+    });
+    showOrderCall();
+    strip->addWidget(m_orderCall);
+
+    m_language = toolButton(QStringLiteral("kdsLanguage"), QString(), controls);
+    m_language->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_language->setFont(KdsStyle::font(m_language->font(), 15, QFont::Bold));
+    connect(m_language, &QToolButton::clicked, this, [this] {
+        if (m_services.setLanguage) m_services.setLanguage(m_services.language.value() == QLatin1String("hi") ? "en" : "hi");
+    });
+    showLanguage();
+    strip->addWidget(m_language);
 
     auto* refresh = toolButton(QStringLiteral("kdsRefresh"), QStringLiteral("Refresh"), controls);
     refresh->setIcon(refreshIcon(KdsStyle::kText));
@@ -254,6 +292,21 @@ QWidget* KdsExpoPage::counts(QWidget* parent) {
         row->addSpacing(12);
     }
     return box;
+}
+
+void KdsExpoPage::showOrderCall() {
+    const bool on = m_services.orderCall.value();
+    m_orderCall->setToolTip(on ? QStringLiteral("Order call on") : QStringLiteral("Order call off"));
+    m_orderCall->setAccessibleName(m_orderCall->toolTip());
+    m_orderCall->setIcon(speakerIcon(on ? KdsStyle::kAmber : KdsStyle::kText, on));
+}
+
+void KdsExpoPage::showLanguage() {
+    const bool hindi = m_services.language.value() == QLatin1String("hi");
+    m_language->setText(hindi ? QStringLiteral("हिन्दी") : QStringLiteral("EN"));
+    m_language->setToolTip(hindi ? QStringLiteral("Announcement in Hindi") : QStringLiteral("Announcement in English"));
+    m_language->setAccessibleName(m_language->toolTip());
+    m_language->setStyleSheet(QStringLiteral("color: %1;").arg((hindi ? KdsStyle::kAmber : KdsStyle::kText).name()));
 }
 
 void KdsExpoPage::redraw() {

@@ -76,6 +76,10 @@ protected:
                          co_return;
                      },
                      .reload = [this] { ++reloads; }},
+            .orderCall = orderCall,
+            .setOrderCall = [this](bool on) { orderCall.setValue(on); },
+            .language = language,
+            .setLanguage = [this](const QString& code) { language.setValue(code); },
             .now = [] { return kNow; }});
         page->resize(1440, 900);
         page->show();
@@ -105,6 +109,8 @@ protected:
     KdsHub hub;
     test::ScriptedDisplayWindow window;
     KdsDisplay display{&window, [] { return 5123; }};
+    ValueNotifier<bool> orderCall{false};
+    ValueNotifier<QString> language{QStringLiteral("en")};
     QStringList went;
     int refreshes = 0;
     int pulls = 0;
@@ -245,6 +251,26 @@ TEST_F(KdsExpoPageTest, TheOpenDisplaySwitchesModeAndClosesFromThePageOrItsOwnWi
     window.tell("kdsClosed");
     EXPECT_EQ(displayButtons(), "");
     EXPECT_EQ(window.closes, 1) << "a window that closed itself is not asked to close";
+}
+
+TEST_F(KdsExpoPageTest, OrderCallAndLanguageFollowTheSettingsWhereverTheyChange) {
+    open();
+    auto* call = part<QToolButton>("kdsOrderCall");
+    auto* voice = part<QToolButton>("kdsLanguage");
+    EXPECT_EQ(call->toolTip(), QStringLiteral("Order call off"));
+    QTest::mouseClick(call, Qt::LeftButton);
+    EXPECT_TRUE(orderCall.value());
+    EXPECT_EQ(call->toolTip(), QStringLiteral("Order call on"));
+    orderCall.setValue(false);  // switched off on the settings screen
+    EXPECT_EQ(call->toolTip(), QStringLiteral("Order call off"));
+
+    struct Step { const char* text; const char* tip; const char* code; };
+    for (const Step& s : {Step{"हिन्दी", "Announcement in Hindi", "hi"}, Step{"EN", "Announcement in English", "en"}}) {
+        QTest::mouseClick(voice, Qt::LeftButton);
+        EXPECT_EQ(language.value(), QString::fromLatin1(s.code));
+        EXPECT_EQ(voice->text(), QString::fromUtf8(s.text));
+        EXPECT_EQ(voice->toolTip(), QString::fromLatin1(s.tip));
+    }
 }
 
 TEST_F(KdsExpoPageTest, DrawnAtTheDesktopSizesAndEitherSideOfTheNarrowEdge) {

@@ -1,6 +1,6 @@
 // Keeps the kitchen's board fed while its page is on screen: one round just after the page first
-// shows, then one every 5 seconds, each pulling the floor from the other counters and then
-// reloading the floor and the bills, from which the board is composed again. A round that ends
+// shows, then one every 5 seconds, each pulling the floor from the other counters and the guests'
+// QR orders from the back office, then reloading the floor and the bills, from which the board is composed again. A round that ends
 // after the page went changes nothing; the rounds stop with the page.
 #pragma once
 
@@ -23,7 +23,7 @@ public:
 
     struct Services {
         TimerSource& timers;  // outlives the refresh
-        // The other counters' floor; never throws.
+        // The other counters' floor and the guests' orders; never throws.
         std::function<QCoro::Task<>()> pull;
         // Reloads the floor and the bills.
         std::function<void()> reload;
