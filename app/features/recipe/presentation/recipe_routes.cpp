@@ -1,0 +1,38 @@
+#include "features/recipe/presentation/recipe_routes.h"
+
+#include "core/auth/permission_service.h"
+#include "core/service_locator.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/product/data/stored_products.h"
+#include "features/recipe/data/recipe_settings.h"
+#include "features/recipe/data/wastage_movements.h"
+#include "features/recipe/presentation/pages/recipe_home_page.h"
+
+namespace morvane {
+
+namespace {
+
+RecipeScreenServices screenServices(const RecipeRouteServices& s) {
+    return {.store = s.store,
+            .settings = sl().get<RecipeSettings>(),
+            .clock = s.clock,
+            .inventory = []() -> InventoryRepository& { return sl().get<InventoryRepository>(); },
+            .products = storedProducts,
+            .wastage = [] { return sl().get<WastageMovements>().all(); },
+            .can = [](AppPermission permission) { return PermissionService::instance().can(permission); },
+            .deniedMessage =
+                [](AppPermission permission) { return PermissionService::instance().deniedMessage(permission); },
+            .navigation = s.navigation,
+            .routeExists = s.routeExists};
+}
+
+}  // namespace
+
+std::vector<RouteDefinition> recipeRoutes(RecipeRouteServices s) {
+    RouteDefinition home{QStringLiteral("/recipes"),
+                         [s](const RouteState&) -> QWidget* { return new RecipeHomePage(screenServices(s)); },
+                         {}};
+    return {std::move(home)};
+}
+
+}  // namespace morvane
