@@ -6,6 +6,8 @@
 #include "features/product/data/stored_products.h"
 #include "features/recipe/data/recipe_settings.h"
 #include "features/recipe/data/wastage_movements.h"
+#include "features/recipe/domain/recipe_doc.h"
+#include "features/recipe/presentation/pages/recipe_edit_page.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
 
 namespace morvane {
@@ -32,6 +34,13 @@ std::vector<RouteDefinition> recipeRoutes(RecipeRouteServices s) {
     RouteDefinition home{QStringLiteral("/recipes"),
                          [s](const RouteState&) -> QWidget* { return new RecipeHomePage(screenServices(s)); },
                          {}};
+    home.children.push_back({QStringLiteral("edit"),
+                             [s](const RouteState& state) -> QWidget* {
+                                 const RecipeDoc* given = std::any_cast<RecipeDoc>(&state.extra);
+                                 return new RecipeEditPage(screenServices(s),
+                                                           given ? std::optional(*given) : std::nullopt);
+                             },
+                             {}});
     return {std::move(home)};
 }
 

@@ -25,7 +25,13 @@ QLabel* boldLabel(const QString& text, QWidget* parent, int pointDelta) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
-    if (pointDelta != 0) font.setPointSize(font.pointSize() + pointDelta);
+    if (pointDelta != 0) {
+        // The app's theme sizes its fonts in pixels, the plain look in points.
+        if (font.pointSize() > 0)
+            font.setPointSize(font.pointSize() + pointDelta);
+        else
+            font.setPixelSize(font.pixelSize() + pointDelta * 4 / 3);
+    }
     label->setFont(font);
     return label;
 }

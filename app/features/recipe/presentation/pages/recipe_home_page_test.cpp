@@ -16,6 +16,7 @@
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
 #include "tests/support/fixed_time_zone.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/recipe_screen_kitchen.h"
 #include "tests/support/screen_png.h"
 
@@ -77,6 +78,7 @@ TEST_F(RecipeHomeScreen, TheDaysConsumptionAndWastageStartAgainAtMidnight) {
                     .has_value());  // valued at the onion's price, 40 a kg
     kitchen.setNow(at(8, 23, 55));
 
+    test::AppThemeScope theme;
     RecipeHomePage page(kitchen.services());
     EXPECT_EQ(figure(page, "today_consumption"), "₹60");
     EXPECT_EQ(figure(page, "today_wastage"), "₹20");
