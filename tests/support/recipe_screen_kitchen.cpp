@@ -46,7 +46,8 @@ RecipeScreenServices RecipeScreenKitchen::services() {
                                    lastExtra = std::move(extra);
                                    closeTop = std::move(onClosed);
                                }},
-            .routeExists = [this](const QString& location) { return !missingRoutes.contains(location); }};
+            .routeExists = [this](const QString& location) { return !missingRoutes.contains(location); },
+            .pickDate = [this](QWidget*, QDate, QDate, QDate) { return pickDay; }};
 }
 
 }  // namespace morvane::test

@@ -3,6 +3,7 @@
 // rights, and a navigation that records what was opened and closed.
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "features/recipe/data/wastage_movements.h"
 #include "features/recipe/presentation/recipe_screen_services.h"
@@ -43,6 +45,7 @@ public:
     QSet<QString> missingRoutes;
     QStringList pushed;  // the locations opened, in order
     std::function<void()> closeTop;  // closes the page opened last, as its back chevron would
+    std::optional<QDate> pickDay;  // what the calendar answers; none: cancelled
     std::any lastExtra;  // what the last location was opened with
     int pops = 0;
 };

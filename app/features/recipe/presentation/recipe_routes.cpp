@@ -7,6 +7,7 @@
 #include "features/recipe/data/recipe_settings.h"
 #include "features/recipe/data/wastage_movements.h"
 #include "features/recipe/domain/recipe_doc.h"
+#include "features/recipe/presentation/pages/recipe_batch_page.h"
 #include "features/recipe/presentation/pages/recipe_edit_page.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
 
@@ -40,6 +41,9 @@ std::vector<RouteDefinition> recipeRoutes(RecipeRouteServices s) {
                                  return new RecipeEditPage(screenServices(s),
                                                            given ? std::optional(*given) : std::nullopt);
                              },
+                             {}});
+    home.children.push_back({QStringLiteral("batch"),
+                             [s](const RouteState&) -> QWidget* { return new RecipeBatchPage(screenServices(s)); },
                              {}});
     return {std::move(home)};
 }

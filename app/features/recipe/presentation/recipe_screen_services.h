@@ -10,6 +10,7 @@
 #include "core/auth/app_permission.h"
 #include "core/navigation/page_navigation.h"
 #include "features/inventory/data/stock_movement_model.h"
+#include "features/inventory/presentation/widgets/stock_date_picker.h"
 #include "features/product/domain/product.h"
 
 namespace morvane {
@@ -31,6 +32,7 @@ struct RecipeScreenServices {
     PageNavigation navigation;
     // Whether the program has a page at the location: no shortcut leads to a missing one.
     std::function<bool(const QString&)> routeExists;
+    StockDatePicker pickDate = pickStockDate;
 };
 
 }  // namespace morvane
