@@ -8,6 +8,15 @@ RecipeScreenKitchen::RecipeScreenKitchen(std::int64_t nowMs)
     shop.clock.setNowMs(nowMs);
 }
 
+QStringList RecipeScreenKitchen::audits(const char* action) {
+    QStringList found;
+    for (const RecipeStore::Json& doc : kitchen.store().allDocs())
+        if (doc.value("kind", "") == "audit" && doc.value("action", "") == action)
+            found << QString::fromStdString(doc.value("entityId", "") + " " + doc.value("detail", ""));
+    found.sort();
+    return found;
+}
+
 void RecipeScreenKitchen::setNow(std::int64_t nowMs) {
     clock.setNowMs(nowMs);
     shop.clock.setNowMs(nowMs);

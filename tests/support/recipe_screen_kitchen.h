@@ -30,6 +30,8 @@ public:
     RecipeScreenServices services();
     RecipeStore& store() { return kitchen.store(); }
     QList<Product> products() const;
+    // "entityId detail" of each audit entry of the action, sorted.
+    QStringList audits(const char* action);
     // Moves the recipe side's and the stock writer's clocks together.
     void setNow(std::int64_t nowMs);
     // A product of `unit`, stock and purchase price, sold at `price`.

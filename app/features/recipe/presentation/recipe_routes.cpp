@@ -8,8 +8,10 @@
 #include "features/recipe/data/wastage_movements.h"
 #include "features/recipe/domain/recipe_doc.h"
 #include "features/recipe/presentation/pages/recipe_batch_page.h"
+#include "features/recipe/presentation/pages/recipe_count_page.h"
 #include "features/recipe/presentation/pages/recipe_edit_page.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
+#include "features/recipe/presentation/pages/recipe_wastage_page.h"
 
 namespace morvane {
 
@@ -44,6 +46,12 @@ std::vector<RouteDefinition> recipeRoutes(RecipeRouteServices s) {
                              {}});
     home.children.push_back({QStringLiteral("batch"),
                              [s](const RouteState&) -> QWidget* { return new RecipeBatchPage(screenServices(s)); },
+                             {}});
+    home.children.push_back({QStringLiteral("count"),
+                             [s](const RouteState&) -> QWidget* { return new RecipeCountPage(screenServices(s)); },
+                             {}});
+    home.children.push_back({QStringLiteral("wastage"),
+                             [s](const RouteState&) -> QWidget* { return new RecipeWastagePage(screenServices(s)); },
                              {}});
     return {std::move(home)};
 }
