@@ -43,6 +43,7 @@ public:
     StockTestShop shop;
     RefusingInventory inventory{shop.repository()};
     std::unique_ptr<WastageMovements> wastage;
+    QList<Bill> bills;  // what the reports read as the stored bills
     QSet<AppPermission> denied;
     QSet<QString> missingRoutes;
     QStringList pushed;  // the locations opened, in order

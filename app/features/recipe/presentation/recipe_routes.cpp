@@ -3,6 +3,7 @@
 #include "core/auth/permission_service.h"
 #include "core/service_locator.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/order/domain/order_repository.h"
 #include "features/product/data/stored_products.h"
 #include "features/recipe/data/recipe_settings.h"
 #include "features/recipe/data/wastage_movements.h"
@@ -11,6 +12,7 @@
 #include "features/recipe/presentation/pages/recipe_count_page.h"
 #include "features/recipe/presentation/pages/recipe_edit_page.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
+#include "features/recipe/presentation/pages/recipe_reports_page.h"
 #include "features/recipe/presentation/pages/recipe_wastage_page.h"
 
 namespace morvane {
@@ -24,6 +26,10 @@ RecipeScreenServices screenServices(const RecipeRouteServices& s) {
             .inventory = []() -> InventoryRepository& { return sl().get<InventoryRepository>(); },
             .products = storedProducts,
             .wastage = [] { return sl().get<WastageMovements>().all(); },
+            .bills = [] {
+                const BillPeriod always{QDateTime::fromMSecsSinceEpoch(0), QDateTime::currentDateTime().addYears(100)};
+                return sl().get<OrderRepository>().getBills(always).value_or(QList<Bill>());
+            },
             .can = [](AppPermission permission) { return PermissionService::instance().can(permission); },
             .deniedMessage =
                 [](AppPermission permission) { return PermissionService::instance().deniedMessage(permission); },
@@ -52,6 +58,9 @@ std::vector<RouteDefinition> recipeRoutes(RecipeRouteServices s) {
                              {}});
     home.children.push_back({QStringLiteral("wastage"),
                              [s](const RouteState&) -> QWidget* { return new RecipeWastagePage(screenServices(s)); },
+                             {}});
+    home.children.push_back({QStringLiteral("reports"),
+                             [s](const RouteState&) -> QWidget* { return new RecipeReportsPage(screenServices(s)); },
                              {}});
     return {std::move(home)};
 }
