@@ -21,7 +21,8 @@ public:
     std::optional<QString> refusal;
     int refuseCall = 0;  // 0: every call
     QList<CreateStockMovementParams> asked;
-    // Runs while a movement is being made, before its answer: a screen closing meanwhile.
+    // Runs while a movement or a preparation batch is being made, before its answer: a screen
+    // closing meanwhile.
     std::function<void()> meanwhile;
 
     std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override {
@@ -65,6 +66,7 @@ public:
                                                       const QString& preparedItemId,
                                                       const QList<PreparationIngredient>& ingredients,
                                                       double quantity, double unitCost) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
         return m_real.postPreparationBatch(batchNo, expiry, preparedItemId, ingredients, quantity, unitCost);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 #include "features/recipe/data/recipe_store.h"
@@ -24,6 +25,23 @@ double wastageValue(const StockMovementModel& movement, const RecipeStore& store
         unitCost = product ? product->unitCost : 0.0;
     }
     return movement.quantity * unitCost;
+}
+
+const Product* productById(const QList<Product>& products, const QString& id) {
+    for (const Product& product : products)
+        if (product.id == id) return &product;
+    return nullptr;
+}
+
+double menuPriceOf(const RecipeDoc& recipe, const QList<Product>& products) {
+    const Product* menu = productById(products, recipe.menuItemId);
+    return menu ? menu->price : 0.0;
+}
+
+QList<Product> sortedByName(QList<Product> products) {
+    std::stable_sort(products.begin(), products.end(),
+                     [](const Product& a, const Product& b) { return a.name.toLower() < b.name.toLower(); });
+    return products;
 }
 
 std::int64_t localMidnightMs(std::int64_t nowMs) {

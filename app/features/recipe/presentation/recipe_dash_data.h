@@ -37,6 +37,12 @@ struct RecipeDashData {
 QSet<QString> activeMenuItems(const QList<RecipeDoc>& recipes);
 // A wastage movement's value: its own unit cost, else the product's purchase price now.
 double wastageValue(const StockMovementModel& movement, const RecipeStore& store);
+// The product of that id; none when no such product.
+const Product* productById(const QList<Product>& products, const QString& id);
+// The price of a recipe's menu item; 0 when it has none.
+double menuPriceOf(const RecipeDoc& recipe, const QList<Product>& products);
+// By name, case aside.
+QList<Product> sortedByName(QList<Product> products);
 // Today's midnight, local time, for the clock's now.
 std::int64_t localMidnightMs(std::int64_t nowMs);
 

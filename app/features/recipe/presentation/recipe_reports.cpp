@@ -18,14 +18,8 @@ namespace {
 
 const QString kDash = QStringLiteral("\u2014");
 
-const Product* productOf(const QList<Product>& products, const QString& id) {
-    for (const Product& product : products)
-        if (product.id == id) return &product;
-    return nullptr;
-}
-
 QString nameOr(const QList<Product>& products, const QString& id, const QString& otherwise) {
-    const Product* product = productOf(products, id);
+    const Product* product = productById(products, id);
     return product ? product->name : otherwise;
 }
 
@@ -46,8 +40,7 @@ QList<RecipeReportRow> recipeCostReport(const RecipeReportInputs& in) {
         const std::optional<RecipeVersion> version = firstActive(recipe);
         if (!version) continue;
         const double cost = RecipeEngine::costOf(recipe, in.recipes, *version, ingredient).cost;
-        const Product* menu = productOf(in.products, recipe.menuItemId);
-        const double selling = menu ? menu->price : 0;
+        const double selling = menuPriceOf(recipe, in.products);
         rows.append({recipe.name, recipeMoney(cost) + QStringLiteral(" \u00b7 sell ") + recipeMoney(selling),
                      selling > 0.009 ? percentText(cost / selling * 100) : kDash});
     }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/widgets/list_card.h"
@@ -63,6 +64,15 @@ ListCard* recipeRow(const QString& title, const QString& subtitle, const QString
     if (rightColour) end->setStyleSheet(QStringLiteral("color: %1;").arg(rightColour->name()));
     row->addWidget(end);
     return card;
+}
+
+QPushButton* outlinedButton(const QString& label, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(name);
+    button->setMinimumSize(220, 48);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #1E4A6B;"
+                                         " border: 1px solid #1E4A6B; border-radius: 12px; font-weight: bold; }"));
+    return button;
 }
 
 QWidget* figureTile(const QString& label, const QString& value, const QString& name, QWidget* parent) {

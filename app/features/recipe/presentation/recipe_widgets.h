@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QLayout;
 class QWidget;
 
@@ -25,6 +26,8 @@ QLabel* colouredLabel(const QString& text, const QColor& colour, QWidget* parent
 // A card: the title above the subtitle (none when empty), the right text in bold at the end.
 ListCard* recipeRow(const QString& title, const QString& subtitle, const QString& right, QWidget* parent,
                     std::optional<QColor> rightColour = std::nullopt);
+// The second of two actions at a page's foot, beside the filled one: white with a coloured frame.
+QPushButton* outlinedButton(const QString& label, const QString& name, QWidget* parent);
 // The label in small type above the value in large bold type.
 QWidget* figureTile(const QString& label, const QString& value, const QString& name, QWidget* parent);
 

@@ -91,6 +91,24 @@ TEST_F(RecipeBatchScreen, APreparedProductKeptInAnotherUnitComesInConvertedOrIsR
     EXPECT_EQ(kitchen.store().batches()[0].remainingQty, 5) << "the batch counts in its yield unit";
 }
 
+TEST_F(RecipeBatchScreen, TheBatchIsKeptWhenTheScreenClosedWhileItsStockMoved) {
+    auto* page = new RecipeBatchPage(kitchen.services());
+    auto* choice = page->findChild<QComboBox*>("batch_recipe");
+    choice->setCurrentIndex(choice->findText("Fried onion"));
+    page->findChild<QLineEdit*>("batch_actual")->setText("2");
+    page->findChild<QLineEdit*>("batch_notes")->setText(" evening ");
+    AppToast::dismiss();
+    kitchen.inventory.meanwhile = [page] { delete page; };
+    QTest::mouseClick(page->findChild<PrimaryButton*>("batch_create")->button(), Qt::LeftButton);
+    EXPECT_NEAR(stock("base"), 2, 1e-9);
+    const QList<RecipeBatch> batches = kitchen.store().batches();
+    ASSERT_EQ(batches.size(), 1) << "later numbers and batch draws go by the stored batches";
+    EXPECT_EQ(batches[0].notes, "evening");
+    EXPECT_EQ(kitchen.audits("batchCreated").size(), 1);
+    EXPECT_FALSE(AppToast::data().value().has_value());
+    EXPECT_EQ(kitchen.pops, 0);
+}
+
 TEST_F(RecipeBatchScreen, RefusalsStoreNothing) {
     preparation("draft", "Draft base", "base", RecipeStatus::draft);
     preparation("gone", "Archived base", "base", RecipeStatus::archived);

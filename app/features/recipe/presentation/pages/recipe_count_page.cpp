@@ -22,6 +22,7 @@
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/domain/uom.h"
+#include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_texts.h"
 #include "features/recipe/presentation/recipe_widgets.h"
 
@@ -39,9 +40,7 @@ QList<Product> RecipeCountPage::productsToCount(const QList<RecipeDoc>& recipes,
     QList<Product> counted;
     for (const Product& product : products)
         if (named.isEmpty() || named.contains(product.id)) counted.append(product);
-    std::stable_sort(counted.begin(), counted.end(),
-                     [](const Product& a, const Product& b) { return a.name.toLower() < b.name.toLower(); });
-    return counted;
+    return sortedByName(std::move(counted));
 }
 
 RecipeCountPage::RecipeCountPage(RecipeScreenServices services, QWidget* parent)
@@ -80,11 +79,7 @@ RecipeCountPage::RecipeCountPage(RecipeScreenServices services, QWidget* parent)
     auto* foot = new QHBoxLayout;
     foot->setContentsMargins(16, 8, 16, 16);
     foot->addStretch();
-    m_saveCount = new QPushButton(QStringLiteral("Save count"), this);
-    m_saveCount->setObjectName(QStringLiteral("count_save"));
-    m_saveCount->setMinimumSize(220, 48);
-    m_saveCount->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #1E4A6B;"
-                                              " border: 1px solid #1E4A6B; border-radius: 12px; font-weight: bold; }"));
+    m_saveCount = outlinedButton(QStringLiteral("Save count"), QStringLiteral("count_save"), this);
     connect(m_saveCount, &QPushButton::clicked, this, [this] { save(false); });
     foot->addWidget(m_saveCount);
     m_adjust = new PrimaryButton(QStringLiteral("Save and adjust stock"), [this] { save(true); }, this);

@@ -28,6 +28,7 @@
 #include "features/recipe/data/recipe_store.h"
 #include "features/recipe/domain/recipe_engine.h"
 #include "features/recipe/domain/uom.h"
+#include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_texts.h"
 #include "features/recipe/presentation/recipe_widgets.h"
 
@@ -183,11 +184,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     auto* foot = new QHBoxLayout;
     foot->setContentsMargins(16, 8, 16, 16);
     foot->addStretch();
-    m_saveDraft = new QPushButton(QStringLiteral("Save draft"), this);
-    m_saveDraft->setObjectName(QStringLiteral("recipe_save_draft"));
-    m_saveDraft->setMinimumSize(220, 48);
-    m_saveDraft->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #1E4A6B;"
-                                              " border: 1px solid #1E4A6B; border-radius: 12px; font-weight: bold; }"));
+    m_saveDraft = outlinedButton(QStringLiteral("Save draft"), QStringLiteral("recipe_save_draft"), this);
     connect(m_saveDraft, &QPushButton::clicked, this, [this] { save(false); });
     foot->addWidget(m_saveDraft);
     m_activate = new PrimaryButton(QStringLiteral("Save & activate"), [this] { save(true); }, this);
@@ -200,10 +197,7 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
 }
 
 QList<Product> RecipeEditPage::products() const {
-    QList<Product> products = m_s.products();
-    std::stable_sort(products.begin(), products.end(),
-                     [](const Product& a, const Product& b) { return a.name.toLower() < b.name.toLower(); });
-    return products;
+    return sortedByName(m_s.products());
 }
 
 QList<RecipeLine> RecipeEditPage::lines() const {
@@ -318,12 +312,7 @@ void RecipeEditPage::refreshCost() {
     versions.append(draft);
     const RecipeDoc recipe = recipeWith(versions, now, numberOr(m_yield->text(), 0));
     const RecipeCost cost = RecipeEngine::costOf(recipe, m_s.store.recipes(), draft, m_s.store.ingredientLookup());
-    double selling = 0;
-    for (const Product& product : m_s.products())
-        if (product.id == recipe.menuItemId) {
-            selling = product.price;
-            break;
-        }
+    const double selling = menuPriceOf(recipe, m_s.products());
     const std::optional<double> percent =
         selling > 0.009 ? std::optional(cost.cost / selling * 100) : std::optional<double>();
     const double target = m_s.settings.targetFoodCostPercent();

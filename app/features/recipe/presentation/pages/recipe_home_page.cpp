@@ -73,12 +73,6 @@ QString statusWord(RecipeStatus status) {
     return {};
 }
 
-double sellingPrice(const RecipeDoc& recipe, const QList<Product>& products) {
-    for (const Product& product : products)
-        if (product.id == recipe.menuItemId) return product.price;
-    return 0;
-}
-
 // The active version, else the last one.
 std::optional<RecipeVersion> referenceVersion(const RecipeDoc& recipe) {
     if (std::optional<RecipeVersion> active = recipe.activeVersion()) return active;
@@ -129,7 +123,7 @@ RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
     search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
     connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_search = text.trimmed().toLower();
-        rebuild();
+        refreshList();
     });
     column->addWidget(search);
 
@@ -211,7 +205,7 @@ bool RecipeHomePage::matches(const RecipeDoc& recipe, const QList<RecipeDoc>& re
     if (m_filter == u"high") {
         const double target = m_s.settings.targetFoodCostPercent();
         const std::optional<RecipeCost> found = cost(recipe, recipes);
-        const double selling = sellingPrice(recipe, products);
+        const double selling = menuPriceOf(recipe, products);
         if (!(target > 0) || !found || !(selling > 0.009) || !(found->cost / selling * 100 > target)) return false;
     }
     if (m_filter == u"missing") return false;
@@ -230,17 +224,20 @@ bool RecipeHomePage::matches(const RecipeDoc& recipe, const QList<RecipeDoc>& re
 }
 
 void RecipeHomePage::rebuild() {
+    fillDashboard(m_s.store.recipes(), m_s.products());
+    m_policy->setCurrentIndex(static_cast<int>(m_s.settings.policy()));
+    refreshList();
+}
+
+void RecipeHomePage::refreshList() {
     const QList<RecipeDoc> recipes = m_s.store.recipes();
     const QList<Product> products = m_s.products();
-    fillDashboard(recipes, products);
-    m_policy->setCurrentIndex(static_cast<int>(m_s.settings.policy()));
-
     emptyLayout(m_filters);
     for (const Filter& filter : kFilters) {
         const QString key = QString::fromUtf8(filter.key);
         auto* chip = new AppSelectChip(QString::fromUtf8(filter.label), m_filter == key, [this, key] {
             m_filter = key;
-            rebuild();
+            refreshList();
         });
         chip->setObjectName(QStringLiteral("recipe_filter_") + key);
         m_filters->addWidget(chip);
@@ -289,7 +286,7 @@ void RecipeHomePage::fillList(const QList<RecipeDoc>& recipes, const QList<Produ
         const std::optional<RecipeVersion> active = recipe.activeVersion();
         QString subtitle = typeWord(recipe.recipeType) + QStringLiteral(" \u00b7 ") + statusWord(recipe.status);
         if (active) subtitle += QStringLiteral(" \u00b7 v") + QString::number(active->number);
-        const double selling = sellingPrice(recipe, products);
+        const double selling = menuPriceOf(recipe, products);
         const std::optional<RecipeCost> found = cost(recipe, recipes);
         const QString percent = found && selling > 0.009 ? fixedNumberText(found->cost / selling * 100, 1) + u'%'
                                                          : QStringLiteral("\u2014");

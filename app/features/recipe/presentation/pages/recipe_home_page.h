@@ -31,6 +31,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The filter chips and the list alone: what a keystroke in the search or a chip changes. The
+    // figures, which read the day's consumption and wastage, wait for the next rebuild.
+    void refreshList();
     bool matches(const RecipeDoc& recipe, const QList<RecipeDoc>& recipes, const QList<Product>& products) const;
     std::optional<RecipeCost> cost(const RecipeDoc& recipe, const QList<RecipeDoc>& recipes) const;
     void fillDashboard(const QList<RecipeDoc>& recipes, const QList<Product>& products);

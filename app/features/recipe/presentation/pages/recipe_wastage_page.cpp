@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 #include "core/error/store_guard.h"
 #include "core/utils/number_text.h"
@@ -18,6 +17,7 @@
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/recipe/data/recipe_store.h"
+#include "features/recipe/presentation/recipe_dash_data.h"
 #include "features/recipe/presentation/recipe_widgets.h"
 
 namespace morvane {
@@ -41,10 +41,7 @@ RecipeWastagePage::RecipeWastagePage(RecipeScreenServices services, QWidget* par
     column->addWidget(new InputLabel(QStringLiteral("Ingredient"), form));
     m_product = new QComboBox(form);
     m_product->setObjectName(QStringLiteral("wastage_product"));
-    QList<Product> products = m_s.products();
-    std::stable_sort(products.begin(), products.end(),
-                     [](const Product& a, const Product& b) { return a.name.toLower() < b.name.toLower(); });
-    for (const Product& product : products) m_product->addItem(product.name, product.id);
+    for (const Product& product : sortedByName(m_s.products())) m_product->addItem(product.name, product.id);
     m_product->setCurrentIndex(-1);
     column->addWidget(m_product);
     column->addWidget(new InputLabel(QStringLiteral("Quantity"), form));
