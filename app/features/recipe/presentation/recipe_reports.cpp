@@ -138,16 +138,17 @@ QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const QLis
         const double qty = sold.value(recipe.menuItemId);
         const double takings = revenue.value(recipe.menuItemId);
         const double cost = qty > 0 ? perSale * qty : 0;
-        const std::optional<double> percent =
-            takings > 0.009 ? std::optional(cost / takings * 100) : std::optional<double>();
+        // A plain number and a flag rather than an optional: GCC 12 warns of its value read uninitialised.
+        const bool earned = takings > 0.009;
+        const double percent = earned ? cost / takings * 100 : 0.0;
         QString subtitle = QStringLiteral("Sold ") +
                            (qty == std::floor(qty) ? fixedNumberText(qty, 0) : fixedNumberText(qty, 2)) +
                            QStringLiteral(" \u00b7 revenue ") + recipeMoney(takings) + QStringLiteral(" \u00b7 cost ") +
                            recipeMoney(cost);
-        if (in.targetFoodCostPercent > 0 && percent)
+        if (in.targetFoodCostPercent > 0 && earned)
             subtitle += QStringLiteral(" \u00b7 target ") + fixedNumberText(in.targetFoodCostPercent, 0) + u'%';
         rows.append({nameOr(in.products, recipe.menuItemId, recipe.name), subtitle,
-                     percent ? percentText(*percent) : kDash});
+                     earned ? percentText(percent) : kDash});
     }
     return rows;
 }

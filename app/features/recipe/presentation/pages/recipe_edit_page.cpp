@@ -313,8 +313,9 @@ void RecipeEditPage::refreshCost() {
     const RecipeDoc recipe = recipeWith(versions, now, numberOr(m_yield->text(), 0));
     const RecipeCost cost = RecipeEngine::costOf(recipe, m_s.store.recipes(), draft, m_s.store.ingredientLookup());
     const double selling = menuPriceOf(recipe, m_s.products());
-    const std::optional<double> percent =
-        selling > 0.009 ? std::optional(cost.cost / selling * 100) : std::optional<double>();
+    // A plain number and a flag rather than an optional: GCC 12 warns of its value read uninitialised.
+    const bool priced = selling > 0.009;
+    const double percent = priced ? cost.cost / selling * 100 : 0.0;
     const double target = m_s.settings.targetFoodCostPercent();
 
     QWidget* host = m_costBox->parentWidget();
@@ -332,12 +333,12 @@ void RecipeEditPage::refreshCost() {
     row(QStringLiteral("Ingredient cost"), recipeMoney(cost.cost), QStringLiteral("recipe_cost_ingredients"));
     row(QStringLiteral("Cost per yield"), recipeMoney(cost.costPerYield), QStringLiteral("recipe_cost_per_yield"));
     row(QStringLiteral("Selling price"), recipeMoney(selling), QStringLiteral("recipe_cost_selling"));
-    row(QStringLiteral("Food cost"), percent ? fixedNumberText(*percent, 2) + u'%' : QStringLiteral("\u2014"),
+    row(QStringLiteral("Food cost"), priced ? fixedNumberText(percent, 2) + u'%' : QStringLiteral("\u2014"),
         QStringLiteral("recipe_cost_food"));
-    if (target > 0 && percent)
+    if (target > 0 && priced)
         row(QStringLiteral("Target"),
             fixedNumberText(target, 1) + QStringLiteral("% \u00b7 ") +
-                (*percent > target ? QStringLiteral("Above target") : QStringLiteral("Within target")),
+                (percent > target ? QStringLiteral("Above target") : QStringLiteral("Within target")),
             QStringLiteral("recipe_cost_target"));
     for (const QString& warning : cost.warnings) m_costBox->addWidget(colouredLabel(warning, kRecipeAmber, host));
 }
