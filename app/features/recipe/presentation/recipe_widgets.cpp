@@ -75,6 +75,16 @@ QPushButton* outlinedButton(const QString& label, const QString& name, QWidget* 
     return button;
 }
 
+void addPairFoot(QBoxLayout* page, QWidget* outlined, QWidget* filled) {
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(16, 8, 16, 16);
+    foot->addStretch();
+    foot->addWidget(outlined);
+    foot->addWidget(filled);
+    foot->addStretch();
+    page->addLayout(foot);
+}
+
 QWidget* figureTile(const QString& label, const QString& value, const QString& name, QWidget* parent) {
     auto* tile = new QWidget(parent);
     tile->setObjectName(name);

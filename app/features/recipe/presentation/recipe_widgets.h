@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QLayout;
@@ -28,6 +29,8 @@ ListCard* recipeRow(const QString& title, const QString& subtitle, const QString
                     std::optional<QColor> rightColour = std::nullopt);
 // The second of two actions at a page's foot, beside the filled one: white with a coloured frame.
 QPushButton* outlinedButton(const QString& label, const QString& name, QWidget* parent);
+// The two actions at the foot of `page`, side by side in its middle: the outlined one first.
+void addPairFoot(QBoxLayout* page, QWidget* outlined, QWidget* filled);
 // The label in small type above the value in large bold type.
 QWidget* figureTile(const QString& label, const QString& value, const QString& name, QWidget* parent);
 

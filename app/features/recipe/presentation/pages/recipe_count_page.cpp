@@ -76,18 +76,12 @@ RecipeCountPage::RecipeCountPage(RecipeScreenServices services, QWidget* parent)
     scroll.column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addStretch();
     m_saveCount = outlinedButton(QStringLiteral("Save count"), QStringLiteral("count_save"), this);
     connect(m_saveCount, &QPushButton::clicked, this, [this] { save(false); });
-    foot->addWidget(m_saveCount);
     m_adjust = new PrimaryButton(QStringLiteral("Save and adjust stock"), [this] { save(true); }, this);
     m_adjust->setObjectName(QStringLiteral("count_adjust"));
     m_adjust->setMinimumWidth(260);
-    foot->addWidget(m_adjust);
-    foot->addStretch();
-    outer->addLayout(foot);
+    addPairFoot(outer, m_saveCount, m_adjust);
 }
 
 void RecipeCountPage::setBusy(bool busy) {

@@ -181,18 +181,12 @@ RecipeEditPage::RecipeEditPage(RecipeScreenServices services, std::optional<Reci
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
-    foot->addStretch();
     m_saveDraft = outlinedButton(QStringLiteral("Save draft"), QStringLiteral("recipe_save_draft"), this);
     connect(m_saveDraft, &QPushButton::clicked, this, [this] { save(false); });
-    foot->addWidget(m_saveDraft);
     m_activate = new PrimaryButton(QStringLiteral("Save & activate"), [this] { save(true); }, this);
     m_activate->setObjectName(QStringLiteral("recipe_activate"));
     m_activate->setMinimumWidth(220);
-    foot->addWidget(m_activate);
-    foot->addStretch();
-    outer->addLayout(foot);
+    addPairFoot(outer, m_saveDraft, m_activate);
     refreshLines();
 }
 
