@@ -194,6 +194,18 @@ TEST_F(DiningEndToEnd, ATableIsOpenedOrderedSentToTheKitchenAndBilledInCash) {
         return false;
     };
     EXPECT_TRUE(QTest::qWaitFor(showsSeats, 10'000));
+
+    // The kitchen's recipes from the side navigation, and a preparation batch from there.
+    QWidget* nav = shownChild<QWidget>(root, QStringLiteral("webPosNav"));
+    ASSERT_NE(nav, nullptr) << "no side navigation";
+    auto* recipes = shownChild<QAbstractButton>(*nav, QStringLiteral("more_recipes"));
+    ASSERT_NE(recipes, nullptr) << "no Recipes in the side navigation";
+    recipes->click();
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("recipeHomePage")), nullptr) << "no recipe home";
+    auto* batch = shownChild<AppSelectChip>(root, QStringLiteral("recipe_nav_batch"));
+    ASSERT_NE(batch, nullptr) << "no Preparation batch on the recipe home";
+    batch->click();
+    EXPECT_NE(shownChild<QWidget>(root, QStringLiteral("recipeBatchPage")), nullptr) << "no batch screen";
 }
 
 // The kitchen's side of the same table: the ticket T3 sent shows on the kitchen screen opened from

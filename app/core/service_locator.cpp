@@ -43,6 +43,7 @@
 #include "features/product/data/product_repository_impl.h"
 #include "features/recipe/data/recipe_sales.h"
 #include "features/recipe/data/recipe_settings.h"
+#include "features/recipe/data/wastage_movements.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/data/token_settings_store.h"
@@ -87,6 +88,8 @@ void registerRecipes(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<RecipeSales>(services.syncStores.recipes, locator.get<RecipeSettings>(),
                                              services.clock);
     });
+    locator.registerLazySingleton<WastageMovements>(
+        [] { return std::make_unique<WastageMovements>(StowboxDatabase::stockMovementBox()); });
 }
 
 // The one stock writer, with the recipe look-up and poster.

@@ -4,7 +4,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "features/inventory/domain/inventory_repository.h"
 
@@ -19,9 +21,13 @@ public:
     std::optional<QString> refusal;
     int refuseCall = 0;  // 0: every call
     QList<CreateStockMovementParams> asked;
+    // Runs while a movement or a preparation batch is being made, before its answer: a screen
+    // closing meanwhile.
+    std::function<void()> meanwhile;
 
     std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override {
         asked << params;
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
         if (refusal && (refuseCall == 0 || refuseCall == asked.size())) return std::unexpected(CacheFailure(*refusal));
         return m_real.createMovement(params);
     }
@@ -60,6 +66,7 @@ public:
                                                       const QString& preparedItemId,
                                                       const QList<PreparationIngredient>& ingredients,
                                                       double quantity, double unitCost) override {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
         return m_real.postPreparationBatch(batchNo, expiry, preparedItemId, ingredients, quantity, unitCost);
     }
 

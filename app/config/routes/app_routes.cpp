@@ -49,6 +49,7 @@
 #include "features/order/presentation/reports/report_routes.h"
 #include "features/restaurant/presentation/floor/table_floor_routes.h"
 #include "features/product/presentation/product_routes.h"
+#include "features/recipe/presentation/recipe_routes.h"
 #include "features/onboarding/presentation/onboarding_routes.h"
 #include "features/product/data/product_model.h"
 #include "features/shop/domain/shop_repository.h"
@@ -274,6 +275,14 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                     .store = s.services.syncStores.labelTemplates,
                                                     .clock = s.services.clock,
                                                     .navigation = navigationThrough(slot)}))
+        routes.shell.push_back(std::move(route));
+
+    for (RouteDefinition& route : recipeRoutes({.store = s.services.syncStores.recipes,
+                                                .clock = s.services.clock,
+                                                .navigation = navigationThrough(slot),
+                                                .routeExists = [&slot](const QString& location) {
+                                                    return slot.router().hasPage(location);
+                                                }}))
         routes.shell.push_back(std::move(route));
 
     const PrinterRouteServices printers{.holders = s.holders,

@@ -1,0 +1,19 @@
+#include "features/recipe/data/wastage_movements.h"
+
+#include <algorithm>
+
+namespace morvane {
+
+WastageMovements::WastageMovements(stowbox::Box<StockMovementModel> movements)
+    : m_byType(std::move(movements), &StockMovementModel::type) {}
+
+QList<StockMovementModel> WastageMovements::all() {
+    std::vector<std::shared_ptr<StockMovementModel>> found = m_byType.of(QStringLiteral("wastage"));
+    std::erase(found, nullptr);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
+    QList<StockMovementModel> movements;
+    for (const auto& movement : found) movements.append(*movement);
+    return movements;
+}
+
+}  // namespace morvane

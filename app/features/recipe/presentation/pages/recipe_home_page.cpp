@@ -1,0 +1,337 @@
+#include "features/recipe/presentation/pages/recipe_home_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/utils/clock.h"
+#include "core/utils/number_text.h"
+#include "core/widgets/app_select_chip.h"
+#include "core/widgets/app_toast.h"
+#include "core/widgets/choice_page_bar.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/list_card.h"
+#include "core/widgets/scrolling_column.h"
+#include "features/recipe/data/recipe_settings.h"
+#include "features/recipe/data/recipe_store.h"
+#include "features/recipe/domain/recipe_engine.h"
+#include "features/recipe/presentation/recipe_dash_data.h"
+#include "features/recipe/presentation/recipe_texts.h"
+#include "features/recipe/presentation/recipe_widgets.h"
+
+namespace morvane {
+
+namespace {
+
+struct Filter {
+    const char* key;
+    const char* label;
+};
+constexpr Filter kFilters[] = {{"all", "All"},         {"active", "Active"},          {"draft", "Draft"},
+                               {"archived", "Archived"}, {"missing", "Missing recipe"}, {"nocost", "No cost"},
+                               {"noing", "No ingredients"}, {"high", "Above target"}};
+
+struct Shortcut {
+    const char* label;
+    const char* route;
+    AppPermission permission;
+};
+const Shortcut kShortcuts[] = {
+    {"Preparation batch", "/recipes/batch", AppPermission::preparations},
+    {"Consumption & reports", "/recipes/reports", AppPermission::foodCost},
+    {"Wastage", "/recipes/wastage", AppPermission::preparations},
+    {"Physical stock", "/recipes/count", AppPermission::preparations},
+};
+
+const QString kPolicies[] = {QStringLiteral("Warn only"), QStringLiteral("Block sale"),
+                             QStringLiteral("Allow negative stock")};
+
+QString typeWord(RecipeType type) {
+    switch (type) {
+        case RecipeType::direct: return QStringLiteral("Direct");
+        case RecipeType::preparation: return QStringLiteral("Preparation");
+        case RecipeType::composite: return QStringLiteral("Composite");
+    }
+    return {};
+}
+
+QString statusWord(RecipeStatus status) {
+    switch (status) {
+        case RecipeStatus::draft: return QStringLiteral("Draft");
+        case RecipeStatus::active: return QStringLiteral("Active");
+        case RecipeStatus::archived: return QStringLiteral("Archived");
+    }
+    return {};
+}
+
+// The active version, else the last one.
+std::optional<RecipeVersion> referenceVersion(const RecipeDoc& recipe) {
+    if (std::optional<RecipeVersion> active = recipe.activeVersion()) return active;
+    if (recipe.versions.isEmpty()) return std::nullopt;
+    return recipe.versions.last();
+}
+
+QString targetText(double target) {
+    if (!(target > 0)) return {};
+    return target == std::floor(target) ? fixedNumberText(target, 0) : fixedNumberText(target, 1);
+}
+
+}  // namespace
+
+RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
+    : QWidget(parent), m_s(std::move(services)) {
+    setObjectName(QStringLiteral("recipeHomePage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new ChoicePageBar(QStringLiteral("Recipes"), [this] { m_s.navigation.popIfPossible(); }, this);
+    outer->addWidget(bar);
+    const ScrollingColumn scroll = scrollingColumn(this, kRecipePageWidth, 12);
+    QWidget* body = scroll.column->parentWidget();
+    QVBoxLayout* column = scroll.column;
+
+    auto* dashboard = new QWidget(body);
+    m_dashboard = new FlowLayout(dashboard, 10);
+    column->addWidget(dashboard);
+
+    auto* shortcuts = new QWidget(body);
+    auto* shortcutRow = new FlowLayout(shortcuts, 8);
+    for (const Shortcut& shortcut : kShortcuts) {
+        if (!m_s.routeExists(QString::fromUtf8(shortcut.route))) continue;
+        auto* chip = new AppSelectChip(
+            QString::fromUtf8(shortcut.label), false,
+            [this, shortcut] { openGuarded(QString::fromUtf8(shortcut.route), shortcut.permission); }, kRecipeAmber,
+            shortcuts);
+        chip->setObjectName(QStringLiteral("recipe_nav_") + QString::fromUtf8(shortcut.route).section(u'/', 2));
+        chip->setCursor(Qt::PointingHandCursor);
+        shortcutRow->addWidget(chip);
+    }
+    column->addWidget(shortcuts);
+    column->addWidget(settingsCard());
+
+    auto* search = new QLineEdit(body);
+    search->setObjectName(QStringLiteral("recipe_search"));
+    search->setPlaceholderText(QStringLiteral("Search recipe, item, ingredient, SKU, barcode"));
+    search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_search = text.trimmed().toLower();
+        refreshList();
+    });
+    column->addWidget(search);
+
+    auto* filters = new QWidget(body);
+    m_filters = new FlowLayout(filters, 8);
+    column->addWidget(filters);
+    m_list = new QVBoxLayout;
+    m_list->setSpacing(8);
+    column->addLayout(m_list);
+    column->addStretch();
+    outer->addWidget(scroll.scroll, 1);
+
+    auto* create = new QPushButton(QStringLiteral("+  Create recipe"), this);
+    create->setObjectName(QStringLiteral("recipe_create"));
+    create->setCursor(Qt::PointingHandCursor);
+    create->setStyleSheet(QStringLiteral("QPushButton { background: #B45309; color: white; border-radius: 22px;"
+                                         " padding: 12px 22px; font-weight: bold; }"));
+    connect(create, &QPushButton::clicked, this, [this] { open(QStringLiteral("/recipes/edit")); });
+    m_create = create;
+    create->setVisible(m_s.routeExists(QStringLiteral("/recipes/edit")));
+    rebuild();
+}
+
+void RecipeHomePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_create->adjustSize();
+    m_create->move(width() - m_create->width() - 24, height() - m_create->height() - 24);
+    m_create->raise();
+}
+
+QWidget* RecipeHomePage::settingsCard() {
+    auto* card = new ListCard(this);
+    card->setObjectName(QStringLiteral("recipe_settings"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 10, 14, 12);
+    column->addWidget(boldLabel(QStringLiteral("Ingredient shortage"), card));
+    auto* row = new QHBoxLayout;
+    m_policy = new QComboBox(card);
+    m_policy->setObjectName(QStringLiteral("recipe_policy"));
+    for (const QString& policy : kPolicies) m_policy->addItem(policy);
+    connect(m_policy, &QComboBox::activated, this, [this](int index) {
+        m_s.settings.setPolicy(static_cast<RecipeShortPolicy>(index));
+        rebuild();
+    });
+    row->addWidget(m_policy, 1);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Target food cost %"), card));
+    m_target = new QLineEdit(targetText(m_s.settings.targetFoodCostPercent()), card);
+    m_target->setObjectName(QStringLiteral("recipe_target"));
+    m_target->setPlaceholderText(QStringLiteral("Optional"));
+    m_target->setMaximumWidth(140);
+    connect(m_target, &QLineEdit::returnPressed, this, [this] {
+        m_s.settings.setTargetFoodCostPercent(parseFiniteNumber(m_target->text().trimmed()).value_or(0));
+        rebuild();
+    });
+    row->addWidget(m_target);
+    column->addLayout(row);
+    return card;
+}
+
+std::optional<RecipeCost> RecipeHomePage::cost(const RecipeDoc& recipe, const QList<RecipeDoc>& recipes) const {
+    const std::optional<RecipeVersion> version = recipe.activeVersion();
+    if (!version) return std::nullopt;
+    return RecipeEngine::costOf(recipe, recipes, *version, m_s.store.ingredientLookup());
+}
+
+bool RecipeHomePage::matches(const RecipeDoc& recipe, const QList<RecipeDoc>& recipes,
+                             const QList<Product>& products) const {
+    const auto statusIs = [&](RecipeStatus status) { return recipe.status == status; };
+    if (m_filter == u"active" && !statusIs(RecipeStatus::active)) return false;
+    if (m_filter == u"draft" && !statusIs(RecipeStatus::draft)) return false;
+    if (m_filter == u"archived" && !statusIs(RecipeStatus::archived)) return false;
+    if (m_filter == u"nocost") {
+        const std::optional<RecipeCost> found = cost(recipe, recipes);
+        if (!found || found->cost > 0.009) return false;
+    }
+    const std::optional<RecipeVersion> reference = referenceVersion(recipe);
+    if (m_filter == u"noing" && reference && !reference->ingredients.isEmpty()) return false;
+    if (m_filter == u"high") {
+        const double target = m_s.settings.targetFoodCostPercent();
+        const std::optional<RecipeCost> found = cost(recipe, recipes);
+        const double selling = menuPriceOf(recipe, products);
+        if (!(target > 0) || !found || !(selling > 0.009) || !(found->cost / selling * 100 > target)) return false;
+    }
+    if (m_filter == u"missing") return false;
+    if (m_search.isEmpty() || recipe.name.toLower().contains(m_search)) return true;
+    for (const Product& product : products)
+        if (product.id == recipe.menuItemId &&
+            (product.name.toLower().contains(m_search) || product.sku.toLower().contains(m_search) ||
+             product.barcode.toLower().contains(m_search)))
+            return true;
+    if (!reference) return false;
+    for (const RecipeLine& line : reference->ingredients) {
+        const std::optional<IngredientSnap> ingredient = m_s.store.ingredient(line.ingredientId);
+        if (ingredient && ingredient->name.toLower().contains(m_search)) return true;
+    }
+    return false;
+}
+
+void RecipeHomePage::rebuild() {
+    fillDashboard(m_s.store.recipes(), m_s.products());
+    m_policy->setCurrentIndex(static_cast<int>(m_s.settings.policy()));
+    refreshList();
+}
+
+void RecipeHomePage::refreshList() {
+    const QList<RecipeDoc> recipes = m_s.store.recipes();
+    const QList<Product> products = m_s.products();
+    emptyLayout(m_filters);
+    for (const Filter& filter : kFilters) {
+        const QString key = QString::fromUtf8(filter.key);
+        auto* chip = new AppSelectChip(QString::fromUtf8(filter.label), m_filter == key, [this, key] {
+            m_filter = key;
+            refreshList();
+        });
+        chip->setObjectName(QStringLiteral("recipe_filter_") + key);
+        m_filters->addWidget(chip);
+    }
+    emptyLayout(m_list);
+    if (m_filter == u"missing")
+        fillMissing(recipes, products);
+    else
+        fillList(recipes, products);
+}
+
+void RecipeHomePage::fillDashboard(const QList<RecipeDoc>& recipes, const QList<Product>& products) {
+    const RecipeDashData data = RecipeDashData::build(recipes, products, m_s.wastage(), m_s.store,
+                                                      localMidnightMs(m_s.clock.nowMs()));
+    const auto count = [](int value) { return QString::number(value); };
+    const auto money = [](double value) { return QStringLiteral("\u20b9") + fixedNumberText(value, 0); };
+    const std::pair<const char*, QString> figures[] = {
+        {"Recipes", count(data.recipes)},
+        {"Active", count(data.active)},
+        {"No cost", count(data.noCost)},
+        {"No ingredients", count(data.noIngredients)},
+        {"Missing recipe", count(data.missingRecipe)},
+        {"Today consumption", money(data.todayConsumption)},
+        {"Today wastage", money(data.todayWastage)},
+        {"Low stock", count(data.lowStock)},
+        {"Prep stock", count(data.prepStock)},
+        {"Variance lines", count(data.varianceLines)},
+    };
+    emptyLayout(m_dashboard);
+    QWidget* host = m_dashboard->parentWidget();
+    for (const auto& [label, value] : figures) {
+        const QString text = QString::fromUtf8(label);
+        m_dashboard->addWidget(
+            figureTile(text, value, QStringLiteral("recipe_dash_") + text.toLower().replace(u' ', u'_'), host));
+    }
+}
+
+void RecipeHomePage::fillList(const QList<RecipeDoc>& recipes, const QList<Product>& products) {
+    QList<RecipeDoc> shown;
+    for (const RecipeDoc& recipe : recipes)
+        if (matches(recipe, recipes, products)) shown.append(recipe);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const RecipeDoc& a, const RecipeDoc& b) { return a.name.toLower() < b.name.toLower(); });
+    QWidget* host = m_list->parentWidget();
+    for (const RecipeDoc& recipe : shown) {
+        const std::optional<RecipeVersion> active = recipe.activeVersion();
+        QString subtitle = typeWord(recipe.recipeType) + QStringLiteral(" \u00b7 ") + statusWord(recipe.status);
+        if (active) subtitle += QStringLiteral(" \u00b7 v") + QString::number(active->number);
+        const double selling = menuPriceOf(recipe, products);
+        const std::optional<RecipeCost> found = cost(recipe, recipes);
+        const QString percent = found && selling > 0.009 ? fixedNumberText(found->cost / selling * 100, 1) + u'%'
+                                                         : QStringLiteral("\u2014");
+        ListCard* tile = recipeRow(recipe.name, subtitle, percent, host);
+        tile->setObjectName(QStringLiteral("recipe_tile_") + recipe.id);
+        if (m_s.routeExists(QStringLiteral("/recipes/edit")))
+            connect(tile, &ListCard::opened, this, [this, recipe] { open(QStringLiteral("/recipes/edit"), recipe); });
+        m_list->addWidget(tile);
+    }
+}
+
+void RecipeHomePage::fillMissing(const QList<RecipeDoc>& recipes, const QList<Product>& products) {
+    const QSet<QString> menu = activeMenuItems(recipes);
+    QWidget* host = m_list->parentWidget();
+    int rows = 0;
+    for (const Product& product : products) {
+        if (!product.isActive) continue;
+        const QString haystack = (product.name + u' ' + product.sku + u' ' + product.barcode).toLower();
+        if (!haystack.contains(m_search)) continue;
+        const bool configured = menu.contains(product.id) || !product.recipeUses().empty();
+        ListCard* row = recipeRow(product.name, {}, configured ? QStringLiteral("Configured") : QStringLiteral("Missing"),
+                                  host, configured ? kRecipeGreen : kRecipeAmber);
+        row->setObjectName(QStringLiteral("recipe_missing_") + product.id);
+        m_list->addWidget(row);
+        ++rows;
+    }
+    if (rows == 0) {
+        auto* none = new QLabel(QStringLiteral("Every active item has a recipe or ingredient list."), host);
+        none->setObjectName(QStringLiteral("recipe_missing_none"));
+        m_list->addWidget(none);
+    }
+}
+
+void RecipeHomePage::openGuarded(const QString& route, AppPermission permission) {
+    if (!m_s.can(permission) && !m_s.can(AppPermission::recipes))
+        return AppToast::error(this, m_s.deniedMessage(permission));
+    open(route);
+}
+
+void RecipeHomePage::open(const QString& route, std::any extra) {
+    if (!m_s.navigation.push) return;
+    QPointer<RecipeHomePage> self(this);
+    m_s.navigation.push(route, std::move(extra), [self] {
+        if (self) self->rebuild();
+    });
+}
+
+}  // namespace morvane

@@ -1,0 +1,156 @@
+#include "features/recipe/presentation/recipe_reports.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/utils/number_text.h"
+#include "features/recipe/data/recipe_store.h"
+#include "features/recipe/domain/recipe_engine.h"
+#include "features/recipe/domain/uom.h"
+#include "features/recipe/presentation/recipe_dash_data.h"
+#include "features/recipe/presentation/recipe_texts.h"
+
+namespace morvane {
+
+namespace {
+
+const QString kDash = QStringLiteral("\u2014");
+
+QString nameOr(const QList<Product>& products, const QString& id, const QString& otherwise) {
+    const Product* product = productById(products, id);
+    return product ? product->name : otherwise;
+}
+
+QString percentText(double percent) {
+    return fixedNumberText(percent, 1) + u'%';
+}
+
+std::optional<RecipeVersion> firstActive(const RecipeDoc& recipe) {
+    return recipe.status == RecipeStatus::active ? recipe.activeVersion() : std::nullopt;
+}
+
+}  // namespace
+
+QList<RecipeReportRow> recipeCostReport(const RecipeReportInputs& in) {
+    QList<RecipeReportRow> rows;
+    const IngredientLookup ingredient = in.store.ingredientLookup();
+    for (const RecipeDoc& recipe : in.recipes) {
+        const std::optional<RecipeVersion> version = firstActive(recipe);
+        if (!version) continue;
+        const double cost = RecipeEngine::costOf(recipe, in.recipes, *version, ingredient).cost;
+        const double selling = menuPriceOf(recipe, in.products);
+        rows.append({recipe.name, recipeMoney(cost) + QStringLiteral(" \u00b7 sell ") + recipeMoney(selling),
+                     selling > 0.009 ? percentText(cost / selling * 100) : kDash});
+    }
+    return rows;
+}
+
+QList<RecipeReportRow> recipeConsumptionReport(const RecipeReportInputs& in) {
+    struct Total {
+        double qty = 0;
+        double cost = 0;
+        QString unit;
+    };
+    QList<QString> order;
+    QHash<QString, Total> totals;
+    for (const RecipeStore::Json& doc : in.store.allDocs()) {
+        if (doc.value("kind", RecipeStore::Json()) != "consumption") continue;
+        const double sign = doc.value("sourceType", RecipeStore::Json()) == "SALE_REVERSAL" ? -1.0 : 1.0;
+        const RecipeStore::Json items = doc.value("items", RecipeStore::Json::array());
+        if (!items.is_array()) continue;
+        for (const RecipeStore::Json& json : items) {
+            if (!json.is_object()) continue;
+            const ConsumptionItem item = ConsumptionItem::fromJson(json);
+            if (!totals.contains(item.ingredientId)) order.append(item.ingredientId);
+            Total& total = totals[item.ingredientId];
+            total.qty += item.qty * sign;
+            total.cost += item.cost * sign;
+            total.unit = item.unit;
+        }
+    }
+    QList<RecipeReportRow> rows;
+    for (const QString& id : order) {
+        const Total& total = totals[id];
+        if (std::abs(total.qty) <= Uom::kZero) continue;
+        rows.append({nameOr(in.products, id, id), recipeQty(total.unit, total.qty), recipeMoney(total.cost)});
+    }
+    return rows;
+}
+
+QList<RecipeReportRow> recipeWastageReport(const RecipeReportInputs& in, const QList<StockMovementModel>& wastage) {
+    QList<RecipeReportRow> rows;
+    for (const StockMovementModel& movement : wastage)
+        rows.append({nameOr(in.products, movement.productId, movement.productName),
+                     movement.note.isEmpty() ? QStringLiteral("Wastage") : movement.note,
+                     recipeMoney(wastageValue(movement, in.store))});
+    return rows;
+}
+
+QList<RecipeReportRow> recipeVarianceReport(const RecipeReportInputs& in) {
+    QList<StockCountItem> items = in.store.latestCount().values();
+    std::stable_sort(items.begin(), items.end(), [](const StockCountItem& a, const StockCountItem& b) {
+        return a.name.toLower() < b.name.toLower();
+    });
+    QList<RecipeReportRow> rows;
+    for (const StockCountItem& item : items) {
+        const double difference = Uom::roundQty(item.physical - item.theoretical);
+        const double percent =
+            std::abs(item.theoretical) > Uom::kZero ? difference / item.theoretical * 100 : 0.0;
+        rows.append({item.name,
+                     QStringLiteral("Expected ") + recipeQty(item.unit, item.theoretical) +
+                         QStringLiteral(" \u00b7 Actual ") + recipeQty(item.unit, item.physical),
+                     recipeQty(item.unit, difference) + u'\n' + percentText(percent)});
+    }
+    return rows;
+}
+
+QList<RecipeReportRow> recipePreparationReport(const RecipeReportInputs& in) {
+    QList<RecipeReportRow> rows;
+    for (const RecipeBatch& batch : in.store.batches())
+        rows.append({batch.recipeName,
+                     batch.batchNo + QStringLiteral(" \u00b7 made ") + recipeQty(batch.yieldUnit, batch.actualQty) +
+                         QStringLiteral(" \u00b7 left ") + recipeQty(batch.yieldUnit, batch.remainingQty),
+                     recipeMoney(batch.totalCost)});
+    return rows;
+}
+
+QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const QList<Bill>& bills) {
+    QHash<QString, double> sold;
+    QHash<QString, double> revenue;
+    for (const Bill& bill : bills) {
+        if (bill.isVoided) continue;
+        for (const BillLineItem& line : bill.items) {
+            const double net = line.quantity - line.returnedQty;
+            if (!(net > 0)) continue;
+            sold[line.productId] += net;
+            revenue[line.productId] += line.price * net;
+        }
+    }
+    const IngredientLookup ingredient = in.store.ingredientLookup();
+    QList<RecipeReportRow> rows;
+    for (const RecipeDoc& recipe : in.recipes) {
+        if (recipe.menuItemId.isEmpty() || !recipe.modifierKey.isEmpty()) continue;
+        const std::optional<RecipeVersion> version = firstActive(recipe);
+        if (!version) continue;
+        const double perSale = RecipeEngine::costOf(recipe, in.recipes, *version, ingredient).cost;
+        const double qty = sold.value(recipe.menuItemId);
+        const double takings = revenue.value(recipe.menuItemId);
+        const double cost = qty > 0 ? perSale * qty : 0;
+        // A plain number and a flag rather than an optional: GCC 12 warns of its value read uninitialised.
+        const bool earned = takings > 0.009;
+        const double percent = earned ? cost / takings * 100 : 0.0;
+        QString subtitle = QStringLiteral("Sold ") +
+                           (qty == std::floor(qty) ? fixedNumberText(qty, 0) : fixedNumberText(qty, 2)) +
+                           QStringLiteral(" \u00b7 revenue ") + recipeMoney(takings) + QStringLiteral(" \u00b7 cost ") +
+                           recipeMoney(cost);
+        if (in.targetFoodCostPercent > 0 && earned)
+            subtitle += QStringLiteral(" \u00b7 target ") + fixedNumberText(in.targetFoodCostPercent, 0) + u'%';
+        rows.append({nameOr(in.products, recipe.menuItemId, recipe.name), subtitle,
+                     earned ? percentText(percent) : kDash});
+    }
+    return rows;
+}
+
+}  // namespace morvane

@@ -1,0 +1,157 @@
+// The six recipe reports over a real recipe store and stock ledger, and the screen's tabs.
+#include <QLabel>
+#include "core/widgets/list_card.h"
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include "features/recipe/data/recipe_settings.h"
+#include "features/recipe/data/recipe_store.h"
+#include "features/recipe/presentation/pages/recipe_reports_page.h"
+#include "features/recipe/presentation/recipe_reports.h"
+#include "tests/support/app_theme_scope.h"
+#include "tests/support/recipe_screen_kitchen.h"
+#include "tests/support/screen_png.h"
+
+namespace morvane {
+namespace {
+
+using Row = RecipeReportRow;
+
+class RecipeReports : public ::testing::Test {
+protected:
+    RecipeReports() {
+        kitchen.addProduct("paneer", "Paneer", "kg", 20, 200);
+        kitchen.addProduct("onion", "Onion", "kg", 20, 40);
+        kitchen.addProduct("P1", "Paneer tikka", "portion", 0, 0, 150);
+        kitchen.addProduct("P2", "Onion soup", "portion", 0, 0, 90);
+        active("tikka", "Tikka recipe", "P1", {}, {{.ingredientId = "paneer", .quantity = 0.2, .unit = "kg"}});
+        active("cheese", "Extra cheese", "", "cheese", {{.ingredientId = "paneer", .quantity = 0.05, .unit = "kg"}});
+        active("soup", "Soup recipe", "P2", {}, {{.ingredientId = "onion", .quantity = 0.25, .unit = "kg"}});
+        RecipeDoc old{.id = "old", .name = "Old soup", .menuItemId = "P2", .status = RecipeStatus::archived};
+        kitchen.store().save(old, RecipeAuditAction::recipeCreated);
+    }
+
+    void active(const QString& id, const QString& name, const QString& menu, const QString& modifier,
+                const QList<RecipeLine>& lines) {
+        RecipeDoc recipe{.id = id, .name = name, .menuItemId = menu, .modifierKey = modifier,
+                         .status = RecipeStatus::active};
+        recipe.versions = {{.id = id + "-v1", .status = RecipeStatus::active, .ingredients = lines}};
+        kitchen.store().save(recipe, RecipeAuditAction::recipeCreated);
+    }
+
+    void consumption(const char* id, const char* type, const char* ingredient, double qty, double cost) {
+        kitchen.store().putConsumption({{"kind", "consumption"}, {"id", id}, {"sourceType", type},
+                                        {"items", {{{"ingredientId", ingredient}, {"qty", qty}, {"unit", "kg"},
+                                                    {"cost", cost}}}}});
+    }
+
+    RecipeReportInputs inputs() {
+        return {.store = kitchen.store(),
+                .recipes = kitchen.store().recipes(),
+                .products = kitchen.products(),
+                .targetFoodCostPercent = kitchen.kitchen.settings().targetFoodCostPercent()};
+    }
+
+    static Bill bill(bool voided, QList<BillLineItem> lines) {
+        Bill made;
+        made.isVoided = voided;
+        made.items = std::move(lines);
+        return made;
+    }
+
+    test::RecipeScreenKitchen kitchen;
+};
+
+TEST_F(RecipeReports, CostListsActiveRecipesModifiersIncludedAgainstTheirPrice) {
+    EXPECT_EQ(recipeCostReport(inputs()), (QList<Row>{{"Extra cheese", "₹10.00 · sell ₹0.00", "—"},
+                                                      {"Soup recipe", "₹10.00 · sell ₹90.00", "11.1%"},
+                                                      {"Tikka recipe", "₹40.00 · sell ₹150.00", "26.7%"}}));
+}
+
+TEST_F(RecipeReports, ConsumptionNetsReversalsAndLeavesOutWhatNetsToNothing) {
+    consumption("c1", "SALE", "paneer", 0.4, 80);
+    consumption("c2", "SALE_REVERSAL", "paneer", 0.4, 80);  // the whole sale given back
+    consumption("c3", "SALE", "onion", 0.5, 20);
+    consumption("c4", "SALE_REVERSAL", "onion", 0.5, 22);  // nothing left, but the cost moved on
+    consumption("c5", "SALE", "ghost", 1, 5);
+    consumption("c6", "SALE", "paneer", 0.25, 50);
+    const QList<Row> rows = recipeConsumptionReport(inputs());
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.contains(Row{"Paneer", "0.25 kg", "₹50.00"}));
+    EXPECT_TRUE(rows.contains(Row{"ghost", "1.0 kg", "₹5.00"})) << "a product gone shows its id";
+}
+
+TEST_F(RecipeReports, WastageVarianceAndBatchesReadAsStored) {
+    ASSERT_TRUE(kitchen.inventory
+                    .createMovement({.productId = "onion", .type = StockMovementType::wastage, .quantity = 2,
+                                     .note = "Wastage: Spoiled"})
+                    .has_value());
+    EXPECT_EQ(recipeWastageReport(inputs(), kitchen.wastage->all()),
+              (QList<Row>{{"Onion", "Wastage: Spoiled", "₹80.00"}}))
+        << "stored without a unit cost: valued at the purchase price";
+
+    kitchen.store().saveCount({{.ingredientId = "onion", .name = "Onion", .theoretical = 5, .physical = 4.75,
+                                .unit = "kg"},
+                               {.ingredientId = "paneer", .name = "Paneer", .theoretical = 0, .physical = 1,
+                                .unit = "kg"}});
+    EXPECT_EQ(recipeVarianceReport(inputs()),
+              (QList<Row>{{"Onion", "Expected 5.0 kg · Actual 4.75 kg", "-0.25 kg\n-5.0%"},
+                          {"Paneer", "Expected 0.0 kg · Actual 1.0 kg", "1.0 kg\n0.0%"}}));
+
+    kitchen.store().saveBatch({.id = "b1", .batchNo = "GB-1", .recipeName = "Gravy", .actualQty = 5,
+                               .remainingQty = 3.5, .yieldUnit = "KGS", .totalCost = 250});
+    EXPECT_EQ(recipePreparationReport(inputs()),
+              (QList<Row>{{"Gravy", "GB-1 · made 5.0 kg · left 3.5 kg", "₹250.00"}}));
+}
+
+TEST_F(RecipeReports, MenuCountsWhatWasSoldAndKeptAgainstTheTarget) {
+    const QList<Bill> bills = {
+        bill(false, {{.productId = "P1", .price = 150, .quantity = 3, .returnedQty = 1}}),
+        bill(true, {{.productId = "P1", .price = 150, .quantity = 10}}),  // voided
+        bill(false, {{.productId = "P1", .price = 150, .quantity = 2, .returnedQty = 2}}),  // returned in full
+        bill(false, {{.productId = "P1", .price = 150, .quantity = 0.5}}),
+    };
+    kitchen.kitchen.settings().setTargetFoodCostPercent(30);
+    EXPECT_EQ(recipeMenuReport(inputs(), bills),
+              (QList<Row>{{"Onion soup", "Sold 0 · revenue ₹0.00 · cost ₹0.00", "—"},
+                          {"Paneer tikka", "Sold 2.50 · revenue ₹375.00 · cost ₹100.00 · target 30%", "26.7%"}}))
+        << "the modifier recipe is no menu recipe";
+    kitchen.kitchen.settings().setTargetFoodCostPercent(0);
+    EXPECT_EQ(recipeMenuReport(inputs(), bills)[1].subtitle, "Sold 2.50 · revenue ₹375.00 · cost ₹100.00");
+}
+
+TEST(RecipeReportsScreen, SixTabsEachWithItsEmptyTextAndTheirRowsOnceThereIsData) {
+    test::RecipeScreenKitchen kitchen;
+    {
+        RecipeReportsPage page(kitchen.services());
+        auto* tabs = page.findChild<QTabWidget*>("recipe_report_tabs");
+        QStringList labels;
+        for (int i = 0; i < tabs->count(); ++i) labels << tabs->tabText(i);
+        EXPECT_EQ(labels, (QStringList{"Cost", "Consumption", "Wastage", "Variance", "Preparation", "Menu"}));
+        const std::pair<const char*, const char*> empty[] = {
+            {"report_cost_empty", "No active recipes."},
+            {"report_consumption_empty", "No consumption yet."},
+            {"report_wastage_empty", "No wastage yet."},
+            {"report_variance_empty", "Enter a physical count to see variance."},
+            {"report_preparation_empty", "No preparation batches yet."},
+            {"report_menu_empty", "No menu recipes yet."},
+        };
+        for (const auto& [name, text] : empty) EXPECT_EQ(page.findChild<QLabel*>(name)->text(), text) << name;
+    }
+    test::AppThemeScope theme;
+    kitchen.addProduct("paneer", "Paneer", "kg", 20, 200);
+    kitchen.addProduct("P1", "Paneer tikka", "portion", 0, 0, 150);
+    kitchen.kitchen.addRecipe("Tikka", "P1", {{.ingredientId = "paneer", .quantity = 0.2, .unit = "kg"}});
+    kitchen.store().saveCount({{.ingredientId = "paneer", .name = "Paneer", .theoretical = 20, .physical = 19.5,
+                                .unit = "kg"}});
+    RecipeReportsPage page(kitchen.services());
+    auto* tabs = page.findChild<QTabWidget*>("recipe_report_tabs");
+    EXPECT_EQ(page.findChildren<ListCard*>("report_cost_row").size(), 1);
+    tabs->setCurrentIndex(3);
+    test::saveScreenPng(page, "recipe_screens", "recipe_reports_1440");
+    test::saveScreenPng(page, "recipe_screens", "recipe_reports_1280", QSize(1280, 800));
+}
+
+}  // namespace
+}  // namespace morvane
