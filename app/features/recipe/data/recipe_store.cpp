@@ -136,6 +136,14 @@ QList<Json> RecipeStore::allDocs() const {
     return out;
 }
 
+QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
+    QList<Json> out;
+    for (auto it = m_byStamp.lower_bound({sinceMs, std::string()}); it != m_byStamp.end(); ++it) {
+        if (std::optional<Json> doc = read(it->second)) out.append(std::move(*doc));
+    }
+    return out;
+}
+
 QList<RecipeDoc> RecipeStore::recipes() const {
     QList<RecipeDoc> out;
     for (const auto& [key, doc] : m_held) {
@@ -601,9 +609,7 @@ SyncJson RecipeStore::payloadSince(std::int64_t since) const {
         for (const Json& doc : allDocs()) out.push_back(doc);
         return out;
     }
-    for (auto it = m_byStamp.lower_bound({since + 1, std::string()}); it != m_byStamp.end(); ++it) {
-        if (std::optional<Json> doc = read(it->second)) out.push_back(std::move(*doc));
-    }
+    for (Json& doc : changedSince(since + 1)) out.push_back(std::move(doc));
     return out;
 }
 

@@ -57,6 +57,9 @@ public:
 
     // Reading.
     QList<Json> allDocs() const;
+    // The documents whose "updatedAtMs" is at or after `sinceMs`, oldest change first, found
+    // through the index by time of change (a document is never changed before it was made).
+    QList<Json> changedSince(std::int64_t sinceMs) const;
     QList<RecipeDoc> recipes() const;  // in key order, those with an id
     std::optional<RecipeDoc> recipe(const QString& recipeId) const;
     QList<RecipeBatch> batches() const;  // newest production first

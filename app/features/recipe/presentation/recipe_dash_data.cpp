@@ -70,7 +70,8 @@ RecipeDashData RecipeDashData::build(const QList<RecipeDoc>& recipes, const QLis
         if (!menu.contains(product.id) && product.recipeUses().empty() && product.price > 0) ++data.missingRecipe;
         if (product.isLowStock() || (product.stock <= 0 && menu.contains(product.id))) ++data.lowStock;
     }
-    for (const RecipeStore::Json& doc : store.allDocs()) {
+    // Only what changed since midnight can have been made since then.
+    for (const RecipeStore::Json& doc : store.changedSince(midnightMs)) {
         if (doc.value("kind", RecipeStore::Json()) != "consumption" ||
             doc.value("sourceType", RecipeStore::Json()) != "SALE")
             continue;
