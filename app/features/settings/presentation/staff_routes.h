@@ -1,4 +1,5 @@
-// The settings pages of the shop's team: "staff-users", "staff-role" and "devices" under "/settings".
+// The settings pages of the shop's team and its devices: "staff-users", "staff-role" and "devices" under
+// "/settings".
 #pragma once
 
 #include <vector>
