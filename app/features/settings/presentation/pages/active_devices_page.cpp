@@ -9,7 +9,6 @@
 #include "core/auth/auth_api_exception.h"
 #include "core/auth/auth_session.h"
 #include "core/widgets/app_toast.h"
-#include "core/widgets/choice_page_bar.h"
 #include "features/settings/presentation/widgets/device_group_card.h"
 #include "features/settings/presentation/widgets/server_list_body.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
@@ -30,43 +29,21 @@ void endSignInHere(const PageNavigation& navigation) {
 ActiveDevicesPage::ActiveDevicesPage(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("activeDevicesPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bar =
-        new ChoicePageBar(QStringLiteral("Active Device List"), [this] { m_services.navigation.popIfPossible(); }, this);
-    layout->addWidget(bar);
-    m_body = new ServerListBody(m_services.refresh, [this] { load(); }, this);
-    bar->addTrailing(m_body->refreshButton());
-    layout->addWidget(m_body, 1);
+    m_body = ServerListBody::onPage(*this, QStringLiteral("Active Device List"),
+                                    [this] { m_services.navigation.popIfPossible(); }, m_services.refresh,
+                                    [this] { load(); });
     load();
 }
 
 QCoro::Task<> ActiveDevicesPage::load() {
-    const std::optional<QString> token = signedInToken();
-    if (!token) {
-        m_body->showError(QStringLiteral("Not signed in"));
-        co_return;
-    }
-    const int run = ++m_loadRun;
-    m_body->showLoading();
     QPointer<ActiveDevicesPage> self(this);
-    const PageNavigation navigation = m_services.navigation;
-    try {
-        QCoro::Task<QList<ActiveDevice>> listing = AuthApi(m_services.http).listDevices(*token);
-        QList<ActiveDevice> sessions = co_await std::move(listing);
-        if (!self || run != m_loadRun) co_return;
-        m_sessions = std::move(sessions);
-        showRows();
-    } catch (const AuthApiException& refusal) {
-        if (refusal.code() == QLatin1String("UNAUTHORIZED")) {
-            endExpiredSession(navigation);
-            co_return;
-        }
-        if (self && run == m_loadRun) m_body->showError(refusal.error());
-    } catch (...) {
-        if (self && run == m_loadRun) m_body->showError(QStringLiteral("Could not load devices. Check your connection."));
-    }
+    QCoro::Task<std::optional<QList<ActiveDevice>>> loading = m_body->fetch<QList<ActiveDevice>>(
+        [http = m_services.http](QString token) { return AuthApi(http).listDevices(std::move(token)); },
+        QStringLiteral("Could not load devices. Check your connection."), m_services.navigation);
+    std::optional<QList<ActiveDevice>> sessions = co_await std::move(loading);
+    if (!sessions || !self) co_return;
+    m_sessions = std::move(*sessions);
+    showRows();
 }
 
 void ActiveDevicesPage::showRows() {

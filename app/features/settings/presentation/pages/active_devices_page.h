@@ -51,7 +51,6 @@ private:
     QList<ActiveDevice> m_sessions;
     std::optional<std::int64_t> m_busySession;
     QSet<QString> m_openHistory;  // group keys
-    int m_loadRun = 0;            // only the newest load shows its answer
 };
 
 }  // namespace morvane

@@ -11,7 +11,6 @@
 #include "core/auth/auth_api_exception.h"
 #include "core/business/business_profile_settings.h"
 #include "core/widgets/app_toast.h"
-#include "core/widgets/choice_page_bar.h"
 #include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
 #include "features/settings/presentation/widgets/server_list_body.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
@@ -31,14 +30,8 @@ QString aboutLogin(const ShopStaffUser& login, const char* rest) {
 
 StaffUsersPage::StaffUsersPage(Services services, QWidget* parent) : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("staffUsersPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Staff users"), [this] { m_services.navigation.popIfPossible(); }, this);
-    layout->addWidget(bar);
-    m_body = new ServerListBody(m_services.refresh, [this] { load(); }, this);
-    bar->addTrailing(m_body->refreshButton());
-    layout->addWidget(m_body, 1);
+    m_body = ServerListBody::onPage(*this, QStringLiteral("Staff users"), [this] { m_services.navigation.popIfPossible(); },
+                                    m_services.refresh, [this] { load(); });
 
     auto* add = new QPushButton(QStringLiteral("+  Add user"), this);
     add->setObjectName(QStringLiteral("staff_add"));
@@ -48,7 +41,7 @@ StaffUsersPage::StaffUsersPage(Services services, QWidget* parent) : QWidget(par
     footer->setContentsMargins(16, 8, 24, 20);
     footer->addStretch(1);
     footer->addWidget(add);
-    layout->addLayout(footer);
+    static_cast<QVBoxLayout*>(layout())->addLayout(footer);
     load();
 }
 
@@ -58,31 +51,15 @@ bool StaffUsersPage::tablesOrKot() const {
 }
 
 QCoro::Task<> StaffUsersPage::load() {
-    const std::optional<QString> token = signedInToken();
-    if (!token) {
-        m_body->showError(QStringLiteral("Not signed in"));
-        co_return;
-    }
-    const int run = ++m_loadRun;
-    m_body->showLoading();
     QPointer<StaffUsersPage> self(this);
-    const PageNavigation navigation = m_services.navigation;
-    try {
-        QCoro::Task<StaffList> listing = AuthApi(m_services.http).listStaff(*token);
-        StaffList list = co_await std::move(listing);
-        if (!self || run != m_loadRun) co_return;
-        m_staff = std::move(list.staff);
-        if (!list.roles.isEmpty()) m_roles = std::move(list.roles);
-        showRows();
-    } catch (const AuthApiException& refusal) {
-        if (refusal.code() == QLatin1String("UNAUTHORIZED")) {
-            endExpiredSession(navigation);
-            co_return;
-        }
-        if (self && run == m_loadRun) m_body->showError(refusal.error());
-    } catch (...) {
-        if (self && run == m_loadRun) m_body->showError(QStringLiteral("Could not load staff. Check your connection."));
-    }
+    QCoro::Task<std::optional<StaffList>> loading = m_body->fetch<StaffList>(
+        [http = m_services.http](QString token) { return AuthApi(http).listStaff(std::move(token)); },
+        QStringLiteral("Could not load staff. Check your connection."), m_services.navigation);
+    std::optional<StaffList> list = co_await std::move(loading);
+    if (!list || !self) co_return;
+    m_staff = std::move(list->staff);
+    if (!list->roles.isEmpty()) m_roles = std::move(list->roles);
+    showRows();
 }
 
 void StaffUsersPage::showRows() {

@@ -71,7 +71,6 @@ private:
     QList<ShopStaffUser> m_staff;
     StaffRoleLabels m_roles = builtInStaffRoles();
     std::optional<std::int64_t> m_busyStaffId;
-    int m_loadRun = 0;  // only the newest load shows its answer
 };
 
 }  // namespace morvane

@@ -11,10 +11,24 @@
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/busy_spinner.h"
+#include "core/widgets/choice_page_bar.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
 
 namespace morvane {
+
+ServerListBody* ServerListBody::onPage(QWidget& page, const QString& title, std::function<void()> onBack,
+                                       PullToRefreshServices refresh, std::function<void()> load) {
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new ChoicePageBar(title, std::move(onBack), &page);
+    layout->addWidget(bar);
+    auto* body = new ServerListBody(std::move(refresh), std::move(load), &page);
+    bar->addTrailing(body->refreshButton());
+    layout->addWidget(body, 1);
+    return body;
+}
 
 ServerListBody::ServerListBody(PullToRefreshServices refresh, std::function<void()> load, QWidget* parent)
     : QStackedWidget(parent), m_load(std::move(load)) {
