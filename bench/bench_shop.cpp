@@ -181,7 +181,8 @@ void writeServerState(const BenchShop& shop, const QString& token) {
     demo::DemoState state;
     state.accounts.append({.id = kBenchOwnerId, .username = QStringLiteral("owner"), .shopName = kShopName,
                            .businessType = QStringLiteral("grocery")});
-    state.sessions.insert(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256), kBenchOwnerId);
+    state.sessions.insert(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256),
+                          {.account = kBenchOwnerId, .row = 1});
     const QString file = shop.serverHome() + QStringLiteral("/morvane/demo-back-office/state.json");
     QDir().mkpath(QFileInfo(file).absolutePath());
     if (const auto written = demo::writeDemoState(file, state); !written) throw std::runtime_error(written.error().toStdString());

@@ -42,6 +42,13 @@ std::expected<void, QString> writeJsonFileWhole(const QString& file, const nlohm
     return {};
 }
 
+QString jsonText(const nlohmann::ordered_json& body, const char* key) {
+    if (!body.is_object()) return {};
+    const auto found = body.find(key);
+    return found != body.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                                     : QString();
+}
+
 QString besideStateFile(const QString& stateFile, const char* fileName) {
     return QDir(QFileInfo(stateFile).absolutePath()).filePath(QString::fromLatin1(fileName));
 }

@@ -19,6 +19,9 @@ std::expected<std::optional<nlohmann::ordered_json>, QString> readJsonFile(const
 // syncs the folder (made when missing).
 std::expected<void, QString> writeJsonFileWhole(const QString& file, const nlohmann::ordered_json& document);
 
+// The text at `key` of a call's body; empty when the body is no object or holds no text there.
+QString jsonText(const nlohmann::ordered_json& body, const char* key);
+
 // The file named `fileName` in the folder of `stateFile`.
 QString besideStateFile(const QString& stateFile, const char* fileName);
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/security/password_digest.h"
+#include "tests/support/demo_back_office/demo_json_file.h"
 
 namespace morvane::demo {
 
@@ -47,15 +48,8 @@ QByteArray tokenKey(const QByteArray& token) {
     return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
 }
 
-QString textOf(const Json& body, const char* key) {
-    if (!body.is_object()) return {};
-    const auto found = body.find(key);
-    return found != body.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
-                                                     : QString();
-}
-
 std::optional<DemoMobile> mobileOf(const Json& body) {
-    return DemoMobile::read(textOf(body, "country_code"), textOf(body, "mobile"));
+    return DemoMobile::read(jsonText(body, "country_code"), jsonText(body, "mobile"));
 }
 
 ScriptedReply refusal(int status, const char* error, const char* code) {
@@ -77,6 +71,10 @@ std::optional<Json> businessProfileOf(const DemoAccount& account) {
     if (account.businessType.isEmpty()) return std::nullopt;
     return Json{{"type", account.businessType.toStdString()},
                 {"updated_at_ms", QDateTime::currentMSecsSinceEpoch()}};
+}
+
+QString nowText() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
 }  // namespace
@@ -113,10 +111,10 @@ void DemoShop::serveOn(test::FakeBackOffice& server) {
 ScriptedReply DemoShop::login(const RecordedRequest& request) {
     const Json body = request.json();
     const DemoAccount& account = passwordAccount();
-    if (textOf(body, "username") != account.username ||
-        passwordHash(textOf(body, "password"), account.passwordSalt) != account.passwordHash)
+    if (jsonText(body, "username") != account.username ||
+        passwordHash(jsonText(body, "password"), account.passwordSalt) != account.passwordHash)
         return refusal(401, "Wrong username or password", "BAD_CREDENTIALS");
-    return signedIn(account, false);
+    return signedIn(account, false, body);
 }
 
 ScriptedReply DemoShop::status(const RecordedRequest& request) const {
@@ -147,11 +145,11 @@ ScriptedReply DemoShop::activate(const RecordedRequest& request) {
     const std::optional<DemoMobile> mobile = mobileOf(body);
     if (!mobile) return badMobile();
     const auto sent = m_otps.constFind(mobile->key());
-    if (sent == m_otps.cend() || *sent != textOf(body, "otp")) return refusal(401, "Wrong OTP", "BAD_OTP");
+    if (sent == m_otps.cend() || *sent != jsonText(body, "otp")) return refusal(401, "Wrong OTP", "BAD_OTP");
 
-    const QString mode = textOf(body, "mode");
-    const QString shopName = textOf(body, "shop_name").trimmed();
-    const QString businessType = textOf(body, "business_type");
+    const QString mode = jsonText(body, "mode");
+    const QString shopName = jsonText(body, "shop_name").trimmed();
+    const QString businessType = jsonText(body, "business_type");
     DemoAccount* account = accountWithMobile(*mobile);
     if (!account && mode == QLatin1String("login"))
         return refusal(404, "No shop is registered with this number", "NO_ACCOUNT");
@@ -171,17 +169,17 @@ ScriptedReply DemoShop::activate(const RecordedRequest& request) {
         account->businessType = businessType;
         account->profilePending = false;
     }
-    return signedIn(*account, created);
+    return signedIn(*account, created, body);
 }
 
 ScriptedReply DemoShop::completeProfile(const RecordedRequest& request) {
     DemoAccount* account = signedInAccount(request);
     if (!account) return sessionEnded();
     const Json body = request.json();
-    const QString shopName = textOf(body, "shop_name").trimmed();
+    const QString shopName = jsonText(body, "shop_name").trimmed();
     if (shopName.isEmpty()) return refusal(400, "Tell us your shop's name", "INVALID_SHOP");
     account->shopName = shopName;
-    account->businessType = textOf(body, "business_type");
+    account->businessType = jsonText(body, "business_type");
     account->profilePending = false;
     if (!save()) return notSaved();
     Json reply = {{"ok", true}, {"shop", shopOf(*account)}};
@@ -209,7 +207,7 @@ const DemoAccount* DemoShop::signedInAccount(const RecordedRequest& request) con
     const auto session = m_state.sessions.constFind(tokenKey(*token));
     if (session == m_state.sessions.cend()) return nullptr;
     for (const DemoAccount& account : m_state.accounts)
-        if (account.id == *session) return &account;
+        if (account.id == session->account) return &account;
     return nullptr;
 }
 
@@ -219,6 +217,34 @@ DemoAccount* DemoShop::signedInAccount(const RecordedRequest& request) {
 
 bool DemoShop::hasAccount(int id) const {
     return std::ranges::any_of(m_state.accounts, [id](const DemoAccount& account) { return account.id == id; });
+}
+
+QList<DemoSession> DemoShop::sessionsOf(int account) const {
+    QList<DemoSession> sessions;
+    for (const DemoSession& session : m_state.sessions)
+        if (session.account == account) sessions.append(session);
+    std::ranges::sort(sessions, {}, &DemoSession::row);
+    return sessions;
+}
+
+std::optional<int> DemoShop::sessionRow(const RecordedRequest& request) const {
+    if (!signedInAccount(request)) return std::nullopt;
+    return m_state.sessions.value(tokenKey(*request.header("X-Api-Token"))).row;
+}
+
+void DemoShop::seen(const RecordedRequest& request) {
+    if (!signedInAccount(request)) return;
+    m_state.sessions[tokenKey(*request.header("X-Api-Token"))].lastSeenAt = nowText();
+    save();
+}
+
+DemoShop::SessionEnd DemoShop::endSession(int account, int row) {
+    for (auto it = m_state.sessions.begin(); it != m_state.sessions.end(); ++it) {
+        if (it->account != account || it->row != row) continue;
+        m_state.sessions.erase(it);
+        return save() ? SessionEnd::ended : SessionEnd::notSaved;
+    }
+    return SessionEnd::unknown;
 }
 
 ScriptedReply DemoShop::sessionEnded() {
@@ -260,9 +286,19 @@ ScriptedReply DemoShop::notSaved() const {
     return refusal(503, "The demo server could not save its state", "MAINTENANCE");
 }
 
-ScriptedReply DemoShop::signedIn(const DemoAccount& account, bool created) {
+ScriptedReply DemoShop::signedIn(const DemoAccount& account, bool created, const Json& body) {
     const QByteArray token = randomText("0123456789abcdef", 40).toLatin1();
-    m_state.sessions.insert(tokenKey(token), account.id);
+    int lastRow = 0;
+    for (const DemoSession& session : std::as_const(m_state.sessions)) lastRow = std::max(lastRow, session.row);
+    const QString now = nowText();
+    m_state.sessions.insert(tokenKey(token), {.account = account.id,
+                                              .row = lastRow + 1,
+                                              .deviceId = jsonText(body, "device_id"),
+                                              .deviceName = jsonText(body, "device_name"),
+                                              .platform = jsonText(body, "platform"),
+                                              .appVersion = jsonText(body, "app_version"),
+                                              .createdAt = now,
+                                              .lastSeenAt = now});
     if (!save()) return notSaved();
     Json reply = {{"ok", true}, {"token", token.toStdString()}, {"user", user(account)}, {"shop", shopOf(account)}};
     if (const std::optional<Json> profile = businessProfileOf(account)) reply["business_profile"] = *profile;

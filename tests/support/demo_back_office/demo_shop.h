@@ -43,6 +43,18 @@ public:
     static test::ScriptedReply sessionEnded();
     bool hasAccount(int id) const;
 
+    // The signed-in devices of `account`, and the row of the session a call carries (none for a
+    // call without one).
+    QList<DemoSession> sessionsOf(int account) const;
+    std::optional<int> sessionRow(const test::RecordedRequest& request) const;
+    // Notes that the session of `request` was seen now.
+    void seen(const test::RecordedRequest& request);
+    enum class SessionEnd { ended, unknown, notSaved };
+    // Ends the session `row` of `account`; `unknown` when it has none of that row.
+    SessionEnd endSession(int account, int row);
+    // A refusal for a change the state file could not keep.
+    test::ScriptedReply notSaved() const;
+
 private:
     using Json = nlohmann::ordered_json;
 
@@ -60,9 +72,9 @@ private:
     int newAccountId() const;
     // Writes the state; false (and a line for the person running the demo) when it could not.
     bool save();
-    test::ScriptedReply notSaved() const;
-    // A new session of `account` with its shop's data; `created` when this call made the account.
-    test::ScriptedReply signedIn(const DemoAccount& account, bool created);
+    // A new session of `account` with its shop's data, on the device that `body` describes;
+    // `created` when this call made the account.
+    test::ScriptedReply signedIn(const DemoAccount& account, bool created, const Json& body);
     static Json user(const DemoAccount& account);
 
     QString m_stateFile;

@@ -25,9 +25,23 @@ struct DemoAccount {
     friend bool operator==(const DemoAccount&, const DemoAccount&) = default;
 };
 
+// One signed-in device: what its sign-in said of itself, and when.
+struct DemoSession {
+    int account = 0;
+    int row = 0;  // the number the device list shows and removal names; unique over all sessions
+    QString deviceId{};
+    QString deviceName{};
+    QString platform{};
+    QString appVersion{};
+    QString createdAt{};   // ISO 8601 UTC
+    QString lastSeenAt{};  // ISO 8601 UTC
+
+    friend bool operator==(const DemoSession&, const DemoSession&) = default;
+};
+
 struct DemoState {
     QList<DemoAccount> accounts;
-    QHash<QByteArray, int> sessions;  // SHA-256 of a session token → the account's id
+    QHash<QByteArray, DemoSession> sessions;  // SHA-256 of a session token → its session
 
     friend bool operator==(const DemoState&, const DemoState&) = default;
 };

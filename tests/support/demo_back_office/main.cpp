@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "tests/support/demo_back_office/demo_devices.h"
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_label_templates.h"
 #include "tests/support/demo_back_office/demo_menu_scan.h"
 #include "tests/support/demo_back_office/demo_print_relay.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_qr_orders.h"
+#include "tests/support/demo_back_office/demo_staff.h"
 #include "tests/support/demo_back_office/demo_sync.h"
 #include "tests/support/demo_back_office/demo_whatsapp_bills.h"
 #include "tests/support/fake_back_office.h"
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
         const QString stateFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                   QStringLiteral("/state.json");
         morvane::demo::DemoShop shop(stateFile, say);
+        morvane::demo::DemoDevices devices(shop);
+        morvane::demo::DemoStaff staff(stateFile, shop, say);
         morvane::demo::DemoInvoiceNumbers invoiceNumbers(stateFile, shop);
         morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, invoiceNumbers,
                                      say);
@@ -72,6 +76,8 @@ int main(int argc, char** argv) {
         sync.sendLabelTemplates(labelTemplates);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
+        devices.serveOn(server);
+        staff.serveOn(server);
         invoiceNumbers.serveOn(server);
         sync.serveOn(server);
         printRelay.serveOn(server);

@@ -91,6 +91,8 @@ QList<SettingsEntryRow> makeTable() {
         row("Look & devices", "settings_sync_now", "🔄", "Sync now", Kind::syncNow),
         translated(row("Look & devices", "settings_push", "🔔", "Push notifications", Kind::pushNotifications)),
         translated(row("Team & records", "settings_backup", "☁️", "Backup", Kind::page, "/settings/backup")),
+        translated(row("Team & records", "settings_staff_users", "🧑‍💼", "Staff users", Kind::page, "/settings/staff-users")),
+        translated(row("Team & records", "settings_active_devices", "📲", "Active devices", Kind::page, "/settings/devices")),
         alsoFoundBy(row("Team & records", "settings_customers", "👥", "Customers", Kind::page, "/customers",
                         "Dues, collections and the customer CSV"),
                     {"Credit", "Dues", "Customer CSV"}),

@@ -29,6 +29,7 @@
 #include "features/settings/presentation/pages/backup_restore_page.h"
 #include "features/settings/presentation/pages/business_setup_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
+#include "features/settings/presentation/staff_routes.h"
 
 namespace morvane {
 
@@ -135,6 +136,8 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                  std::vector<RouteDefinition> children{std::move(businessSetup), std::move(backup),
                                                        qrOrdersRoute(s.holders, s.navigation)};
                  for (RouteDefinition& route : printerAndLookRoutes(s.printers)) children.push_back(std::move(route));
+                 for (RouteDefinition& route : staffRoutes(s.holders, s.businessProfile, s.navigation))
+                     children.push_back(std::move(route));
                  return children;
              }()}};
 }

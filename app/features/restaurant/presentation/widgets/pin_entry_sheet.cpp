@@ -42,7 +42,7 @@ PinEntrySheet::PinEntrySheet(QWidget* host, Options options)
     m_field->setObjectName(QStringLiteral("pin_sheet_field"));
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}")), m_field));
+    m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(m_options.maxDigits)), m_field));
     m_field->setMinimumHeight(44);
     m_field->setStyleSheet(QStringLiteral("QLineEdit#pin_sheet_field { lineedit-password-character: 8226; }"));
     label->setBuddy(m_field);

@@ -28,6 +28,7 @@ public:
         QString fieldLabel;
         QString buttonText;
         bool cancelButton = true;
+        int maxDigits = 12;  // the field takes no more
         // The typed text: none closes the sheet with success, else the error line shows the text
         // and the sheet stays with what was typed.
         std::function<std::optional<QString>(const QString& pin)> check;
