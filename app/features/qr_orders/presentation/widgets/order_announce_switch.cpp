@@ -13,6 +13,10 @@
 
 namespace morvane {
 
+QString orderAnnounceSubtitle(bool on) {
+    return on ? t(QStringLiteral("Ring and speak new orders")) : t(QStringLiteral("Silent. No ring or speech"));
+}
+
 OrderAnnounceSwitch::OrderAnnounceSwitch(QrOrderAnnounce& announce, OrderAnnounceVoice& voice, bool showVoiceChoices,
                                          QWidget* parent)
     : QWidget(parent), m_announce(announce) {
@@ -66,7 +70,7 @@ void OrderAnnounceSwitch::follow() {
     QColor tint = on ? AppPalette::primary() : QColor(0x9C, 0xA3, 0xAF);
     tint.setAlphaF(0.14);
     m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; font-size: 24px;").arg(tint.name(QColor::HexArgb)));
-    m_subtitle->setText(on ? t(QStringLiteral("Ring and speak new orders")) : t(QStringLiteral("Silent. No ring or speech")));
+    m_subtitle->setText(orderAnnounceSubtitle(on));
 }
 
 }  // namespace morvane

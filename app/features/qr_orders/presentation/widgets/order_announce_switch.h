@@ -14,6 +14,9 @@ class AppSwitch;
 class OrderAnnounceVoice;
 class QrOrderAnnounce;
 
+// What the switch's line says, in the screens' language: ringing and speaking, or silent.
+QString orderAnnounceSubtitle(bool on);
+
 class OrderAnnounceSwitch final : public QWidget {
     Q_OBJECT
 

@@ -25,6 +25,7 @@
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/scrolling_column.h"
+#include "features/qr_orders/presentation/widgets/order_announce_switch.h"
 #include "features/qr_orders/presentation/widgets/order_voice_choices.h"
 #include "features/settings/presentation/pages/gst_settings_page.h"
 #include "features/settings/presentation/settings_links.h"
@@ -355,7 +356,7 @@ QWidget* SettingsPage::orderAnnouncementTile(const SettingsEntry& entry, QWidget
     QrOrderAnnounce& announce = QrOrderAnnounce::instance();
     const bool on = announce.isOn();
     auto* row = new SettingsRow(entry.key, on ? entry.icon : QStringLiteral("🔕"), entry.title, parent, m_wide);
-    row->setSubtitle(on ? t(QStringLiteral("Ring and speak new orders")) : t(QStringLiteral("Silent. No ring or speech")));
+    row->setSubtitle(orderAnnounceSubtitle(on));
     auto* toggle = new AppSwitch(row);
     toggle->setObjectName(entry.key + QStringLiteral("_toggle"));
     toggle->setChecked(on);
