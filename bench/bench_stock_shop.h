@@ -60,7 +60,8 @@ struct BenchEngine {
 // fills it before the shop opens).
 struct BenchRecipes {
     BenchRecipes(stowbox::StowboxImpl& engine, const Clock& clock)
-        : store(engine.openBox<stowbox::Value>("recipe_docs"), engine.openBox<stowbox::Value>("settings"),
+        : store(engine.openLazyBox<stowbox::Value>("recipe_docs"),
+                engine.openLazyBox<stowbox::Value>(RecipeDocIndex::kBoxName), engine.openBox<stowbox::Value>("settings"),
                 engine.openBox<ProductModel>("products"), clock, [] { return std::optional<AuthUser>(); }),
           settings(engine.openBox<stowbox::Value>("settings")),
           sales(store, settings, clock) {}

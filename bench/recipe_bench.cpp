@@ -1,19 +1,26 @@
 // The recipe side of a busy restaurant's year: 40,000 bills of 4 recipe dishes each, so 160,000
 // sale consumption documents and 160,000 audit entries beside 300 recipes of 5 ingredients, and
 // 1,000,000 stock movements (the dishes' own and their ingredients'). Measured:
-// - the recipe store's open over that box (it learns every document's kind and indexes the
-//   consumption by bill, client transaction and recipe);
+// - the start's open of that box and its kept index (their keys read) and of the recipe store
+//   over them (the index agreeing, so only the recipes are read);
 // - `align` of a new bill of 5 recipe dishes through the stock writer: 25 ingredient movements,
 //   each a journaled change, and 5 consumption documents;
-// - `shortageMessage` of a 5-line bill under the "block" policy.
+// - `shortageMessage` of a 5-line bill under the "block" policy;
+// - the recipe home screen's redraw for one keystroke in its search, and the recipe reports screen
+//   built, laid out and drawn over the year's documents and its 40,000 bills.
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
 
 #include <memory>
 #include <optional>
 
 #include "bench/bench_stock_shop.h"
 #include "features/inventory/domain/ingredient_note.h"
+#include "features/recipe/presentation/pages/recipe_home_page.h"
+#include "features/recipe/presentation/pages/recipe_reports_page.h"
 
 namespace {
 
@@ -48,7 +55,8 @@ public:
     }
 
     stowbox::StowboxImpl& engine() { return m_engine.engine; }
-    stowbox::Box<stowbox::Value> docs() { return engine().openBox<stowbox::Value>("recipe_docs"); }
+    stowbox::LazyBox<stowbox::Value> docs() { return engine().openLazyBox<stowbox::Value>("recipe_docs"); }
+    stowbox::LazyBox<stowbox::Value> index() { return engine().openLazyBox<stowbox::Value>(RecipeDocIndex::kBoxName); }
     stowbox::Box<stowbox::Value> settings() { return engine().openBox<stowbox::Value>("settings"); }
     stowbox::Box<ProductModel> products() { return engine().openBox<ProductModel>("products"); }
     StockBoxes stockBoxes() {
@@ -60,6 +68,27 @@ public:
                 engine().openBox<stowbox::Value>("sync_queue")};
     }
     const Clock& clock() const { return m_clock; }
+    QList<Product> storedProducts() {
+        QList<Product> out;
+        for (const std::shared_ptr<ProductModel>& model : products().values()) out.append(model->toEntity());
+        return out;
+    }
+    // The year's bills as the order store hands them to the reports: each of its 4 dishes at 120.
+    const QList<Bill>& bills() {
+        if (!m_bills.isEmpty()) return m_bills;
+        m_bills.reserve(kBills);
+        for (int bill = 0; bill < kBills; ++bill) {
+            Bill made{.id = billNo(bill), .billNo = billNo(bill),
+                      .createdAt = QDateTime::fromMSecsSinceEpoch(kYearStartMs + bill * 780'000LL)};
+            for (int d = 0; d < kDishesPerBill; ++d) {
+                const int dish = (bill * 13 + d * 71) % kDishes;
+                made.items.append({.productId = dishId(dish), .name = dishId(dish), .price = 120, .quantity = 1});
+            }
+            made.subtotal = made.total = made.cashAmount = 120.0 * kDishesPerBill;
+            m_bills.append(std::move(made));
+        }
+        return m_bills;
+    }
 
 private:
     void stockProducts() {
@@ -80,7 +109,7 @@ private:
     }
 
     void saveRecipes() {
-        RecipeStore store(docs(), settings(), products(), m_clock, [] { return std::optional<AuthUser>(); });
+        RecipeStore store(docs(), index(), settings(), products(), m_clock, [] { return std::optional<AuthUser>(); });
         for (int dish = 0; dish < kDishes; ++dish) {
             RecipeDoc recipe{.id = QStringLiteral("r-%1").arg(dish), .name = dishId(dish), .menuItemId = dishId(dish),
                              .status = RecipeStatus::active};
@@ -95,7 +124,7 @@ private:
 
     // Written as the poster and the store write them, straight into the box.
     void fillConsumption() {
-        stowbox::Box<stowbox::Value>::Entries entries;
+        stowbox::LazyBox<stowbox::Value>::Entries entries;
         entries.reserve(2 * kBills * kDishesPerBill);
         for (int bill = 0; bill < kBills; ++bill) {
             const std::int64_t at = kYearStartMs + bill * 780'000LL;
@@ -131,6 +160,9 @@ private:
             }
         }
         docs().putAll(std::move(entries));
+        // Written past the store, so its first open makes the index, as the first start after an
+        // update does; the benchmarks then find it agreeing, as every later start does.
+        RecipeStore indexing(docs(), index(), settings(), products(), m_clock, [] { return std::optional<AuthUser>(); });
     }
 
     // Each bill: its 4 dishes and their 20 ingredient movements; the rest purchases.
@@ -169,6 +201,7 @@ private:
 
     bench::BenchEngine m_engine;
     SystemClock m_clock;
+    QList<Bill> m_bills;
 };
 
 RecipeYear& year() {
@@ -185,8 +218,13 @@ QList<SaleStockLine> fiveDishes(int seed) {
 void BM_RecipeStoreOpensOverAYear(benchmark::State& state) {
     RecipeYear& shop = year();
     for (auto _ : state) {
+        // A start opens both boxes, reading their keys, and then the store.
+        state.PauseTiming();
+        shop.docs().close();
+        shop.index().close();
+        state.ResumeTiming();
         std::optional<RecipeStore> store;
-        store.emplace(shop.docs(), shop.settings(), shop.products(), shop.clock(),
+        store.emplace(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
                       [] { return std::optional<AuthUser>(); });
         benchmark::DoNotOptimize(store->recipes().size());
         state.PauseTiming();  // the program never closes the store; its teardown is no part of the open
@@ -202,7 +240,8 @@ struct Counter {
         : queue(shop.engine().openBox<stowbox::Value>("sync_queue"), shop.clock()),
           meta(shop.settings(), shop.engine().openBox<stowbox::Value>("bill_stamps"), queue, shop.clock()),
           activity(shop.settings(), shop.clock()),
-          store(shop.docs(), shop.settings(), shop.products(), shop.clock(), [] { return std::optional<AuthUser>(); }),
+          store(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
+                [] { return std::optional<AuthUser>(); }),
           settings(shop.settings()),
           sales(store, settings, shop.clock()),
           repository(shop.stockBoxes(), {.syncMeta = meta,
@@ -239,7 +278,7 @@ void BM_AlignOfANewFiveDishBill(benchmark::State& state) {
         if (!aligned) state.SkipWithError(aligned.error().message.toStdString().c_str());
         if (counter.store.postedMenuQty(number, lines.first().productId) < 1) state.SkipWithError("nothing was posted");
     }
-    state.SetLabel("5 dishes, 25 ingredient movements, each journaled and flushed; 1,000,000 movements");
+    state.SetLabel("5 dishes, 25 ingredient movements in one journaled change per dish; 1,000,000 movements");
 }
 
 void BM_ShortageMessageOfAFiveDishBill(benchmark::State& state) {
@@ -252,8 +291,62 @@ void BM_ShortageMessageOfAFiveDishBill(benchmark::State& state) {
     state.SetLabel("5 dishes of 5 ingredients, 300 recipes");
 }
 
+// What the recipe screens are given, over the counter's store and stock writer.
+RecipeScreenServices screenServices(RecipeYear& shop, Counter& counter) {
+    return {.store = counter.store,
+            .settings = counter.settings,
+            .clock = shop.clock(),
+            .inventory = [&counter]() -> InventoryRepository& { return counter.repository; },
+            .products = [&shop] { return shop.storedProducts(); },
+            .wastage = [] { return QList<StockMovementModel>(); },
+            .bills = [&shop] { return shop.bills(); },
+            .can = [](AppPermission) { return true; },
+            .deniedMessage = [](AppPermission) { return QString(); },
+            .navigation = {},
+            .routeExists = [](const QString&) { return true; }};
+}
+
+void BM_RecipeHomeRedrawsForASearchKeystroke(benchmark::State& state) {
+    RecipeYear& shop = year();
+    Counter counter(shop);
+    RecipeHomePage page(screenServices(shop, counter));
+    page.resize(1440, 900);
+    page.show();
+    QApplication::processEvents();
+    QLineEdit* search = page.findChild<QLineEdit*>(QStringLiteral("recipe_search"));
+    const QString keys[] = {QStringLiteral("dish-1"), QStringLiteral("dish-12"), QStringLiteral("dish-1"),
+                            QString()};
+    int typed = 0;
+    for (auto _ : state) {
+        search->setText(keys[typed++ % 4]);
+        QApplication::processEvents();  // the list laid out again
+        benchmark::DoNotOptimize(page.grab());
+    }
+    state.SetLabel("300 recipes of 5 ingredients, drawn at 1440x900");
+}
+
+void BM_RecipeReportsScreenOpens(benchmark::State& state) {
+    RecipeYear& shop = year();
+    Counter counter(shop);
+    shop.bills();  // made once, as the store would hold them
+    for (auto _ : state) {
+        std::optional<RecipeReportsPage> page;
+        page.emplace(screenServices(shop, counter));
+        page->resize(1440, 900);
+        page->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(page->grab());
+        state.PauseTiming();  // the screen's teardown is no part of its opening
+        page.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("300 recipes, 320,000 documents, 40,000 bills of 4 dishes");
+}
+
 }  // namespace
 
 BENCHMARK(BM_RecipeStoreOpensOverAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AlignOfANewFiveDishBill)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ShortageMessageOfAFiveDishBill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecipeHomeRedrawsForASearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_RecipeReportsScreenOpens)->Unit(benchmark::kMillisecond)->Iterations(3);

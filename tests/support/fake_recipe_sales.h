@@ -33,7 +33,7 @@ public:
         return found == posted.end() ? 0 : found->second;
     }
     std::optional<QString> shortageMessage(const QList<SaleStockLine>&) const override { return shortage; }
-    std::expected<void, Failure> align(bool allowOversell, const PostStockMovement& post, const ReadBillMovements&,
+    std::expected<void, Failure> align(bool allowOversell, const PostStockMovements& post, const ReadBillMovements&,
                                        const QString& billReference, const QList<SaleStockLine>& lines) override {
         alignCalls.append({allowOversell, billReference, lines});
         if (!onAlign) return {};
@@ -44,7 +44,7 @@ public:
     QSet<std::pair<QString, QString>> saleRecipes;    // (product id, line note) with a sale recipe
     std::map<std::pair<QString, QString>, double> posted;  // (bill, product id) to posted quantity
     std::optional<QString> shortage;
-    std::function<std::expected<void, Failure>(const PostStockMovement& post)> onAlign;
+    std::function<std::expected<void, Failure>(const PostStockMovements& post)> onAlign;
     QList<AlignCall> alignCalls;
 };
 

@@ -5,7 +5,8 @@ namespace morvane::test {
 
 void RecipeTestKitchen::open(TempStowbox& disk, StockTestShop& shop) {
     m_sales.reset();
-    m_store = std::make_unique<RecipeStore>(disk.box("recipe_docs"), disk.box("settings"),
+    m_store = std::make_unique<RecipeStore>(disk.lazyBox("recipe_docs"), disk.lazyBox(RecipeDocIndex::kBoxName),
+                                            disk.box("settings"),
                                             disk.box<ProductModel>("products"), m_clock,
                                             [] { return std::optional<AuthUser>(); });
     m_settings = std::make_unique<RecipeSettings>(disk.box("settings"));

@@ -29,6 +29,10 @@ public:
     stowbox::Box<E> box(const std::string& name) {
         return m_engine->openBox<E>(name);
     }
+    template <class E = stowbox::Value>
+    stowbox::LazyBox<E> lazyBox(const std::string& name) {
+        return m_engine->openLazyBox<E>(name);
+    }
 
     // Closes every box and starts a new engine over the same folder, as a restart of the app
     // does. Handles of the old boxes stay closed; adapters must be registered again. The new

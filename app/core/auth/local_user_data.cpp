@@ -105,7 +105,9 @@ std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
             StowboxDatabase::purchaseInvoiceBox().impl(),
             StowboxDatabase::stockLotBox().impl(),
             StowboxDatabase::supplierPaymentBox().impl(),
-            StowboxDatabase::recipeBox().impl()};
+            StowboxDatabase::recipeBox().impl(),
+            // After the documents: a stop between is mended at the next start.
+            StowboxDatabase::recipeIndexBox().impl()};
 }
 
 // Copies what a recovery of the previous owner's unsent changes needs: the business boxes, the

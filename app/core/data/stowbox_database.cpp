@@ -33,6 +33,7 @@
 #include "features/order/data/bill_model_adapter.h"
 #include "features/product/data/product_model_adapter.h"
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
+#include "features/recipe/data/recipe_doc_index.h"
 #include "features/purchase/data/supplier_model_adapter.h"
 #include "features/purchase/data/supplier_payment_model_adapter.h"
 #include "features/shop/data/shop_model_adapter.h"
@@ -172,7 +173,9 @@ public:
         openPlainTyped<SupplierPaymentModel>(kSupplierPayments);
         openPlainTyped<StockLotModel>(kStockLots);
         m_engine.openBox<Value>(kSyncQueue);
-        m_engine.openBox<Value>(kRecipeDocs);
+        // Lazily, as the bills: years of sales' consumption stay on disk, found through the index.
+        m_engine.openLazyBox<Value>(kRecipeDocs);
+        m_engine.openLazyBox<Value>(RecipeDocIndex::kBoxName);
     }
 
 private:
@@ -529,6 +532,7 @@ Box<SupplierPaymentModel> StowboxDatabase::supplierPaymentBox() {
 }
 Box<StockLotModel> StowboxDatabase::stockLotBox() { return engine().box<StockLotModel>(kStockLots); }
 Box<Value> StowboxDatabase::syncQueueBox() { return engine().box<Value>(kSyncQueue); }
-Box<Value> StowboxDatabase::recipeBox() { return engine().box<Value>(kRecipeDocs); }
+stowbox::LazyBox<Value> StowboxDatabase::recipeBox() { return engine().lazyBox<Value>(kRecipeDocs); }
+stowbox::LazyBox<Value> StowboxDatabase::recipeIndexBox() { return engine().lazyBox<Value>(RecipeDocIndex::kBoxName); }
 
 }  // namespace morvane

@@ -76,7 +76,8 @@ public:
     static stowbox::Box<SupplierPaymentModel> supplierPaymentBox();
     static stowbox::Box<StockLotModel> stockLotBox();
     static stowbox::Box<stowbox::Value> syncQueueBox();
-    static stowbox::Box<stowbox::Value> recipeBox();
+    static stowbox::LazyBox<stowbox::Value> recipeBox();
+    static stowbox::LazyBox<stowbox::Value> recipeIndexBox();
 
     // The folder the box files lie in, the launch profile's sub-folder included.
     static QString folder();

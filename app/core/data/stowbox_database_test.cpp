@@ -276,6 +276,7 @@ TEST(StowboxDatabase, ANewInstallOpensEveryBoxEmptyAndMarksTheEncipheredOnes) {
         {"stock_lots", [] { return StowboxDatabase::stockLotBox().isEmpty(); }},
         {"sync_queue", [] { return StowboxDatabase::syncQueueBox().isEmpty(); }},
         {"recipe_docs", [] { return StowboxDatabase::recipeBox().isEmpty(); }},
+        {"recipe_doc_index_v1", [] { return StowboxDatabase::recipeIndexBox().isEmpty(); }},
     };
     for (const auto& [name, isEmpty] : boxes) {
         SCOPED_TRACE(name);

@@ -154,7 +154,7 @@ TEST_F(SaleJournalTest, AnUnreadableJournalIsKeptAsideAndNeverStopsAStart) {
 }
 
 TEST_F(SaleJournalTest, AFailedRecipeRepairKeepsTheJournalButReleasesSync) {
-    shop.stock().recipes.onAlign = [](const PostStockMovement&) -> std::expected<void, Failure> {
+    shop.stock().recipes.onAlign = [](const PostStockMovements&) -> std::expected<void, Failure> {
         return std::unexpected(CacheFailure(QStringLiteral("recipe store is locked")));
     };
     journal().begin(QStringLiteral("b1"), QStringLiteral("INV-1"), false, threeLines);

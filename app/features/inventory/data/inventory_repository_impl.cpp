@@ -435,8 +435,8 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
 }
 
 void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines) {
-    const PostStockMovement post = [this](const CreateStockMovementParams& params, bool oversell) {
-        return postOne(params, oversell);
+    const PostStockMovements post = [this](const QList<CreateStockMovementParams>& params, bool oversell) {
+        return postTogether(params, oversell);
     };
     const ReadBillMovements movements = [this](const QString& referenceNo) {
         return movementsOfReference(referenceNo);
@@ -466,13 +466,14 @@ void InventoryRepositoryImpl::renameBill(const QString& billId, const QString& f
     }
 }
 
-std::expected<StockMovement, Failure> InventoryRepositoryImpl::postOne(const CreateStockMovementParams& params,
-                                                                       bool allowOversell) {
+std::expected<void, Failure> InventoryRepositoryImpl::postTogether(const QList<CreateStockMovementParams>& params,
+                                                                   bool allowOversell) {
     return guardStoreCall([&] {
         StockChange change = newChange();
-        const PostedMovement posted = m_posting.post(change, params, allowOversell);
-        commit(change, {posted});
-        return posted.movement;
+        std::vector<PostedMovement> posted;
+        posted.reserve(std::size_t(params.size()));
+        for (const CreateStockMovementParams& each : params) posted.push_back(m_posting.post(change, each, allowOversell));
+        commit(change, posted);
     });
 }
 

@@ -109,7 +109,8 @@ private:
     QSet<QString> recipeLineProducts(const QList<SaleStockLine>& lines) const;
     void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
-    std::expected<StockMovement, Failure> postOne(const CreateStockMovementParams& params, bool allowOversell);
+    // The movements as one change: all of them on disk, or none.
+    std::expected<void, Failure> postTogether(const QList<CreateStockMovementParams>& params, bool allowOversell);
     void commit(const StockChange& change, const std::vector<PostedMovement>& posted,
                 StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed,
                 const std::string* staged = nullptr);

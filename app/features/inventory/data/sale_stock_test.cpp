@@ -214,29 +214,31 @@ TEST_F(SaleStockTest, ARestoreBringsBatchesBackAtTheProductsCostAndSkipsEmptyLin
     EXPECT_TRUE(shop.recipes.alignCalls[0].allowOversell);
 }
 
-TEST_F(SaleStockTest, TheRecipePostersMovementsGoThroughTheWriterAndItsFailureEndsTheSale) {
-    shop.recipes.onAlign = [](const PostStockMovement& post) -> std::expected<void, Failure> {
-        const auto posted = post({.productId = "flour",
-                                  .type = StockMovementType::sale,
-                                  .quantity = 12,
-                                  .referenceNo = "B-8",
-                                  .note = "Ingredient recipe|ctx:1"},
-                                 false);
-        if (!posted) return std::unexpected(posted.error());
-        return {};
+TEST_F(SaleStockTest, TheRecipePostersMovementsGoThroughTheWriterAsOneChangeAndItsFailureEndsTheSale) {
+    shop.recipes.onAlign = [](const PostStockMovements& post) {
+        // The second is refused after the first was staged: the change posts neither.
+        return post({{.productId = "flour",
+                      .type = StockMovementType::sale,
+                      .quantity = 2,
+                      .referenceNo = "B-8",
+                      .note = "Ingredient recipe|ctx:1"},
+                     {.productId = "flour",
+                      .type = StockMovementType::sale,
+                      .quantity = 12,
+                      .referenceNo = "B-8",
+                      .note = "Ingredient recipe|ctx:1"}},
+                    false);
     };
     const auto applied = shop.repository().applySale(false, "B-8", {line("tea", 1)});
     ASSERT_FALSE(applied.has_value());
-    EXPECT_EQ(applied.error().message, "Not enough stock. Available: 10.0");
+    EXPECT_EQ(applied.error().message, "Not enough stock. Available: 8.0");
+    EXPECT_EQ(shop.product("flour").stock, 10);
     EXPECT_EQ(shop.product("tea").stock, 4);  // the line itself stays sold
     EXPECT_EQ(ledger(), QStringList({"sale tea 1.0 B-8 POS sale"}));
 
     EXPECT_FALSE(shop.repository().repairRecipeConsumption("B-8", {line("tea", 1)}).has_value());
-    shop.recipes.onAlign = [](const PostStockMovement& post) -> std::expected<void, Failure> {
-        if (const auto posted = post({.productId = "flour", .type = StockMovementType::sale, .quantity = 12}, true);
-            !posted)
-            return std::unexpected(posted.error());
-        return {};
+    shop.recipes.onAlign = [](const PostStockMovements& post) {
+        return post({{.productId = "flour", .type = StockMovementType::sale, .quantity = 12}}, true);
     };
     ASSERT_TRUE(shop.repository().repairRecipeConsumption("B-8", {line("tea", 1)}).has_value());
     EXPECT_EQ(shop.product("flour").stock, -2);

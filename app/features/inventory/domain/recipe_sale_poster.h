@@ -15,9 +15,10 @@
 
 namespace morvane {
 
-// Posts one ingredient movement through the stock writer, as a change of its own.
-using PostStockMovement =
-    std::function<std::expected<StockMovement, Failure>(const CreateStockMovementParams& params, bool allowOversell)>;
+// Posts ingredient movements through the stock writer as one change of their own: all of them, or
+// none when one is refused or the write fails.
+using PostStockMovements =
+    std::function<std::expected<void, Failure>(const QList<CreateStockMovementParams>& movements, bool allowOversell)>;
 
 // The stored movements of one bill (those whose reference number is the bill's), as they are now.
 using ReadBillMovements = std::function<QList<StockMovement>(const QString& referenceNo)>;
@@ -32,7 +33,7 @@ public:
     // Posts the difference between what the bill's lines sold of each recipe item and the
     // consumption already posted for it, through `post`; `movements` reads what the bill moved.
     // The first failure of `post` ends it.
-    virtual std::expected<void, Failure> align(bool allowOversell, const PostStockMovement& post,
+    virtual std::expected<void, Failure> align(bool allowOversell, const PostStockMovements& post,
                                                const ReadBillMovements& movements, const QString& billReference,
                                                const QList<SaleStockLine>& lines) = 0;
 };

@@ -17,9 +17,9 @@ std::string billIdOf(const stowbox::Key& key) {
     return key.isText() ? key.asText() : key.toString();
 }
 
-BillIdPrint BillIdPrint::of(const stowbox::LazyBox<BillModel>& bills) {
+BillIdPrint BillIdPrint::ofKeys(const stowbox::BoxBaseImpl& box) {
     BillIdPrint print;
-    for (const stowbox::Frame* frame : bills.impl()->keystore().frames()) {
+    for (const stowbox::Frame* frame : box.keystore().frames()) {
         if (frame->key.isText())
             print.add(frame->key.asText());
         else

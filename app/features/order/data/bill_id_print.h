@@ -34,7 +34,9 @@ struct BillIdPrint {
     }
 
     // Over the box's own index in memory: no bill is read and no key copied.
-    static BillIdPrint of(const stowbox::LazyBox<BillModel>& bills);
+    static BillIdPrint of(const stowbox::LazyBox<BillModel>& bills) { return ofKeys(*bills.impl()); }
+    // The same over the keys of any box (the recipe documents' index keeps this check too).
+    static BillIdPrint ofKeys(const stowbox::BoxBaseImpl& box);
 
     friend bool operator==(const BillIdPrint&, const BillIdPrint&) = default;
 };

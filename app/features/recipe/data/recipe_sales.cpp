@@ -51,7 +51,7 @@ Json itemsJson(const QList<ConsumptionItem>& items) { return rj::array(items); }
 // One `align` of one bill: the caller's steps and what it reads once.
 class RecipeSales::Run final {
 public:
-    Run(RecipeSales& owner, bool allowOversell, const PostStockMovement& post, const ReadBillMovements& movements,
+    Run(RecipeSales& owner, bool allowOversell, const PostStockMovements& post, const ReadBillMovements& movements,
         const QString& bill, const QList<SaleStockLine>& lines)
         : m_owner(owner),
           m_store(owner.m_store),
@@ -142,16 +142,16 @@ private:
             const auto& [context, ingredientId] = key;
             const double net = Uom::roundQty(moved.net);
             const bool sale = context.startsWith(saleMark);
-            if ((sale ? net : -net) <= Uom::kZero || m_store.consumptionByClientId(context)) continue;
-            const std::expected<StockMovement, Failure> undone =
-                m_post({.productId = ingredientId,
-                        .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
-                        .quantity = std::abs(net),
-                        .unitCost = moved.unitCost,
-                        .referenceNo = m_bill,
-                        .note = ingredientNote(context)},
-                       true);
-            if (!undone) return std::unexpected(undone.error());
+            if ((sale ? net : -net) <= Uom::kZero || m_store.consumptionByClientId(m_bill, context)) continue;
+            if (auto undone = m_post({{.productId = ingredientId,
+                                       .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
+                                       .quantity = std::abs(net),
+                                       .unitCost = moved.unitCost,
+                                       .referenceNo = m_bill,
+                                       .note = ingredientNote(context)}},
+                                     true);
+                !undone)
+                return undone;
         }
         return {};
     }
@@ -170,28 +170,28 @@ private:
     // The context itself while no document was written under it, else its next free generation.
     QString freshContext(const QString& context) const {
         QString candidate = context;
-        for (int generation = 2; m_store.consumptionByClientId(candidate); ++generation)
+        for (int generation = 2; m_store.consumptionByClientId(m_bill, candidate); ++generation)
             candidate = context + u'#' + QString::number(generation);
         return candidate;
     }
 
+    // One change for the whole posting, so a bill's ingredients cost one write each time it is aligned.
     std::expected<void, Failure> moveItems(bool oversell, const QString& context, Direction direction,
                                            const QList<ConsumptionItem>& items) {
+        QList<CreateStockMovementParams> moves;
         for (const ConsumptionItem& item : items) {
             if (item.ingredientId.isEmpty() || item.qty <= Uom::kZero || !m_ingredient(item.ingredientId)) continue;
             const double rest = Uom::roundQty(item.qty - movedQty(item.ingredientId, context, direction));
             if (rest <= Uom::kZero) continue;
-            const std::expected<StockMovement, Failure> moved = m_post(
-                {.productId = item.ingredientId,
-                 .type = direction == Direction::sale ? StockMovementType::sale : StockMovementType::saleVoid,
-                 .quantity = rest,
-                 .unitCost = item.unitCost,
-                 .referenceNo = m_bill,
-                 .note = ingredientNote(context)},
-                oversell);
-            if (!moved) return std::unexpected(moved.error());
+            moves.append({.productId = item.ingredientId,
+                          .type = direction == Direction::sale ? StockMovementType::sale : StockMovementType::saleVoid,
+                          .quantity = rest,
+                          .unitCost = item.unitCost,
+                          .referenceNo = m_bill,
+                          .note = ingredientNote(context)});
         }
-        return {};
+        if (moves.isEmpty()) return {};
+        return m_post(moves, oversell);
     }
 
     std::expected<void, Failure> ensureSale(const QString& note, const QString& item, double qty) {
@@ -262,7 +262,7 @@ private:
     RecipeSales& m_owner;
     RecipeStore& m_store;
     const bool m_allowOversell;
-    const PostStockMovement& m_post;
+    const PostStockMovements& m_post;
     const ReadBillMovements& m_movements;
     const QString& m_bill;
     const QList<SaleStockLine>& m_lines;
@@ -307,7 +307,7 @@ std::optional<QString> RecipeSales::shortageMessage(const QList<SaleStockLine>& 
     return found.first();
 }
 
-std::expected<void, Failure> RecipeSales::align(bool allowOversell, const PostStockMovement& post,
+std::expected<void, Failure> RecipeSales::align(bool allowOversell, const PostStockMovements& post,
                                                 const ReadBillMovements& movements, const QString& billReference,
                                                 const QList<SaleStockLine>& lines) {
     if (billReference.isEmpty()) return {};

@@ -3,8 +3,8 @@
 // line with what the bill sells.
 //
 // A bill's recipe state lives only in its consumption documents and in its ingredient movements,
-// whose notes end in "|ctx:" and the posting's context. A posting writes its movements first and
-// its document last, so a posting cut short is completed by the next `align` under the same
+// whose notes end in "|ctx:" and the posting's context. A posting writes its movements first, as
+// one change, and its document last, so a posting cut short is completed by the next `align` under the same
 // context, moving only what its movements do not hold yet; a context that already has a document
 // belongs to a finished posting, and a new posting that repeats it (the same quantity sold again
 // after a full reversal) takes the next free generation, "…#2".
@@ -36,7 +36,7 @@ public:
     // Each ingredient's need is added up over the lines, so a bill that passes never runs short
     // while it is posted.
     std::optional<QString> shortageMessage(const QList<SaleStockLine>& lines) const override;
-    std::expected<void, Failure> align(bool allowOversell, const PostStockMovement& post,
+    std::expected<void, Failure> align(bool allowOversell, const PostStockMovements& post,
                                        const ReadBillMovements& movements, const QString& billReference,
                                        const QList<SaleStockLine>& lines) override;
 

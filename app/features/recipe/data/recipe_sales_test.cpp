@@ -58,13 +58,17 @@ protected:
         out.sort();
         return out;
     }
-    // Aligns the bill through the stock writer's own movement step, the k-th call failing.
+    // Aligns the bill through the stock writer's own movement step, stopping at the k-th movement:
+    // those before it are on disk, as a stop in the middle of a posting's change would leave them.
     std::expected<void, Failure> alignFailingAt(int k, const char* bill, const QList<SaleStockLine>& lines) {
-        int calls = 0;
-        const PostStockMovement post = [&](const CreateStockMovementParams& params,
-                                           bool) -> std::expected<StockMovement, Failure> {
-            if (++calls == k) return std::unexpected(CacheFailure("Disk full"));
-            return shop.repository().createMovement(params);
+        int movements = 0;
+        const PostStockMovements post = [&](const QList<CreateStockMovementParams>& params,
+                                            bool) -> std::expected<void, Failure> {
+            for (const CreateStockMovementParams& each : params) {
+                if (++movements == k) return std::unexpected(CacheFailure("Disk full"));
+                if (auto made = shop.repository().createMovement(each); !made) return std::unexpected(made.error());
+            }
+            return {};
         };
         const ReadBillMovements read = [this](const QString& ref) { return shop.repository().movementsOfReference(ref); };
         return sales->align(true, post, read, bill, lines);
@@ -173,7 +177,7 @@ TEST_F(RecipeSalesTest, AReversalStoppedAtAnyMovementIsCompletedByTheRetryPuttin
         ASSERT_TRUE(alignFailingAt(0, ref.constData(), {}).has_value());
         expectStock(1, 10, 50);
         const std::optional<RecipeStore::Json> sale =
-            store->consumptionByClientId("SALE:" + bill + ":P7:0.000:2.000");
+            store->consumptionByClientId(bill, "SALE:" + bill + ":P7:0.000:2.000");
         ASSERT_TRUE(sale);
         EXPECT_EQ(documents(ref.constData()).join(", "),
                   "SALE 2.0 SALE:" + bill + ":P7:0.000:2.000, SALE_REVERSAL 2.0 REV:" + bill + ":P7:2.000:0.000:" +
@@ -229,19 +233,35 @@ TEST_F(RecipeSalesTest, UnderTheBlockPolicyASaleShortOfAnIngredientStopsAndCompl
     EXPECT_NEAR(stock("milk"), 4.6, 1e-9);
 }
 
-TEST_F(RecipeSalesTest, ASaleGivenUpAfterItsPostingStoppedHalfWayPutsBackWhatThePostingHadTaken) {
+// A posting is one change: refused for want of milk, it takes no sugar either.
+TEST_F(RecipeSalesTest, ASaleRefusedForOneIngredientTakesNoneOfTheOthersAndLaterSellsWhole) {
     settings->setPolicy(RecipeShortPolicy::blockSale);
     shop.store(ingredient("milk", 0.3, "litre", 50));
     ASSERT_FALSE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
-    EXPECT_NEAR(stock("sugar"), 0.9, 1e-9) << "the sugar went before the milk ran short";
+    expectStock(1, 0.3, 50);
     ASSERT_TRUE(shop.repository().restoreSale("B1", {line("P7", 2)}).has_value());
     expectStock(1, 0.3, 50);
     EXPECT_TRUE(documents("B1").isEmpty());
 
-    // Sold again later under the same number, the posting takes everything out once.
     shop.store(ingredient("milk", 5, "litre", 50));
     ASSERT_TRUE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
     expectStock(0.9, 4.6, 46);
+}
+
+// A stop inside a posting's change leaves some of its movements; the sale then given up gets back
+// what they took, and sold again it takes everything out once.
+TEST_F(RecipeSalesTest, ASaleGivenUpAfterItsPostingStoppedHalfWayPutsBackWhatThePostingHadTaken) {
+    ASSERT_TRUE(shop.repository().createMovement({.productId = "P7", .type = StockMovementType::sale,
+                                                  .quantity = 2, .referenceNo = "B1", .note = "POS sale"})
+                    .has_value());
+    ASSERT_FALSE(alignFailingAt(2, "B1", {line("P7", 2)}).has_value());
+    ASSERT_EQ(ingredientLedger("B1").size(), 1);
+    ASSERT_TRUE(shop.repository().restoreSale("B1", {line("P7", 2)}).has_value());
+    expectStock(1, 10, 50);
+    EXPECT_TRUE(documents("B1").isEmpty());
+
+    ASSERT_TRUE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
+    expectStock(0.9, 9.6, 46);
 }
 
 TEST_F(RecipeSalesTest, TheShortageCheckAddsEachIngredientUpOverTheBillUnderTheBlockPolicyOnly) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "core/utils/clock.h"
@@ -43,6 +44,13 @@ std::optional<Json> decode(const stowbox::Value& value) {
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     return doc;
 }
+RecipeDocIndexFields fieldsOf(const Json& doc) {
+    return {.kind = kindOf(doc).toStdString(),
+            .sourceId = rj::text(doc, "sourceId").toStdString(),
+            .clientTransactionId = rj::text(doc, "clientTransactionId").toStdString(),
+            .recipeId = rj::text(doc, "recipeId").toStdString(),
+            .updatedAtMs = rj::whole(doc, "updatedAtMs")};
+}
 // The factor that turns a quantity in `from` into `to`; units that cannot convert are taken as they stand.
 double unitFactor(const QString& from, const QString& to) {
     if (from.trimmed().isEmpty() || to.trimmed().isEmpty()) return 1.0;
@@ -51,96 +59,89 @@ double unitFactor(const QString& from, const QString& to) {
 
 }  // namespace
 
-RecipeStore::RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox::Value> settings,
-                         stowbox::Box<ProductModel> products, const Clock& clock, SignedInUser signedInUser)
+RecipeStore::RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox<stowbox::Value> index,
+                         stowbox::Box<stowbox::Value> settings, stowbox::Box<ProductModel> products, const Clock& clock,
+                         SignedInUser signedInUser)
     : m_box(std::move(docs)),
+      m_index(std::move(index)),
       m_settings(std::move(settings)),
       m_products(std::move(products)),
       m_clock(clock),
       m_signedInUser(std::move(signedInUser)) {
     if (!m_box.isOpen()) return;
-    // Most documents are consumption and audit entries, of which only a few fields are indexed:
-    // those are read from the text, and only held kinds and irregular texts are decoded whole.
-    // The frames are walked in place: no value is copied or looked up.
-    for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
-        if (frame->deleted || !frame->key.isText()) continue;
-        const std::string* text = frame->value.tryAs<std::string>();
-        if (!text) continue;
-        const std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(*text);
-        if (fields && !held(fields->kind)) {
-            index(frame->key.asText(), *fields);
-        } else if (const std::optional<Json> doc = decode(frame->value)) {
-            index(frame->key.asText(), *doc);
-        }
+    const BillIdPrint print = BillIdPrint::ofKeys(*m_box.impl());
+    if (!m_index.agreesWith(print)) {
+        rebuildIndex(print);
+        return;
+    }
+    for (const std::string& key : m_index.heldKeys()) {
+        if (const std::optional<Json> doc = read(key)) hold(key, *doc);
     }
 }
 
 // ---- indexes
 
-void RecipeStore::index(const std::string& key, const Json& doc) {
-    const QString kind = kindOf(doc);
-    if (held(kind.toStdString())) m_held[key] = doc;
-    index(key, {.kind = kind.toStdString(),
-                .sourceId = rj::text(doc, "sourceId").toStdString(),
-                .clientTransactionId = rj::text(doc, "clientTransactionId").toStdString(),
-                .recipeId = rj::text(doc, "recipeId").toStdString(),
-                .updatedAtMs = rj::whole(doc, "updatedAtMs")});
+void RecipeStore::hold(const std::string& key, const Json& doc) {
+    if (held(kindOf(doc).toStdString())) m_held[key] = doc;
+    else m_held.erase(key);
 }
 
-void RecipeStore::index(const std::string& key, const RecipeDocIndexFields& fields) {
-    m_kindOf[key] = fields.kind;
-    m_stampOf[key] = fields.updatedAtMs;
-    m_byStamp.emplace(fields.updatedAtMs, key);
-    if (fields.kind == "consumption") {
-        m_byBill[QString::fromStdString(fields.sourceId)].insert(key);
-        if (!fields.clientTransactionId.empty())
-            m_byClientId[QString::fromStdString(fields.clientTransactionId)].insert(key);
+// Only after a stop between a document and its index, or on the first start with the index: the
+// one time every document is read. Most are consumption and audit entries, of which only the few
+// indexed fields are read from the text; held kinds and irregular texts are decoded whole.
+void RecipeStore::rebuildIndex(const BillIdPrint& print) {
+    m_held.clear();
+    std::vector<std::pair<std::string, RecipeDocIndexFields>> fields;
+    fields.reserve(m_box.length());
+    for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
+        if (frame->deleted || !frame->key.isText()) continue;
+        const std::string& key = frame->key.asText();
+        const std::optional<stowbox::Value> value = m_box.get(frame->key);
+        const std::string* text = value ? value->tryAs<std::string>() : nullptr;
+        if (!text) continue;
+        if (std::optional<RecipeDocIndexFields> peeked = peekRecipeDocIndexFields(*text); peeked && !held(peeked->kind)) {
+            fields.emplace_back(key, std::move(*peeked));
+        } else if (const std::optional<Json> doc = decode(*value)) {
+            hold(key, *doc);
+            fields.emplace_back(key, fieldsOf(*doc));
+        }
     }
-    if ((fields.kind == "consumption" || fields.kind == "batch") && !fields.recipeId.empty())
-        m_byRecipe[QString::fromStdString(fields.recipeId)].insert(key);
-}
-
-void RecipeStore::unindex(const std::string& key, const std::optional<Json>& old) {
-    m_kindOf.erase(key);
-    m_held.erase(key);
-    if (const auto stamp = m_stampOf.find(key); stamp != m_stampOf.end()) {
-        m_byStamp.erase({stamp->second, key});
-        m_stampOf.erase(stamp);
-    }
-    if (!old) return;
-    const auto drop = [&key](QHash<QString, std::set<std::string>>& map, const QString& value) {
-        const auto found = map.find(value);
-        if (found == map.end()) return;
-        found->erase(key);
-        if (found->empty()) map.erase(found);
-    };
-    drop(m_byBill, rj::text(*old, "sourceId"));
-    drop(m_byClientId, rj::text(*old, "clientTransactionId"));
-    drop(m_byRecipe, rj::text(*old, "recipeId"));
+    m_index.rebuild(fields, print);
 }
 
 // ---- reading
 
+// A key no box could hold (an id named by another device's document) is simply absent.
 std::optional<Json> RecipeStore::read(const std::string& key) const {
     if (const auto found = m_held.find(key); found != m_held.end()) return found->second;
-    if (key.empty() || !m_kindOf.contains(key)) return std::nullopt;
+    if (key.empty() || key.size() > stowbox::Key::kMaxTextKeyBytes) return std::nullopt;
     const std::optional<stowbox::Value> value = m_box.get(key);
     return value ? decode(*value) : std::nullopt;
 }
 
 QList<Json> RecipeStore::allDocs() const {
     QList<Json> out;
-    for (const auto& [key, kind] : m_kindOf) {
-        if (std::optional<Json> doc = read(key)) out.append(std::move(*doc));
+    for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
+        if (frame->deleted || !frame->key.isText()) continue;
+        if (std::optional<Json> doc = read(frame->key.asText())) out.append(std::move(*doc));
     }
     return out;
 }
 
 QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
-    QList<Json> out;
-    for (auto it = m_byStamp.lower_bound({sinceMs, std::string()}); it != m_byStamp.end(); ++it) {
-        if (std::optional<Json> doc = read(it->second)) out.append(std::move(*doc));
+    std::vector<std::tuple<std::int64_t, std::string, Json>> found;
+    for (const std::string& key : m_index.changedSince(sinceMs)) {
+        std::optional<Json> doc = read(key);
+        if (!doc) continue;
+        const std::int64_t stamp = rj::whole(*doc, "updatedAtMs");
+        if (stamp >= sinceMs) found.emplace_back(stamp, key, std::move(*doc));
     }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) <
+                                                        std::tie(std::get<0>(b), std::get<1>(b)); });
+    QList<Json> out;
+    out.reserve(qsizetype(found.size()));
+    for (auto& entry : found) out.append(std::move(std::get<2>(entry)));
     return out;
 }
 
@@ -225,22 +226,28 @@ IngredientLookup RecipeStore::ingredientLookup() const {
     return [this](const QString& productId) { return ingredient(productId); };
 }
 
+// The index may list a document that has since moved to another bill, or that a stop kept from
+// being written: each one is read and must still be the bill's.
 QList<Json> RecipeStore::consumptionForBill(const QString& billId) const {
     QList<Json> out;
-    const auto found = m_byBill.constFind(billId);
-    if (found == m_byBill.constEnd()) return out;
-    for (const std::string& key : *found) {
-        if (std::optional<Json> doc = read(key)) out.append(std::move(*doc));
+    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
+        std::optional<Json> doc = read(entry.key);
+        if (doc && kindOf(*doc) == QLatin1String("consumption") && rj::text(*doc, "sourceId") == billId)
+            out.append(std::move(*doc));
     }
     return out;
 }
 
-std::optional<Json> RecipeStore::consumptionByClientId(const QString& clientTransactionId) const {
+std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
+                                                       const QString& clientTransactionId) const {
     if (clientTransactionId.isEmpty()) return std::nullopt;
-    const auto found = m_byClientId.constFind(clientTransactionId);
-    if (found == m_byClientId.constEnd()) return std::nullopt;
-    for (const std::string& key : *found) {
-        if (std::optional<Json> doc = read(key)) return doc;
+    const std::string context = clientTransactionId.toStdString();
+    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
+        if (entry.clientTransactionId != context) continue;
+        std::optional<Json> doc = read(entry.key);
+        if (doc && kindOf(*doc) == QLatin1String("consumption") && rj::text(*doc, "sourceId") == billId &&
+            rj::text(*doc, "clientTransactionId") == clientTransactionId)
+            return doc;
     }
     return std::nullopt;
 }
@@ -288,7 +295,7 @@ QList<OpenRecipeSale> RecipeStore::openSales(const QString& billId, const QStrin
     return out;
 }
 
-bool RecipeStore::referenced(const QString& recipeId) const { return m_byRecipe.contains(recipeId); }
+bool RecipeStore::referenced(const QString& recipeId) const { return m_index.referenced(recipeId.toStdString()); }
 
 QString RecipeStore::nextBatchNo(const QString& recipeName) const {
     const QString date = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).date().toString(QStringLiteral("yyyyMMdd"));
@@ -339,10 +346,11 @@ void RecipeStore::put(Json doc, bool touch) {
     if (key.empty()) return;
     if (touch) doc["updatedAtMs"] = m_clock.nowMs();
     if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
-    const std::optional<Json> old = read(key);
+    const bool existed = m_box.containsKey(key);
+    const std::optional<Json> old = existed ? read(key) : std::nullopt;
+    m_index.change(key, existed, old ? std::optional(fieldsOf(*old)) : std::nullopt, fieldsOf(doc));
     m_box.put(key, stowbox::Value(doc.dump()));
-    unindex(key, old);
-    index(key, doc);
+    hold(key, doc);
 }
 
 void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
@@ -420,8 +428,9 @@ bool RecipeStore::removeDraft(const QString& recipeId) {
     if (!stored || stored->status != RecipeStatus::draft || referenced(recipeId)) return false;
     const std::string key = recipeId.toStdString();
     const std::optional<Json> old = read(key);
+    m_index.change(key, true, old ? std::optional(fieldsOf(*old)) : std::nullopt, std::nullopt);
     m_box.deleteKey(key);
-    unindex(key, old);
+    m_held.erase(key);
     return true;
 }
 

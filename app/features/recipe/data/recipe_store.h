@@ -1,10 +1,11 @@
 // The owner of the box "recipe_docs": recipes with their versions, the consumption of sales,
 // preparation batches, stock counts and audit entries, each one JSON document under its "id".
 //
-// The documents of kind "recipe", "batch" and "count" are held decoded; consumption and audit
-// documents are read from the box when asked for, found through indexes by bill, by client
-// transaction and by recipe, and the sync's question by time of change. Every index is built once at construction and kept in step with each
-// write, so no question of a sale walks the box. Box errors (stowbox::StowboxError) reach the
+// The box is opened lazily, so years of sales stay on disk: the documents of kind "recipe",
+// "batch" and "count" are held decoded, and the rest are read when asked for, found through the
+// kept index beside the box (RecipeDocIndex) by bill, by recipe and by time of change. The index
+// is checked against the box's keys at construction and made again only when they disagree, so
+// an open reads no consumption or audit document. Box errors (stowbox::StowboxError) reach the
 // caller; the writes already made in the same operation stay. Everything runs on the UI thread.
 #pragma once
 
@@ -25,6 +26,7 @@
 #include "core/auth/auth_user.h"
 #include "core/sync/sync_sections.h"
 #include "features/product/data/product_model.h"
+#include "features/recipe/data/recipe_doc_index.h"
 #include "features/recipe/data/recipe_doc_peek.h"
 #include "features/recipe/domain/consumption_item.h"
 #include "features/recipe/domain/recipe_batch.h"
@@ -50,15 +52,17 @@ public:
     // [{"batchId", "ingredientId", "qty"}] in batch units: what a sale drew, what a reversal gave back.
     static constexpr const char* kBatchMovesKey = "batchMoves";
 
-    // `docs` is the box "recipe_docs", `settings` the box "settings" (for the install id),
-    // `products` the box "products"; the clock and the user source outlive the store.
-    RecipeStore(stowbox::Box<stowbox::Value> docs, stowbox::Box<stowbox::Value> settings,
-                stowbox::Box<ProductModel> products, const Clock& clock, SignedInUser signedInUser);
+    // `docs` is the box "recipe_docs" and `index` the box RecipeDocIndex::kBoxName, both lazy;
+    // `settings` the box "settings" (for the install id), `products` the box "products"; the
+    // clock and the user source outlive the store.
+    RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox<stowbox::Value> index,
+                stowbox::Box<stowbox::Value> settings, stowbox::Box<ProductModel> products, const Clock& clock,
+                SignedInUser signedInUser);
 
     // Reading.
     QList<Json> allDocs() const;
     // The documents whose "updatedAtMs" is at or after `sinceMs`, oldest change first, found
-    // through the index by time of change (a document is never changed before it was made).
+    // through the index by time of change.
     QList<Json> changedSince(std::int64_t sinceMs) const;
     QList<RecipeDoc> recipes() const;  // in key order, those with an id
     std::optional<RecipeDoc> recipe(const QString& recipeId) const;
@@ -73,7 +77,8 @@ public:
     std::optional<IngredientSnap> ingredient(const QString& productId) const;
     IngredientLookup ingredientLookup() const;
     QList<Json> consumptionForBill(const QString& billId) const;
-    std::optional<Json> consumptionByClientId(const QString& clientTransactionId) const;
+    // The bill's consumption document of the posting context; none for an empty context.
+    std::optional<Json> consumptionByClientId(const QString& billId, const QString& clientTransactionId) const;
     // Sold less reversed, over the bill's consumption of the menu item.
     double postedMenuQty(const QString& billId, const QString& menuItemId) const;
     std::optional<QString> pinnedVersion(const QString& billId, const QString& menuItemId) const;
@@ -116,9 +121,9 @@ private:
     std::optional<Json> read(const std::string& key) const;
     void put(Json doc, bool touch = true);
     void audit(RecipeAuditAction action, const QString& entityId, const QString& detail);
-    void index(const std::string& key, const Json& doc);
-    void index(const std::string& key, const RecipeDocIndexFields& fields);
-    void unindex(const std::string& key, const std::optional<Json>& old);
+    // Makes the kept index again from every document; `print` counts the box's keys.
+    void rebuildIndex(const BillIdPrint& print);
+    void hold(const std::string& key, const Json& doc);
     // Batches of a prepared product, earliest expiry first (none last), then oldest first.
     QList<RecipeBatch> preparationBatchesByExpiry() const;
     QString userLabel() const;
@@ -128,19 +133,14 @@ private:
     QList<BatchMove> restoreBatches(const Json& reversal) const;
     void writeBatchMoves(const QList<BatchMove>& moves, bool give);
 
-    stowbox::Box<stowbox::Value> m_box;
+    stowbox::LazyBox<stowbox::Value> m_box;
+    RecipeDocIndex m_index;
     stowbox::Box<stowbox::Value> m_settings;
     stowbox::Box<ProductModel> m_products;
     const Clock& m_clock;
     SignedInUser m_signedInUser;
 
     std::map<std::string, Json> m_held;  // recipe, batch and count documents by key
-    std::map<std::string, std::string> m_kindOf;  // every decodable document's kind
-    QHash<QString, std::set<std::string>> m_byBill;  // consumption keys by "sourceId"
-    QHash<QString, std::set<std::string>> m_byClientId;  // consumption keys by "clientTransactionId"
-    QHash<QString, std::set<std::string>> m_byRecipe;  // consumption and batch keys by "recipeId"
-    std::map<std::string, std::int64_t> m_stampOf;        // every indexed document's "updatedAtMs"
-    std::set<std::pair<std::int64_t, std::string>> m_byStamp;  // the same, oldest change first
 
     mutable std::set<QString> m_saleSet;
     mutable std::optional<std::int64_t> m_saleSetBuiltMs;

@@ -19,7 +19,8 @@ constexpr std::int64_t kDay = 86'400'000;
 class RecipeStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<RecipeStore> open() {
-        return std::make_unique<RecipeStore>(disk.box("recipe_docs"), disk.box("settings"), products, clock,
+        return std::make_unique<RecipeStore>(disk.lazyBox("recipe_docs"), disk.lazyBox(RecipeDocIndex::kBoxName),
+                                             disk.box("settings"), products, clock,
                                              [this] { return user; });
     }
     static RecipeDoc recipe(const char* id, const char* menuItem, const char* variant, const char* modifier,
@@ -168,13 +169,14 @@ TEST_F(RecipeStoreTest, ConsumptionIsFoundByBillAndClientIdAndStampedOnce) {
     auto reopened = open();
     EXPECT_EQ(reopened->consumptionForBill("B1").size(), 2);
     EXPECT_DOUBLE_EQ(reopened->postedMenuQty("B1", "thali"), 0.5);
-    const std::optional<Json> found = reopened->consumptionByClientId("ct-s2");
+    const std::optional<Json> found = reopened->consumptionByClientId("B2", "ct-s2");
     ASSERT_TRUE(found);
     EXPECT_EQ((*found)["sourceId"], "B2");
     EXPECT_EQ((*found)["deviceId"], "dev-9");
     EXPECT_EQ((*found)["userName"], "Asha K");
     EXPECT_EQ((*found)["outletId"], "42");
-    EXPECT_FALSE(reopened->consumptionByClientId(""));
+    EXPECT_FALSE(reopened->consumptionByClientId("B2", ""));
+    EXPECT_FALSE(reopened->consumptionByClientId("B1", "ct-s2"));
     const QList<OpenRecipeSale> open = reopened->openSales("B1", "thali");
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].id, "s1");
@@ -252,9 +254,9 @@ TEST_F(RecipeStoreTest, TheSaleSetIsTrustedForFourHundredMilliseconds) {
 
 TEST_F(RecipeStoreTest, SyncHooksSelectByStampAndMergeByStamp) {
     auto store = open();
-    disk.box("recipe_docs").put("bare", stowbox::Value(std::string(R"({"id":"bare","kind":"recipe"})")));
-    disk.box("recipe_docs").put("list", stowbox::Value(std::string("[1,2]")));
-    disk.box("recipe_docs").put("junk", stowbox::Value(std::string("{not json")));
+    disk.lazyBox("recipe_docs").put("bare", stowbox::Value(std::string(R"({"id":"bare","kind":"recipe"})")));
+    disk.lazyBox("recipe_docs").put("list", stowbox::Value(std::string("[1,2]")));
+    disk.lazyBox("recipe_docs").put("junk", stowbox::Value(std::string("{not json")));
     store = open();
     store->save(recipe("r1", "m1", "", "", RecipeStatus::draft), RecipeAuditAction::recipeCreated);
     EXPECT_EQ(store->payloadSince(0).size(), 3);  // bare, r1 and its audit entry
@@ -288,6 +290,50 @@ TEST_F(RecipeStoreTest, SyncHooksSelectByStampAndMergeByStamp) {
     EXPECT_FALSE(changed.contains("r9"));
     store->replaceFromSync({{"name", "no id"}});
     EXPECT_EQ(open()->allDocs().size(), 4);
+}
+
+// The kept index answers a reopened store without its documents being read, so what it lists
+// must follow every move: a bill renamed, a document changed on a later day, a draft deleted.
+TEST_F(RecipeStoreTest, TheKeptIndexFollowsRenamesLaterChangesAndDeletions) {
+    auto store = open();
+    store->putConsumption(consumption("s1", "SALE", 0));
+    store->save(recipe("d1", "m1", "", "", RecipeStatus::draft), RecipeAuditAction::recipeCreated);
+    const std::int64_t firstDay = clock.nowMs();
+    clock.advance(2 * kDay);
+    store->renameBill("B1", "INV/26-27/0008");
+    ASSERT_TRUE(store->removeDraft("d1"));
+
+    auto reopened = open();
+    EXPECT_TRUE(reopened->consumptionForBill("B1").isEmpty());
+    ASSERT_EQ(reopened->consumptionForBill("INV/26-27/0008").size(), 1);
+    EXPECT_FALSE(reopened->recipe("d1"));
+    QStringList changedLater;
+    for (const Json& doc : reopened->payloadSince(firstDay + kDay))
+        changedLater << QString::fromStdString(doc.value("id", "")) + "/" + QString::fromStdString(doc.value("kind", ""));
+    // The renamed sale once, though the index lists it under both days, and the audit entries of
+    // the first day left out.
+    EXPECT_EQ(changedLater, QStringList{"s1/consumption"});
+    EXPECT_TRUE(RecipeDocIndex(disk.lazyBox(RecipeDocIndex::kBoxName))
+                    .agreesWith(BillIdPrint::ofKeys(*disk.lazyBox("recipe_docs").impl())));
+}
+
+// A stop after the index took in a new document and before the document was written: the
+// index's check counts a key the box lacks, so the next open makes the index again.
+TEST_F(RecipeStoreTest, AnIndexEntryWhoseDocumentNeverLandedIsMendedAtTheNextOpen) {
+    auto store = open();
+    store->putConsumption(consumption("s1", "SALE", 0));
+    RecipeDocIndex index(disk.lazyBox(RecipeDocIndex::kBoxName));
+    index.change("ghost", false, std::nullopt,
+                 RecipeDocIndexFields{.kind = "consumption", .sourceId = "B1", .clientTransactionId = "ct-ghost",
+                                      .recipeId = "prep", .updatedAtMs = clock.nowMs()});
+    const BillIdPrint docs = BillIdPrint::ofKeys(*disk.lazyBox("recipe_docs").impl());
+    ASSERT_FALSE(index.agreesWith(docs));
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->consumptionForBill("B1").size(), 1);
+    EXPECT_FALSE(reopened->consumptionByClientId("B1", "ct-ghost"));
+    EXPECT_FALSE(reopened->referenced("prep"));
+    EXPECT_TRUE(index.agreesWith(docs));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
     double stockOf(const char* id) { return shop.stock().product(QString::fromLatin1(id)).stock; }
     bool journalLeft() { return shop.stock().boxes().settings.containsKey(CheckoutJournal::kSaleKey); }
     void failRecipePosting() {
-        shop.stock().recipes.onAlign = [](const PostStockMovement&) -> std::expected<void, Failure> {
+        shop.stock().recipes.onAlign = [](const PostStockMovements&) -> std::expected<void, Failure> {
             return std::unexpected(CacheFailure(QStringLiteral("Recipe posting failed")));
         };
     }
@@ -94,7 +94,7 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
          [](Shop& shop) {
              shop.orders().repository().checkoutJournal().begin(QStringLiteral("old"), QStringLiteral("OLD-1"), false,
                                                                  {{.productId = "salt", .quantity = 1}});
-             shop.stock().recipes.onAlign = [](const PostStockMovement&) -> std::expected<void, Failure> {
+             shop.stock().recipes.onAlign = [](const PostStockMovements&) -> std::expected<void, Failure> {
                  return std::unexpected(CacheFailure(QStringLiteral("Recipe posting failed")));
              };
          },

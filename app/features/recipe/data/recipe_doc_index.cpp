@@ -1,0 +1,189 @@
+#include "features/recipe/data/recipe_doc_index.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+
+#include "features/order/data/chunked_id_lists.h"
+#include "features/order/data/kept_box_edit.h"
+
+namespace morvane {
+
+using stowbox::Key;
+using stowbox::Value;
+
+namespace {
+
+constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::uint32_t kLastDay =
+    std::numeric_limits<std::uint32_t>::max() / ChunkedIdLists::kChunksPerGroup - 1;
+constexpr const char* kCheckKey = "check";
+constexpr const char* kHeldKey = "held";
+constexpr std::string_view kBillPrefix = "bill:";
+constexpr std::string_view kRecipePrefix = "recipe:";
+
+// The days before 1970 and after the last one the keys can hold share the first and the last.
+std::uint32_t dayOf(std::int64_t ms) {
+    if (ms < 0) return 0;
+    return std::uint32_t(std::min<std::int64_t>(ms / kDayMs, kLastDay));
+}
+
+bool held(std::string_view kind) { return kind == "recipe" || kind == "batch" || kind == "count"; }
+bool consumption(const std::optional<RecipeDocIndexFields>& fields) {
+    return fields && fields->kind == "consumption";
+}
+// The recipe a consumption or a batch names; empty for every other document.
+std::string recipeOf(const std::optional<RecipeDocIndexFields>& fields) {
+    if (!fields || (fields->kind != "consumption" && fields->kind != "batch")) return {};
+    return fields->recipeId;
+}
+
+// A bill or recipe id from another device may be longer than a key holds: such ids share a key by
+// their hash, and readers check every document they are led to.
+Key textKey(std::string_view prefix, const std::string& id) {
+    if (prefix.size() + id.size() <= Key::kMaxTextKeyBytes) return Key(std::string(prefix) + id);
+    return Key(std::string(prefix) + "#" + std::to_string(stableIdHash(id)));
+}
+
+// A missing check is that of an index that has taken in nothing; one that does not read agrees
+// with no box.
+BillIdPrint storedPrint(const stowbox::LazyBox<Value>& box) {
+    const std::optional<Value> value = box.get(kCheckKey);
+    if (!value) return {};
+    const stowbox::IntList* pair = value->tryAs<stowbox::IntList>();
+    if (!pair || pair->size() != 2) return {.count = -1};
+    return {.count = (*pair)[0], .hashes = std::uint64_t((*pair)[1])};
+}
+
+Value checkValue(const BillIdPrint& print) {
+    return stowbox::IntList{print.count, std::int64_t(print.hashes)};
+}
+
+std::int64_t countIn(const Value* value) {
+    const std::int64_t* count = value ? value->tryAs<std::int64_t>() : nullptr;
+    return count ? *count : 0;
+}
+
+}  // namespace
+
+bool RecipeDocIndex::agreesWith(const BillIdPrint& docs) const { return storedPrint(m_box) == docs; }
+
+void RecipeDocIndex::rebuild(const std::vector<std::pair<std::string, RecipeDocIndexFields>>& fields,
+                             const BillIdPrint& docs) {
+    m_box.clear();
+    KeptBoxEdit edit(m_box);
+    ChunkedIdLists days(edit, 0);
+    stowbox::TextList heldKeys;
+    std::map<std::string, IdChunk> bills;
+    std::map<std::string, std::int64_t> recipes;
+    for (const auto& [key, doc] : fields) {
+        days.add(dayOf(doc.updatedAtMs), key, doc.updatedAtMs);
+        if (held(doc.kind)) heldKeys.push_back(key);
+        if (doc.kind == "consumption") bills[doc.sourceId].add(key, doc.updatedAtMs, doc.clientTransactionId);
+        if (const std::string recipe = recipeOf(doc); !recipe.empty()) ++recipes[recipe];
+    }
+    days.stage();
+    edit.put(kHeldKey, Value(std::move(heldKeys)));
+    for (const auto& [bill, chunk] : bills) edit.put(textKey(kBillPrefix, bill), chunk.toValue());
+    for (const auto& [recipe, count] : recipes) edit.put(textKey(kRecipePrefix, recipe), Value(count));
+    edit.write(std::pair{Key(kCheckKey), checkValue(docs)});
+}
+
+std::vector<std::string> RecipeDocIndex::heldKeys() const {
+    const std::optional<Value> value = m_box.get(kHeldKey);
+    const stowbox::TextList* keys = value ? value->tryAs<stowbox::TextList>() : nullptr;
+    return keys ? *keys : std::vector<std::string>{};
+}
+
+std::vector<RecipeDocIndex::BillEntry> RecipeDocIndex::billEntries(const std::string& billId) const {
+    const std::optional<Value> value = m_box.get(textKey(kBillPrefix, billId));
+    const IdChunk chunk = IdChunk::of(value ? &*value : nullptr);
+    std::vector<BillEntry> entries;
+    entries.reserve(chunk.ids.size());
+    for (std::size_t i = 0; i < chunk.ids.size(); ++i)
+        entries.push_back({chunk.ids[i], i < chunk.tags.size() ? chunk.tags[i] : std::string()});
+    return entries;
+}
+
+bool RecipeDocIndex::referenced(const std::string& recipeId) const {
+    const std::optional<Value> value = m_box.get(textKey(kRecipePrefix, recipeId));
+    return countIn(value ? &*value : nullptr) > 0;
+}
+
+std::vector<std::string> RecipeDocIndex::changedSince(std::int64_t sinceMs) const {
+    std::unordered_map<std::string, std::int64_t> latest;
+    ChunkedIdLists::visit(m_box, ChunkedIdLists::firstChunkOf(0, dayOf(sinceMs)),
+                          std::numeric_limits<std::uint32_t>::max(), [&](const IdChunk& chunk) {
+                              for (std::size_t i = 0; i < chunk.ids.size(); ++i) {
+                                  if (chunk.times[i] < sinceMs) continue;
+                                  std::int64_t& time = latest[chunk.ids[i]];
+                                  time = std::max(time, chunk.times[i]);
+                              }
+                          });
+    std::vector<std::pair<std::int64_t, std::string>> ordered;
+    ordered.reserve(latest.size());
+    for (auto& [key, time] : latest) ordered.emplace_back(time, key);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> keys;
+    keys.reserve(ordered.size());
+    for (auto& [time, key] : ordered) keys.push_back(std::move(key));
+    return keys;
+}
+
+void RecipeDocIndex::change(const std::string& key, bool existed, const std::optional<RecipeDocIndexFields>& old,
+                            const std::optional<RecipeDocIndexFields>& now) {
+    KeptBoxEdit edit(m_box);
+    ChunkedIdLists days(edit, 0);
+    const BillIdPrint stored = storedPrint(m_box);
+    BillIdPrint print = stored;
+    if (!existed && now) print.add(key);
+    if (existed && !now) print.remove(key);
+
+    const bool wasHeld = old && held(old->kind);
+    const bool isHeld = now && held(now->kind);
+    if (wasHeld != isHeld) {
+        const Value* value = edit.find(kHeldKey);
+        const stowbox::TextList* list = value ? value->tryAs<stowbox::TextList>() : nullptr;
+        stowbox::TextList keys = list ? *list : stowbox::TextList{};
+        std::erase(keys, key);
+        if (isHeld) keys.push_back(key);
+        edit.put(kHeldKey, Value(std::move(keys)));
+    }
+
+    const bool sameBillEntry = consumption(old) && consumption(now) && old->sourceId == now->sourceId &&
+                               old->clientTransactionId == now->clientTransactionId;
+    if (consumption(old) && !sameBillEntry) {
+        const Key bill = textKey(kBillPrefix, old->sourceId);
+        IdChunk chunk = IdChunk::of(edit.find(bill));
+        if (chunk.keepOnly([&key](const std::string& id, std::int64_t) { return id != key; }))
+            edit.put(bill, chunk.toValue());
+    }
+    if (consumption(now) && !sameBillEntry) {
+        const Key bill = textKey(kBillPrefix, now->sourceId);
+        IdChunk chunk = IdChunk::of(edit.find(bill));
+        chunk.add(key, now->updatedAtMs, now->clientTransactionId);
+        edit.put(bill, chunk.toValue());
+    }
+
+    const std::string oldRecipe = recipeOf(old);
+    const std::string newRecipe = recipeOf(now);
+    if (oldRecipe != newRecipe) {
+        const auto count = [&edit](const std::string& recipe, std::int64_t by) {
+            const Key entry = textKey(kRecipePrefix, recipe);
+            edit.put(entry, Value(std::max<std::int64_t>(0, countIn(edit.find(entry)) + by)));
+        };
+        if (!oldRecipe.empty()) count(oldRecipe, -1);
+        if (!newRecipe.empty()) count(newRecipe, +1);
+    }
+
+    if (now && (!old || old->updatedAtMs != now->updatedAtMs))
+        days.add(dayOf(now->updatedAtMs), key, now->updatedAtMs);
+
+    days.stage();
+    if (!edit.pending() && print == stored) return;
+    edit.write(std::pair{Key(kCheckKey), checkValue(print)});
+}
+
+}  // namespace morvane

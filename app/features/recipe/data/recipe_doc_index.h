@@ -1,0 +1,67 @@
+// The kept index beside the box "recipe_docs", so that opening the recipe store, posting a sale
+// and pushing the changes read only the documents they need, however many years of sales the
+// box holds.
+//
+// Its entries:
+//   - under integer keys, in chunks by UTC day (ChunkedIdLists): each document's key with its
+//     "updatedAtMs"; a document changed again stands again under its new time, and readers check
+//     each document's own time, so an entry left behind is harmless;
+//   - "held": the keys of the recipes, preparation batches and counts, the documents the store
+//     holds decoded;
+//   - "bill:" + bill: the bill's consumption documents, with their client transactions as tags;
+//   - "recipe:" + recipe: how many consumption and batch documents name the recipe;
+//   - "check": the count and fingerprint of the document keys it has taken in.
+// A change is written before its document, in one append with the check last. A stop between
+// leaves the check counting a document the box lacks (a new one) or an entry ahead of its
+// document (a changed one): the store compares the check with the box at open and makes the
+// index again when they disagree, and readers skip what the box does not bear out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "features/order/data/bill_id_print.h"
+#include "features/recipe/data/recipe_doc_peek.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class RecipeDocIndex final {
+public:
+    static constexpr const char* kBoxName = "recipe_doc_index_v1";
+
+    struct BillEntry {
+        std::string key;                  // of the consumption document
+        std::string clientTransactionId;  // its posting's context
+    };
+
+    explicit RecipeDocIndex(stowbox::LazyBox<stowbox::Value> box) : m_box(std::move(box)) {}
+
+    // Whether the index has taken in exactly the documents whose keys `docs` counts.
+    bool agreesWith(const BillIdPrint& docs) const;
+    // Empties the index and makes it again from every document's fields; `docs` counts every
+    // key of the documents' box, unreadable documents included.
+    void rebuild(const std::vector<std::pair<std::string, RecipeDocIndexFields>>& fields, const BillIdPrint& docs);
+
+    std::vector<std::string> heldKeys() const;
+    // What the index lists for the bill; the caller checks each document's own "sourceId".
+    std::vector<BillEntry> billEntries(const std::string& billId) const;
+    bool referenced(const std::string& recipeId) const;
+    // The keys listed at or after `sinceMs`, each once, by their latest listed time, oldest first.
+    std::vector<std::string> changedSince(std::int64_t sinceMs) const;
+
+    // Before a document is written (`now`) or deleted (no `now`): its entries move from its
+    // fields as stored (`old`: none for a new key or an unreadable document) to the new ones.
+    // `existed`: the documents' box holds the key.
+    void change(const std::string& key, bool existed, const std::optional<RecipeDocIndexFields>& old,
+                const std::optional<RecipeDocIndexFields>& now);
+
+private:
+    stowbox::LazyBox<stowbox::Value> m_box;
+};
+
+}  // namespace morvane
