@@ -1,8 +1,8 @@
 // An owner whose shop bills without GST and counts no stock finds the settings in the More menu,
 // turns GST on bills and stock tracking on, and sells: the bill carries CGST and SGST on its
-// receipt and the stock goes down by a movement. Every page the settings offer opens; signing out
-// tells the back office and ends the session. Driven through the whole program as a person
-// drives it, against the stand-in server.
+// receipt and the stock goes down by a movement. Every page the settings and the More menu offer
+// opens; signing out tells the back office and ends the session. Driven through the whole program
+// as a person drives it, against the stand-in server.
 #include "main.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +158,42 @@ TEST_F(SettingsEndToEnd, AnOwnerTurnsGstAndStockTrackingOnAndTheNextSaleCarriesB
     EXPECT_EQ(movements.front()->productId, "p-salt");
     EXPECT_EQ(movements.front()->billId, bill.id);
     EXPECT_DOUBLE_EQ(movements.front()->newStock, 9);
+}
+
+TEST_F(SettingsEndToEnd, EveryModuleOfTheMoreMenuOpensItsPageTheActivityLogAndTheDigitalMenuAmongThem) {
+    // A grocery is offered the digital menu once the server has sent it a link.
+    const QString menu = QStringLiteral("https://menu.morvane.in/menu/ganesh-stores");
+    startOnShop({salt}, {{"public_menu_url_v1", stowbox::Value(menu.toStdString())},
+                         {"public_menu_slug_v1", stowbox::Value(std::string("ganesh-stores"))}});
+    signIn();
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    const auto moduleButton = [this](const QString& key) -> QAbstractButton* {
+        QWidget* modules = shownChild<QWidget>(window, QStringLiteral("navModuleList"));
+        return modules ? shownChild<QAbstractButton>(*modules, key) : nullptr;
+    };
+    QWidget* modules = shownChild<QWidget>(window, QStringLiteral("navModuleList"));
+    ASSERT_NE(modules, nullptr);
+    QStringList keys;
+    for (const QAbstractButton* button : modules->findChildren<QAbstractButton*>()) keys << button->objectName();
+    for (const char* key : {"more_activity_log", "home_digital_menu"}) EXPECT_TRUE(keys.contains(key)) << key;
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        QAbstractButton* button = moduleButton(key);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("notFoundPage"), 0), nullptr);
+    }
+
+    moduleButton(QStringLiteral("more_activity_log"))->click();
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("activityLogPage")), nullptr) << "no activity log";
+    moduleButton(QStringLiteral("home_digital_menu"))->click();
+    QWidget* digitalMenu = shownChild<QWidget>(window, QStringLiteral("digitalMenuPage"));
+    ASSERT_NE(digitalMenu, nullptr) << "no digital menu";
+    QLabel* link = shownChild<QLabel>(*digitalMenu, QStringLiteral("digital_menu_url"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), menu);
+    test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1440x900_digital_menu_in_the_window"));
 }
 
 TEST_F(SettingsEndToEnd, SigningOutTellsTheBackOfficeAndEndsTheSession) {

@@ -293,6 +293,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     for (RouteDefinition& route : settingsRoutes({.holders = s.holders,
                                                   .businessProfile = s.services.businessProfile,
                                                   .activityLog = s.services.activityLog,
+                                                  .clock = s.services.clock,
                                                   .navigation = navigationThrough(slot),
                                                   // The hub offers only what the router has a page for.
                                                   .routeExists = [&slot](const QString& location) {

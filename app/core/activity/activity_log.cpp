@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/auth/auth_session.h"
-#include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
 #include "core/utils/next_turn.h"
@@ -108,39 +107,40 @@ void ActivityLog::store() noexcept {
         }
         std::string text = arrayText(list.texts);
         m_settings.put(kLogKey, stowbox::Value(text));
-        m_written = Written{std::move(text), std::move(list)};
+        m_known = Known{std::move(text), std::move(list)};
         m_settings.flush();
     } catch (const std::exception& error) {
         qWarning("%lld activity entries were not stored: %s", static_cast<long long>(waiting.size()), error.what());
     }
 }
 
+const ActivityLog::Listed& ActivityLog::stored() const {
+    const stowbox::Value* value = m_settings.impl()->get(stowbox::Key(kLogKey));
+    const std::string* text = value ? value->tryAs<std::string>() : nullptr;
+    if (m_known && text && *text == m_known->text) return m_known->list;
+    m_known = Known{text ? *text : std::string(), {}};
+    if (!text || text->empty()) return m_known->list;
+    const std::optional<nlohmann::ordered_json> json = readJsonText(QString::fromStdString(*text));
+    if (!json || !json->is_array()) return m_known->list;
+    for (const nlohmann::ordered_json& element : *json)
+        if (element.is_object()) m_known->list.entries.append(ActivityEntry::fromJson(element));
+    return m_known->list;
+}
+
 ActivityLog::Listed ActivityLog::takeCurrent() {
-    std::optional<Written> written = std::exchange(m_written, std::nullopt);
-    if (written && settingIsText(m_settings.impl()->get(stowbox::Key(kLogKey)), written->text))
-        return std::move(written->list);
-    Listed list{.entries = loadStored(), .texts = {}};
-    list.texts.reserve(static_cast<std::size_t>(list.entries.size()) + 1);
-    for (const ActivityEntry& entry : list.entries)
-        list.texts.push_back(writeJsonUtf8(entry.toJson()));
+    stored();
+    Listed list = std::move(std::exchange(m_known, std::nullopt)->list);
+    if (list.texts.size() != static_cast<std::size_t>(list.entries.size())) {
+        list.texts.clear();
+        list.texts.reserve(static_cast<std::size_t>(list.entries.size()) + 1);
+        for (const ActivityEntry& entry : list.entries) list.texts.push_back(writeJsonUtf8(entry.toJson()));
+    }
     return list;
 }
 
 QList<ActivityEntry> ActivityLog::load() const {
-    QList<ActivityEntry> entries = loadStored();
+    QList<ActivityEntry> entries = stored().entries;
     for (const ActivityEntry& entry : m_waiting) place(entries, entry);
-    return entries;
-}
-
-QList<ActivityEntry> ActivityLog::loadStored() const {
-    const std::optional<stowbox::Value> stored = m_settings.get(kLogKey);
-    const std::string* text = stored ? stored->tryAs<std::string>() : nullptr;
-    if (!text || text->empty()) return {};
-    const std::optional<nlohmann::ordered_json> json = readJsonText(QString::fromStdString(*text));
-    if (!json || !json->is_array()) return {};
-    QList<ActivityEntry> entries;
-    for (const nlohmann::ordered_json& element : *json)
-        if (element.is_object()) entries.append(ActivityEntry::fromJson(element));
     return entries;
 }
 

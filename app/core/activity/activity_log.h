@@ -51,7 +51,9 @@ public:
     void store() noexcept;
 
     // Newest first, the entries still waiting included; empty when nothing or nothing readable
-    // is stored. The next record after a damaged value starts a new list over it.
+    // is stored. The next record after a damaged value starts a new list over it. The stored text
+    // is decoded again only when it is not the one this log read or wrote last, so a screen may
+    // load on every keystroke.
     QList<ActivityEntry> load() const;
 
     // The entry in front of the list, merged into the newest one when both are saves of the same
@@ -59,28 +61,30 @@ public:
     static QList<ActivityEntry> prepend(QList<ActivityEntry> entries, ActivityEntry entry);
 
 private:
-    // A list with the stored text of each entry, in the same order.
+    // A list with the stored text of each entry, in the same order; no texts while the list was
+    // only read.
     struct Listed {
         QList<ActivityEntry> entries;
         std::vector<std::string> texts;
     };
-    // What this log wrote last, as stored, with the list it holds.
-    struct Written {
+    // What this log read or wrote last, as stored, with the list it holds.
+    struct Known {
         std::string text;
         Listed list;
     };
 
-    // The stored list, parsed again only when it is not the text this log wrote last: a record
-    // comes with every bill saved, and the list runs to a thousand entries, so the texts of the
-    // entries already stored are kept rather than written again each time.
+    // The stored list, parsed again only when it is not the text this log read or wrote last: a
+    // record comes with every bill saved, and the list runs to a thousand entries, so the list
+    // and the texts of the entries already stored are kept rather than made again each time.
+    const Listed& stored() const;
+    // The stored list with the text of every entry, for a new list to be written from it.
     Listed takeCurrent();
     // Merges or prepends as `prepend` does; true when it merged into the newest entry.
     static bool place(QList<ActivityEntry>& entries, ActivityEntry entry);
-    QList<ActivityEntry> loadStored() const;
 
     stowbox::Box<stowbox::Value> m_settings;
     const Clock& m_clock;
-    std::optional<Written> m_written;
+    mutable std::optional<Known> m_known;
     QList<ActivityEntry> m_waiting;  // recorded, not stored yet, oldest first
     QObject m_storeTurn;             // what the store waits on, gone with the log
 };

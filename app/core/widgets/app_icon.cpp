@@ -214,6 +214,11 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             p.drawEllipse(QPointF(9, 7), 2.2, 2.2);
             p.drawEllipse(QPointF(15, 17), 2.2, 2.2);
             return;
+        case AppIconKind::printer:
+            p.drawPolyline(QPolygonF({{7, 8}, {7, 3.5}, {17, 3.5}, {17, 8}}));
+            p.drawPolyline(QPolygonF({{7, 17}, {4, 17}, {4, 8}, {20, 8}, {20, 17}, {17, 17}}));
+            p.drawRect(QRectF(7, 13.5, 10, 7));
+            return;
     }
 }
 

@@ -44,9 +44,13 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
          {"settings_business_setup", "settings_backup"}},
         {"the owner on a device set to cashier keeps the backup but not the modules", factsFor(StaffRole::cashier, false),
          "", {"settings_backup"}, {"settings_business_setup"}},
-        {"a page this build lacks is not offered", factsFor(StaffRole::owner, false, {"/settings/backup", "/customers"}),
-         "", {"settings_business_setup"}, {"settings_backup", "settings_customers"}},
+        {"a page this build lacks is not offered",
+         factsFor(StaffRole::owner, false, {"/settings/backup", "/customers", "/settings/activity-log"}), "",
+         {"settings_business_setup"}, {"settings_backup", "settings_customers", "settings_activity_log"}},
         {"dues find the customers", factsFor(StaffRole::owner, false), "dues", {"settings_customers"}, {}},
+        {"audit finds the activity log", factsFor(StaffRole::owner, false), "audit", {"settings_activity_log"}, {}},
+        {"a cashier's staff login keeps the activity log", factsFor(StaffRole::cashier, true), "activity",
+         {"settings_activity_log"}, {}},
         {"GST in capitals with blanks around it", factsFor(StaffRole::owner, false), "  GST ", {"settings_gst"},
          {"settings_round_off"}},
         {"tax finds GST", factsFor(StaffRole::owner, false), "tax", {"settings_gst"}, {}},
@@ -61,6 +65,9 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
     }
     const SettingsFacts owner = factsFor(StaffRole::owner, false);
     EXPECT_EQ(keysOf(settingsEntries(owner, "sync now")), QStringList{"settings_sync_now"});
+    // The activity log stands after the active devices, in the team's section.
+    const QStringList team = keysOf(settingsEntries(owner, ""));
+    EXPECT_EQ(team.indexOf("settings_activity_log"), team.indexOf("settings_active_devices") + 1);
 
     // The variant and add-on groups belong to shops that use item modifiers; the categories to all.
     SettingsFacts grocer = owner;

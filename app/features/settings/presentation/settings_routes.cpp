@@ -26,6 +26,7 @@
 #include "core/widgets/confirm_action.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/qr_orders/presentation/qr_order_routes.h"
+#include "features/settings/presentation/activity_menu_routes.h"
 #include "features/settings/presentation/pages/backup_restore_page.h"
 #include "features/settings/presentation/pages/business_setup_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
@@ -137,6 +138,8 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                                                        qrOrdersRoute(s.holders, s.navigation)};
                  for (RouteDefinition& route : printerAndLookRoutes(s.printers)) children.push_back(std::move(route));
                  for (RouteDefinition& route : staffRoutes(s.holders, s.businessProfile, s.navigation))
+                     children.push_back(std::move(route));
+                 for (RouteDefinition& route : activityAndMenuRoutes(s.activityLog, s.clock, s.businessProfile, s.navigation))
                      children.push_back(std::move(route));
                  return children;
              }()}};

@@ -12,12 +12,14 @@ namespace morvane {
 
 class ActivityLog;
 class BusinessProfileSettings;
+class Clock;
 class RootStateHolders;
 
 struct SettingsRouteServices {
     RootStateHolders& holders;  // everything outlives the routes
     BusinessProfileSettings& businessProfile;
     ActivityLog& activityLog;
+    const Clock& clock;
     PageNavigation navigation;
     // Whether the app has a page for a location: the hub offers no entry that leads nowhere.
     std::function<bool(const QString& location)> routeExists;
