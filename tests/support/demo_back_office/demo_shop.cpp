@@ -85,13 +85,16 @@ DemoShop::DemoShop(QString stateFile, std::function<void(const QString&)> say)
     if (!state) throw std::runtime_error(state.error().toStdString());
     m_state = std::move(*state);
 
-    DemoAccount& account = passwordAccount();
+    newPassword(passwordAccount());
+    if (const std::expected<void, QString> written = writeDemoState(m_stateFile, m_state); !written)
+        throw std::runtime_error(written.error().toStdString());
+}
+
+void DemoShop::newPassword(DemoAccount& account) {
     // No 0/O or 1/l/I, so the printed password reads back as typed.
     m_credentials = {account.username, randomText("abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789", 12)};
     account.passwordSalt = randomBytes(16);
     account.passwordHash = passwordHash(m_credentials.password, account.passwordSalt);
-    if (const std::expected<void, QString> written = writeDemoState(m_stateFile, m_state); !written)
-        throw std::runtime_error(written.error().toStdString());
 }
 
 void DemoShop::serveOn(test::FakeBackOffice& server) {
@@ -245,6 +248,35 @@ DemoShop::SessionEnd DemoShop::endSession(int account, int row) {
         return save() ? SessionEnd::ended : SessionEnd::notSaved;
     }
     return SessionEnd::unknown;
+}
+
+bool DemoShop::passwordMatches(int account, const QString& password) const {
+    for (const DemoAccount& held : m_state.accounts)
+        if (held.id == account)
+            return held.mobile.isEmpty() && !held.passwordHash.isEmpty() &&
+                   passwordHash(password, held.passwordSalt) == held.passwordHash;
+    return false;
+}
+
+bool DemoShop::deleteAccount(int account) {
+    const DemoState before = m_state;
+    const Credentials credentialsBefore = m_credentials;
+    const bool wasPasswordAccount = std::ranges::any_of(m_state.accounts, [account](const DemoAccount& held) {
+        return held.id == account && held.mobile.isEmpty();
+    });
+    m_state.accounts.removeIf([account](const DemoAccount& held) { return held.id == account; });
+    m_state.sessions.removeIf(
+        [account](const QHash<QByteArray, DemoSession>::iterator& session) { return session->account == account; });
+    if (wasPasswordAccount) newPassword(passwordAccount());
+    if (!save()) {
+        m_state = before;
+        m_credentials = credentialsBefore;
+        return false;
+    }
+    if (wasPasswordAccount)
+        m_say(QStringLiteral("The password account was deleted. Sign in with username %1 and password %2.")
+                  .arg(m_credentials.username, m_credentials.password));
+    return true;
 }
 
 ScriptedReply DemoShop::sessionEnded() {

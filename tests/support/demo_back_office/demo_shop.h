@@ -55,6 +55,13 @@ public:
     // A refusal for a change the state file could not keep.
     test::ScriptedReply notSaved() const;
 
+    // Whether `password` is the password account's; false for an account made by OTP.
+    bool passwordMatches(int account, const QString& password) const;
+    // Removes the account and every session of it; false (and nothing removed) when the state
+    // file could not keep that. A deleted password account is made anew, with new credentials
+    // told through `say`, so the demo can still be signed in to by password.
+    bool deleteAccount(int account);
+
 private:
     using Json = nlohmann::ordered_json;
 
@@ -69,6 +76,8 @@ private:
     DemoAccount* signedInAccount(const test::RecordedRequest& request);
     DemoAccount* accountWithMobile(const DemoMobile& mobile);
     DemoAccount& passwordAccount();
+    // Gives the password account a password of its own for this start; only its digest is kept.
+    void newPassword(DemoAccount& account);
     int newAccountId() const;
     // Writes the state; false (and a line for the person running the demo) when it could not.
     bool save();

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/security/password_digest.h"
@@ -169,6 +170,23 @@ Json* DemoStaff::loginOf(int account, const Json& body) {
     for (Json& login : m_state["staff"])
         if (login["account"] == account && login["id"] == *id) return &login;
     return nullptr;
+}
+
+std::int64_t DemoStaff::loginCount(int account) const {
+    const Json& staff = m_state["staff"];
+    return std::count_if(staff.begin(), staff.end(), [account](const Json& login) { return login["account"] == account; });
+}
+
+bool DemoStaff::forget(int account) {
+    const Json before = m_state;
+    Json kept = Json::array();
+    for (const Json& login : m_state["staff"])
+        if (login["account"] != account) kept.push_back(login);
+    m_state["staff"] = std::move(kept);
+    m_state["owner_pins"].erase(std::to_string(account));
+    if (m_state == before || save()) return true;
+    m_state = before;
+    return false;
 }
 
 bool DemoStaff::save() {

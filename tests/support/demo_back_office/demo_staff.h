@@ -25,6 +25,12 @@ public:
 
     void serveOn(test::FakeBackOffice& server);
 
+    // The staff logins of `account`.
+    std::int64_t loginCount(int account) const;
+    // Removes the logins and the owner's PIN of `account`; false (and nothing removed) when the
+    // file could not keep that.
+    bool forget(int account);
+
 private:
     using Json = nlohmann::ordered_json;
 

@@ -120,6 +120,21 @@ Json DemoSync::products(int accountId) const {
     return shop == m_shops.end() ? Json::array() : shop->second.products();
 }
 
+std::int64_t DemoSync::count(int accountId, const char* entity) const {
+    const auto shop = m_shops.find(accountId);
+    return shop == m_shops.end() ? 0 : shop->second.count(entity);
+}
+
+bool DemoSync::forget(int accountId) {
+    const auto shop = m_shops.find(accountId);
+    if (shop == m_shops.end()) return true;
+    DemoSyncShop kept = std::move(shop->second);
+    m_shops.erase(shop);
+    if (save()) return true;
+    m_shops.emplace(accountId, std::move(kept));
+    return false;
+}
+
 ScriptedReply DemoSync::image(const RecordedRequest& request) const {
     const DemoAccount* account = m_accounts.signedInAccount(request);
     if (!account) return DemoShop::sessionEnded();

@@ -37,6 +37,11 @@ public:
     // The products the shop's counters pushed, as a pull hands them out; empty for a shop that
     // pushed none.
     DemoSyncShop::Json products(int accountId) const;
+    // How many records of `entity` the shop's counters pushed and did not delete.
+    std::int64_t count(int accountId, const char* entity) const;
+    // Erases everything the shop's counters sent; false (and nothing erased) when the file could
+    // not keep that.
+    bool forget(int accountId);
 
 private:
     test::ScriptedReply push(const test::RecordedRequest& request);

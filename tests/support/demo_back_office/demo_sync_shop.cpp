@@ -332,6 +332,13 @@ Json DemoSyncShop::products() const {
     return kept;
 }
 
+std::int64_t DemoSyncShop::count(const char* entity) const {
+    const Json& records = m_doc["records"];
+    const auto found = records.find(entity);
+    if (found == records.end()) return 0;
+    return std::count_if(found->begin(), found->end(), [](const Json& record) { return !record.value("deleted", false); });
+}
+
 Json DemoSyncShop::list(const Kind& kind) const {
     Json out = Json::array();
     const Json& records = m_doc["records"];

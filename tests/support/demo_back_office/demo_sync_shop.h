@@ -64,6 +64,9 @@ public:
     std::optional<QByteArray> picture(const QString& productId) const;
     // Every product the counters pushed and did not delete.
     Json products() const;
+    // How many records of `entity` ("product", "bill", "customer") the counters pushed and did
+    // not delete.
+    std::int64_t count(const char* entity) const;
 
 private:
     // The stock a counter holds once it has taken the changes up to `upToSeq`: those, and its

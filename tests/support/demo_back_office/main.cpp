@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "tests/support/demo_back_office/demo_account_deletion.h"
 #include "tests/support/demo_back_office/demo_devices.h"
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_label_templates.h"
@@ -72,12 +73,14 @@ int main(int argc, char** argv) {
         morvane::demo::DemoQrOrders qrOrders(stateFile, shop, [&sync](int account) { return sync.products(account); },
                                              say);
         sync.sendPublicMenu(qrOrders);
+        morvane::demo::DemoAccountDeletion accountDeletion(stateFile, shop, sync, staff, say);
         morvane::demo::DemoLabelTemplates labelTemplates(stateFile, say);
         sync.sendLabelTemplates(labelTemplates);
         morvane::test::FakeBackOffice server(*port);
         shop.serveOn(server);
         devices.serveOn(server);
         staff.serveOn(server);
+        accountDeletion.serveOn(server);
         invoiceNumbers.serveOn(server);
         sync.serveOn(server);
         printRelay.serveOn(server);

@@ -43,6 +43,16 @@ SettingsEntryRow alsoFoundBy(SettingsEntryRow r, QStringList words) {
     return r;
 }
 
+SettingsEntryRow alsoFoundInTheScreensLanguageBy(SettingsEntryRow r, QStringList words) {
+    r.translatedWords = std::move(words);
+    return r;
+}
+
+SettingsEntryRow inRed(SettingsEntryRow r) {
+    r.entry.danger = true;
+    return r;
+}
+
 // The hub's entries in their order. An entry for a page that this build lacks is not written
 // here: the issue that brings the page adds its row, with the route, in its place.
 QList<SettingsEntryRow> makeTable() {
@@ -103,15 +113,23 @@ QList<SettingsEntryRow> makeTable() {
         row("Support", "settings_email_support", "✉️", "Email support", Kind::link),
         translated(row("Account / Privacy", "settings_privacy", "🛡️", "Privacy Policy", Kind::link)),
         translated(row("Account / Privacy", "settings_terms", "⚖️", "Terms of Use", Kind::link)),
+        inRed(alsoFoundInTheScreensLanguageBy(
+            alsoFoundBy(translated(row("Account / Privacy", "settings_delete_account", "🗑️", "Delete My Data", Kind::page,
+                                       "/settings/delete-account")),
+                        {"Account", "Privacy"}),
+            {"Delete account"})),
         translated(row("Account / Privacy", "settings_log_out", "🚪", "Log out", Kind::logOut)),
     };
 }
 
-bool matches(const SettingsEntryRow& row, const QString& shownTitle, const QString& query) {
+bool matches(const SettingsEntryRow& row, const QString& shownTitle, const QString& query,
+             const std::function<QString(const QString&)>& translate) {
     if (query.isEmpty()) return true;
     if (row.matchTitle && shownTitle.toLower().contains(query)) return true;
     for (const QString& word : row.words)
         if (word.toLower().contains(query)) return true;
+    for (const QString& word : row.translatedWords)
+        if ((translate ? translate(word) : word).toLower().contains(query)) return true;
     return false;
 }
 
@@ -136,7 +154,7 @@ QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& 
             entry.title = facts.translate(entry.title);
             if (!entry.subtitle.isEmpty()) entry.subtitle = facts.translate(entry.subtitle);
         }
-        if (matches(row, entry.title, query)) shown.append(std::move(entry));
+        if (matches(row, entry.title, query, facts.translate)) shown.append(std::move(entry));
     }
     return shown;
 }

@@ -27,6 +27,7 @@ struct SettingsEntry {
     QString icon;     // a symbol drawn in the emoji font
     SettingsEntryKind kind = SettingsEntryKind::page;
     QString route;    // what a page entry opens; it is listed only while the route exists and may be opened
+    bool danger = false;  // icon and title in red: what it opens cannot be undone
 
     friend bool operator==(const SettingsEntry&, const SettingsEntry&) = default;
 };
@@ -51,6 +52,7 @@ struct SettingsEntryRow {
     bool translated = false;  // the title is shown, and matched, through the language lookup
     bool matchTitle = true;   // the title finds the entry; else only its other words do
     QStringList words{};      // further English words that find it
+    QStringList translatedWords{};  // further words that find it in the language of the screens
     bool needsModifiers = false;  // listed only where the shop uses item modifiers
     bool needsPublicMenu = false;  // listed only where the shop is offered the public menu
 };

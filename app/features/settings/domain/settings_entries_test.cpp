@@ -35,15 +35,18 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
     } cases[] = {
         {"an owner sees the shop's modules and the backup", factsFor(StaffRole::owner, false), "",
          {"settings_shop_profile", "settings_business_setup", "settings_gst", "settings_stock_tracking", "settings_backup",
-          "settings_customers", "settings_log_out"},
+          "settings_customers", "settings_delete_account", "settings_log_out"},
          {}},
         {"an admin's staff login changes the modules but keeps no backup", factsFor(StaffRole::admin, true), "",
          {"settings_business_setup"}, {"settings_backup"}},
-        {"a cashier's staff login neither", factsFor(StaffRole::cashier, true), "",
+        {"a cashier's staff login neither, nor may it delete the shop", factsFor(StaffRole::cashier, true), "",
          {"settings_shop_profile", "settings_stock_tracking", "settings_sync_now", "settings_log_out"},
-         {"settings_business_setup", "settings_backup"}},
-        {"the owner on a device set to cashier keeps the backup but not the modules", factsFor(StaffRole::cashier, false),
-         "", {"settings_backup"}, {"settings_business_setup"}},
+         {"settings_business_setup", "settings_backup", "settings_delete_account"}},
+        {"an admin's staff login may not delete the shop either", factsFor(StaffRole::admin, true), "delete",
+         {}, {"settings_delete_account"}},
+        {"the owner on a device set to cashier keeps the backup and the deletion but not the modules",
+         factsFor(StaffRole::cashier, false), "", {"settings_backup", "settings_delete_account"},
+         {"settings_business_setup"}},
         {"a page this build lacks is not offered",
          factsFor(StaffRole::owner, false, {"/settings/backup", "/customers", "/settings/activity-log"}), "",
          {"settings_business_setup"}, {"settings_backup", "settings_customers", "settings_activity_log"}},
@@ -68,6 +71,12 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
     // The activity log stands after the active devices, in the team's section.
     const QStringList team = keysOf(settingsEntries(owner, ""));
     EXPECT_EQ(team.indexOf("settings_activity_log"), team.indexOf("settings_active_devices") + 1);
+    EXPECT_EQ(keysOf(settingsEntries(owner, "privacy")), (QStringList{"settings_privacy", "settings_delete_account"}));
+    EXPECT_EQ(keysOf(settingsEntries(factsFor(StaffRole::cashier, true), "privacy")), QStringList{"settings_privacy"});
+    EXPECT_EQ(keysOf(settingsEntries(owner, "delete acc")), QStringList{"settings_delete_account"});
+    // The deletion is the one entry drawn in red.
+    for (const SettingsEntry& entry : settingsEntries(owner, {}))
+        EXPECT_EQ(entry.danger, entry.key == QLatin1String("settings_delete_account")) << entry.key.toStdString();
 
     // The variant and add-on groups belong to shops that use item modifiers; the categories to all.
     SettingsFacts grocer = owner;
@@ -98,7 +107,10 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
 TEST(SettingsEntries, ATranslatedTitleIsShownAndFoundInTheLanguageOfTheScreens) {
     SettingsFacts facts = factsFor(StaffRole::owner, false);
     facts.translate = [](const QString& english) {
-        return english == "Backup" ? QStringLiteral("बैकअप") : english == "Sync now" ? QStringLiteral("अभी सिंक") : english;
+        return english == "Backup"           ? QStringLiteral("बैकअप")
+               : english == "Sync now"       ? QStringLiteral("अभी सिंक")
+               : english == "Delete account" ? QStringLiteral("खाता हटाएँ")
+                                             : english;
     };
     const QList<SettingsEntry> found = settingsEntries(facts, QStringLiteral("बैकअप"));
     ASSERT_EQ(keysOf(found), QStringList{"settings_backup"});
@@ -106,12 +118,20 @@ TEST(SettingsEntries, ATranslatedTitleIsShownAndFoundInTheLanguageOfTheScreens) 
     EXPECT_TRUE(settingsEntries(facts, "backup").isEmpty());
     // "Sync now" is not a translated title: it keeps its English one.
     EXPECT_EQ(keysOf(settingsEntries(facts, "sync now")), QStringList{"settings_sync_now"});
+    // Another word of the deletion is translated too; its plain English words still find it.
+    EXPECT_EQ(keysOf(settingsEntries(facts, QStringLiteral("खाता"))), QStringList{"settings_delete_account"});
+    EXPECT_TRUE(settingsEntries(facts, "delete acc").isEmpty());
+    EXPECT_EQ(keysOf(settingsEntries(facts, "account")), QStringList{"settings_delete_account"});
 }
 
-TEST(SettingsEntries, EveryTranslatedTitleAndSubtitleHasItsHindiAndMarathiRendering) {
+TEST(SettingsEntries, EveryTranslatedTitleSubtitleAndWordHasItsHindiAndMarathiRendering) {
     for (const SettingsEntryRow& row : settingsEntryTable()) {
-        if (!row.translated) continue;
         SCOPED_TRACE(row.entry.title.toStdString());
+        for (const QString& word : row.translatedWords) {
+            EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(word)) << word.toStdString();
+            EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(word)) << word.toStdString();
+        }
+        if (!row.translated) continue;
         EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(row.entry.title));
         EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(row.entry.title));
         if (row.entry.subtitle.isEmpty()) continue;

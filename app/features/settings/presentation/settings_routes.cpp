@@ -29,6 +29,7 @@
 #include "features/settings/presentation/activity_menu_routes.h"
 #include "features/settings/presentation/pages/backup_restore_page.h"
 #include "features/settings/presentation/pages/business_setup_page.h"
+#include "features/settings/presentation/pages/delete_account_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "features/settings/presentation/staff_routes.h"
 
@@ -111,6 +112,10 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                                           .navigation = s.navigation});
         },
         .children = {}};
+    RouteDefinition deleteAccount{
+        .path = QStringLiteral("delete-account"),
+        .build = [s](const RouteState&) -> QWidget* { return new DeleteAccountPage({.navigation = s.navigation}); },
+        .children = {}};
     return {{.path = QStringLiteral("/settings"),
              .build = [s](const RouteState&) -> QWidget* {
                  RootStateHolders& holders = s.holders;
@@ -136,6 +141,7 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
              .children = [&] {
                  std::vector<RouteDefinition> children{std::move(businessSetup), std::move(backup),
                                                        qrOrdersRoute(s.holders, s.navigation)};
+                 children.push_back(std::move(deleteAccount));
                  for (RouteDefinition& route : printerAndLookRoutes(s.printers)) children.push_back(std::move(route));
                  for (RouteDefinition& route : staffRoutes(s.holders, s.businessProfile, s.navigation))
                      children.push_back(std::move(route));

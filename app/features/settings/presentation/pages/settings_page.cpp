@@ -16,6 +16,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
 #include "core/theme/app_color_theme_settings.h"
+#include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
@@ -266,6 +267,12 @@ QWidget* SettingsPage::rowFor(const SettingsEntry& entry, QWidget* parent) {
     if (entry.kind == SettingsEntryKind::logOut) {
         row->setChevron(false);
         row->setDivider(false);
+    }
+    if (entry.danger) {
+        // A colour symbol cannot be drawn in red: the bin is a line icon here.
+        const QColor red = AppFixedColors::color(AppFixedColors::kError);
+        row->setIconPicture(appIcon(AppIconKind::deleteBin, red, 34));
+        row->setTitleColor(red);
     }
     row->setOnTap([this, entry] { openEntry(entry); });
     return row;

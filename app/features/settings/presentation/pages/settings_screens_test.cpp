@@ -273,6 +273,11 @@ TEST_F(SettingsScreensTest, TheSearchNarrowsTheEntriesAndTheWayOutAsksFirst) {
     EXPECT_TRUE(page->searchField()->isVisible());
     QTest::keyClicks(page->searchField(), QStringLiteral(" Stock "));
     EXPECT_EQ(page->shownRows(), (QStringList{"settings_stock_tracking"}));  // no headers while searching
+    // The shop's deletion is found by its other words too, and opens its page.
+    page->setQuery(QStringLiteral("privacy"));
+    EXPECT_EQ(page->shownRows(), (QStringList{"settings_privacy", "settings_delete_account"}));
+    QTest::mouseClick(child(*page, "settings_delete_account"), Qt::LeftButton);
+    EXPECT_EQ(pushed.takeLast(), "/settings/delete-account");
     page->setQuery(QStringLiteral("nothing here"));
     EXPECT_EQ(page->shownRows(), (QStringList{"No matching settings"}));
     test::saveScreenPng(*page, QStringLiteral("settings_screens"), QStringLiteral("959x800_search"), {959, 800});

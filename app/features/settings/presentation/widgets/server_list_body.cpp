@@ -32,24 +32,10 @@ ServerListBody* ServerListBody::onPage(QWidget& page, const QString& title, std:
 
 ServerListBody::ServerListBody(PullToRefreshServices refresh, std::function<void()> load, QWidget* parent)
     : QStackedWidget(parent), m_load(std::move(load)) {
-    auto* waiting = new QWidget(this);
-    auto* waitingColumn = new QVBoxLayout(waiting);
-    waitingColumn->addWidget(new BusySpinner(32, 3, AppPalette::primary(), waiting), 0, Qt::AlignCenter);
-    addWidget(waiting);
-
-    auto* failed = new QWidget(this);
-    auto* failedColumn = new QVBoxLayout(failed);
-    failedColumn->addStretch(1);
-    m_error = settingsText({}, "color: #374151; font-size: 15px;", failed);
-    m_error->setObjectName(QStringLiteral("server_list_error"));
-    m_error->setAlignment(Qt::AlignCenter);
-    failedColumn->addWidget(m_error);
-    auto* retry = new QPushButton(QStringLiteral("Retry"), failed);
-    retry->setObjectName(QStringLiteral("server_list_retry"));
-    connect(retry, &QPushButton::clicked, this, [this] { m_load(); });
-    failedColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    failedColumn->addStretch(1);
-    addWidget(failed);
+    addWidget(serverLoadingFace(this));
+    const ServerFailedFace failed = serverFailedFace([this] { m_load(); }, this);
+    m_error = failed.text;
+    addWidget(failed.face);
 
     const ScrollingColumn list = scrollingColumn(this, kSettingsPageWidth, 10);
     m_column = list.column;
@@ -87,6 +73,29 @@ QVBoxLayout* ServerListBody::showList() {
     }
     setCurrentIndex(2);
     return m_column;
+}
+
+QWidget* serverLoadingFace(QWidget* parent) {
+    auto* waiting = new QWidget(parent);
+    auto* column = new QVBoxLayout(waiting);
+    column->addWidget(new BusySpinner(32, 3, AppPalette::primary(), waiting), 0, Qt::AlignCenter);
+    return waiting;
+}
+
+ServerFailedFace serverFailedFace(std::function<void()> retry, QWidget* parent) {
+    auto* failed = new QWidget(parent);
+    auto* column = new QVBoxLayout(failed);
+    column->addStretch(1);
+    QLabel* text = settingsText({}, "color: #374151; font-size: 15px;", failed);
+    text->setObjectName(QStringLiteral("server_list_error"));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto* button = new QPushButton(QStringLiteral("Retry"), failed);
+    button->setObjectName(QStringLiteral("server_list_retry"));
+    QObject::connect(button, &QPushButton::clicked, failed, std::move(retry));
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return {failed, text};
 }
 
 std::optional<QString> signedInToken() {

@@ -28,6 +28,16 @@ std::optional<QString> signedInToken();
 // sign-in screen and goes there.
 void endExpiredSession(const PageNavigation& navigation);
 
+// The faces of a load that every page showing the server's data shares: the turning mark, and
+// in its place after a failure the failure's text ("server_list_error") over "Retry"
+// ("server_list_retry"), which runs `retry`.
+QWidget* serverLoadingFace(QWidget* parent);
+struct ServerFailedFace {
+    QWidget* face;
+    QLabel* text;
+};
+ServerFailedFace serverFailedFace(std::function<void()> retry, QWidget* parent);
+
 class ServerListBody final : public QStackedWidget {
 public:
     // Lays out `page` (which has no layout yet): the page bar titled `title` with "Refresh" at its

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/widgets/settings_row.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -57,11 +58,11 @@ SettingsRow::SettingsRow(const QString& key, const QString& icon, const QString&
     row->setContentsMargins(card ? 12 : 16, card ? 12 : 10, card ? 14 : 16, card ? 12 : 10);
     row->setSpacing(card ? 12 : 14);
     if (!icon.isEmpty()) {
-        auto* badge = new QLabel(icon, this);
-        badge->setObjectName(QStringLiteral("settingsRowIcon"));
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setFixedSize(card ? 64 : 44, card ? 64 : 44);
-        row->addWidget(badge);
+        m_icon = new QLabel(icon, this);
+        m_icon->setObjectName(QStringLiteral("settingsRowIcon"));
+        m_icon->setAlignment(Qt::AlignCenter);
+        m_icon->setFixedSize(card ? 64 : 44, card ? 64 : 44);
+        row->addWidget(m_icon);
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
@@ -88,11 +89,12 @@ void SettingsRow::restyle() {
                                              : QStringLiteral("#%1 { background: #FFFFFF; }");
     setStyleSheet(frame.arg(objectName()) +
                   QStringLiteral("#settingsRowIcon { background: #F1F5F9; border-radius: 12px; font-size: %1px; }"
-                                 "#settingsRowTitle { font-size: 15px; font-weight: 700; color: #1F2937; }"
+                                 "#settingsRowTitle { font-size: 15px; font-weight: 700; color: %2; }"
                                  "#settingsRowSubtitle { font-size: 12px; color: #6B7280; }"
                                  "#settingsRowTitle:disabled, #settingsRowSubtitle:disabled { color: #9CA3AF; }"
                                  "#settingsRowChevron { font-size: 22px; color: #9CA3AF; }")
-                      .arg(m_card ? 28 : 22));
+                      .arg(m_card ? 28 : 22)
+                      .arg(m_titleColor.name()));
 }
 
 void SettingsRow::setSubtitle(const QString& text) {
@@ -107,6 +109,17 @@ QString SettingsRow::subtitleText() const { return static_cast<OneLineLabel*>(m_
 void SettingsRow::setTrailing(QWidget* control) {
     m_chevron->hide();
     static_cast<QHBoxLayout*>(layout())->insertWidget(layout()->count() - 1, control);
+}
+
+void SettingsRow::setIconPicture(const QIcon& icon) {
+    if (!m_icon) return;
+    const int side = m_card ? 34 : 26;
+    m_icon->setPixmap(icon.pixmap(side, side));
+}
+
+void SettingsRow::setTitleColor(const QColor& color) {
+    m_titleColor = color;
+    restyle();
 }
 
 void SettingsRow::setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }

@@ -3,10 +3,12 @@
 // hub's grid, title and line keep to one line each, cut with an ellipsis.
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 
 #include <functional>
 
+class QIcon;
 class QLabel;
 
 namespace morvane {
@@ -29,6 +31,9 @@ public:
     void setChevron(bool shown);
     // The list layout's thin line under the row.
     void setDivider(bool shown);
+    // A line icon in place of the symbol, for a row drawn in a colour of its own.
+    void setIconPicture(const QIcon& icon);
+    void setTitleColor(const QColor& color);
 
     QString titleText() const;
     QString subtitleText() const;  // whole, however it is cut on screen
@@ -43,6 +48,8 @@ private:
 
     bool m_card;
     bool m_divider = true;
+    QColor m_titleColor{0x1F, 0x29, 0x37};
+    QLabel* m_icon = nullptr;  // none for a row without a symbol
     QLabel* m_title;
     QLabel* m_subtitle;
     QLabel* m_chevron;
