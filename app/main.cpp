@@ -16,7 +16,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/picture_folders.h"
-#include "core/network/http_client.h"
+#include "core/network/work_in_flight.h"
 #include "core/printer/printing_services.h"
 #include "core/printer/relay/print_relay_watcher.h"
 #include "core/push/push_notification_service.h"
@@ -88,8 +88,8 @@ RunningApp::RunningApp() = default;
 RunningApp::~RunningApp() { stop(); }
 
 void RunningApp::stop() {
-    // Calls still in flight end first: their threads must not outlive what they report to.
-    HttpClient::shutDownNetwork();
+    // Calls and jobs still in flight end first: they must not outlive what they report to.
+    endWorkInFlight();
     // A click from now on has no router to open its route in.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();

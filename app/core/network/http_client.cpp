@@ -179,4 +179,9 @@ void HttpClient::shutDownNetwork() {
     delete manager.data();
 }
 
+bool HttpClient::callsInFlight() {
+    const QPointer<QNetworkAccessManager>& manager = networkSlot();
+    return manager && manager->findChild<QNetworkReply*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 }  // namespace morvane

@@ -43,6 +43,9 @@ public:
     // network afresh.
     static void shutDownNetwork();
 
+    // Whether a call has been sent and not yet ended.
+    static bool callsInFlight();
+
 private:
     std::optional<QUrl> m_baseUrl;
     TimerSource* m_timers;

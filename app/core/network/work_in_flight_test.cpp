@@ -1,0 +1,60 @@
+#include "core/network/work_in_flight.h"
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+
+#include <qcoro/qcorofuture.h>
+
+#include <chrono>
+
+#include "core/network/http_client.h"
+#include "core/network/http_transport_error.h"
+#include "core/utils/worker_thread.h"
+#include "tests/support/fake_back_office.h"
+#include "tests/support/started_task.h"
+
+namespace morvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeBackOffice;
+using test::ScriptedReply;
+using test::StartedTask;
+
+// Waits for a job on the pool, then, as a push does, sends what the job made.
+QCoro::Task<int> encodeThenSend(HttpClient client, bool* sent) {
+    const int encoded = co_await runOnWorker([] { return 41; });
+    *sent = true;
+    const HttpResponse response = co_await client.send({.path = "/api/status", .timeout = 10s});
+    co_return encoded + response.status;
+}
+
+TEST(WorkInFlightTest, ACallerWaitingForAJobResumesBeforeItReturnsAndItsNextCallEnds) {
+    FakeBackOffice server;
+    server.becomeBackOffice();
+    server.on("GET", "/api/status", ScriptedReply{.held = true});
+    bool sent = false;
+    StartedTask<int> push(encodeThenSend(HttpClient(), &sent));
+
+    endWorkInFlight();
+
+    EXPECT_TRUE(sent) << "the caller was left waiting for its job";
+    ASSERT_TRUE(push.done()) << "the call it sent after the job is still in flight";
+    EXPECT_THROW(push.result(), HttpTransportError);
+    EXPECT_FALSE(HttpClient::callsInFlight());
+}
+
+TEST(WorkInFlightTest, WithNothingInFlightItReturnsAndLaterWorkRunsAsBefore) {
+    endWorkInFlight();
+
+    FakeBackOffice server;
+    server.becomeBackOffice();
+    server.on("GET", "/api/status", ScriptedReply::text(200, "up"));
+    bool sent = false;
+    StartedTask<int> push(encodeThenSend(HttpClient(), &sent));
+    EXPECT_EQ(push.result(), 241);
+}
+
+}  // namespace
+}  // namespace morvane
