@@ -214,6 +214,11 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             p.drawEllipse(QPointF(9, 7), 2.2, 2.2);
             p.drawEllipse(QPointF(15, 17), 2.2, 2.2);
             return;
+        case AppIconKind::openInNew:
+            p.drawPolyline(QPolygonF({{11, 4.5}, {4.5, 4.5}, {4.5, 19.5}, {19.5, 19.5}, {19.5, 13}}));
+            p.drawPolyline(QPolygonF({{14, 4.5}, {19.5, 4.5}, {19.5, 10}}));
+            strokeLines(p, {{19.5, 4.5, 11, 13}});
+            return;
     }
 }
 
