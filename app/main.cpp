@@ -38,6 +38,7 @@
 #include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
+#include "features/settings/data/admin_portal_gate.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 
@@ -132,6 +133,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         AppVersion::init();
         AuthSession::instance().configure(setup.secureStore, profile);
         AuthSession::instance().load();
+        AdminPortalGate::load();
 
         initServiceLocator(sl(), services);
         finishInterruptedWork(sl(), PosStockPolicy(StowboxDatabase::settingsBox(), services.businessProfile).tracksStock());

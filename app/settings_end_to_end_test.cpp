@@ -1,8 +1,9 @@
 // An owner whose shop bills without GST and counts no stock finds the settings in the More menu,
 // turns GST on bills and stock tracking on, and sells: the bill carries CGST and SGST on its
 // receipt and the stock goes down by a movement. Every page the settings and the More menu offer
-// opens; signing out tells the back office and ends the session. Driven through the whole program
-// as a person drives it, against the stand-in server.
+// opens; the admin portal unlocked by seven taps on About stays so until signing out, which tells
+// the back office and ends the session. Driven through the whole program as a person drives it,
+// against the stand-in server.
 #include "main.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "core/widgets/primary_button.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/order/data/bill_model.h"
+#include "features/settings/data/admin_portal_gate.h"
 #include "features/settings/domain/settings_entries.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 #include "features/shop/domain/shop.h"
@@ -83,10 +85,12 @@ TEST_F(SettingsEndToEnd, AnOwnerTurnsGstAndStockTrackingOnAndTheNextSaleCarriesB
     test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1440x900_hub_in_the_window"));
 
     // Every page the hub offers opens as itself, never as "Page not found". The shop sells
-    // groceries, which take no item modifiers and have no public menu, so it is offered no variant
-    // or add-on groups and no QR orders.
+    // groceries, which take no item modifiers, no tables and no tokens and have no public menu, so
+    // it is offered no variant or add-on groups, no token numbers and no QR orders; nobody unlocked
+    // the admin portal.
     for (const SettingsEntryRow& row : settingsEntryTable()) {
-        if (row.entry.kind != SettingsEntryKind::page || row.needsModifiers || row.needsPublicMenu) continue;
+        if (row.entry.kind != SettingsEntryKind::page || row.shopUses || row.needsPublicMenu || row.needsAdminPortal)
+            continue;
         SCOPED_TRACE(row.entry.key.toStdString());
         tap(row.entry.key.toLatin1().constData());
         ASSERT_TRUE(QTest::qWaitFor([this] { return !hubShown(); })) << "nothing opened";
@@ -202,6 +206,14 @@ TEST_F(SettingsEndToEnd, SigningOutTellsTheBackOfficeAndEndsTheSession) {
     ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
     server.on("POST", "/api/logout", test::ScriptedReply::json(200, {{"ok", true}}));
     ASSERT_NE(openSettingsFromMore(), nullptr);
+    // Seven quick taps on About unlock the admin portal and open its page, until the sign-out.
+    for (int taps = 0; taps < 7; ++taps) tap("settings_about");
+    QWidget* portal = shownChild<QWidget>(window, QStringLiteral("adminPortalPage"));
+    ASSERT_NE(portal, nullptr) << "no admin portal after seven taps";
+    EXPECT_NE(shownChild<QWidget>(*portal, QStringLiteral("admin_portal_open")), nullptr);
+    back(portal);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return hubShown(); }));
+    EXPECT_NE(shownChild<QWidget>(window, QStringLiteral("settings_admin_portal")), nullptr);
     tap("settings_log_out");
     QWidget* question = shownChild<QWidget>(window, QStringLiteral("confirmActionPage"));
     ASSERT_NE(question, nullptr) << "no question before signing out";
@@ -216,6 +228,7 @@ TEST_F(SettingsEndToEnd, SigningOutTellsTheBackOfficeAndEndsTheSession) {
     EXPECT_EQ(logouts, QList<QByteArray>{"Bearer tok-e2e"});
     EXPECT_FALSE(AuthSession::instance().isLoggedIn());
     EXPECT_FALSE(AuthSession::instance().token().has_value());
+    EXPECT_FALSE(AdminPortalGate::isUnlocked());
 }
 
 }  // namespace

@@ -299,7 +299,8 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                   .routeExists = [&slot](const QString& location) {
                                                       return slot.router().hasPage(location);
                                                   },
-                                                  .printers = printers}))
+                                                  .printers = printers,
+                                                  .clock = s.services.clock}))
         routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,

@@ -8,6 +8,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/security/secure_store.h"
 #include "core/sync/setting_reads.h"
+#include "features/settings/data/admin_portal_gate.h"
 #include "stowbox/stowbox_error.h"
 
 namespace morvane {
@@ -155,6 +156,8 @@ void AuthSession::clear() {
 
     m_token.reset();
     m_user.reset();
+    // The portal's unlock belongs to the sign-in that made it, whoever ends that sign-in.
+    AdminPortalGate::lockAndClear();
     notifyAuthChanged();
 }
 

@@ -44,7 +44,7 @@ public:
     void load();
     void save(const QString& token, const AuthUser& user);
     // Sign-out keeps the business data, the stored role, the owner id, the install id, the counter
-    // PIN cache and any forced sign-out reason.
+    // PIN cache and any forced sign-out reason; it locks the admin portal again.
     void clear();
     // The server refused the session: keeps a non-empty `reason` for the sign-in screen, then clears.
     void forceLogout(const QString& reason);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
+#include "features/settings/data/admin_portal_gate.h"
 #include "stowbox/testing/value_printers.h"
 #include "tests/support/temp_shop_database.h"
 
@@ -143,6 +145,27 @@ TEST_F(AuthSessionTest, SignOutForgetsTheSessionButKeepsTheDevicesOwnSettings) {
     for (const char* key : kept) EXPECT_TRUE(stored(key)) << key;
     restart();
     EXPECT_FALSE(session().isLoggedIn());
+}
+
+TEST_F(AuthSessionTest, EverySignOutLocksTheAdminPortalAgain) {
+    const struct {
+        const char* name;
+        std::function<void()> signOut;
+    } ways[] = {
+        {"the user signs out", [this] { session().clear(); }},
+        {"the server ends the session", [this] { session().forceLogout("Session expired. Sign in again."); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        session().save("token-1", TempShopDatabase::owner());
+        AdminPortalGate::unlock();
+        way.signOut();
+        EXPECT_FALSE(stored(AdminPortalGate::kKey));
+        EXPECT_FALSE(AdminPortalGate::listenable().value());
+        restart();
+        AdminPortalGate::load();
+        EXPECT_FALSE(AdminPortalGate::isUnlocked());
+    }
 }
 
 TEST_F(AuthSessionTest, AForcedSignOutLeavesItsReasonForTheSignInScreenOnce) {

@@ -1,12 +1,14 @@
-// How shops reach the product's support desk; printed under every receipt.
+// How shops reach the product's support desk: the one support number of this build, which the
+// settings dial, the side navigation's hotline shows and every receipt prints.
 #pragma once
 
 #include <QString>
 
 namespace morvane {
 
-inline QString supportPhoneNumber() {
-    return QStringLiteral("1800-000-0000");
-}
+// The ten digits as the build was given them (MORVANE_SUPPORT_PHONE), for a telephone link.
+QString supportPhoneDigits();
+// As people read and dial it from anywhere: "+91", a blank and the ten digits.
+QString supportPhoneNumber();
 
 }  // namespace morvane

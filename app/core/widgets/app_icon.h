@@ -56,6 +56,7 @@ enum class AppIconKind {
     groups,        // sets of items: categories, variant and add-on groups
     tune,          // set a figure by hand
     printer,       // a sheet printer
+    openInNew,     // a page that opens outside the app, in the browser
 };
 
 // A glyph drawn on a 24 by 24 grid, scaled to fill `box`, with the icons' round pen of width 2

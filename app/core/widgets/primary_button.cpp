@@ -38,6 +38,8 @@ PrimaryButton::PrimaryButton(const QString& label, std::function<void()> onPress
 
     m_button->setObjectName(QStringLiteral("primaryButton"));
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Known before its own layout first runs, so a sheet measured before it shows has room for it.
+    m_button->setMinimumHeight(kMinHeight);
     m_label->setObjectName(QStringLiteral("primaryButtonLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "core/config/support_contact.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/printer/escpos/esc_pos_builder.h"
 #include "core/printer/receipt/receipt_brand_footer.h"
@@ -234,7 +235,9 @@ TEST_F(ReceiptComposerTest, AShopQrPictureStandsInOnlyWithoutAUpiId) {
 
 TEST_F(ReceiptComposerTest, TheReceiptEndsWithTheFooterFiveFeedsAndACut) {
     const QByteArray out = receipt(splitBill(), upiShop());
-    EXPECT_TRUE(out.endsWith(bytes({27, 77, 1, 29, 33, 0}) + "Powered by Morvane POS 1800-000-0000\n" +
+    // The number is the one support number of the build.
+    EXPECT_TRUE(out.endsWith(bytes({27, 77, 1, 29, 33, 0}) + "Powered by Morvane POS " +
+                             supportPhoneNumber().toLatin1() + "\n" +
                              bytes({27, 77, 0, 29, 33, 0, 10, 10, 10, 10, 10, 29, 86, 1})));
     EXPECT_TRUE(EscPosStream::decode(out).textLines().contains("Thank you! Visit again"));
 }

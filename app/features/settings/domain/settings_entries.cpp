@@ -1,5 +1,7 @@
 #include "features/settings/domain/settings_entries.h"
 
+#include "features/settings/domain/admin_portal_address.h"
+
 namespace morvane {
 
 namespace {
@@ -28,9 +30,13 @@ SettingsEntryRow onlyFoundBy(SettingsEntryRow r, QStringList words) {
     return r;
 }
 
-SettingsEntryRow withModifiers(SettingsEntryRow r) {
-    r.needsModifiers = true;
+SettingsEntryRow whereShopUses(SettingsEntryRow r, std::function<bool(const BusinessFlags&)> uses) {
+    r.shopUses = std::move(uses);
     return r;
+}
+
+SettingsEntryRow withModifiers(SettingsEntryRow r) {
+    return whereShopUses(std::move(r), [](const BusinessFlags& flags) { return flags.modifiers; });
 }
 
 SettingsEntryRow withPublicMenu(SettingsEntryRow r) {
@@ -53,6 +59,15 @@ SettingsEntryRow inRed(SettingsEntryRow r) {
     return r;
 }
 
+SettingsEntryRow adminPortalRow() {
+    SettingsEntryRow r = alsoFoundBy(row("Account / Privacy", "settings_admin_portal", "🖥️", "Admin portal", Kind::page,
+                                         "/settings/admin-portal"),
+                                     {"Admin"});
+    r.entry.subtitle = adminPortalHost() + QStringLiteral(" · until you log out");
+    r.needsAdminPortal = true;
+    return r;
+}
+
 // The hub's entries in their order. An entry for a page that this build lacks is not written
 // here: the issue that brings the page adds its row, with the route, in its place.
 QList<SettingsEntryRow> makeTable() {
@@ -68,6 +83,10 @@ QList<SettingsEntryRow> makeTable() {
         withPublicMenu(alsoFoundBy(row("Shop", "settings_qr_orders", "🛎️", "QR orders", Kind::page, "/settings/qr-orders",
                                        "Hear and accept orders from the menu QR"),
                                    {"QR"})),
+        whereShopUses(row("Shop", "settings_token_numbers", "🎟️", "Token numbers", Kind::page, "/settings/token"),
+                      [](const BusinessFlags& flags) { return flags.token; }),
+        whereShopUses(row("Shop", "settings_manager_pin", "🔒", "Manager PIN", Kind::managerPin),
+                      [](const BusinessFlags& flags) { return flags.tables || flags.kot; }),
         alsoFoundBy(row("Item settings", "settings_item_groups", "🗂️", "Category", Kind::page, "/products/item-groups",
                         "Groups such as Pizza, Chinese, Beverages"),
                     {"Item settings", "Categories", "Item groups"}),
@@ -113,6 +132,8 @@ QList<SettingsEntryRow> makeTable() {
         row("Support", "settings_email_support", "✉️", "Email support", Kind::link),
         translated(row("Account / Privacy", "settings_privacy", "🛡️", "Privacy Policy", Kind::link)),
         translated(row("Account / Privacy", "settings_terms", "⚖️", "Terms of Use", Kind::link)),
+        translated(row("Account / Privacy", "settings_about", "ℹ️", "About", Kind::about)),
+        adminPortalRow(),
         inRed(alsoFoundInTheScreensLanguageBy(
             alsoFoundBy(translated(row("Account / Privacy", "settings_delete_account", "🗑️", "Delete My Data", Kind::page,
                                        "/settings/delete-account")),
@@ -147,8 +168,9 @@ QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& 
         const QString& route = row.entry.route;
         if (!route.isEmpty() && facts.routeExists && !facts.routeExists(route)) continue;
         if (!route.isEmpty() && facts.mayOpen && !facts.mayOpen(route)) continue;
-        if (row.needsModifiers && facts.flags && !facts.flags->modifiers) continue;
+        if (row.shopUses && facts.flags && !row.shopUses(*facts.flags)) continue;
         if (row.needsPublicMenu && facts.publicMenuOffered && !facts.publicMenuOffered()) continue;
+        if (row.needsAdminPortal && !facts.adminPortalUnlocked) continue;
         SettingsEntry entry = row.entry;
         if (row.translated && facts.translate) {
             entry.title = facts.translate(entry.title);

@@ -17,7 +17,8 @@ namespace morvane {
 // A page entry opens its route; a support or legal entry opens its link; the rest are the
 // settings that change in place and the actions the hub runs itself.
 enum class SettingsEntryKind { page, link, gst, roundOff, stockTracking, printAfterSave, whatsAppBill, barcodeLookup,
-                               syncNow, pushNotifications, logOut, orderAnnouncement, announcementLanguage };
+                               syncNow, pushNotifications, logOut, orderAnnouncement, announcementLanguage, managerPin,
+                               about };
 
 struct SettingsEntry {
     QString key;      // the row's identity, such as "settings_backup"
@@ -43,6 +44,8 @@ struct SettingsFacts {
     std::optional<BusinessFlags> flags{};
     // Whether the shop is offered the public menu and its QR orders; none: it is.
     std::function<bool()> publicMenuOffered{};
+    // Whether the hidden admin portal is unlocked on this device.
+    bool adminPortalUnlocked = false;
 };
 
 // Every entry of the table, before any filter, with its English title: for the checks that each
@@ -53,8 +56,10 @@ struct SettingsEntryRow {
     bool matchTitle = true;   // the title finds the entry; else only its other words do
     QStringList words{};      // further English words that find it
     QStringList translatedWords{};  // further words that find it in the language of the screens
-    bool needsModifiers = false;  // listed only where the shop uses item modifiers
+    // Listed only where the shop's switches allow it (item modifiers, tokens, tables); none: always.
+    std::function<bool(const BusinessFlags&)> shopUses{};
     bool needsPublicMenu = false;  // listed only where the shop is offered the public menu
+    bool needsAdminPortal = false;  // listed only while the admin portal is unlocked
 };
 const QList<SettingsEntryRow>& settingsEntryTable();
 

@@ -25,6 +25,16 @@ SettingsFacts factsFor(StaffRole role, bool staffUser, std::set<QString> missing
             .translate = {}};
 }
 
+SettingsFacts withFlags(SettingsFacts facts, BusinessFlags flags) {
+    facts.flags = flags;
+    return facts;
+}
+
+SettingsFacts withPortalUnlocked(SettingsFacts facts) {
+    facts.adminPortalUnlocked = true;
+    return facts;
+}
+
 TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
     const struct {
         const char* name;
@@ -59,6 +69,19 @@ TEST(SettingsEntries, WhoSeesWhichPagesAndWhatASearchFinds) {
         {"tax finds GST", factsFor(StaffRole::owner, false), "tax", {"settings_gst"}, {}},
         {"open food facts finds the barcode lookup", factsFor(StaffRole::owner, false), "food facts",
          {"settings_open_food_facts"}, {}},
+        {"a restaurant with tokens", withFlags(factsFor(StaffRole::owner, false), {.tables = true, .token = true}), "",
+         {"settings_token_numbers", "settings_manager_pin", "settings_about"}, {"settings_admin_portal"}},
+        {"a kitchen without tables still has the manager PIN",
+         withFlags(factsFor(StaffRole::owner, false), {.kot = true}), "", {"settings_manager_pin"},
+         {"settings_token_numbers"}},
+        {"a shop without tables, tickets or tokens", withFlags(factsFor(StaffRole::owner, false), {}), "",
+         {"settings_about"}, {"settings_token_numbers", "settings_manager_pin"}},
+        {"admin finds the portal once it is unlocked", withPortalUnlocked(factsFor(StaffRole::cashier, true)), "admin",
+         {"settings_admin_portal"}, {}},
+        {"admin finds nothing while it is locked", factsFor(StaffRole::owner, false), "admin", {},
+         {"settings_admin_portal"}},
+        {"the manager PIN by its title", withFlags(factsFor(StaffRole::owner, false), {.tables = true}), "manager pin",
+         {"settings_manager_pin"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,14 +2,15 @@
 
 #include <QUrlQuery>
 
+#include "core/config/support_contact.h"
+
 namespace morvane {
 
 std::optional<SettingsLink> settingsLink(const QString& rowKey) {
-    const QString phone = QStringLiteral(MORVANE_SUPPORT_PHONE);
     const QString mail = QStringLiteral(MORVANE_SUPPORT_EMAIL);
     const QString site = QStringLiteral(MORVANE_WEBSITE_URL);
     if (rowKey == QLatin1String("settings_call_support"))
-        return SettingsLink{QUrl(QStringLiteral("tel:") + phone), QStringLiteral("+91 ") + phone};
+        return SettingsLink{QUrl(QStringLiteral("tel:") + supportPhoneDigits()), supportPhoneNumber()};
     if (rowKey == QLatin1String("settings_email_support")) {
         QUrl url(QStringLiteral("mailto:") + mail);
         QUrlQuery query;

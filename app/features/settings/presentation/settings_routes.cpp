@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "config/routes/settings_route_guard.h"
@@ -17,7 +16,9 @@
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/platform/desktop_file_export.h"
+#include "core/navigation/external_link.h"
 #include "core/printer/storage/print_after_save_settings.h"
+#include "core/service_locator.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/sync_requests.h"
 #include "core/sync/sync_service.h"
@@ -27,10 +28,14 @@
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/qr_orders/presentation/qr_order_routes.h"
 #include "features/settings/presentation/activity_menu_routes.h"
+#include "features/restaurant/data/restaurant_security.h"
+#include "features/restaurant/presentation/manager_pin_gate.h"
+#include "features/settings/data/admin_portal_gate.h"
 #include "features/settings/presentation/pages/backup_restore_page.h"
 #include "features/settings/presentation/pages/business_setup_page.h"
 #include "features/settings/presentation/pages/delete_account_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
+#include "features/settings/presentation/portal_token_routes.h"
 #include "features/settings/presentation/staff_routes.h"
 
 namespace morvane {
@@ -56,7 +61,8 @@ SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, cons
             .publicMenuOffered = [&profile] {
                 return PublicMenu::availableFor(profile.type(), profile.flags()) ||
                        PublicMenuLink(StowboxDatabase::settingsBox()).hasLink();
-            }};
+            },
+            .adminPortalUnlocked = AdminPortalGate::listenable().value()};
 }
 
 SwitchTileStores appSwitchStores(BusinessProfileSettings& profile) {
@@ -88,7 +94,7 @@ QCoro::Task<> signOutHere() {
 }
 
 void openLink(const QUrl& link, const QString& fallback, QWidget* context) {
-    if (QDesktopServices::openUrl(link)) return;
+    if (openExternalLink(link)) return;
     QApplication::clipboard()->setText(fallback);
     AppToast::info(context, fallback, QStringLiteral("Copied to clipboard"));
 }
@@ -136,6 +142,9 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                      .openLink = openLink,
                      .refresh = appPullToRefresh(holders),
                      .navigation = s.navigation,
+                     .clock = s.clock,
+                     .managerPin = {.security = &sl().get<RestaurantSecurity>(),
+                                    .requireManagerPin = sl().get<ManagerPinGate>().asCallback()},
                  });
              },
              .children = [&] {
@@ -146,6 +155,7 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                  for (RouteDefinition& route : staffRoutes(s.holders, s.businessProfile, s.navigation))
                      children.push_back(std::move(route));
                  for (RouteDefinition& route : activityAndMenuRoutes(s.activityLog, s.clock, s.businessProfile, s.navigation))
+                 for (RouteDefinition& route : portalAndTokenRoutes(s.businessProfile, s.navigation))
                      children.push_back(std::move(route));
                  return children;
              }()}};

@@ -24,9 +24,11 @@ struct SettingsRouteServices {
     // Whether the app has a page for a location: the hub offers no entry that leads nowhere.
     std::function<bool(const QString& location)> routeExists;
     PrinterRouteServices printers;
+    const Clock& clock;
 };
 
-// "/settings" with "business-setup", "backup", the printer pages and the look and key pages under it.
+// "/settings" with "business-setup", "backup", the printer pages, the look and key pages, the staff
+// pages, the admin portal and the token numbers under it.
 std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices services);
 
 }  // namespace morvane

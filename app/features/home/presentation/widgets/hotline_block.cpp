@@ -11,10 +11,12 @@
 
 #include <cmath>
 
+#include "core/config/support_contact.h"
+
 namespace morvane {
 
 QStringList HotlineBlock::numbers() {
-    return {QStringLiteral("1800 309 2424"), QStringLiteral("+91 22 4890 2424")};
+    return {supportPhoneNumber()};
 }
 
 QUrl HotlineBlock::telephoneLink(const QString& number) {

@@ -1,5 +1,5 @@
-// The support hotline card of the side navigation: two numbers, each a tap target that opens a
-// telephone link, under a highlight that sweeps across the card.
+// The support hotline card of the side navigation: the support numbers, each a tap target that
+// opens a telephone link, under a highlight that sweeps across the card.
 #pragma once
 
 #include <QStringList>
@@ -19,7 +19,7 @@ public:
     static constexpr int kGlowCycleMs = 2400;
     static constexpr double kStillPhase = 0.35;  // where the glow rests while animations are off
 
-    // The support line's numbers, fixed in the build.
+    // The support line's numbers: the support number this build was given.
     static QStringList numbers();
     static QUrl telephoneLink(const QString& number);
 

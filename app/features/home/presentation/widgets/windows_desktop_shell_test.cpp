@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/business/business_profile_settings.h"
+#include "core/config/support_contact.h"
 #include "core/data/stowbox_database.h"
 #include "core/widgets/app_toast.h"
 #include "core/window/desktop_fullscreen.h"
@@ -176,12 +177,15 @@ TEST_F(WindowsDesktopShellTest, ModuleEntriesFollowTheProfileAndCheckTheRole) {
     EXPECT_EQ(pushed, QStringList{"/products/low-stock"});
 }
 
-TEST_F(WindowsDesktopShellTest, AHotlineNumberOpensItsTelephoneLink) {
+TEST_F(WindowsDesktopShellTest, TheHotlineShowsTheBuildsSupportNumberAndDialsIt) {
     auto shell = open();
+    auto* number = shell->findChild<QAbstractButton*>(QStringLiteral("hotlineNumber0"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->text().endsWith(QStringLiteral("+91 ") + supportPhoneDigits()));
     click(*shell, "hotlineNumber0");
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.front().scheme(), QStringLiteral("tel"));
-    EXPECT_EQ(links.front().path(), QStringLiteral("18003092424"));
+    EXPECT_EQ(links.front().path(), QStringLiteral("+91") + supportPhoneDigits());
 }
 
 }  // namespace

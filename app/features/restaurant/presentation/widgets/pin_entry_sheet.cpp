@@ -33,6 +33,7 @@ PinEntrySheet::PinEntrySheet(QWidget* host, Options options)
     message->setObjectName(QStringLiteral("pin_sheet_message"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
+    message->setVisible(!m_options.message.isEmpty());
     column->addWidget(message);
 
     auto* label = new QLabel(m_options.fieldLabel, panel());

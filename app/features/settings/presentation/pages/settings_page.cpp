@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -18,6 +19,8 @@
 #include "core/theme/app_color_theme_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/app_version.h"
+#include "core/utils/clock.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/app_switch.h"
@@ -28,6 +31,7 @@
 #include "core/widgets/scrolling_column.h"
 #include "features/qr_orders/presentation/widgets/order_announce_switch.h"
 #include "features/qr_orders/presentation/widgets/order_voice_choices.h"
+#include "features/settings/data/admin_portal_gate.h"
 #include "features/settings/presentation/pages/gst_settings_page.h"
 #include "features/settings/presentation/settings_links.h"
 #include "features/settings/presentation/widgets/color_scheme_cards.h"
@@ -117,6 +121,9 @@ SettingsPage::SettingsPage(SettingsPageServices services, QWidget* parent)
     m_schemeListener = AppColorThemeSettings::listenable().addListener([this] { rebuild(); });
     m_languageListener = AppLanguageSettings::listenable().addListener([this] { rebuild(); });
     m_announceListener = QrOrderAnnounce::instance().enabled().addListener([this] { rebuild(); });
+    m_portalListener = AdminPortalGate::listenable().addListener([this] { rebuild(); });
+    AppVersion::ensureLoaded();
+    m_versionLabel = AppVersion::fullLabel();
     relayoutIfNeeded();
     placeScrollArea();
     rebuild();
@@ -127,6 +134,7 @@ SettingsPage::~SettingsPage() {
     AppColorThemeSettings::listenable().removeListener(m_schemeListener);
     AppLanguageSettings::listenable().removeListener(m_languageListener);
     QrOrderAnnounce::instance().enabled().removeListener(m_announceListener);
+    AdminPortalGate::listenable().removeListener(m_portalListener);
 }
 
 void SettingsPage::setSearching(bool searching) {
@@ -226,16 +234,23 @@ void SettingsPage::rebuild() {
             outer->addWidget(header);
             m_shown << QStringLiteral("# ") + section;
         }
-        QWidget* row = rowFor(entry, content);
-        m_shown << row->objectName();
-        if (grid) grid->addWidget(row, index / m_columns, index % m_columns);
-        else outer->addWidget(row);
-        ++index;
+        for (QWidget* row : rowsFor(entry, content)) {
+            m_shown << row->objectName();
+            if (grid) grid->addWidget(row, index / m_columns, index % m_columns);
+            else outer->addWidget(row);
+            ++index;
+        }
     }
     outer->addStretch(1);
     // The row that was tapped may be what asked for this: the old rows go once it has returned.
     if (QWidget* old = m_scroll->takeWidget()) old->deleteLater();
     m_scroll->setWidget(content);
+}
+
+QList<QWidget*> SettingsPage::rowsFor(const SettingsEntry& entry, QWidget* parent) {
+    if (entry.kind != SettingsEntryKind::managerPin) return {rowFor(entry, parent)};
+    if (!m_services.managerPin.security) return {};
+    return managerPinRows(entry, m_services.managerPin, this, m_wide, parent, [this] { rebuild(); });
 }
 
 QWidget* SettingsPage::rowFor(const SettingsEntry& entry, QWidget* parent) {
@@ -254,7 +269,9 @@ QWidget* SettingsPage::rowFor(const SettingsEntry& entry, QWidget* parent) {
         case SettingsEntryKind::announcementLanguage: return announcementLanguageTile(entry, parent);
         case SettingsEntryKind::page:
         case SettingsEntryKind::link:
-        case SettingsEntryKind::logOut: break;
+        case SettingsEntryKind::logOut:
+        case SettingsEntryKind::managerPin:
+        case SettingsEntryKind::about: break;
     }
     auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
     row->setSubtitle(entry.subtitle);
@@ -392,9 +409,44 @@ void SettingsPage::openEntry(const SettingsEntry& entry) {
             if (const std::optional<SettingsLink> link = settingsLink(entry.key); link && m_services.openLink)
                 m_services.openLink(link->url, link->fallback, this);
             return;
+        case SettingsEntryKind::about:
+            aboutTapped();
+            return;
         default:
             return;
     }
+}
+
+void SettingsPage::aboutTapped() {
+    if (AdminPortalGate::isUnlocked()) {
+        showAbout();
+        return;
+    }
+    const int count = m_aboutTaps.tap(m_services.clock.nowUs());
+    if (count == AboutTaps::kNeeded) {
+        try {
+            AdminPortalGate::unlock();
+        } catch (const std::exception& error) {
+            AppToast::error(this, errorText(error), QStringLiteral("Admin portal not unlocked"));
+            return;
+        }
+        rebuild();
+        AppToast::success(this, QStringLiteral("Admin portal unlocked"));
+        if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/settings/admin-portal"), {}, {});
+    } else if (count >= 4) {
+        AppToast::info(this, QString::number(AboutTaps::kNeeded - count) + QStringLiteral(" more"));
+    }
+}
+
+void SettingsPage::showAbout() {
+    auto* about = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Morvane"), QStringLiteral("Morvane"),
+                                  QMessageBox::Close, this);
+    about->setObjectName(QStringLiteral("settings_about_dialog"));
+    about->setTextFormat(Qt::PlainText);
+    about->setInformativeText(m_versionLabel);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->setWindowModality(Qt::WindowModal);
+    about->open();
 }
 
 QCoro::Task<> SettingsPage::signOut() {

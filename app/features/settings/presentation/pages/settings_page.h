@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "features/settings/domain/about_taps.h"
 #include "features/settings/presentation/pages/settings_page_services.h"
 
 class QBoxLayout;
@@ -52,6 +53,8 @@ private:
     void rebuild();
     void placeScrollArea();
     QWidget* rowFor(const SettingsEntry& entry, QWidget* parent);
+    // Most entries are one row or card; the manager PIN may be two.
+    QList<QWidget*> rowsFor(const SettingsEntry& entry, QWidget* parent);
     QWidget* gstEntry(const SettingsEntry& entry, QWidget* parent);
     void openGstPage();
     QWidget* syncNowTile(const SettingsEntry& entry, QWidget* parent);
@@ -59,6 +62,8 @@ private:
     QWidget* orderAnnouncementTile(const SettingsEntry& entry, QWidget* parent);
     QWidget* announcementLanguageTile(const SettingsEntry& entry, QWidget* parent);
     void openEntry(const SettingsEntry& entry);
+    void aboutTapped();
+    void showAbout();
     QCoro::Task<> runSyncNow();
     QCoro::Task<> signOut();
 
@@ -80,6 +85,9 @@ private:
     std::size_t m_schemeListener = 0;
     std::size_t m_languageListener = 0;
     std::size_t m_announceListener = 0;
+    std::size_t m_portalListener = 0;
+    QString m_versionLabel;
+    AboutTaps m_aboutTaps;
 };
 
 }  // namespace morvane

@@ -10,6 +10,7 @@
 #include "core/sync/pull_to_refresh.h"
 #include "core/sync/sync_result.h"
 #include "features/settings/domain/settings_entries.h"
+#include "features/settings/presentation/widgets/manager_pin_tile.h"
 #include "features/settings/presentation/widgets/switch_tile.h"
 
 class QUrl;
@@ -19,6 +20,7 @@ namespace morvane {
 
 class ActivityLog;
 class BusinessProfileSettings;
+class Clock;
 
 struct SettingsPageServices {
     BusinessProfileSettings& businessProfile;  // everything here outlives the pages
@@ -37,6 +39,8 @@ struct SettingsPageServices {
     std::function<void(const QUrl& link, const QString& fallback, QWidget* context)> openLink;
     PullToRefreshServices refresh;
     PageNavigation navigation;
+    const Clock& clock;  // what the quick taps on "About" are timed by
+    ManagerPinServices managerPin{};
 };
 
 }  // namespace morvane

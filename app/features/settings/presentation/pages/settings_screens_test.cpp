@@ -1,5 +1,6 @@
-// The settings hub, its switch tiles, the GST page, the business setup and the backup page, over a
-// shop database in a temporary folder: what each shows, what it stores, and where it leads.
+// The settings hub, its switch tiles, the manager PIN, the About taps that unlock the admin portal,
+// the GST page, the business setup and the backup page, over a shop database in a temporary
+// folder: what each shows, what it stores, and where it leads.
 #include "features/settings/presentation/pages/settings_page.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -23,12 +25,16 @@
 #include "core/printer/storage/print_after_save_settings.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
+#include "core/utils/app_version.h"
 #include "core/whatsapp/whatsapp_bill_settings.h"
 #include "core/widgets/app_refresh.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
+#include "features/restaurant/data/restaurant_security.h"
+#include "features/settings/data/admin_portal_gate.h"
+#include "features/settings/domain/admin_portal_address.h"
 #include "features/settings/presentation/pages/backup_restore_page.h"
 #include "features/settings/presentation/pages/business_setup_page.h"
 #include "features/settings/presentation/pages/gst_settings_page.h"
@@ -69,7 +75,11 @@ protected:
             .switches = stores(),
             .gstInclusive = [] { return GstPricingSettings::inclusive(); },
             .setGstInclusive = [](bool on) { GstPricingSettings::setInclusive(on); },
-            .facts = [this] { return facts; },
+            .facts = [this] {
+                SettingsFacts shown = facts;
+                shown.adminPortalUnlocked = AdminPortalGate::listenable().value();
+                return shown;
+            },
             .syncNow = sync.run(),
             .reloadAppData = {},
             .signOut = [this]() -> QCoro::Task<> {
@@ -82,7 +92,13 @@ protected:
             },
             .openLink = {},
             .refresh = {},
-            .navigation = navigation()});
+            .navigation = navigation(),
+            .clock = clock,
+            .managerPin = {.security = &security,
+                           .requireManagerPin = [this](QWidget*, QString action) -> QCoro::Task<bool> {
+                               approvals << action;
+                               co_return approve;
+                           }}});
         page->resize(size);
         page->show();
         QCoreApplication::processEvents();
@@ -99,17 +115,23 @@ protected:
         return page.findChild<W*>(QString::fromLatin1(name));
     }
 
+    void SetUp() override { AdminPortalGate::load(); }
+    void TearDown() override { AppToast::dismiss(); }
+
     test::TempShopDatabase database;
     test::FakeClock clock;
     RestaurantModeSettings restaurantMode{StowboxDatabase::settingsBox()};
     BusinessProfileSettings profile{StowboxDatabase::settingsBox(), restaurantMode, clock};
     ActivityLog activity{StowboxDatabase::settingsBox(), clock};
+    RestaurantSecurity security{StowboxDatabase::settingsBox(), clock, 1};
     test::AppThemeScope theme;
     SettingsFacts facts{};
     test::HeldSync sync;
     int syncs = 0;
     bool signedOut = false;
     bool answer = true;
+    bool approve = true;  // what the manager's approval answers
+    QStringList approvals;
     QStringList asked;
     QStringList pushed;
 };
@@ -177,6 +199,143 @@ TEST_F(SettingsScreensTest, SyncNowRunsOnceAtATimeAndPushNotificationsStayOff) {
     EXPECT_FALSE(child<QAbstractButton>(*page, "settings_push_toggle")->isChecked());
     EXPECT_EQ(AppToast::data().value()->message, "Push notifications work on the Android app.");
     AppToast::dismiss();
+}
+
+TEST_F(SettingsScreensTest, SevenQuickTapsOnAboutUnlockThePortalAndALongerPauseStartsAgain) {
+    auto page = hub({959, 800});
+    const struct {
+        std::int64_t afterMs;  // since the tap before
+        const char* toast;     // none: nothing shows
+    } taps[] = {
+        {0, nullptr},     {2000, nullptr},  {2000, nullptr}, {2000, "3 more"},
+        {2000, "2 more"},  // a gap of exactly 2 seconds is still quick
+        {2001, nullptr},   // a moment longer counts from 1 again
+        {300, nullptr},   {300, nullptr},   {300, "3 more"}, {300, "2 more"}, {300, "1 more"},
+        {300, "Admin portal unlocked"},
+    };
+    int number = 0;
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(++number);
+        EXPECT_FALSE(AdminPortalGate::isUnlocked());
+        EXPECT_FALSE(page->shownRows().contains("settings_admin_portal"));
+        clock.advance(tap.afterMs);
+        AppToast::dismiss();
+        QTest::mouseClick(child(*page, "settings_about"), Qt::LeftButton);
+        EXPECT_EQ(page->findChild<QMessageBox*>(), nullptr);  // no About while locked
+        const std::optional<ToastData>& shown = AppToast::data().value();
+        ASSERT_EQ(shown.has_value(), tap.toast != nullptr);
+        if (tap.toast) {
+            EXPECT_EQ(shown->message, tap.toast);
+        }
+    }
+    EXPECT_TRUE(AdminPortalGate::isUnlocked());
+    EXPECT_EQ(pushed, QStringList{"/settings/admin-portal"});
+    EXPECT_TRUE(page->shownRows().contains("settings_admin_portal"));
+
+    // Unlocked, a tap only says what this is.
+    pushed.clear();
+    AppToast::dismiss();
+    QTest::mouseClick(child(*page, "settings_about"), Qt::LeftButton);
+    auto* about = page->findChild<QMessageBox*>(QStringLiteral("settings_about_dialog"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), "Morvane");
+    EXPECT_EQ(about->informativeText(), AppVersion::fullLabel());
+    EXPECT_NE(about->informativeText(), "…");
+    EXPECT_TRUE(pushed.isEmpty());
+    EXPECT_FALSE(AppToast::data().value());
+    about->close();
+}
+
+TEST_F(SettingsScreensTest, TheShopsTokenAndPinEntriesAndTheUnlockedPortalUntilSignOut) {
+    facts.flags = BusinessFlags{.tables = true, .kot = true, .token = true};
+    AdminPortalGate::unlock();
+    auto page = hub();
+    for (const char* key : {"settings_token_numbers", "settings_manager_pin", "settings_change_manager_pin",
+                            "settings_about", "settings_admin_portal"})
+        EXPECT_TRUE(page->shownRows().contains(key)) << key;
+    EXPECT_EQ(child<SettingsRow>(*page, "settings_admin_portal")->subtitleText(),
+              adminPortalHost() + " · until you log out");
+    for (const auto& [size, label] : {std::pair{QSize(1440, 900), "1440x900_hub_restaurant"},
+                                      {QSize(1280, 800), "1280x800_hub_restaurant"},
+                                      {QSize(959, 800), "959x800_hub_restaurant"}})
+        test::saveScreenPng(*page, QStringLiteral("settings_screens"), QString::fromLatin1(label), size);
+    page->resize(1440, 900);
+    QTest::mouseClick(child(*page, "settings_token_numbers"), Qt::LeftButton);
+    QTest::mouseClick(child(*page, "settings_admin_portal"), Qt::LeftButton);
+    EXPECT_EQ(pushed, (QStringList{"/settings/token", "/settings/admin-portal"}));
+
+    // Signing out locks it, and the hub hears of it.
+    AdminPortalGate::lockAndClear();
+    EXPECT_FALSE(page->shownRows().contains("settings_admin_portal"));
+    EXPECT_TRUE(page->shownRows().contains("settings_about"));
+}
+
+TEST_F(SettingsScreensTest, TheManagerPinGoesOffOnlyWithApprovalAndANewOneNeedsFourDigits) {
+    facts.flags = BusinessFlags{.tables = true};
+    ASSERT_TRUE(security.setPin("2580"));
+    auto page = hub({959, 800});
+    const auto toggle = [&page] { return child<QAbstractButton>(*page, "settings_manager_pin_toggle"); };
+    const struct {
+        const char* name;
+        bool approve;
+        bool onAfter;  // the switch, the stored setting and the "Change PIN" row
+        QStringList approvals;
+    } switches[] = {
+        {"turning it off waits on an approval, here refused", false, true, {"disable manager PIN"}},
+        {"an approved turn off", true, false, {"disable manager PIN"}},
+        {"turning it on asks nobody", false, true, {}},
+    };
+    for (const auto& step : switches) {
+        SCOPED_TRACE(step.name);
+        approvals.clear();
+        approve = step.approve;
+        toggle()->click();
+        EXPECT_EQ(approvals, step.approvals);
+        EXPECT_EQ(security.isPinEnabled(), step.onAfter);
+        EXPECT_EQ(toggle()->isChecked(), step.onAfter);
+        EXPECT_EQ(child(*page, "settings_change_manager_pin") != nullptr, step.onAfter);
+    }
+
+    const struct {
+        const char* typed;
+        const char* toast;  // none: the sheet was cancelled and nothing shows
+    } pins[] = {
+        {"12", "PIN must be at least 4 digits"},
+        {"", "PIN must be at least 4 digits"},
+        {"8163", "Use at least 4 digits, not 8163"},  // the PIN the first versions came with
+        {"9999", nullptr},
+        {"4321", "Manager PIN updated"},
+    };
+    approve = true;
+    for (const auto& pin : pins) {
+        SCOPED_TRACE(pin.typed);
+        approvals.clear();
+        AppToast::dismiss();
+        QTest::mouseClick(child(*page, "settings_change_manager_pin"), Qt::LeftButton);
+        EXPECT_EQ(approvals, QStringList{"change manager PIN"});
+        auto* field = child<QLineEdit>(*page, "pin_sheet_field");
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QString::fromLatin1(pin.typed));
+        if (&pin == &pins[0])
+            test::saveScreenPng(*page, QStringLiteral("settings_screens"), QStringLiteral("959x800_new_manager_pin"),
+                                {959, 800});
+        if (pin.toast) child<PrimaryButton>(*page, "pin_sheet_submit")->button()->click();
+        else child<QAbstractButton>(*page, "pin_sheet_cancel")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(child(*page, "pin_sheet_field"), nullptr);
+        const std::optional<ToastData>& shown = AppToast::data().value();
+        ASSERT_EQ(shown.has_value(), pin.toast != nullptr);
+        if (pin.toast) {
+            EXPECT_EQ(shown->message, pin.toast);
+        }
+    }
+    EXPECT_EQ(security.verify("4321"), PinCheck::approved);
+    EXPECT_EQ(security.verify("2580"), PinCheck::wrong);
+
+    // A refused approval opens no sheet.
+    approve = false;
+    QTest::mouseClick(child(*page, "settings_change_manager_pin"), Qt::LeftButton);
+    EXPECT_EQ(child(*page, "pin_sheet_field"), nullptr);
 }
 
 TEST_F(SettingsScreensTest, TheOrderAnnouncementRowAndItsSwitchTurnTheShopsAnnouncements) {
@@ -259,12 +418,15 @@ TEST_F(SettingsScreensTest, TheHubIsAGridOfCardsOnADesktopWindowAndAListToPullBe
     }
     // Turned from wide to narrow and back, the hub lays itself out again.
     auto page = hub({1440, 900});
+    const QStringList cards = page->shownRows();
     page->resize(900, 800);
     EXPECT_FALSE(page->wide());
     EXPECT_NE(page->pullToRefresh(), nullptr);
     page->resize(1440, 900);
     EXPECT_EQ(page->pullToRefresh(), nullptr);
-    EXPECT_EQ(page->shownRows().count(), settingsEntries(facts, {}).size());
+    EXPECT_EQ(page->shownRows(), cards);
+    // Every entry has its card, and the manager PIN while it is on a second one to change it.
+    EXPECT_EQ(page->shownRows().count(), settingsEntries(facts, {}).size() + 1);
 }
 
 TEST_F(SettingsScreensTest, TheSearchNarrowsTheEntriesAndTheWayOutAsksFirst) {
