@@ -299,8 +299,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                   .routeExists = [&slot](const QString& location) {
                                                       return slot.router().hasPage(location);
                                                   },
-                                                  .printers = printers,
-                                                  .clock = s.services.clock}))
+                                                  .printers = printers}))
         routes.shell.push_back(std::move(route));
 
     addHomeRoutes(routes, {.router = slot,

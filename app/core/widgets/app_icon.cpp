@@ -218,6 +218,7 @@ void drawGlyph(QPainter& p, AppIconKind kind) {
             p.drawPolyline(QPolygonF({{7, 8}, {7, 3.5}, {17, 3.5}, {17, 8}}));
             p.drawPolyline(QPolygonF({{7, 17}, {4, 17}, {4, 8}, {20, 8}, {20, 17}, {17, 17}}));
             p.drawRect(QRectF(7, 13.5, 10, 7));
+            return;
         case AppIconKind::openInNew:
             p.drawPolyline(QPolygonF({{11, 4.5}, {4.5, 4.5}, {4.5, 19.5}, {19.5, 19.5}, {19.5, 13}}));
             p.drawPolyline(QPolygonF({{14, 4.5}, {19.5, 4.5}, {19.5, 10}}));

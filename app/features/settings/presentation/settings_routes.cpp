@@ -155,6 +155,7 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                  for (RouteDefinition& route : staffRoutes(s.holders, s.businessProfile, s.navigation))
                      children.push_back(std::move(route));
                  for (RouteDefinition& route : activityAndMenuRoutes(s.activityLog, s.clock, s.businessProfile, s.navigation))
+                     children.push_back(std::move(route));
                  for (RouteDefinition& route : portalAndTokenRoutes(s.businessProfile, s.navigation))
                      children.push_back(std::move(route));
                  return children;

@@ -24,7 +24,6 @@ struct SettingsRouteServices {
     // Whether the app has a page for a location: the hub offers no entry that leads nowhere.
     std::function<bool(const QString& location)> routeExists;
     PrinterRouteServices printers;
-    const Clock& clock;
 };
 
 // "/settings" with "business-setup", "backup", the printer pages, the look and key pages, the staff
