@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/widgets/app_toast.h"
-#include "features/settings/presentation/widgets/settings_row.h"
 #include "tests/support/app_theme_scope.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/fake_timer_source.h"

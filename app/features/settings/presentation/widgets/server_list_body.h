@@ -1,6 +1,7 @@
 // The body that the settings pages listing the server's records (staff logins, signed-in devices)
 // share: a turning mark while the list loads, an error text with "Retry" in its place, or the
-// list itself in a readable column that a pull (or "Refresh" in the page bar) loads again.
+// list itself in a readable column that a pull (or "Refresh" in the page bar) loads again. The
+// mark and the error text are also the faces of the pages whose server data is no list.
 #pragma once
 
 #include <QPointer>
