@@ -7,6 +7,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <chrono>
+#include <utility>
 
 #include "core/network/http_client.h"
 #include "core/network/http_transport_error.h"
@@ -26,7 +27,8 @@ using test::StartedTask;
 QCoro::Task<int> encodeThenSend(HttpClient client, bool* sent) {
     const int encoded = co_await runOnWorker([] { return 41; });
     *sent = true;
-    const HttpResponse response = co_await client.send({.path = "/api/status", .timeout = 10s});
+    HttpRequest status{.path = "/api/status", .timeout = 10s};
+    const HttpResponse response = co_await client.send(std::move(status));
     co_return encoded + response.status;
 }
 
