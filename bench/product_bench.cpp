@@ -29,7 +29,7 @@ Product productNo(int i) {
               .barcode = QStringLiteral("89%1").arg(i, 11, 10, QLatin1Char('0')),
               .sku = QStringLiteral("SKU-%1").arg(i),
               .price = 10 + i % 500 + 0.5 * (i % 2),
-              .purchasePrice = 8 + i % 400,
+              .purchasePrice = 8.0 + i % 400,
               .stock = static_cast<double>(i % 90),
               .hsnCode = QStringLiteral("1701"),
               .gstRate = (i % 4) * 6.0};

@@ -125,7 +125,9 @@ TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
         c.touch(m_meta);
         const QStringList ref = QString::fromLatin1(c.queueKey).split(u'|');
         EXPECT_EQ(m_meta.changeStamp(ref[0], ref[1]), ChangeStamp{.atMs = now()});
-        if (c.stampKey) EXPECT_EQ(setting(c.stampKey), Value(now()));
+        if (c.stampKey) {
+            EXPECT_EQ(setting(c.stampKey), Value(now()));
+        }
         EXPECT_EQ(queueStatus(c.queueKey), Value("pending"));
     }
     EXPECT_EQ(m_queueBox.length(), std::size(cases));

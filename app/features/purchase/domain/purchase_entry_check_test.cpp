@@ -52,7 +52,9 @@ TEST(PurchaseEntryRules, AQuantityIsRoundedForWhatItStandsFor) {
         SCOPED_TRACE(testing::Message() << c.product.name.toStdString() << " " << c.typed);
         const std::optional<PurchaseLine> line = draftOf(c.product, c.typed).toLine();
         ASSERT_EQ(line.has_value(), c.qty.has_value());
-        if (line) EXPECT_DOUBLE_EQ(line->qty, *c.qty);
+        if (line) {
+            EXPECT_DOUBLE_EQ(line->qty, *c.qty);
+        }
     }
     EXPECT_DOUBLE_EQ(draftOf(boxOf12(), "2.5").toLine()->qty * 12, 30);
     EXPECT_FALSE(PurchaseLineDraft{}.toLine().has_value());
