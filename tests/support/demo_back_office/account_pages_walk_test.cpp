@@ -18,11 +18,9 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/network/http_client.h"
-#include "core/sync/sync_service.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
-#include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
-#include "features/settings/presentation/widgets/staff_editor_sheet.h"
+#include "features/shop/data/shop_model.h"
 #include "tests/support/demo_back_office/demo_back_office.h"
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/program_window.h"
@@ -92,15 +90,14 @@ protected:
         ASSERT_NE(found, nullptr) << row;
         QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(20, found->height() / 2));
     }
-    // "Log out", "Revoke", "Delete forever" of the question over the window.
+    // The red answer ("Revoke", "Log out", "Delete forever") to the question `title` over the
+    // window.
     void confirm(const QString& title) {
         QWidget* question = shownChild<QWidget>(window, QStringLiteral("confirmActionPage"));
         ASSERT_NE(question, nullptr) << "no question " << title.toStdString();
-        QStringList texts;
-        for (const QLabel* label : question->findChildren<QLabel*>()) texts << label->text();
-        EXPECT_TRUE(texts.contains(title)) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts(question).contains(title)) << texts(question).join(" | ").toStdString();
         QAbstractButton* yes = question->findChild<QAbstractButton*>(QStringLiteral("confirmDestructiveButton"));
-        if (!yes) yes = question->findChild<PrimaryButton*>()->button();
+        ASSERT_NE(yes, nullptr);
         yes->click();
     }
     static QString toast() {
@@ -110,7 +107,7 @@ protected:
     bool toastSays(const QString& text) {
         return QTest::qWaitFor([&] { return toast() == text; });
     }
-    // The card of the staff login `id` on screen; one a reload replaced may wait to be deleted.
+    // The card of the staff login `id` on screen, not one a reload replaced.
     QWidget* staffCard(std::int64_t id) {
         return shownChild<QWidget>(window, QStringLiteral("staff_card_%1").arg(id));
     }
@@ -129,7 +126,7 @@ protected:
 };
 
 TEST_F(AccountPagesWalk, ANewOwnerKeepsAStaffLoginLogsAnotherDeviceOutAndDeletesTheShop) {
-    // An empty folder: the welcome, "Existing shop?", the password the demo printed.
+    // An empty folder: the welcome, "Existing shop?", the demo's username and password.
     start({.timers = &timers});
     const demo::DemoShop::Credentials owner = demo.shop.credentials();
     signInWithPassword(owner.username, owner.password);
@@ -188,6 +185,9 @@ TEST_F(AccountPagesWalk, ANewOwnerKeepsAStaffLoginLogsAnotherDeviceOutAndDeletes
         return card && texts(card).contains(QStringLiteral("Change PIN"));
     }));
     shot("02_staff_users");
+    // "Add user" ends where the list does, not at the window's edge.
+    const auto rightEdge = [this](QWidget* widget) { return widget->mapTo(&window, QPoint(widget->width(), 0)).x(); };
+    EXPECT_EQ(rightEdge(shownChild<QWidget>(window, QStringLiteral("staff_add"))), rightEdge(staffCard(asha)));
 
     // Revoked, after the question.
     AppToast::dismiss();
@@ -248,13 +248,11 @@ TEST_F(AccountPagesWalk, ANewOwnerKeepsAStaffLoginLogsAnotherDeviceOutAndDeletes
     AppToast::dismiss();
     openFromHub("settings_delete_account");
     ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("deleteAccountPage")), nullptr);
-    QLabel* products = shownChild<QLabel>(window, QStringLiteral("delete_account_count_0"));
-    ASSERT_NE(products, nullptr) << "no counts";
-    QStringList counts;
+    ASSERT_NE(shownChild<QLabel>(window, QStringLiteral("delete_account_count_0")), nullptr) << "no counts";
+    QStringList counts;  // products, bills, customers, staff logins, devices
     for (int i = 0; i < 5; ++i)
         counts << shownChild<QLabel>(window, QStringLiteral("delete_account_count_%1").arg(i))->text();
-    EXPECT_EQ(counts, (QStringList{"1", QString::number(demo.sync.count(account(), "bill")),
-                                   QString::number(demo.sync.count(account(), "customer")), "1", "1"}));
+    EXPECT_EQ(counts, (QStringList{"1", "0", "0", "1", "1"}));
     EXPECT_EQ(shownChild<QLabel>(window, QStringLiteral("delete_account_warning_text"))->text(),
               "Deleting “Sai Kirana” permanently removes the shop from Morvane and every signed-in device.");
     shot("04_delete_account");
@@ -285,9 +283,12 @@ TEST_F(AccountPagesWalk, ANewOwnerKeepsAStaffLoginLogsAnotherDeviceOutAndDeletes
     EXPECT_FALSE(demo.shop.hasAccount(account()));
     EXPECT_EQ(demo.staff.loginCount(account()), 0);
     EXPECT_EQ(demo.sync.count(account(), "product"), 0);
-    EXPECT_TRUE(said.filter(QStringLiteral("is deleted")).size() == 1) << said.join("\n").toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The shop Sai Kirana (account %1) is deleted.").arg(account())))
+        << said.join("\n").toStdString();
     EXPECT_FALSE(AuthSession::instance().isLoggedIn());
+    EXPECT_FALSE(AuthSession::instance().token().has_value());
     EXPECT_EQ(StowboxDatabase::productBox().length(), 0);
+    EXPECT_EQ(StowboxDatabase::shopBox().length(), 0);
     EXPECT_FALSE(StowboxDatabase::settingsBox().get("stowbox_owner_user_id").has_value());
 }
 
