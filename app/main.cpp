@@ -120,7 +120,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         StowboxDatabase::init({engine, documents, setup.secureStore, profile});
         PictureFolders::setRoot(profile.dataFolder(documents));
 
-        app.m_services = std::make_unique<AppServices>(&channel);
+        app.m_services = std::make_unique<AppServices>(&channel, nullptr, setup.timing);
         AppServices& services = *app.m_services;
         services.fullscreen.restore();
 

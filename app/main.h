@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/app_timing.h"
+
 class QMainWindow;
 
 namespace stowbox {
@@ -26,14 +28,15 @@ class SecureStore;
 class WindowChannel;
 
 // What a start is given besides its window: the process arguments, the secure store, the
-// folder the data folder lives in (empty: the user's data folder) and the disk every box file
-// goes through (none: the machine's own; a test's stops or fails where it chooses). All outlive
-// the app.
+// folder the data folder lives in (empty: the user's data folder), the disk every box file goes
+// through (none: the machine's own; a test's stops or fails where it chooses) and what the
+// services' time runs on. All outlive the app.
 struct StartSetup {
     QStringList arguments;
     SecureStore& secureStore;
     QString documentsFolder;
     std::shared_ptr<stowbox::FileSystem> disk = nullptr;
+    AppTiming timing = {};
 };
 
 // What a start makes: the database engine, the app's services, the root state holders and the

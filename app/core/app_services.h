@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/activity/activity_log.h"
+#include "core/app_timing.h"
 #include "core/auth/platform/qt_app_lifecycle.h"
 #include "core/auth/platform/qt_connectivity_monitor.h"
 #include "core/business/business_profile_settings.h"
@@ -22,13 +23,6 @@ namespace morvane {
 
 class TimerSource;
 class WindowChannel;
-
-// What the services' time rules run on; none: the computer's clock and Qt's timers. A counter that
-// a test drives moves both itself, so its sync waits no real time.
-struct AppTiming {
-    const Clock* clock = nullptr;
-    TimerSource* timers = nullptr;
-};
 
 struct AppServices {
     // The database is open; `channel` (none without a hosting window), `syncExchange` (none:

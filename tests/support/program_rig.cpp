@@ -1,23 +1,14 @@
 #include "tests/support/program_rig.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-
-#include <gtest/gtest.h>
-
 #include "core/data/stowbox_database.h"
-#include "core/widgets/primary_button.h"
 #include "features/product/data/product_model.h"
 #include "stowbox/stowbox_impl.h"
-#include "tests/support/widget_application.h"
 
 namespace morvane::test {
 
 using Json = nlohmann::ordered_json;
 
 ProgramRig::ProgramRig() {
-    needApplication();
-    server.becomeBackOffice();
     const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
     server.on("POST", "/api/login",
               ScriptedReply::json(200, {{"ok", true},
@@ -33,7 +24,6 @@ ProgramRig::ProgramRig() {
         if (request.json().value("action", std::string()) != "next") return ScriptedReply::json(200, {{"ok", true}});
         return ScriptedReply::json(200, {{"ok", true}, {"bill_no", "INV/26-27/" + std::to_string(++m_billNumbers)}});
     });
-    window.resize(1440, 900);
 }
 
 void ProgramRig::startOnShop(const QList<Product>& catalogue,
@@ -49,21 +39,7 @@ void ProgramRig::startOnShop(const QList<Product>& catalogue,
             StowboxDatabase::productBox().put(item.id.toStdString(),
                                               std::make_shared<ProductModel>(ProductModel::fromEntity(item)));
     }
-    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
-    window.show();
-}
-
-void ProgramRig::signIn() {
-    QPushButton* existingShop = shownChild<QPushButton>(window, QStringLiteral("waSignIn"));
-    ASSERT_NE(existingShop, nullptr) << "no welcome page";
-    existingShop->click();
-    QLineEdit* username = shownChild<QLineEdit>(window, QStringLiteral("loginUsername"));
-    ASSERT_NE(username, nullptr) << "no sign-in page";
-    QTest::keyClicks(username, QStringLiteral("owner"));
-    QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginPassword")), QStringLiteral("secret"));
-    PrimaryButton* submit = shownChild<PrimaryButton>(window, QStringLiteral("loginSubmit"));
-    ASSERT_NE(submit, nullptr);
-    submit->button()->click();
+    start();
 }
 
 double ProgramRig::storedStock(const QString& productId) {

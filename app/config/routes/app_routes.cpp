@@ -294,6 +294,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                   .businessProfile = s.services.businessProfile,
                                                   .activityLog = s.services.activityLog,
                                                   .clock = s.services.clock,
+                                                  .timers = s.services.timers,
                                                   .navigation = navigationThrough(slot),
                                                   // The hub offers only what the router has a page for.
                                                   .routeExists = [&slot](const QString& location) {

@@ -73,4 +73,15 @@ void ChoicePageBar::refreshIcon() {
     m_back->setIcon(appIcon(AppIconKind::chevronLeft, AppPalette::primary(), kChevron));
 }
 
+QToolButton* pageBarRefreshButton(const QString& name, QWidget* parent) {
+    auto* refresh = new QToolButton(parent);
+    refresh->setObjectName(name);
+    refresh->setText(QStringLiteral("⟳"));
+    refresh->setToolTip(QStringLiteral("Refresh"));
+    refresh->setAutoRaise(true);
+    refresh->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    refresh->setCursor(Qt::PointingHandCursor);
+    return refresh;
+}
+
 }  // namespace morvane

@@ -30,4 +30,7 @@ private:
     QWidget* m_trailing;
 };
 
+// The "Refresh" action for a bar's end, a round arrow as large as the back chevron, named `name`.
+QToolButton* pageBarRefreshButton(const QString& name, QWidget* parent);
+
 }  // namespace morvane

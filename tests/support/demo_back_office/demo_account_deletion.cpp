@@ -60,9 +60,14 @@ void DemoAccountDeletion::serveOn(test::FakeBackOffice& server) {
     server.on("POST", QStringLiteral("/api/account_delete"), [this](const RecordedRequest& r) { return post(r); });
 }
 
-Json DemoAccountDeletion::previewOf(const DemoAccount& account, const Json& deletion) const {
+QString DemoAccountDeletion::shopNameOf(const DemoAccount& account) const {
+    const QString synced = m_sync.shopName(account.id);
+    return synced.isEmpty() ? account.shopName : synced;
+}
+
+Json DemoAccountDeletion::previewOf(const DemoAccount& account, const QString& shopName, const Json& deletion) const {
     Json reply = {{"ok", true},
-                  {"shop_name", account.shopName.toStdString()},
+                  {"shop_name", shopName.toStdString()},
                   {"otp_available", byOtp(account)},
                   {"counts",
                    {{"products", m_sync.count(account.id, "product")},
@@ -78,22 +83,23 @@ Json DemoAccountDeletion::previewOf(const DemoAccount& account, const Json& dele
 ScriptedReply DemoAccountDeletion::preview(const RecordedRequest& request) {
     const DemoAccount* signedIn = std::as_const(m_shop).signedInAccount(request);
     if (!signedIn) return DemoShop::sessionEnded();
-    const DemoAccount account = *signedIn;  // a completed request erases it
+    const DemoAccount account = *signedIn;  // a completed request erases it, its shop's name with it
+    const QString shopName = shopNameOf(account);
     Json& requests = m_state["requests"];
-    if (!requests.contains(keyOf(account))) return ScriptedReply::json(200, previewOf(account, Json()));
+    if (!requests.contains(keyOf(account))) return ScriptedReply::json(200, previewOf(account, shopName, Json()));
     Json& open = requests[keyOf(account)];
     advance(account, open);
     const Json deletion = deletionOf(open);
     if (open["status"] == "completed") {
         m_state["deleted"].push_back({{"account", account.id},
-                                      {"shop_name", account.shopName.toStdString()},
+                                      {"shop_name", shopName.toStdString()},
                                       {"requested_at_ms", open["requested_at_ms"]},
                                       {"completed_at_ms", m_clock()}});
         requests.erase(keyOf(account));
-        m_say(QStringLiteral("The shop %1 (account %2) is deleted.").arg(account.shopName).arg(account.id));
+        m_say(QStringLiteral("The shop %1 (account %2) is deleted.").arg(shopName).arg(account.id));
     }
     save();  // a lost step is taken again on the next question
-    return ScriptedReply::json(200, previewOf(account, deletion));
+    return ScriptedReply::json(200, previewOf(account, shopName, deletion));
 }
 
 void DemoAccountDeletion::advance(const DemoAccount& account, Json& request) {
@@ -164,7 +170,7 @@ ScriptedReply DemoAccountDeletion::confirm(const DemoAccount& account, const Jso
         return m_shop.notSaved();
     }
     m_otps.remove(account.id);
-    m_say(QStringLiteral("Deletion of the shop %1 (account %2) requested.").arg(account.shopName).arg(account.id));
+    m_say(QStringLiteral("Deletion of the shop %1 (account %2) requested.").arg(shopNameOf(account)).arg(account.id));
     return ScriptedReply::json(200, {{"ok", true}, {"deletion", deletionOf(requests[keyOf(account)])}});
 }
 

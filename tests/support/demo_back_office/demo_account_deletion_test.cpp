@@ -68,9 +68,11 @@ protected:
         finish(trial.completeProfile(QStringLiteral("grocery"), QStringLiteral("Sharma Kirana")));
         return verified.token;
     }
-    // What a counter of the shop pushed: two products (and one deleted), a bill and a customer.
+    // What a counter of the shop pushed: the shop's name, two products (and one deleted), a bill
+    // and a customer.
     void pushRecords(const QString& token) {
         const Json body = {
+            {"shop", {{"name", "Sai Kirana"}, {"updated_at_ms", 1000}}},
             {"products",
              {{{"id", "p1"}, {"name", "Tea"}, {"price", 10}, {"stock", 4}, {"updated_at_ms", 1000}},
               {{"id", "p2"}, {"name", "Salt"}, {"price", 28}, {"stock", 9}, {"updated_at_ms", 1000}},
@@ -107,8 +109,10 @@ TEST_F(DemoAccountDeletionTest, APasswordShopIsCountedConfirmedAndErasedAcrossAR
     pushRecords(token);
     finish(api.createStaff(QStringLiteral("Ravi"), QStringLiteral("9876543210"), QStringLiteral("cashier"), token));
 
+    // The password account was named on its counter, not at a sign-up.
     EXPECT_EQ(finish(api.accountDeletePreview(token)),
-              (AccountDeletePreview{.products = 2, .bills = 1, .customers = 1, .staff = 1, .devices = 1}));
+              (AccountDeletePreview{.shopName = "Sai Kirana", .products = 2, .bills = 1, .customers = 1, .staff = 1,
+                                    .devices = 1}));
     EXPECT_EQ(refusalOf(api.requestAccountDeleteOtp(token)),
               (Refusal{"This account has no mobile number. Confirm with your password.", "NO_MOBILE", 400}));
     EXPECT_EQ(refusalOf(api.confirmAccountDelete({}, QStringLiteral("guess"), token)),
@@ -125,14 +129,14 @@ TEST_F(DemoAccountDeletionTest, APasswordShopIsCountedConfirmedAndErasedAcrossAR
     EXPECT_EQ(last.deletion.status, "processing");
     EXPECT_EQ(last.products, 2);
     const AccountDeletePreview gone = finish(api.accountDeletePreview(token));
-    EXPECT_EQ(gone, (AccountDeletePreview{.deletion = {QStringLiteral("completed"), {}}}));
+    EXPECT_EQ(gone, (AccountDeletePreview{.shopName = "Sai Kirana", .deletion = {QStringLiteral("completed"), {}}}));
 
     // The answer that said so was the last the token got; the shop's records and logins are gone.
     EXPECT_EQ(refusalOf(api.accountDeletePreview(token)), (Refusal{"Session expired", "UNAUTHORIZED", 401}));
     EXPECT_EQ(refusalOf(api.checkStatus(token)), (Refusal{"Session expired", "UNAUTHORIZED", 401}));
     EXPECT_EQ(sync->count(deleted, "product"), 0);
     EXPECT_EQ(staff->loginCount(deleted), 0);
-    EXPECT_TRUE(said.last().startsWith(QStringLiteral("The shop")));
+    EXPECT_EQ(said.last(), QStringLiteral("The shop Sai Kirana (account %1) is deleted.").arg(deleted));
     // A new password account stands in its place, told on the console.
     EXPECT_NE(shop->credentials().username, username);
     EXPECT_EQ(said.filter(QStringLiteral("The password account was deleted")).size(), 1);

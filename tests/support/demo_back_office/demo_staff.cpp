@@ -81,9 +81,7 @@ void DemoStaff::serveOn(test::FakeBackOffice& server) {
 ScriptedReply DemoStaff::list(const RecordedRequest& request) const {
     const DemoAccount* account = m_shop.signedInAccount(request);
     if (!account) return DemoShop::sessionEnded();
-    Json staff = Json::array();
-    for (const Json& login : m_state["staff"])
-        if (login["account"] == account->id) staff.push_back(listed(login));
+    const Json staff = loginsOf(account->id);
     Json roles = Json::object();
     for (const auto& [key, label] : kRoles) roles[key] = label;
     return ScriptedReply::json(200, {{"ok", true}, {"staff", staff}, {"roles", roles}});
@@ -170,6 +168,13 @@ Json* DemoStaff::loginOf(int account, const Json& body) {
     for (Json& login : m_state["staff"])
         if (login["account"] == account && login["id"] == *id) return &login;
     return nullptr;
+}
+
+Json DemoStaff::loginsOf(int account) const {
+    Json staff = Json::array();
+    for (const Json& login : m_state["staff"])
+        if (login["account"] == account) staff.push_back(listed(login));
+    return staff;
 }
 
 std::int64_t DemoStaff::loginCount(int account) const {

@@ -27,6 +27,8 @@ public:
 
     // The staff logins of `account`.
     std::int64_t loginCount(int account) const;
+    // Those logins as the list call gives them out.
+    nlohmann::ordered_json loginsOf(int account) const;
     // Removes the logins and the owner's PIN of `account`; false (and nothing removed) when the
     // file could not keep that.
     bool forget(int account);

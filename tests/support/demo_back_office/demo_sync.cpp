@@ -125,6 +125,14 @@ std::int64_t DemoSync::count(int accountId, const char* entity) const {
     return shop == m_shops.end() ? 0 : shop->second.count(entity);
 }
 
+QString DemoSync::shopName(int accountId) const {
+    const auto shop = m_shops.find(accountId);
+    if (shop == m_shops.end()) return {};
+    const Json& document = shop->second.document();
+    const auto record = document.find("shop");
+    return record == document.end() ? QString() : jsonText(*record, "name").trimmed();
+}
+
 bool DemoSync::forget(int accountId) {
     const auto shop = m_shops.find(accountId);
     if (shop == m_shops.end()) return true;

@@ -2,24 +2,13 @@
 // address, the sign-in it made and every OTP it would have sent; keeps its shops, accounts and
 // sessions in a state file in the user's data folder.
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdio>
 #include <exception>
 
-#include "tests/support/demo_back_office/demo_account_deletion.h"
-#include "tests/support/demo_back_office/demo_devices.h"
-#include "tests/support/demo_back_office/demo_invoice_numbers.h"
-#include "tests/support/demo_back_office/demo_label_templates.h"
-#include "tests/support/demo_back_office/demo_menu_scan.h"
-#include "tests/support/demo_back_office/demo_print_relay.h"
-#include "tests/support/demo_back_office/demo_shop.h"
-#include "tests/support/demo_back_office/demo_qr_orders.h"
-#include "tests/support/demo_back_office/demo_staff.h"
-#include "tests/support/demo_back_office/demo_sync.h"
-#include "tests/support/demo_back_office/demo_whatsapp_bills.h"
+#include "tests/support/demo_back_office/demo_back_office.h"
 #include "tests/support/fake_back_office.h"
 
 namespace {
@@ -61,33 +50,9 @@ int main(int argc, char** argv) {
         // ~/.local/share/morvane/demo-back-office/state.json
         const QString stateFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                                   QStringLiteral("/state.json");
-        morvane::demo::DemoShop shop(stateFile, say);
-        morvane::demo::DemoDevices devices(shop);
-        morvane::demo::DemoStaff staff(stateFile, shop, say);
-        morvane::demo::DemoInvoiceNumbers invoiceNumbers(stateFile, shop);
-        morvane::demo::DemoSync sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, invoiceNumbers,
-                                     say);
-        morvane::demo::DemoPrintRelay printRelay(stateFile, shop, say);
-        morvane::demo::DemoWhatsAppBills whatsAppBills(stateFile, shop, say);
-        morvane::demo::DemoMenuScan menuScan(stateFile, shop, say);
-        morvane::demo::DemoQrOrders qrOrders(stateFile, shop, [&sync](int account) { return sync.products(account); },
-                                             say);
-        sync.sendPublicMenu(qrOrders);
-        morvane::demo::DemoAccountDeletion accountDeletion(stateFile, shop, sync, staff, say);
-        morvane::demo::DemoLabelTemplates labelTemplates(stateFile, say);
-        sync.sendLabelTemplates(labelTemplates);
+        morvane::demo::DemoBackOffice demo(stateFile, say);
         morvane::test::FakeBackOffice server(*port);
-        shop.serveOn(server);
-        devices.serveOn(server);
-        staff.serveOn(server);
-        accountDeletion.serveOn(server);
-        invoiceNumbers.serveOn(server);
-        sync.serveOn(server);
-        printRelay.serveOn(server);
-        whatsAppBills.serveOn(server);
-        menuScan.serveOn(server);
-        qrOrders.serveOn(server);
-        labelTemplates.serveOn(server);
+        demo.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral("MORVANE_LABEL_CATALOG_URL=%1").arg(server.url().toString()));
         say(QStringLiteral(
@@ -95,7 +60,7 @@ int main(int argc, char** argv) {
         say(QStringLiteral("Its shops, accounts and sessions are kept in %1; delete it to start afresh.")
                 .arg(stateFile));
         say(QStringLiteral("Sign in with username %1 and password %2, or by OTP: the codes appear here.")
-                .arg(shop.credentials().username, shop.credentials().password));
+                .arg(demo.shop.credentials().username, demo.shop.credentials().password));
         return app.exec();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "demo-back-office: %s\n", error.what());

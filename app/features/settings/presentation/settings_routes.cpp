@@ -120,7 +120,9 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
         .children = {}};
     RouteDefinition deleteAccount{
         .path = QStringLiteral("delete-account"),
-        .build = [s](const RouteState&) -> QWidget* { return new DeleteAccountPage({.navigation = s.navigation}); },
+        .build = [s](const RouteState&) -> QWidget* {
+            return new DeleteAccountPage({.timers = s.timers, .navigation = s.navigation});
+        },
         .children = {}};
     return {{.path = QStringLiteral("/settings"),
              .build = [s](const RouteState&) -> QWidget* {

@@ -14,12 +14,14 @@ class ActivityLog;
 class BusinessProfileSettings;
 class Clock;
 class RootStateHolders;
+class TimerSource;
 
 struct SettingsRouteServices {
     RootStateHolders& holders;  // everything outlives the routes
     BusinessProfileSettings& businessProfile;
     ActivityLog& activityLog;
     const Clock& clock;
+    TimerSource& timers;  // the account deletion page's poll
     PageNavigation navigation;
     // Whether the app has a page for a location: the hub offers no entry that leads nowhere.
     std::function<bool(const QString& location)> routeExists;

@@ -127,13 +127,7 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* bar = new ChoicePageBar(QStringLiteral("QR orders"), [this] { m_setup.navigation.popIfPossible(); }, this);
-    auto* refresh = new QToolButton(bar);
-    refresh->setObjectName(QStringLiteral("qr_orders_refresh"));
-    refresh->setText(QStringLiteral("⟳"));
-    refresh->setToolTip(QStringLiteral("Refresh"));
-    refresh->setAutoRaise(true);
-    refresh->setStyleSheet(QStringLiteral("font-size: 22px;"));
-    refresh->setCursor(Qt::PointingHandCursor);
+    QToolButton* refresh = pageBarRefreshButton(QStringLiteral("qr_orders_refresh"), bar);
     connect(refresh, &QToolButton::clicked, this, [this] { (void)m_setup.watcher.poll(); });
     bar->addTrailing(refresh);
     outer->addWidget(bar);

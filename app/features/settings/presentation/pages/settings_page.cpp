@@ -393,7 +393,10 @@ QWidget* SettingsPage::orderAnnouncementTile(const SettingsEntry& entry, QWidget
 QWidget* SettingsPage::announcementLanguageTile(const SettingsEntry& entry, QWidget* parent) {
     auto* row = new SettingsRow(entry.key, entry.icon, entry.title, parent, m_wide);
     row->setSubtitle(entry.subtitle);
-    row->setTrailing(new OrderVoiceChoices(OrderAnnounceVoice::instance(), row));
+    // The two chips beside the title would leave it a few letters on a card.
+    auto* voices = new OrderVoiceChoices(OrderAnnounceVoice::instance(), row);
+    if (m_wide) row->setSubtitleControl(voices);
+    else row->setTrailing(voices);
     return row;
 }
 

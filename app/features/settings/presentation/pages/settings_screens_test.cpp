@@ -415,6 +415,9 @@ TEST_F(SettingsScreensTest, TheHubIsAGridOfCardsOnADesktopWindowAndAListToPullBe
             EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
             EXPECT_EQ(lookup->subtitleLabel()->toolTip(), lookup->subtitleText());
         }
+        // The voice chips sit on the subtitle's line: beside the title they left it a few letters.
+        auto* voices = child<SettingsRow>(*page, "settings_announce_language");
+        EXPECT_EQ(voices->titleLabel()->text(), voices->titleText());
     }
     // Turned from wide to narrow and back, the hub lays itself out again.
     auto page = hub({1440, 900});

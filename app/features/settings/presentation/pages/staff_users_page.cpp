@@ -11,6 +11,7 @@
 #include "core/auth/auth_api_exception.h"
 #include "core/business/business_profile_settings.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/centred_column.h"
 #include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
 #include "features/settings/presentation/widgets/server_list_body.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
@@ -37,11 +38,13 @@ StaffUsersPage::StaffUsersPage(Services services, QWidget* parent) : QWidget(par
     add->setObjectName(QStringLiteral("staff_add"));
     add->setProperty("buttonStyle", QStringLiteral("outlined"));
     connect(add, &QPushButton::clicked, this, [this] { showEditor(std::nullopt); });
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(16, 8, 24, 20);
-    footer->addStretch(1);
-    footer->addWidget(add);
-    static_cast<QVBoxLayout*>(layout())->addLayout(footer);
+    // Under the list's right edge, not the window's.
+    auto* footer = new QWidget(this);
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(16, 8, 16, 20);
+    footerRow->addStretch(1);
+    footerRow->addWidget(add);
+    layout()->addWidget(centredColumn(footer, kSettingsPageWidth));
     load();
 }
 

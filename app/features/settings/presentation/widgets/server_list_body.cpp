@@ -44,11 +44,7 @@ ServerListBody::ServerListBody(PullToRefreshServices refresh, std::function<void
         co_return;
     }));
 
-    m_refresh = new QToolButton(this);
-    m_refresh->setObjectName(QStringLiteral("server_list_refresh"));
-    m_refresh->setText(QStringLiteral("⟳"));
-    m_refresh->setToolTip(QStringLiteral("Refresh"));
-    m_refresh->setAutoRaise(true);
+    m_refresh = pageBarRefreshButton(QStringLiteral("server_list_refresh"), this);
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_load(); });
     connect(this, &QStackedWidget::currentChanged, this, [this](int page) { m_refresh->setEnabled(page != 0); });
     m_refresh->setEnabled(false);

@@ -64,7 +64,7 @@ SettingsRow::SettingsRow(const QString& key, const QString& icon, const QString&
         m_icon->setFixedSize(card ? 64 : 44, card ? 64 : 44);
         row->addWidget(m_icon);
     }
-    auto* texts = new QVBoxLayout;
+    auto* texts = m_texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addStretch(1);
     m_title = new OneLineLabel(title, this);
@@ -109,6 +109,17 @@ QString SettingsRow::subtitleText() const { return static_cast<OneLineLabel*>(m_
 void SettingsRow::setTrailing(QWidget* control) {
     m_chevron->hide();
     static_cast<QHBoxLayout*>(layout())->insertWidget(layout()->count() - 1, control);
+}
+
+void SettingsRow::setSubtitleControl(QWidget* control) {
+    m_chevron->hide();
+    const int at = m_texts->indexOf(m_subtitle);
+    m_texts->removeWidget(m_subtitle);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(m_subtitle, 1);
+    line->addWidget(control);
+    m_texts->insertLayout(at, line);
 }
 
 void SettingsRow::setIconPicture(const QIcon& icon) {

@@ -10,6 +10,7 @@
 
 class QIcon;
 class QLabel;
+class QVBoxLayout;
 
 namespace morvane {
 
@@ -27,6 +28,9 @@ public:
     void setSubtitle(const QString& text);
     // Shown at the right in place of the chevron.
     void setTrailing(QWidget* control);
+    // Shown at the end of the subtitle's line in place of the chevron, for a control too wide to
+    // leave the title its width beside it.
+    void setSubtitleControl(QWidget* control);
     void setOnTap(std::function<void()> onTap);
     void setChevron(bool shown);
     // The list layout's thin line under the row.
@@ -52,6 +56,7 @@ private:
     QLabel* m_icon = nullptr;  // none for a row without a symbol
     QLabel* m_title;
     QLabel* m_subtitle;
+    QVBoxLayout* m_texts;
     QLabel* m_chevron;
     std::function<void()> m_onTap;
 };

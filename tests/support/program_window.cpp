@@ -1,0 +1,38 @@
+#include "tests/support/program_window.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "core/widgets/primary_button.h"
+#include "tests/support/widget_application.h"
+
+namespace morvane::test {
+
+ProgramWindow::ProgramWindow() {
+    needApplication();
+    server.becomeBackOffice();
+    window.resize(1440, 900);
+}
+
+void ProgramWindow::start(AppTiming timing) {
+    ASSERT_TRUE(startApp(app, window, channel, {.arguments = {}, .secureStore = store, .documentsFolder = home.path(),
+                                                .timing = timing}));
+    window.show();
+}
+
+void ProgramWindow::signInWithPassword(const QString& username, const QString& password) {
+    QPushButton* existingShop = shownChild<QPushButton>(window, QStringLiteral("waSignIn"));
+    ASSERT_NE(existingShop, nullptr) << "no welcome page";
+    existingShop->click();
+    QLineEdit* usernameField = shownChild<QLineEdit>(window, QStringLiteral("loginUsername"));
+    ASSERT_NE(usernameField, nullptr) << "no sign-in page";
+    QTest::keyClicks(usernameField, username);
+    QTest::keyClicks(shownChild<QLineEdit>(window, QStringLiteral("loginPassword")), password);
+    PrimaryButton* submit = shownChild<PrimaryButton>(window, QStringLiteral("loginSubmit"));
+    ASSERT_NE(submit, nullptr);
+    submit->button()->click();
+}
+
+}  // namespace morvane::test

@@ -1,0 +1,61 @@
+// The whole program in a 1440 by 900 window of its own, on a shop folder of its own, talking to a
+// stand-in back office that the test makes answer: what every test that drives the program as a
+// person does stands on.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/app_services.h"
+#include "core/window/window_channel.h"
+#include "main.h"
+#include "tests/support/fake_back_office.h"
+#include "tests/support/memory_secure_store.h"
+
+namespace morvane::test {
+
+class NoFullScreen final : public WindowChannel {
+public:
+    bool setFullScreen(bool) override { return false; }
+    bool isFullScreen() const override { return false; }
+};
+
+// The first shown widget of the type under `root`, named `name` when given, waited for; none
+// after the wait.
+template <class W>
+W* shownChild(QWidget& root, const QString& name = {}, int waitMs = 20'000) {
+    W* found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (W* widget : root.findChildren<W*>(name))
+                if (widget->isVisible()) {
+                    found = widget;
+                    return true;
+                }
+            return false;
+        },
+        waitMs);
+    return shown ? found : nullptr;
+}
+
+class ProgramWindow {
+public:
+    ProgramWindow();
+
+    // The program started on the shop folder, whatever it holds, and its window shown; its
+    // services' time runs on what `timing` names (the computer's clock and timers when none).
+    void start(AppTiming timing = {});
+    // "Existing shop?", then `username` and `password` on the sign-in page, and sign in.
+    void signInWithPassword(const QString& username, const QString& password);
+
+    FakeBackOffice server;  // outlives the program, which may still be calling it as it stops
+    QTemporaryDir home;
+    MemorySecureStore store;
+    NoFullScreen channel;
+    RunningApp app;  // outlives the window, whose screens stand on it
+    QMainWindow window;
+};
+
+}  // namespace morvane::test
