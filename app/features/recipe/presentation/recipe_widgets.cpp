@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/list_card.h"
+#include "core/widgets/wrapping_label.h"
 
 namespace morvane {
 
@@ -53,8 +54,7 @@ ListCard* recipeRow(const QString& title, const QString& subtitle, const QString
     texts->setSpacing(2);
     texts->addWidget(boldLabel(title, card));
     if (!subtitle.isEmpty()) {
-        auto* sub = new QLabel(subtitle, card);
-        sub->setWordWrap(true);
+        auto* sub = new WrappingLabel(subtitle, card);
         sub->setStyleSheet(QStringLiteral("color: #64748B;"));
         texts->addWidget(sub);
     }

@@ -128,11 +128,26 @@ RecipeHomePage::RecipeHomePage(RecipeScreenServices services, QWidget* parent)
     column->addWidget(search);
 
     auto* filters = new QWidget(body);
-    m_filters = new FlowLayout(filters, 8);
+    auto* filterRow = new FlowLayout(filters, 8);
+    for (const Filter& filter : kFilters) {
+        const QString key = QString::fromUtf8(filter.key);
+        auto* chip = new AppSelectChip(QString::fromUtf8(filter.label), m_filter == key, [this, key] {
+            m_filter = key;
+            refreshList();
+        });
+        chip->setObjectName(QStringLiteral("recipe_filter_") + key);
+        filterRow->addWidget(chip);
+        m_filterChips.emplace_back(key, chip);
+    }
     column->addWidget(filters);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(8);
-    column->addLayout(m_list);
+    m_tileHost = new QWidget(body);
+    m_tiles = new QVBoxLayout(m_tileHost);
+    m_tiles->setContentsMargins(0, 0, 0, 0);
+    m_tiles->setSpacing(8);
+    column->addWidget(m_tileHost);
+    m_missing = new QVBoxLayout;
+    m_missing->setSpacing(8);
+    column->addLayout(m_missing);
     column->addStretch();
     outer->addWidget(scroll.scroll, 1);
 
@@ -190,63 +205,53 @@ std::optional<RecipeCost> RecipeHomePage::cost(const RecipeDoc& recipe, const QL
     return RecipeEngine::costOf(recipe, recipes, *version, m_s.store.ingredientLookup());
 }
 
-bool RecipeHomePage::matches(const RecipeDoc& recipe, const QList<RecipeDoc>& recipes,
-                             const QList<Product>& products) const {
+bool RecipeHomePage::matches(const ListedRecipe& recipe) const {
     const auto statusIs = [&](RecipeStatus status) { return recipe.status == status; };
     if (m_filter == u"active" && !statusIs(RecipeStatus::active)) return false;
     if (m_filter == u"draft" && !statusIs(RecipeStatus::draft)) return false;
     if (m_filter == u"archived" && !statusIs(RecipeStatus::archived)) return false;
-    if (m_filter == u"nocost") {
-        const std::optional<RecipeCost> found = cost(recipe, recipes);
-        if (!found || found->cost > 0.009) return false;
-    }
-    const std::optional<RecipeVersion> reference = referenceVersion(recipe);
-    if (m_filter == u"noing" && reference && !reference->ingredients.isEmpty()) return false;
+    if (m_filter == u"nocost" && (!recipe.cost || *recipe.cost > 0.009)) return false;
+    if (m_filter == u"noing" && !recipe.noIngredients) return false;
     if (m_filter == u"high") {
+        // Read afresh: the target may have changed since the rebuild.
         const double target = m_s.settings.targetFoodCostPercent();
-        const std::optional<RecipeCost> found = cost(recipe, recipes);
-        const double selling = menuPriceOf(recipe, products);
-        if (!(target > 0) || !found || !(selling > 0.009) || !(found->cost / selling * 100 > target)) return false;
+        if (!(target > 0) || !recipe.cost || !(recipe.selling > 0.009) ||
+            !(*recipe.cost / recipe.selling * 100 > target))
+            return false;
     }
     if (m_filter == u"missing") return false;
-    if (m_search.isEmpty() || recipe.name.toLower().contains(m_search)) return true;
-    for (const Product& product : products)
-        if (product.id == recipe.menuItemId &&
-            (product.name.toLower().contains(m_search) || product.sku.toLower().contains(m_search) ||
-             product.barcode.toLower().contains(m_search)))
-            return true;
-    if (!reference) return false;
-    for (const RecipeLine& line : reference->ingredients) {
-        const std::optional<IngredientSnap> ingredient = m_s.store.ingredient(line.ingredientId);
-        if (ingredient && ingredient->name.toLower().contains(m_search)) return true;
-    }
-    return false;
+    if (m_search.isEmpty() || recipe.name.contains(m_search)) return true;
+    const auto found = [this](const QString& text) { return text.contains(m_search); };
+    return std::any_of(recipe.itemTexts.begin(), recipe.itemTexts.end(), found) ||
+           std::any_of(recipe.ingredientNames.begin(), recipe.ingredientNames.end(), found);
 }
 
 void RecipeHomePage::rebuild() {
-    fillDashboard(m_s.store.recipes(), m_s.products());
+    const QList<RecipeDoc> recipes = m_s.store.recipes();
+    m_products = m_s.products();
+    fillDashboard(recipes, m_products);
     m_policy->setCurrentIndex(static_cast<int>(m_s.settings.policy()));
+    fillTiles(recipes);
     refreshList();
 }
 
 void RecipeHomePage::refreshList() {
-    const QList<RecipeDoc> recipes = m_s.store.recipes();
-    const QList<Product> products = m_s.products();
-    emptyLayout(m_filters);
-    for (const Filter& filter : kFilters) {
-        const QString key = QString::fromUtf8(filter.key);
-        auto* chip = new AppSelectChip(QString::fromUtf8(filter.label), m_filter == key, [this, key] {
-            m_filter = key;
-            refreshList();
-        });
-        chip->setObjectName(QStringLiteral("recipe_filter_") + key);
-        m_filters->addWidget(chip);
+    for (const auto& [key, chip] : m_filterChips) chip->setSelected(m_filter == key);
+    emptyLayout(m_missing);
+    const bool missing = m_filter == u"missing";
+    std::vector<std::pair<ListCard*, bool>> changed;
+    for (const ListedRecipe& recipe : m_listed) {
+        const bool shown = !missing && matches(recipe);
+        if (recipe.tile->isHidden() == shown) changed.emplace_back(recipe.tile, shown);
     }
-    emptyLayout(m_list);
-    if (m_filter == u"missing")
-        fillMissing(recipes, products);
-    else
-        fillList(recipes, products);
+    if (!changed.empty()) {
+        // A tile shown in a shown column lays the whole column out again at once: the column
+        // is hidden while they change, and laid out once as it comes back.
+        m_tileHost->hide();
+        for (const auto& [tile, shown] : changed) tile->setVisible(shown);
+        m_tileHost->show();
+    }
+    if (missing) fillMissing();
 }
 
 void RecipeHomePage::fillDashboard(const QList<RecipeDoc>& recipes, const QList<Product>& products) {
@@ -275,48 +280,65 @@ void RecipeHomePage::fillDashboard(const QList<RecipeDoc>& recipes, const QList<
     }
 }
 
-void RecipeHomePage::fillList(const QList<RecipeDoc>& recipes, const QList<Product>& products) {
-    QList<RecipeDoc> shown;
-    for (const RecipeDoc& recipe : recipes)
-        if (matches(recipe, recipes, products)) shown.append(recipe);
-    std::stable_sort(shown.begin(), shown.end(),
+// Every recipe gets its tile, hidden until the filter and the search show it.
+void RecipeHomePage::fillTiles(const QList<RecipeDoc>& recipes) {
+    emptyLayout(m_tiles);
+    m_listed.clear();
+    m_menu = activeMenuItems(recipes);
+    QList<RecipeDoc> sorted = recipes;
+    std::stable_sort(sorted.begin(), sorted.end(),
                      [](const RecipeDoc& a, const RecipeDoc& b) { return a.name.toLower() < b.name.toLower(); });
-    QWidget* host = m_list->parentWidget();
-    for (const RecipeDoc& recipe : shown) {
+    m_listed.reserve(std::size_t(sorted.size()));
+    const bool editable = m_s.routeExists(QStringLiteral("/recipes/edit"));
+    for (const RecipeDoc& recipe : sorted) {
+        ListedRecipe listed{.status = recipe.status, .name = recipe.name.toLower()};
+        if (const std::optional<RecipeCost> found = cost(recipe, recipes)) listed.cost = found->cost;
+        listed.selling = menuPriceOf(recipe, m_products);
+        const std::optional<RecipeVersion> reference = referenceVersion(recipe);
+        listed.noIngredients = !reference || reference->ingredients.isEmpty();
+        for (const Product& product : m_products)
+            if (product.id == recipe.menuItemId)
+                listed.itemTexts << product.name.toLower() << product.sku.toLower() << product.barcode.toLower();
+        if (reference)
+            for (const RecipeLine& line : reference->ingredients)
+                if (const std::optional<IngredientSnap> ingredient = m_s.store.ingredient(line.ingredientId))
+                    listed.ingredientNames << ingredient->name.toLower();
+
         const std::optional<RecipeVersion> active = recipe.activeVersion();
         QString subtitle = typeWord(recipe.recipeType) + QStringLiteral(" \u00b7 ") + statusWord(recipe.status);
         if (active) subtitle += QStringLiteral(" \u00b7 v") + QString::number(active->number);
-        const double selling = menuPriceOf(recipe, products);
-        const std::optional<RecipeCost> found = cost(recipe, recipes);
-        const QString percent = found && selling > 0.009 ? fixedNumberText(found->cost / selling * 100, 1) + u'%'
-                                                         : QStringLiteral("\u2014");
-        ListCard* tile = recipeRow(recipe.name, subtitle, percent, host);
+        const QString percent = listed.cost && listed.selling > 0.009
+                                    ? fixedNumberText(*listed.cost / listed.selling * 100, 1) + u'%'
+                                    : QStringLiteral("\u2014");
+        ListCard* tile = recipeRow(recipe.name, subtitle, percent, m_tileHost);
         tile->setObjectName(QStringLiteral("recipe_tile_") + recipe.id);
-        if (m_s.routeExists(QStringLiteral("/recipes/edit")))
+        tile->hide();
+        if (editable)
             connect(tile, &ListCard::opened, this, [this, recipe] { open(QStringLiteral("/recipes/edit"), recipe); });
-        m_list->addWidget(tile);
+        m_tiles->addWidget(tile);
+        listed.tile = tile;
+        m_listed.push_back(std::move(listed));
     }
 }
 
-void RecipeHomePage::fillMissing(const QList<RecipeDoc>& recipes, const QList<Product>& products) {
-    const QSet<QString> menu = activeMenuItems(recipes);
-    QWidget* host = m_list->parentWidget();
+void RecipeHomePage::fillMissing() {
+    QWidget* host = m_missing->parentWidget();
     int rows = 0;
-    for (const Product& product : products) {
+    for (const Product& product : m_products) {
         if (!product.isActive) continue;
         const QString haystack = (product.name + u' ' + product.sku + u' ' + product.barcode).toLower();
         if (!haystack.contains(m_search)) continue;
-        const bool configured = menu.contains(product.id) || !product.recipeUses().empty();
+        const bool configured = m_menu.contains(product.id) || !product.recipeUses().empty();
         ListCard* row = recipeRow(product.name, {}, configured ? QStringLiteral("Configured") : QStringLiteral("Missing"),
                                   host, configured ? kRecipeGreen : kRecipeAmber);
         row->setObjectName(QStringLiteral("recipe_missing_") + product.id);
-        m_list->addWidget(row);
+        m_missing->addWidget(row);
         ++rows;
     }
     if (rows == 0) {
         auto* none = new QLabel(QStringLiteral("Every active item has a recipe or ingredient list."), host);
         none->setObjectName(QStringLiteral("recipe_missing_none"));
-        m_list->addWidget(none);
+        m_missing->addWidget(none);
     }
 }
 

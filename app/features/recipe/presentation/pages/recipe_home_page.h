@@ -3,11 +3,16 @@
 // and filtered, or under "Missing recipe" the sellable items and whether each has a recipe.
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <any>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "features/recipe/domain/recipe_explosion.h"
 #include "features/recipe/presentation/recipe_screen_services.h"
@@ -18,7 +23,9 @@ class QVBoxLayout;
 
 namespace morvane {
 
+class AppSelectChip;
 class FlowLayout;
+class ListCard;
 
 class RecipeHomePage final : public QWidget {
 public:
@@ -31,14 +38,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A recipe of the list with what the filters and the search read of it, gathered at each
+    // rebuild, so that a keystroke or a chip only shows and hides the tiles made then.
+    struct ListedRecipe {
+        RecipeStatus status = RecipeStatus::draft;
+        std::optional<double> cost{};     // of its active version; none without one
+        double selling = 0;               // the price of its menu item; 0 when there is none
+        bool noIngredients = false;       // its reference version is missing or has no lines
+        QString name{};                   // lower-cased, as are the texts below
+        QStringList itemTexts{};          // name, SKU and barcode of each product of its menu item
+        QStringList ingredientNames{};    // of the products its reference version's lines name
+        ListCard* tile = nullptr;
+    };
+
     // The filter chips and the list alone: what a keystroke in the search or a chip changes. The
     // figures, which read the day's consumption and wastage, wait for the next rebuild.
     void refreshList();
-    bool matches(const RecipeDoc& recipe, const QList<RecipeDoc>& recipes, const QList<Product>& products) const;
+    bool matches(const ListedRecipe& recipe) const;
     std::optional<RecipeCost> cost(const RecipeDoc& recipe, const QList<RecipeDoc>& recipes) const;
     void fillDashboard(const QList<RecipeDoc>& recipes, const QList<Product>& products);
-    void fillList(const QList<RecipeDoc>& recipes, const QList<Product>& products);
-    void fillMissing(const QList<RecipeDoc>& recipes, const QList<Product>& products);
+    void fillTiles(const QList<RecipeDoc>& recipes);
+    void fillMissing();
     QWidget* settingsCard();
     void openGuarded(const QString& route, AppPermission permission);
     void open(const QString& route, std::any extra = {});
@@ -47,8 +67,15 @@ private:
     QString m_search;
     QString m_filter = QStringLiteral("all");
     FlowLayout* m_dashboard = nullptr;
-    FlowLayout* m_filters = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    std::vector<std::pair<QString, AppSelectChip*>> m_filterChips;  // by filter key
+    QWidget* m_tileHost = nullptr;  // holds the tiles alone
+    QVBoxLayout* m_tiles = nullptr;
+    QVBoxLayout* m_missing = nullptr;  // the rows under "Missing recipe", made for each search
+    // As read at the last rebuild: the products in store order, the menu items of active recipes,
+    // and the recipes by name.
+    QList<Product> m_products;
+    QSet<QString> m_menu;
+    std::vector<ListedRecipe> m_listed;
     QComboBox* m_policy = nullptr;
     QLineEdit* m_target = nullptr;
     QWidget* m_create = nullptr;
