@@ -28,6 +28,14 @@ constexpr std::int64_t kNoExpiry = std::int64_t{1} << 62;
 std::string keyOf(const Json& doc) { return rj::text(doc, "id").toStdString(); }
 QString kindOf(const Json& doc) { return rj::text(doc, "kind"); }
 bool held(std::string_view kind) { return kind == "recipe" || kind == "batch" || kind == "count"; }
+bool isRecipe(const Json& doc) { return kindOf(doc) == QLatin1String("recipe"); }
+bool isConsumptionOf(const Json& doc, const QString& billId) {
+    return kindOf(doc) == QLatin1String("consumption") && rj::text(doc, "sourceId") == billId;
+}
+// Whether the index lists a document of these fields under the bill.
+bool namesBill(const std::optional<RecipeDocIndexFields>& fields, const QString& billId) {
+    return fields && fields->kind == "consumption" && fields->sourceId == billId.toStdString();
+}
 bool missingOrNull(const Json& doc, const char* key) {
     const auto found = doc.find(key);
     return found == doc.end() || found->is_null();
@@ -82,8 +90,26 @@ RecipeStore::RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox
 // ---- indexes
 
 void RecipeStore::hold(const std::string& key, const Json& doc) {
+    const auto found = m_held.find(key);
+    if (isRecipe(doc) || (found != m_held.end() && isRecipe(found->second))) m_recipes.reset();
     if (held(kindOf(doc).toStdString())) m_held[key] = doc;
-    else m_held.erase(key);
+    else if (found != m_held.end()) m_held.erase(found);
+}
+
+const RecipeStore::BillDocs& RecipeStore::billDocs(const QString& billId) const {
+    if (m_bill && m_bill->billId == billId) return *m_bill;
+    BillDocs made;
+    made.billId = billId;
+    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
+        std::optional<Json> doc = read(entry.key);
+        if (!doc || !isConsumptionOf(*doc, billId)) {
+            made.everyEntryRead = false;
+            continue;
+        }
+        made.docs.append(std::move(*doc));
+        made.tags.push_back(entry.clientTransactionId);
+    }
+    return m_bill.emplace(std::move(made));
 }
 
 // Only after a stop between a document and its index, or on the first start with the index: the
@@ -91,6 +117,8 @@ void RecipeStore::hold(const std::string& key, const Json& doc) {
 // indexed fields are read from the text; held kinds and irregular texts are decoded whole.
 void RecipeStore::rebuildIndex(const BillIdPrint& print) {
     m_held.clear();
+    m_recipes.reset();
+    m_bill.reset();
     std::vector<std::pair<std::string, RecipeDocIndexFields>> fields;
     fields.reserve(m_box.length());
     for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
@@ -145,19 +173,21 @@ QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
     return out;
 }
 
+// Asked for on every sale and every redraw of the recipe screens: decoded once, until a recipe changes.
 QList<RecipeDoc> RecipeStore::recipes() const {
+    if (m_recipes) return *m_recipes;
     QList<RecipeDoc> out;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) != QLatin1String("recipe")) continue;
+        if (!isRecipe(doc)) continue;
         RecipeDoc recipe = RecipeDoc::fromJson(doc);
         if (!recipe.id.isEmpty()) out.append(std::move(recipe));
     }
-    return out;
+    return *(m_recipes = std::move(out));
 }
 
 std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
     const auto found = m_held.find(recipeId.toStdString());
-    if (found == m_held.end() || kindOf(found->second) != QLatin1String("recipe")) return std::nullopt;
+    if (found == m_held.end() || !isRecipe(found->second)) return std::nullopt;
     return RecipeDoc::fromJson(found->second);
 }
 
@@ -228,26 +258,16 @@ IngredientLookup RecipeStore::ingredientLookup() const {
 
 // The index may list a document that has since moved to another bill, or that a stop kept from
 // being written: each one is read and must still be the bill's.
-QList<Json> RecipeStore::consumptionForBill(const QString& billId) const {
-    QList<Json> out;
-    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
-        std::optional<Json> doc = read(entry.key);
-        if (doc && kindOf(*doc) == QLatin1String("consumption") && rj::text(*doc, "sourceId") == billId)
-            out.append(std::move(*doc));
-    }
-    return out;
-}
+QList<Json> RecipeStore::consumptionForBill(const QString& billId) const { return billDocs(billId).docs; }
 
 std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
                                                        const QString& clientTransactionId) const {
     if (clientTransactionId.isEmpty()) return std::nullopt;
     const std::string context = clientTransactionId.toStdString();
-    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
-        if (entry.clientTransactionId != context) continue;
-        std::optional<Json> doc = read(entry.key);
-        if (doc && kindOf(*doc) == QLatin1String("consumption") && rj::text(*doc, "sourceId") == billId &&
-            rj::text(*doc, "clientTransactionId") == clientTransactionId)
-            return doc;
+    const BillDocs& bill = billDocs(billId);
+    for (std::size_t i = 0; i < bill.tags.size(); ++i) {
+        const Json& doc = bill.docs[qsizetype(i)];
+        if (bill.tags[i] == context && rj::text(doc, "clientTransactionId") == clientTransactionId) return doc;
     }
     return std::nullopt;
 }
@@ -348,9 +368,22 @@ void RecipeStore::put(Json doc, bool touch) {
     if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
     const bool existed = m_box.containsKey(key);
     const std::optional<Json> old = existed ? read(key) : std::nullopt;
-    m_index.change(key, existed, old ? std::optional(fieldsOf(*old)) : std::nullopt, fieldsOf(doc));
+    const std::optional<RecipeDocIndexFields> oldFields = old ? std::optional(fieldsOf(*old)) : std::nullopt;
+    const RecipeDocIndexFields fields = fieldsOf(doc);
+    // The cached bill is taken out while the index and the box are written, so a write that
+    // fails half way leaves it to be read again.
+    std::optional<BillDocs> bill = std::exchange(m_bill, std::nullopt);
+    const bool joinsBill = bill && bill->everyEntryRead && !existed && isConsumptionOf(doc, bill->billId);
+    if (bill && !joinsBill && !namesBill(oldFields, bill->billId) && !namesBill(fields, bill->billId))
+        m_bill = std::move(bill);
+    m_index.change(key, existed, oldFields, fields);
     m_box.put(key, stowbox::Value(doc.dump()));
     hold(key, doc);
+    if (joinsBill) {
+        bill->docs.append(doc);
+        bill->tags.push_back(fields.clientTransactionId);
+        m_bill = std::move(bill);
+    }
 }
 
 void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
@@ -431,6 +464,8 @@ bool RecipeStore::removeDraft(const QString& recipeId) {
     m_index.change(key, true, old ? std::optional(fieldsOf(*old)) : std::nullopt, std::nullopt);
     m_box.deleteKey(key);
     m_held.erase(key);
+    m_recipes.reset();
+    m_bill.reset();
     return true;
 }
 
