@@ -77,7 +77,8 @@ public:
         };
         for (const SaleStockLine& line : m_lines)
             if (!isCustomItemId(line.productId)) add(line.productId);
-        for (const Json& doc : m_store.consumptionForBill(m_bill)) add(rj::text(doc, "menuItemId"));
+        const QList<Json> docs = m_store.consumptionForBill(m_bill);
+        for (const Json& doc : docs) add(rj::text(doc, "menuItemId"));
         for (const StockMovement& movement : billMovements())
             if (isSaleOrVoid(movement) && !isIngredientMovement(movement)) add(movement.productId);
         return out;

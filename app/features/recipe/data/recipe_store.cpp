@@ -28,9 +28,15 @@ constexpr std::int64_t kNoExpiry = std::int64_t{1} << 62;
 std::string keyOf(const Json& doc) { return rj::text(doc, "id").toStdString(); }
 QString kindOf(const Json& doc) { return rj::text(doc, "kind"); }
 bool held(std::string_view kind) { return kind == "recipe" || kind == "batch" || kind == "count"; }
-bool isRecipe(const Json& doc) { return kindOf(doc) == QLatin1String("recipe"); }
+// kindOf(doc) == kind without making the text, for the reads that sort every held document by kind.
+bool hasKind(const Json& doc, std::string_view kind) {
+    if (!doc.is_object()) return false;
+    const auto found = doc.find("kind");
+    return found != doc.end() && found->is_string() && found->get_ref<const std::string&>() == kind;
+}
+bool isRecipe(const Json& doc) { return hasKind(doc, "recipe"); }
 bool isConsumptionOf(const Json& doc, const QString& billId) {
-    return kindOf(doc) == QLatin1String("consumption") && rj::text(doc, "sourceId") == billId;
+    return hasKind(doc, "consumption") && rj::text(doc, "sourceId") == billId;
 }
 // Whether the index lists a document of these fields under the bill.
 bool namesBill(const std::optional<RecipeDocIndexFields>& fields, const QString& billId) {
@@ -194,7 +200,7 @@ std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
 QList<RecipeBatch> RecipeStore::batches() const {
     QList<RecipeBatch> out;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) == QLatin1String("batch")) out.append(RecipeBatch::fromJson(doc));
+        if (hasKind(doc, "batch")) out.append(RecipeBatch::fromJson(doc));
     }
     std::stable_sort(out.begin(), out.end(), [](const RecipeBatch& a, const RecipeBatch& b) {
         return a.productionDateMs > b.productionDateMs;
@@ -205,7 +211,7 @@ QList<RecipeBatch> RecipeStore::batches() const {
 QList<Json> RecipeStore::counts() const {
     QList<Json> out;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) == QLatin1String("count")) out.append(doc);
+        if (hasKind(doc, "count")) out.append(doc);
     }
     return out;
 }
@@ -274,7 +280,8 @@ std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
 
 double RecipeStore::postedMenuQty(const QString& billId, const QString& menuItemId) const {
     double sum = 0.0;
-    for (const Json& doc : consumptionForBill(billId)) {
+    const QList<Json> docs = consumptionForBill(billId);
+    for (const Json& doc : docs) {
         if (rj::text(doc, "menuItemId") != menuItemId) continue;
         const QString type = rj::text(doc, "sourceType");
         if (type == QLatin1String("SALE")) sum += rj::real(doc, "menuQty");
@@ -284,7 +291,8 @@ double RecipeStore::postedMenuQty(const QString& billId, const QString& menuItem
 }
 
 std::optional<QString> RecipeStore::pinnedVersion(const QString& billId, const QString& menuItemId) const {
-    for (const Json& doc : consumptionForBill(billId)) {
+    const QList<Json> docs = consumptionForBill(billId);
+    for (const Json& doc : docs) {
         if (rj::text(doc, "sourceType") != QLatin1String("SALE") || rj::text(doc, "menuItemId") != menuItemId)
             continue;
         const QString version = rj::text(doc, "recipeVersionId");
@@ -329,7 +337,7 @@ QString RecipeStore::nextBatchNo(const QString& recipeName) const {
     const QString prefix = initials + QLatin1Char('-') + date + QLatin1Char('-');
     long long last = 0;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) != QLatin1String("batch")) continue;
+        if (!hasKind(doc, "batch")) continue;
         const QString number = rj::text(doc, "batchNo");
         if (!number.startsWith(prefix)) continue;
         bool ok = false;
@@ -581,7 +589,8 @@ QList<RecipeStore::BatchMove> RecipeStore::restoreBatches(const Json& reversal) 
     if (drawsKnown) {
         for (const Json& draw : sale->value(kBatchMovesKey, Json::array()))
             open.append({rj::text(draw, "batchId"), rj::text(draw, "ingredientId"), rj::real(draw, "qty")});
-        for (const Json& doc : consumptionForBill(rj::text(*sale, "sourceId"))) {
+        const QList<Json> docs = consumptionForBill(rj::text(*sale, "sourceId"));
+        for (const Json& doc : docs) {
             if (rj::text(doc, "reversesId") != saleId || rj::text(doc, "id") == rj::text(reversal, "id")) continue;
             for (const Json& given : doc.value(kBatchMovesKey, Json::array())) {
                 double back = rj::real(given, "qty");
