@@ -97,7 +97,11 @@ RecipeStore::RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox
 
 void RecipeStore::hold(const std::string& key, const Json& doc) {
     const auto found = m_held.find(key);
-    if (isRecipe(doc) || (found != m_held.end() && isRecipe(found->second))) m_recipes.reset();
+    const auto changes = [&](std::string_view kind) {
+        return hasKind(doc, kind) || (found != m_held.end() && hasKind(found->second, kind));
+    };
+    if (changes("recipe")) m_recipes.reset();
+    if (changes("batch")) m_batches.reset();
     if (held(kindOf(doc).toStdString())) m_held[key] = doc;
     else if (found != m_held.end()) m_held.erase(found);
 }
@@ -124,6 +128,7 @@ const RecipeStore::BillDocs& RecipeStore::billDocs(const QString& billId) const 
 void RecipeStore::rebuildIndex(const BillIdPrint& print) {
     m_held.clear();
     m_recipes.reset();
+    m_batches.reset();
     m_bill.reset();
     std::vector<std::pair<std::string, RecipeDocIndexFields>> fields;
     fields.reserve(m_box.length());
@@ -197,7 +202,9 @@ std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
     return RecipeDoc::fromJson(found->second);
 }
 
+// Asked for by every posting of a sale: decoded once, until a batch changes.
 QList<RecipeBatch> RecipeStore::batches() const {
+    if (m_batches) return *m_batches;
     QList<RecipeBatch> out;
     for (const auto& [key, doc] : m_held) {
         if (hasKind(doc, "batch")) out.append(RecipeBatch::fromJson(doc));
@@ -205,7 +212,7 @@ QList<RecipeBatch> RecipeStore::batches() const {
     std::stable_sort(out.begin(), out.end(), [](const RecipeBatch& a, const RecipeBatch& b) {
         return a.productionDateMs > b.productionDateMs;
     });
-    return out;
+    return *(m_batches = std::move(out));
 }
 
 QList<Json> RecipeStore::counts() const {
@@ -370,42 +377,70 @@ QString RecipeStore::device() const {
 // ---- writing
 
 void RecipeStore::put(Json doc, bool touch) {
-    const std::string key = keyOf(doc);
-    if (key.empty()) return;
-    if (touch) doc["updatedAtMs"] = m_clock.nowMs();
-    if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
-    const bool existed = m_box.containsKey(key);
-    const std::optional<Json> old = existed ? read(key) : std::nullopt;
-    const std::optional<RecipeDocIndexFields> oldFields = old ? std::optional(fieldsOf(*old)) : std::nullopt;
-    const RecipeDocIndexFields fields = fieldsOf(doc);
+    std::vector<Json> docs;
+    docs.push_back(std::move(doc));
+    putAll(std::move(docs), touch);
+}
+
+void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
+    std::vector<RecipeDocIndex::DocChange> changes;
+    std::vector<std::pair<std::string, Json>> written;
+    for (Json& doc : docs) {
+        std::string key = keyOf(doc);
+        if (key.empty()) continue;
+        if (touch) doc["updatedAtMs"] = m_clock.nowMs();
+        if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
+        const bool existed = m_box.containsKey(key);
+        const std::optional<Json> old = existed ? read(key) : std::nullopt;
+        changes.push_back({key, existed, old ? std::optional(fieldsOf(*old)) : std::nullopt, fieldsOf(doc)});
+        written.emplace_back(std::move(key), std::move(doc));
+    }
+    if (written.empty()) return;
     // The cached bill is taken out while the index and the box are written, so a write that
-    // fails half way leaves it to be read again.
+    // fails half way leaves it to be read again. New documents of the bill join it as the index
+    // lists them, last; any other change of the bill's documents drops it.
     std::optional<BillDocs> bill = std::exchange(m_bill, std::nullopt);
-    const bool joinsBill = bill && bill->everyEntryRead && !existed && isConsumptionOf(doc, bill->billId);
-    if (bill && !joinsBill && !namesBill(oldFields, bill->billId) && !namesBill(fields, bill->billId))
-        m_bill = std::move(bill);
-    m_index.change(key, existed, oldFields, fields);
-    m_box.put(key, stowbox::Value(doc.dump()));
-    hold(key, doc);
-    if (joinsBill) {
-        bill->docs.append(doc);
-        bill->tags.push_back(fields.clientTransactionId);
+    std::vector<std::size_t> joining;
+    for (std::size_t i = 0; bill && i < changes.size(); ++i) {
+        const RecipeDocIndex::DocChange& change = changes[i];
+        if (bill->everyEntryRead && !change.existed && isConsumptionOf(written[i].second, bill->billId))
+            joining.push_back(i);
+        else if (namesBill(change.old, bill->billId) || namesBill(change.now, bill->billId))
+            bill.reset();
+    }
+    if (bill && joining.empty()) m_bill = std::move(bill);
+
+    m_index.change(changes);
+    stowbox::LazyBox<stowbox::Value>::Entries entries;
+    entries.reserve(written.size());
+    for (const auto& [key, doc] : written) entries.emplace_back(stowbox::Key(key), stowbox::Value(doc.dump()));
+    m_box.putAll(std::move(entries));
+    for (const auto& [key, doc] : written) hold(key, doc);
+    if (bill && !joining.empty()) {
+        for (const std::size_t i : joining) {
+            bill->docs.append(written[i].second);
+            bill->tags.push_back(changes[i].now->clientTransactionId);
+        }
         m_bill = std::move(bill);
     }
 }
 
-void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
+Json RecipeStore::auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const {
     const std::int64_t now = m_clock.nowMs();
-    put(Json{{"kind", "audit"},
-             {"id", rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
-             {"action", rj::str(recipeAuditActionName(action))},
-             {"entityId", rj::str(entityId)},
-             {"detail", rj::str(detail)},
-             {"userName", rj::str(userLabel())},
-             {"createdAtMs", now},
-             {"updatedAtMs", now},
-             {"syncStatus", "PENDING"},
-             {"outletId", rj::str(outlet())}});
+    return Json{{"kind", "audit"},
+                {"id", rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
+                {"action", rj::str(recipeAuditActionName(action))},
+                {"entityId", rj::str(entityId)},
+                {"detail", rj::str(detail)},
+                {"userName", rj::str(userLabel())},
+                {"createdAtMs", now},
+                {"updatedAtMs", now},
+                {"syncStatus", "PENDING"},
+                {"outletId", rj::str(outlet())}};
+}
+
+void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
+    put(auditEntry(action, entityId, detail));
 }
 
 RecipeDoc RecipeStore::save(const RecipeDoc& recipe, RecipeAuditAction action) {
@@ -473,7 +508,6 @@ bool RecipeStore::removeDraft(const QString& recipeId) {
     m_box.deleteKey(key);
     m_held.erase(key);
     m_recipes.reset();
-    m_bill.reset();
     return true;
 }
 
@@ -531,9 +565,13 @@ void RecipeStore::putConsumption(Json consumption) {
                                 {"qty", Uom::roundQty(move.qty)}});
         consumption[kBatchMovesKey] = std::move(recorded);
     }
-    put(consumption);
-    audit(reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
-          rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
+    // The document and its audit entry in one append, after one change of the index.
+    Json entry = auditEntry(reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
+                            rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
+    std::vector<Json> docs;
+    docs.push_back(std::move(consumption));
+    docs.push_back(std::move(entry));
+    putAll(std::move(docs));
     writeBatchMoves(moves, reversal);
 }
 

@@ -132,6 +132,9 @@ private:
 
     std::optional<Json> read(const std::string& key) const;
     void put(Json doc, bool touch = true);
+    // Documents of distinct keys, written after one change of the index, in one append.
+    void putAll(std::vector<Json> docs, bool touch = true);
+    Json auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const;
     void audit(RecipeAuditAction action, const QString& entityId, const QString& detail);
     // Makes the kept index again from every document; `print` counts the box's keys.
     void rebuildIndex(const BillIdPrint& print);
@@ -154,7 +157,8 @@ private:
     SignedInUser m_signedInUser;
 
     std::map<std::string, Json> m_held;  // recipe, batch and count documents by key
-    mutable std::optional<QList<RecipeDoc>> m_recipes;  // those of m_held, decoded on first ask
+    mutable std::optional<QList<RecipeDoc>> m_recipes;    // those of m_held, decoded on first ask
+    mutable std::optional<QList<RecipeBatch>> m_batches;  // the same, as batches() orders them
     mutable std::optional<BillDocs> m_bill;
 
     mutable std::set<QString> m_saleSet;
