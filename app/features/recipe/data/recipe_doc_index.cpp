@@ -66,6 +66,52 @@ std::int64_t countIn(const Value* value) {
     return count ? *count : 0;
 }
 
+void moveEntries(KeptBoxEdit& edit, ChunkedIdLists& days, BillIdPrint& print, const RecipeDocIndex::DocChange& change) {
+    const auto& [key, existed, old, now] = change;
+    if (!existed && now) print.add(key);
+    if (existed && !now) print.remove(key);
+
+    const bool wasHeld = old && held(old->kind);
+    const bool isHeld = now && held(now->kind);
+    if (wasHeld != isHeld) {
+        const Value* value = edit.find(kHeldKey);
+        const stowbox::TextList* list = value ? value->tryAs<stowbox::TextList>() : nullptr;
+        stowbox::TextList keys = list ? *list : stowbox::TextList{};
+        std::erase(keys, key);
+        if (isHeld) keys.push_back(key);
+        edit.put(kHeldKey, Value(std::move(keys)));
+    }
+
+    const bool sameBillEntry = consumption(old) && consumption(now) && old->sourceId == now->sourceId &&
+                               old->clientTransactionId == now->clientTransactionId;
+    if (consumption(old) && !sameBillEntry) {
+        const Key bill = textKey(kBillPrefix, old->sourceId);
+        IdChunk chunk = IdChunk::of(edit.find(bill));
+        if (chunk.keepOnly([&key](const std::string& id, std::int64_t) { return id != key; }))
+            edit.put(bill, chunk.toValue());
+    }
+    if (consumption(now) && !sameBillEntry) {
+        const Key bill = textKey(kBillPrefix, now->sourceId);
+        IdChunk chunk = IdChunk::of(edit.find(bill));
+        chunk.add(key, now->updatedAtMs, now->clientTransactionId);
+        edit.put(bill, chunk.toValue());
+    }
+
+    const std::string oldRecipe = recipeOf(old);
+    const std::string newRecipe = recipeOf(now);
+    if (oldRecipe != newRecipe) {
+        const auto count = [&edit](const std::string& recipe, std::int64_t by) {
+            const Key entry = textKey(kRecipePrefix, recipe);
+            edit.put(entry, Value(std::max<std::int64_t>(0, countIn(edit.find(entry)) + by)));
+        };
+        if (!oldRecipe.empty()) count(oldRecipe, -1);
+        if (!newRecipe.empty()) count(newRecipe, +1);
+    }
+
+    if (now && (!old || old->updatedAtMs != now->updatedAtMs))
+        days.add(dayOf(now->updatedAtMs), key, now->updatedAtMs);
+}
+
 }  // namespace
 
 bool RecipeDocIndex::agreesWith(const BillIdPrint& docs) const { return storedPrint(m_box) == docs; }
@@ -132,55 +178,12 @@ std::vector<std::string> RecipeDocIndex::changedSince(std::int64_t sinceMs) cons
     return keys;
 }
 
-void RecipeDocIndex::change(const std::string& key, bool existed, const std::optional<RecipeDocIndexFields>& old,
-                            const std::optional<RecipeDocIndexFields>& now) {
+void RecipeDocIndex::change(const std::vector<DocChange>& changes) {
     KeptBoxEdit edit(m_box);
     ChunkedIdLists days(edit, 0);
     const BillIdPrint stored = storedPrint(m_box);
     BillIdPrint print = stored;
-    if (!existed && now) print.add(key);
-    if (existed && !now) print.remove(key);
-
-    const bool wasHeld = old && held(old->kind);
-    const bool isHeld = now && held(now->kind);
-    if (wasHeld != isHeld) {
-        const Value* value = edit.find(kHeldKey);
-        const stowbox::TextList* list = value ? value->tryAs<stowbox::TextList>() : nullptr;
-        stowbox::TextList keys = list ? *list : stowbox::TextList{};
-        std::erase(keys, key);
-        if (isHeld) keys.push_back(key);
-        edit.put(kHeldKey, Value(std::move(keys)));
-    }
-
-    const bool sameBillEntry = consumption(old) && consumption(now) && old->sourceId == now->sourceId &&
-                               old->clientTransactionId == now->clientTransactionId;
-    if (consumption(old) && !sameBillEntry) {
-        const Key bill = textKey(kBillPrefix, old->sourceId);
-        IdChunk chunk = IdChunk::of(edit.find(bill));
-        if (chunk.keepOnly([&key](const std::string& id, std::int64_t) { return id != key; }))
-            edit.put(bill, chunk.toValue());
-    }
-    if (consumption(now) && !sameBillEntry) {
-        const Key bill = textKey(kBillPrefix, now->sourceId);
-        IdChunk chunk = IdChunk::of(edit.find(bill));
-        chunk.add(key, now->updatedAtMs, now->clientTransactionId);
-        edit.put(bill, chunk.toValue());
-    }
-
-    const std::string oldRecipe = recipeOf(old);
-    const std::string newRecipe = recipeOf(now);
-    if (oldRecipe != newRecipe) {
-        const auto count = [&edit](const std::string& recipe, std::int64_t by) {
-            const Key entry = textKey(kRecipePrefix, recipe);
-            edit.put(entry, Value(std::max<std::int64_t>(0, countIn(edit.find(entry)) + by)));
-        };
-        if (!oldRecipe.empty()) count(oldRecipe, -1);
-        if (!newRecipe.empty()) count(newRecipe, +1);
-    }
-
-    if (now && (!old || old->updatedAtMs != now->updatedAtMs))
-        days.add(dayOf(now->updatedAtMs), key, now->updatedAtMs);
-
+    for (const DocChange& each : changes) moveEntries(edit, days, print, each);
     days.stage();
     if (!edit.pending() && print == stored) return;
     edit.write(std::pair{Key(kCheckKey), checkValue(print)});

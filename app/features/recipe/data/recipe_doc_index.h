@@ -57,8 +57,18 @@ public:
     // Before a document is written (`now`) or deleted (no `now`): its entries move from its
     // fields as stored (`old`: none for a new key or an unreadable document) to the new ones.
     // `existed`: the documents' box holds the key.
+    struct DocChange {
+        std::string key;
+        bool existed = false;
+        std::optional<RecipeDocIndexFields> old;
+        std::optional<RecipeDocIndexFields> now;
+    };
+    // Before documents of distinct keys are written together: all their entries in one append.
+    void change(const std::vector<DocChange>& changes);
     void change(const std::string& key, bool existed, const std::optional<RecipeDocIndexFields>& old,
-                const std::optional<RecipeDocIndexFields>& now);
+                const std::optional<RecipeDocIndexFields>& now) {
+        change({DocChange{key, existed, old, now}});
+    }
 
 private:
     stowbox::LazyBox<stowbox::Value> m_box;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "core/utils/clock.h"
@@ -76,8 +77,9 @@ public:
         };
         for (const SaleStockLine& line : m_lines)
             if (!isCustomItemId(line.productId)) add(line.productId);
-        for (const Json& doc : m_store.consumptionForBill(m_bill)) add(rj::text(doc, "menuItemId"));
-        for (const StockMovement& movement : m_movements(m_bill))
+        const QList<Json> docs = m_store.consumptionForBill(m_bill);
+        for (const Json& doc : docs) add(rj::text(doc, "menuItemId"));
+        for (const StockMovement& movement : billMovements())
             if (isSaleOrVoid(movement) && !isIngredientMovement(movement)) add(movement.productId);
         return out;
     }
@@ -85,9 +87,21 @@ public:
 private:
     enum class Direction { sale, reversal };
 
+    // The bill's movements, read again only after this run posts: a posting looks at them for
+    // every ingredient it moves.
+    const QList<StockMovement>& billMovements() const {
+        if (!m_billMovements) m_billMovements = m_movements(m_bill);
+        return *m_billMovements;
+    }
+
+    std::expected<void, Failure> post(const QList<CreateStockMovementParams>& moves, bool oversell) {
+        m_billMovements.reset();
+        return m_post(moves, oversell);
+    }
+
     double netSold(const QString& item) const {
         double net = 0.0;
-        for (const StockMovement& movement : m_movements(m_bill))
+        for (const StockMovement& movement : billMovements())
             if (movement.productId == item && isSaleOrVoid(movement) && !isIngredientMovement(movement))
                 net += signedQty(movement);
         return Uom::roundQty(net);
@@ -130,7 +144,7 @@ private:
             double unitCost = 0.0;
         };
         std::map<std::pair<QString, QString>, Moved> unfinished;  // by context and ingredient
-        for (const StockMovement& movement : m_movements(m_bill)) {
+        for (const StockMovement& movement : billMovements()) {
             if (!isSaleOrVoid(movement)) continue;
             const QString context = contextOfNote(movement.note);
             if (!context.startsWith(saleMark) && !context.startsWith(reversalMark)) continue;
@@ -143,7 +157,7 @@ private:
             const double net = Uom::roundQty(moved.net);
             const bool sale = context.startsWith(saleMark);
             if ((sale ? net : -net) <= Uom::kZero || m_store.consumptionByClientId(m_bill, context)) continue;
-            if (auto undone = m_post({{.productId = ingredientId,
+            if (auto undone = post({{.productId = ingredientId,
                                        .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
                                        .quantity = std::abs(net),
                                        .unitCost = moved.unitCost,
@@ -160,7 +174,7 @@ private:
     // taken out for a sale, put back for a reversal. So a second run moves only what is missing.
     double movedQty(const QString& ingredientId, const QString& context, Direction direction) const {
         double moved = 0.0;
-        for (const StockMovement& movement : m_movements(m_bill))
+        for (const StockMovement& movement : billMovements())
             if (movement.productId == ingredientId && isSaleOrVoid(movement) && contextOfNote(movement.note) == context)
                 moved += signedQty(movement);
         if (direction == Direction::reversal) moved = -moved;
@@ -191,7 +205,7 @@ private:
                           .note = ingredientNote(context)});
         }
         if (moves.isEmpty()) return {};
-        return m_post(moves, oversell);
+        return post(moves, oversell);
     }
 
     std::expected<void, Failure> ensureSale(const QString& note, const QString& item, double qty) {
@@ -268,6 +282,7 @@ private:
     const QList<SaleStockLine>& m_lines;
     const QList<RecipeDoc> m_recipes;
     const IngredientLookup m_ingredient;
+    mutable std::optional<QList<StockMovement>> m_billMovements;  // none until read, and after each post
 };
 
 RecipeSales::RecipeSales(RecipeStore& store, const RecipeSettings& settings, const Clock& clock)

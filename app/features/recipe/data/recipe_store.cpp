@@ -28,6 +28,20 @@ constexpr std::int64_t kNoExpiry = std::int64_t{1} << 62;
 std::string keyOf(const Json& doc) { return rj::text(doc, "id").toStdString(); }
 QString kindOf(const Json& doc) { return rj::text(doc, "kind"); }
 bool held(std::string_view kind) { return kind == "recipe" || kind == "batch" || kind == "count"; }
+// kindOf(doc) == kind without making the text, for the reads that sort every held document by kind.
+bool hasKind(const Json& doc, std::string_view kind) {
+    if (!doc.is_object()) return false;
+    const auto found = doc.find("kind");
+    return found != doc.end() && found->is_string() && found->get_ref<const std::string&>() == kind;
+}
+bool isRecipe(const Json& doc) { return hasKind(doc, "recipe"); }
+bool isConsumptionOf(const Json& doc, const QString& billId) {
+    return hasKind(doc, "consumption") && rj::text(doc, "sourceId") == billId;
+}
+// Whether the index lists a document of these fields under the bill.
+bool namesBill(const std::optional<RecipeDocIndexFields>& fields, const QString& billId) {
+    return fields && fields->kind == "consumption" && fields->sourceId == billId.toStdString();
+}
 bool missingOrNull(const Json& doc, const char* key) {
     const auto found = doc.find(key);
     return found == doc.end() || found->is_null();
@@ -82,8 +96,30 @@ RecipeStore::RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox
 // ---- indexes
 
 void RecipeStore::hold(const std::string& key, const Json& doc) {
+    const auto found = m_held.find(key);
+    const auto changes = [&](std::string_view kind) {
+        return hasKind(doc, kind) || (found != m_held.end() && hasKind(found->second, kind));
+    };
+    if (changes("recipe")) m_recipes.reset();
+    if (changes("batch")) m_batches.reset();
     if (held(kindOf(doc).toStdString())) m_held[key] = doc;
-    else m_held.erase(key);
+    else if (found != m_held.end()) m_held.erase(found);
+}
+
+const RecipeStore::BillDocs& RecipeStore::billDocs(const QString& billId) const {
+    if (m_bill && m_bill->billId == billId) return *m_bill;
+    BillDocs made;
+    made.billId = billId;
+    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
+        std::optional<Json> doc = read(entry.key);
+        if (!doc || !isConsumptionOf(*doc, billId)) {
+            made.everyEntryRead = false;
+            continue;
+        }
+        made.docs.append(std::move(*doc));
+        made.tags.push_back(entry.clientTransactionId);
+    }
+    return m_bill.emplace(std::move(made));
 }
 
 // Only after a stop between a document and its index, or on the first start with the index: the
@@ -91,6 +127,9 @@ void RecipeStore::hold(const std::string& key, const Json& doc) {
 // indexed fields are read from the text; held kinds and irregular texts are decoded whole.
 void RecipeStore::rebuildIndex(const BillIdPrint& print) {
     m_held.clear();
+    m_recipes.reset();
+    m_batches.reset();
+    m_bill.reset();
     std::vector<std::pair<std::string, RecipeDocIndexFields>> fields;
     fields.reserve(m_box.length());
     for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
@@ -145,37 +184,41 @@ QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
     return out;
 }
 
+// Asked for on every sale and every redraw of the recipe screens: decoded once, until a recipe changes.
 QList<RecipeDoc> RecipeStore::recipes() const {
+    if (m_recipes) return *m_recipes;
     QList<RecipeDoc> out;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) != QLatin1String("recipe")) continue;
+        if (!isRecipe(doc)) continue;
         RecipeDoc recipe = RecipeDoc::fromJson(doc);
         if (!recipe.id.isEmpty()) out.append(std::move(recipe));
     }
-    return out;
+    return *(m_recipes = std::move(out));
 }
 
 std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
     const auto found = m_held.find(recipeId.toStdString());
-    if (found == m_held.end() || kindOf(found->second) != QLatin1String("recipe")) return std::nullopt;
+    if (found == m_held.end() || !isRecipe(found->second)) return std::nullopt;
     return RecipeDoc::fromJson(found->second);
 }
 
+// Asked for by every posting of a sale: decoded once, until a batch changes.
 QList<RecipeBatch> RecipeStore::batches() const {
+    if (m_batches) return *m_batches;
     QList<RecipeBatch> out;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) == QLatin1String("batch")) out.append(RecipeBatch::fromJson(doc));
+        if (hasKind(doc, "batch")) out.append(RecipeBatch::fromJson(doc));
     }
     std::stable_sort(out.begin(), out.end(), [](const RecipeBatch& a, const RecipeBatch& b) {
         return a.productionDateMs > b.productionDateMs;
     });
-    return out;
+    return *(m_batches = std::move(out));
 }
 
 QList<Json> RecipeStore::counts() const {
     QList<Json> out;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) == QLatin1String("count")) out.append(doc);
+        if (hasKind(doc, "count")) out.append(doc);
     }
     return out;
 }
@@ -228,33 +271,24 @@ IngredientLookup RecipeStore::ingredientLookup() const {
 
 // The index may list a document that has since moved to another bill, or that a stop kept from
 // being written: each one is read and must still be the bill's.
-QList<Json> RecipeStore::consumptionForBill(const QString& billId) const {
-    QList<Json> out;
-    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
-        std::optional<Json> doc = read(entry.key);
-        if (doc && kindOf(*doc) == QLatin1String("consumption") && rj::text(*doc, "sourceId") == billId)
-            out.append(std::move(*doc));
-    }
-    return out;
-}
+QList<Json> RecipeStore::consumptionForBill(const QString& billId) const { return billDocs(billId).docs; }
 
 std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
                                                        const QString& clientTransactionId) const {
     if (clientTransactionId.isEmpty()) return std::nullopt;
     const std::string context = clientTransactionId.toStdString();
-    for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
-        if (entry.clientTransactionId != context) continue;
-        std::optional<Json> doc = read(entry.key);
-        if (doc && kindOf(*doc) == QLatin1String("consumption") && rj::text(*doc, "sourceId") == billId &&
-            rj::text(*doc, "clientTransactionId") == clientTransactionId)
-            return doc;
+    const BillDocs& bill = billDocs(billId);
+    for (std::size_t i = 0; i < bill.tags.size(); ++i) {
+        const Json& doc = bill.docs[qsizetype(i)];
+        if (bill.tags[i] == context && rj::text(doc, "clientTransactionId") == clientTransactionId) return doc;
     }
     return std::nullopt;
 }
 
 double RecipeStore::postedMenuQty(const QString& billId, const QString& menuItemId) const {
     double sum = 0.0;
-    for (const Json& doc : consumptionForBill(billId)) {
+    const QList<Json> docs = consumptionForBill(billId);
+    for (const Json& doc : docs) {
         if (rj::text(doc, "menuItemId") != menuItemId) continue;
         const QString type = rj::text(doc, "sourceType");
         if (type == QLatin1String("SALE")) sum += rj::real(doc, "menuQty");
@@ -264,7 +298,8 @@ double RecipeStore::postedMenuQty(const QString& billId, const QString& menuItem
 }
 
 std::optional<QString> RecipeStore::pinnedVersion(const QString& billId, const QString& menuItemId) const {
-    for (const Json& doc : consumptionForBill(billId)) {
+    const QList<Json> docs = consumptionForBill(billId);
+    for (const Json& doc : docs) {
         if (rj::text(doc, "sourceType") != QLatin1String("SALE") || rj::text(doc, "menuItemId") != menuItemId)
             continue;
         const QString version = rj::text(doc, "recipeVersionId");
@@ -309,7 +344,7 @@ QString RecipeStore::nextBatchNo(const QString& recipeName) const {
     const QString prefix = initials + QLatin1Char('-') + date + QLatin1Char('-');
     long long last = 0;
     for (const auto& [key, doc] : m_held) {
-        if (kindOf(doc) != QLatin1String("batch")) continue;
+        if (!hasKind(doc, "batch")) continue;
         const QString number = rj::text(doc, "batchNo");
         if (!number.startsWith(prefix)) continue;
         bool ok = false;
@@ -342,29 +377,70 @@ QString RecipeStore::device() const {
 // ---- writing
 
 void RecipeStore::put(Json doc, bool touch) {
-    const std::string key = keyOf(doc);
-    if (key.empty()) return;
-    if (touch) doc["updatedAtMs"] = m_clock.nowMs();
-    if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
-    const bool existed = m_box.containsKey(key);
-    const std::optional<Json> old = existed ? read(key) : std::nullopt;
-    m_index.change(key, existed, old ? std::optional(fieldsOf(*old)) : std::nullopt, fieldsOf(doc));
-    m_box.put(key, stowbox::Value(doc.dump()));
-    hold(key, doc);
+    std::vector<Json> docs;
+    docs.push_back(std::move(doc));
+    putAll(std::move(docs), touch);
+}
+
+void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
+    std::vector<RecipeDocIndex::DocChange> changes;
+    std::vector<std::pair<std::string, Json>> written;
+    for (Json& doc : docs) {
+        std::string key = keyOf(doc);
+        if (key.empty()) continue;
+        if (touch) doc["updatedAtMs"] = m_clock.nowMs();
+        if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
+        const bool existed = m_box.containsKey(key);
+        const std::optional<Json> old = existed ? read(key) : std::nullopt;
+        changes.push_back({key, existed, old ? std::optional(fieldsOf(*old)) : std::nullopt, fieldsOf(doc)});
+        written.emplace_back(std::move(key), std::move(doc));
+    }
+    if (written.empty()) return;
+    // The cached bill is taken out while the index and the box are written, so a write that
+    // fails half way leaves it to be read again. New documents of the bill join it as the index
+    // lists them, last; any other change of the bill's documents drops it.
+    std::optional<BillDocs> bill = std::exchange(m_bill, std::nullopt);
+    std::vector<std::size_t> joining;
+    for (std::size_t i = 0; bill && i < changes.size(); ++i) {
+        const RecipeDocIndex::DocChange& change = changes[i];
+        if (bill->everyEntryRead && !change.existed && isConsumptionOf(written[i].second, bill->billId))
+            joining.push_back(i);
+        else if (namesBill(change.old, bill->billId) || namesBill(change.now, bill->billId))
+            bill.reset();
+    }
+    if (bill && joining.empty()) m_bill = std::move(bill);
+
+    m_index.change(changes);
+    stowbox::LazyBox<stowbox::Value>::Entries entries;
+    entries.reserve(written.size());
+    for (const auto& [key, doc] : written) entries.emplace_back(stowbox::Key(key), stowbox::Value(doc.dump()));
+    m_box.putAll(std::move(entries));
+    for (const auto& [key, doc] : written) hold(key, doc);
+    if (bill && !joining.empty()) {
+        for (const std::size_t i : joining) {
+            bill->docs.append(written[i].second);
+            bill->tags.push_back(changes[i].now->clientTransactionId);
+        }
+        m_bill = std::move(bill);
+    }
+}
+
+Json RecipeStore::auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const {
+    const std::int64_t now = m_clock.nowMs();
+    return Json{{"kind", "audit"},
+                {"id", rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
+                {"action", rj::str(recipeAuditActionName(action))},
+                {"entityId", rj::str(entityId)},
+                {"detail", rj::str(detail)},
+                {"userName", rj::str(userLabel())},
+                {"createdAtMs", now},
+                {"updatedAtMs", now},
+                {"syncStatus", "PENDING"},
+                {"outletId", rj::str(outlet())}};
 }
 
 void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
-    const std::int64_t now = m_clock.nowMs();
-    put(Json{{"kind", "audit"},
-             {"id", rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
-             {"action", rj::str(recipeAuditActionName(action))},
-             {"entityId", rj::str(entityId)},
-             {"detail", rj::str(detail)},
-             {"userName", rj::str(userLabel())},
-             {"createdAtMs", now},
-             {"updatedAtMs", now},
-             {"syncStatus", "PENDING"},
-             {"outletId", rj::str(outlet())}});
+    put(auditEntry(action, entityId, detail));
 }
 
 RecipeDoc RecipeStore::save(const RecipeDoc& recipe, RecipeAuditAction action) {
@@ -431,6 +507,7 @@ bool RecipeStore::removeDraft(const QString& recipeId) {
     m_index.change(key, true, old ? std::optional(fieldsOf(*old)) : std::nullopt, std::nullopt);
     m_box.deleteKey(key);
     m_held.erase(key);
+    m_recipes.reset();
     return true;
 }
 
@@ -488,9 +565,13 @@ void RecipeStore::putConsumption(Json consumption) {
                                 {"qty", Uom::roundQty(move.qty)}});
         consumption[kBatchMovesKey] = std::move(recorded);
     }
-    put(consumption);
-    audit(reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
-          rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
+    // The document and its audit entry in one append, after one change of the index.
+    Json entry = auditEntry(reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
+                            rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
+    std::vector<Json> docs;
+    docs.push_back(std::move(consumption));
+    docs.push_back(std::move(entry));
+    putAll(std::move(docs));
     writeBatchMoves(moves, reversal);
 }
 
@@ -546,7 +627,8 @@ QList<RecipeStore::BatchMove> RecipeStore::restoreBatches(const Json& reversal) 
     if (drawsKnown) {
         for (const Json& draw : sale->value(kBatchMovesKey, Json::array()))
             open.append({rj::text(draw, "batchId"), rj::text(draw, "ingredientId"), rj::real(draw, "qty")});
-        for (const Json& doc : consumptionForBill(rj::text(*sale, "sourceId"))) {
+        const QList<Json> docs = consumptionForBill(rj::text(*sale, "sourceId"));
+        for (const Json& doc : docs) {
             if (rj::text(doc, "reversesId") != saleId || rj::text(doc, "id") == rj::text(reversal, "id")) continue;
             for (const Json& given : doc.value(kBatchMovesKey, Json::array())) {
                 double back = rj::real(given, "qty");

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/auth/auth_user.h"
 #include "core/sync/sync_sections.h"
@@ -118,12 +119,27 @@ private:
         double qty = 0.0;  // in the batch's unit
     };
 
+    // The consumption of the bill asked for last, as the index and the box gave it: a posting
+    // reads its bill's documents many times over between its writes. put() appends a new
+    // document of the bill, as the index lists it last, and drops the cache on any other change
+    // of the bill's documents.
+    struct BillDocs {
+        QString billId;
+        QList<Json> docs;               // in the index's order
+        std::vector<std::string> tags;  // each one's client transaction, as the index lists it
+        bool everyEntryRead = true;     // each key the index listed led to a document of the bill
+    };
+
     std::optional<Json> read(const std::string& key) const;
     void put(Json doc, bool touch = true);
+    // Documents of distinct keys, written after one change of the index, in one append.
+    void putAll(std::vector<Json> docs, bool touch = true);
+    Json auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const;
     void audit(RecipeAuditAction action, const QString& entityId, const QString& detail);
     // Makes the kept index again from every document; `print` counts the box's keys.
     void rebuildIndex(const BillIdPrint& print);
     void hold(const std::string& key, const Json& doc);
+    const BillDocs& billDocs(const QString& billId) const;
     // Batches of a prepared product, earliest expiry first (none last), then oldest first.
     QList<RecipeBatch> preparationBatchesByExpiry() const;
     QString userLabel() const;
@@ -141,6 +157,9 @@ private:
     SignedInUser m_signedInUser;
 
     std::map<std::string, Json> m_held;  // recipe, batch and count documents by key
+    mutable std::optional<QList<RecipeDoc>> m_recipes;    // those of m_held, decoded on first ask
+    mutable std::optional<QList<RecipeBatch>> m_batches;  // the same, as batches() orders them
+    mutable std::optional<BillDocs> m_bill;
 
     mutable std::set<QString> m_saleSet;
     mutable std::optional<std::int64_t> m_saleSetBuiltMs;

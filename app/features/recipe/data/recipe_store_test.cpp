@@ -183,6 +183,40 @@ TEST_F(RecipeStoreTest, ConsumptionIsFoundByBillAndClientIdAndStampedOnce) {
     EXPECT_DOUBLE_EQ(open[0].alreadyReversed, 0.5);
 }
 
+// The store answers a bill and its recipes from what it read last: every write between two
+// reads must show in the second, on the same store, without a reopen.
+TEST_F(RecipeStoreTest, ALiveStoreSeesItsOwnWritesBetweenReads) {
+    auto store = open();
+    EXPECT_TRUE(store->consumptionForBill("B1").isEmpty());
+    store->putConsumption(consumption("s1", "SALE", 0));
+    ASSERT_EQ(store->consumptionForBill("B1").size(), 1);
+    EXPECT_TRUE(store->consumptionByClientId("B1", "ct-s1"));
+    EXPECT_EQ(store->consumptionForBill("B1")[0]["syncStatus"], "PENDING");
+
+    store->markSynced({"s1"});
+    EXPECT_EQ(store->consumptionForBill("B1")[0]["syncStatus"], "SYNCED");
+    Json pulled = consumption("s9", "SALE", 0);
+    pulled["kind"] = "consumption";
+    pulled["updatedAtMs"] = clock.nowMs();
+    store->replaceFromSync(pulled);
+    EXPECT_DOUBLE_EQ(store->postedMenuQty("B1", "thali"), 2.0);
+    store->renameBill("B1", "B7");
+    EXPECT_TRUE(store->consumptionForBill("B1").isEmpty());
+    EXPECT_FALSE(store->consumptionByClientId("B1", "ct-s1"));
+    EXPECT_EQ(store->consumptionForBill("B7").size(), 2);
+
+    EXPECT_TRUE(store->recipes().isEmpty());
+    store->save(recipe("d1", "m1", "", "", RecipeStatus::draft), RecipeAuditAction::recipeCreated);
+    ASSERT_EQ(store->recipes().size(), 1);
+    store->save(recipe("r1", "m1", "", "", RecipeStatus::active), RecipeAuditAction::recipeCreated);
+    store->archive("r1");
+    ASSERT_EQ(store->recipes().size(), 2);
+    EXPECT_EQ(store->recipes()[1].status, RecipeStatus::archived);
+    ASSERT_TRUE(store->removeDraft("d1"));
+    ASSERT_EQ(store->recipes().size(), 1);
+    EXPECT_EQ(store->recipes()[0].id, "r1");
+}
+
 TEST_F(RecipeStoreTest, AStoredProductIsSeenAsAnIngredientAndActiveRecipesAreFoundForSale) {
     auto model = std::make_shared<ProductModel>();
     model->id = "sugar";
