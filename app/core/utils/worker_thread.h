@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -33,6 +35,28 @@ QFuture<std::invoke_result_t<Work>> runOnWorker(Work work) {
         promise->finish();
     });
     return future;
+}
+
+// Runs `done` on `context`'s thread with what the work gave once it is finished, unless `context`
+// is gone by then; as with a continuation, nothing runs when the work threw. (Qt 6.4's
+// `QFuture::then` with a context asserts when the context goes first.)
+template <class T, class Done>
+void whenFinished(QFuture<T> future, QObject* context, Done done) {
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        QFuture<T> finished = watcher->future();
+        try {
+            finished.waitForFinished();  // rethrows what the work threw
+        } catch (...) {
+            return;
+        }
+        if constexpr (std::is_void_v<T>)
+            done();
+        else
+            done(finished.result());
+    });
+    watcher->setFuture(std::move(future));
 }
 
 }  // namespace morvane

@@ -23,6 +23,7 @@
 #include "core/sync/sync_pull_phase.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
+#include "core/utils/worker_thread.h"
 #include "core/widgets/action_sheet.h"
 #include "core/widgets/add_items_with_ai_button.h"
 #include "core/widgets/ai_one_snap_hint.h"
@@ -350,13 +351,14 @@ void ProductListPage::queueBackfill() {
         QStringList paths;
         for (const Product& product : m_setup.products.state().products) paths << product.imagePath.value_or(QString());
         // The files are read and written off the screen thread; the list redraws once they are there.
-        QtConcurrent::run([make = m_setup.makeThumbs, paths] {
-            if (make) make(paths);
-        }).then(this, [this] {
-            m_backfillDone = true;
-            m_thumbnails->clear();
-            m_list->viewport()->update();
-        });
+        whenFinished(QtConcurrent::run([make = m_setup.makeThumbs, paths] {
+                         if (make) make(paths);
+                     }),
+                     this, [this] {
+                         m_backfillDone = true;
+                         m_thumbnails->clear();
+                         m_list->viewport()->update();
+                     });
     });
 }
 

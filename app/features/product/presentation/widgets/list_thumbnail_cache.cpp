@@ -4,6 +4,7 @@
 
 #include "core/media/local_file_image.h"
 #include "core/media/product_image_helper.h"
+#include "core/utils/worker_thread.h"
 
 namespace morvane {
 
@@ -27,9 +28,10 @@ const QImage* ListThumbnailCache::image(const QString& path) {
     m_reading.insert(trimmed);
     const int generation = m_generation;
     const int side = m_side;
-    QtConcurrent::run([trimmed, side] {
+    QFuture<QImage> reading = QtConcurrent::run([trimmed, side] {
         return localFileImage(ProductImageHelper::thumbPathFor(trimmed), {side, std::nullopt}).value_or(QImage());
-    }).then(this, [this, trimmed, generation](QImage picture) {
+    });
+    whenFinished(std::move(reading), this, [this, trimmed, generation](QImage picture) {
         if (generation != m_generation) return;
         m_reading.remove(trimmed);
         auto* kept = new QImage(std::move(picture));
