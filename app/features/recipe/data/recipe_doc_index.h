@@ -11,10 +11,11 @@
 //   - "bill:" + bill: the bill's consumption documents, with their client transactions as tags;
 //   - "recipe:" + recipe: how many consumption and batch documents name the recipe;
 //   - "check": the count and fingerprint of the document keys it has taken in.
-// A change is written before its document, in one append with the check last. A stop between
-// leaves the check counting a document the box lacks (a new one) or an entry ahead of its
-// document (a changed one): the store compares the check with the box at open and makes the
-// index again when they disagree, and readers skip what the box does not bear out.
+// A change is written before its documents (one, or several written together), in one append
+// with the check last. A stop between leaves the check counting a document the box lacks (a new
+// one) or an entry ahead of its document (a changed one): the store compares the check with the
+// box at open and makes the index again when they disagree, and readers skip what the box does
+// not bear out.
 #pragma once
 
 #include <cstdint>
@@ -54,17 +55,17 @@ public:
     // The keys listed at or after `sinceMs`, each once, by their latest listed time, oldest first.
     std::vector<std::string> changedSince(std::int64_t sinceMs) const;
 
-    // Before a document is written (`now`) or deleted (no `now`): its entries move from its
+    // A document about to be written (`now`) or deleted (no `now`): its entries move from its
     // fields as stored (`old`: none for a new key or an unreadable document) to the new ones.
-    // `existed`: the documents' box holds the key.
     struct DocChange {
         std::string key;
-        bool existed = false;
+        bool existed = false;  // the documents' box holds the key
         std::optional<RecipeDocIndexFields> old;
         std::optional<RecipeDocIndexFields> now;
     };
     // Before documents of distinct keys are written together: all their entries in one append.
     void change(const std::vector<DocChange>& changes);
+    // The same for one document.
     void change(const std::string& key, bool existed, const std::optional<RecipeDocIndexFields>& old,
                 const std::optional<RecipeDocIndexFields>& now) {
         change({DocChange{key, existed, old, now}});

@@ -158,12 +158,12 @@ private:
             const bool sale = context.startsWith(saleMark);
             if ((sale ? net : -net) <= Uom::kZero || m_store.consumptionByClientId(m_bill, context)) continue;
             if (auto undone = post({{.productId = ingredientId,
-                                       .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
-                                       .quantity = std::abs(net),
-                                       .unitCost = moved.unitCost,
-                                       .referenceNo = m_bill,
-                                       .note = ingredientNote(context)}},
-                                     true);
+                                     .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
+                                     .quantity = std::abs(net),
+                                     .unitCost = moved.unitCost,
+                                     .referenceNo = m_bill,
+                                     .note = ingredientNote(context)}},
+                                   true);
                 !undone)
                 return undone;
         }
