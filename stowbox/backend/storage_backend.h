@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,6 +36,12 @@ public:
 
     // The value of a lazy frame, read from the log.
     virtual Value readValue(const Frame& frame) = 0;
+    // The values of many lazy frames, in the order given, for a walk of the whole box: a backend
+    // that can reads them all through one view of the log instead of one read each.
+    virtual void readValues(std::span<const Frame* const> frames,
+                            const std::function<void(const Frame&, Value)>& visit) {
+        for (const Frame* frame : frames) visit(*frame, readValue(*frame));
+    }
 
     virtual EncodedFrames encodeFrames(std::span<const Frame> frames) = 0;
     // Appends the encoded frames in one write and gives each frame its length and offset; the

@@ -135,6 +135,26 @@ Value StorageBackendVm::readValue(const Frame& frame) {
     return std::move(read->value);
 }
 
+void StorageBackendVm::readValues(std::span<const Frame* const> frames,
+                                  const std::function<void(const Frame&, Value)>& visit) {
+    assert(m_registry);
+    if (frames.empty()) return;
+    // Every frame of the index was appended before the mapping is made, and the box's lock keeps
+    // the log from shrinking while it is mapped.
+    const std::unique_ptr<MappedFile> log = m_fs->mapForRead(m_files.log);
+    const std::span<const std::uint8_t> bytes = log->bytes();
+    for (const Frame* frame : frames) {
+        assert(frame->length && frame->offset >= 0);
+        const auto offset = static_cast<std::uint64_t>(frame->offset);
+        if (offset > bytes.size() || *frame->length > bytes.size() - offset)
+            throw StowboxError(kCorruptedValue, where(offset));
+        BinaryReaderImpl reader(bytes.subspan(offset, *frame->length), *m_registry);
+        std::optional<Frame> read = reader.readFrame(m_cipher.get(), false, frame->offset);
+        if (!read) throw StowboxError(kCorruptedValue, where(offset));
+        visit(*frame, std::move(read->value));
+    }
+}
+
 EncodedFrames StorageBackendVm::encodeFrames(std::span<const Frame> frames) {
     assert(m_registry);
     BinaryWriterImpl writer(*m_registry);

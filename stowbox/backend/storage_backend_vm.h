@@ -54,6 +54,9 @@ public:
     // whole but fails its CRC under this box's cipher: it was written under another key or none.
     void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) override;
     Value readValue(const Frame& frame) override;
+    // Through a mapping of the log, made for the walk and let go of after it.
+    void readValues(std::span<const Frame* const> frames,
+                    const std::function<void(const Frame&, Value)>& visit) override;
     EncodedFrames encodeFrames(std::span<const Frame> frames) override;
     // After a failed sync, or a failed write that could not be cut off again, this and every
     // other write (flush, compact, clear) refuse with StowboxError until the box is reopened.

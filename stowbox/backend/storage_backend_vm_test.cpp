@@ -271,6 +271,30 @@ TEST_F(StorageBackendVmTest, ReadingAValueWhoseBytesChangedOnDiskFails) {
     expectMessage([&] { box->get("a"); }, "Could not read value from box. Maybe your box is corrupted.");
 }
 
+// A walk reads through one mapping of the log instead of one read per value.
+TEST_F(StorageBackendVmTest, AWalkGivesWhatSingleReadsGiveAndFailsOnTheSameDamage) {
+    for (const std::shared_ptr<StowboxCipher>& key : {std::shared_ptr<StowboxCipher>(), cipher(1)}) {
+        SCOPED_TRACE(key ? "under a key" : "plain");
+        m_folder.clear();
+        auto box = openLazyBox(key);
+        box->putAll({{"b", Value(std::string("two"))}, {"a", Value(1)}, {"c", Value(std::string(300, 'c'))}});
+        box->put("a", Value(std::string("one again")));
+        std::vector<std::pair<Key, Value>> walked;
+        box->visitValues([&](const Key& at, const Value& value) { walked.emplace_back(at, value); });
+        std::vector<std::pair<Key, Value>> single;
+        for (const Key& at : box->keys()) single.emplace_back(at, *box->get(at));
+        EXPECT_EQ(walked, single);
+        EXPECT_EQ(walked.front().second, Value(std::string("one again")));
+
+        Bytes changed = logBytes();
+        changed[changed.size() - 6] ^= 0x20;
+        TempFolder::writeBytes(logPath(), changed);
+        expectMessage([&] { box->visitValues([](const Key&, const Value&) {}); },
+                      "Could not read value from box. Maybe your box is corrupted.");
+        box->close();
+    }
+}
+
 TEST_F(StorageBackendVmTest, CompactionLeavesOneFramePerLiveKeyAtItsNewPlace) {
     for (const bool lazy : {false, true}) {
         SCOPED_TRACE(lazy ? "lazy" : "normal");

@@ -14,12 +14,30 @@ std::optional<Value> LazyBoxImpl::get(const Key& key) {
     checkOpen();
     const Frame* frame = keystore().get(key);
     if (frame == nullptr) return std::nullopt;
-    Value value = backend().readValue(*frame);
+    return read(key, *frame);
+}
+
+void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)>& visit) {
+    checkOpen();
+    std::vector<const Frame*> frames = keystore().frames();
+    std::erase_if(frames, [](const Frame* frame) { return frame->deleted; });
+    backend().readValues(frames, [&](const Frame& frame, Value value) {
+        attach(frame.key, value);
+        visit(frame.key, value);
+    });
+}
+
+Value LazyBoxImpl::read(const Key& key, const Frame& frame) {
+    Value value = backend().readValue(frame);
+    attach(key, value);
+    return value;
+}
+
+void LazyBoxImpl::attach(const Key& key, const Value& value) {
     if (const std::shared_ptr<StowboxObject> object = value.asRecord<StowboxObject>()) {
         object->checkStorable(*this, key);
         object->attach(shared_from_this(), key);
     }
-    return value;
 }
 
 void LazyBoxImpl::putAll(Entries entries) {

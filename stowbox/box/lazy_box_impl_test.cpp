@@ -66,5 +66,16 @@ TEST_F(LazyBoxImplTest, AReopenedLazyBoxFindsTheNewestFrameOfEachKey) {
     EXPECT_EQ(reopened.impl()->keystore().deletedEntries(), 1u);
 }
 
+TEST_F(LazyBoxImplTest, AWalkGivesTheNewestValueOfEachLiveKeyInKeyOrderReadingEachOnce) {
+    m_box.putAll({{"c", 1}, {"a", 2}, {"b", 3}});
+    m_box.put("a", 4);
+    m_box.deleteKey("b");
+    const auto readsBefore = m_disk->valueReads;
+    std::vector<std::pair<Key, Value>> seen;
+    m_box.impl()->visitValues([&](const Key& key, const Value& value) { seen.emplace_back(key, value); });
+    EXPECT_EQ(seen, (std::vector<std::pair<Key, Value>>{{"a", 4}, {"c", 1}}));
+    EXPECT_EQ(m_disk->valueReads - readsBefore, 2);
+}
+
 }  // namespace
 }  // namespace stowbox

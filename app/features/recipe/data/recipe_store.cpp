@@ -11,6 +11,7 @@
 
 #include "core/utils/clock.h"
 #include "features/inventory/domain/ingredient_note.h"
+#include "features/recipe/data/consumption_peek.h"
 #include "features/recipe/data/recipe_doc_peek.h"
 #include "features/recipe/domain/recipe_engine.h"
 #include "features/recipe/domain/recipe_json_fields.h"
@@ -165,6 +166,24 @@ QList<Json> RecipeStore::allDocs() const {
         if (std::optional<Json> doc = read(frame->key.asText())) out.append(std::move(*doc));
     }
     return out;
+}
+
+void RecipeStore::visitConsumptionItems(
+    const std::function<void(const ConsumptionItem& item, bool reversal)>& visit) const {
+    if (!m_box.isOpen()) return;
+    m_box.impl()->visitValues([&visit](const stowbox::Key& key, const stowbox::Value& value) {
+        if (!key.isText()) return;
+        const std::string* text = value.tryAs<std::string>();
+        if (!text || text->empty()) return;
+        std::optional<ConsumptionPeek> doc = peekConsumption(*text);
+        if (!doc) {
+            const std::optional<Json> decoded = decode(value);
+            if (!decoded) return;
+            doc = consumptionOf(*decoded);
+        }
+        if (!doc->consumption) return;
+        for (const ConsumptionItem& item : doc->items) visit(item, doc->reversal);
+    });
 }
 
 QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {

@@ -62,6 +62,9 @@ public:
 
     // Reading.
     QList<Json> allDocs() const;
+    // Each item (a map) of every consumption document, in store order, with whether its document
+    // reverses a sale: every document is read once and scanned for these fields, not built.
+    void visitConsumptionItems(const std::function<void(const ConsumptionItem& item, bool reversal)>& visit) const;
     // The documents whose "updatedAtMs" is at or after `sinceMs`, oldest change first, found
     // through the index by time of change.
     QList<Json> changedSince(std::int64_t sinceMs) const;

@@ -55,21 +55,17 @@ QList<RecipeReportRow> recipeConsumptionReport(const RecipeReportInputs& in) {
     };
     QList<QString> order;
     QHash<QString, Total> totals;
-    for (const RecipeStore::Json& doc : in.store.allDocs()) {
-        if (doc.value("kind", RecipeStore::Json()) != "consumption") continue;
-        const double sign = doc.value("sourceType", RecipeStore::Json()) == "SALE_REVERSAL" ? -1.0 : 1.0;
-        const RecipeStore::Json items = doc.value("items", RecipeStore::Json::array());
-        if (!items.is_array()) continue;
-        for (const RecipeStore::Json& json : items) {
-            if (!json.is_object()) continue;
-            const ConsumptionItem item = ConsumptionItem::fromJson(json);
-            if (!totals.contains(item.ingredientId)) order.append(item.ingredientId);
-            Total& total = totals[item.ingredientId];
-            total.qty += item.qty * sign;
-            total.cost += item.cost * sign;
-            total.unit = item.unit;
+    in.store.visitConsumptionItems([&](const ConsumptionItem& item, bool reversal) {
+        const double sign = reversal ? -1.0 : 1.0;
+        auto total = totals.find(item.ingredientId);
+        if (total == totals.end()) {
+            order.append(item.ingredientId);
+            total = totals.insert(item.ingredientId, Total());
         }
-    }
+        total->qty += item.qty * sign;
+        total->cost += item.cost * sign;
+        total->unit = item.unit;
+    });
     QList<RecipeReportRow> rows;
     for (const QString& id : order) {
         const Total& total = totals[id];
