@@ -7,7 +7,8 @@
 //   each a journaled change, and 5 consumption documents;
 // - `shortageMessage` of a 5-line bill under the "block" policy;
 // - the recipe home screen's redraw for one keystroke in its search, and the recipe reports screen
-//   built, laid out and drawn over the year's documents and its 40,000 bills.
+//   built, laid out and drawn over the year's documents and the list-price sales kept beside its
+//   40,000 bills.
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <optional>
 
 #include "bench/bench_stock_shop.h"
+#include "features/order/data/list_price_sales_index.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
 #include "features/recipe/presentation/pages/recipe_reports_page.h"
@@ -73,10 +75,12 @@ public:
         for (const std::shared_ptr<ProductModel>& model : products().values()) out.append(model->toEntity());
         return out;
     }
-    // The year's bills as the order store hands them to the reports: each of its 4 dishes at 120.
-    const QList<Bill>& bills() {
-        if (!m_bills.isEmpty()) return m_bills;
-        m_bills.reserve(kBills);
+    // The sales kept beside the year's bills, as the order store keeps them: each bill's 4 dishes
+    // at 120. Taken in once.
+    stowbox::Box<stowbox::Value> listSales() {
+        stowbox::Box<stowbox::Value> box = engine().openBox<stowbox::Value>("bills_list_sales_v1");
+        if (!box.isEmpty()) return box;
+        ListPriceSalesEdit edit(box);
         for (int bill = 0; bill < kBills; ++bill) {
             Bill made{.id = billNo(bill), .billNo = billNo(bill),
                       .createdAt = QDateTime::fromMSecsSinceEpoch(kYearStartMs + bill * 780'000LL)};
@@ -85,9 +89,10 @@ public:
                 made.items.append({.productId = dishId(dish), .name = dishId(dish), .price = 120, .quantity = 1});
             }
             made.subtotal = made.total = made.cashAmount = 120.0 * kDishesPerBill;
-            m_bills.append(std::move(made));
+            edit.update(nullptr, &made);
         }
-        return m_bills;
+        edit.write();
+        return box;
     }
 
 private:
@@ -201,7 +206,6 @@ private:
 
     bench::BenchEngine m_engine;
     SystemClock m_clock;
-    QList<Bill> m_bills;
 };
 
 RecipeYear& year() {
@@ -299,7 +303,7 @@ RecipeScreenServices screenServices(RecipeYear& shop, Counter& counter) {
             .inventory = [&counter]() -> InventoryRepository& { return counter.repository; },
             .products = [&shop] { return shop.storedProducts(); },
             .wastage = [] { return QList<StockMovementModel>(); },
-            .bills = [&shop] { return shop.bills(); },
+            .menuSales = [&shop] { return ListPriceSalesEdit::sales(shop.listSales()); },
             .can = [](AppPermission) { return true; },
             .deniedMessage = [](AppPermission) { return QString(); },
             .navigation = {},
@@ -328,7 +332,7 @@ void BM_RecipeHomeRedrawsForASearchKeystroke(benchmark::State& state) {
 void BM_RecipeReportsScreenOpens(benchmark::State& state) {
     RecipeYear& shop = year();
     Counter counter(shop);
-    shop.bills();  // made once, as the store would hold them
+    shop.listSales();  // taken in once, as the order store keeps them
     for (auto _ : state) {
         std::optional<RecipeReportsPage> page;
         page.emplace(screenServices(shop, counter));
@@ -340,7 +344,7 @@ void BM_RecipeReportsScreenOpens(benchmark::State& state) {
         page.reset();
         state.ResumeTiming();
     }
-    state.SetLabel("300 recipes, 320,000 documents, 40,000 bills of 4 dishes");
+    state.SetLabel("300 recipes, 320,000 documents, the sales of 40,000 bills of 4 dishes");
 }
 
 }  // namespace

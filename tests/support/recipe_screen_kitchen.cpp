@@ -45,7 +45,7 @@ RecipeScreenServices RecipeScreenKitchen::services() {
             .inventory = [this]() -> InventoryRepository& { return inventory; },
             .products = [this] { return products(); },
             .wastage = [this] { return wastage->all(); },
-            .bills = [this] { return bills; },
+            .menuSales = [this] { return menuSales; },
             .can = [this](AppPermission permission) { return !denied.contains(permission); },
             .deniedMessage = [](AppPermission) { return QStringLiteral("Your role (Cashier) cannot access this."); },
             .navigation = {.canPop = [] { return true; },

@@ -43,7 +43,7 @@ public:
     StockTestShop shop;
     RefusingInventory inventory{shop.repository()};
     std::unique_ptr<WastageMovements> wastage;
-    QList<Bill> bills;  // what the reports read as the stored bills
+    ListPriceSales menuSales;  // what the reports read as the bills' sales
     QSet<AppPermission> denied;
     QSet<QString> missingRoutes;
     QStringList pushed;  // the locations opened, in order

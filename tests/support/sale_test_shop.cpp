@@ -28,6 +28,7 @@ public:
     }
     std::expected<CustomerBillDues, Failure> duesOf(const QString& mobile) override { return m_inner.duesOf(mobile); }
     std::expected<QList<TopSellerRow>, Failure> soldItems() override { return m_inner.soldItems(); }
+    std::expected<ListPriceSales, Failure> listPriceSales() override { return m_inner.listPriceSales(); }
     void watchBills(std::function<void(const QString& billId)> changed) override { m_inner.watchBills(std::move(changed)); }
     std::expected<Bill, Failure> saveBill(const Bill& bill) override { return m_inner.saveBill(bill); }
     QCoro::Task<std::expected<QString, Failure>> nextBillNo() override {

@@ -96,6 +96,7 @@ std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
             StowboxDatabase::billBox().byDay().impl(),
             StowboxDatabase::billBox().summaries().kept().impl(),
             StowboxDatabase::billBox().summaries().sold().impl(),
+            StowboxDatabase::billBox().summaries().listSales().impl(),
             StowboxDatabase::shopBox().impl(),
             StowboxDatabase::stockMovementBox().impl(),
             StowboxDatabase::expenseBox().impl(),

@@ -346,6 +346,10 @@ QList<TopSellerRow> BillBox::soldItems() {
     return checkedSummaries().soldItems();
 }
 
+ListPriceSales BillBox::listPriceSales() {
+    return checkedSummaries().listPriceSales();
+}
+
 bool BillBox::reconcile() {
     return reconcile(BillIdPrint::of(m_bills));
 }

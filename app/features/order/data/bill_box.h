@@ -17,6 +17,7 @@
 #include "features/order/data/bill_model.h"
 #include "features/order/data/bill_summaries.h"
 #include "features/order/domain/customer_bill_dues.h"
+#include "features/order/domain/list_price_sales.h"
 #include "features/order/domain/top_seller_row.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
@@ -93,6 +94,7 @@ public:
     CustomerBillDues duesOf(const QString& mobile);
     // Every item sold over all the bills, unranked, without reading them.
     QList<TopSellerRow> soldItems();
+    ListPriceSales listPriceSales();
 
     // Mends the index when its record of ids disagrees with the bills box; true when it had to.
     // Bills that cannot be read are dropped from the box on the way, as a start drops them.

@@ -4,6 +4,7 @@
 
 #include "features/order/data/customer_dues_index.h"
 #include "features/order/data/kept_box_edit.h"
+#include "features/order/data/list_price_sales_index.h"
 #include "features/order/data/sold_items_index.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
@@ -17,37 +18,43 @@ namespace {
 
 const Key kCheckKey("check");
 
-// The bills taken in, whether a write of stored bills is under way, and how many entries the two
-// boxes held after the last write: an entry lost to damage shows as a count that disagrees.
+// The bills taken in, whether a write of stored bills is under way, and how many entries the three
+// boxes held after the last write: an entry lost to damage shows as a count that disagrees. A check
+// of the two boxes kept before the list-price sales agrees with nothing, so they are made at open.
 struct Check {
     BillIdPrint print;
     bool inDoubt = false;
     std::int64_t keptEntries = 0;  // besides the check itself
     std::int64_t soldEntries = 0;
+    std::int64_t listSalesEntries = 0;
 
     static Check stored(const stowbox::LazyBox<Value>& kept) {
         const std::optional<Value> value = kept.get(kCheckKey);
         const stowbox::IntList* parts = value ? value->tryAs<stowbox::IntList>() : nullptr;
-        if (!parts || parts->size() != 5) return {.print = {.count = -1}, .inDoubt = true};  // agrees with nothing
+        if (!parts || parts->size() != 6) return {.print = {.count = -1}, .inDoubt = true};  // agrees with nothing
         return {.print = {.count = (*parts)[0], .hashes = std::uint64_t((*parts)[1])},
                 .inDoubt = (*parts)[2] != 0,
                 .keptEntries = (*parts)[3],
-                .soldEntries = (*parts)[4]};
+                .soldEntries = (*parts)[4],
+                .listSalesEntries = (*parts)[5]};
     }
     std::pair<Key, Value> record() const {
         return {kCheckKey, stowbox::IntList{print.count, std::int64_t(print.hashes), inDoubt ? 1 : 0, keptEntries,
-                                            soldEntries}};
+                                            soldEntries, listSalesEntries}};
     }
     // Whether the boxes hold the entries it counts.
-    bool countsEntriesOf(const stowbox::LazyBox<Value>& kept, const stowbox::Box<Value>& sold) const {
-        return std::int64_t(kept.length()) == keptEntries + 1 && std::int64_t(sold.length()) == soldEntries;
+    bool countsEntriesOf(const BillSummaries& summaries) const {
+        return std::int64_t(summaries.kept().length()) == keptEntries + 1 &&
+               std::int64_t(summaries.sold().length()) == soldEntries &&
+               std::int64_t(summaries.listSales().length()) == listSalesEntries;
     }
 };
 
-// The check after `edit` and the item sales were written, the check itself written with them.
-Check checkAfter(Check check, const KeptBoxEdit& edit, const stowbox::Box<Value>& sold) {
+// The check after `edit` and the sales were written, the check itself written with them.
+Check checkAfter(Check check, const KeptBoxEdit& edit, const BillSummaries& summaries) {
     check.keptEntries = std::int64_t(edit.lengthAfterWrite()) - (edit.box().containsKey(kCheckKey) ? 1 : 0);
-    check.soldEntries = std::int64_t(sold.length());
+    check.soldEntries = std::int64_t(summaries.sold().length());
+    check.listSalesEntries = std::int64_t(summaries.listSales().length());
     return check;
 }
 
@@ -69,28 +76,31 @@ auto openOrRemake(stowbox::StowboxImpl& engine, const char* name, Open open) {
 
 }  // namespace
 
-BillSummaries::BillSummaries(stowbox::LazyBox<Value> kept, stowbox::Box<Value> sold)
-    : m_kept(std::move(kept)), m_sold(std::move(sold)) {}
+BillSummaries::BillSummaries(stowbox::LazyBox<Value> kept, stowbox::Box<Value> sold, stowbox::Box<Value> listSales)
+    : m_kept(std::move(kept)), m_sold(std::move(sold)), m_listSales(std::move(listSales)) {}
 
 BillSummaries BillSummaries::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher) {
     stowbox::LazyBox<Value> kept =
         openOrRemake(engine, kKeptName, [&] { return engine.openLazyBox<Value>(kKeptName, cipher); });
     stowbox::Box<Value> sold = openOrRemake(engine, kSoldName, [&] { return engine.openBox<Value>(kSoldName, cipher); });
-    return BillSummaries(std::move(kept), std::move(sold));
+    stowbox::Box<Value> listSales =
+        openOrRemake(engine, kListSalesName, [&] { return engine.openBox<Value>(kListSalesName, cipher); });
+    return BillSummaries(std::move(kept), std::move(sold), std::move(listSales));
 }
 
 BillSummaries BillSummaries::of(const stowbox::StowboxImpl& engine) {
-    return BillSummaries(engine.lazyBox<Value>(kKeptName), engine.box<Value>(kSoldName));
+    return BillSummaries(engine.lazyBox<Value>(kKeptName), engine.box<Value>(kSoldName),
+                         engine.box<Value>(kListSalesName));
 }
 
 bool BillSummaries::agreeWith(const BillIdPrint& print) const {
     const Check check = Check::stored(m_kept);
-    return !check.inDoubt && check.print == print && check.countsEntriesOf(m_kept, m_sold);
+    return !check.inDoubt && check.print == print && check.countsEntriesOf(*this);
 }
 
 bool BillSummaries::agreeWithCount(std::size_t bills) const {
     const Check check = Check::stored(m_kept);
-    return !check.inDoubt && check.print.count == std::int64_t(bills) && check.countsEntriesOf(m_kept, m_sold);
+    return !check.inDoubt && check.print.count == std::int64_t(bills) && check.countsEntriesOf(*this);
 }
 
 void BillSummaries::markInDoubt() {
@@ -116,6 +126,7 @@ void BillSummaries::apply(const std::vector<Change>& changes) {
     BillLookupEdit lookup(edit);
     CustomerDuesEdit dues(edit);
     SoldItemsEdit sold(m_sold);
+    ListPriceSalesEdit listSales(m_listSales);
     Check check = Check::stored(m_kept);
     check.inDoubt = false;
     for (const Change& change : changes) {
@@ -128,19 +139,23 @@ void BillSummaries::apply(const std::vector<Change>& changes) {
         lookup.update(change.id, before, after);
         dues.update(change.id, before, after);
         sold.update(before, after);
+        listSales.update(before, after);
     }
     lookup.stage();
     sold.write();
-    edit.write(checkAfter(check, edit, m_sold).record());
+    listSales.write();
+    edit.write(checkAfter(check, edit, *this).record());
 }
 
 void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
     m_kept.clear();
     m_sold.clear();
+    m_listSales.clear();
     KeptBoxEdit edit(m_kept);
     BillLookupEdit lookup(edit);
     CustomerDuesEdit dues(edit);
     SoldItemsEdit sold(m_sold);
+    ListPriceSalesEdit listSales(m_listSales);
     std::size_t taken = 0;
     for (const Key& key : bills.keys()) {
         const std::shared_ptr<BillModel> model = bills.get(key);
@@ -149,18 +164,22 @@ void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
         lookup.update(billIdOf(key), nullptr, &bill);
         dues.update(billIdOf(key), nullptr, &bill);
         sold.update(nullptr, &bill);
+        listSales.update(nullptr, &bill);
         ++taken;
     }
     lookup.stage();
     sold.write();
-    edit.write(checkAfter(Check{.print = BillIdPrint::of(bills)}, edit, m_sold).record());
+    listSales.write();
+    edit.write(checkAfter(Check{.print = BillIdPrint::of(bills)}, edit, *this).record());
     m_sold.flush();
+    m_listSales.flush();
     m_kept.flush();
     qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)").arg(taken);
 }
 
 void BillSummaries::clear() {
     m_sold.clear();
+    m_listSales.clear();
     m_kept.clear();
     auto [key, value] = Check{}.record();
     m_kept.put(key, std::move(value));
@@ -180,6 +199,10 @@ CustomerBillDues BillSummaries::duesOf(const QString& mobile) const {
 
 QList<TopSellerRow> BillSummaries::soldItems() const {
     return SoldItemsEdit::rows(m_sold);
+}
+
+ListPriceSales BillSummaries::listPriceSales() const {
+    return ListPriceSalesEdit::sales(m_listSales);
 }
 
 }  // namespace morvane

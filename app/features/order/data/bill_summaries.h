@@ -1,6 +1,6 @@
 // What is kept beside the bills so that no screen, search or check reads every bill: bill numbers
-// and mobiles to their bills and each customer's dues by bill (box "bills_kept_v1"), and every
-// item's sales (box "bills_sold_v1"). The bills' one writer, BillBox, brings them up to date after
+// and mobiles to their bills and each customer's dues by bill (box "bills_kept_v1"), every item's
+// sales (box "bills_sold_v1") and every product's sales at list price (box "bills_list_sales_v1"). The bills' one writer, BillBox, brings them up to date after
 // every write of bills.
 //
 // The check, the record "check" of the kept box, holds the count and the fingerprint of the bills
@@ -23,6 +23,7 @@
 #include "features/order/data/bill_lookup_index.h"
 #include "features/order/data/bill_model.h"
 #include "features/order/domain/customer_bill_dues.h"
+#include "features/order/domain/list_price_sales.h"
 #include "features/order/domain/top_seller_row.h"
 #include "stowbox/box/box.h"
 
@@ -44,9 +45,10 @@ public:
     };
 
     // Copies name the same boxes.
-    BillSummaries(stowbox::LazyBox<stowbox::Value> kept, stowbox::Box<stowbox::Value> sold);
+    BillSummaries(stowbox::LazyBox<stowbox::Value> kept, stowbox::Box<stowbox::Value> sold,
+                  stowbox::Box<stowbox::Value> listSales);
 
-    // Opens both boxes under `cipher`; one that cannot be opened is made again, empty.
+    // Opens the three boxes under `cipher`; one that cannot be opened is made again, empty.
     static BillSummaries open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher);
     static BillSummaries of(const stowbox::StowboxImpl& engine);
 
@@ -73,16 +75,20 @@ public:
     CustomerBillDues duesOf(const QString& mobile) const;
     // Every item sold, unranked.
     QList<TopSellerRow> soldItems() const;
+    ListPriceSales listPriceSales() const;
 
     const stowbox::LazyBox<stowbox::Value>& kept() const { return m_kept; }
     const stowbox::Box<stowbox::Value>& sold() const { return m_sold; }
+    const stowbox::Box<stowbox::Value>& listSales() const { return m_listSales; }
 
     static constexpr const char* kKeptName = "bills_kept_v1";
     static constexpr const char* kSoldName = "bills_sold_v1";
+    static constexpr const char* kListSalesName = "bills_list_sales_v1";
 
 private:
     stowbox::LazyBox<stowbox::Value> m_kept;
     stowbox::Box<stowbox::Value> m_sold;
+    stowbox::Box<stowbox::Value> m_listSales;
 };
 
 }  // namespace morvane

@@ -68,6 +68,21 @@ void expectAgreeWithTheBills(test::OrderTestShop& shop) {
         EXPECT_NEAR(row.revenue, sold[key].second, 1e-6);
     }
 
+    ListPriceSales listSales;
+    for (const Bill& bill : bills)
+        for (const ListPriceSaleLine& line : listPriceSaleLinesOf(bill)) {
+            listSales[line.productId].quantity += line.sale.quantity;
+            listSales[line.productId].revenue += line.sale.revenue;
+        }
+    const ListPriceSales keptListSales = box.listPriceSales();
+    EXPECT_EQ(keptListSales.keys().size(), listSales.size());
+    for (auto product = listSales.cbegin(); product != listSales.cend(); ++product) {
+        SCOPED_TRACE("at list price: " + product.key().toStdString());
+        ASSERT_TRUE(keptListSales.contains(product.key()));
+        EXPECT_NEAR(keptListSales[product.key()].quantity, product->quantity, 1e-6);
+        EXPECT_NEAR(keptListSales[product.key()].revenue, product->revenue, 1e-6);
+    }
+
     for (const Bill& bill : bills) {
         SCOPED_TRACE(bill.id.toStdString());
         bool numbered = false;
@@ -221,6 +236,28 @@ TEST_F(BillSummariesTest, ItemSalesMergeByProductAndByNameAndACreditNoteTakesIts
     EXPECT_EQ(after[1].quantity, 1);
 }
 
+TEST_F(BillSummariesTest, ListPriceSalesCountWhatIsLeftAfterReturnsAtTheUndiscountedPrice) {
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(shop.stock().clock.nowMs());
+    Bill discounted{.id = "a", .billNo = "INV-1", .createdAt = now,
+                    .items = {lineOf("P1", "Tikka", 150, 3), lineOf({}, "Custom", 99, 1), lineOf("P2", "Soup", 90, 0.5)}};
+    discounted.items[0].discountPercent = 50;
+    shop.store(discounted);
+    shop.store({.id = "v", .billNo = "INV-2", .createdAt = now, .items = {lineOf("P1", "Tikka", 150, 10)},
+                .isVoided = true});
+    Bill returnedInFull{.id = "r", .billNo = "INV-3", .createdAt = now, .items = {lineOf("P2", "Soup", 90, 2)}};
+    returnedInFull.items[0].returnedQty = 2;
+    shop.store(returnedInFull);
+    ASSERT_TRUE(shop.repository().returnItems("a", {{QStringLiteral("line:0"), 1}}, QStringLiteral("cash")));
+    EXPECT_EQ(shop.bills().listPriceSales(), (ListPriceSales{{"P1", {.quantity = 2, .revenue = 300}},
+                                                             {"P2", {.quantity = 0.5, .revenue = 45}}}))
+        << "the credit note of the return is no sale";
+
+    Bill voided = shop.bill("a");
+    voided.isVoided = true;
+    shop.store(voided);
+    EXPECT_TRUE(shop.bills().listPriceSales().isEmpty()) << "no row is left of a product no bill sells";
+}
+
 TEST_F(BillSummariesTest, DamageToTheKeptBoxesIsMadeGoodFromTheBillsAtOpen) {
     const auto raw = [this] { return shop.bills().summaries(); };
     const auto dropKeysFrom = [](stowbox::LazyBox<stowbox::Value> box, std::uint32_t from, std::uint32_t to) {
@@ -245,6 +282,17 @@ TEST_F(BillSummariesTest, DamageToTheKeptBoxesIsMadeGoodFromTheBillsAtOpen) {
         {"an item's sales lost", [&] {
              stowbox::Box<stowbox::Value> sold = raw().sold();
              sold.deleteKey(sold.keys().front());
+         }},
+        {"a product's list-price sales lost", [&] {
+             stowbox::Box<stowbox::Value> listSales = raw().listSales();
+             listSales.deleteKey(listSales.keys().front());
+         }},
+        {"the summaries kept before list-price sales", [&] {
+             stowbox::LazyBox<stowbox::Value> kept = raw().kept();
+             stowbox::IntList check = kept.get("check")->as<stowbox::IntList>();
+             check.pop_back();
+             kept.put("check", std::move(check));
+             raw().listSales().impl()->deleteFromDisk();
          }},
         {"a bill stored, its summaries lost", [&] {
              stowbox::LazyBox<BillModel>(shop.bills().bills())

@@ -139,6 +139,10 @@ std::expected<QList<TopSellerRow>, Failure> OrderRepositoryImpl::soldItems() {
     return guardStoreCall([&] { return m_boxes.bills.soldItems(); });
 }
 
+std::expected<ListPriceSales, Failure> OrderRepositoryImpl::listPriceSales() {
+    return guardStoreCall([&] { return m_boxes.bills.listPriceSales(); });
+}
+
 void OrderRepositoryImpl::watchBills(std::function<void(const QString& billId)> changed) {
     m_boxes.bills.bills().impl()->notifier().listen([changed = std::move(changed)](const stowbox::BoxEvent& event) {
         changed(QString::fromStdString(billIdOf(event.key)));

@@ -62,6 +62,7 @@ public:
     std::expected<QList<Bill>, Failure> findBills(const QString& text, int limit) override;
     std::expected<CustomerBillDues, Failure> duesOf(const QString& mobile) override;
     std::expected<QList<TopSellerRow>, Failure> soldItems() override;
+    std::expected<ListPriceSales, Failure> listPriceSales() override;
     void watchBills(std::function<void(const QString& billId)> changed) override;
     std::expected<Bill, Failure> saveBill(const Bill& bill) override;
     QCoro::Task<std::expected<QString, Failure>> nextBillNo() override;

@@ -21,6 +21,7 @@
 #include "features/order/domain/customer_bill_dues.h"
 #include "features/order/domain/exchange_item.h"
 #include "features/order/domain/return_quote.h"
+#include "features/order/domain/list_price_sales.h"
 #include "features/order/domain/top_seller_row.h"
 
 namespace morvane {
@@ -59,6 +60,8 @@ public:
     virtual std::expected<CustomerBillDues, Failure> duesOf(const QString& mobile) = 0;
     // Every item sold over all the bills, unranked.
     virtual std::expected<QList<TopSellerRow>, Failure> soldItems() = 0;
+    // What every product sold at its list price over all the bills.
+    virtual std::expected<ListPriceSales, Failure> listPriceSales() = 0;
     // Calls `changed` with the id of every bill written, voided or deleted from now on, as the
     // write happens: the listener only notes it, and reads the bill afterwards. For as long as
     // the store's boxes stay open.

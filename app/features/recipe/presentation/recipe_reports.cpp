@@ -112,18 +112,7 @@ QList<RecipeReportRow> recipePreparationReport(const RecipeReportInputs& in) {
     return rows;
 }
 
-QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const QList<Bill>& bills) {
-    QHash<QString, double> sold;
-    QHash<QString, double> revenue;
-    for (const Bill& bill : bills) {
-        if (bill.isVoided) continue;
-        for (const BillLineItem& line : bill.items) {
-            const double net = line.quantity - line.returnedQty;
-            if (!(net > 0)) continue;
-            sold[line.productId] += net;
-            revenue[line.productId] += line.price * net;
-        }
-    }
+QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const ListPriceSales& sales) {
     const IngredientLookup ingredient = in.store.ingredientLookup();
     QList<RecipeReportRow> rows;
     for (const RecipeDoc& recipe : in.recipes) {
@@ -131,8 +120,9 @@ QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const QLis
         const std::optional<RecipeVersion> version = firstActive(recipe);
         if (!version) continue;
         const double perSale = RecipeEngine::costOf(recipe, in.recipes, *version, ingredient).cost;
-        const double qty = sold.value(recipe.menuItemId);
-        const double takings = revenue.value(recipe.menuItemId);
+        const ListPriceSale sale = sales.value(recipe.menuItemId);
+        const double qty = sale.quantity;
+        const double takings = sale.revenue;
         const double cost = qty > 0 ? perSale * qty : 0;
         // A plain number and a flag rather than an optional: GCC 12 warns of its value read uninitialised.
         const bool earned = takings > 0.009;

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "features/inventory/data/stock_movement_model.h"
-#include "features/order/domain/bill.h"
+#include "features/order/domain/list_price_sales.h"
 #include "features/product/domain/product.h"
 #include "features/recipe/domain/recipe_doc.h"
 
@@ -35,6 +35,6 @@ QList<RecipeReportRow> recipeConsumptionReport(const RecipeReportInputs& in);
 QList<RecipeReportRow> recipeWastageReport(const RecipeReportInputs& in, const QList<StockMovementModel>& wastage);
 QList<RecipeReportRow> recipeVarianceReport(const RecipeReportInputs& in);
 QList<RecipeReportRow> recipePreparationReport(const RecipeReportInputs& in);
-QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const QList<Bill>& bills);
+QList<RecipeReportRow> recipeMenuReport(const RecipeReportInputs& in, const ListPriceSales& sales);
 
 }  // namespace morvane

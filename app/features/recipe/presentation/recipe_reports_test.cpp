@@ -53,13 +53,6 @@ protected:
                 .targetFoodCostPercent = kitchen.kitchen.settings().targetFoodCostPercent()};
     }
 
-    static Bill bill(bool voided, QList<BillLineItem> lines) {
-        Bill made;
-        made.isVoided = voided;
-        made.items = std::move(lines);
-        return made;
-    }
-
     test::RecipeScreenKitchen kitchen;
 };
 
@@ -106,19 +99,14 @@ TEST_F(RecipeReports, WastageVarianceAndBatchesReadAsStored) {
 }
 
 TEST_F(RecipeReports, MenuCountsWhatWasSoldAndKeptAgainstTheTarget) {
-    const QList<Bill> bills = {
-        bill(false, {{.productId = "P1", .price = 150, .quantity = 3, .returnedQty = 1}}),
-        bill(true, {{.productId = "P1", .price = 150, .quantity = 10}}),  // voided
-        bill(false, {{.productId = "P1", .price = 150, .quantity = 2, .returnedQty = 2}}),  // returned in full
-        bill(false, {{.productId = "P1", .price = 150, .quantity = 0.5}}),
-    };
+    const ListPriceSales sales = {{"P1", {.quantity = 2.5, .revenue = 375}}, {"paneer", {.quantity = 4, .revenue = 800}}};
     kitchen.kitchen.settings().setTargetFoodCostPercent(30);
-    EXPECT_EQ(recipeMenuReport(inputs(), bills),
+    EXPECT_EQ(recipeMenuReport(inputs(), sales),
               (QList<Row>{{"Onion soup", "Sold 0 · revenue ₹0.00 · cost ₹0.00", "—"},
                           {"Paneer tikka", "Sold 2.50 · revenue ₹375.00 · cost ₹100.00 · target 30%", "26.7%"}}))
         << "the modifier recipe is no menu recipe";
     kitchen.kitchen.settings().setTargetFoodCostPercent(0);
-    EXPECT_EQ(recipeMenuReport(inputs(), bills)[1].subtitle, "Sold 2.50 · revenue ₹375.00 · cost ₹100.00");
+    EXPECT_EQ(recipeMenuReport(inputs(), sales)[1].subtitle, "Sold 2.50 · revenue ₹375.00 · cost ₹100.00");
 }
 
 TEST(RecipeReportsScreen, SixTabsEachWithItsEmptyTextAndTheirRowsOnceThereIsData) {

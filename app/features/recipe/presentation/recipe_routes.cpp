@@ -26,10 +26,7 @@ RecipeScreenServices screenServices(const RecipeRouteServices& s) {
             .inventory = []() -> InventoryRepository& { return sl().get<InventoryRepository>(); },
             .products = storedProducts,
             .wastage = [] { return sl().get<WastageMovements>().all(); },
-            .bills = [] {
-                const BillPeriod always{QDateTime::fromMSecsSinceEpoch(0), QDateTime::currentDateTime().addYears(100)};
-                return sl().get<OrderRepository>().getBills(always).value_or(QList<Bill>());
-            },
+            .menuSales = [] { return sl().get<OrderRepository>().listPriceSales().value_or(ListPriceSales()); },
             .can = [](AppPermission permission) { return PermissionService::instance().can(permission); },
             .deniedMessage =
                 [](AppPermission permission) { return PermissionService::instance().deniedMessage(permission); },

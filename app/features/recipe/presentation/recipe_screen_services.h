@@ -11,7 +11,7 @@
 #include "core/navigation/page_navigation.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/inventory/presentation/widgets/stock_date_picker.h"
-#include "features/order/domain/bill.h"
+#include "features/order/domain/list_price_sales.h"
 #include "features/product/domain/product.h"
 
 namespace morvane {
@@ -28,7 +28,7 @@ struct RecipeScreenServices {
     std::function<InventoryRepository&()> inventory;
     std::function<QList<Product>()> products;  // every stored product, in store order
     std::function<QList<StockMovementModel>()> wastage;  // the ledger's wastage movements
-    std::function<QList<Bill>()> bills;  // every stored bill
+    std::function<ListPriceSales()> menuSales;  // what the stored bills sold
     std::function<bool(AppPermission)> can;
     std::function<QString(AppPermission)> deniedMessage;
     PageNavigation navigation;

@@ -45,6 +45,7 @@ public:
     std::expected<Bill, Failure> getBillById(const QString&) override { return unused(); }
     std::expected<CustomerBillDues, Failure> duesOf(const QString&) override { return unused(); }
     std::expected<QList<TopSellerRow>, Failure> soldItems() override { return unused(); }
+    std::expected<ListPriceSales, Failure> listPriceSales() override { return unused(); }
     void watchBills(std::function<void(const QString&)>) override {}
     std::expected<Bill, Failure> saveBill(const Bill&) override { return unused(); }
     QCoro::Task<std::expected<QString, Failure>> nextBillNo() override { co_return unused(); }

@@ -64,7 +64,7 @@ RecipeReportsPage::RecipeReportsPage(RecipeScreenServices services, QWidget* par
     add(QStringLiteral("Wastage"), recipeWastageReport(in, m_s.wastage()), QStringLiteral("No wastage yet."));
     add(QStringLiteral("Variance"), recipeVarianceReport(in), QStringLiteral("Enter a physical count to see variance."));
     add(QStringLiteral("Preparation"), recipePreparationReport(in), QStringLiteral("No preparation batches yet."));
-    add(QStringLiteral("Menu"), recipeMenuReport(in, m_s.bills()), QStringLiteral("No menu recipes yet."));
+    add(QStringLiteral("Menu"), recipeMenuReport(in, m_s.menuSales()), QStringLiteral("No menu recipes yet."));
     outer->addWidget(tabs, 1);
 }
 

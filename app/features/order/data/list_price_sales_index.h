@@ -1,0 +1,40 @@
+// What every product sold at its list price over all the bills (ListPriceSale), kept beside them so
+// that the recipes' menu report reads no bill: per product id its quantity, its takings and the
+// count of lines counted, so that a product whose last line went leaves no row behind. Kept in an
+// eager box, one entry per product sold.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "features/order/domain/list_price_sales.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+class ListPriceSalesEdit final {
+public:
+    explicit ListPriceSalesEdit(stowbox::Box<stowbox::Value> box) : m_box(std::move(box)) {}
+
+    // Follows one bill from how it stood (none: new) to how it stands now (none: gone).
+    void update(const Bill* before, const Bill* after);
+    // Writes the changed products in one append; nothing when none changed.
+    void write();
+
+    static ListPriceSales sales(const stowbox::Box<stowbox::Value>& box);
+
+private:
+    struct Row {
+        ListPriceSale sale;
+        std::int64_t lines = 0;
+    };
+    static Row rowOf(const stowbox::Value& value);
+    Row& row(const QString& productId);
+
+    stowbox::Box<stowbox::Value> m_box;
+    std::map<std::string, Row> m_changed;
+};
+
+}  // namespace morvane
