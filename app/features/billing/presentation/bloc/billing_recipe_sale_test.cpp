@@ -1,5 +1,6 @@
 // A recipe dish at the counter, with the real recipe side: saving the bill takes the dish's
-// ingredients out, editing it moves only the difference, and voiding it puts everything back.
+// ingredients out, editing it moves only the difference, and voiding it puts everything back; the
+// dish's sales follow the bill.
 #include "features/billing/presentation/bloc/billing_bloc.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,16 @@ TEST_F(BillingRecipeSaleTest, ADishSoldTakesItsIngredientsOutAnEditMovesTheDiffe
     EXPECT_EQ(stockOf("sugar"), 97);
     EXPECT_EQ(stockOf("milk"), 94);
     EXPECT_EQ(kitchen.store().postedMenuQty(bill.billNo, chai.id), 3);
+    // What the menu report weighs the dish's food cost against.
+    EXPECT_EQ(shop.orders().repository().listPriceSales().value().value(chai.id),
+              (ListPriceSale{.quantity = 3, .revenue = 90}));
 
     ASSERT_TRUE(shop.orders().repository().voidBill(bill.id));
     EXPECT_EQ(stockOf("sugar"), 100);
     EXPECT_EQ(stockOf("milk"), 100);
     EXPECT_EQ(stockOf("tea"), 10);
     EXPECT_EQ(kitchen.store().postedMenuQty(bill.billNo, chai.id), 0);
+    EXPECT_FALSE(shop.orders().repository().listPriceSales().value().contains(chai.id));
 }
 
 }  // namespace
