@@ -1,7 +1,8 @@
 // A new owner's walk through the account pages of the settings, in the whole program on an empty
 // folder against the demo back office's own parts, wired as the demo server wires them: the
 // owner signs in with the demo's password and sets the shop up, keeps a staff login, logs another
-// device out and deletes the shop. What the demo then holds is checked at every step.
+// device (signed in to the shop it synced) out and deletes the shop. What the demo then holds is
+// checked at every step.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -212,6 +213,8 @@ TEST_F(AccountPagesWalk, ANewOwnerKeepsAStaffLoginLogsAnotherDeviceOutAndDeletes
         std::chrono::seconds(10))));
     ASSERT_EQ(phone.status, 200);
     ASSERT_EQ(demo.shop.sessionsOf(account()).size(), 2);
+    // The shop this counter set up and synced: the phone goes straight to it, with no wizard.
+    EXPECT_EQ(phone.jsonObject().value_or(Json())["shop"]["name"], "Sai Kirana");
 
     // Active devices: the phone logged out from its card.
     click(QStringLiteral("backButton"));

@@ -60,11 +60,6 @@ void DemoAccountDeletion::serveOn(test::FakeBackOffice& server) {
     server.on("POST", QStringLiteral("/api/account_delete"), [this](const RecordedRequest& r) { return post(r); });
 }
 
-QString DemoAccountDeletion::shopNameOf(const DemoAccount& account) const {
-    const QString synced = m_sync.shopName(account.id);
-    return synced.isEmpty() ? account.shopName : synced;
-}
-
 Json DemoAccountDeletion::previewOf(const DemoAccount& account, const QString& shopName, const Json& deletion) const {
     Json reply = {{"ok", true},
                   {"shop_name", shopName.toStdString()},
@@ -84,7 +79,7 @@ ScriptedReply DemoAccountDeletion::preview(const RecordedRequest& request) {
     const DemoAccount* signedIn = std::as_const(m_shop).signedInAccount(request);
     if (!signedIn) return DemoShop::sessionEnded();
     const DemoAccount account = *signedIn;  // a completed request erases it, its shop's name with it
-    const QString shopName = shopNameOf(account);
+    const QString shopName = m_shop.shopNameOf(account);
     Json& requests = m_state["requests"];
     if (!requests.contains(keyOf(account))) return ScriptedReply::json(200, previewOf(account, shopName, Json()));
     Json& open = requests[keyOf(account)];
@@ -170,7 +165,7 @@ ScriptedReply DemoAccountDeletion::confirm(const DemoAccount& account, const Jso
         return m_shop.notSaved();
     }
     m_otps.remove(account.id);
-    m_say(QStringLiteral("Deletion of the shop %1 (account %2) requested.").arg(shopNameOf(account)).arg(account.id));
+    m_say(QStringLiteral("Deletion of the shop %1 (account %2) requested.").arg(m_shop.shopNameOf(account)).arg(account.id));
     return ScriptedReply::json(200, {{"ok", true}, {"deletion", deletionOf(requests[keyOf(account)])}});
 }
 

@@ -60,8 +60,6 @@ private:
     void advance(const DemoAccount& account, Json& request);
     // False when a part of the shop could not be erased; what was erased stays erased.
     bool erase(const DemoAccount& account);
-    // The name the owner gave the shop on a counter, else at sign-up.
-    QString shopNameOf(const DemoAccount& account) const;
     Json previewOf(const DemoAccount& account, const QString& shopName, const Json& deletion) const;
     bool save();
 

@@ -47,6 +47,7 @@ protected:
         staff = std::make_unique<demo::DemoStaff>(stateFile(), *shop, say);
         numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile(), *shop);
         sync = std::make_unique<demo::DemoSync>(demo::besideStateFile(stateFile(), "sync.json"), *shop, *numbers, say);
+        shop->nameShopsBy([this](int account) { return sync->shopName(account); });
         deletion = std::make_unique<demo::DemoAccountDeletion>(stateFile(), *shop, *sync, *staff, say,
                                                                [this] { return nowMs; });
         shop->serveOn(server);

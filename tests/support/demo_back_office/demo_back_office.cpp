@@ -16,6 +16,7 @@ DemoBackOffice::DemoBackOffice(const QString& stateFile, const std::function<voi
       qrOrders(stateFile, shop, [this](int account) { return sync.products(account); }, say),
       accountDeletion(stateFile, shop, sync, staff, say),
       labelTemplates(stateFile, say) {
+    shop.nameShopsBy([this](int account) { return sync.shopName(account); });
     sync.sendPublicMenu(qrOrders);
     sync.sendLabelTemplates(labelTemplates);
 }

@@ -60,13 +60,6 @@ ScriptedReply badMobile() {
     return refusal(400, "Enter a valid mobile number", "BAD_MOBILE");
 }
 
-// The shop's record as sign-in replies carry it. Before the owner named the shop its name is
-// empty, which leads the program into its first-run wizard.
-Json shopOf(const DemoAccount& account) {
-    const QString phone = account.mobile.isEmpty() ? QString() : account.username;
-    return {{"name", account.shopName.toStdString()}, {"phone_number", phone.toStdString()}};
-}
-
 std::optional<Json> businessProfileOf(const DemoAccount& account) {
     if (account.businessType.isEmpty()) return std::nullopt;
     return Json{{"type", account.businessType.toStdString()},
@@ -339,10 +332,22 @@ ScriptedReply DemoShop::signedIn(const DemoAccount& account, bool created, const
     return ScriptedReply::json(200, reply);
 }
 
-Json DemoShop::user(const DemoAccount& account) {
+QString DemoShop::shopNameOf(const DemoAccount& account) const {
+    const QString synced = m_syncedName ? m_syncedName(account.id) : QString();
+    return synced.isEmpty() ? account.shopName : synced;
+}
+
+// Before the owner named the shop its name is empty, which leads the program into its first-run
+// wizard.
+Json DemoShop::shopOf(const DemoAccount& account) const {
+    const QString phone = account.mobile.isEmpty() ? QString() : account.username;
+    return {{"name", shopNameOf(account).toStdString()}, {"phone_number", phone.toStdString()}};
+}
+
+Json DemoShop::user(const DemoAccount& account) const {
     return {{"id", account.id},
             {"username", account.username.toStdString()},
-            {"shop_name", account.shopName.toStdString()},
+            {"shop_name", shopNameOf(account).toStdString()},
             {"is_active", true},
             {"is_staff", false},
             {"staff_id", nullptr},

@@ -33,6 +33,14 @@ public:
 
     const Credentials& credentials() const { return m_credentials; }
 
+    // Where the name of a shop its counters synced is found: sign-in replies carry that name, as
+    // the shop's server does once the first counter named the shop, so a second counter goes
+    // straight to the shop. Nothing is synced until this is given.
+    void nameShopsBy(std::function<QString(int accountId)> syncedName) { m_syncedName = std::move(syncedName); }
+    // The name the counters synced for `account`, else the one given at sign-up (empty before the
+    // owner named the shop).
+    QString shopNameOf(const DemoAccount& account) const;
+
     // Answers the account routes on `server`: sign-in by password and by OTP, the account's
     // status, the shop profile of a new account, the business types and sign-out.
     void serveOn(test::FakeBackOffice& server);
@@ -84,9 +92,12 @@ private:
     // A new session of `account` with its shop's data, on the device that `body` describes;
     // `created` when this call made the account.
     test::ScriptedReply signedIn(const DemoAccount& account, bool created, const Json& body);
-    static Json user(const DemoAccount& account);
+    Json user(const DemoAccount& account) const;
+    // The shop's record as sign-in replies carry it.
+    Json shopOf(const DemoAccount& account) const;
 
     QString m_stateFile;
+    std::function<QString(int)> m_syncedName;
     std::function<void(const QString&)> m_say;
     DemoState m_state;
     Credentials m_credentials;

@@ -67,6 +67,14 @@ TEST_F(DemoShopTest, SignsInWithTheCredentialsItMadeAndSignsOut) {
 
     finish(api.logoutCurrentDevice(session.token));
     EXPECT_EQ(refusalOf(api.checkStatus(session.token)), (Refusal{"Session expired", "UNAUTHORIZED", 401}));
+
+    // Once a counter synced the shop's name, the next sign-in carries it: a second counter skips
+    // the first-run wizard.
+    shop->nameShopsBy([id = session.user.id](int account) { return account == id ? QStringLiteral("Chai Point") : QString(); });
+    const LoginResult second = finish(api.login(shop->credentials().username, shop->credentials().password));
+    EXPECT_EQ(second.shop->at("name"), "Chai Point");
+    EXPECT_EQ(second.user.shopName, "Chai Point");
+    EXPECT_EQ(finish(api.checkStatus(second.token))->shopName, "Chai Point");
 }
 
 TEST_F(DemoShopTest, TakesTheNumberInEveryFormTheProgramSendsIt) {
