@@ -133,7 +133,7 @@ void FakeBackOffice::releaseHeld() {
 }
 
 void FakeBackOffice::answer(RecordedRequest request, std::function<void(const ScriptedReply&)> respond) {
-    m_requests.append(request);
+    if (m_keepsRequests) m_requests.append(request);
     const Handler* handler = nullptr;
     if (const auto route = m_routes.constFind({request.method, request.path}); route != m_routes.cend())
         handler = &*route;

@@ -67,6 +67,12 @@ public:
     void onEveryPathUnder(const QByteArray& method, const QString& folder, Handler handler);
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
+    // From now on requests are answered but not kept: a server that runs for hours, as the demo
+    // does, would otherwise grow by every poll.
+    void keepNoRequests() {
+        m_keepsRequests = false;
+        m_requests.clear();
+    }
     // The last request to `path`; none when there was none.
     std::optional<RecordedRequest> lastRequestTo(const QString& path) const;
 
@@ -87,6 +93,7 @@ private:
     QList<std::pair<ScriptedReply, std::function<void(const ScriptedReply&)>>> m_held;
     std::optional<QByteArray> m_previousServerUrl;  // what becomeBackOffice replaced
     bool m_isBackOffice = false;
+    bool m_keepsRequests = true;
 };
 
 }  // namespace morvane::test

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
                                   QStringLiteral("/state.json");
         morvane::demo::DemoBackOffice demo(stateFile, say);
         morvane::test::FakeBackOffice server(*port);
+        server.keepNoRequests();
         demo.serveOn(server);
         say(QStringLiteral("MORVANE_SERVER_URL=%1").arg(server.url().toString()));
         say(QStringLiteral("MORVANE_LABEL_CATALOG_URL=%1").arg(server.url().toString()));
