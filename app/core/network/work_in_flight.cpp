@@ -5,17 +5,21 @@
 #include <QThreadPool>
 
 #include "core/network/http_client.h"
+#include "core/utils/next_turn.h"
 
 namespace morvane {
 
 void endWorkInFlight() {
     QThreadPool& pool = *QThreadPool::globalInstance();
-    do {
+    for (;;) {
         HttpClient::shutDownNetwork();
         pool.waitForDone();
         // A finished job tells its waiting caller through a posted event.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
-    } while (HttpClient::callsInFlight() || pool.activeThreadCount() > 0);
+        // A caller letting the event loop turn (a sync between two lists) goes on now.
+        const bool resumed = resumeWaitingTurns();
+        if (!resumed && !HttpClient::callsInFlight() && pool.activeThreadCount() == 0) return;
+    }
 }
 
 }  // namespace morvane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QtTest/QTest>
 
 #include <qcoro/qcorofuture.h>
@@ -11,6 +12,7 @@
 
 #include "core/network/http_client.h"
 #include "core/network/http_transport_error.h"
+#include "core/utils/next_turn.h"
 #include "core/utils/worker_thread.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/started_task.h"
@@ -47,6 +49,34 @@ TEST(WorkInFlightTest, ACallerWaitingForAJobResumesBeforeItReturnsAndItsNextCall
     EXPECT_FALSE(HttpClient::callsInFlight());
 }
 
+// As a push does between two of its lists: lets the event loop turn, then sends.
+QCoro::Task<int> breatheThenSend(HttpClient client, int* turns) {
+    co_await NextTurn();
+    ++*turns;
+    co_await NextTurn();
+    ++*turns;
+    HttpRequest status{.path = "/api/status", .timeout = 10s};
+    const HttpResponse response = co_await client.send(std::move(status));
+    co_return response.status;
+}
+
+TEST(WorkInFlightTest, ACallerLettingTheEventLoopTurnGoesOnBeforeItReturnsAndNeverAgainAfter) {
+    FakeBackOffice server;
+    server.becomeBackOffice();
+    server.on("GET", "/api/status", ScriptedReply{.held = true});
+    int turns = 0;
+    StartedTask<int> push(breatheThenSend(HttpClient(), &turns));
+    EXPECT_EQ(turns, 0) << "a turn is no turn when it resumes the caller at once";
+
+    endWorkInFlight();
+
+    EXPECT_EQ(turns, 2) << "the caller was left waiting for a turn of the event loop";
+    ASSERT_TRUE(push.done());
+    EXPECT_THROW(push.result(), HttpTransportError);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(turns, 2) << "the turns it was resumed from came again";
+}
+
 TEST(WorkInFlightTest, WithNothingInFlightItReturnsAndLaterWorkRunsAsBefore) {
     endWorkInFlight();
 
@@ -56,6 +86,11 @@ TEST(WorkInFlightTest, WithNothingInFlightItReturnsAndLaterWorkRunsAsBefore) {
     bool sent = false;
     StartedTask<int> push(encodeThenSend(HttpClient(), &sent));
     EXPECT_EQ(push.result(), 241);
+
+    int turns = 0;
+    StartedTask<int> breathing(breatheThenSend(HttpClient(), &turns));
+    EXPECT_EQ(breathing.result(), 200);
+    EXPECT_EQ(turns, 2);
 }
 
 }  // namespace

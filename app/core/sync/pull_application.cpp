@@ -4,9 +4,6 @@
 #include <QSet>
 #include <QTimer>
 
-#include <qcoro/qcorotimer.h>
-
-#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -25,6 +22,7 @@
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_pull_phase.h"
 #include "core/sync/sync_sections.h"
+#include "core/utils/next_turn.h"
 
 namespace morvane {
 
@@ -76,7 +74,7 @@ QSet<QString> storedProductIds() {
 }  // namespace
 
 QCoro::Task<> breathe() {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await NextTurn();
 }
 
 PullApplication::PullApplication(SyncStores stores, std::vector<PendingProductImage>& pendingImages,
