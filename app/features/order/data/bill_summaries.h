@@ -1,7 +1,7 @@
 // What is kept beside the bills so that no screen, search or check reads every bill: bill numbers
 // and mobiles to their bills and each customer's dues by bill (box "bills_kept_v1"), every item's
-// sales (box "bills_sold_v1") and every product's sales at list price (box "bills_list_sales_v1"). The bills' one writer, BillBox, brings them up to date after
-// every write of bills.
+// sales (box "bills_sold_v1") and every product's sales at list price (box "bills_list_sales_v1").
+// The bills' one writer, BillBox, brings them up to date after every write of bills.
 //
 // The check, the record "check" of the kept box, holds the count and the fingerprint of the bills
 // taken in, as the index by day does, and whether a write of stored bills is under way. A new or

@@ -44,22 +44,14 @@ bool readReal(JsonTextScanner& scan, double& out) {
 }
 
 bool readItem(JsonTextScanner& scan, ConsumptionItem& item) {
-    if (!scan.take('{')) return false;
-    if (scan.take('}')) return true;
-    do {
-        std::string_view key;
-        bool plainKey = true;
-        if (!scan.string(key, plainKey) || !plainKey || !scan.take(':')) return false;
-        bool read = true;
-        if (key == "ingredientId") read = readText(scan, item.ingredientId);
-        else if (key == "unit") read = readText(scan, item.unit);
-        else if (key == "qty") read = readReal(scan, item.qty);
-        else if (key == "unitCost") read = readReal(scan, item.unitCost);
-        else if (key == "cost") read = readReal(scan, item.cost);
-        else read = scan.skipValue();
-        if (!read) return false;
-    } while (scan.take(','));
-    return scan.take('}');
+    return scan.members([&](std::string_view key) {
+        if (key == "ingredientId") return readText(scan, item.ingredientId);
+        if (key == "unit") return readText(scan, item.unit);
+        if (key == "qty") return readReal(scan, item.qty);
+        if (key == "unitCost") return readReal(scan, item.unitCost);
+        if (key == "cost") return readReal(scan, item.cost);
+        return scan.skipValue();
+    });
 }
 
 // The maps of the list at the cursor, or none when the value there is no list.
@@ -84,28 +76,20 @@ bool readItems(JsonTextScanner& scan, QList<ConsumptionItem>& items) {
 
 std::optional<ConsumptionPeek> peekConsumption(std::string_view text) {
     JsonTextScanner scan(text);
-    if (!scan.take('{')) return std::nullopt;
     ConsumptionPeek out;
-    if (!scan.take('}')) {
-        do {
-            std::string_view key;
-            bool plainKey = true;
-            if (!scan.string(key, plainKey) || !plainKey || !scan.take(':')) return std::nullopt;
-            if (key == "kind" || key == "sourceType") {
-                std::optional<std::string_view> value;
-                if (!textOrOther(scan, value)) return std::nullopt;
-                if (key == "kind") out.consumption = value == "consumption";
-                else out.reversal = value == "SALE_REVERSAL";
-            } else if (key == "items") {
-                // Read before the kind is known, which most documents write after them.
-                if (!readItems(scan, out.items)) return std::nullopt;
-            } else if (!scan.skipValue()) {
-                return std::nullopt;
-            }
-        } while (scan.take(','));
-        if (!scan.take('}')) return std::nullopt;
-    }
-    if (!scan.done()) return std::nullopt;
+    const bool read = scan.members([&](std::string_view key) {
+        if (key == "kind" || key == "sourceType") {
+            std::optional<std::string_view> value;
+            if (!textOrOther(scan, value)) return false;
+            if (key == "kind") out.consumption = value == "consumption";
+            else out.reversal = value == "SALE_REVERSAL";
+            return true;
+        }
+        // Read before the kind is known, which most documents write after them.
+        if (key == "items") return readItems(scan, out.items);
+        return scan.skipValue();
+    });
+    if (!read || !scan.done()) return std::nullopt;
     if (!out.consumption) return ConsumptionPeek{};
     return out;
 }

@@ -63,6 +63,20 @@ public:
     bool number(double& out);
     // Any value at the cursor, nested ones whole; whether it was well formed as far as we look.
     bool skipValue();
+    // The object at the cursor, member by member: `member(key)` reads the key's value, or steps
+    // over it, and tells whether it could. False when the object is not well formed, a key holds
+    // an escape, or `member` gave up.
+    template <class Member>
+    bool members(Member&& member) {
+        if (!take('{')) return false;
+        if (take('}')) return true;
+        do {
+            std::string_view key;
+            bool plainKey = true;
+            if (!string(key, plainKey) || !plainKey || !take(':') || !member(key)) return false;
+        } while (take(','));
+        return take('}');
+    }
     // Skips the value at the cursor and gives its text.
     bool skipValue(std::string_view& skipped) {
         skipSpace();
