@@ -9,11 +9,10 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "core/auth/counter_pin_switch.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
+#include "core/widgets/layer_answer.h"
 
 namespace morvane {
 
@@ -100,11 +99,11 @@ void CounterPinDialog::setBusy(bool busy) {
 
 QCoro::Task<> showCounterPinSwitch(QWidget* parent) {
     static const SystemClock clock;
-    const QPointer<CounterPinDialog> dialog = new CounterPinDialog(
+    auto* dialog = new CounterPinDialog(
         [](QString pin) { return switchCounterPin(std::move(pin), AuthApi(), clock); }, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await answerOf(dialog, &QDialog::finished);
 }
 
 }  // namespace morvane

@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include "tests/support/event_loop_click.h"
+#include "tests/support/started_task.h"
+
 namespace morvane {
 namespace {
 
@@ -98,6 +101,19 @@ TEST_F(CounterPinDialogTest, CancelClosesWithoutASwitch) {
     EXPECT_FALSE(m_dialog.isVisible());
     EXPECT_EQ(m_dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(m_switch.pins.isEmpty());
+}
+
+// The dashboard's switch opens the dialog deleted on close and waits for it: the wait ends when
+// the dialog is cancelled, though the dialog is gone by the time the event loop turns again.
+TEST(CounterPinSwitch, EndsWhenItsDialogIsCancelled) {
+    QWidget dashboard;
+    dashboard.show();
+    test::StartedTask<void> shown(showCounterPinSwitch(&dashboard));
+    auto* cancel = dashboard.findChild<QPushButton*>("counterPinCancel");
+    ASSERT_NE(cancel, nullptr);
+    test::clickInEventLoop(cancel);
+    EXPECT_NO_THROW(shown.result());
+    EXPECT_EQ(dashboard.findChild<CounterPinDialog*>(), nullptr);
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorosignal.h>
-
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action_page.h"
+#include "core/widgets/layer_answer.h"
 
 namespace morvane {
 
@@ -18,11 +17,11 @@ QCoro::Task<bool> askToConfirm(QWidget* context, ConfirmRequest request) {
     page->setGeometry(window->rect());
     page->raise();
     page->show();
-    const bool confirmed = co_await qCoro(page.data(), &ConfirmActionPage::finished);
+    const std::optional<bool> confirmed = co_await answerOf(page.data(), &ConfirmActionPage::finished);
     // The window went with the page: whatever was pressed, nobody is left to act on it.
     if (!page) co_return false;
     page->deleteLater();
-    co_return confirmed;
+    co_return confirmed.value_or(false);
 }
 
 QCoro::Task<bool> confirmThenRemove(QWidget* page, ConfirmAsker ask, ConfirmRequest request,

@@ -27,7 +27,8 @@ protected:
     // Escape or a click on the backdrop; called at most once, and never after close().
     virtual void dismissed() = 0;
     // Takes the layer off the screen before its answer is acted on, so nothing the answer opens
-    // shows under it; deleted later. False when it was closed already.
+    // shows under it; deleted later. False when it was closed already. Whoever waits for the
+    // answer waits through answerOf (layer_answer.h): a queued wait would be deleted with the layer.
     bool closeOverlay();
 
     // The panel's height at a width: by default what its content asks for, within the host.

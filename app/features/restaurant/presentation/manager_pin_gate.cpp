@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/widgets/layer_answer.h"
 #include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
 
@@ -68,8 +69,8 @@ QCoro::Task<bool> ManagerPinGate::require(QWidget* context, QString action) {
                                                return lockoutText(security.lockedForMs());
                                            }});
     }
-    const bool approved = co_await OneShot<bool>::wait(sheet->closing());
-    co_return approved && screen;
+    const std::optional<bool> approved = co_await answerOf(sheet, &PinEntrySheet::finished);
+    co_return approved.value_or(false) && screen;
 }
 
 std::function<QCoro::Task<bool>(QWidget*, QString)> ManagerPinGate::asCallback() {

@@ -11,7 +11,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fonts.h"
 #include "core/widgets/input_label.h"
-#include "features/billing/presentation/add_flow/overlay_answer.h"
+#include "core/widgets/layer_answer.h"
 
 namespace morvane {
 

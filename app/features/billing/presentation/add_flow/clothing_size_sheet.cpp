@@ -14,7 +14,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
-#include "features/billing/presentation/add_flow/overlay_answer.h"
+#include "core/widgets/layer_answer.h"
 #include "features/product/domain/clothing_sizes.h"
 
 namespace morvane {

@@ -11,9 +11,9 @@
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/flow_layout.h"
+#include "core/widgets/layer_answer.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/sheet_text.h"
-#include "features/billing/presentation/add_flow/overlay_answer.h"
 
 namespace morvane {
 namespace {

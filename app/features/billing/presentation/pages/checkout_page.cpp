@@ -25,6 +25,7 @@
 #include "core/utils/phone_number.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/layer_answer.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -463,7 +464,7 @@ QCoro::Task<> CheckoutPage::openSection(QWidget* card, QString title, bool focus
             if (sheet && !sheet->isClosing()) m_mobileCtrl->setFocus();
         });
     }
-    co_await OneShot<bool>::wait(sheet->closing());
+    co_await answerOf(sheet.data(), &ModalSheet::closed);
     if (!self) co_return;
     --m_overlays;
     m_openSheets.removeAll(sheet);

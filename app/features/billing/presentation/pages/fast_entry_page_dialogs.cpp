@@ -12,10 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "core/utils/plain_decimal.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/layer_answer.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/held_bill_resume.h"
@@ -52,7 +51,7 @@ QCoro::Task<std::optional<int>> FastEntryPage::answerOf(QPointer<QDialog> dialog
     const QPointer<FastEntryPage> self(this);
     ++m_dialogs;
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await morvane::answerOf(dialog.data(), &QDialog::finished);
     if (!self) co_return std::nullopt;
     --m_dialogs;
     const int result = dialog ? dialog->result() : int(QDialog::Rejected);

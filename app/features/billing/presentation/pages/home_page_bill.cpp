@@ -19,10 +19,10 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
-#include "core/utils/one_shot.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action.h"
+#include "core/widgets/layer_answer.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/counter/counter_held_bills.h"
@@ -62,12 +62,9 @@ QCoro::Task<std::optional<QString>> chooseHeldTicket(QWidget* host, QList<HeldTi
         rows.push_back({ticket.id, ticket.label + QStringLiteral(" · ") + QString::number(ticket.lines.size()) +
                                        QStringLiteral(" items")});
     }
-    auto answer = std::make_shared<OneShot<std::optional<QString>>>();
     auto* sheet = new OrderChoiceSheet(host, QStringLiteral("Resume held bill"), rows, QString());
     sheet->setObjectName(QStringLiteral("resumeHeldSheet"));
-    QObject::connect(sheet, &OrderChoiceSheet::chosen, sheet, [answer](const QString& id) { answer->settle(id); });
-    QObject::connect(sheet, &QObject::destroyed, [answer] { answer->settle(std::nullopt); });
-    co_return co_await OneShot<std::optional<QString>>::wait(answer);
+    co_return co_await answerOf(sheet, &OrderChoiceSheet::chosen);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "features/billing/presentation/widgets/counter_catalog_grid.h"
 #include "features/billing/presentation/widgets/pos_product_tile.h"
 #include "tests/support/counter_screen_rig.h"
+#include "tests/support/event_loop_click.h"
 
 namespace morvane {
 namespace {
@@ -256,7 +257,8 @@ TEST(HomePageTest, ClearAsksFirstAndOnlyAYesEmptiesTheBill) {
         c.click(QStringLiteral("homeClear"));
         QWidget* answer = c.topWindowChild(QString::fromLatin1(button));
         ASSERT_NE(answer, nullptr);
-        QTest::mouseClick(static_cast<QAbstractButton*>(answer), Qt::LeftButton);
+        // From inside the event loop, as a person's click comes: the answered page goes on its next turn.
+        test::clickInEventLoop(answer);
         c.rig.settle();
         EXPECT_EQ(c.sale().cartItems.isEmpty(), emptied);
     }

@@ -16,10 +16,10 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/number_text.h"
-#include "core/utils/one_shot.h"
 #include "core/utils/plain_decimal.h"
 #include "core/utils/upi_pay_helper.h"
 #include "core/utils/upi_qr_image.h"
+#include "core/widgets/layer_answer.h"
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/presentation/widgets/checkout_look.h"
 #include "core/theme/contrast.h"
@@ -60,14 +60,11 @@ QPushButton* button(const QString& label, const QString& objectName, bool raised
 }
 
 // Runs the dialog without blocking, and answers its result; rejected when the dialog went with its
-// parent. The waiter resumes at once, inside the answer, not on a later turn of the event loop.
+// parent.
 QCoro::Task<int> resultOf(QDialog* dialog) {
     const QPointer<QDialog> watched(dialog);
-    const auto answer = std::make_shared<OneShot<int>>();
-    QObject::connect(dialog, &QDialog::finished, dialog, [answer](int result) { answer->settle(result); });
-    QObject::connect(dialog, &QObject::destroyed, [answer] { answer->settle(QDialog::Rejected); });
     dialog->open();
-    const int result = co_await OneShot<int>::wait(answer);
+    const int result = (co_await answerOf(dialog, &QDialog::finished)).value_or(QDialog::Rejected);
     // Answered, it leaves its parent at once: the next question of the same name is the only one.
     if (watched) {
         watched->setParent(nullptr);

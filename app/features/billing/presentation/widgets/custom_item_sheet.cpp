@@ -13,6 +13,7 @@
 #include "core/utils/plain_decimal.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/input_label.h"
+#include "core/widgets/layer_answer.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
 
@@ -90,7 +91,7 @@ QCoro::Task<std::optional<CustomItemDraft>> showCustomItemSheet(QWidget* host, Q
     add->setOnPressed(submit);
     for (QLineEdit* edit : {name, price, qty}) QObject::connect(edit, &QLineEdit::returnPressed, form, submit);
     name->setFocus();
-    co_await OneShot<bool>::wait(sheet->closing());
+    co_await answerOf(sheet.data(), &ModalSheet::closed);
     co_return *result;
 }
 

@@ -12,6 +12,7 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/phone_number.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/layer_answer.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
 
 namespace morvane {
@@ -74,7 +75,7 @@ QCoro::Task<std::optional<Customer>> pickCustomer(QWidget* host, QList<Customer>
         if (sheet) sheet->close();
     });
     search->setFocus();
-    co_await OneShot<bool>::wait(sheet->closing());
+    co_await answerOf(sheet.data(), &ModalSheet::closed);
     co_return *chosen;
 }
 

@@ -57,10 +57,6 @@ ModalSheet::ModalSheet(QWidget* host, QWidget* content, Options options)
     QTimer::singleShot(0, this, [this] { place(); });
 }
 
-ModalSheet::~ModalSheet() {
-    m_closing->settle(true);
-}
-
 int ModalSheet::panelHeight(int) const {
     // The content's own height, with the title, the button, the spacing and the margins around it.
     if (m_content) {
@@ -86,7 +82,7 @@ bool ModalSheet::eventFilter(QObject* watched, QEvent* event) {
 void ModalSheet::close() {
     if (!closeOverlay()) return;
     if (m_content && m_options.giveBack) m_options.giveBack(m_scroll->takeWidget());
-    m_closing->settle(true);
+    emit closed();
 }
 
 }  // namespace morvane

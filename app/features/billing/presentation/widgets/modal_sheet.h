@@ -5,9 +5,7 @@
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 
-#include "core/utils/one_shot.h"
 #include "core/widgets/modal_overlay.h"
 
 class QScrollArea;
@@ -29,14 +27,14 @@ public:
 
     // Covers `host` (which owns it) and shows `content` on the sheet at once.
     ModalSheet(QWidget* host, QWidget* content, Options options);
-    // A sheet that goes with its host still tells whoever waits for it that it closed.
-    ~ModalSheet() override;
 
     void close();
     bool isClosing() const { return isClosed(); }
-    // Settles, at once, as the sheet closes or goes with its host: `co_await
-    // OneShot<bool>::wait(sheet->closing())`, taken before the wait.
-    std::shared_ptr<OneShot<bool>> closing() const { return m_closing; }
+
+signals:
+    // Once, as the sheet closes. Wait for it with answerOf, which also answers for a sheet that
+    // went with its host.
+    void closed();
 
 protected:
     void dismissed() override { close(); }
@@ -48,7 +46,6 @@ private:
     QScrollArea* m_scroll;
     QPointer<QWidget> m_content;
     Options m_options;
-    std::shared_ptr<OneShot<bool>> m_closing = std::make_shared<OneShot<bool>>();
 };
 
 }  // namespace morvane

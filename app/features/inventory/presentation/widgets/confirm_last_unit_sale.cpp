@@ -4,9 +4,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <qcoro/qcorosignal.h>
-
 #include "core/i18n/app_language_settings.h"
+#include "core/widgets/layer_answer.h"
 #include "features/inventory/data/stock_trust.h"
 
 namespace morvane {
@@ -27,7 +26,7 @@ QCoro::Task<bool> confirmLastUnitSale(QWidget* parent, const StockTrust& trust, 
     QPushButton* sell = dialog->addButton(t("Sell anyway"), QMessageBox::AcceptRole);
     sell->setObjectName(QStringLiteral("lastUnitSell"));
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await answerOf(dialog.data(), &QDialog::finished);
     if (!dialog) co_return false;
     const bool sellAnyway = dialog->clickedButton() == sell;
     dialog->deleteLater();

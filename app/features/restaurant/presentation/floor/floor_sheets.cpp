@@ -17,8 +17,8 @@
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
-#include "core/utils/one_shot.h"
 #include "core/widgets/app_select_chip.h"
+#include "core/widgets/layer_answer.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
 #include "features/restaurant/domain/table_caption.h"
@@ -89,15 +89,15 @@ QVBoxLayout* columnOf(QWidget* content) {
     return static_cast<QVBoxLayout*>(content->layout());
 }
 
-// Shows `content` on a sheet over `host`; `wire` connects its buttons to the sheet. The answer
-// settles as the sheet closes. Not a coroutine itself: GCC 12 destroys the temporaries of a
-// co_await expression twice, so the sheet is opened in a plain statement and then awaited.
-std::shared_ptr<OneShot<bool>> openSheet(QWidget* host, QWidget* content, const QString& title, const QString& name,
-                                         const std::function<void(ModalSheet*)>& wire) {
+// Shows `content` on a sheet over `host`; `wire` connects its buttons to the sheet. Not a
+// coroutine itself: GCC 12 destroys the temporaries of a co_await expression twice, so the sheet
+// is opened in a plain statement and then awaited.
+ModalSheet* openSheet(QWidget* host, QWidget* content, const QString& title, const QString& name,
+                      const std::function<void(ModalSheet*)>& wire) {
     auto* sheet = new ModalSheet(host, content, {.title = title, .okButton = false, .heightShare = 0.92});
     sheet->setObjectName(name);
     wire(sheet);
-    return sheet->closing();
+    return sheet;
 }
 
 QString actionGlyph(SheetActionIcon icon) {
@@ -259,9 +259,9 @@ QCoro::Task<std::optional<QString>> showTableDetailSheet(QWidget* host, FloorTab
             (*sheet)->close();
         }));
     column->addSpacing(4);
-    const std::shared_ptr<OneShot<bool>> closing =
+    ModalSheet* const shown =
         openSheet(host, content, QString(), QStringLiteral("tableDetail"), [sheet](ModalSheet* opened) { *sheet = opened; });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     co_return *chosen;
 }
 
@@ -293,14 +293,14 @@ QCoro::Task<std::optional<NewTableAnswer>> promptAddTable(QWidget* host, QString
     add->setObjectName(QStringLiteral("addTableConfirm"));
     column->addWidget(add);
     auto added = std::make_shared<bool>(false);
-    const std::shared_ptr<OneShot<bool>> closing = openSheet(host, content, QStringLiteral("Add table"), QStringLiteral("addTable"), [&](ModalSheet* sheet) {
+    ModalSheet* const shown = openSheet(host, content, QStringLiteral("Add table"), QStringLiteral("addTable"), [&](ModalSheet* sheet) {
         add->setOnPressed([guard = QPointer<ModalSheet>(sheet), added] {
             if (!guard || guard->isClosing()) return;
             *added = true;
             guard->close();
         });
     });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     if (!*added) co_return std::nullopt;
     co_return NewTableAnswer{*seats, *floor};
 }
@@ -323,7 +323,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::promptStart(DiningT
     QPushButton* cancel = outlinedButton(QStringLiteral("Cancel"), QStringLiteral("startCancel"), content);
     column->addWidget(cancel);
     auto answer = std::make_shared<std::optional<SeatingAnswer>>();
-    const std::shared_ptr<OneShot<bool>> closing = openSheet(m_host, content, QStringLiteral("Open ") + table.displayLabel(), QStringLiteral("startTable"),
+    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Open ") + table.displayLabel(), QStringLiteral("startTable"),
                          [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              const auto confirm = [guard, answer, guests, waiter] {
@@ -337,7 +337,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::promptStart(DiningT
                                  if (guard) guard->close();
                              });
                          });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     co_return *answer;
 }
 
@@ -358,7 +358,7 @@ QCoro::Task<bool> SheetFloorPrompts::confirmRelease(DiningTable table, bool hasO
     buttons->addWidget(release);
     column->addLayout(buttons);
     auto released = std::make_shared<bool>(false);
-    const std::shared_ptr<OneShot<bool>> closing = openSheet(m_host, content, QStringLiteral("Release ") + table.displayLabel() + QStringLiteral("?"),
+    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Release ") + table.displayLabel() + QStringLiteral("?"),
                          QStringLiteral("releaseTable"), [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              QObject::connect(keep, &QPushButton::clicked, content, [guard] {
@@ -370,7 +370,7 @@ QCoro::Task<bool> SheetFloorPrompts::confirmRelease(DiningTable table, bool hasO
                                  guard->close();
                              });
                          });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     co_return *released;
 }
 
@@ -387,7 +387,7 @@ QCoro::Task<std::optional<QString>> SheetFloorPrompts::editNotes(TableSession se
     save->setObjectName(QStringLiteral("tableNotesSave"));
     column->addWidget(save);
     auto notes = std::make_shared<std::optional<QString>>();
-    const std::shared_ptr<OneShot<bool>> closing = openSheet(m_host, content, QStringLiteral("Notes · ") + tableCaption(session.tableLabel),
+    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Notes · ") + tableCaption(session.tableLabel),
                          QStringLiteral("tableNotes"), [&](ModalSheet* sheet) {
                              save->setOnPressed([guard = QPointer<ModalSheet>(sheet), notes, field] {
                                  if (!guard || guard->isClosing()) return;
@@ -396,7 +396,7 @@ QCoro::Task<std::optional<QString>> SheetFloorPrompts::editNotes(TableSession se
                              });
                              field->setFocus();
                          });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     co_return *notes;
 }
 
@@ -420,7 +420,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::editWaiterGuests(Ta
     buttons->addWidget(save);
     column->addLayout(buttons);
     auto answer = std::make_shared<std::optional<SeatingAnswer>>();
-    const std::shared_ptr<OneShot<bool>> closing = openSheet(m_host, content, QStringLiteral("Waiter & guests"), QStringLiteral("waiterGuests"),
+    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Waiter & guests"), QStringLiteral("waiterGuests"),
                          [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              QObject::connect(cancel, &QPushButton::clicked, content, [guard] {
@@ -432,7 +432,7 @@ QCoro::Task<std::optional<SeatingAnswer>> SheetFloorPrompts::editWaiterGuests(Ta
                                  guard->close();
                              });
                          });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     co_return *answer;
 }
 
@@ -444,7 +444,7 @@ QCoro::Task<std::optional<QString>> pickTable(QWidget* host, QString title, QStr
     QWidget* content = sheetContent(name + QStringLiteral("Sheet"));
     QVBoxLayout* column = columnOf(content);
     auto picked = std::make_shared<std::optional<QString>>();
-    const std::shared_ptr<OneShot<bool>> closing = openSheet(host, content, title, name, [&](ModalSheet* sheet) {
+    ModalSheet* const shown = openSheet(host, content, title, name, [&](ModalSheet* sheet) {
         const QPointer<ModalSheet> guard(sheet);
         for (const DiningTable& table : candidates) {
             const QString text = withFloor ? table.displayLabel() + QStringLiteral(" · ") + table.floorLabel()
@@ -458,7 +458,7 @@ QCoro::Task<std::optional<QString>> pickTable(QWidget* host, QString title, QStr
             column->addWidget(option);
         }
     });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     co_return *picked;
 }
 
@@ -512,7 +512,7 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
     QPushButton* cancel = outlinedButton(QStringLiteral("Cancel"), QStringLiteral("splitCancel"), content);
     column->addWidget(cancel, 0, Qt::AlignRight);
     auto answer = std::make_shared<std::optional<SplitAnswer>>();
-    const std::shared_ptr<OneShot<bool>> closing = openSheet(m_host, content, QStringLiteral("Split items to table"), QStringLiteral("splitTable"),
+    ModalSheet* const shown = openSheet(m_host, content, QStringLiteral("Split items to table"), QStringLiteral("splitTable"),
                          [&](ModalSheet* sheet) {
                              const QPointer<ModalSheet> guard(sheet);
                              QObject::connect(cancel, &QPushButton::clicked, content, [guard] {
@@ -526,7 +526,7 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
                                  guard->close();
                              });
                          });
-    co_await OneShot<bool>::wait(closing);
+    co_await answerOf(shown, &ModalSheet::closed);
     co_return *answer;
 }
 

@@ -78,10 +78,6 @@ PinEntrySheet::PinEntrySheet(QWidget* host, Options options)
     m_field->setFocus();
 }
 
-PinEntrySheet::~PinEntrySheet() {
-    m_closing->settle(false);
-}
-
 void PinEntrySheet::submit() {
     if (isClosed()) return;
     const std::optional<QString> error = m_options.check(m_field->text());
@@ -94,7 +90,7 @@ void PinEntrySheet::submit() {
 }
 
 void PinEntrySheet::finish(bool success) {
-    if (closeOverlay()) m_closing->settle(success);
+    if (closeOverlay()) emit finished(success);
 }
 
 }  // namespace morvane

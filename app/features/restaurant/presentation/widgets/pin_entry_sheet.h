@@ -5,10 +5,8 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-#include "core/utils/one_shot.h"
 #include "core/widgets/modal_overlay.h"
 
 class QLabel;
@@ -36,11 +34,11 @@ public:
 
     // Covers `host` (which owns it) and takes the focus into the field at once.
     PinEntrySheet(QWidget* host, Options options);
-    // A sheet that goes with its host still tells whoever waits that it closed without success.
-    ~PinEntrySheet() override;
 
-    // Settles once as the sheet closes: true only after a check that passed.
-    std::shared_ptr<OneShot<bool>> closing() const { return m_closing; }
+signals:
+    // Once, as the sheet closes: true only after a check that passed. Wait for it with answerOf,
+    // which also answers for a sheet that went with its host.
+    void finished(bool success);
 
 protected:
     void dismissed() override { finish(false); }
@@ -53,7 +51,6 @@ private:
     QLineEdit* m_field;
     QLabel* m_error;
     PrimaryButton* m_button;
-    std::shared_ptr<OneShot<bool>> m_closing = std::make_shared<OneShot<bool>>();
 };
 
 }  // namespace morvane

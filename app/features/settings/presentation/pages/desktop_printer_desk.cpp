@@ -9,11 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "core/printer/models/printer_device.h"
 #include "core/printer/storage/printer_settings_store.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/layer_answer.h"
 #include "features/settings/domain/printer_desk_rules.h"
 #include "features/settings/presentation/widgets/bill_print_look_card.h"
 #include "features/settings/presentation/widgets/item_groups_dialog.h"
@@ -196,10 +195,9 @@ QCoro::Task<> DesktopPrinterDesk::searchBluetooth() {
 }
 
 QCoro::Task<std::optional<PrinterRole>> DesktopPrinterDesk::askRole() {
-    QPointer<PrinterRoleSheet> sheet =
-        new PrinterRoleSheet(this, printerSheetRoles(m_services.kitchenTickets && m_services.kitchenTickets()));
-    const std::optional<PrinterRole> role = co_await qCoro(sheet.data(), &PrinterRoleSheet::chosen);
-    co_return role;
+    auto* sheet = new PrinterRoleSheet(this, printerSheetRoles(m_services.kitchenTickets && m_services.kitchenTickets()));
+    const std::optional<std::optional<PrinterRole>> answer = co_await answerOf(sheet, &PrinterRoleSheet::chosen);
+    co_return answer.value_or(std::nullopt);
 }
 
 QCoro::Task<> DesktopPrinterDesk::connectBluetooth(WindowsBtDevice device) {

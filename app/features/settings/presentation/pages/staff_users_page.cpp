@@ -12,6 +12,7 @@
 #include "core/business/business_profile_settings.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/centred_column.h"
+#include "core/widgets/layer_answer.h"
 #include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
 #include "features/settings/presentation/widgets/server_list_body.h"
 #include "features/settings/presentation/widgets/settings_page_frame.h"
@@ -158,8 +159,8 @@ QCoro::Task<std::optional<QString>> StaffUsersPage::askPin(QString title) {
                                                return std::nullopt;
                                            }});
     QPointer<StaffUsersPage> self(this);
-    const bool saved = co_await OneShot<bool>::wait(sheet->closing());
-    if (!saved || !self || typed->isEmpty()) co_return std::nullopt;
+    const std::optional<bool> saved = co_await answerOf(sheet, &PinEntrySheet::finished);
+    if (!saved.value_or(false) || !self || typed->isEmpty()) co_return std::nullopt;
     if (typed->size() != 4) {
         AppToast::error(this, QStringLiteral("Enter a 4-digit PIN"));
         co_return std::nullopt;
@@ -211,7 +212,7 @@ QCoro::Task<> StaffUsersPage::showEditor(std::optional<ShopStaffUser> existing) 
     auto* sheet = new StaffEditorSheet(this, existing.has_value(), dining, start, shopRoles);
     QPointer<StaffUsersPage> self(this);
     const std::optional<StaffEditorSheet::Answer> answer =
-        co_await OneShot<std::optional<StaffEditorSheet::Answer>>::wait(sheet->closing());
+        (co_await answerOf(sheet, &StaffEditorSheet::finished)).value_or(std::nullopt);
     if (!answer || !self) co_return;
     const std::optional<QString> mobile = staffMobileDigits(answer->mobile);
     if (!mobile) {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/utils/one_shot.h"
 #include "core/widgets/app_switch.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/layer_answer.h"
 #include "features/restaurant/data/restaurant_security.h"
 #include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
 #include "features/settings/domain/settings_entries.h"
@@ -48,8 +48,8 @@ QCoro::Task<> changeManagerPin(ManagerPinServices services, QPointer<QWidget> pa
                                                *typed = pin.trimmed();
                                                return std::nullopt;
                                            }});
-    const bool answered = co_await OneShot<bool>::wait(sheet->closing());
-    if (!answered || !page) co_return;
+    const std::optional<bool> answered = co_await answerOf(sheet, &PinEntrySheet::finished);
+    if (!answered.value_or(false) || !page) co_return;
     // The PIN the first versions came with is known to everyone who had one.
     if (*typed == QLatin1String(RestaurantSecurity::kFormerDefaultPin)) {
         AppToast::error(page, QStringLiteral("Use at least 4 digits, not ") +

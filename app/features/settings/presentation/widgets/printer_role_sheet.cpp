@@ -43,16 +43,10 @@ PrinterRoleSheet::PrinterRoleSheet(QWidget* host, const QList<PrinterRole>& role
     present();
 }
 
-PrinterRoleSheet::~PrinterRoleSheet() {
-    if (!m_answered) emit chosen(std::nullopt);
-}
-
 void PrinterRoleSheet::dismissed() { choose(std::nullopt); }
 
 void PrinterRoleSheet::choose(std::optional<PrinterRole> role) {
-    if (!closeOverlay()) return;
-    m_answered = true;
-    emit chosen(role);
+    if (closeOverlay()) emit chosen(role);
 }
 
 }  // namespace morvane

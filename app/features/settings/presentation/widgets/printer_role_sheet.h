@@ -17,12 +17,10 @@ class PrinterRoleSheet final : public ModalOverlay {
 public:
     // Shown at once over `host`, which owns it. Rows are named "printer_role_" and the role's name.
     PrinterRoleSheet(QWidget* host, const QList<PrinterRole>& roles);
-    // A sheet that goes with its host before an answer still answers none, so whoever waits on
-    // it is not left waiting.
-    ~PrinterRoleSheet() override;
 
 signals:
-    // Once, after the sheet has closed: the role tapped, or none when it was closed without one.
+    // Once, as the sheet closes: the role tapped, or none when it was closed without one. Wait
+    // for it with answerOf, which also answers for a sheet that went with its host.
     void chosen(std::optional<morvane::PrinterRole> role);
 
 protected:
@@ -30,8 +28,6 @@ protected:
 
 private:
     void choose(std::optional<PrinterRole> role);
-
-    bool m_answered = false;
 };
 
 }  // namespace morvane

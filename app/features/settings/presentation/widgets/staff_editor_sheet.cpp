@@ -84,12 +84,8 @@ StaffEditorSheet::StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrK
     m_mobile->setFocus();
 }
 
-StaffEditorSheet::~StaffEditorSheet() {
-    m_closing->settle(std::nullopt);
-}
-
 void StaffEditorSheet::finish(std::optional<Answer> answer) {
-    if (closeOverlay()) m_closing->settle(std::move(answer));
+    if (closeOverlay()) emit finished(std::move(answer));
 }
 
 }  // namespace morvane

@@ -5,10 +5,8 @@
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 
-#include "core/utils/one_shot.h"
 #include "core/widgets/modal_overlay.h"
 #include "features/settings/domain/staff_user_rules.h"
 
@@ -31,10 +29,11 @@ public:
     // the shop.
     StaffEditorSheet(QWidget* host, bool replacing, bool tablesOrKot, const StaffEditorStart& start,
                      const StaffRoleLabels& roles);
-    ~StaffEditorSheet() override;
 
-    // Settles once as the sheet closes: the fields after the button, none after any other way out.
-    std::shared_ptr<OneShot<std::optional<Answer>>> closing() const { return m_closing; }
+signals:
+    // Once, as the sheet closes: the fields after the button, none after any other way out. Wait
+    // for it with answerOf, which also answers for a sheet that went with its host.
+    void finished(std::optional<morvane::StaffEditorSheet::Answer> answer);
 
 protected:
     void dismissed() override { finish(std::nullopt); }
@@ -45,7 +44,6 @@ private:
     QLineEdit* m_mobile;
     QLineEdit* m_name;
     QComboBox* m_role;
-    std::shared_ptr<OneShot<std::optional<Answer>>> m_closing = std::make_shared<OneShot<std::optional<Answer>>>();
 };
 
 }  // namespace morvane
