@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
 
 #include "core/service_locator.h"
@@ -63,6 +64,11 @@ TEST_F(ReportsEndToEnd, TheReportsTabShowsTodaysSaleAndTheMonthFigureOpensThisMo
     ASSERT_EQ(reports->result()->rows.size(), 1);
     EXPECT_EQ(reports->result()->rows.front().front(), QStringLiteral("INV-E2E-1"));
     EXPECT_EQ(reports->findChild<QLabel*>("reports_title")->text(), QStringLiteral("Sales Report"));
+    // Its row shows in the grid, which the program puts inside a pull to refresh.
+    QTableView* grid = reports->findChild<QTableView*>(QStringLiteral("reports_table"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->isVisible(); }, 5'000)) << "the report's grid is not shown";
+    EXPECT_GT(grid->visualRect(grid->model()->index(0, 0)).height(), 0);
 
     shownChild<QAbstractButton>(window, QStringLiteral("nav_home"))->click();
     QWidget* dashboard = shownChild<QWidget>(window, QStringLiteral("home_dashboard"));

@@ -123,8 +123,10 @@ ReportTableArea::ReportTableArea(QWidget* parent)
 }
 
 void ReportTableArea::wrapGrid(const std::function<QWidget*(QTableView* grid)>& wrap) {
+    // Taken off its page, the grid is hidden; in the wrapper it shows whenever the wrapper does.
     m_pages->removeWidget(m_view);
     m_pages->insertWidget(kGrid, wrap(m_view));
+    m_view->show();
     refresh();
 }
 
