@@ -1,11 +1,20 @@
 // Decoding ESC/POS streams.
 #include "esc_pos_stream.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace morvane::tools {
 
 namespace {
+
+// Text as the printer prints it: nothing selects a code page, so the one it starts in, PC437
+// (Qt reads it through ICU).
+QString printedText(const QByteArray& bytes) {
+    QStringDecoder pc437("IBM437");
+    return pc437.decode(bytes);
+}
 
 constexpr unsigned char LF = 10, ESC = 27, GS = 29, FS = 28;
 constexpr int kDefaultLineSpacing = 30;
@@ -45,7 +54,7 @@ private:
         EscPosStreamItem item;
         item.kind = EscPosStreamItem::Kind::text;
         item.style = m_lineStyle;
-        item.text = QString::fromLatin1(m_line);
+        item.text = printedText(m_line);
         item.dots = m_lineSpacing;
         m_items->append(item);
         m_line.clear();

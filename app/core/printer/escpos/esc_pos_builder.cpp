@@ -11,6 +11,7 @@
 
 #include "core/config/support_contact.h"
 #include "core/printer/escpos/esc_pos_commands.h"
+#include "core/printer/escpos/printer_code_page.h"
 #include "core/utils/upi_qr_image.h"
 
 namespace morvane {
@@ -87,9 +88,9 @@ void EscPosBuilder::appendBytes(std::initializer_list<int> values) {
     for (int value : values) m_bytes.append(char(value));
 }
 
-void EscPosBuilder::appendLatin1(const QString& text) {
-    // Only text that passed shouldRaster comes here, so every code point fits one byte.
-    m_bytes.append(text.toLatin1());
+void EscPosBuilder::appendText(const QString& text) {
+    // Only text that passed shouldRaster comes here, so the code page holds all of it.
+    m_bytes.append(printerCodePageBytes(text));
 }
 
 void EscPosBuilder::init() {
@@ -234,7 +235,7 @@ void EscPosBuilder::text(const QString& content) {
 void EscPosBuilder::textLine(const QString& line) {
     if (!shouldRaster(line.isEmpty() ? QStringLiteral(" ") : line)) {
         for (const QString& piece : wrapAtSpaces(line, textCharsPerLine())) {
-            appendLatin1(piece);
+            appendText(piece);
             m_bytes.append(char(LF));
         }
         return;
@@ -265,14 +266,14 @@ void EscPosBuilder::lineLeftRight(const QString& left, const QString& right) {
         // Cutting the left text would print a bill number or a table only in part; it goes on
         // its own lines instead, and the right text under it at the right edge.
         for (const QString& piece : wrapAtSpaces(left, c)) {
-            appendLatin1(piece);
+            appendText(piece);
             m_bytes.append(char(LF));
         }
-        appendLatin1(QString(std::max(0, c - int(right.size())), QLatin1Char(' ')) + right);
+        appendText(QString(std::max(0, c - int(right.size())), QLatin1Char(' ')) + right);
         m_bytes.append(char(LF));
         return;
     }
-    appendLatin1(left + QString(c - int(left.size()) - int(right.size()), QLatin1Char(' ')) + right);
+    appendText(left + QString(c - int(left.size()) - int(right.size()), QLatin1Char(' ')) + right);
     m_bytes.append(char(LF));
 }
 
@@ -298,20 +299,20 @@ void EscPosBuilder::lineItemQtyRateAmt(const QString& item, const QString& qty, 
     const QStringList pieces = wrapAtSpaces(item, itemWidth);
     const QString& first = pieces.first();
     if (first.size() <= itemWidth) {
-        appendLatin1(first.leftJustified(itemWidth, QLatin1Char(' ')) + QLatin1Char(' ') + numbers);
+        appendText(first.leftJustified(itemWidth, QLatin1Char(' ')) + QLatin1Char(' ') + numbers);
         m_bytes.append(char(LF));
     } else {
-        appendLatin1(first.left(a));
+        appendText(first.left(a));
         m_bytes.append(char(LF));
-        appendLatin1(QString(std::max(0, a - int(numbers.size())), QLatin1Char(' ')) + numbers);
+        appendText(QString(std::max(0, a - int(numbers.size())), QLatin1Char(' ')) + numbers);
         m_bytes.append(char(LF));
     }
     for (qsizetype i = 1; i < pieces.size(); ++i) {
-        appendLatin1(pieces[i].left(a));
+        appendText(pieces[i].left(a));
         m_bytes.append(char(LF));
     }
     if (!qtyFits) {
-        appendLatin1(qty.left(a));
+        appendText(qty.left(a));
         m_bytes.append(char(LF));
     }
 }

@@ -26,10 +26,10 @@ struct EscPosTextSize {
     bool title = false;  // the receipt's shop name: always a bitmap, in the title style
 };
 
-// One builder serves one slip and only appends, in call order. Text whose every code point is
-// 255 or below goes as ISO 8859-1 bytes in the printer's own font (no code page is ever selected);
-// any other text, every title and all text of a forced-bitmap builder is drawn by
-// ThermalTextRaster and sent as a GS v 0 raster. Pictures restore the text size and line spacing
+// One builder serves one slip and only appends, in call order. Text whose every character the
+// printer's code page holds goes as bytes of that page in the printer's own font (no code page is
+// ever selected, so that is the one the printer starts in); any other text, every title and all
+// text of a forced-bitmap builder is drawn by ThermalTextRaster and sent as a GS v 0 raster. Pictures restore the text size and line spacing
 // after themselves, so the text that follows prints as before.
 //
 // Bitmap text needs a QGuiApplication and the UI thread.
@@ -86,7 +86,7 @@ private:
     int textCharsPerLine() const;
     int bitmapWidth() const;
     bool shouldRaster(const QString& text) const;
-    void appendLatin1(const QString& text);
+    void appendText(const QString& text);
     void appendBytes(std::initializer_list<int> values);
     void appendSizeCommand();
     void appendRaster(const QImage& picture, bool dither, bool bare = false, int blackLevel = 148);

@@ -87,9 +87,33 @@ TEST(EscPosBuilder, CharacterModeWrapsAtWordsToTheLineWidth) {
               longWord.toLatin1() + "\n");
     EXPECT_EQ(built(PrinterPaperSize::mm58, [](EscPosBuilder& b) { b.text(""); }), "\n");
     EXPECT_EQ(built(PrinterPaperSize::mm58, [](EscPosBuilder& b) { b.text("One\r\n\nTwo"); }), "One\n\nTwo\n");
-    // Latin-1 letters go as their own byte values.
+    // Letters go as the bytes of the printer's code page, PC437: there 0xE9 and 0xB7, the
+    // ISO 8859-1 bytes of "é" and "·", print "Θ" and "╖".
     EXPECT_EQ(built(PrinterPaperSize::mm58, [](EscPosBuilder& b) { b.text(QStringLiteral("Café · 2")); }),
-              QByteArray("Caf\xE9 \xB7 2\n"));
+              QByteArray("Caf\x82 \xFA 2\n"));
+}
+
+TEST(EscPosBuilder, TextTheCodePageLacksIsDrawnAndControlCharactersNeverReachThePrinter) {
+    test::needApplication();
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a sign the code page lacks", QStringLiteral("2 \u00d7 Chai")},
+        {"a printer command in a name", QStringLiteral("Tea\x1b@\x1dV")},
+        {"a tab", QStringLiteral("Tea\tCoffee")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray line = built(PrinterPaperSize::mm58, [&](EscPosBuilder& b) { b.text(c.text); });
+        const EscPosStream stream = EscPosStream::decode(line);
+        EXPECT_TRUE(stream.textLines().isEmpty());
+        EXPECT_EQ(stream.rasters().size(), 1);
+        const QByteArray lineLeftRight =
+            built(PrinterPaperSize::mm58, [&](EscPosBuilder& b) { b.lineLeftRight(c.text, QStringLiteral("1")); });
+        EXPECT_EQ(EscPosStream::decode(lineLeftRight).rasters().size(), 1);
+    }
 }
 
 TEST(EscPosBuilder, LargeTextHalvesTheLineButSeparatorsKeepTheBaseCount) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/printer/escpos/printer_code_page.h"
 #include "core/printer/escpos/receipt_fonts.h"
 
 namespace morvane {
@@ -127,9 +128,7 @@ QStringList words(const QString& text) {
 }  // namespace
 
 bool needsThermalRaster(const QString& text) {
-    // A code point up to 255 is one UTF-16 unit of the same value, and both halves of a
-    // surrogate pair lie above 255, so the units answer for the code points.
-    return std::any_of(text.begin(), text.end(), [](QChar unit) { return unit.unicode() > 255; });
+    return !printerCodePageHolds(text);
 }
 
 double billFontScale(BillPrintFont font) {

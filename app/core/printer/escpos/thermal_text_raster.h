@@ -1,4 +1,4 @@
-// Text that the printer's 8-bit font cannot print (Devanagari, "₹", "—"), drawn as bitmaps as
+// Text that the printer's own font cannot print (Devanagari, "₹", "—", "×"), drawn as bitmaps as
 // wide as the paper with the receipt fonts.
 #pragma once
 
@@ -17,7 +17,7 @@ class QPainter;
 
 namespace morvane {
 
-// True at the first code point above 255 (a surrogate pair is one code point).
+// True at the first character the printer's code page lacks, control characters among them.
 bool needsThermalRaster(const QString& text);
 
 // How much larger or smaller a receipt's bitmap text is for the bill font: 0.82, 1.0 or 1.28.

@@ -21,14 +21,15 @@ protected:
     ThermalTextRaster m_raster;
 };
 
-TEST(ThermalTextRasterNeed, OnlyCodePointsAbove255NeedABitmap) {
+TEST(ThermalTextRasterNeed, OnlyWhatThePrintersCodePageLacksNeedsABitmap) {
     struct Case {
         const char* text;
         bool needs;
     };
     const Case cases[] = {
-        {"", false},          {"Paneer · Large", false}, {"Café ×2 ½", false}, {"₹ 100", true},
-        {"दूध", true},        {"KOT — 7", true},         {"😀", true},
+        {"", false},          {"Paneer · Large", false}, {"Café ½ 4°", false}, {"2 × Chai", true},
+        {"© Morvane", true},  {"₹ 100", true},           {"दूध", true},       {"KOT — 7", true},
+        {"😀", true},         {"Tea\tCoffee", true},     {"\x1b@", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -415,6 +415,26 @@ TEST_F(KitchenTicketTest, LongTitlesWrapUnderTheirQuantityAndNotesSplitIntoParts
     EXPECT_TRUE(out.endsWith(QByteArray(32, '-') + "\n" + bytes({10, 10, 29, 86, 1})));
 }
 
+TEST_F(KitchenTicketTest, ItsLettersGoAsTheBytesOfThePrintersCodePage) {
+    // The printer prints from PC437, where "é" is 0x82 and "·" 0xFA; their ISO 8859-1 bytes,
+    // 0xE9 and 0xB7, print "Θ" and "╖" there.
+    const QByteArray out = m_composer.composeKitchenTicket(
+        ticket({kotLine("Café latte · Large", 1, "Size: Full · Sugar: Less")}), {.tableLabel = "T5"});
+    const EscPosStream stream = EscPosStream::decode(out);
+    ASSERT_TRUE(stream.rasters().isEmpty());
+    EXPECT_TRUE(out.contains("1 x Caf\x82 latte \xFA Large\n")) << out.toHex().toStdString();
+    EXPECT_FALSE(out.contains('\xB7'));
+    EXPECT_FALSE(out.contains('\xE9'));
+    const QStringList lines = stream.textLines();
+    for (const char* line : {"1 x Café latte · Large", "   Size: Full", "   Sugar: Less"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+
+    // A sign the code page lacks is drawn, with the rest of the ticket, never sent as a byte.
+    const QByteArray drawnTicket = m_composer.composeKitchenTicket(ticket({kotLine("Chai", 2, "Kulhad \u00d7 2")}));
+    EXPECT_FALSE(drawnTicket.contains("Kulhad"));
+    EXPECT_FALSE(EscPosStream::decode(drawnTicket).rasters().isEmpty());
+}
+
 TEST_F(KitchenTicketTest, AWeighedItemPrintsItsQuantityToTheThousandth) {
     const KotTicket kot = ticket({kotLine("Paneer", 0.4), kotLine("Rice", 1.25), kotLine("Roti", 3)});
     const QStringList lines = EscPosStream::decode(m_composer.composeKitchenTicket(kot)).textLines();
