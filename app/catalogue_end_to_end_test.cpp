@@ -1,0 +1,148 @@
+// An owner fills the catalogue as a shop does on its first day: scrolls the product form with the
+// mouse wheel past its drop-downs, adds a category, sets an opening lot's expiry a month on, pastes
+// a sheet of items from another program and exports the catalogue and the customers. Driven
+// through the whole program, against the stand-in server.
+#include "main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include "core/data/stowbox_database.h"
+#include "core/service_locator.h"
+#include "core/sync/sync_service.h"
+#include "core/widgets/primary_button.h"
+#include "features/customer/domain/customer_repository.h"
+#include "features/inventory/data/stock_lot_model.h"
+#include "features/product/data/product_model.h"
+#include "tests/support/program_rig.h"
+#include "tests/support/screen_png.h"
+
+namespace morvane {
+namespace {
+
+using test::shownChild;
+
+class CatalogueEndToEnd : public ::testing::Test, public test::ProgramRig {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !SyncService::instance().running(); }, 20'000))
+            << "a sync still runs";
+    }
+
+    // The owner's shop sells with GST, counts its stock and keeps batches, so the form shows the
+    // GST rate, the opening stock and the opening lot.
+    void signInToABatchShop() {
+        const nlohmann::ordered_json owner = {
+            {"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
+        server.on("POST", "/api/login",
+                  test::ScriptedReply::json(
+                      200, {{"ok", true},
+                            {"token", "tok-e2e"},
+                            {"user", owner},
+                            {"shop", {{"name", "Ganesh Stores"}}},
+                            {"business_profile", {{"type", "grocery"}, {"flags", {{"gst", true}, {"batches", true}}}}}}));
+        // The owner chose GST on bills and stock tracking before, on this counter.
+        startOnShop({}, {{"gst_bill_choice_v1", stowbox::Value(true)},
+                         {"stock_tracking_choice_v1", stowbox::Value(true)},
+                         {"stock_tracking_enabled_v1", stowbox::Value(true)}});
+        signIn();
+        ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen";
+    }
+
+    // Items, then "Add Item": the add form as the program shows it.
+    QWidget* openAddForm() {
+        QAbstractButton* items = shownChild<QAbstractButton>(window, QStringLiteral("nav_items"));
+        if (!items) return nullptr;
+        click(items);
+        QPushButton* add = shownChild<QPushButton>(window, QStringLiteral("product_add"));
+        if (!add) return nullptr;
+        click(add);
+        return shownChild<QWidget>(window, QStringLiteral("add_product"));
+    }
+
+    // A press and release in the middle of `widget`, then what they set going.
+    static void click(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        settle();
+    }
+
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // The wheel turned `notches` towards the user over the middle of `over`, as the window system
+    // hands a turn over: to the deepest widget under the pointer, and on to its parents until one
+    // takes it.
+    void turnWheel(QWidget* over, int notches) {
+        const QPoint inWindow = over->mapTo(&window, over->rect().center());
+        QWidget* under = window.childAt(inWindow);
+        if (!under) under = &window;
+        QWheelEvent wheel(QPointF(under->mapFrom(&window, inWindow)), QPointF(window.mapToGlobal(inWindow)), QPoint(),
+                          QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+        settle();
+    }
+
+    static QString exportsFolder() { return QDir(StowboxDatabase::folder()).filePath(QStringLiteral("exports")); }
+
+    // The file a page says it wrote, found where the program keeps its exports.
+    static void expectPrivateExport(const QString& path, const char* prefix) {
+        const QFileInfo file(path);
+        ASSERT_TRUE(file.exists()) << path.toStdString();
+        EXPECT_EQ(file.absolutePath(), QFileInfo(exportsFolder()).absoluteFilePath());
+        EXPECT_TRUE(file.fileName().startsWith(QLatin1String(prefix)));
+        EXPECT_EQ(file.permissions() & 0x0077, 0) << "readable by others";
+        EXPECT_EQ(QFileInfo(exportsFolder()).permissions() & 0x0077, 0) << "a folder others can open";
+    }
+};
+
+// The wheel over the form changed the GST rate, the unit (pcs to dozen) and the category under the
+// pointer, and reaching "Add new category…" opened a page.
+TEST_F(CatalogueEndToEnd, TheWheelOverAClosedDropDownScrollsTheFormAndChangesNothing) {
+    signInToABatchShop();
+    QWidget* form = openAddForm();
+    ASSERT_NE(form, nullptr) << "no add form";
+    auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("product_form_scroll"));
+    ASSERT_NE(scroll, nullptr);
+    for (const char* name : {"product_gst", "product_unit", "categoryPicker"}) {
+        SCOPED_TRACE(name);
+        auto* box = form->findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr);
+        scroll->ensureWidgetVisible(box);
+        settle();
+        const QString before = box->currentText();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const int at = bar->value();
+        turnWheel(box, at < bar->maximum() ? 1 : -1);
+        EXPECT_EQ(box->currentText(), before);
+        EXPECT_NE(window.focusWidget(), box) << "keys typed next would choose in it";
+        EXPECT_NE(bar->value(), at) << "the form did not scroll";
+    }
+    EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("addCategoryPage"), 0), nullptr);
+}
+
+}  // namespace
+}  // namespace morvane
