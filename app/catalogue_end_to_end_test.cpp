@@ -144,5 +144,35 @@ TEST_F(CatalogueEndToEnd, TheWheelOverAClosedDropDownScrollsTheFormAndChangesNot
     EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("addCategoryPage"), 0), nullptr);
 }
 
+// "Add new category…" opened a page with no background of its own: the form showed through it.
+TEST_F(CatalogueEndToEnd, AddNewCategoryOpensAPageThatPaintsTheWholeWindow) {
+    signInToABatchShop();
+    QWidget* form = openAddForm();
+    ASSERT_NE(form, nullptr) << "no add form";
+    auto* box = form->findChild<QComboBox*>(QStringLiteral("categoryPicker"));
+    ASSERT_NE(box, nullptr);
+    form->findChild<QScrollArea*>(QStringLiteral("product_form_scroll"))->ensureWidgetVisible(box);
+    settle();
+    click(box);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); })) << "the list did not open";
+    QTest::keyClick(box->view(), Qt::Key_End);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    settle();
+    QWidget* page = shownChild<QWidget>(window, QStringLiteral("addCategoryPage"));
+    ASSERT_NE(page, nullptr) << "no page for a new category";
+    EXPECT_EQ(page->geometry(), window.rect());
+    test::saveShownScreenPng(window, QStringLiteral("catalogue_screens"), QStringLiteral("1440x900_add_category"));
+    // What the window shows where the page lies is the page alone.
+    const QImage shown = window.grab(page->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage alone = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown == alone) << "something below shows through the page";
+
+    QTest::keyClicks(page->findChild<QLineEdit*>(QStringLiteral("categoryNameField")), QStringLiteral("Dairy"));
+    QTest::keyClick(page->findChild<QLineEdit*>(QStringLiteral("categoryNameField")), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("addCategoryPage"), 0), nullptr);
+    EXPECT_EQ(box->currentText(), "Dairy");
+}
+
 }  // namespace
 }  // namespace morvane
