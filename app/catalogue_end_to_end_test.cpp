@@ -174,5 +174,69 @@ TEST_F(CatalogueEndToEnd, AddNewCategoryOpensAPageThatPaintsTheWholeWindow) {
     EXPECT_EQ(box->currentText(), "Dairy");
 }
 
+// After paging the calendar to another month, OK kept the day chosen before: a lot meant for
+// 18 Dec 2027 was saved as expiring 18 Dec 2026.
+TEST_F(CatalogueEndToEnd, TheExpiryCalendarKeepsTheDayOnTheMonthItWasPagedTo) {
+    signInToABatchShop();
+    QWidget* form = openAddForm();
+    ASSERT_NE(form, nullptr) << "no add form";
+    for (const auto& [field, text] : {std::pair{"product_name", "Amul Butter"}, std::pair{"product_price", "56"},
+                                      std::pair{"product_stock", "10"}}) {
+        auto* edit = form->findChild<QLineEdit*>(QLatin1String(field));
+        ASSERT_NE(edit, nullptr) << field;
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+    auto* section = form->findChild<QPushButton*>(QStringLiteral("product_batch_section"));
+    ASSERT_NE(section, nullptr);
+    form->findChild<QScrollArea*>(QStringLiteral("product_form_scroll"))->ensureWidgetVisible(section);
+    click(section);
+    auto* expiry = form->findChild<QPushButton*>(QStringLiteral("product_expiry_date"));
+    ASSERT_NE(expiry, nullptr);
+    form->findChild<QScrollArea*>(QStringLiteral("product_form_scroll"))->ensureWidgetVisible(expiry);
+    settle();
+
+    // The calendar is a modal dialog with a loop of its own: the owner pages it once the click has
+    // opened it, and presses OK.
+    QDate onShow;
+    bool driven = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* calendar = dialog->findChild<QCalendarWidget*>();
+        auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+        const QDate opened = calendar->selectedDate();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QDate paged = opened.addMonths(1);
+        onShow = QDate(paged.year(), paged.month(), std::min(opened.day(), paged.daysInMonth()));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        driven = true;
+    });
+    click(expiry);
+    ASSERT_TRUE(driven) << "no calendar opened";
+    EXPECT_EQ(expiry->text(), QStringLiteral("Exp %1/%2/%3").arg(onShow.day()).arg(onShow.month()).arg(onShow.year()));
+
+    PrimaryButton* save = shownChild<PrimaryButton>(*form, QStringLiteral("product_save"));
+    ASSERT_NE(save, nullptr);
+    click(save->button());
+    QString id;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const auto& stored : StowboxDatabase::productBox().values())
+            if (stored->name == QLatin1String("Amul Butter")) id = stored->id;
+        return !id.isEmpty();
+    })) << "the product was not saved";
+    QList<StockLot> lots;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        lots.clear();
+        for (const auto& stored : StowboxDatabase::stockLotBox().values())
+            if (stored->productId == id) lots << stored->toEntity();
+        return !lots.isEmpty();
+    })) << "no opening lot";
+    ASSERT_EQ(lots.size(), 1);
+    EXPECT_EQ(lots.front().qty, 10);
+    ASSERT_TRUE(lots.front().expiry);
+    EXPECT_EQ(lots.front().expiry->date(), onShow);
+}
+
 }  // namespace
 }  // namespace morvane
