@@ -51,7 +51,7 @@ protected:
 
     // The owner's shop sells with GST, counts its stock and keeps batches, so the form shows the
     // GST rate, the opening stock and the opening lot.
-    void signInToABatchShop() {
+    void signInToABatchShop(const QList<Product>& catalogue = {}) {
         const nlohmann::ordered_json owner = {
             {"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
         server.on("POST", "/api/login",
@@ -62,7 +62,7 @@ protected:
                             {"shop", {{"name", "Ganesh Stores"}}},
                             {"business_profile", {{"type", "grocery"}, {"flags", {{"gst", true}, {"batches", true}}}}}}));
         // The owner chose GST on bills and stock tracking before, on this counter.
-        startOnShop({}, {{"gst_bill_choice_v1", stowbox::Value(true)},
+        startOnShop(catalogue, {{"gst_bill_choice_v1", stowbox::Value(true)},
                          {"stock_tracking_choice_v1", stowbox::Value(true)},
                          {"stock_tracking_enabled_v1", stowbox::Value(true)}});
         signIn();
@@ -104,6 +104,20 @@ protected:
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(under, &wheel);
         settle();
+    }
+
+    // Settings, "Backup & restore", then the catalogue's CSV import and export.
+    QWidget* openImportExport() {
+        QAbstractButton* settings = shownChild<QAbstractButton>(window, QStringLiteral("more_settings"));
+        if (!settings) return nullptr;
+        click(settings);
+        for (const char* name : {"settings_backup", "products_import_export"}) {
+            QWidget* row = shownChild<QWidget>(window, QLatin1String(name));
+            if (!row) return nullptr;
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+            settle();
+        }
+        return shownChild<QWidget>(window, QStringLiteral("product_import_export"));
     }
 
     static QString exportsFolder() { return QDir(StowboxDatabase::folder()).filePath(QStringLiteral("exports")); }
@@ -236,6 +250,41 @@ TEST_F(CatalogueEndToEnd, TheExpiryCalendarKeepsTheDayOnTheMonthItWasPagedTo) {
     EXPECT_EQ(lots.front().qty, 10);
     ASSERT_TRUE(lots.front().expiry);
     EXPECT_EQ(lots.front().expiry->date(), onShow);
+}
+
+// A sheet from another program: a ₹10 biscuit repeating Parle-G's barcode took Parle-G's price and
+// stock, an empty name became an item "Item", "1e5" was read as 1 and "5 1/2" as 51, and the
+// toast said "+N · updated 0".
+TEST_F(CatalogueEndToEnd, APastedSheetNamesEveryRowItRefusedOrChanged) {
+    signInToABatchShop();
+    QWidget* page = openImportExport();
+    ASSERT_NE(page, nullptr) << "no import and export page";
+
+    auto* paste = page->findChild<QPlainTextEdit*>(QStringLiteral("import_export_paste"));
+    paste->setPlainText(QStringLiteral("Item Name,Barcode,Selling Price,Stock\n"
+                                       "Parle-G 100g,8901719101038,25,40\n"
+                                       "Marie Gold,8901719101038,10,5\n"
+                                       ",8901063010017,99,\n"
+                                       "Sugar,,1e5,5 1/2\n"));
+    click(page->findChild<QPushButton*>(QStringLiteral("import_export_import")));
+    auto* report = page->findChild<QPlainTextEdit*>(QStringLiteral("import_export_report"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->toPlainText(), QStringLiteral("Not saved:\n"
+                                                    "Row 3: barcode 8901719101038 is \"Parle-G 100g\" of row 2; not imported\n"
+                                                    "Check these rows:\n"
+                                                    "Row 4: no name; added as \"Item\"\n"
+                                                    "Row 5: could not read stock"));
+    std::map<QString, std::pair<double, double>> stored;  // name to price and stock
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        stored.clear();
+        for (const auto& product : StowboxDatabase::productBox().values())
+            stored[product->name] = {product->price, product->stock};
+        return stored.size() == 3;
+    })) << "not the three items";
+    EXPECT_EQ(stored[QStringLiteral("Parle-G 100g")], std::pair(25.0, 40.0));
+    EXPECT_EQ(stored[QStringLiteral("Sugar")], std::pair(100000.0, 0.0));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Marie Gold")));
 }
 
 }  // namespace

@@ -130,6 +130,12 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     m_import->setObjectName(QStringLiteral("import_export_import"));
     importCard->layout()->addWidget(m_import);
     connect(m_import, &QPushButton::clicked, this, [this] { importText(m_paste->toPlainText()); });
+    m_report = new QPlainTextEdit(importCard);
+    m_report->setObjectName(QStringLiteral("import_export_report"));
+    m_report->setReadOnly(true);
+    m_report->setFixedHeight(m_report->fontMetrics().lineSpacing() * 8 + 16);
+    m_report->setVisible(false);
+    importCard->layout()->addWidget(m_report);
     column->addWidget(importCard);
     column->addStretch();
 
@@ -160,6 +166,8 @@ void ProductImportExportPage::importText(const QString& text) {
         const ProductImportRunner::Outcome outcome =
             ProductImportRunner(m_setup.writers).run(text, catalogueOf(m_setup.products));
         if (outcome.wrote) m_setup.products.add(LoadProducts{true});
+        m_report->setPlainText(outcome.report.join(u'\n'));
+        m_report->setVisible(!outcome.report.isEmpty());
         if (outcome.type == ToastType::success)
             AppToast::success(this, outcome.message);
         else

@@ -55,6 +55,7 @@ private:
     bool m_busy = false;
     QString m_exported;
     QPlainTextEdit* m_paste = nullptr;
+    QPlainTextEdit* m_report = nullptr;  // the rows of the last import that did not go in as written
     QPushButton* m_export = nullptr;
     QPushButton* m_choose = nullptr;
     QPushButton* m_import = nullptr;
