@@ -287,5 +287,34 @@ TEST_F(CatalogueEndToEnd, APastedSheetNamesEveryRowItRefusedOrChanged) {
     EXPECT_FALSE(stored.contains(QStringLiteral("Marie Gold")));
 }
 
+// The catalogue's and the customers' exports were left in /tmp, readable by everyone, and never
+// removed.
+TEST_F(CatalogueEndToEnd, TheCatalogueAndCustomerExportsStayInTheProgramsOwnFolder) {
+    signInToABatchShop({Product{.id = "p-parle", .name = "Parle-G 100g", .barcode = "8901719101038", .price = 25}});
+    QWidget* page = openImportExport();
+    ASSERT_NE(page, nullptr) << "no import and export page";
+    click(page->findChild<QPushButton*>(QStringLiteral("import_export_export")));
+    auto* exported = page->findChild<QLabel*>(QStringLiteral("import_export_file"));
+    ASSERT_TRUE(exported && exported->isVisible()) << "no export";
+    expectPrivateExport(QDir(exportsFolder()).filePath(exported->text()), "morvane_products_");
+
+    // The customers' export goes to the same folder.
+    Customer asha{.id = "c-asha", .name = "Asha", .mobile = "9876500001"};
+    ASSERT_TRUE(sl().get<CustomerRepository>().upsert(asha));
+    QAbstractButton* customers = shownChild<QAbstractButton>(window, QStringLiteral("more_customers"));
+    ASSERT_NE(customers, nullptr);
+    click(customers);
+    QWidget* list = shownChild<QWidget>(window, QStringLiteral("customersPage"));
+    ASSERT_NE(list, nullptr);
+    QToolButton* exportCustomers = shownChild<QToolButton>(*list, QStringLiteral("customers_export"));
+    ASSERT_NE(exportCustomers, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([exportCustomers] { return exportCustomers->isEnabled(); }));
+    click(exportCustomers);
+    const QStringList written =
+        QDir(exportsFolder()).entryList({QStringLiteral("morvane_customers_*.csv")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    expectPrivateExport(QDir(exportsFolder()).filePath(written.front()), "morvane_customers_");
+}
+
 }  // namespace
 }  // namespace morvane

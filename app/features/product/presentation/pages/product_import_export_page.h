@@ -32,7 +32,7 @@ public:
         ProductImportRunner::Services writers;
         FileExport& files;
         std::function<std::optional<PickedFile>(QWidget* parent)> pickFile = pickCsvFile;
-        QString temporaryFolder;  // where exports are written
+        QString exportsFolder;    // where exports are written: the program's own, the user's alone
         QString documentsFolder;  // where "Save as…" starts
         const Clock& clock;
         PageNavigation navigation;
