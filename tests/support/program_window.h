@@ -11,6 +11,7 @@
 #include "core/app_services.h"
 #include "core/window/window_channel.h"
 #include "main.h"
+#include "tests/support/app_theme_scope.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/memory_secure_store.h"
 
@@ -50,6 +51,7 @@ public:
     // "Existing shop?", then `username` and `password` on the sign-in page, and sign in.
     void signInWithPassword(const QString& username, const QString& password);
 
+    KeptAppLook look;  // outlives the program, whose theme restyles the whole application
     FakeBackOffice server;  // outlives the program, which may still be calling it as it stops
     QTemporaryDir home;
     MemorySecureStore store;

@@ -238,10 +238,13 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
          expenseRoutes({.holders = s.holders, .clock = s.services.clock, .navigation = navigationThrough(slot)}))
         routes.shell.push_back(std::move(route));
 
+    // Every export the user makes waits here, in the program's own folder, for "Save as…".
+    const QString exportsFolder = QDir(StowboxDatabase::folder()).filePath(QStringLiteral("exports"));
     for (RouteDefinition& route :
          customerRoutes({.holders = s.holders,
                          .clock = s.services.clock,
                          .files = DesktopFileExport::instance(),
+                         .exportsFolder = exportsFolder,
                          .navigation = navigationThrough(slot),
                          .openBill = [&slot](const Bill& bill) { pushBillPreview(slot.router(), bill); }}))
         routes.shell.push_back(std::move(route));
@@ -254,7 +257,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                       .navigation = navigationThrough(slot),
                                       .openBill = [&slot](const Bill& bill) { pushBillPreview(slot.router(), bill); },
                                       .exporting = programReportExporting(
-                                          QDir(StowboxDatabase::folder()).filePath(QStringLiteral("exports")),
+                                          exportsFolder,
                                           DesktopFileExport::instance(), s.services.clock, [](QStringList lines) {
                                               return sl().get<PrintingServices>().printer().printPlainLines(
                                                   std::move(lines));
@@ -263,6 +266,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
     const ProductRouteServices products{.holders = s.holders,
                                         .businessProfile = s.services.businessProfile,
                                         .files = DesktopFileExport::instance(),
+                                        .exportsFolder = exportsFolder,
                                         .clock = s.services.clock,
                                         .navigation = navigationThrough(slot),
                                         .categories = s.services.syncStores.categories,

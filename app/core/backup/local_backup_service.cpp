@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <qcoro/qcorofuture.h>
 
@@ -26,14 +25,6 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr const char* kJournalName = "restore_journal.json";
-
-// Writes `bytes` whole to `path` by rename, readable by the user alone; throws saying where.
-void writePrivateFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly) &&
-                         file.write(bytes) == bytes.size() && file.commit();
-    if (!written) throw std::runtime_error(("Could not write the backup to " + path).toStdString());
-}
 
 std::optional<Product> storedProduct(const QString& id) {
     const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(stowbox::Key(id.toStdString()));

@@ -196,15 +196,29 @@ std::optional<double> CsvCodec::parseNumber(const QString& input) {
     text.remove(currency);
     text.removeIf([](QChar c) { return c.isSpace(); });
 
-    // The first run of "-?digit[digits, points, commas]".
+    // The run of "-?digit[digits, points, commas]", with the exponent a spreadsheet writes
+    // ("1e5", "2.5E+3") when one follows.
     qsizetype start = 0;
     while (start < text.size() && !isAsciiDigit(text[start])) ++start;
     if (start == text.size()) return std::nullopt;
     qsizetype end = start + 1;
     while (end < text.size() && (isAsciiDigit(text[end]) || text[end] == u'.' || text[end] == u',')) ++end;
+    const qsizetype mantissaEnd = end;
+    if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
+        qsizetype digits = end + 1;
+        if (digits < text.size() && (text[digits] == u'+' || text[digits] == u'-')) ++digits;
+        qsizetype after = digits;
+        while (after < text.size() && isAsciiDigit(text[after])) ++after;
+        if (after > digits) end = after;
+    }
     if (start > 0 && text[start - 1] == u'-') --start;
+    // A second number in the cell ("12-15", "5 1/2", "3 x 4") leaves it unclear which one was
+    // meant: reading either would store a figure nobody wrote.
+    const auto hasDigit = [](QStringView part) { return std::any_of(part.begin(), part.end(), isAsciiDigit); };
+    if (hasDigit(QStringView(text).first(start)) || hasDigit(QStringView(text).sliced(end))) return std::nullopt;
 
-    return parseFiniteNumber(normalizeNumericToken(text.sliced(start, end - start)));
+    const QString mantissa = normalizeNumericToken(text.sliced(start, mantissaEnd - start));
+    return parseFiniteNumber(mantissa + text.sliced(mantissaEnd, end - mantissaEnd));
 }
 
 }  // namespace morvane

@@ -54,7 +54,8 @@ public:
     static QString unguard(const QString& cell);
 
     // The number in a money or quantity cell, or none: "₹ 1,499.00", "Rs. 250", "5.678,25",
-    // "1,00,000", "12,5" all read; "abc", "1.2.3" and numbers beyond a double's range do not.
+    // "1,00,000", "12,5", "18%" and a spreadsheet's "2.5E+3" all read; "abc", "1.2.3", numbers
+    // beyond a double's range and cells holding a second number ("12-15", "5 1/2") do not.
     static std::optional<double> parseNumber(const QString& text);
 };
 

@@ -40,6 +40,19 @@ TEST(CsvCodecTest, NumberCellsInIndianAndEuropeanStyles) {
         {"1\u00A0499,50", 1499.5},  // a no-break space groups thousands
         {"-40", -40},
         {"Qty: 3 pcs", 3},
+        {"18%", 18},
+        {"₹ 250/-", 250},
+        // A spreadsheet writes large and small figures with an exponent.
+        {"1e5", 100000},
+        {"2.5e3", 2500},
+        {"2.5E+3", 2500},
+        {"1,5E-2", 0.015},
+        // A cell holding a second number says no one figure: reading the first would store one
+        // nobody wrote.
+        {"5 1/2", std::nullopt},
+        {"12-15", std::nullopt},
+        {"3 x 4", std::nullopt},
+        {"1e5 boxes of 12", std::nullopt},
         {"abc", std::nullopt},
         {"1.2.3", std::nullopt},
         {"", std::nullopt},

@@ -22,7 +22,7 @@ void followLanguage(AppLang lang) {
 }  // namespace
 
 MyApp::MyApp(Setup setup, QWidget* parent)
-    : QWidget(parent), m_setup(std::move(setup)), m_theme(*qApp) {
+    : QWidget(parent), m_setup(std::move(setup)), m_theme(*qApp), m_comboWheel(*qApp) {
     setObjectName(QStringLiteral("myApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
-// The root view: the routed app in the window with the theme and locale of the language, the
-// background tasks that run whatever screen is open, and the one quiet reload after a burst of
-// sync notices.
+// The root view: the routed app in the window with the theme and locale of the language and the
+// wheel rule of its drop-downs, the background tasks that run whatever screen is open, and the one
+// quiet reload after a burst of sync notices.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +12,7 @@
 #include "core/theme/live_app_theme.h"
 #include "core/utils/timer_source.h"
 #include "core/utils/value_notifier.h"
+#include "core/widgets/closed_combo_wheel.h"
 
 namespace morvane {
 
@@ -53,6 +54,7 @@ private:
     ValueNotifier<AppLang>::ListenerId m_languageListener;
     // The theme of the language and the colour scheme, applied anew on every change of either.
     LiveAppTheme m_theme;
+    ClosedComboWheel m_comboWheel;
 };
 
 }  // namespace morvane

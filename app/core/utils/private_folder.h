@@ -2,6 +2,7 @@
 // file put in place of another so that a crash leaves the old one or the new one, never half.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace morvane {
@@ -9,6 +10,10 @@ namespace morvane {
 // Makes the folder (and its parents) if need be and gives it mode 0700. Throws std::runtime_error
 // naming the folder when either fails.
 void makePrivateFolder(const QString& folder);
+
+// Writes `bytes` whole to `path` by rename, readable and writable by the user alone (mode 0600).
+// Throws std::runtime_error naming the path when it cannot.
+void writePrivateFile(const QString& path, const QByteArray& bytes);
 
 // Syncs `written` to disk, renames it over `target` and syncs the folder. Both lie in one folder.
 // Throws std::runtime_error naming the target when a step fails; `written` is then removed.

@@ -5,18 +5,16 @@
 
 #include "core/widgets/app_toast.h"
 #include "core/widgets/confirm_action_page.h"
+#include "core/widgets/covering_page.h"
 #include "core/widgets/layer_answer.h"
 
 namespace morvane {
 
 QCoro::Task<bool> askToConfirm(QWidget* context, ConfirmRequest request) {
     if (!context) co_return false;
-    QWidget* window = context->window();
     const QPointer<ConfirmActionPage> page =
-        new ConfirmActionPage(request.title, request.message, request.confirmLabel, request.destructive, window);
-    page->setGeometry(window->rect());
-    page->raise();
-    page->show();
+        new ConfirmActionPage(request.title, request.message, request.confirmLabel, request.destructive);
+    showCovering(page, context->window());
     const std::optional<bool> confirmed = co_await answerOf(page.data(), &ConfirmActionPage::finished);
     // The window went with the page: whatever was pressed, nobody is left to act on it.
     if (!page) co_return false;

@@ -147,19 +147,43 @@ void LabelCanvasPainter::paintLinear(QPainter& painter, const LabelField& field,
         drawLabelText(painter, t(QStringLiteral("Not an EAN-13")), field, bars, scale, field.bold, field.align);
         return;
     }
-    const double quiet = std::max(1.2 * scale, 2.0);
-    const double module = std::max(0.18 * scale, 1.2);
-    const double width =
-        std::min(std::max(bars.width() - 2 * quiet, 8.0), (static_cast<double>(data.size()) * 11 + 35) * module);
-    if (!symbol || width < 2 || bars.height() < 2) return;
-    const double perModule = width / symbol->width;
-    const double left = bars.left() + (bars.width() - width) / 2;
-    for (const auto& [column, length] : darkRuns(symbol->dark.front())) {
-        const double l = left + column * perModule;
-        const double w = length * perModule;
-        // Thinned by a quarter about the bar's middle: ink spreads on thermal paper.
-        painter.fillRect(QRectF(l + w / 8, bars.top(), std::max(0.12 * scale, 0.75 * w), bars.height()), Qt::black);
+    if (!symbol || bars.height() < 2) return;
+    // Every module a whole number of printer dots and every bar edge on a dot: a module of 1.9
+    // dots prints as 1, 2 or 3 dots and no reader decodes the code. A code that does not fit its
+    // room at one dot a module is left off, as the editor says before printing.
+    const int dots = linearModuleDots(symbol->width, bars.width() / scale);
+    if (dots == 0) return;
+    // The print bitmap is drawn at a whole number of pixels a dot (the label's width in dots is
+    // rounded, so the scale misses it by a hair) and sampled down by that number: a module of a
+    // whole number of those pixels comes out whole dots wherever it starts. Other canvases draw
+    // the code at its true size.
+    const double dotPx = scale / kDotsPerMm;
+    const double pixelsPerDot = std::abs(dotPx - std::round(dotPx)) < 0.05 ? std::round(dotPx) : dotPx;
+    const double module = dots * pixelsPerDot;
+    const double left = bars.left() + (bars.width() - symbol->width * module) / 2;
+    for (const auto& [column, length] : darkRuns(symbol->dark.front()))
+        painter.fillRect(QRectF(left + column * module, bars.top(), length * module, bars.height()), Qt::black);
+}
+
+int LabelCanvasPainter::linearModuleDots(int modules, double widthMm) {
+    const int room = static_cast<int>(std::floor(kDotsPerMm * widthMm + 1e-9));
+    if (modules <= 0) return 0;
+    return std::min(room / (modules + 2 * kLinearQuietModules), kLinearMaxModuleDots);
+}
+
+std::optional<QString> LabelCanvasPainter::codeTooBig(const LabelField& field, const Product& product) {
+    if (!field.visible || (field.kind != LabelFieldKind::qr && field.kind != LabelFieldKind::barcode)) return std::nullopt;
+    const LabelCode code = labelCodeFor(field, product);
+    if (code.data.isEmpty()) return std::nullopt;
+    if (code.type == ProductBarcodeType::qr) {
+        if (qrFits(code.data, std::min(field.wMm, field.hMm))) return std::nullopt;
+        return t(QStringLiteral("QR text too long for this size"));
     }
+    const bool ean13 = code.type == ProductBarcodeType::ean13;
+    const std::optional<ModuleRows> symbol = ean13 ? LabelSymbols::ean13(code.data) : LabelSymbols::code128(code.data);
+    // A wrong EAN-13 says so on the label itself.
+    if (!symbol || linearModuleDots(symbol->width, field.wMm) > 0) return std::nullopt;
+    return t(QStringLiteral("Barcode too long for this width"));
 }
 
 bool LabelCanvasPainter::qrFits(const QString& data, double sideMm) {
@@ -186,11 +210,12 @@ void LabelCanvasPainter::paintQr(QPainter& painter, const QRectF& box, double sc
     const double squareLeft = std::round(box.left() + (box.width() - squareSide) / 2);
     const double squareTop = std::round(box.top() + (box.height() - squareSide) / 2);
     painter.fillRect(QRectF(squareLeft, squareTop, squareSide, squareSide), Qt::white);
-    const int gap = module / static_cast<double>(dot) <= 3.01 && dot < module ? dot : 0;
+    // Each module is its whole dots: a dot shaved off its edges to offset ink spread striped the
+    // symbol with white and no reader decoded it.
     for (int r = 0; r < n; ++r)
         for (const auto& [column, length] : darkRuns(symbol->dark[static_cast<std::size_t>(r)]))
             painter.fillRect(QRectF(squareLeft + module * (zone + column), squareTop + module * (zone + r),
-                                    std::max(module * length - gap, 1), std::max(module - gap, 1)),
+                                    module * length, module),
                              Qt::black);
 }
 

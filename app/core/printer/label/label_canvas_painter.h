@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 #include "core/printer/label/label_layout.h"
 #include "features/product/domain/product.h"
 
@@ -36,6 +38,17 @@ public:
     // Whether a QR symbol of `data` fits a square of that side at 203 dpi; where it does not,
     // nothing is drawn.
     static bool qrFits(const QString& data, double sideMm);
+
+    // Quiet zone each side of a linear code, in modules, and the widest module it is drawn with.
+    static constexpr int kLinearQuietModules = 10;
+    static constexpr int kLinearMaxModuleDots = 3;
+    // The printer dots of each module of a linear code `modules` wide in a field `widthMm` wide,
+    // its quiet zones included: the most that fit, up to kLinearMaxModuleDots; 0 when it does
+    // not fit at one dot a module, and then it is not drawn.
+    static int linearModuleDots(int modules, double widthMm);
+    // What keeps a QR or barcode field's code off the printed label, as the editor tells it:
+    // none when the code prints, or when the field shows why itself (no data, a wrong EAN-13).
+    static std::optional<QString> codeTooBig(const LabelField& field, const Product& product);
 
 private:
     void paintField(QPainter& painter, const LabelField& field, const QRectF& box, double scale) const;

@@ -28,21 +28,9 @@ LabelLayout oneField(const LabelField& field, double widthMm = 50, double height
     return {.templateId = LabelTemplateId::custom, .widthMm = widthMm, .heightMm = heightMm, .fields = {field}};
 }
 
-// Bars are drawn a quarter thinner than nominal for the ink that spreads on thermal paper; the
-// scan sees them after that spread: every dark pixel grown by `spreadPx` to each side.
-QImage printed(const QImage& image, int spreadPx) {
-    QImage paper = image.copy();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                for (int d = -spreadPx; d <= spreadPx; ++d)
-                    if (x + d >= 0 && x + d < image.width()) paper.setPixel(x + d, y, qRgb(0, 0, 0));
-    return paper;
-}
-
-QStringList decoded(const QImage& image, int spreadPx = 0) {
+QStringList decoded(const QImage& image) {
     QStringList texts;
-    for (const DetectedBarcode& code : decodeBarcodes(spreadPx > 0 ? printed(image, spreadPx) : image))
+    for (const DetectedBarcode& code : decodeBarcodes(image))
         if (code.text) texts << *code.text;
     return texts;
 }
@@ -78,8 +66,7 @@ TEST(LabelCanvasPainter, CodesDecodeToTheirData) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool linear = c.field.kind == LabelFieldKind::barcode;
-        EXPECT_EQ(decoded(render(oneField(c.field), c.product, 800), linear ? 1 : 0), QStringList{c.expected});
+        EXPECT_EQ(decoded(render(oneField(c.field), c.product, 800)), QStringList{c.expected});
     }
 }
 
@@ -97,25 +84,20 @@ TEST(LabelCanvasPainter, QrModulesAreWholePrinterDots) {
     const QImage image = render(layout, {}, widthPx);
     const QRect ink = inked(image);
     ASSERT_FALSE(ink.isNull());
-    // The finder pattern puts a dark module in the symbol's top-left corner; with a one-dot gap
-    // at the right of the last column the ink is one dot short of the whole symbol.
-    const int k = (ink.width() + 1) / fit.modules;
+    // The finder patterns put dark modules in three corners of the symbol, so the ink spans it
+    // whole: a whole number of dots a module.
+    const int k = ink.width() / fit.modules;
     ASSERT_GE(k, 3);
-    const int gap = ink.width() + 1 == fit.modules * k ? 1 : 0;
-    ASSERT_EQ(fit.modules * k - gap, ink.width());
-    // Each module cell is dark on its top k - gap rows of dots, up to the gap at the end of its
-    // run of dark modules, or white all over.
+    ASSERT_EQ(fit.modules * k, ink.width());
+    ASSERT_EQ(fit.modules * k, ink.height());
+    // Each module cell is dark all over or white all over: no dot is shaved off its edges.
     for (int r = 0; r < fit.modules; ++r)
         for (int c = 0; c < fit.modules; ++c) {
             const QPoint cell = ink.topLeft() + QPoint(c * k, r * k);
             const bool dark = qGray(image.pixel(cell)) < 128;
-            const bool runGoesOn = c + 1 < fit.modules && qGray(image.pixel(cell + QPoint(k, 0))) < 128;
             for (int dy = 0; dy < k; ++dy)
-                for (int dx = 0; dx < k; ++dx) {
-                    const bool inside = (dx < k - gap || runGoesOn) && dy < k - gap;
-                    const bool expected = dark && inside;
-                    ASSERT_EQ(qGray(image.pixel(cell + QPoint(dx, dy))) < 128, expected) << r << "," << c;
-                }
+                for (int dx = 0; dx < k; ++dx)
+                    ASSERT_EQ(qGray(image.pixel(cell + QPoint(dx, dy))) < 128, dark) << r << "," << c;
         }
 }
 
@@ -132,7 +114,7 @@ TEST(LabelCanvasPainter, AWrongEan13DrawsItsMessageInsteadOfBars) {
     EXPECT_FALSE(inked(image).isNull());
     LabelField right = wrong;
     right.content = "8901030865275";
-    EXPECT_EQ(decoded(render(oneField(right), {}, 800), 1), QStringList{"8901030865275"});
+    EXPECT_EQ(decoded(render(oneField(right), {}, 800)), QStringList{"8901030865275"});
 }
 
 TEST(LabelCanvasPainter, FieldsTurnAboutTheirTopLeftCorner) {

@@ -18,7 +18,7 @@ std::vector<RouteDefinition> customerRoutes(CustomerRouteServices s) {
         return new CustomersPage({.customers = sl().get<CustomerRepository>(),
                                   .files = s.files,
                                   .clock = s.clock,
-                                  .temporaryFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+                                  .exportsFolder = s.exportsFolder,
                                   .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                   .navigation = s.navigation,
                                   .refresh = appPullToRefresh(s.holders)});

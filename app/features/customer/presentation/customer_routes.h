@@ -19,6 +19,7 @@ struct CustomerRouteServices {
     RootStateHolders& holders;  // all outlive the routes
     const Clock& clock;
     FileExport& files;
+    QString exportsFolder;  // where the customers' CSV export is written
     PageNavigation navigation;
     std::function<void(const Bill& bill)> openBill;  // the bill's preview
 };

@@ -160,6 +160,7 @@ public:
             warn(row, QStringLiteral("barcode was in Excel scientific notation and may have lost digits"));
         if (name.isEmpty() && barcode.isEmpty() && sku.isEmpty() && shortCode.isEmpty()) {
             ++m_result.skipped;
+            warn(row, QStringLiteral("no name, barcode, SKU or short code; skipped"));
             return;
         }
         // A price is what the till charges: a row that gives one nobody can read writes nothing.
@@ -171,16 +172,29 @@ public:
         }
 
         const QStringList extraCodes = Cells::splitCodes(row.cell("extra_barcodes"));
-        std::optional<QString> baseId = find(row, barcode, sku, shortCode, extraCodes);
+        const std::optional<Match> match = find(row, barcode, sku, shortCode, extraCodes);
         Product base;
-        if (baseId) {
-            base = m_current.value(*baseId);
+        if (match) {
+            base = m_current.value(match->id);
+            if (const auto earlier = m_firstRow.constFind(match->id); earlier != m_firstRow.cend()) {
+                // Two rows of one file with one code are two products only when they are named
+                // differently; merging them would put one item's price and stock on the other.
+                if (!name.isEmpty() && lower(name) != lower(base.name)) {
+                    m_result.failed << QStringLiteral("Row %1: %2 is \"%3\" of row %4; not imported")
+                                           .arg(row.number())
+                                           .arg(match->key, base.name)
+                                           .arg(*earlier);
+                    return;
+                }
+                warn(row, QStringLiteral("%1 as on row %2; merged into \"%3\"").arg(match->key).arg(*earlier).arg(base.name));
+            }
             unindexProduct(base);
         } else {
             base = newProduct(row, name, barcode);
+            if (name.isEmpty()) warn(row, QStringLiteral("no name; added as \"%1\"").arg(base.name));
         }
         const Product merged = merge(row, layout, base, barcode, sku, extraCodes);
-        record(merged);
+        record(merged, row.number());
         m_current.insert(merged.id, merged);
         indexProduct(merged);
     }
@@ -188,21 +202,29 @@ public:
     ProductCsvImport result() && { return std::move(m_result); }
 
 private:
-    std::optional<QString> find(const Row& row, const QString& barcode, const QString& sku,
-                                const QString& shortCode, const QStringList& extraCodes) const {
-        const auto look = [](const KeyIndex& index, const QString& key) -> std::optional<QString> {
+    // The product a row names, and by which of its cells.
+    struct Match {
+        QString id;
+        QString key;  // "barcode 8901…", "SKU SUG-1", as the row wrote it
+    };
+
+    std::optional<Match> find(const Row& row, const QString& barcode, const QString& sku, const QString& shortCode,
+                              const QStringList& extraCodes) const {
+        // Ids are indexed as they are, every other key lower-cased.
+        const auto look = [this](const KeyIndex& index, const QString& key, const char* what) -> std::optional<Match> {
             if (key.isEmpty()) return std::nullopt;
-            const auto found = index.constFind(key);
-            return found == index.cend() ? std::nullopt : std::optional<QString>(*found);
+            const auto found = index.constFind(&index == &m_byId ? key : key.toLower());
+            if (found == index.cend()) return std::nullopt;
+            return Match{*found, QLatin1String(what) + u' ' + key};
         };
-        if (auto found = look(m_byId, Cells::trim(row.cell("id")))) return found;
-        if (auto found = look(m_byBarcode, barcode.toLower())) return found;
-        if (auto found = look(m_bySku, sku.toLower())) return found;
-        if (auto found = look(m_byShortCode, shortCode.toLower())) return found;
+        if (auto found = look(m_byId, Cells::trim(row.cell("id")), "id")) return found;
+        if (auto found = look(m_byBarcode, barcode, "barcode")) return found;
+        if (auto found = look(m_bySku, sku, "SKU")) return found;
+        if (auto found = look(m_byShortCode, shortCode, "short code")) return found;
         for (const QString& code : extraCodes)
-            if (auto found = look(m_byBarcode, code.toLower())) return found;
+            if (auto found = look(m_byBarcode, code, "barcode")) return found;
         if (barcode.isEmpty() && sku.isEmpty() && shortCode.isEmpty())
-            return look(m_byName, lower(row.cell("name")));
+            return look(m_byName, Cells::trim(row.cell("name")), "name");
         return std::nullopt;
     }
 
@@ -247,7 +269,10 @@ private:
         readNumber(row, "item_discount", p.itemDiscountPercent);
         if (p.unitsPerPurchase <= 0) p.unitsPerPurchase = 1;
         readNumber(row, "units_per_purchase", p.unitsPerPurchase);
-        if (p.unitsPerPurchase <= 0) p.unitsPerPurchase = 1;
+        if (p.unitsPerPurchase <= 0) {
+            warn(row, QStringLiteral("units per purchase \"%1\" taken as 1").arg(row.cell("units_per_purchase")));
+            p.unitsPerPurchase = 1;
+        }
         readWhole(row, "min_stock", p.minStock);
         readWhole(row, "reorder_level", p.reorderLevel);
         p.isActive = Cells::switchWord(row.cell("active")).value_or(p.isActive);
@@ -315,13 +340,14 @@ private:
         return ProductAttributes::encode(attributes);
     }
 
-    void record(const Product& merged) {
+    void record(const Product& merged, int rowNumber) {
         if (const auto known = m_changeOf.constFind(merged.id); known != m_changeOf.cend()) {
             m_result.changes[*known].product = merged;
             return;
         }
         m_changeOf.insert(merged.id, m_result.changes.size());
-        m_result.changes.push_back({merged, !m_catalogueIds.contains(merged.id)});
+        m_firstRow.insert(merged.id, rowNumber);
+        m_result.changes.push_back({merged, !m_catalogueIds.contains(merged.id), rowNumber});
     }
 
     void warn(const Row& row, const QString& text) {
@@ -362,6 +388,7 @@ private:
     QSet<QString> m_catalogueIds;
     QHash<QString, Product> m_current;  // the newest version of each product, by id
     QHash<QString, std::size_t> m_changeOf;
+    QHash<QString, int> m_firstRow;  // the row of this file that first reached each product, by id
     ProductCsvImport m_result;
 };
 

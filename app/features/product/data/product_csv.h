@@ -15,6 +15,7 @@ namespace morvane {
 struct ProductCsvChange {
     Product product;     // with the file's values merged in
     bool isNew = false;  // its id is not in the catalogue given to the import
+    int row = 0;         // the row of the file that first reached it, as a spreadsheet numbers it
 
     friend bool operator==(const ProductCsvChange&, const ProductCsvChange&) = default;
 };
@@ -22,7 +23,7 @@ struct ProductCsvChange {
 struct ProductCsvImport {
     std::vector<ProductCsvChange> changes;  // one per product the file touched, in the order first reached
     int skipped = 0;                        // data rows with no name, barcode, SKU or short code
-    QStringList warnings;                   // in row order; none of them stopped the import
+    QStringList warnings;                   // rows read otherwise than written or skipped, in row order, with why
     QStringList failed;                     // rows nothing was written for, in row order, with why
 
     int added() const;
@@ -45,7 +46,9 @@ public:
 
     // Matches each row to a product of `existing` by id, barcode, SKU, short code, extra
     // barcodes and, for a row without codes, name; a row that matches nothing makes a new
-    // product. A blank or unreadable cell never clears a saved value.
+    // product. A blank or unreadable cell never clears a saved value. A row that reaches a
+    // product an earlier row of the file reached merges into it only when it names no other
+    // item; otherwise it fails. Every row skipped, failed or read otherwise than written is named.
     static ProductCsvImport importText(const QString& text, const std::vector<Product>& existing);
 };
 

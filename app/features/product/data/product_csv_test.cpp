@@ -255,7 +255,36 @@ TEST(ProductCsv, LaterRowsMergeIntoTheSameChangeAndBlankCellsKeepSavedValues) {
     EXPECT_EQ(updated.price, 1250.5);
     EXPECT_EQ(updated.stock, 10);  // blank: kept
     EXPECT_EQ(updated.sku, "SUG-1");
-    EXPECT_TRUE(result.warnings.isEmpty());
+    EXPECT_EQ(result.warnings, QStringList{R"(Row 3: barcode 7001 as on row 2; merged into "Biscuit")"});
+}
+
+// A ₹10 biscuit whose row repeated Parle-G's barcode took Parle-G's name, price and stock, and
+// the import said "+1 · updated 0": a row that names another item than the one its code reached
+// in an earlier row of the file is refused by name and writes nothing.
+TEST(ProductCsv, ARowWhoseCodeAnEarlierRowGaveAnotherItemIsRefused) {
+    Product parleG{.id = "33333333-3333-4333-8333-333333333333", .name = "Parle-G 100g", .barcode = "8901719101038",
+                   .sku = "PG-100", .price = 25, .stock = 40};
+    struct Case {
+        const char* name;
+        QString rows;  // under "name,barcode,sku,price,stock"
+        std::vector<Product> catalogue;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"two new items", "Parle-G 100g,8901719101038,,25,40\nMarie Gold,8901719101038,,10,5\n", {},
+         R"(Row 3: barcode 8901719101038 is "Parle-G 100g" of row 2; not imported)"},
+        {"a saved item reached twice", "parle-g 100G,8901719101038,,25,40\nMarie Gold,,pg-100,10,5\n", {parleG},
+         R"(Row 3: SKU pg-100 is "parle-g 100G" of row 2; not imported)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProductCsvImport result = ProductCsv::importText("name,barcode,sku,price,stock\n" + c.rows, c.catalogue);
+        ASSERT_EQ(result.changes.size(), 1u);
+        EXPECT_EQ(productOf(result, 0).price, 25);
+        EXPECT_EQ(productOf(result, 0).stock, 40);
+        EXPECT_EQ(result.failed, QStringList{c.refusal});
+        EXPECT_TRUE(result.warnings.isEmpty());
+    }
 }
 
 TEST(ProductCsv, UnreadableCellsWarnByRowAndKeepTheSavedValue) {
@@ -279,6 +308,8 @@ TEST(ProductCsv, UnreadableCellsWarnByRowAndKeepTheSavedValue) {
     EXPECT_TRUE(result.failed.isEmpty());
     EXPECT_EQ(result.warnings, (QStringList{
                                    "Row 4: barcode was in Excel scientific notation and may have lost digits",
+                                   R"(Row 4: no name; added as "Item")",
+                                   R"(Row 5: barcode 8901234567890 as on row 2; merged into "Sugar")",
                                    "Row 5: could not read min stock",
                                    "Row 5: modifiers_json was skipped because it is not JSON",
                                    "Row 5: recipe_json was skipped because it is not JSON",
@@ -302,13 +333,35 @@ TEST(ProductCsv, ARowWhosePriceCannotBeReadFailsAndWritesNothing) {
     EXPECT_TRUE(result.warnings.isEmpty());
 }
 
-TEST(ProductCsv, RowsWithoutAnyKeyCellAreSkippedSilently) {
+TEST(ProductCsv, RowsWithoutAnyKeyCellAreSkippedByName) {
     // The id is no key cell: a row must name the product or carry one of its codes.
     const ProductCsvImport result = ProductCsv::importText(
         "id,name,price,extra_barcodes\n" + tea().id + ",,12,111\nTea,Tea,5,\n", {tea()});
     EXPECT_EQ(result.skipped, 1);
     EXPECT_EQ(result.changes.size(), 1u);
-    EXPECT_TRUE(result.warnings.isEmpty());
+    EXPECT_EQ(result.warnings, QStringList{"Row 2: no name, barcode, SKU or short code; skipped"});
+}
+
+// "1e5" was read as 1, "5 1/2" as 51, "12-15" as 12 and "2.5e3" as 2.5, without a word.
+TEST(ProductCsv, NumberCellsAreReadWholeOrNamedAsUnread) {
+    const ProductCsvImport result = ProductCsv::importText(
+        "name,barcode,price,stock,units_per_purchase\n"
+        "Sugar,,1e5,5 1/2,\n"
+        "Tea,,12-15,2.5e3,\n"
+        "Salt,,20,2.5E+3,0\n"
+        ",8901063010017,99,,\n",
+        {});
+    ASSERT_EQ(result.changes.size(), 3u);
+    EXPECT_EQ(productOf(result, 0).price, 100000);
+    EXPECT_EQ(productOf(result, 0).stock, 0);
+    EXPECT_EQ(productOf(result, 1).name, "Salt");
+    EXPECT_EQ(productOf(result, 1).stock, 2500);
+    EXPECT_EQ(productOf(result, 1).unitsPerPurchase, 1);
+    EXPECT_EQ(productOf(result, 2).name, "Item");
+    EXPECT_EQ(result.failed, QStringList{R"(Row 3: could not read price "12-15")"});
+    EXPECT_EQ(result.warnings, (QStringList{"Row 2: could not read stock",
+                                            R"(Row 4: units per purchase "0" taken as 1)",
+                                            R"(Row 5: no name; added as "Item")"}));
 }
 
 TEST(ProductCsv, TheBarcodeTypeComesFromItsCellElseTheSavedTypeElseTheCode) {

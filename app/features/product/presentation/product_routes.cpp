@@ -135,7 +135,7 @@ std::vector<RouteDefinition> productRoutes(ProductRouteServices s) {
                 .writers = {sl().get<AddProductUseCase>(), sl().get<UpdateProductUseCase>(),
                             sl().get<InventoryRepository>()},
                 .files = s.files,
-                .temporaryFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+                .exportsFolder = s.exportsFolder,
                 .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                 .clock = s.clock,
                 .navigation = s.navigation,

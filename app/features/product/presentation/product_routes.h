@@ -29,6 +29,7 @@ struct ProductRouteServices {
     RootStateHolders& holders;  // all outlive the routes
     BusinessProfileSettings& businessProfile;
     FileExport& files;
+    QString exportsFolder;  // where the catalogue's CSV export is written
     const Clock& clock;
     PageNavigation navigation;
     CategoryHelper& categories;

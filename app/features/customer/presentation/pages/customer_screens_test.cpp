@@ -87,7 +87,7 @@ struct ListRig {
         auto page = std::make_unique<CustomersPage>(CustomersPage::Setup{.customers = customers,
                                                                          .files = files,
                                                                          .clock = clock,
-                                                                         .temporaryFolder = folder.path(),
+                                                                         .exportsFolder = folder.path(),
                                                                          .documentsFolder = folder.path(),
                                                                          .navigation = navigation.get()});
         page->resize(1280, 800);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/media/file_export.h"
 #include "core/utils/clock.h"
+#include "core/utils/private_folder.h"
 #include "core/widgets/action_sheet.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
@@ -262,12 +262,16 @@ void CustomersPage::exportCsv() {
     if (list.isEmpty()) return AppToast::warning(this, t(QStringLiteral("Nothing to export")));
     m_exporting = true;
     refreshButtons();
-    const QString path = QDir(m_setup.temporaryFolder)
+    const QString path = QDir(m_setup.exportsFolder)
                              .filePath(QStringLiteral("morvane_customers_") + QString::number(m_setup.clock.nowMs()) +
                                        QStringLiteral(".csv"));
-    QSaveFile file(path);
-    const bool written = QDir().mkpath(m_setup.temporaryFolder) && file.open(QIODevice::WriteOnly) &&
-                         file.write(CustomerCsv::exportText(list, m_summaries).toUtf8()) >= 0 && file.commit();
+    bool written = true;
+    try {
+        makePrivateFolder(m_setup.exportsFolder);
+        writePrivateFile(path, CustomerCsv::exportText(list, m_summaries).toUtf8());
+    } catch (const std::runtime_error&) {
+        written = false;
+    }
     m_exporting = false;
     refreshButtons();
     if (!written) return AppToast::error(this, t(QStringLiteral("Could not export customers")));

@@ -39,7 +39,7 @@ public:
         CustomerRepository& customers;  // all outlive the page
         FileExport& files;
         const Clock& clock;
-        QString temporaryFolder;  // where exports are written
+        QString exportsFolder;    // where exports are written: the program's own, the user's alone
         QString documentsFolder;  // where "Save as…" starts
         PageNavigation navigation{};
         std::function<std::optional<PickedFile>(QWidget* parent)> pickFile = pickCsvFile;

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
-#include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
+
+#include "core/widgets/date_choice_calendar.h"
 
 namespace morvane {
 
 std::optional<QDate> pickStockDate(QWidget* parent, QDate initial, QDate first, QDate last) {
     QDialog dialog(parent);
-    auto* calendar = new QCalendarWidget(&dialog);
+    auto* calendar = new DateChoiceCalendar(&dialog);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "core/i18n/app_language_settings.h"
-#include "core/printer/label/label_field_text.h"
 #include "core/printer/label/label_images.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/clock.h"
@@ -109,7 +108,7 @@ LabelPrintEditorPage::LabelPrintEditorPage(Setup setup, QWidget* parent)
     canvasArea->setContentsMargins(16, 8, 16, 8);
     canvasArea->addWidget(m_canvas);
     column->addLayout(canvasArea, 1);
-    m_warning = new QLabel(t(QStringLiteral("QR text too long for this size")), this);
+    m_warning = new QLabel(this);
     m_warning->setObjectName(QStringLiteral("label_editor_warning"));
     m_warning->setAlignment(Qt::AlignCenter);
     m_warning->setStyleSheet(QStringLiteral("color: %1;").arg(AppFixedColors::color(AppFixedColors::kError).name()));
@@ -253,14 +252,14 @@ void LabelPrintEditorPage::redraw(bool reloadPictures) {
     m_barProperties->setEnabled(field != nullptr);
     m_barDelete->setEnabled(m_model.selectedId().has_value());
     m_barPrint->setEnabled(!m_printing);
-    // A code whose text does not fit its room is left off the label: say so.
+    // A code that does not fit its room is left off the label: say so before it is printed.
     const Product product = label.previewProduct();
-    m_warning->setVisible(std::ranges::any_of(label.layout.fields, [&product](const LabelField& f) {
-        if (!f.visible || (f.kind != LabelFieldKind::qr && f.kind != LabelFieldKind::barcode)) return false;
-        const LabelCode code = labelCodeFor(f, product);
-        return code.type == ProductBarcodeType::qr && !code.data.isEmpty() &&
-               !LabelCanvasPainter::qrFits(code.data, std::min(f.wMm, f.hMm));
-    }));
+    QStringList tooBig;
+    for (const LabelField& f : label.layout.fields)
+        if (const std::optional<QString> said = LabelCanvasPainter::codeTooBig(f, product); said && !tooBig.contains(*said))
+            tooBig << *said;
+    m_warning->setText(tooBig.join(u'\n'));
+    m_warning->setVisible(!tooBig.isEmpty());
 }
 
 void LabelPrintEditorPage::apply(const std::function<void(LabelEditorModel&)>& edit) {

@@ -152,6 +152,31 @@ TEST_F(LabelEditorTest, ToolsFollowTheSelectionAndUndo) {
     EXPECT_EQ(page->model().selected()->content, "Text");
 }
 
+// A Code 128 too long for its field at one dot a module was printed at fractions of a dot, and no
+// reader decoded it; it is left off the label now, and the editor says so before printing.
+TEST_F(LabelEditorTest, ABarcodeTooLongForItsFieldAtOneDotAModuleIsSaidBeforePrinting) {
+    auto page = open(std::nullopt);
+    auto* warning = page->findChild<QLabel*>("label_editor_warning");
+    click(tool(*page, "label_tool_barcode"));
+    auto* code = page->findChild<LabelTextDialog*>();
+    ASSERT_NE(code, nullptr);
+    code->field()->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123"));
+    click(code->findChild<QPushButton*>("label_text_ok"));
+    ASSERT_EQ(page->model().selected()->kind, LabelFieldKind::barcode);
+    EXPECT_TRUE(warning->isVisibleTo(page.get()));
+    EXPECT_EQ(warning->text(), "Barcode too long for this width");
+
+    click(tool(*page, "label_editor_delete"));
+    EXPECT_FALSE(warning->isVisibleTo(page.get()));
+    // A short code in the same room prints, and nothing is said.
+    click(tool(*page, "label_tool_barcode"));
+    code = page->findChild<LabelTextDialog*>();
+    ASSERT_NE(code, nullptr);
+    code->field()->setText(QStringLiteral("PG100-26"));
+    click(code->findChild<QPushButton*>("label_text_ok"));
+    EXPECT_FALSE(warning->isVisibleTo(page.get()));
+}
+
 TEST_F(LabelEditorTest, LeavingAndRenamingSaveTheLabel) {
     {
         auto page = open(std::nullopt);

@@ -33,6 +33,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/date_choice_calendar.h"
 #include "core/widgets/section_skeleton.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/order/presentation/widgets/bill_card_delegate.h"
@@ -114,8 +115,8 @@ std::optional<std::pair<QDate, QDate>> pickBillDateRange(QWidget* parent, std::p
                                                          QDate first, QDate last) {
     QDialog dialog(parent);
     dialog.setWindowTitle(t(QStringLiteral("Pick date range")));
-    auto* from = new QCalendarWidget(&dialog);
-    auto* to = new QCalendarWidget(&dialog);
+    auto* from = new DateChoiceCalendar(&dialog);
+    auto* to = new DateChoiceCalendar(&dialog);
     for (QCalendarWidget* calendar : {from, to}) calendar->setDateRange(first, last);
     from->setSelectedDate(initial.first);
     to->setSelectedDate(initial.second);

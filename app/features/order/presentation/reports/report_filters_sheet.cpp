@@ -1,6 +1,5 @@
 #include "features/order/presentation/reports/report_filters_sheet.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,6 +13,7 @@
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_select_chip.h"
+#include "core/widgets/date_choice_calendar.h"
 
 namespace morvane {
 
@@ -118,7 +118,7 @@ void pickDateInDialog(QWidget* over, QDate shown, QDate first, QDate last,
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Pick a date"));
     auto* column = new QVBoxLayout(dialog);
-    auto* calendar = new QCalendarWidget(dialog);
+    auto* calendar = new DateChoiceCalendar(dialog);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(shown);
     column->addWidget(calendar);

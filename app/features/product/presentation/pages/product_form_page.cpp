@@ -21,6 +21,7 @@
 #include "core/widgets/app_toast.h"
 #include "core/widgets/category_picker.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/covering_page.h"
 #include "core/widgets/form_field.h"
 #include "core/widgets/image_source_page.h"
 #include "core/widgets/input_label.h"
@@ -44,15 +45,6 @@ namespace morvane {
 namespace {
 
 constexpr int kFormWidth = 720;
-
-// A full page over the whole window of `context`, as the phone app pushes one.
-void coverWindow(QWidget* page, QWidget* context) {
-    QWidget* window = context->window();
-    page->setParent(window);
-    page->setGeometry(window->rect());
-    page->raise();
-    page->show();
-}
 
 // A drop-down under its caption, as close as a text field is to its own.
 QComboBox* captionedChoice(const QString& caption, const char* name, QVBoxLayout* column, QWidget* form) {
@@ -212,7 +204,7 @@ void ProductFormPage::addIdentityRows(QVBoxLayout* column, QWidget* form) {
                  auto* page = new AddCategoryPage(
                      [&categories = m_setup.categories](const QString& name) { categories.addCustom(name); },
                      m_setup.scheduleSync);
-                 coverWindow(page, this);
+                 showCovering(page, window());
                  connect(page, &AddCategoryPage::finished, page, &QObject::deleteLater);
                  return page;
              }},
@@ -494,7 +486,7 @@ void ProductFormPage::createBarcode() {
 void ProductFormPage::choosePhoto() {
     auto* page = new ImageSourcePage(QStringLiteral("Choose from gallery"), true, !m_model.photo().path().isEmpty(),
                                      m_picker && m_picker->hasCamera());
-    coverWindow(page, this);
+    showCovering(page, window());
     const QPointer<ProductFormPage> self(this);
     connect(page, &ImageSourcePage::finished, page, [self, page](ImageSourcePage::Choice choice) {
         page->deleteLater();

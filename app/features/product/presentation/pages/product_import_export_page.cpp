@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +20,7 @@
 #include "core/media/file_export.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
+#include "core/utils/private_folder.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/exported_file_sheet.h"
@@ -130,6 +130,12 @@ ProductImportExportPage::ProductImportExportPage(Setup setup, QWidget* parent)
     m_import->setObjectName(QStringLiteral("import_export_import"));
     importCard->layout()->addWidget(m_import);
     connect(m_import, &QPushButton::clicked, this, [this] { importText(m_paste->toPlainText()); });
+    m_report = new QPlainTextEdit(importCard);
+    m_report->setObjectName(QStringLiteral("import_export_report"));
+    m_report->setReadOnly(true);
+    m_report->setFixedHeight(m_report->fontMetrics().lineSpacing() * 8 + 16);
+    m_report->setVisible(false);
+    importCard->layout()->addWidget(m_report);
     column->addWidget(importCard);
     column->addStretch();
 
@@ -160,6 +166,8 @@ void ProductImportExportPage::importText(const QString& text) {
         const ProductImportRunner::Outcome outcome =
             ProductImportRunner(m_setup.writers).run(text, catalogueOf(m_setup.products));
         if (outcome.wrote) m_setup.products.add(LoadProducts{true});
+        m_report->setPlainText(outcome.report.join(u'\n'));
+        m_report->setVisible(!outcome.report.isEmpty());
         if (outcome.type == ToastType::success)
             AppToast::success(this, outcome.message);
         else
@@ -189,12 +197,13 @@ void ProductImportExportPage::importFile() {
 
 void ProductImportExportPage::exportCsv() {
     const std::vector<Product> catalogue = catalogueOf(m_setup.products);
-    const QString path = QDir(m_setup.temporaryFolder)
+    const QString path = QDir(m_setup.exportsFolder)
                              .filePath(QStringLiteral("morvane_products_") + QString::number(m_setup.clock.nowMs()) +
                                        QStringLiteral(".csv"));
-    QSaveFile file(path);
-    if (!QDir().mkpath(m_setup.temporaryFolder) || !file.open(QIODevice::WriteOnly) ||
-        file.write(ProductCsv::exportText(catalogue).toUtf8()) < 0 || !file.commit()) {
+    try {
+        makePrivateFolder(m_setup.exportsFolder);
+        writePrivateFile(path, ProductCsv::exportText(catalogue).toUtf8());
+    } catch (const std::runtime_error&) {
         AppToast::error(this, QStringLiteral("Export failed: could not write ") + path);
         return;
     }

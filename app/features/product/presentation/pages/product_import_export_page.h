@@ -32,7 +32,7 @@ public:
         ProductImportRunner::Services writers;
         FileExport& files;
         std::function<std::optional<PickedFile>(QWidget* parent)> pickFile = pickCsvFile;
-        QString temporaryFolder;  // where exports are written
+        QString exportsFolder;    // where exports are written: the program's own, the user's alone
         QString documentsFolder;  // where "Save as…" starts
         const Clock& clock;
         PageNavigation navigation;
@@ -55,6 +55,7 @@ private:
     bool m_busy = false;
     QString m_exported;
     QPlainTextEdit* m_paste = nullptr;
+    QPlainTextEdit* m_report = nullptr;  // the rows of the last import that did not go in as written
     QPushButton* m_export = nullptr;
     QPushButton* m_choose = nullptr;
     QPushButton* m_import = nullptr;

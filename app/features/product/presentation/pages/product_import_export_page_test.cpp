@@ -29,7 +29,7 @@ protected:
             .writers = {shop.addProductUseCase(), shop.updateProductUseCase(), shop.stock.repository()},
             .files = files,
             .pickFile = [this](QWidget*) { return picked; },
-            .temporaryFolder = folder.filePath("tmp"),
+            .exportsFolder = folder.filePath("exports"),
             .documentsFolder = folder.filePath("docs"),
             .clock = shop.stock.clock,
             .navigation = shop.navigation(),
@@ -91,7 +91,7 @@ TEST_F(ProductImportExportPageTest, AnExportIsWrittenThenSavedWhereTheUserPicksO
     click(*page, "import_export_export");
     EXPECT_EQ(shop.lastToast()->message, "Exported 1 items");
     const QString written = page->exportedFile();
-    EXPECT_EQ(written, folder.filePath("tmp/morvane_products_%1.csv").arg(shop.stock.clock.nowMs()));
+    EXPECT_EQ(written, folder.filePath("exports/morvane_products_%1.csv").arg(shop.stock.clock.nowMs()));
     QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF")) << "a spreadsheet reads it as UTF-8";
@@ -101,7 +101,7 @@ TEST_F(ProductImportExportPageTest, AnExportIsWrittenThenSavedWhereTheUserPicksO
     EXPECT_EQ(files.suggestions, QStringList{folder.filePath("docs/") + QFileInfo(written).fileName()});
     EXPECT_TRUE(QFile::exists(files.answer));
     click(*page, "import_export_open_folder");
-    EXPECT_EQ(files.openedFolders, QStringList{folder.filePath("tmp")});
+    EXPECT_EQ(files.openedFolders, QStringList{folder.filePath("exports")});
 }
 
 TEST_F(ProductImportExportPageTest, DrawnAtTheDesktopSizeInTheAppsTheme) {

@@ -41,12 +41,20 @@ CreateStockMovementParams countOf(const Product& product) {
 }  // namespace
 
 ProductImportRunner::Outcome ProductImportRunner::run(const QString& text, const std::vector<Product>& catalogue) {
-    if (text.trimmed().isEmpty()) return {ToastType::warning, QStringLiteral("Paste CSV content first"), false};
+    if (text.trimmed().isEmpty()) return {ToastType::warning, QStringLiteral("Paste CSV content first"), false, {}};
     const ProductCsvImport parsed = ProductCsv::importText(text, catalogue);
+    QStringList notSaved = parsed.failed;
+    const auto report = [&] {
+        QStringList lines;
+        if (!notSaved.isEmpty()) lines << QStringLiteral("Not saved:") << notSaved;
+        if (!parsed.warnings.isEmpty()) lines << QStringLiteral("Check these rows:") << parsed.warnings;
+        return lines;
+    };
     if (parsed.changes.empty()) {
         const QStringList said = parsed.failed + parsed.warnings;
-        return {ToastType::warning, said.isEmpty() ? QStringLiteral("No items found in this file") : said.first(),
-                false};
+        const bool nothingNamed = parsed.failed.isEmpty() && parsed.skipped == parsed.warnings.size();
+        return {ToastType::warning, nothingNamed ? QStringLiteral("No items found in this file") : said.first(), false,
+                report()};
     }
 
     QHash<QString, const Product*> saved;
@@ -54,15 +62,19 @@ ProductImportRunner::Outcome ProductImportRunner::run(const QString& text, const
     int failures = static_cast<int>(parsed.failed.size());
     std::optional<QString> firstFailure =
         parsed.failed.isEmpty() ? std::nullopt : std::optional<QString>(parsed.failed.first());
-    const auto failed = [&](const Failure& failure) {
+    const ProductCsvChange* writing = nullptr;
+    const auto failed = [&](const Failure& failure, const QString& what) {
         ++failures;
         if (!firstFailure) firstFailure = failure.message;
+        notSaved << QStringLiteral("Row %1: %2%3").arg(writing->row).arg(what, failure.message);
     };
     const auto post = [&](const CreateStockMovementParams& params) {
-        if (auto moved = m_services.inventory.createMovement(params); !moved) failed(moved.error());
+        if (auto moved = m_services.inventory.createMovement(params); !moved)
+            failed(moved.error(), QStringLiteral("stock not booked: "));
     };
 
     for (const ProductCsvChange& change : parsed.changes) {
+        writing = &change;
         const Product& imported = change.product;
         if (change.isNew) {
             // Stock arrives through the ledger, from 0: a positive figure as opening stock, a
@@ -71,7 +83,7 @@ ProductImportRunner::Outcome ProductImportRunner::run(const QString& text, const
             atZero.stock = 0;
             const bool hasStock = std::abs(imported.stock) > kStockChange;
             if (auto added = m_services.addProduct.call(hasStock ? atZero : imported); !added) {
-                failed(added.error());
+                failed(added.error(), QString());
                 continue;
             }
             if (imported.stock > kStockChange)
@@ -85,7 +97,7 @@ ProductImportRunner::Outcome ProductImportRunner::run(const QString& text, const
         Product stored = imported;
         if (before && (stockChanged || imported.stock < 0)) stored.stock = before->stock;
         if (auto updated = m_services.updateProduct.call(stored); !updated) {
-            failed(updated.error());
+            failed(updated.error(), QString());
             continue;
         }
         if (stockChanged) post(countOf(imported));
@@ -95,9 +107,9 @@ ProductImportRunner::Outcome ProductImportRunner::run(const QString& text, const
                       QStringLiteral(" · updated ") + QString::number(parsed.updated());
     if (parsed.skipped > 0) summary += QStringLiteral(" · skipped ") + QString::number(parsed.skipped);
     if (failures > 0) summary += QStringLiteral(" · ") + QString::number(failures) + QStringLiteral(" failed");
-    if (failures == 0 && parsed.warnings.isEmpty()) return {ToastType::success, summary, true};
+    if (failures == 0 && parsed.warnings.isEmpty()) return {ToastType::success, summary, true, {}};
     const QString detail = firstFailure ? *firstFailure : parsed.warnings.first();
-    return {ToastType::warning, summary + QLatin1Char('\n') + detail, true};
+    return {ToastType::warning, summary + QLatin1Char('\n') + detail, true, report()};
 }
 
 }  // namespace morvane

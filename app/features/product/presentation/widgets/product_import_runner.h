@@ -1,7 +1,7 @@
 // Stores what a product CSV brings: each added or updated product through the product use
 // cases, one at a time in the file's order, and every stock figure through the stock writer as
 // an opening or adjustment movement, never written into the product alone. Tells the user how
-// it went in one line.
+// it went in one line, and names every row it did not take as written.
 #pragma once
 
 #include <QString>
@@ -29,6 +29,9 @@ public:
         ToastType type = ToastType::info;
         QString message;
         bool wrote = false;  // the file had changes, so the product list should load again
+        // Every row not saved, or saved otherwise than the file wrote it, each with its row
+        // number and why, under a heading per kind; empty when every row went in as written.
+        QStringList report{};
         friend bool operator==(const Outcome&, const Outcome&) = default;
     };
 

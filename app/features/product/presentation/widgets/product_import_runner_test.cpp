@@ -45,7 +45,7 @@ TEST_F(ProductImportRunnerTest, TwoNewItemsAndAPriceUpdateBookTheOpeningStockThr
                                             "Dal,,90,12\n"
                                             "Salt,,20,\n"
                                             "Rice,8901234567890,55,\n"));
-    EXPECT_EQ(outcome, (ProductImportRunner::Outcome{ToastType::success, "Import done · +2 · updated 1", true}));
+    EXPECT_EQ(outcome, (ProductImportRunner::Outcome{ToastType::success, "Import done · +2 · updated 1", true, {}}));
     reload();
     const Product dal = *byName("Dal");
     EXPECT_EQ(dal.stock, 12);
@@ -95,6 +95,7 @@ TEST_F(ProductImportRunnerTest, ASkuThatClashesWithABarcodeFailsAloneAndTheRestI
                                             "Sugar,SUG-1,45,\n"));
     EXPECT_EQ(outcome.type, ToastType::warning);
     EXPECT_EQ(outcome.message, "Import done · +2 · updated 0 · 1 failed\nA product with this SKU already exists.");
+    EXPECT_EQ(outcome.report, (QStringList{"Not saved:", "Row 2: A product with this SKU already exists."}));
     reload();
     EXPECT_FALSE(byName("Rice Bag"));
     EXPECT_TRUE(byName("Sugar"));
@@ -103,9 +104,43 @@ TEST_F(ProductImportRunnerTest, ASkuThatClashesWithABarcodeFailsAloneAndTheRestI
 
 TEST_F(ProductImportRunnerTest, BlankTextAndAFileWithoutItemsWriteNothing) {
     EXPECT_EQ(run(QStringLiteral("  \n")),
-              (ProductImportRunner::Outcome{ToastType::warning, "Paste CSV content first", false}));
+              (ProductImportRunner::Outcome{ToastType::warning, "Paste CSV content first", false, {}}));
     EXPECT_EQ(run(QStringLiteral("Item Name,Barcode,Selling Price\n")),
-              (ProductImportRunner::Outcome{ToastType::warning, "No items found in this file", false}));
+              (ProductImportRunner::Outcome{ToastType::warning, "No items found in this file", false, {}}));
+    // Rows without a name or code are skipped, and said so beside the toast.
+    const auto keyless = run(QStringLiteral("Item Name,Barcode,Selling Price\n,,12\n"));
+    EXPECT_EQ(keyless.message, "No items found in this file");
+    EXPECT_EQ(keyless.report, (QStringList{"Check these rows:", "Row 2: no name, barcode, SKU or short code; skipped"}));
+}
+
+// Refused and changed rows went unnamed: the toast told only the first, an empty name became an
+// item "Item", and a row whose barcode an earlier row had was merged into that item.
+TEST_F(ProductImportRunnerTest, EveryRowNotTakenAsWrittenIsNamedWithItsRowAndWhy) {
+    const auto outcome = run(QStringLiteral("Item Name,Barcode,SKU,Selling Price,Stock\n"
+                                            "Parle-G 100g,8901719101038,,25,40\n"
+                                            "Marie Gold,8901719101038,,10,5\n"
+                                            ",8901063010017,,99,\n"
+                                            "Rice Bag,,8901234567890,70,\n"
+                                            "Sugar,,,1e5,5 1/2\n"));
+    EXPECT_EQ(outcome.type, ToastType::warning);
+    EXPECT_EQ(outcome.message, "Import done · +4 · updated 0 · 2 failed\n"
+                               R"(Row 3: barcode 8901719101038 is "Parle-G 100g" of row 2; not imported)");
+    EXPECT_EQ(outcome.report, (QStringList{
+                                  "Not saved:",
+                                  R"(Row 3: barcode 8901719101038 is "Parle-G 100g" of row 2; not imported)",
+                                  "Row 5: A product with this SKU already exists.",
+                                  "Check these rows:",
+                                  R"(Row 4: no name; added as "Item")",
+                                  "Row 6: could not read stock",
+                              }));
+    reload();
+    const auto parle = byName("Parle-G 100g");
+    const auto sugar = byName("Sugar");
+    ASSERT_TRUE(parle && sugar);
+    EXPECT_EQ(parle->price, 25);
+    EXPECT_EQ(parle->stock, 40);
+    EXPECT_FALSE(byName("Marie Gold"));
+    EXPECT_EQ(sugar->price, 100000);
 }
 
 }  // namespace

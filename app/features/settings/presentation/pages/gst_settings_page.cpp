@@ -13,7 +13,6 @@ namespace morvane {
 GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), m_services(services) {
     setObjectName(QStringLiteral("gstSettingsPage"));
-    setAutoFillBackground(true);  // it lies over the hub
     try {
         m_on = m_services.businessProfile.gstOnBills();
     } catch (const std::exception&) {

@@ -28,6 +28,7 @@
 #include "core/widgets/busy_spinner.h"
 #include "core/widgets/centred_column.h"
 #include "core/widgets/choice_page_bar.h"
+#include "core/widgets/covering_page.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/qr_orders/presentation/widgets/order_announce_switch.h"
 #include "features/qr_orders/presentation/widgets/order_voice_choices.h"
@@ -160,7 +161,6 @@ void SettingsPage::setQuery(const QString& query) {
 
 void SettingsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_gstPage) m_gstPage->setGeometry(rect());
     const bool wasWide = m_wide;
     const int hadColumns = m_columns;
     relayoutIfNeeded();
@@ -319,9 +319,7 @@ void SettingsPage::openGstPage() {
         m_gstPage = nullptr;
         rebuild();
     }, this);
-    m_gstPage->setGeometry(rect());
-    m_gstPage->show();
-    m_gstPage->raise();
+    showCovering(m_gstPage, this);
 }
 
 QWidget* SettingsPage::syncNowTile(const SettingsEntry& entry, QWidget* parent) {
