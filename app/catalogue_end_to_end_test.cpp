@@ -52,15 +52,7 @@ protected:
     // The owner's shop sells with GST, counts its stock and keeps batches, so the form shows the
     // GST rate, the opening stock and the opening lot.
     void signInToABatchShop(const QList<Product>& catalogue = {}) {
-        const nlohmann::ordered_json owner = {
-            {"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
-        server.on("POST", "/api/login",
-                  test::ScriptedReply::json(
-                      200, {{"ok", true},
-                            {"token", "tok-e2e"},
-                            {"user", owner},
-                            {"shop", {{"name", "Ganesh Stores"}}},
-                            {"business_profile", {{"type", "grocery"}, {"flags", {{"gst", true}, {"batches", true}}}}}}));
+        answerOwnerSignIn("Ganesh Stores", {{"type", "grocery"}, {"flags", {{"gst", true}, {"batches", true}}}});
         // The owner chose GST on bills and stock tracking before, on this counter.
         startOnShop(catalogue, {{"gst_bill_choice_v1", stowbox::Value(true)},
                          {"stock_tracking_choice_v1", stowbox::Value(true)},

@@ -34,13 +34,7 @@ protected:
 
     // The owner signs in on a restaurant: its floor has tables.
     void startRestaurant() {
-        const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Dhaba"}, {"is_active", true}};
-        server.on("POST", "/api/login",
-                  test::ScriptedReply::json(200, {{"ok", true},
-                                                  {"token", "tok-e2e"},
-                                                  {"user", owner},
-                                                  {"shop", {{"name", "Ganesh Dhaba"}}},
-                                                  {"business_profile", {{"type", "restaurant"}}}}));
+        answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
         startOnShop({tea}, {{"restaurant_mode_enabled", stowbox::Value(true)},
                             {"business_type_v1", stowbox::Value("restaurant")}});
         signIn();

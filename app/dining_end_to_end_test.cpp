@@ -93,13 +93,7 @@ protected:
     // from the dashboard's "Tables" tile, orders two full teas and sends them to the kitchen;
     // `sessionId` gets T3's session. Run under ASSERT_NO_FATAL_FAILURE.
     void sendTwoTeasToTheKitchen(QString* sessionId) {
-        const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Dhaba"}, {"is_active", true}};
-        server.on("POST", "/api/login",
-                  test::ScriptedReply::json(200, {{"ok", true},
-                                                  {"token", "tok-e2e"},
-                                                  {"user", owner},
-                                                  {"shop", {{"name", "Ganesh Dhaba"}}},
-                                                  {"business_profile", {{"type", "restaurant"}}}}));
+        answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
         const Json printers = Json::array({{{"id", "k"}, {"name", "Kitchen"}, {"mac", "COM1"}, {"role", "kot"},
                                             {"link", "btcom"}, {"paper", "mm58"}}});
         const Json ports = {{"COM1", kitchen.portEnd().toStdString()}};

@@ -45,13 +45,7 @@ class PrinterDeskEndToEnd : public ::testing::Test, public test::ProgramRig {
 protected:
     PrinterDeskEndToEnd() {
         cups.addRawQueue(QStringLiteral("Kitchen_58"), kitchen);
-        const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Dhaba"}, {"is_active", true}};
-        server.on("POST", "/api/login",
-                  test::ScriptedReply::json(200, {{"ok", true},
-                                                  {"token", "tok-e2e"},
-                                                  {"user", owner},
-                                                  {"shop", {{"name", "Ganesh Dhaba"}}},
-                                                  {"business_profile", {{"type", "restaurant"}}}}));
+        answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
     }
     void TearDown() override {
         EXPECT_TRUE(QTest::qWaitFor([] { return !SyncService::instance().running(); }, 20'000))

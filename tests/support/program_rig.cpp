@@ -10,12 +10,7 @@ using Json = nlohmann::ordered_json;
 
 ProgramRig::ProgramRig() {
     const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
-    server.on("POST", "/api/login",
-              ScriptedReply::json(200, {{"ok", true},
-                                        {"token", "tok-e2e"},
-                                        {"user", owner},
-                                        {"shop", {{"name", "Ganesh Stores"}}},
-                                        {"business_profile", {{"type", "grocery"}}}}));
+    answerOwnerSignIn("Ganesh Stores", {{"type", "grocery"}});
     server.on("GET", "/api/status", ScriptedReply::json(200, {{"ok", true}, {"user", owner}}));
     server.on("GET", "/api/sync_pull", ScriptedReply::json(200, {{"ok", true}}));
     server.on("POST", "/api/sync_push", ScriptedReply::json(200, {{"ok", true}}));
@@ -24,6 +19,16 @@ ProgramRig::ProgramRig() {
         if (request.json().value("action", std::string()) != "next") return ScriptedReply::json(200, {{"ok", true}});
         return ScriptedReply::json(200, {{"ok", true}, {"bill_no", "INV/26-27/" + std::to_string(++m_billNumbers)}});
     });
+}
+
+void ProgramRig::answerOwnerSignIn(const std::string& shopName, const Json& businessProfile) {
+    const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", shopName}, {"is_active", true}};
+    server.on("POST", "/api/login",
+              ScriptedReply::json(200, {{"ok", true},
+                                        {"token", "tok-e2e"},
+                                        {"user", owner},
+                                        {"shop", {{"name", shopName}}},
+                                        {"business_profile", businessProfile}}));
 }
 
 void ProgramRig::startOnShop(const QList<Product>& catalogue,

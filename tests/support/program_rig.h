@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <utility>
 
@@ -18,6 +20,9 @@ class ProgramRig : public ProgramWindow {
 public:
     // The back office's owner, "owner" (id 12) of "Ganesh Stores", a grocery.
     ProgramRig();
+
+    // The owner's sign-in from now on names the shop `shopName` and gives `businessProfile`.
+    void answerOwnerSignIn(const std::string& shopName, const nlohmann::ordered_json& businessProfile);
 
     // A shop folder this device has set up before for the owner, with `catalogue` in it and
     // `settings` stored; then the program started on it.
