@@ -1,7 +1,9 @@
 #include "tests/support/program_window.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,19 @@
 #include "tests/support/widget_application.h"
 
 namespace morvane::test {
+
+bool waitInEventLoop(const std::function<bool()>& done, int waitMs) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
 
 ProgramWindow::ProgramWindow() {
     needApplication();

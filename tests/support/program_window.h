@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include "core/app_services.h"
 #include "core/window/window_channel.h"
 #include "main.h"
@@ -39,6 +41,11 @@ W* shownChild(QWidget& root, const QString& name = {}, int waitMs = 20'000) {
         waitMs);
     return shown ? found : nullptr;
 }
+
+// Runs an event loop, as the program's own does, until `done` holds (`waitMs` at most); whether it
+// does. QTest::qWaitFor deletes what was let go after each of its passes, ahead of the calls
+// already posted; here those deletes come in their turn, as in the running program.
+bool waitInEventLoop(const std::function<bool()>& done, int waitMs = 20'000);
 
 class ProgramWindow {
 public:
