@@ -268,5 +268,45 @@ TEST_F(CounterSaleEndToEnd, TheDaysBillsAreOpenedReturnedAndVoidedFromTheBillHis
     EXPECT_NE(shownChild<QListView>(root, QStringLiteral("order_history_list")), nullptr) << "still on the history";
 }
 
+// The counter's search line on the desktop terminal: a name typed until one tile is left, then
+// Enter, is that item, as its code is; it was sent on as a barcode, and the counter said
+// "Product not found" with the item's tile in front of the cashier.
+TEST_F(CounterSaleEndToEnd, EnterOnASearchThatLeavesOneTileAddsThatItem) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QWidget& root = window;
+    QPushButton* newBill = shownChild<QPushButton>(root, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    QLineEdit* search = shownChild<QLineEdit>(root, QStringLiteral("home_search"));
+    ASSERT_NE(search, nullptr) << "no counter";
+
+    struct Typed {
+        const char* text;
+        const char* added;  // the product id that comes into the cart; none when several match
+        double qty;
+    };
+    for (const Typed& typed : {Typed{"aashirvaad", "p-atta", 1}, Typed{"2*tata sa", "p-salt", 2},
+                               Typed{"t", nullptr, 0}}) {
+        SCOPED_TRACE(typed.text);
+        sl().get<BillingBloc>().add(ClearCartEvent{});
+        search->setFocus();
+        search->clear();
+        QTest::keyClicks(search, QString::fromUtf8(typed.text));
+        QTest::keyClick(search, Qt::Key_Return);
+        if (typed.added) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cartQty(QString::fromUtf8(typed.added)) == typed.qty; }, 10'000))
+                << "the one tile was not added";
+            EXPECT_TRUE(search->text().isEmpty());
+        } else {
+            // Several tiles: the cashier picks one; nothing is taken for them, nor called missing.
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
+            EXPECT_FALSE(sl().get<BillingBloc>().state().error.has_value());
+            EXPECT_EQ(search->text(), QString::fromUtf8(typed.text));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -73,6 +73,8 @@ public:
     void openLineEditor(const QString& lineId);
     QCoro::Task<> addFromSearch(Product product, bool chooseSize = true);
     QCoro::Task<> submitSearch(QString text);
+    // The products that `text` shows as tiles, as the desktop terminal's search shows them.
+    QList<Product> searchMatches(const QString& text) const;
     void startScanning();
     void stopScanning();
     void toggleTorch();
