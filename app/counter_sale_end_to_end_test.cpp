@@ -20,11 +20,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/business/business_flags.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/service_locator.h"
 #include "core/sync/bill_stamps.h"
 #include "core/sync/sync_service.h"
+#include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/home/domain/home_dashboard_rules.h"
@@ -103,6 +105,81 @@ protected:
         ASSERT_NE(action, nullptr) << entry;
         action->trigger();
         menu->close();
+    }
+
+    // The first widget of the type named `name` that is shown now, or none; no waiting.
+    template <class W>
+    W* shownNow(const QString& name) {
+        for (W* widget : window.findChildren<W*>(name))
+            if (widget->isVisible()) return widget;
+        return nullptr;
+    }
+
+    // From wherever the program stands: Home, the bill history, the bill's card menu and "Edit
+    // bill", with the manager's PIN when it is asked for (chosen the first time: the counter has
+    // none). Ends on the counter editing the bill. Run under ASSERT_NO_FATAL_FAILURE.
+    void openForEdit(const QString& billId) {
+        QAbstractButton* home = shownChild<QAbstractButton>(window, QStringLiteral("nav_home"));
+        ASSERT_NE(home, nullptr) << "no side navigation";
+        QTest::mouseClick(home, Qt::LeftButton);
+        QWidget* history = shownChild<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
+        ASSERT_NE(history, nullptr) << "no Bill History on the dashboard";
+        QTest::mouseClick(history, Qt::LeftButton);
+        pickFromCardMenu(billId, "order_menu_edit");
+        const auto editing = [this] {
+            QLabel* title = shownNow<QLabel>(QStringLiteral("terminalBillTitle"));
+            return title && title->text() == QStringLiteral("Edit bill");
+        };
+        QLineEdit* pin = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (pin = shownNow<QLineEdit>(QStringLiteral("pin_sheet_field"))) || editing(); },
+                                    10'000)) << "no PIN sheet and no counter";
+        if (pin) {
+            QTest::keyClicks(pin, QStringLiteral("2468"));
+            QTest::mouseClick(shownChild<PrimaryButton>(window, QStringLiteral("pin_sheet_submit"))->button(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(editing, 10'000)) << "the counter does not edit the bill";
+    }
+
+    // On the counter: Charge, then the checkout's save as it is set, and the preview of the saved
+    // bill, with the event loop running as the program's. Run under ASSERT_NO_FATAL_FAILURE.
+    void chargeAndSave() {
+        QWidget* charge = shownChild<QWidget>(window, QStringLiteral("terminalCharge"));
+        ASSERT_NE(charge, nullptr) << "no Charge";
+        QTest::mouseClick(charge, Qt::LeftButton);
+        PrimaryButton* save = shownChild<PrimaryButton>(window, QStringLiteral("checkoutSave"));
+        ASSERT_NE(save, nullptr) << "no checkout";
+        // The checkout has taken the sale in once its button names the amount, or the edit.
+        ASSERT_TRUE(QTest::qWaitFor([save] {
+            return save->label().contains(QStringLiteral("\u20b9")) || save->label().startsWith(QStringLiteral("Save changes"));
+        }, 10'000)) << save->label().toStdString();
+        QTest::mouseMove(&window, QPoint(5, 5));
+        QTest::mouseClick(save->button(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitInEventLoop([this] { return shownNow<QWidget>(QStringLiteral("billPreviewBack")) != nullptr; }))
+            << "no preview of the saved bill; the last toast: "
+            << (AppToast::data().value() ? AppToast::data().value()->message.toStdString() : std::string("none"));
+    }
+
+    // Types `code` and Enter on the counter's search line.
+    void enterCode(const QString& code) {
+        QLineEdit* search = shownChild<QLineEdit>(window, QStringLiteral("home_search"));
+        ASSERT_NE(search, nullptr) << "no counter";
+        search->setFocus();
+        QTest::keyClicks(search, code);
+        QTest::keyClick(search, Qt::Key_Return);
+    }
+
+    // A bill of two salts, paid in full by `method`, saved an hour ago.
+    static Bill twoSalts(const QString& id, PaymentMethod method) {
+        Bill bill{.id = id,
+                  .billNo = QStringLiteral("INV/26-27/") + id,
+                  .createdAt = QDateTime::currentDateTime().addSecs(-3600),
+                  .items = {{.productId = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .quantity = 2}},
+                  .subtotal = 56,
+                  .total = 56,
+                  .paymentMethod = method};
+        if (method == PaymentMethod::card) bill.cardAmount = 56;
+        else bill.cashAmount = 56;
+        return bill;
     }
 
     const QList<Product> catalogue{
@@ -305,6 +382,100 @@ TEST_F(CounterSaleEndToEnd, EnterOnASearchThatLeavesOneTileAddsThatItem) {
             EXPECT_FALSE(sl().get<BillingBloc>().state().error.has_value());
             EXPECT_EQ(search->text(), QString::fromUtf8(typed.text));
         }
+    }
+}
+
+// A bill of an item taxed at 12 % and an exempt one, saved, opened for editing and saved again
+// unchanged: the edit took the bill's average rate for one applying to every line without a rate
+// of its own, and taxed the exempt item at it.
+TEST_F(CounterSaleEndToEnd, AnEditSavedUnchangedKeepsEveryLinesGst) {
+    Product ghee = product(QStringLiteral("p-ghee"), QStringLiteral("Amul Ghee 1 L"), {}, QStringLiteral("301"), 500);
+    ghee.gstRate = 12;
+    const Product rice = product(QStringLiteral("p-rice"), QStringLiteral("Loose rice 1 kg"), {}, QStringLiteral("302"), 250);
+    // The shop chose GST on its bills; the back office's profile says so at sign-in.
+    const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
+    const BusinessFlags gst = BusinessFlags::presetFor(BusinessType::grocery).copyWith({.gst = true});
+    server.on("POST", "/api/login",
+              test::ScriptedReply::json(200, {{"ok", true},
+                                              {"token", "tok-e2e"},
+                                              {"user", owner},
+                                              {"shop", {{"name", "Ganesh Stores"}}},
+                                              {"business_profile", {{"type", "grocery"}, {"flags", gst.toJson()}}}}));
+    startOnShop({ghee, rice}, {{"gst_bill_choice_v1", stowbox::Value(true)}});
+    signIn();
+    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("301")));
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("302")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return sl().get<BillingBloc>().state().cartItems.size() == 2; }, 10'000));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    ASSERT_EQ(StowboxDatabase::billBox().length(), 1);
+    const Bill sold = StowboxDatabase::billBox().values().front()->toEntity();
+    ASSERT_GT(sold.gstAmount, 0) << "GST is not on for this shop's bills";
+
+    ASSERT_NO_FATAL_FAILURE(openForEdit(sold.id));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    const Bill edited = storedBill(sold.id);
+    EXPECT_NEAR(edited.gstAmount, sold.gstAmount, 0.005);
+    EXPECT_NEAR(edited.total, sold.total, 0.005);
+    ASSERT_EQ(edited.items.size(), 2);
+    for (const BillLineItem& line : edited.items) {
+        SCOPED_TRACE(line.name.toStdString());
+        EXPECT_DOUBLE_EQ(line.gstRate, line.productId == QStringLiteral("p-ghee") ? 12 : 0);
+    }
+}
+
+// A bill paid by card, opened for editing, one more item added: saved, it is still a card bill,
+// for its new total. The checkout started the edit at "Cash received" for the full amount.
+TEST_F(CounterSaleEndToEnd, AnEditedCardBillStaysACardBill) {
+    startOnAShopWithACatalogue();
+    signIn();
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    ASSERT_TRUE(sl().get<OrderRepository>().saveBill(twoSalts(QStringLiteral("c-1"), PaymentMethod::card)));
+
+    ASSERT_NO_FATAL_FAILURE(openForEdit(QStringLiteral("c-1")));
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return cartQty(QStringLiteral("p-salt")) == 3; }, 10'000));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    const Bill edited = storedBill(QStringLiteral("c-1"));
+    EXPECT_DOUBLE_EQ(edited.total, 84);
+    EXPECT_EQ(edited.paymentMethod, PaymentMethod::card);
+    EXPECT_DOUBLE_EQ(edited.cardAmount, 84);
+    EXPECT_DOUBLE_EQ(edited.cashAmount, 0);
+}
+
+// However an edit is left, the next "New bill" is a new, empty one. Left by the side navigation,
+// the counter came back editing the old bill, and the next customer's items joined its lines;
+// the edit's own back arrow did nothing.
+TEST_F(CounterSaleEndToEnd, AnEditLeftAnyWayEndsAndTheNextNewBillIsEmpty) {
+    startOnAShopWithACatalogue();
+    signIn();
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    ASSERT_TRUE(sl().get<OrderRepository>().saveBill(twoSalts(QStringLiteral("e-1"), PaymentMethod::cash)));
+
+    struct Way {
+        const char* name;
+        const char* control;  // what is clicked on the counter to leave the edit
+    };
+    for (const Way& way : {Way{"its back arrow", "terminalBack"}, Way{"the side navigation's Home", "nav_home"},
+                           Way{"the side navigation's New bill", "nav_new_bill"}}) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(openForEdit(QStringLiteral("e-1")));
+        QWidget* control = shownChild<QWidget>(window, QString::fromUtf8(way.control));
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton);
+        if (QString::fromUtf8(way.control) != QStringLiteral("nav_new_bill")) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return shownNow<QWidget>(homeTileKey(QStringLiteral("Bill History"))); },
+                                        10'000)) << "the edit was not left";
+            QTest::mouseClick(shownChild<QWidget>(window, QStringLiteral("nav_new_bill")), Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            QLabel* title = shownNow<QLabel>(QStringLiteral("terminalBillTitle"));
+            return title && title->text() == QStringLiteral("Current bill");
+        }, 10'000)) << "the next New bill is not a new bill";
+        EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
+        EXPECT_FALSE(sl().get<BillingBloc>().state().editingBill.has_value());
     }
 }
 

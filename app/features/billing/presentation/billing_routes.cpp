@@ -198,7 +198,15 @@ std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
     return {
         {
             .path = QStringLiteral("/billing"),
-            .build = [services](const RouteState&) -> QWidget* { return new HomePage(counterServices(services)); },
+            .build = [services](const RouteState& state) -> QWidget* {
+                // An edit is the counter's that was opened for it. Left by the side navigation,
+                // Home or the back arrow, the next "New bill" is a new bill, not the old one
+                // with the next customer's items added to it.
+                BillingBloc& sale = sl().get<BillingBloc>();
+                const std::optional<QString> editing = sale.editingBillId();
+                if (editing && state.queryParameter(QStringLiteral("edit")) != *editing) sale.add(ClearCartEvent{});
+                return new HomePage(counterServices(services));
+            },
             .children = {},
         },
         {

@@ -188,7 +188,7 @@ QWidget* HomePage::buildNarrowFace() {
 }
 
 QWidget* HomePage::buildTopBar() {
-    m_topBar = new CounterTopBar(t("New Bill"), [this] { m_services.navigation.popIfPossible(); }, this);
+    m_topBar = new CounterTopBar(t("New Bill"), [this] { m_services.navigation.popOrGo(QStringLiteral("/")); }, this);
     if (m_services.syncingChip) m_topBar->addButton(m_services.syncingChip(m_topBar));
     m_topBar->addButton(new BillTileSizeButton(QColor(Qt::white)));
     m_torchButton = new QToolButton;
