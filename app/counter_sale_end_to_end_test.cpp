@@ -168,6 +168,40 @@ protected:
         QTest::keyClick(search, Qt::Key_Return);
     }
 
+    // Keys as the keyboard or a barcode scanner sends them: to the focused widget, else the window.
+    void typeOnTheWindow(const QString& text, Qt::Key last) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        if (!text.isEmpty()) QTest::keyClicks(target, text);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, last);
+    }
+
+    // Home, the bill history, and the bill's card: its preview. Run under ASSERT_NO_FATAL_FAILURE.
+    void openFromTheHistory(const QString& billId) {
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("nav_home")), Qt::LeftButton);
+        QWidget* history = shownChild<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
+        ASSERT_NE(history, nullptr) << "no Bill History on the dashboard";
+        QTest::mouseClick(history, Qt::LeftButton);
+        QListView* list = shownChild<QListView>(window, QStringLiteral("order_history_list"));
+        ASSERT_NE(list, nullptr) << "no bill history";
+        QModelIndex card;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndexList found =
+                list->model()->match(list->model()->index(0, 0), Qt::UserRole, billId, 1, Qt::MatchExactly);
+            if (!found.isEmpty()) card = found.front();
+            return card.isValid();
+        }, 10'000));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(card).center());
+        ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("billPreviewBack")), nullptr) << "no preview of the bill";
+    }
+
+    // The counter is shown, its cart holding `productId` alone, once.
+    void counterHoldsOnly(const char* productId) {
+        ASSERT_NE(shownChild<QLineEdit>(window, QStringLiteral("home_search")), nullptr) << "no counter";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cartQty(QString::fromLatin1(productId)) == 1; }, 10'000))
+            << "the scanned item is not on the bill";
+        EXPECT_EQ(sl().get<BillingBloc>().state().cartItems.size(), 1);
+    }
+
     // A bill of two salts, paid in full by `method`, saved an hour ago.
     static Bill twoSalts(const QString& id, PaymentMethod method) {
         Bill bill{.id = id,
@@ -477,6 +511,48 @@ TEST_F(CounterSaleEndToEnd, AnEditLeftAnyWayEndsAndTheNextNewBillIsEmpty) {
         EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
         EXPECT_FALSE(sl().get<BillingBloc>().state().editingBill.has_value());
     }
+}
+
+// The bill's preview is left by Esc as by its back arrow, and a barcode scanned while it is open
+// is the next sale's first item; a preview opened from the bill history leads to a new bill too.
+// Esc did nothing, and the scanner's code went nowhere.
+TEST_F(CounterSaleEndToEnd, TheBillPreviewLeavesOnEscAndTakesAScanToTheCounter) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    const QString sold = StowboxDatabase::billBox().values().front()->toEntity().id;
+
+    // After the sale: Esc ends it, as the back arrow does, and Home shows.
+    typeOnTheWindow({}, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shownNow<QWidget>(homeTileKey(QStringLiteral("Bill History"))); }, 10'000))
+        << "Esc did not leave the preview";
+    EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
+
+    // Opened again from the bill history: Esc goes back to the history.
+    ASSERT_NO_FATAL_FAILURE(openFromTheHistory(sold));
+    typeOnTheWindow({}, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shownNow<QListView>(QStringLiteral("order_history_list")); }, 10'000))
+        << "Esc did not leave the preview";
+
+    // A scan there opens the counter with the item; so does "New bill", to the sale in progress.
+    ASSERT_NO_FATAL_FAILURE(openFromTheHistory(sold));
+    typeOnTheWindow(QStringLiteral("8901725000013"), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-atta"));
+    ASSERT_NO_FATAL_FAILURE(openFromTheHistory(sold));
+    PrimaryButton* next = shownChild<PrimaryButton>(window, QStringLiteral("billPreviewNewBill"));
+    ASSERT_NE(next, nullptr) << "no way from the bill to a new bill";
+    QTest::mouseClick(next->button(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-atta"));
+
+    // A scan on the preview of a sale just made starts the next sale with it.
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    typeOnTheWindow(QStringLiteral("8901058000017"), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
 }
 
 }  // namespace

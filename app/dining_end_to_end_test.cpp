@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "core/printer/platform/serial_port_names.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/app_select_chip.h"
+#include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/home/domain/home_dashboard_rules.h"
@@ -272,6 +274,31 @@ TEST_F(DiningEndToEnd, ATableTicketShowsInTheKitchenMovesOnABumpAndComesBackOnRe
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::fresh); }, 10'000)) << "nor in the display window";
     EXPECT_FALSE(recall->isEnabled());
 
+}
+
+// A barcode scanned on a table's bill preview: the preview goes back to the floor, as its "New
+// bill" does there, and says the code was not added rather than losing it without a word.
+TEST_F(DiningEndToEnd, AScanOnATablesBillPreviewIsNotLostWithoutAWord) {
+    QString sessionId;
+    ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId));
+    QWidget& root = window;
+    QTest::mouseClick(shownChild<QPushButton>(root, QStringLiteral("tableOrderBill")), Qt::LeftButton);
+    PrimaryButton* save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
+    ASSERT_NE(save, nullptr) << "no checkout";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->label().contains(QStringLiteral("\u20b9100")); }, 10'000));
+    QTest::mouseMove(&window, QPoint(5, 5));
+    QTest::mouseClick(save->button(), Qt::LeftButton);
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("billPreviewBack")), nullptr) << "no preview of the table bill";
+
+    QCoreApplication::processEvents();  // the preview's first frame has run, as before any person's scan
+    // A scanner types its code and Enter, to whatever has the focus.
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClicks(target, QStringLiteral("8901234567890"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Return);
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("floorTable_tbl_3")), nullptr) << "not back on the floor";
+    ASSERT_TRUE(AppToast::data().value().has_value());
+    EXPECT_EQ(AppToast::data().value()->message,
+              QStringLiteral("8901234567890 was not added. Open a new bill on the counter to add it."));
 }
 
 // The counter's receipts of a restaurant that bills its tables: a raw queue of a print scheduler

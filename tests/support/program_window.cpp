@@ -31,6 +31,10 @@ ProgramWindow::ProgramWindow() {
     window.resize(1440, 900);
 }
 
+ProgramWindow::~ProgramWindow() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void ProgramWindow::start(AppTiming timing) {
     ASSERT_TRUE(startApp(app, window, channel, {.arguments = {}, .secureStore = store, .documentsFolder = home.path(),
                                                 .timing = timing}));

@@ -50,6 +50,9 @@ bool waitInEventLoop(const std::function<bool()>& done, int waitMs = 20'000);
 class ProgramWindow {
 public:
     ProgramWindow();
+    // Pages the program let go of are deleted while its services still stand: left for a later
+    // test's event loop, they would run on a program that is gone.
+    ~ProgramWindow();
 
     // The program started on the shop folder, whatever it holds, and its window shown; its
     // services' time runs on what `timing` names (the computer's clock and timers when none).

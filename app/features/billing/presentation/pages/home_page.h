@@ -80,6 +80,8 @@ public:
     void toggleTorch();
     // One report of the camera, as the scanner delivers it.
     QCoro::Task<> onDetection(QList<DetectedBarcode> barcodes);
+    // A code scanned before this counter opened, added as a scan here once the page is shown.
+    void addOnceShown(QString code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
