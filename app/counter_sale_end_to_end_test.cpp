@@ -20,11 +20,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/business/business_flags.h"
 #include "core/data/stowbox_database.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/service_locator.h"
 #include "core/sync/bill_stamps.h"
 #include "core/sync/sync_service.h"
+#include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/home/domain/home_dashboard_rules.h"
@@ -103,6 +105,115 @@ protected:
         ASSERT_NE(action, nullptr) << entry;
         action->trigger();
         menu->close();
+    }
+
+    // The first widget of the type named `name` that is shown now, or none; no waiting.
+    template <class W>
+    W* shownNow(const QString& name) {
+        for (W* widget : window.findChildren<W*>(name))
+            if (widget->isVisible()) return widget;
+        return nullptr;
+    }
+
+    // From wherever the program stands: Home, the bill history, the bill's card menu and "Edit
+    // bill", with the manager's PIN when it is asked for (chosen the first time: the counter has
+    // none). Ends on the counter editing the bill. Run under ASSERT_NO_FATAL_FAILURE.
+    void openForEdit(const QString& billId) {
+        QAbstractButton* home = shownChild<QAbstractButton>(window, QStringLiteral("nav_home"));
+        ASSERT_NE(home, nullptr) << "no side navigation";
+        QTest::mouseClick(home, Qt::LeftButton);
+        QWidget* history = shownChild<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
+        ASSERT_NE(history, nullptr) << "no Bill History on the dashboard";
+        QTest::mouseClick(history, Qt::LeftButton);
+        pickFromCardMenu(billId, "order_menu_edit");
+        const auto editing = [this] {
+            QLabel* title = shownNow<QLabel>(QStringLiteral("terminalBillTitle"));
+            return title && title->text() == QStringLiteral("Edit bill");
+        };
+        QLineEdit* pin = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (pin = shownNow<QLineEdit>(QStringLiteral("pin_sheet_field"))) || editing(); },
+                                    10'000)) << "no PIN sheet and no counter";
+        if (pin) {
+            QTest::keyClicks(pin, QStringLiteral("2468"));
+            QTest::mouseClick(shownChild<PrimaryButton>(window, QStringLiteral("pin_sheet_submit"))->button(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(editing, 10'000)) << "the counter does not edit the bill";
+    }
+
+    // On the counter: Charge, then the checkout's save as it is set, and the preview of the saved
+    // bill, with the event loop running as the program's. Run under ASSERT_NO_FATAL_FAILURE.
+    void chargeAndSave() {
+        QWidget* charge = shownChild<QWidget>(window, QStringLiteral("terminalCharge"));
+        ASSERT_NE(charge, nullptr) << "no Charge";
+        QTest::mouseClick(charge, Qt::LeftButton);
+        PrimaryButton* save = shownChild<PrimaryButton>(window, QStringLiteral("checkoutSave"));
+        ASSERT_NE(save, nullptr) << "no checkout";
+        // The checkout has taken the sale in once its button names the amount, or the edit.
+        ASSERT_TRUE(QTest::qWaitFor([save] {
+            return save->label().contains(QStringLiteral("\u20b9")) || save->label().startsWith(QStringLiteral("Save changes"));
+        }, 10'000)) << save->label().toStdString();
+        QTest::mouseMove(&window, QPoint(5, 5));
+        QTest::mouseClick(save->button(), Qt::LeftButton);
+        ASSERT_TRUE(test::waitInEventLoop([this] { return shownNow<QWidget>(QStringLiteral("billPreviewBack")) != nullptr; }))
+            << "no preview of the saved bill; the last toast: "
+            << (AppToast::data().value() ? AppToast::data().value()->message.toStdString() : std::string("none"));
+    }
+
+    // Types `code` and Enter on the counter's search line.
+    void enterCode(const QString& code) {
+        QLineEdit* search = shownChild<QLineEdit>(window, QStringLiteral("home_search"));
+        ASSERT_NE(search, nullptr) << "no counter";
+        search->setFocus();
+        QTest::keyClicks(search, code);
+        QTest::keyClick(search, Qt::Key_Return);
+    }
+
+    // Keys as the keyboard or a barcode scanner sends them: to the focused widget, else the window.
+    void typeOnTheWindow(const QString& text, Qt::Key last) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        if (!text.isEmpty()) QTest::keyClicks(target, text);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, last);
+    }
+
+    // Home, the bill history, and the bill's card: its preview. Run under ASSERT_NO_FATAL_FAILURE.
+    void openFromTheHistory(const QString& billId) {
+        QTest::mouseClick(shownChild<QAbstractButton>(window, QStringLiteral("nav_home")), Qt::LeftButton);
+        QWidget* history = shownChild<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
+        ASSERT_NE(history, nullptr) << "no Bill History on the dashboard";
+        QTest::mouseClick(history, Qt::LeftButton);
+        QListView* list = shownChild<QListView>(window, QStringLiteral("order_history_list"));
+        ASSERT_NE(list, nullptr) << "no bill history";
+        QModelIndex card;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndexList found =
+                list->model()->match(list->model()->index(0, 0), Qt::UserRole, billId, 1, Qt::MatchExactly);
+            if (!found.isEmpty()) card = found.front();
+            return card.isValid();
+        }, 10'000));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(card).center());
+        ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("billPreviewBack")), nullptr) << "no preview of the bill";
+    }
+
+    // The counter is shown, its cart holding `productId` alone, once.
+    void counterHoldsOnly(const char* productId) {
+        ASSERT_NE(shownChild<QLineEdit>(window, QStringLiteral("home_search")), nullptr) << "no counter";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cartQty(QString::fromLatin1(productId)) == 1; }, 10'000))
+            << "the scanned item is not on the bill";
+        EXPECT_EQ(sl().get<BillingBloc>().state().cartItems.size(), 1);
+    }
+
+    // A bill of two salts, paid in full by `method`, saved an hour ago.
+    static Bill twoSalts(const QString& id, PaymentMethod method) {
+        Bill bill{.id = id,
+                  .billNo = QStringLiteral("INV/26-27/") + id,
+                  .createdAt = QDateTime::currentDateTime().addSecs(-3600),
+                  .items = {{.productId = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .quantity = 2}},
+                  .subtotal = 56,
+                  .total = 56,
+                  .paymentMethod = method};
+        if (method == PaymentMethod::card) bill.cardAmount = 56;
+        else bill.cashAmount = 56;
+        return bill;
     }
 
     const QList<Product> catalogue{
@@ -266,6 +377,182 @@ TEST_F(CounterSaleEndToEnd, TheDaysBillsAreOpenedReturnedAndVoidedFromTheBillHis
     };
     EXPECT_TRUE(QTest::qWaitFor(voidSent, 10'000));
     EXPECT_NE(shownChild<QListView>(root, QStringLiteral("order_history_list")), nullptr) << "still on the history";
+}
+
+// The counter's search line on the desktop terminal: a name typed until one tile is left, then
+// Enter, is that item, as its code is; it was sent on as a barcode, and the counter said
+// "Product not found" with the item's tile in front of the cashier.
+TEST_F(CounterSaleEndToEnd, EnterOnASearchThatLeavesOneTileAddsThatItem) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QWidget& root = window;
+    QPushButton* newBill = shownChild<QPushButton>(root, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    QLineEdit* search = shownChild<QLineEdit>(root, QStringLiteral("home_search"));
+    ASSERT_NE(search, nullptr) << "no counter";
+
+    struct Typed {
+        const char* text;
+        const char* added;  // the product id that comes into the cart; none when several match
+        double qty;
+    };
+    for (const Typed& typed : {Typed{"aashirvaad", "p-atta", 1}, Typed{"2*tata sa", "p-salt", 2},
+                               Typed{"t", nullptr, 0}}) {
+        SCOPED_TRACE(typed.text);
+        sl().get<BillingBloc>().add(ClearCartEvent{});
+        search->setFocus();
+        search->clear();
+        QTest::keyClicks(search, QString::fromUtf8(typed.text));
+        QTest::keyClick(search, Qt::Key_Return);
+        if (typed.added) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cartQty(QString::fromUtf8(typed.added)) == typed.qty; }, 10'000))
+                << "the one tile was not added";
+            EXPECT_TRUE(search->text().isEmpty());
+        } else {
+            // Several tiles: the cashier picks one; nothing is taken for them, nor called missing.
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
+            EXPECT_FALSE(sl().get<BillingBloc>().state().error.has_value());
+            EXPECT_EQ(search->text(), QString::fromUtf8(typed.text));
+        }
+    }
+}
+
+// A bill of an item taxed at 12 % and an exempt one, saved, opened for editing and saved again
+// unchanged: the edit took the bill's average rate for one applying to every line without a rate
+// of its own, and taxed the exempt item at it.
+TEST_F(CounterSaleEndToEnd, AnEditSavedUnchangedKeepsEveryLinesGst) {
+    Product ghee = product(QStringLiteral("p-ghee"), QStringLiteral("Amul Ghee 1 L"), {}, QStringLiteral("301"), 500);
+    ghee.gstRate = 12;
+    const Product rice = product(QStringLiteral("p-rice"), QStringLiteral("Loose rice 1 kg"), {}, QStringLiteral("302"), 250);
+    // The shop chose GST on its bills; the back office's profile says so at sign-in.
+    const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
+    const BusinessFlags gst = BusinessFlags::presetFor(BusinessType::grocery).copyWith({.gst = true});
+    server.on("POST", "/api/login",
+              test::ScriptedReply::json(200, {{"ok", true},
+                                              {"token", "tok-e2e"},
+                                              {"user", owner},
+                                              {"shop", {{"name", "Ganesh Stores"}}},
+                                              {"business_profile", {{"type", "grocery"}, {"flags", gst.toJson()}}}}));
+    startOnShop({ghee, rice}, {{"gst_bill_choice_v1", stowbox::Value(true)}});
+    signIn();
+    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("301")));
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("302")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return sl().get<BillingBloc>().state().cartItems.size() == 2; }, 10'000));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    ASSERT_EQ(StowboxDatabase::billBox().length(), 1);
+    const Bill sold = StowboxDatabase::billBox().values().front()->toEntity();
+    ASSERT_GT(sold.gstAmount, 0) << "GST is not on for this shop's bills";
+
+    ASSERT_NO_FATAL_FAILURE(openForEdit(sold.id));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    const Bill edited = storedBill(sold.id);
+    EXPECT_NEAR(edited.gstAmount, sold.gstAmount, 0.005);
+    EXPECT_NEAR(edited.total, sold.total, 0.005);
+    ASSERT_EQ(edited.items.size(), 2);
+    for (const BillLineItem& line : edited.items) {
+        SCOPED_TRACE(line.name.toStdString());
+        EXPECT_DOUBLE_EQ(line.gstRate, line.productId == QStringLiteral("p-ghee") ? 12 : 0);
+    }
+}
+
+// A bill paid by card, opened for editing, one more item added: saved, it is still a card bill,
+// for its new total. The checkout started the edit at "Cash received" for the full amount.
+TEST_F(CounterSaleEndToEnd, AnEditedCardBillStaysACardBill) {
+    startOnAShopWithACatalogue();
+    signIn();
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    ASSERT_TRUE(sl().get<OrderRepository>().saveBill(twoSalts(QStringLiteral("c-1"), PaymentMethod::card)));
+
+    ASSERT_NO_FATAL_FAILURE(openForEdit(QStringLiteral("c-1")));
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return cartQty(QStringLiteral("p-salt")) == 3; }, 10'000));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    const Bill edited = storedBill(QStringLiteral("c-1"));
+    EXPECT_DOUBLE_EQ(edited.total, 84);
+    EXPECT_EQ(edited.paymentMethod, PaymentMethod::card);
+    EXPECT_DOUBLE_EQ(edited.cardAmount, 84);
+    EXPECT_DOUBLE_EQ(edited.cashAmount, 0);
+}
+
+// However an edit is left, the next "New bill" is a new, empty one. Left by the side navigation,
+// the counter came back editing the old bill, and the next customer's items joined its lines;
+// the edit's own back arrow did nothing.
+TEST_F(CounterSaleEndToEnd, AnEditLeftAnyWayEndsAndTheNextNewBillIsEmpty) {
+    startOnAShopWithACatalogue();
+    signIn();
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    ASSERT_TRUE(sl().get<OrderRepository>().saveBill(twoSalts(QStringLiteral("e-1"), PaymentMethod::cash)));
+
+    struct Way {
+        const char* name;
+        const char* control;  // what is clicked on the counter to leave the edit
+    };
+    for (const Way& way : {Way{"its back arrow", "terminalBack"}, Way{"the side navigation's Home", "nav_home"},
+                           Way{"the side navigation's New bill", "nav_new_bill"}}) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(openForEdit(QStringLiteral("e-1")));
+        QWidget* control = shownChild<QWidget>(window, QString::fromUtf8(way.control));
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(control, Qt::LeftButton);
+        if (QString::fromUtf8(way.control) != QStringLiteral("nav_new_bill")) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return shownNow<QWidget>(homeTileKey(QStringLiteral("Bill History"))); },
+                                        10'000)) << "the edit was not left";
+            QTest::mouseClick(shownChild<QWidget>(window, QStringLiteral("nav_new_bill")), Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            QLabel* title = shownNow<QLabel>(QStringLiteral("terminalBillTitle"));
+            return title && title->text() == QStringLiteral("Current bill");
+        }, 10'000)) << "the next New bill is not a new bill";
+        EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
+        EXPECT_FALSE(sl().get<BillingBloc>().state().editingBill.has_value());
+    }
+}
+
+// The bill's preview is left by Esc as by its back arrow, and a barcode scanned while it is open
+// is the next sale's first item; a preview opened from the bill history leads to a new bill too.
+// Esc did nothing, and the scanner's code went nowhere.
+TEST_F(CounterSaleEndToEnd, TheBillPreviewLeavesOnEscAndTakesAScanToTheCounter) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    const QString sold = StowboxDatabase::billBox().values().front()->toEntity().id;
+
+    // After the sale: Esc ends it, as the back arrow does, and Home shows.
+    typeOnTheWindow({}, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shownNow<QWidget>(homeTileKey(QStringLiteral("Bill History"))); }, 10'000))
+        << "Esc did not leave the preview";
+    EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
+
+    // Opened again from the bill history: Esc goes back to the history.
+    ASSERT_NO_FATAL_FAILURE(openFromTheHistory(sold));
+    typeOnTheWindow({}, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shownNow<QListView>(QStringLiteral("order_history_list")); }, 10'000))
+        << "Esc did not leave the preview";
+
+    // A scan there opens the counter with the item; so does "New bill", to the sale in progress.
+    ASSERT_NO_FATAL_FAILURE(openFromTheHistory(sold));
+    typeOnTheWindow(QStringLiteral("8901725000013"), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-atta"));
+    ASSERT_NO_FATAL_FAILURE(openFromTheHistory(sold));
+    PrimaryButton* next = shownChild<PrimaryButton>(window, QStringLiteral("billPreviewNewBill"));
+    ASSERT_NE(next, nullptr) << "no way from the bill to a new bill";
+    QTest::mouseClick(next->button(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-atta"));
+
+    // A scan on the preview of a sale just made starts the next sale with it.
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    typeOnTheWindow(QStringLiteral("8901058000017"), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +21,9 @@
 #include "core/printer/platform/serial_port_names.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/app_select_chip.h"
+#include "core/widgets/app_toast.h"
 #include "core/widgets/primary_button.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/home/domain/home_dashboard_rules.h"
 #include "features/kitchen/data/kds_server.h"
 #include "features/kitchen/presentation/pages/kds_expo_page.h"
@@ -32,6 +36,7 @@
 #include "features/restaurant/domain/table_json.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "stowbox/binary/value.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/program_rig.h"
 #include "tests/support/pty_pair.h"
 
@@ -91,13 +96,15 @@ protected:
 
     // Signs in on a restaurant whose kitchen printer stands on the serial pair, opens T3 for two
     // from the dashboard's "Tables" tile, orders two full teas and sends them to the kitchen;
-    // `sessionId` gets T3's session. Run under ASSERT_NO_FATAL_FAILURE.
-    void sendTwoTeasToTheKitchen(QString* sessionId) {
+    // `sessionId` gets T3's session. `more` are printers beside the kitchen's, `also` items beside
+    // the tea. Run under ASSERT_NO_FATAL_FAILURE.
+    void sendTwoTeasToTheKitchen(QString* sessionId, const Json& more = Json::array(), const QList<Product>& also = {}) {
         answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
-        const Json printers = Json::array({{{"id", "k"}, {"name", "Kitchen"}, {"mac", "COM1"}, {"role", "kot"},
-                                            {"link", "btcom"}, {"paper", "mm58"}}});
+        Json printers = Json::array({{{"id", "k"}, {"name", "Kitchen"}, {"mac", "COM1"}, {"role", "kot"},
+                                      {"link", "btcom"}, {"paper", "mm58"}}});
+        for (const Json& printer : more) printers.push_back(printer);
         const Json ports = {{"COM1", kitchen.portEnd().toStdString()}};
-        startOnShop({tea()}, {{"restaurant_mode_enabled", stowbox::Value(true)},
+        startOnShop(QList<Product>{tea()} + also, {{"restaurant_mode_enabled", stowbox::Value(true)},
                               {"business_type_v1", stowbox::Value("restaurant")},
                               {"printer_profiles_v1", stowbox::Value(printers.dump())},
                               {"serial_port_names_v1", stowbox::Value(ports.dump())}});
@@ -261,6 +268,134 @@ TEST_F(DiningEndToEnd, ATableTicketShowsInTheKitchenMovesOnABumpAndComesBackOnRe
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::fresh); }, 10'000)) << "nor in the display window";
     EXPECT_FALSE(recall->isEnabled());
 
+}
+
+// A barcode scanned on a table's bill preview: the preview goes back to the floor, as its "New
+// bill" does there, and says the code was not added rather than losing it without a word.
+TEST_F(DiningEndToEnd, AScanOnATablesBillPreviewIsNotLostWithoutAWord) {
+    QString sessionId;
+    ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId));
+    QWidget& root = window;
+    QTest::mouseClick(shownChild<QPushButton>(root, QStringLiteral("tableOrderBill")), Qt::LeftButton);
+    PrimaryButton* save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
+    ASSERT_NE(save, nullptr) << "no checkout";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->label().contains(QStringLiteral("\u20b9100")); }, 10'000));
+    QTest::mouseMove(&window, QPoint(5, 5));
+    QTest::mouseClick(save->button(), Qt::LeftButton);
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("billPreviewBack")), nullptr) << "no preview of the table bill";
+
+    QCoreApplication::processEvents();  // the preview's first frame has run, as before any person's scan
+    // A scanner types its code and Enter, to whatever has the focus.
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClicks(target, QStringLiteral("8901234567890"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Return);
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("floorTable_tbl_3")), nullptr) << "not back on the floor";
+    ASSERT_TRUE(AppToast::data().value().has_value());
+    EXPECT_EQ(AppToast::data().value()->message,
+              QStringLiteral("8901234567890 was not added. Open a new bill on the counter to add it."));
+}
+
+// The counter's receipts of a restaurant that bills its tables: a raw queue of a print scheduler
+// of the test's own takes them, as a thermal printer's queue does, one job a print.
+class DiningReceiptsEndToEnd : public DiningEndToEnd {
+protected:
+    DiningReceiptsEndToEnd() {
+        cups.addRawQueue(QStringLiteral("Counter_58"), receipts);
+        // The program reaches the scheduler the print system names, as on a shop's computer.
+        qputenv("CUPS_SERVER", cups.server().toUtf8());
+    }
+    ~DiningReceiptsEndToEnd() override { qunsetenv("CUPS_SERVER"); }
+
+    static Product biscuit() {
+        Product item;
+        item.id = QStringLiteral("p-biscuit");
+        item.name = QStringLiteral("Parle-G");
+        item.shortCode = QStringLiteral("202");
+        item.price = 10;
+        item.stock = 100;
+        item.category = QStringLiteral("Snacks");
+        return item;
+    }
+    static Json counterQueue() {
+        return Json::array({{{"id", "c"}, {"name", "Counter"}, {"mac", "Counter_58"}, {"role", "counter"},
+                             {"link", "windows"}, {"paper", "mm58"}}});
+    }
+
+    // Clicks as a person's click does: the press and release go through the event loop.
+    void tap(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+
+    // On the counter now shown: one biscuit by its code, charged and saved in cash; `billNo` gets
+    // the saved bill's number, once its preview shows. Run under ASSERT_NO_FATAL_FAILURE.
+    void sellABiscuit(QString* billNo) {
+        QWidget& root = window;
+        const auto billsBefore = StowboxDatabase::billBox().length();
+        QLineEdit* search = shownChild<QLineEdit>(root, QStringLiteral("home_search"));
+        ASSERT_NE(search, nullptr) << "no counter";
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("202"));
+        QTest::keyClick(search, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return sl().get<BillingBloc>().state().cartItems.size() == 1; }, 10'000))
+            << "the biscuit is not in the cart";
+        QWidget* charge = shownChild<QWidget>(root, QStringLiteral("terminalCharge"));
+        ASSERT_NE(charge, nullptr) << "no Charge";
+        QTest::mouseClick(charge, Qt::LeftButton);
+        PrimaryButton* save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
+        ASSERT_NE(save, nullptr) << "no checkout";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return save->label().contains(QStringLiteral("\u20b910")); }, 10'000))
+            << save->label().toStdString();
+        QTest::mouseMove(&window, QPoint(5, 5));
+        QTest::mouseClick(save->button(), Qt::LeftButton);
+        // The save and the pages it opens run in an event loop as the program's: a page let go
+        // is deleted in its turn, not ahead of what it had already posted.
+        QLabel* title = nullptr;
+        ASSERT_TRUE(test::waitInEventLoop([&] {
+            if (StowboxDatabase::billBox().length() != billsBefore + 1) return false;
+            for (QLabel* label : root.findChildren<QLabel*>(QStringLiteral("billPreviewTitle")))
+                if (label->isVisible() && label->text().startsWith(QStringLiteral("Bill INV/"))) title = label;
+            return title != nullptr;
+        })) << "the biscuit's bill was not saved and shown";
+        *billNo = title->text().mid(5);
+    }
+
+    test::PrivateCups cups;
+    test::SocketPrinter receipts;
+};
+
+// Billing a table leaves its checkout under the preview; the side navigation's "New bill" puts
+// the counter over both. The next sale's save then reached that checkout too, which opened a
+// preview of its own, and the receipt came out twice.
+TEST_F(DiningReceiptsEndToEnd, TheSaleAfterATableBillFromTheSideNavigationPrintsItsReceiptOnce) {
+    QString sessionId;
+    ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId, counterQueue(), {biscuit()}));
+    QWidget& root = window;
+
+    tap(shownChild<QPushButton>(root, QStringLiteral("tableOrderBill")));
+    PrimaryButton* save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
+    ASSERT_NE(save, nullptr) << "no checkout";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->label().contains(QStringLiteral("\u20b9100")); }, 10'000));
+    QTest::mouseMove(&window, QPoint(5, 5));
+    QTest::mouseClick(save->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return StowboxDatabase::billBox().length() == 1; }, 20'000)) << "no table bill";
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("billPreviewBack")), nullptr) << "no preview of the table bill";
+
+    tap(shownChild<QPushButton>(root, QStringLiteral("nav_new_bill")));
+    QString next;
+    ASSERT_NO_FATAL_FAILURE(sellABiscuit(&next));
+    // One more sale from the preview's own "New bill": its receipt comes after all of the one before.
+    PrimaryButton* newBill = shownChild<PrimaryButton>(root, QStringLiteral("billPreviewNewBill"));
+    ASSERT_NE(newBill, nullptr) << "no New bill on the preview";
+    tap(newBill->button());
+    QString after;
+    ASSERT_NO_FATAL_FAILURE(sellABiscuit(&after));
+
+    ASSERT_TRUE(receipts.waitForJobs(3)) << cups.errorLog().toStdString();
+    const QList<QByteArray>& jobs = receipts.jobs();
+    EXPECT_TRUE(jobs[0].contains("INV/26-27/1"));
+    EXPECT_TRUE(jobs[1].contains(next.toUtf8()));
+    EXPECT_TRUE(jobs[2].contains(after.toUtf8())) << "the receipt of " << next.toStdString() << " printed again";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tests/support/program_window.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,27 @@
 
 namespace morvane::test {
 
+bool waitInEventLoop(const std::function<bool()>& done, int waitMs) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
 ProgramWindow::ProgramWindow() {
     needApplication();
     server.becomeBackOffice();
     window.resize(1440, 900);
+}
+
+ProgramWindow::~ProgramWindow() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ProgramWindow::start(AppTiming timing) {

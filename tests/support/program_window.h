@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include "core/app_services.h"
 #include "core/window/window_channel.h"
 #include "main.h"
@@ -41,9 +43,17 @@ W* shownChild(QWidget& root, const QString& name = {}, int waitMs = 20'000) {
     return shown ? found : nullptr;
 }
 
+// Runs an event loop, as the program's own does, until `done` holds (`waitMs` at most); whether it
+// does. QTest::qWaitFor deletes what was let go after each of its passes, ahead of the calls
+// already posted; here those deletes come in their turn, as in the running program.
+bool waitInEventLoop(const std::function<bool()>& done, int waitMs = 20'000);
+
 class ProgramWindow {
 public:
     ProgramWindow();
+    // Pages the program let go of are deleted while its services still stand: left for a later
+    // test's event loop, they would run on a program that is gone.
+    ~ProgramWindow();
 
     // The program started on the shop folder, whatever it holds, and its window shown; its
     // services' time runs on what `timing` names (the computer's clock and timers when none).

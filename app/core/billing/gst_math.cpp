@@ -31,10 +31,9 @@ GstBreakup GstMath::compute(const std::vector<GstLineInput>& lines, double billD
     if (net <= 0) return kZeroGstBreakup;
     if (!options.gstOnBills) return GstBreakup{.taxable = net};
 
-    const double flat = std::clamp(options.flatGstPercent, 0.0, 100.0);
     double tax = 0;
     for (const GstLineInput& line : lines) {
-        const double rate = line.rate > 0 ? std::min(line.rate, 100.0) : flat;
+        const double rate = lineRate(line.rate, options.flatGstPercent);
         if (rate <= 0) continue;
         // The bill discount is spread over the lines in proportion to their amounts.
         const double lineNet = net * (line.amount / gross);
@@ -52,6 +51,10 @@ GstBreakup GstMath::compute(const std::vector<GstLineInput>& lines, double billD
         breakup.sgst = round2(breakup.gst - breakup.cgst);
     }
     return breakup;
+}
+
+double GstMath::lineRate(double ownRate, double flatGstPercent) {
+    return ownRate > 0 ? std::min(ownRate, 100.0) : std::clamp(flatGstPercent, 0.0, 100.0);
 }
 
 }  // namespace morvane

@@ -43,6 +43,8 @@ public:
     // the GST shown. Lines whose amounts sum to 0 or less give kZeroGstBreakup.
     static GstBreakup compute(const std::vector<GstLineInput>& lines, double billDiscount,
                               const GstOptions& options);
+    // The rate a line is taxed at: its own, else the bill's flat rate; 0 or less: none.
+    static double lineRate(double ownRate, double flatGstPercent);
 };
 
 }  // namespace morvane

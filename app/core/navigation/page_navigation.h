@@ -35,6 +35,10 @@ struct PageNavigation {
         pop();
         return true;
     }
+    // Closes the page on top; a page with none under it goes to `location` in its place.
+    void popOrGo(const QString& location) const {
+        if (!popIfPossible() && go) go(location);
+    }
     // Closes the page with `result`, where the page can be closed.
     bool popWithIfPossible(std::any result) const {
         if (!canPop || !popWith || !canPop()) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/billing/gst_math.h"
 #include "features/product/domain/clothing_gst.h"
 #include "features/product/domain/product_attributes.h"
 
@@ -15,10 +16,10 @@ double unitPriceOf(const CartItem& line) { return line.priceOverride.value_or(li
 
 }  // namespace
 
-double lineGstRate(const CartItem& line, const SaleTaxRules& rules) {
+double lineGstRate(const CartItem& line, const SaleTaxRules& rules, double flatGstPercent) {
     if (!rules.gstOnBills) return 0;
     const double rate = line.product.gstRate;
-    if (rules.businessType != BusinessType::clothing) return rate;
+    if (rules.businessType != BusinessType::clothing) return GstMath::lineRate(rate, flatGstPercent);
     return clothingGstRate(unitPriceOf(line), rate);
 }
 
@@ -29,7 +30,7 @@ double billLineDiscountPercent(const CartItem& line) {
     return std::clamp((1 - net / gross) * 100, 0.0, 100.0);
 }
 
-QList<BillLineItem> billItemsFromCart(const QList<CartItem>& cart, const SaleTaxRules& rules,
+QList<BillLineItem> billItemsFromCart(const QList<CartItem>& cart, const SaleTaxRules& rules, double flatGstPercent,
                                       const std::map<QString, ConsumedLotSnap>& consumed) {
     QList<BillLineItem> items;
     items.reserve(cart.size());
@@ -54,7 +55,7 @@ QList<BillLineItem> billItemsFromCart(const QList<CartItem>& cart, const SaleTax
                       .note = line.note,
                       .imagePath = product.imagePath,
                       .hsnCode = rules.gstOnBills ? product.hsnCode : QString(),
-                      .gstRate = lineGstRate(line, rules),
+                      .gstRate = lineGstRate(line, rules, flatGstPercent),
                       .discountPercent = billLineDiscountPercent(line),
                       .returnedQty = 0,
                       .mrp = mrp,
@@ -134,6 +135,12 @@ std::optional<QString> editRefusal(const Bill& bill) {
                                       [](const BillLineItem& line) { return line.returnedQty > kReturnedAbove; });
     if (!returned) return std::nullopt;
     return QStringLiteral("Items of this bill were returned, so it cannot be edited. Make a new bill instead.");
+}
+
+double editFlatGstPercent(const Bill& bill) {
+    const bool anyLineRate =
+        std::any_of(bill.items.begin(), bill.items.end(), [](const BillLineItem& line) { return line.gstRate > 0; });
+    return !anyLineRate && bill.gstAmount > kMoneyEpsilon ? bill.gstPercent : 0;
 }
 
 }  // namespace morvane

@@ -52,12 +52,14 @@ struct SaleBillHeader {
     bool gstInclusive = false;
 };
 
-// Clothing under GST: a line at 0, 5 or 18 % goes to 18 % above 2500 a unit, else 5 %.
-double lineGstRate(const CartItem& line, const SaleTaxRules& rules);
+// The rate the bill taxes the line at: the item's own, else the sale's flat rate, so that the
+// saved line says what it was charged and an edit charges it the same. Clothing under GST: a
+// line at 0, 5 or 18 % goes to 18 % above 2500 a unit, else 5 %.
+double lineGstRate(const CartItem& line, const SaleTaxRules& rules, double flatGstPercent);
 // The line's own discount, plus the value of a scheme's free units, as one percent.
 double billLineDiscountPercent(const CartItem& line);
 // One bill line per cart line; `consumed` fills in batch, expiry and MRP of lines sold from lots.
-QList<BillLineItem> billItemsFromCart(const QList<CartItem>& cart, const SaleTaxRules& rules,
+QList<BillLineItem> billItemsFromCart(const QList<CartItem>& cart, const SaleTaxRules& rules, double flatGstPercent,
                                       const std::map<QString, ConsumedLotSnap>& consumed = {});
 Bill saleBill(const SaleBillHeader& header, const QList<BillLineItem>& items, const BillTotals& totals);
 
@@ -69,5 +71,11 @@ QString savedBillNotes(const QString& note, const QString& reference);
 
 // Saving over a bill with returned lines would lose its returns: the edit is refused with this.
 std::optional<QString> editRefusal(const Bill& bill);
+
+// The flat rate an edit of `bill` starts from. Its lines carry the rate each was charged, so
+// none is needed, and the bill's rate (an average over its lines) would tax the exempt ones. A
+// bill saved before lines carried it, every line at 0 and yet taxed, was taxed at its flat rate
+// throughout: that rate is its average.
+double editFlatGstPercent(const Bill& bill);
 
 }  // namespace morvane

@@ -10,6 +10,7 @@
 #include "core/whatsapp/whatsapp_bill_sender.h"
 #include "features/billing/data/held_cart_store.h"
 #include "features/billing/presentation/add_flow/counter_add_flow.h"
+#include "features/billing/presentation/counter/counter_scan.h"
 #include "features/billing/presentation/counter/counter_services.h"
 #include "features/billing/presentation/pages/favourite_items_page.h"
 #include "features/billing/presentation/pages/home_page.h"
@@ -198,7 +199,17 @@ std::vector<RouteDefinition> billingRoutes(BillingRouteServices services) {
     return {
         {
             .path = QStringLiteral("/billing"),
-            .build = [services](const RouteState&) -> QWidget* { return new HomePage(counterServices(services)); },
+            .build = [services](const RouteState& state) -> QWidget* {
+                // An edit is the counter's that was opened for it. Left by the side navigation,
+                // Home or the back arrow, the next "New bill" is a new bill, not the old one
+                // with the next customer's items added to it.
+                BillingBloc& sale = sl().get<BillingBloc>();
+                const std::optional<QString> editing = sale.editingBillId();
+                if (editing && state.queryParameter(QStringLiteral("edit")) != *editing) sale.add(ClearCartEvent{});
+                auto* counter = new HomePage(counterServices(services));
+                if (const auto* scan = std::any_cast<CounterScan>(&state.extra)) counter->addOnceShown(scan->code);
+                return counter;
+            },
             .children = {},
         },
         {

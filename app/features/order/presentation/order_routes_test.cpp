@@ -148,7 +148,7 @@ TEST_F(OrderRoutesTest, EveryActionOfTheCardMenuRunsOneAfterAnotherOnOnePage) {
 
     // ...another opened for editing...
     pick("INV-3", "order_menu_edit");
-    EXPECT_EQ(wentTo, QStringList{"/billing"});
+    EXPECT_EQ(wentTo, QStringList{"/billing?edit=INV-3"});
     EXPECT_EQ(locator.get<BillingBloc>().editingBillId(), std::optional<QString>("INV-3"));
 
     // ...and the last deleted, which voids it.

@@ -337,13 +337,14 @@ void BillingBloc::onLoadBillForEdit(const LoadBillForEditEvent& event) {
                                                      .imagePath = line.imagePath,
                                                      .hsnCode = line.hsnCode,
                                                      .gstRate = line.gstRate});
-        const double catalogueGst = product.gstRate;
         product.name = line.name;
         if (!line.barcode.isEmpty()) product.barcode = line.barcode;
         const double cataloguePrice = product.price;
         product.price = line.price;
         if (!line.hsnCode.isEmpty()) product.hsnCode = line.hsnCode;
-        product.gstRate = line.gstRate > 0 ? line.gstRate : catalogueGst;
+        // The rate the line was charged at, 0 included: an item sold exempt stays exempt, and
+        // one changed in the catalogue since is charged on this bill as it was.
+        product.gstRate = line.gstRate;
         if (line.imagePath) product.imagePath = line.imagePath;
         if (!line.unit.trimmed().isEmpty()) product.unit = line.unit;
         product.stock = liveStock(line.productId, line.quantity) + line.quantity;
@@ -364,7 +365,7 @@ void BillingBloc::onLoadBillForEdit(const LoadBillForEditEvent& event) {
     loaded.cartItems = cart;
     loaded.discountType = bill.discountType;
     loaded.discountValue = bill.discountValue;
-    loaded.gstPercent = bill.gstPercent;
+    loaded.gstPercent = editFlatGstPercent(bill);
     loaded.isInterstate = bill.isInterstate;
     loaded.customerGstin = bill.customerGstin;
     loaded.paymentMethod = bill.paymentMethod;

@@ -133,7 +133,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
         table.tokenNo = m_services.tables.ensureTokenNo();
         const SaleBillHeader header =
             headerFor(sale, id, billNo, TenderSplit{.cash = total}, event.gstNumber.value_or(QString()), table);
-        const Bill bill = saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax), totals);
+        const Bill bill = saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent), totals);
 
         const SaleWritten written = co_await writeSale(sale, bill, false);
         if (!written.bill) co_return stop(written.error);

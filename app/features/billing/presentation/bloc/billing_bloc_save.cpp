@@ -149,7 +149,7 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     Bill completed = bill;
     if (withLotDetails && !commit.error && !commit.consumed.empty()) {
         Bill withLots = bill;
-        withLots.items = billItemsFromCart(sale.cartItems, m_services.switches().tax, commit.consumed);
+        withLots.items = billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent, commit.consumed);
         // Lines sold from no batch read as they were saved; a second save would only stamp,
         // queue and log the bill again.
         if (withLots.items != bill.items)
@@ -222,7 +222,7 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         SaleBillHeader header = headerFor(sale, id, billNo, tenders, event.gstNumber, table);
         header.notes = savedBillNotes(event.notes, event.paymentReference);
         const Bill bill =
-            saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax), totals);
+            saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent), totals);
 
         const SaleWritten written = co_await writeSale(sale, bill, true);
         if (!written.bill) co_return failSave(*written.error);

@@ -226,6 +226,31 @@ TEST_F(BillingSaveTest, AnEditReplacesTheBillAndMovesItsStockFromTheOldLinesToTh
     EXPECT_EQ(stockOf("tea"), 7);
 }
 
+// A sale under GST with a flat rate for the items that have none: each saved line says the rate it
+// was charged, and the bill edited and saved unchanged keeps its tax to the paisa.
+TEST_F(BillingSaveTest, EachLineIsSavedAtTheRateItWasChargedAndAnEditKeepsIt) {
+    shop.switches.pricing.gstOnBills = true;
+    shop.switches.tax.gstOnBills = true;
+    tea.gstRate = 12;
+    shop.stock().store(tea);
+    shop.add(tea, 1);
+    shop.add(salt, 1);
+    shop.bloc().add(SetGstPercentEvent{5});
+    shop.complete();
+    const Bill sold = *shop.state().lastCompletedBill;
+    ASSERT_EQ(sold.items.size(), 2);
+    EXPECT_EQ(sold.items[0].gstRate, 12);
+    EXPECT_EQ(sold.items[1].gstRate, 5) << "the salt, which has no rate, was charged the flat 5 %";
+    EXPECT_NEAR(sold.gstAmount, 50 * 0.12 + 20 * 0.05, 0.005);
+    shop.bloc().add(ClearCartEvent{});
+
+    shop.bloc().add(LoadBillForEditEvent{sold});
+    shop.complete();
+    const Bill edited = *shop.state().lastCompletedBill;
+    EXPECT_NEAR(edited.gstAmount, sold.gstAmount, 0.005);
+    EXPECT_EQ(edited.items, sold.items);
+}
+
 TEST_F(BillingSaveTest, AnEditOfAVoidedBillDeductsTheNewLinesOnly) {
     shop.add(tea, 5);
     shop.complete();

@@ -214,6 +214,42 @@ TEST_F(BillingBlocTest, ALoadedBillOfADeletedProductKeepsItsNamePriceAndTax) {
     EXPECT_EQ(line.quantity, 2);
 }
 
+// An edit taxes each line at the rate it was charged: the saved rate of the bill is an average
+// over its lines, and taken as the rate for lines without one it taxed the exempt ones.
+TEST_F(BillingBlocTest, ABillLoadedForEditingIsTaxedAsItWasSaved) {
+    struct Case {
+        const char* name;
+        QList<BillLineItem> lines;
+        double billPercent;  // as saved: the average over the lines
+        double billGst;
+        double flatRate;            // the edit's rate for lines without one
+        QList<double> lineRates;    // the edit's rate of each line
+    };
+    const BillLineItem ghee{.productId = "ghee", .name = "Ghee", .price = 500, .quantity = 1, .gstRate = 12};
+    const BillLineItem rice{.productId = "rice", .name = "Rice", .price = 250, .quantity = 1, .gstRate = 0};
+    const Case cases[] = {
+        {"an exempt line beside a taxed one", {ghee, rice}, 8, 60, 0, {12, 0}},
+        // Saved before lines carried the rate they were charged: every line at 0, yet taxed.
+        {"a bill taxed at one rate for all, its lines carrying none", {rice}, 5, 12.5, 5, {0}},
+        {"a bill without tax", {rice}, 0, 0, 0, {0}},
+    };
+    // Since sold, the rice has a rate in the catalogue; the bill charged none.
+    Product stored = shop.stored(QStringLiteral("rice"), 9, 250);
+    stored.gstRate = 5;
+    shop.stock().store(stored);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bill bill = shop.orders().sale(QStringLiteral("b1"), QStringLiteral("INV-1"), c.lines);
+        bill.gstPercent = c.billPercent;
+        bill.gstAmount = c.billGst;
+        shop.bloc().add(LoadBillForEditEvent{bill});
+        EXPECT_EQ(shop.state().gstPercent, c.flatRate);
+        QList<double> rates;
+        for (const CartItem& line : shop.state().cartItems) rates << line.product.gstRate;
+        EXPECT_EQ(rates, c.lineRates);
+    }
+}
+
 TEST_F(BillingBlocTest, CopiesOfTheStateFollowTheirFlags) {
     const BillingState start = BillingState{}.copyWith({.error = QStringLiteral("x")});
     EXPECT_EQ(start.copyWith({}), start);

@@ -296,10 +296,13 @@ void CheckoutPage::onBillingState() {
         previous.totals(m_switches.pricing).totalAmount != state.totals(m_switches.pricing).totalAmount;
     refresh();
     if (state.billCompleted && state.lastCompletedBill && !previous.billCompleted) {
-        onSaleCompleted(*state.lastCompletedBill);
+        // Only the checkout whose save this is opens the preview. One left standing under
+        // another page (the side navigation's "New bill" pushes the counter over it) sees every
+        // later sale too, and would open a preview of its own, print it and send it again.
+        if (m_saving && isVisible()) onSaleCompleted(*state.lastCompletedBill);
         return;
     }
-    if (state.error && state.error != previous.error && !state.billCompleted) onSaleError(*state.error);
+    if (state.error && state.error != previous.error && !state.billCompleted && isVisible()) onSaleError(*state.error);
     if (m_totalChanged) syncSimplePay();
 }
 

@@ -327,9 +327,13 @@ void CheckoutPage::seedSettlementIfNeeded() {
     // starts afresh from the total.
     const double tendered = state.cashAmount + state.cardAmount + state.upiAmount + state.dueAmount;
     const bool ownTenders = std::fabs(tendered - sum) <= kSettleTolerance;
-    const std::optional<SettleQuick> quick =
+    std::optional<SettleQuick> quick =
         ownTenders ? detectSettleQuick(state.cashAmount, state.cardAmount, state.upiAmount, state.dueAmount, sum)
                    : std::nullopt;
+    // An edited bill keeps the one tender it was paid by, whatever the edit does to its total.
+    if (const std::optional<Bill>& edited = state.editingBill; !ownTenders && edited)
+        quick = detectSettleQuick(edited->cashAmount, edited->cardAmount, edited->upiAmount, edited->dueAmount,
+                                  edited->total);
     const bool any = ownTenders &&
                      std::max({state.cashAmount, state.cardAmount, state.upiAmount, state.dueAmount}) > kMoneyEpsilon;
     if (quick || !any) {

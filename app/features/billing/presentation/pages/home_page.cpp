@@ -34,9 +34,11 @@
 #include "features/billing/presentation/widgets/counter_search_field.h"
 #include "features/billing/presentation/widgets/counter_top_bar.h"
 #include "features/billing/presentation/widgets/counter_bill_strip.h"
+#include "features/billing/presentation/widgets/catalog_selection.h"
 #include "features/billing/presentation/widgets/counter_catalog_grid.h"
 #include "features/billing/presentation/widgets/custom_item_sheet.h"
 #include "features/billing/presentation/widgets/desktop_pos_terminal_inputs.h"
+#include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/restaurant/domain/order_entry_parser.h"
 
@@ -45,6 +47,14 @@ namespace {
 
 const QString kFavourites = QStringLiteral("fav");
 const QString kAll = QStringLiteral("all");
+
+// A counter told of no recipes sells nothing from one.
+class NothingFromRecipes final : public RecipeSaleLookup {
+public:
+    bool sellsFromRecipe(const QString&) const override { return false; }
+    bool hasSaleRecipe(const QString&, const QString&) const override { return false; }
+    double postedMenuQty(const QString&, const QString&) const override { return 0; }
+};
 
 QLabel* centredText(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -178,7 +188,7 @@ QWidget* HomePage::buildNarrowFace() {
 }
 
 QWidget* HomePage::buildTopBar() {
-    m_topBar = new CounterTopBar(t("New Bill"), [this] { m_services.navigation.popIfPossible(); }, this);
+    m_topBar = new CounterTopBar(t("New Bill"), [this] { m_services.navigation.popOrGo(QStringLiteral("/")); }, this);
     if (m_services.syncingChip) m_topBar->addButton(m_services.syncingChip(m_topBar));
     m_topBar->addButton(new BillTileSizeButton(QColor(Qt::white)));
     m_torchButton = new QToolButton;
@@ -480,7 +490,13 @@ QCoro::Task<> HomePage::addFromSearch(Product product, bool chooseSize) {
 QCoro::Task<> HomePage::submitSearch(QString text) {
     const OrderEntry entry = OrderEntryParser::parse(text);
     refreshIndex();
-    const std::optional<Product> found = m_index ? m_index->resolveExactCode(entry.text) : std::nullopt;
+    std::optional<Product> found = m_index ? m_index->resolveExactCode(entry.text) : std::nullopt;
+    QList<Product> matches;
+    if (!found && !entry.text.isEmpty()) {
+        matches = searchMatches(entry.text);
+        // A name typed until one tile is left means that tile, as a code does.
+        if (matches.size() == 1) found = matches.front();
+    }
     const QPointer<HomePage> self(this);
     if (found) {
         for (int i = 0; i < entry.quantity; ++i) {
@@ -490,11 +506,26 @@ QCoro::Task<> HomePage::submitSearch(QString text) {
         }
     } else if (entry.text.isEmpty()) {
         co_return;
+    } else if (matches.size() > 1) {
+        // The tiles stay for the cashier to pick from; nothing is taken for them.
+        AppToast::info(this, t("{count} items match. Tap one to add it.",
+                               {{QStringLiteral("count"), QString::number(matches.size())}}));
+        co_return;
     } else {
         m_services.billing.add(ScanBarcodeEvent{entry.text});
     }
     m_search->clear();
     m_search->setFocus();
+}
+
+QList<Product> HomePage::searchMatches(const QString& text) const {
+    const CounterStockRules& stock = m_switches.stock;
+    const RecipeSaleLookup* recipes = stock.recipes;
+    const TerminalCatalogChoice choice{.query = text.trimmed().toLower(),
+                                       .inStockOnly = stock.tracksStock && m_switches.hideOutOfStock};
+    static const NothingFromRecipes none;
+    return CatalogSelection::products(choice, m_index ? &*m_index : nullptr, m_services.products.state().products,
+                                      recipes ? *recipes : none);
 }
 
 }  // namespace morvane

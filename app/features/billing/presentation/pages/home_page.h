@@ -73,11 +73,15 @@ public:
     void openLineEditor(const QString& lineId);
     QCoro::Task<> addFromSearch(Product product, bool chooseSize = true);
     QCoro::Task<> submitSearch(QString text);
+    // The products that `text` shows as tiles, as the desktop terminal's search shows them.
+    QList<Product> searchMatches(const QString& text) const;
     void startScanning();
     void stopScanning();
     void toggleTorch();
     // One report of the camera, as the scanner delivers it.
     QCoro::Task<> onDetection(QList<DetectedBarcode> barcodes);
+    // A code scanned before this counter opened, added as a scan here once the page is shown.
+    void addOnceShown(QString code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

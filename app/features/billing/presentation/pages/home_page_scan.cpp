@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -179,6 +180,14 @@ QCoro::Task<> HomePage::addScannedCode(QString code) {
     const Product product = *found;
     const PosCartAddOptions options{.chooseSize = false};
     co_await m_services.addFlow.addProductToPosCart(this, product, options);
+}
+
+void HomePage::addOnceShown(QString code) {
+    QTimer::singleShot(0, this, [this, code] {
+        PosSoundService::instance().playItemClick();
+        addScannedCode(code);
+        revealNewestLine();
+    });
 }
 
 void HomePage::onSearchEnter() {

@@ -15,7 +15,7 @@ BillPreviewMissingPage::BillPreviewMissingPage(std::optional<QString> message, P
     auto* back = new QPushButton(QStringLiteral("‹ Bill"));
     back->setObjectName(QStringLiteral("billPreviewMissingBack"));
     connect(back, &QPushButton::clicked, this, [navigation] {
-        if (!navigation.popIfPossible() && navigation.go) navigation.go(QStringLiteral("/orders"));
+        navigation.popOrGo(QStringLiteral("/orders"));
     });
     column->addWidget(back, 0, Qt::AlignLeft);
     column->addStretch(1);

@@ -1,7 +1,9 @@
 #include "features/billing/presentation/preview/bill_preview_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -11,16 +13,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/i18n/app_language_settings.h"
 #include "core/printer/share/receipt_share_helper.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/utils/number_text.h"
 #include "core/utils/phone_number.h"
+#include "core/utils/timer_source.h"
 #include "core/whatsapp/whatsapp_bill_exception.h"
 #include "core/whatsapp/whatsapp_bill_sender.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/modal_overlay.h"
 #include "core/widgets/primary_button.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/bloc/shop_texts.h"
@@ -140,6 +146,8 @@ BillPreviewPage::BillPreviewPage(Services services, Args args, QWidget* parent)
     connect(&m_services.sale, &BillingBloc::stateChanged, this, &BillPreviewPage::followSale);
     maybeAutoSendWhatsApp();
     QTimer::singleShot(0, this, &BillPreviewPage::afterFirstFrame);
+    // The receipt has no field to type in: the keys are the page's wherever the focus is.
+    qApp->installEventFilter(this);
 }
 
 bool BillPreviewPage::isPrintError(const std::optional<QString>& text) {
@@ -198,7 +206,7 @@ void BillPreviewPage::build() {
         barRow->addWidget(text(tableCaption(bill.tableLabel), 13, QFont::DemiBold));
     if (!bill.tokenNo.trimmed().isEmpty()) barRow->addWidget(text(QStringLiteral("Token ") + bill.tokenNo, 13, QFont::DemiBold));
     barRow->addStretch(1);
-    if (m_args.clearCart) {
+    {
         auto* next = new PrimaryButton(QStringLiteral("New bill"), [this] { startNewBill(); });
         next->setObjectName(QStringLiteral("billPreviewNewBill"));
         next->setFixedWidth(160);
@@ -312,7 +320,7 @@ QWidget* BillPreviewPage::buildActions() {
         QPushButton* next = plainButton(QStringLiteral("New bill"), "billPreviewNewBillBottom");
         next->setProperty("buttonStyle", QStringLiteral("outlined"));
         next->setIcon(appIcon(AppIconKind::receipt, AppFixedColors::color(AppFixedColors::kText), 20));
-        connect(next, &QPushButton::clicked, this, &BillPreviewPage::startNewBill);
+        connect(next, &QPushButton::clicked, this, [this] { startNewBill(); });
         inset()->addWidget(next);
     }
     return panel;
@@ -428,12 +436,63 @@ QCoro::Task<> BillPreviewPage::voidBill() {
     AppToast::error(this, m_services.orderList.state().message.value_or(notVoided()));
 }
 
-void BillPreviewPage::startNewBill() {
+void BillPreviewPage::startNewBill(const QString& scanned) {
     // A table's bill goes back to the floor, where the table's next order starts.
-    if (m_args.returnTo || !m_services.openCounter) return exit();
+    if (m_args.returnTo || !m_services.openCounter) {
+        exit();
+        if (!scanned.isEmpty())
+            AppToast::warning(this, t("{code} was not added. Open a new bill on the counter to add it.",
+                                      {{QStringLiteral("code"), scanned}}));
+        return;
+    }
     AppToast::dismiss();
-    m_services.sale.add(ClearCartEvent{});
-    m_services.openCounter();
+    // The sale this page follows is over; a bill opened again leaves the sale in progress alone.
+    if (m_args.clearCart) m_services.sale.add(ClearCartEvent{});
+    m_services.openCounter(scanned);
+}
+
+bool BillPreviewPage::takesKeys() const {
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    const QList<ModalOverlay*> overlays = window()->findChildren<ModalOverlay*>();
+    return std::none_of(overlays.begin(), overlays.end(),
+                        [](const ModalOverlay* overlay) { return overlay->isVisible() && !overlay->isClosed(); });
+}
+
+bool BillPreviewPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    // Each key once, where it is delivered first: the focused widget, else the window. Not again
+    // on its way on to that widget's parents.
+    QWidget* focus = QApplication::focusWidget();
+    const QObject* first = focus ? static_cast<QObject*>(focus) : window();
+    if (watched != first || (focus && focus->window() != window()) || !takesKeys())
+        return QWidget::eventFilter(watched, event);
+    return onKey(*static_cast<QKeyEvent*>(event));
+}
+
+bool BillPreviewPage::onKey(const QKeyEvent& key) {
+    const std::int64_t now = m_services.timers.nowMs();
+    if (key.key() == Qt::Key_Escape) {
+        exit();
+        return true;
+    }
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        const std::optional<int> scanned = m_wedge.enter(now);
+        const QString code = scanned ? m_typed.right(*scanned).trimmed() : QString();
+        m_typed.clear();
+        // A person's Enter is the focused button's.
+        if (code.isEmpty()) return false;
+        startNewBill(code);
+        return true;
+    }
+    const QString text = key.text();
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+        m_wedge.typed(now);
+        m_typed += text;
+    } else {
+        m_wedge.reset();
+        m_typed.clear();
+    }
+    return false;
 }
 
 void BillPreviewPage::clearFollowedSale() {

@@ -12,10 +12,12 @@
 #include <optional>
 
 #include "core/printer/models/print_job.h"
+#include "features/billing/domain/keyboard_wedge.h"
 #include "features/billing/presentation/receipt/receipt_paper.h"
 #include "features/order/domain/bill.h"
 #include "features/shop/domain/shop.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +30,7 @@ class OrderRepository;
 class PrimaryButton;
 class ReceiptShareHelper;
 class RestaurantBloc;
+class TimerSource;
 class WhatsAppBillSender;
 
 class BillPreviewPage final : public QWidget {
@@ -37,6 +40,7 @@ public:
     // Everything borrowed outlives the page.
     struct Services {
         BillingBloc& sale;
+        TimerSource& timers;  // the time a barcode scanner's keys are told apart by
         // A waiter's or cashier's login prints on the counter device through the back office.
         std::function<bool()> sendsToCounterPrinter;
         std::function<QCoro::Task<PrintJobResult>(Bill, Shop)> printReceipt;  // the print service
@@ -52,7 +56,9 @@ public:
         std::function<void(const QString& location)> push;  // over this page, which stays below it
         std::function<void()> pop;
         std::function<void()> popToTables;
-        std::function<void()> openCounter;  // the billing counter over the home page, for the next sale
+        // The billing counter over the home page, for the next sale; `scanned`, when not empty, is a
+        // code scanned on this page, which the counter adds.
+        std::function<void(const QString& scanned)> openCounter;
         // The floor, for a shop with tables or kitchen tickets: a table bill shows its kitchen tally.
         RestaurantBloc* floor = nullptr;
     };
@@ -77,6 +83,9 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // The page's keys, wherever the focus is on it: Esc leaves as its back button does, and a
+    // barcode scanner's code goes to the counter rather than nowhere.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Shop shop() const;
@@ -91,8 +100,12 @@ private:
     QCoro::Task<> voidBill();
     void showPrintFeedback(const QString& message, bool error);
     void refreshButtons();
-    // "New bill": after a takeaway sale the counter opens for the next one.
-    void startNewBill();
+    // "New bill": after a takeaway sale the counter opens for the next one; from a bill opened
+    // again, the counter as the sale in progress left it. `scanned`: a code for the counter to add.
+    void startNewBill(const QString& scanned = {});
+    // Whether the page is the one the keys are for: shown, and nothing open over it.
+    bool takesKeys() const;
+    bool onKey(const QKeyEvent& key);
     // Whichever way the page is left, the sale it follows is over: its cart goes.
     void clearFollowedSale();
 
@@ -107,6 +120,8 @@ private:
     bool m_saleWasPrinting = false;
     std::optional<QString> m_saleMessage;
     std::optional<QString> m_saleError;
+    KeyboardWedge m_wedge;
+    QString m_typed;  // the characters typed on the page since the last other key
 
     PrimaryButton* m_print = nullptr;
     PrimaryButton* m_whatsAppButton = nullptr;

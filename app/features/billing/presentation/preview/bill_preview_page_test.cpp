@@ -124,6 +124,7 @@ protected:
 
     BillPreviewPage::Services services() {
         return {.sale = sale.bloc(),
+                .timers = keyTime,
                 .sendsToCounterPrinter = [this] { return relayLogin; },
                 .printReceipt = [this](Bill b, Shop s) { return rig.service.printReceipt(b, s); },
                 .loadedShop = [this] { return shop; },
@@ -138,7 +139,7 @@ protected:
                 .push = [this](const QString& to) { went.append("push " + to); },
                 .pop = [this] { went.append("pop"); },
                 .popToTables = [this] { went.append("tables"); },
-                .openCounter = [this] { went.append("counter"); },
+                .openCounter = [this](const QString& scanned) { went.append("counter" + scanned); },
                 .floor = floor};
     }
     std::unique_ptr<BillPreviewPage> open(BillPreviewPage::Args args) {
@@ -184,6 +185,7 @@ protected:
     }
 
     test::FakeTimerSource toastTime;
+    test::FakeTimerSource keyTime;
     test::FakeBackOffice server;
     test::PrintServiceRig rig;
     test::SaleTestShop sale;

@@ -20,7 +20,9 @@
 #include "core/startup/root_state_holders.h"
 #include "core/whatsapp/whatsapp_bill_sender.h"
 #include "core/whatsapp/whatsapp_bill_settings.h"
+#include "core/utils/timer_source.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/counter/counter_scan.h"
 #include "features/billing/presentation/preview/bill_preview_missing_page.h"
 #include "features/billing/presentation/preview/bill_preview_page.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
@@ -75,6 +77,7 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
     AppRouterSlot& router = s.router;
     return new BillPreviewPage(
         {.sale = sl().get<BillingBloc>(),
+         .timers = QtTimerSource::instance(),
          .sendsToCounterPrinter = [] { return PrintRelayApi().sendsToCounterPrinter(); },
          .printReceipt = [](Bill bill, Shop shop) {
              return sl().get<PrintingServices>().printer().printReceipt(std::move(bill), std::move(shop));
@@ -97,9 +100,9 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
          .push = [nav = s.navigation](const QString& location) { nav.push(location, {}, {}); },
          .pop = [nav = s.navigation] { nav.popIfPossible(); },
          .popToTables = [&router] { popToParentPath(router.router()); },
-         .openCounter = [nav = s.navigation] {
+         .openCounter = [nav = s.navigation](const QString& scanned) {
              nav.go(QStringLiteral("/"));
-             nav.push(QStringLiteral("/billing"), {}, {});
+             nav.push(QStringLiteral("/billing"), scanned.isEmpty() ? std::any() : std::any(CounterScan{scanned}), {});
          },
          .floor = profile.flags().tables || profile.flags().kot ? &holders.restaurantBloc() : nullptr},
         std::move(args));

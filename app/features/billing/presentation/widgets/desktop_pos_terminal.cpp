@@ -123,7 +123,7 @@ QWidget* DesktopPosTerminal::topBar() {
     back->setToolTip(t(QStringLiteral("Back")));
     back->setIcon(appIcon(AppIconKind::arrowBack, AppFixedColors::color(AppFixedColors::kText), 22));
     back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popIfPossible(); });
+    connect(back, &QToolButton::clicked, this, [this] { m_services.navigation.popOrGo(QStringLiteral("/")); });
     row->addWidget(back);
 
     auto* title = new QLabel(t(QStringLiteral("Billing counter")), bar);

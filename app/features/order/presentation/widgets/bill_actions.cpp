@@ -1,6 +1,7 @@
 #include "features/order/presentation/widgets/bill_actions.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include "core/auth/permission_service.h"
@@ -42,8 +43,9 @@ void refuseVoided(QWidget* context) {
     AppToast::warning(context, t("Voided bills cannot be edited."));
 }
 
-QString billingLocation() {
-    return QStringLiteral("/billing");
+// The counter opened for the edit names it: any other way to the counter is a new bill.
+QString billingLocation(const Bill& bill) {
+    return QStringLiteral("/billing?edit=") + QString::fromLatin1(QUrl::toPercentEncoding(bill.id));
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ QCoro::Task<> BillActions::edit(QWidget* context, Bill bill) {
     const bool replacesCart = sale.cartLineCount() > 0 && sale.editingBillId() != bill.id;
     if (replacesCart && (!co_await m_services.confirm(context, replaceCartQuestion(bill)) || !screen)) co_return;
     m_services.sale.loadBillForEdit(bill);
-    m_services.go(billingLocation());
+    m_services.go(billingLocation(bill));
 }
 
 }  // namespace morvane

@@ -159,7 +159,7 @@ TEST_F(BillActionsTest, AnEditReplacesACartOfAnotherSaleOnlyWhenConfirmed) {
         finish(actions().edit(&window, bill));
         EXPECT_EQ(asked.size(), asksFirst ? 1u : 0u);
         EXPECT_EQ(sale.loaded, edits ? QStringList{"b1"} : QStringList{});
-        EXPECT_EQ(wentTo, edits ? QStringList{"/billing"} : QStringList{});
+        EXPECT_EQ(wentTo, edits ? QStringList{"/billing?edit=b1"} : QStringList{});
     }
     EXPECT_EQ(pinAsked.last(), "edit this bill");
     EXPECT_EQ(asked.at(0).title, "Replace cart");
