@@ -427,14 +427,8 @@ TEST_F(CounterSaleEndToEnd, AnEditSavedUnchangedKeepsEveryLinesGst) {
     ghee.gstRate = 12;
     const Product rice = product(QStringLiteral("p-rice"), QStringLiteral("Loose rice 1 kg"), {}, QStringLiteral("302"), 250);
     // The shop chose GST on its bills; the back office's profile says so at sign-in.
-    const Json owner = {{"id", 12}, {"username", "owner"}, {"shop_name", "Ganesh Stores"}, {"is_active", true}};
     const BusinessFlags gst = BusinessFlags::presetFor(BusinessType::grocery).copyWith({.gst = true});
-    server.on("POST", "/api/login",
-              test::ScriptedReply::json(200, {{"ok", true},
-                                              {"token", "tok-e2e"},
-                                              {"user", owner},
-                                              {"shop", {{"name", "Ganesh Stores"}}},
-                                              {"business_profile", {{"type", "grocery"}, {"flags", gst.toJson()}}}}));
+    answerOwnerSignIn("Ganesh Stores", {{"type", "grocery"}, {"flags", gst.toJson()}});
     startOnShop({ghee, rice}, {{"gst_bill_choice_v1", stowbox::Value(true)}});
     signIn();
     QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
