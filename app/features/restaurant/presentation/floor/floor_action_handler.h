@@ -70,6 +70,8 @@ public:
     // Ends when the action and its questions are done; an unknown key does nothing. `table` and
     // `session` are those the floor showed when the user chose the action.
     QCoro::Task<> handle(QString id, DiningTable table, std::optional<TableSession> session);
+    // The floor is being taken apart: whatever is resumed from now on does nothing more.
+    void floorGoes() { m_screen.clear(); }
 
 private:
     bool shown() const { return !m_screen.isNull(); }

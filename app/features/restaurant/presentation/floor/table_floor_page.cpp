@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/auth/platform/connectivity_monitor.h"
 #include "core/layout/pos_layout.h"
@@ -152,6 +153,8 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
            .pushUntilClosed = [this](QString location) -> QCoro::Task<> {
                if (!m_setup.navigation.push) co_return;
                auto closed = std::make_shared<OneShot<bool>>();
+               std::erase_if(m_awaitedScreens, [](const auto& awaited) { return awaited.expired(); });
+               m_awaitedScreens.push_back(closed);
                m_setup.navigation.push(location, {}, [closed] { closed->settle(true); });
                co_await OneShot<bool>::wait(closed);
            },
@@ -277,6 +280,12 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
 
 TableFloorPage::~TableFloorPage() {
     if (m_setup.connectivity) m_setup.connectivity->watch({});
+    // A screen over the floor may outlive it (the program stops with a table's order open) and
+    // never say it closed: its waiting action ends here, doing nothing more, so that it is not
+    // left suspended for good.
+    m_handler.floorGoes();
+    for (const std::weak_ptr<OneShot<bool>>& awaited : std::exchange(m_awaitedScreens, {}))
+        if (const std::shared_ptr<OneShot<bool>> closed = awaited.lock()) closed->settle(false);
 }
 
 QList<FloorTableWidget*> TableFloorPage::tableWidgets() const {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/auth/app_permission.h"
 #include "core/auth/auth_user.h"
@@ -20,6 +21,7 @@
 #include "core/auth/staff_role.h"
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
+#include "core/utils/one_shot.h"
 #include "features/restaurant/presentation/bloc/restaurant_state.h"
 #include "features/restaurant/presentation/floor/floor_action_handler.h"
 #include "features/restaurant/presentation/floor/floor_status.h"
@@ -100,6 +102,8 @@ private:
     Setup m_setup;
     std::shared_ptr<FloorPrompts> m_prompts;
     FloorActionHandler m_handler;
+    // The screens opened over the floor whose closing an action waits for.
+    std::vector<std::weak_ptr<OneShot<bool>>> m_awaitedScreens;
     FloorFilter m_filter = FloorFilter::all;
     SectionFilter m_section = SectionFilter::all;
     bool m_offline = false;
