@@ -100,6 +100,26 @@ TEST_F(ReportFiguresTest, AnHsnRowsHalvesAddUpToItsTotalGstToThePaisa) {
     EXPECT_EQ(hsn.rows[0].mid(4), (QStringList{"0.03", "0.02", "0.00", "0.05"}));
 }
 
+TEST_F(ReportFiguresTest, ProfitCountsSalesNetOfTheirOutputGst) {
+    // 118 including 18% GST and 210 with 5% on top: 300 of sales are the shop's, 28 the government's.
+    const Bill inclusive{.billNo = "INV-1", .createdAt = sold,
+                         .items = {{.productId = "juice", .name = "Juice", .price = 118, .quantity = 1, .gstRate = 18}},
+                         .subtotal = 118, .gstAmount = 18, .cgstAmount = 9, .sgstAmount = 9, .total = 118,
+                         .gstInclusive = true};
+    const Bill exclusive{.billNo = "INV-2", .createdAt = sold,
+                         .items = {{.productId = "rice", .name = "Rice", .price = 100, .quantity = 2, .gstRate = 5}},
+                         .subtotal = 200, .gstAmount = 10, .cgstAmount = 5, .sgstAmount = 5, .total = 210};
+    const ReportDataBundle data{
+        .bills = {inclusive, exclusive},
+        .products = {{.id = "juice", .name = "Juice", .price = 118, .purchasePrice = 60},
+                     {.id = "rice", .name = "Rice", .price = 100, .purchasePrice = 80}}};
+    const ReportResult pl = run(data, ReportType::profitLoss);
+    EXPECT_EQ(pl.rows[0], (QStringList{"Gross Sales", "300.00"}));
+    EXPECT_EQ(pl.summary.value("Gross Sales"), "300.00");
+    EXPECT_EQ(pl.summary.value("Gross Profit"), "80.00");
+    EXPECT_EQ(pl.summary.value("Net Profit"), "80.00");
+}
+
 TEST_F(ReportFiguresTest, Gstr3bWithOnlyPurchasesIsANegativePayable) {
     const ReportDataBundle data{
         .products = {{.id = "oil", .name = "Oil", .price = 120, .gstRate = 12}},
