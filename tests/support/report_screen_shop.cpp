@@ -123,6 +123,7 @@ ReportSources ReportScreenShop::sources() {
         .expenses = [this] { return std::expected<std::vector<Expense>, Failure>(expenses); },
         .movements = [this] { return std::expected<QList<StockMovement>, Failure>(movements); },
         .payments = [this] { return std::expected<QList<CustomerPayment>, Failure>(payments); },
+        .customerDues = [this] { return std::expected<QList<CustomerDueSnapshot>, Failure>(customerDues); },
         .purchases = [this] { return std::expected<std::vector<PurchaseInvoice>, Failure>(purchases); },
         .sessions = [this] { return sessions; },
         .tables = [this] { return tables; },

@@ -22,6 +22,7 @@ struct ReportScreenShop {
     std::vector<Expense> expenses;
     QList<StockMovement> movements;
     QList<CustomerPayment> payments;
+    QList<CustomerDueSnapshot> customerDues;
     std::vector<PurchaseInvoice> purchases;
     QList<TableSession> sessions;
     QList<DiningTable> tables;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/config/support_contact.h"
@@ -144,6 +145,51 @@ TEST_F(ReceiptComposerTest, TheDiningLayoutSumsTendersOnThePaidLine) {
     cash.cashAmount = 0;
     cash.paymentMethod = PaymentMethod::upi;
     EXPECT_TRUE(EscPosStream::decode(receipt(cash, upiShop())).textLines().contains("Paid: UPI"));
+}
+
+TEST_F(ReceiptComposerTest, BothLayoutsShowTheTaxByKindWithItsRate) {
+    struct Case {
+        const char* name;
+        std::function<void(Bill&)> tax;
+        std::vector<std::pair<const char*, double>> shown;
+    };
+    const Case cases[] = {
+        {"within the state, every line at 18%",
+         [](Bill& b) {
+             for (BillLineItem& item : b.items) item.gstRate = 18;
+             b.gstAmount = 39.2, b.cgstAmount = 19.6, b.sgstAmount = 19.6;
+         },
+         {{"CGST (9%)", 19.60}, {"SGST (9%)", 19.60}}},
+        {"interstate, the bill's flat rate", [](Bill& b) { b.gstPercent = 12, b.gstAmount = b.igstAmount = 27.54, b.isInterstate = true; },
+         {{"IGST (12%)", 27.54}}},
+        {"lines at two rates: the kinds without a rate",
+         [](Bill& b) {
+             b.items[0].gstRate = 5, b.items[1].gstRate = 18;
+             b.gstAmount = 35, b.cgstAmount = 17.5, b.sgstAmount = 17.5;
+         },
+         {{"CGST", 17.50}, {"SGST", 17.50}}},
+    };
+    for (const bool kirana : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kirana ? " (shop counter)" : " (dining)"));
+            Bill bill = splitBill();
+            c.tax(bill);
+            // The shop-counter form's rupee sign makes its lines pictures; the dining form's stay text.
+            const EscPosStream stream = EscPosStream::decode(receipt(bill, upiShop(), {.kiranaLayout = kirana}));
+            const QList<QImage> rasters = stream.rasters();
+            const QStringList texts = stream.textLines();
+            const auto printed = [&](const QString& label, double amount) {
+                const QString money = QString::number(amount, 'f', 2);
+                if (kirana) return rasters.contains(leftRight(label, QStringLiteral("₹") + money));
+                return std::ranges::any_of(texts, [&](const QString& text) {
+                    return text.startsWith(label + u' ') && text.endsWith(u' ' + money) &&
+                           text.mid(label.size()).trimmed() == money;
+                });
+            };
+            for (const auto& [label, amount] : c.shown) EXPECT_TRUE(printed(QString::fromLatin1(label), amount)) << label;
+            EXPECT_FALSE(printed(QStringLiteral("GST"), bill.gstAmount));
+        }
+    }
 }
 
 TEST_F(ReceiptComposerTest, DensityFontAndShopNameOpenTheReceipt) {
@@ -297,7 +343,8 @@ TEST_F(ReceiptComposerTest, TheTestPageShowsEveryPartOfTheShopCounterReceipt) {
     }
     const QList<QImage> rasters = stream.rasters();
     for (const auto& [left, right] : {std::pair{"Subtotal", "₹272.00"}, std::pair{"Discount 10%", "₹27.20"},
-                                      std::pair{"GST", "₹12.24"}, std::pair{"Round off", "₹-0.04"},
+                                      std::pair{"CGST (2.5%)", "₹6.12"}, std::pair{"SGST (2.5%)", "₹6.12"},
+                                      std::pair{"Round off", "₹-0.04"},
                                       std::pair{"CASH", "₹100.00"}, std::pair{"UPI", "₹100.00"},
                                       std::pair{"CARD", "₹30.00"}, std::pair{"DUE", "₹27.00"}}) {
         SCOPED_TRACE(left);

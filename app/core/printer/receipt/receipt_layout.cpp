@@ -16,6 +16,7 @@
 #include "core/sync/sync_ids.h"
 #include "core/utils/number_text.h"
 #include "core/utils/upi_pay_helper.h"
+#include "features/order/domain/bill_tax_lines.h"
 #include "features/order/domain/credit_note.h"
 #include "features/restaurant/domain/table_caption.h"
 
@@ -159,7 +160,7 @@ private:
         if (counts(m_bill.discountAmount))
             b.lineLeftRight(Bill::discountLineLabelFor(m_bill.discountType, m_bill.discountValue),
                             kRupee + money(m_bill.discountAmount));
-        if (counts(m_bill.gstAmount)) b.lineLeftRight(QStringLiteral("GST"), kRupee + money(m_bill.gstAmount));
+        for (const BillTaxLine& tax : billTaxLines(m_bill)) b.lineLeftRight(tax.label, kRupee + money(tax.amount));
         if (counts(m_bill.serviceChargeAmount))
             b.lineLeftRight(t("Service charge"), kRupee + money(m_bill.serviceChargeAmount));
         if (const double roundOff = m_bill.printedRoundOff(); counts(std::abs(roundOff)))
@@ -192,14 +193,7 @@ private:
         b.dottedSeparator();
         if (counts(m_bill.discountAmount))
             b.lineLeftRight(m_bill.discountLineLabel(), QStringLiteral("- ") + money(m_bill.discountAmount));
-        if (counts(m_bill.gstAmount)) {
-            if (m_bill.isInterstate) {
-                b.lineLeftRight(QStringLiteral("IGST"), money(m_bill.igstAmount));
-            } else {
-                if (counts(m_bill.cgstAmount)) b.lineLeftRight(QStringLiteral("CGST"), money(m_bill.cgstAmount));
-                if (counts(m_bill.sgstAmount)) b.lineLeftRight(QStringLiteral("SGST"), money(m_bill.sgstAmount));
-            }
-        }
+        for (const BillTaxLine& tax : billTaxLines(m_bill)) b.lineLeftRight(tax.label, money(tax.amount));
         if (counts(m_bill.serviceChargeAmount)) b.lineLeftRight(t("Service charge"), money(m_bill.serviceChargeAmount));
         if (const double roundOff = m_bill.printedRoundOff(); counts(std::abs(roundOff)))
             b.lineLeftRight(t("Round off"), money(roundOff));

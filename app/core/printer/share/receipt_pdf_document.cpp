@@ -16,6 +16,7 @@
 #include "core/printer/receipt/receipt_brand_footer.h"
 #include "core/utils/number_text.h"
 #include "core/utils/upi_qr_image.h"
+#include "features/order/domain/bill_tax_lines.h"
 #include "features/order/domain/credit_note.h"
 
 namespace morvane {
@@ -303,19 +304,7 @@ private:
         if (bill.discountAmount > 0)
             amountRow(Bill::discountLineLabelFor(bill.discountType, bill.discountValue),
                       kirana ? bill.discountAmount : -bill.discountAmount);
-        if (kirana) {
-            if (counts(bill.gstAmount)) amountRow(QStringLiteral("GST"), bill.gstAmount);
-        } else {
-            bool shown = false;
-            for (const auto& [name, amount] : {std::pair{"CGST", bill.cgstAmount}, std::pair{"SGST", bill.sgstAmount},
-                                               std::pair{"IGST", bill.igstAmount}})
-                if (counts(amount)) {
-                    amountRow(QString::fromLatin1(name), amount);
-                    shown = true;
-                }
-            if (bill.gstAmount > 0 && !shown)
-                amountRow(QStringLiteral("GST (%1%)").arg(qRound64(bill.gstPercent)), bill.gstAmount);
-        }
+        for (const BillTaxLine& tax : billTaxLines(bill)) amountRow(tax.label, tax.amount);
         if (counts(bill.serviceChargeAmount)) amountRow(label("Service charge"), bill.serviceChargeAmount);
         if (const double roundOff = bill.printedRoundOff(); counts(std::abs(roundOff))) amountRow(label("Round off"), roundOff);
         if (const QString notes = notesAsShown(bill); !notes.isEmpty()) text(notes, 10, false, Qt::AlignLeft);

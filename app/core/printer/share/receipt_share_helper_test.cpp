@@ -91,6 +91,14 @@ TEST_F(ReceiptShareHelperTest, EachBillShowsItsOwnRows) {
         {"with a due", [](Bill& b) { b.dueAmount = 120; }, {"Status Due Rs. 120.00"}, {"PAID"}},
         {"unpaid", [](Bill& b) { b.isPaid = false; }, {"Status UNPAID"}, {}},
         {"with a token", [](Bill& b) { b.tokenNo = "17"; }, {"Token 17"}, {}},
+        {"GST within the state",
+         [](Bill& b) { b.gstPercent = 5, b.gstAmount = 0.96, b.cgstAmount = b.sgstAmount = 0.48; },
+         {"CGST (2.5%) Rs. 0.48", "SGST (2.5%) Rs. 0.48"},
+         {"GST Rs."}},
+        {"GST across states", [](Bill& b) { b.gstPercent = 5, b.gstAmount = b.igstAmount = 0.96, b.isInterstate = true; },
+         {"IGST (5%) Rs. 0.96"},
+         {"CGST", "GST Rs."}},
+        {"no GST", [](Bill&) {}, {}, {"GST"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model_adapter.h"
 #include "features/order/domain/reports/report_engine.h"
+#include "features/order/presentation/reports/report_sources.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/order_test_shop.h"
 
@@ -189,6 +190,30 @@ TEST(CustomerRepository, ADueCollectedTheDayOfTheSaleCountsOnceInTheDayEnd) {
     EXPECT_EQ(rows.value("Credit (due)"), "0.00");
     EXPECT_EQ(rows.value("Customer receipts"), "400.00");
     EXPECT_EQ(dayEnd.summary.value("Net"), "400.00");
+}
+
+// Party receivable reads what the customer list shows, from the kept dues: the opening due and
+// every bill the customer ever had, though the period's bills hold none of them.
+TEST(CustomerRepository, PartyReceivableIsWhatTheCustomerListShowsOpeningDueAndOlderBillsIncluded) {
+    CustomerShop shop;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(shop.orders.stock().clock.nowMs());
+    shop.storeAsha(300);
+    shop.owe("a", 2, 400, 0);
+    // 135 of it returned and taken off her due.
+    shop.orders.store({.id = "cn", .billNo = "CN-1", .createdAt = day(2), .total = -135, .dueAmount = -135,
+                       .customerName = "Asha", .customerMobile = kAsha, .notes = "CREDIT_NOTE for A"});
+    const auto receivable = [&] {
+        const ReportSources sources{.customerDues = [&] { return readCustomerDues(shop.repository()); }};
+        const ReportResult party =
+            ReportEngine::generate(loadReportBundle(sources, {}), ReportFilters{}, now, ReportType::partyBalance);
+        return std::pair{party.rows.value(0).value(3), party.summary.value("Receivable")};
+    };
+    ASSERT_TRUE(shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 250).has_value());
+    EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 315);
+    EXPECT_EQ(receivable(), (std::pair<QString, QString>{"315.00", "315.00"}));
+    ASSERT_TRUE(shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 100).has_value());
+    EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 215);
+    EXPECT_EQ(receivable(), (std::pair<QString, QString>{"215.00", "215.00"}));
 }
 
 TEST(CustomerRepository, ACollectionThatCannotApplyIsRefusedAndWritesNothing) {

@@ -21,6 +21,7 @@
 #include "core/utils/number_text.h"
 #include "core/utils/upi_pay_helper.h"
 #include "core/utils/upi_qr_image.h"
+#include "features/order/domain/bill_tax_lines.h"
 #include "features/order/domain/credit_note.h"
 
 namespace morvane {
@@ -218,16 +219,7 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
     if (bill.discountAmount > 0)
         amountRow(this, Bill::discountLineLabelFor(bill.discountType, bill.discountValue),
                   look.kiranaLayout ? bill.discountAmount : -bill.discountAmount);
-    if (look.kiranaLayout) {
-        if (present(bill.gstAmount)) amountRow(this, QStringLiteral("GST"), bill.gstAmount);
-    } else {
-        if (present(bill.cgstAmount)) amountRow(this, QStringLiteral("CGST"), bill.cgstAmount);
-        if (present(bill.sgstAmount)) amountRow(this, QStringLiteral("SGST"), bill.sgstAmount);
-        if (present(bill.igstAmount)) amountRow(this, QStringLiteral("IGST"), bill.igstAmount);
-        if (bill.gstAmount > 0 && !present(bill.cgstAmount) && !present(bill.sgstAmount) && !present(bill.igstAmount))
-            amountRow(this, QStringLiteral("GST (") + fixedNumberText(bill.gstPercent, 0) + QStringLiteral("%)"),
-                      bill.gstAmount);
-    }
+    for (const BillTaxLine& tax : billTaxLines(bill)) amountRow(this, tax.label, tax.amount);
     if (present(bill.serviceChargeAmount)) amountRow(this, t("Service charge"), bill.serviceChargeAmount);
     if (present(std::abs(bill.printedRoundOff()))) amountRow(this, t("Round off"), bill.printedRoundOff());
     if (const QString notes = notesAsShown(bill); !notes.isEmpty())

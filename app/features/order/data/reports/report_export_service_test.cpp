@@ -37,21 +37,25 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Every row of the workbook's one sheet as (text, cell type) pairs, blank cells at a row's end
-// left off; Debian's own python3, which has openpyxl, whatever python3 comes first on the path.
+// Every row of the workbook's one sheet as texts, a number or date read back into the report's own
+// text by its cell format, with the type of every cell that holds something ("s" text, "n" number,
+// "d" date) and the format of every number and date; blank cells at a row's end left off. Debian's
+// own python3, which has openpyxl, whatever python3 comes first on the path.
 struct Workbook {
     QStringList sheets;
     QList<QStringList> rows;
-    QStringList types;  // of every cell that holds something
+    QList<QStringList> types;   // row by row
+    QStringList numberFormats;  // of every number and date cell, in reading order
 };
 
 Workbook readWorkbook(const QString& path) {
     static const char* kScript =
-        "import json, sys, openpyxl\n"
+        "import json, sys, datetime, openpyxl\n"
         "book = openpyxl.load_workbook(sys.argv[1])\n"
         "rows = []\n"
         "for row in book.worksheets[0].iter_rows():\n"
-        "    cells = [[c.value, c.data_type] for c in row]\n"
+        "    cells = [[c.value.isoformat() if isinstance(c.value, datetime.datetime) else c.value,\n"
+        "              c.data_type, c.number_format] for c in row]\n"
         "    while cells and cells[-1][0] is None: cells.pop()\n"
         "    rows.append(cells)\n"
         "print(json.dumps({'sheets': book.sheetnames, 'rows': rows}))\n";
@@ -60,12 +64,24 @@ Workbook readWorkbook(const QString& path) {
     Workbook book;
     for (const QJsonValue& sheet : read["sheets"].toArray()) book.sheets.append(sheet.toString());
     for (const QJsonValue& row : read["rows"].toArray()) {
-        QStringList cells;
+        QStringList cells, types;
         for (const QJsonValue& cell : row.toArray()) {
-            cells.append(cell[0].toString());
-            if (!cell[0].isNull()) book.types.append(cell[1].toString());
+            const QString type = cell[1].toString(), format = cell[2].toString();
+            if (type == QLatin1String("n") && !cell[0].isNull()) {
+                cells.append(format == QLatin1String("0.00") ? QString::number(cell[0].toDouble(), 'f', 2)
+                                                             : QString::number(cell[0].toDouble(), 'g', 15));
+            } else if (type == QLatin1String("d")) {
+                const QDateTime at = QDateTime::fromString(cell[0].toString(), Qt::ISODate);
+                cells.append(at.toString(format.contains(QLatin1String("hh")) ? "dd-MM-yyyy HH:mm" : "dd-MM-yyyy"));
+            } else {
+                cells.append(cell[0].toString());
+            }
+            if (cell[0].isNull()) continue;
+            types.append(type);
+            if (type != QLatin1String("s")) book.numberFormats.append(format);
         }
         book.rows.append(cells);
+        book.types.append(types);
     }
     return book;
 }
@@ -118,7 +134,7 @@ protected:
     ReportExportService exports{{.folder = folder, .clock = clock}};
 };
 
-TEST_F(ReportExportTest, TheSalesWorkbookHoldsOneSheetOfTextCellsInTheReportsOrder) {
+TEST_F(ReportExportTest, TheSalesWorkbookHoldsTheReportInOrderWithItsAmountsAndCountsAsNumbersAndDatesAsDates) {
     const ReportResult result = sales();
     const QString path = test::finish(exports.exportExcel(ReportFilters{}, result, kShop));
     EXPECT_EQ(path, QDir(folder).filePath("Sales_Report_2026-12-14.xlsx"));
@@ -148,7 +164,16 @@ TEST_F(ReportExportTest, TheSalesWorkbookHoldsOneSheetOfTextCellsInTheReportsOrd
     EXPECT_EQ(book.rows, expected);
     EXPECT_EQ(book.rows[12][2], QStringLiteral("'=HYPERLINK(\"http://x\")"));
     EXPECT_EQ(book.rows[13][8], "-50.00");
-    EXPECT_EQ(book.types, QStringList(book.types.size(), "s")) << "amounts and counts stay text cells";
+    // A spreadsheet sums the amounts and counts and sorts the dates; the codes and names stay text.
+    const QStringList header(1, "s");
+    const QStringList pair{"s", "s"};
+    const QStringList counted{"s", "n"};
+    EXPECT_EQ(book.types.mid(0, 12), (QList<QStringList>{header, pair, pair, pair, pair, {}, header, counted, counted,
+                                                        counted, {}, QStringList(result.columns.size(), "s")}));
+    const QStringList sale{"s", "d", "s", "n", "n", "n", "n", "n", "s", "s"};  // no mobile
+    EXPECT_EQ(book.types.mid(12), (QList<QStringList>{sale, sale}));
+    EXPECT_EQ(book.numberFormats.mid(0, 3), (QStringList{"General", "General", "0.00"})) << "counts plain, money to 2 places";
+    EXPECT_EQ(book.numberFormats.mid(3, 6), (QStringList{"dd-mm-yyyy hh:mm", "General", "0.00", "0.00", "0.00", "0.00"}));
 }
 
 TEST_F(ReportExportTest, TheWorkbookLeavesOutTheShopAndSummaryWhenThereAreNoneAndEndsAtTheHeaderWithoutRows) {

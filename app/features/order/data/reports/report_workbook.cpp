@@ -1,14 +1,18 @@
 #include "features/order/data/reports/report_workbook.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <xlsxwriter.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "core/csv/csv_codec.h"
@@ -20,28 +24,89 @@ namespace {
 
 constexpr qsizetype kSheetNameLimit = 31;
 
-// Rows go down the one sheet in order, so the library keeps only the row it is writing.
+// Columns whose digits are a code or a name, never a quantity: a spreadsheet must neither sum
+// them nor drop their leading zeros.
+bool namesSomething(const QString& column) {
+    static const QSet<QString> kCodes = {"Invoice", "Mobile", "HSN/SAC", "GSTIN", "Ref", "Ref No", "Bill",
+                                         "Barcode", "Batch", "Table", "Order", "KOT", "Estimate", "Token",
+                                         "Party", "Customer", "Supplier", "Product", "Item", "Title", "Detail",
+                                         "Note", "Notes", "Particular", "Section", "Source", "Person", "Waiter"};
+    return kCodes.contains(column);
+}
+
+// The report's date texts, as the report engine writes them.
+std::optional<QDateTime> dateOf(const QString& text) {
+    static const QRegularExpression kDate(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}( \\d\\d:\\d\\d)?$"));
+    if (!kDate.match(text).hasMatch()) return std::nullopt;
+    const bool withTime = text.size() > 10;
+    const QDateTime at = withTime ? QDateTime::fromString(text, QStringLiteral("dd-MM-yyyy HH:mm"))
+                                  : QDateTime(QDate::fromString(text, QStringLiteral("dd-MM-yyyy")), QTime(0, 0));
+    if (!at.isValid()) return std::nullopt;
+    return at;
+}
+
+// Rows go down the one sheet in order, so the library keeps only the row it is writing. Amounts,
+// quantities and counts go in as numbers and dates as dates, so a spreadsheet sums and sorts them.
 class Sheet final {
 public:
     Sheet(lxw_workbook* book, const QString& name)
-        : m_sheet(workbook_add_worksheet(book, name.left(kSheetNameLimit).toUtf8().constData())) {
+        : m_sheet(workbook_add_worksheet(book, name.left(kSheetNameLimit).toUtf8().constData())),
+          m_money(numberFormat(book, "0.00")),
+          m_date(numberFormat(book, "dd-mm-yyyy")),
+          m_dateTime(numberFormat(book, "dd-mm-yyyy hh:mm")) {
         if (!m_sheet) throw std::runtime_error(("Could not add the sheet " + name).toStdString());
     }
 
-    void row(const QStringList& cells) {
+    // `codes` tells, column by column, which cells are texts whatever they look like.
+    void row(const QStringList& cells, const QList<bool>& codes = {}) {
         for (qsizetype column = 0; column < cells.size(); ++column) {
-            // A name from outside that a spreadsheet would take for a formula stays text.
-            const QByteArray text = CsvCodec::guardFormula(cells[column]).toUtf8();
-            const lxw_error error =
-                worksheet_write_string(m_sheet, m_row, lxw_col_t(column), text.constData(), nullptr);
-            if (error != LXW_NO_ERROR)
-                throw std::runtime_error(QStringLiteral("Row %1: %2").arg(m_row + 1).arg(lxw_strerror(error)).toStdString());
+            const QString& text = cells[column];
+            check(codes.value(column, false) ? writeText(column, text) : writeCell(column, text));
         }
         ++m_row;
     }
+    // Every cell a text: titles, headers and filter lines.
+    void textRow(const QStringList& cells) { row(cells, QList<bool>(cells.size(), true)); }
 
 private:
+    static lxw_format* numberFormat(lxw_workbook* book, const char* pattern) {
+        lxw_format* format = workbook_add_format(book);
+        if (!format) throw std::runtime_error("Could not add a number format to the workbook");
+        format_set_num_format(format, pattern);
+        return format;
+    }
+
+    lxw_error writeCell(qsizetype column, const QString& text) {
+        static const QRegularExpression kNumber(QStringLiteral("^-?\\d+(\\.(\\d+))?$"));
+        if (const QRegularExpressionMatch number = kNumber.match(text); number.hasMatch()) {
+            // Two decimals are money and keep them; any other number shows as it is.
+            lxw_format* format = number.capturedLength(2) == 2 ? m_money : nullptr;
+            return worksheet_write_number(m_sheet, m_row, lxw_col_t(column), text.toDouble(), format);
+        }
+        if (const std::optional<QDateTime> at = dateOf(text)) {
+            lxw_datetime when{.year = at->date().year(), .month = at->date().month(), .day = at->date().day(),
+                              .hour = at->time().hour(), .min = at->time().minute(), .sec = 0};
+            return worksheet_write_datetime(m_sheet, m_row, lxw_col_t(column), &when,
+                                            text.size() > 10 ? m_dateTime : m_date);
+        }
+        return writeText(column, text);
+    }
+
+    lxw_error writeText(qsizetype column, const QString& text) {
+        // A name from outside that a spreadsheet would take for a formula stays text.
+        const QByteArray bytes = CsvCodec::guardFormula(text).toUtf8();
+        return worksheet_write_string(m_sheet, m_row, lxw_col_t(column), bytes.constData(), nullptr);
+    }
+
+    void check(lxw_error error) const {
+        if (error != LXW_NO_ERROR)
+            throw std::runtime_error(QStringLiteral("Row %1: %2").arg(m_row + 1).arg(lxw_strerror(error)).toStdString());
+    }
+
     lxw_worksheet* m_sheet;
+    lxw_format* m_money;
+    lxw_format* m_date;
+    lxw_format* m_dateTime;
     lxw_row_t m_row = 0;
 };
 
@@ -50,18 +115,20 @@ struct BookFree {
 };
 
 void fill(Sheet& sheet, const ReportExportBuildArgs& args) {
-    sheet.row({args.title});
-    if (!args.shopName.isEmpty()) sheet.row({QStringLiteral("Shop"), args.shopName});
-    sheet.row({QStringLiteral("Generated"), args.generatedAt});
-    for (const QString& line : args.filterLines) sheet.row({QStringLiteral("Filter"), line});
-    sheet.row({QString()});
+    sheet.textRow({args.title});
+    if (!args.shopName.isEmpty()) sheet.textRow({QStringLiteral("Shop"), args.shopName});
+    sheet.textRow({QStringLiteral("Generated"), args.generatedAt});
+    for (const QString& line : args.filterLines) sheet.textRow({QStringLiteral("Filter"), line});
+    sheet.textRow({QString()});
     if (!args.summary.isEmpty()) {
-        sheet.row({QStringLiteral("Summary")});
-        for (const auto& [key, value] : args.summary) sheet.row({key, value});
-        sheet.row({QString()});
+        sheet.textRow({QStringLiteral("Summary")});
+        for (const auto& [key, value] : args.summary) sheet.row({key, value}, {true, false});
+        sheet.textRow({QString()});
     }
-    sheet.row(args.columns);
-    for (const QStringList& row : args.rows) sheet.row(row);
+    sheet.textRow(args.columns);
+    QList<bool> codes;
+    for (const QString& column : args.columns) codes.append(namesSomething(column));
+    for (const QStringList& row : args.rows) sheet.row(row, codes);
 }
 
 }  // namespace

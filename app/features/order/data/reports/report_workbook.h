@@ -1,5 +1,5 @@
-// A report as an XLSX workbook: one sheet named after the report, every cell a text cell holding
-// the report's own text.
+// A report as an XLSX workbook: one sheet named after the report, its amounts, quantities and
+// counts as numbers and its dates as dates, everything else as the report's own text.
 #pragma once
 
 #include <QString>

@@ -25,16 +25,21 @@ ReportResult gstReport(const BillRefs& bills) {
                                     "Total GST", "Grand Total"}};
     double taxable = 0, cgst = 0, sgst = 0, igst = 0, gst = 0, discount = 0, total = 0;
     for (const Bill* bill : bills) {
-        taxable += bill->subtotal;
+        // The value before tax, as the HSN summary and GSTR-1 count it: on prices that include GST
+        // the subtotal still holds the tax.
+        const double value = signedTaxable(*bill);
+        result.rows.append({bill->billNo, dt(bill->createdAt), bill->shopGstin, money(value),
+                            money(bill->discountAmount), money(bill->cgstAmount), money(bill->sgstAmount),
+                            money(bill->igstAmount), money(bill->gstAmount), money(bill->total)});
+        // A cancelled invoice is listed when asked for, but owes no tax.
+        if (bill->isVoided) continue;
+        taxable += value;
         cgst += bill->cgstAmount;
         sgst += bill->sgstAmount;
         igst += bill->igstAmount;
         gst += bill->gstAmount;
         discount += bill->discountAmount;
         total += bill->total;
-        result.rows.append({bill->billNo, dt(bill->createdAt), bill->shopGstin, money(bill->subtotal),
-                            money(bill->discountAmount), money(bill->cgstAmount), money(bill->sgstAmount),
-                            money(bill->igstAmount), money(bill->gstAmount), money(bill->total)});
     }
     result.summary.set("Invoices", count(result.rows.size()));
     result.summary.set("Taxable", money(taxable));
@@ -98,8 +103,12 @@ ReportResult hsnSummaryReport(const BillRefs& bills) {
         sum.sgst += group.sgst;
         sum.igst += group.igst;
         sum.gst += group.gst;
+        // Each part is rounded from the group's rounded tax, so the parts add up to the total to the paisa.
+        const double gst = roundHalfAwayFromZero(group.gst, 2);
+        const double igst = roundHalfAwayFromZero(group.igst, 2);
+        const double cgst = roundHalfAwayFromZero(group.cgst, 2);
         result.rows.append({group.hsn, fixedNumberText(group.rate, 2), plainNumber(group.qty), money(group.taxable),
-                            money(group.cgst), money(group.sgst), money(group.igst), money(group.gst)});
+                            money(cgst), money(gst - igst - cgst), money(igst), money(gst)});
     }
     result.summary.set("HSN lines", count(result.rows.size()));
     result.summary.set("Taxable", money(sum.taxable));

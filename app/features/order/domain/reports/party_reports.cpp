@@ -168,23 +168,11 @@ ReportResult partyLedgerReport(const BillRefs& bills, const QList<CustomerPaymen
     return result;
 }
 
-ReportResult partyBalanceReport(const QList<Bill>& bills, const std::vector<PurchaseInvoice>& invoices) {
-    struct Customer {
-        double amount = 0;
-        QString mobile;
-        QString name;
-    };
+ReportResult partyBalanceReport(const QList<CustomerDueSnapshot>& customers, const std::vector<PurchaseInvoice>& invoices) {
     struct Supplier {
         QString name;
         double amount = 0;
     };
-    KeyedTotals<Customer> customers;
-    for (const Bill& bill : bills) {
-        if (bill.isVoided || isCreditNote(bill) || !(bill.dueAmount > kAmountPresent)) continue;
-        const QString name = orWalkIn(bill.customerName);
-        customers.at(name + QLatin1Char('|') + bill.customerMobile, Customer{.mobile = bill.customerMobile, .name = name})
-            .amount += bill.dueAmount;
-    }
     KeyedTotals<Supplier> suppliers;
     for (const PurchaseInvoice& invoice : invoices) {
         if (!(invoice.dueAmount > kAmountPresent)) continue;
@@ -194,9 +182,12 @@ ReportResult partyBalanceReport(const QList<Bill>& bills, const std::vector<Purc
     ReportResult result{.type = ReportType::partyBalance,
                         .columns = {"Party", "Mobile", "Kind", "Receivable", "Payable"}};
     double receivable = 0, payable = 0;
-    for (const Customer& customer : customers.records()) {
-        receivable += customer.amount;
-        result.rows.append({customer.name, orDash(customer.mobile), "Customer", money(customer.amount), "0.00"});
+    // What each customer owes is what the customer list shows, opening due included: the kept dues
+    // of every bill they ever had, not only of the bills a period loaded.
+    for (const CustomerDueSnapshot& customer : customers) {
+        if (!(customer.due > kAmountPresent)) continue;
+        receivable += customer.due;
+        result.rows.append({orWalkIn(customer.name), orDash(customer.mobile), "Customer", money(customer.due), "0.00"});
     }
     for (const Supplier& supplier : suppliers.records()) {
         payable += supplier.amount;

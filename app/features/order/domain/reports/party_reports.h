@@ -26,6 +26,6 @@ ReportResult supplierDuesReport(const std::vector<PurchaseInvoice>& invoices);
 ReportResult pendingInvoicesReport(const BillRefs& bills);
 ReportResult partyLedgerReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
                                const ReportFilters& filters, const QDateTime& now);
-ReportResult partyBalanceReport(const QList<Bill>& bills, const std::vector<PurchaseInvoice>& invoices);
+ReportResult partyBalanceReport(const QList<CustomerDueSnapshot>& customers, const std::vector<PurchaseInvoice>& invoices);
 
 }  // namespace morvane::reports

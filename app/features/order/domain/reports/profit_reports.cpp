@@ -33,7 +33,9 @@ ReportResult profitLossReport(const BillRefs& bills, const ExpenseRefs& expenses
     double gross = 0, cost = 0;
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
-        gross += bill->total;
+        // The output GST is the government's, not the shop's: sales count net of it. A credit
+        // note's tax is stored negative, so its return takes its tax back off too.
+        gross += bill->total - bill->gstAmount;
         cost += signOf(*bill) * billCost(*bill, products);
     }
     double spent = 0;

@@ -29,6 +29,16 @@ struct CustomerPaymentSnapshot {
     bool operator==(const CustomerPaymentSnapshot&) const = default;
 };
 
+// What a customer owes, as the customer list shows it: their opening due and the dues the bill
+// store keeps of all their bills, whatever period a report covers.
+struct CustomerDueSnapshot {
+    QString name{};
+    QString mobile{};
+    double due = 0;  // rupees, never below 0
+
+    bool operator==(const CustomerDueSnapshot&) const = default;
+};
+
 struct HeldOrderLine {
     QString name = QStringLiteral("Item");
     double qty = 0;
@@ -58,6 +68,7 @@ struct ReportDataBundle {
     QList<TableSession> sessions{};         // as the floor stores them
     QList<DiningTable> tables{};
     QList<CustomerPaymentSnapshot> customerPayments{};
+    QList<CustomerDueSnapshot> customerDues{};  // every customer
     std::vector<PurchaseInvoice> purchaseInvoices{};  // newest first
     QList<StockLot> lotsOnHand{};
     QList<HeldOrderSnapshot> heldOrders{};

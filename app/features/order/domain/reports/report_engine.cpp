@@ -81,7 +81,7 @@ constexpr Row kReports[] = {
     {ReportType::gstr2, [](const Inputs& in) { return gstr2Report(in.data.purchaseInvoices, in.products, in.filters, in.now); }},
     {ReportType::moneyIn, [](const Inputs& in) { return moneyInReport(in.bills, in.data.customerPayments, in.filters, in.now); }},
     {ReportType::moneyOut, [](const Inputs& in) { return moneyOutReport(in.expenses(), in.data.purchaseInvoices, in.filters, in.now); }},
-    {ReportType::partyBalance, [](const Inputs& in) { return partyBalanceReport(in.data.bills, in.data.purchaseInvoices); }},
+    {ReportType::partyBalance, [](const Inputs& in) { return partyBalanceReport(in.data.customerDues, in.data.purchaseInvoices); }},
     {ReportType::salePersonSales, [](const Inputs& in) { return salePersonSalesReport(in.bills); }},
     {ReportType::salePersonMoneyIn, [](const Inputs& in) { return salePersonMoneyInReport(in.bills); }},
     {ReportType::saleWiseProfit, [](const Inputs& in) { return saleWiseProfitReport(in.bills, in.products); }},

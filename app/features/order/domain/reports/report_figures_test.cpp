@@ -51,6 +51,75 @@ TEST_F(ReportFiguresTest, TheBillDiscountIsSpreadOverTheLinesByTheirAmounts) {
     EXPECT_EQ(result.rows[2].mid(3), (QStringList{"50.00", "2.50", "2.50", "0.00", "5.00"})) << "no subtotal, no discount";
 }
 
+TEST_F(ReportFiguresTest, TheGstRegisterCountsTheValueBeforeTaxAsTheHsnSummaryAndGstr1Do) {
+    // 118 including 18%: 100 before tax. 300 before 5% with 30 off: 270 and 13.50. A return of the
+    // juice, and a voided invoice listed because all invoices are asked for.
+    const Bill inclusive{.billNo = "INV-1", .createdAt = sold,
+                         .items = {{.name = "Juice", .price = 118, .quantity = 1, .hsnCode = "2202", .gstRate = 18}},
+                         .subtotal = 118, .gstAmount = 18, .cgstAmount = 9, .sgstAmount = 9, .total = 118,
+                         .gstInclusive = true};
+    const Bill exclusive{.billNo = "INV-2", .createdAt = sold,
+                         .items = {{.name = "Rice", .price = 150, .quantity = 2, .hsnCode = "1006", .gstRate = 5}},
+                         .subtotal = 300, .discountAmount = 30, .gstAmount = 13.5, .cgstAmount = 6.75,
+                         .sgstAmount = 6.75, .total = 283.5};
+    Bill returned = inclusive;
+    returned.billNo = "CN-1";
+    returned.notes = "CREDIT_NOTE for INV-1";
+    returned.subtotal = -118, returned.gstAmount = -18, returned.cgstAmount = returned.sgstAmount = -9;
+    returned.total = -118;
+    Bill voided = exclusive;
+    voided.billNo = "INV-3";
+    voided.isVoided = true;
+    const ReportDataBundle data{.bills = {inclusive, exclusive, returned, voided}};
+    const ReportFilters all{.invoiceStatus = InvoiceStatusFilter::all};
+
+    const ReportResult registerOf = run(data, ReportType::gst, all);
+    ASSERT_EQ(registerOf.rows.size(), 4);
+    QStringList taxable;
+    for (const QStringList& row : registerOf.rows) taxable.append(row[3]);
+    EXPECT_EQ(taxable, (QStringList{"100.00", "270.00", "-100.00", "270.00"})) << "in the order of the filtered bills";
+    EXPECT_EQ(registerOf.summary.value("Taxable"), "270.00");
+    EXPECT_EQ(registerOf.summary.value("Total GST"), "13.50");
+
+    const ReportResult hsn = run(data, ReportType::hsnSummary, all);
+    const ReportResult gstr1 = run(data, ReportType::gstr1, all);
+    for (const char* key : {"Taxable", "CGST", "SGST", "IGST"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(registerOf.summary.value(key), hsn.summary.value(key));
+        EXPECT_EQ(registerOf.summary.value(key), gstr1.summary.value(key));
+    }
+    EXPECT_EQ(registerOf.summary.value("Total GST"), hsn.summary.value("Total GST"));
+}
+
+TEST_F(ReportFiguresTest, AnHsnRowsHalvesAddUpToItsTotalGstToThePaisa) {
+    // 5% of 1.00 is 0.05: the halves of 0.025 cannot both round up.
+    const Bill bill{.createdAt = sold, .items = {{.name = "Salt", .price = 1, .quantity = 1, .hsnCode = "2501", .gstRate = 5}},
+                    .subtotal = 1, .gstAmount = 0.05, .cgstAmount = 0.03, .sgstAmount = 0.02, .total = 1.05};
+    const ReportResult hsn = run({.bills = {bill}}, ReportType::hsnSummary);
+    ASSERT_EQ(hsn.rows.size(), 1);
+    EXPECT_EQ(hsn.rows[0].mid(4), (QStringList{"0.03", "0.02", "0.00", "0.05"}));
+}
+
+TEST_F(ReportFiguresTest, ProfitCountsSalesNetOfTheirOutputGst) {
+    // 118 including 18% GST and 210 with 5% on top: 300 of sales are the shop's, 28 the government's.
+    const Bill inclusive{.billNo = "INV-1", .createdAt = sold,
+                         .items = {{.productId = "juice", .name = "Juice", .price = 118, .quantity = 1, .gstRate = 18}},
+                         .subtotal = 118, .gstAmount = 18, .cgstAmount = 9, .sgstAmount = 9, .total = 118,
+                         .gstInclusive = true};
+    const Bill exclusive{.billNo = "INV-2", .createdAt = sold,
+                         .items = {{.productId = "rice", .name = "Rice", .price = 100, .quantity = 2, .gstRate = 5}},
+                         .subtotal = 200, .gstAmount = 10, .cgstAmount = 5, .sgstAmount = 5, .total = 210};
+    const ReportDataBundle data{
+        .bills = {inclusive, exclusive},
+        .products = {{.id = "juice", .name = "Juice", .price = 118, .purchasePrice = 60},
+                     {.id = "rice", .name = "Rice", .price = 100, .purchasePrice = 80}}};
+    const ReportResult pl = run(data, ReportType::profitLoss);
+    EXPECT_EQ(pl.rows[0], (QStringList{"Gross Sales", "300.00"}));
+    EXPECT_EQ(pl.summary.value("Gross Sales"), "300.00");
+    EXPECT_EQ(pl.summary.value("Gross Profit"), "80.00");
+    EXPECT_EQ(pl.summary.value("Net Profit"), "80.00");
+}
+
 TEST_F(ReportFiguresTest, Gstr3bWithOnlyPurchasesIsANegativePayable) {
     const ReportDataBundle data{
         .products = {{.id = "oil", .name = "Oil", .price = 120, .gstRate = 12}},

@@ -82,6 +82,10 @@ ReportDataBundle smallShop() {
         {.customerMobile = "9000000001", .amount = 400, .paymentMode = "cash", .createdAt = at(3, 10, 11)},
         {.customerMobile = "9876543210", .amount = 99, .paymentMode = "upi", .note = "old", .createdAt = at(2, 28, 10)},
     };
+    // As the customer list has them: Ravi owes only his opening due, with no bill in any period.
+    shop.customerDues = {{.name = "Asha", .mobile = "9876543210"},
+                         {.name = "Meena", .mobile = "9000000001", .due = 60},
+                         {.name = "Ravi", .mobile = "9000000002", .due = 300}};
     shop.purchaseInvoices = {
         {.invoiceNo = "PI-7", .supplierName = "Tea Co", .date = at(3, 10),
          .lines = {{.productId = "tea", .name = "Tea pack", .qty = 2, .unitCost = 300}}, .subtotal = 600,
@@ -271,9 +275,10 @@ const QList<Expected> kExpected = {
      {{"Total", "1450.00"}, {"Cash", "1400.00"}, {"UPI", "50.00"}}},
     {ReportType::partyBalance, kToday, {
         {"Meena", "9000000001", "Customer", "60.00", "0.00"},
+        {"Ravi", "9000000002", "Customer", "300.00", "0.00"},
         {"Tea Co", kDash, "Supplier", "0.00", "200.00"},
         {"Supplier", kDash, "Supplier", "0.00", "250.00"}},
-     {{"Receivable", "60.00"}, {"Payable", "450.00"}, {"Parties", "3"}}},
+     {{"Receivable", "360.00"}, {"Payable", "450.00"}, {"Parties", "4"}}},
     {ReportType::salePersonSales, kMonth, {
         {"Ravi", "INV-5", "10-03-2026 19:00", "Asha", "160.00"},
         {"Counter", "INV-6", "10-03-2026 12:00", "Meena", "100.00"},

@@ -30,6 +30,7 @@ ReportSources appSources(SyncMeta& syncMeta, const Clock& clock) {
         .expenses = [] { return sl().get<ExpenseRepository>().getAll(); },
         .movements = [] { return sl().get<InventoryRepository>().getMovements(); },
         .payments = [] { return sl().get<CustomerRepository>().getPayments({}, {}); },
+        .customerDues = [] { return readCustomerDues(sl().get<CustomerRepository>()); },
         .purchases = [] { return sl().get<PurchaseRepository>().getAll(); },
         .sessions = [&syncMeta, &clock] {
             return RestaurantStore(StowboxDatabase::settingsBox(), syncMeta, clock, {}).loadSessions();

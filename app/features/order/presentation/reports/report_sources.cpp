@@ -61,6 +61,7 @@ ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bill
                                         .paymentMode = payment.paymentMode,
                                         .note = payment.note,
                                         .createdAt = payment.createdAt});
+    bundle.customerDues = orEmpty<QList<CustomerDueSnapshot>>(sources.customerDues);
     bundle.purchaseInvoices = orEmpty<std::vector<PurchaseInvoice>>(sources.purchases);
     if (sources.sessions) bundle.sessions = sources.sessions();
     if (sources.tables) bundle.tables = sources.tables();
@@ -72,6 +73,18 @@ ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bill
         bundle.heldOrders.clear();  // parked carts that cannot be read only leave their reports empty
     }
     return bundle;
+}
+
+std::expected<QList<CustomerDueSnapshot>, Failure> readCustomerDues(CustomerRepository& customers) {
+    const std::expected<QList<Customer>, Failure> all = customers.getAll();
+    if (!all) return std::unexpected(all.error());
+    const std::expected<QHash<QString, CustomerLedgerSummary>, Failure> summaries = customers.getLedgerSummaries(*all);
+    if (!summaries) return std::unexpected(summaries.error());
+    QList<CustomerDueSnapshot> dues;
+    dues.reserve(all->size());
+    for (const Customer& customer : *all)
+        dues.append({.name = customer.name, .mobile = customer.mobile, .due = summaries->value(customer.id).due});
+    return dues;
 }
 
 double heldTicketTotal(const HeldTicket& ticket) {

@@ -11,6 +11,7 @@
 #include "core/error/failure.h"
 #include "features/billing/domain/held_ticket.h"
 #include "features/customer/domain/customer_payment.h"
+#include "features/customer/domain/customer_repository.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/domain/reports/report_data_bundle.h"
 #include "features/order/domain/reports/report_filters.h"
@@ -23,6 +24,7 @@ struct ReportSources {
     std::function<std::expected<std::vector<Expense>, Failure>()> expenses;
     std::function<std::expected<QList<StockMovement>, Failure>()> movements;
     std::function<std::expected<QList<CustomerPayment>, Failure>()> payments;
+    std::function<std::expected<QList<CustomerDueSnapshot>, Failure>()> customerDues;
     std::function<std::expected<std::vector<PurchaseInvoice>, Failure>()> purchases;
     std::function<QList<TableSession>()> sessions;
     std::function<QList<DiningTable>()> tables;
@@ -38,6 +40,10 @@ QList<BillPeriod> reportBillWeeks(const BillPeriod& period);
 
 // Every source but the bills once, around the `bills` already read. Store exceptions pass through.
 ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills);
+
+// What every customer owes, from the dues the bill store keeps beside the bills and their opening
+// dues, as the customer list shows it; no bill is read.
+std::expected<QList<CustomerDueSnapshot>, Failure> readCustomerDues(CustomerRepository& customers);
 
 // A held ticket as the reports show it: trimmed names ("Item" for a blank one), rates after the
 // line discount, and the ticket total after the bill discount, never below 0.

@@ -1,0 +1,44 @@
+#include "features/order/domain/bill_tax_lines.h"
+
+#include <QtNumeric>
+
+namespace morvane {
+
+namespace {
+
+// Amounts this close to zero are rounding dust, not tax.
+constexpr double kCountsAbove = 0.009;
+
+// The one rate every taxed line carries, a line without a rate of its own taking the bill's; 0 when
+// the lines carry more than one.
+double singleRate(const Bill& bill) {
+    double rate = 0;
+    for (const BillLineItem& line : bill.items) {
+        const double lineRate = line.gstRate > 0 ? line.gstRate : bill.gstPercent;
+        if (lineRate <= 0) continue;
+        if (rate > 0 && rate != lineRate) return 0;
+        rate = lineRate;
+    }
+    return rate > 0 ? rate : bill.gstPercent;
+}
+
+QString rated(const char* kind, double rate) {
+    const QString name = QString::fromLatin1(kind);
+    return rate > 0 ? name + QStringLiteral(" (") + QString::number(rate, 'g', 6) + QStringLiteral("%)") : name;
+}
+
+}  // namespace
+
+QList<BillTaxLine> billTaxLines(const Bill& bill) {
+    if (bill.gstAmount <= kCountsAbove) return {};
+    const double rate = singleRate(bill);
+    QList<BillTaxLine> lines;
+    if (bill.cgstAmount > kCountsAbove) lines.append({rated("CGST", rate / 2), bill.cgstAmount});
+    if (bill.sgstAmount > kCountsAbove) lines.append({rated("SGST", rate / 2), bill.sgstAmount});
+    if (bill.igstAmount > kCountsAbove) lines.append({rated("IGST", rate), bill.igstAmount});
+    if (lines.isEmpty())
+        lines.append({QStringLiteral("GST (%1%)").arg(qRound64(bill.gstPercent)), bill.gstAmount});
+    return lines;
+}
+
+}  // namespace morvane
