@@ -168,7 +168,7 @@ TEST(CustomerRepository, ACollectionSettlesTheOpeningDueThenTheOldestBillsAndRec
 }
 
 // A credit sale paid later the same day: the money is the payment's, so the day end counts it once,
-// as a receipt, and the bill's cash stays as the counter took it.
+// as a receipt, and the bill's cash and the credit it gave stay as the counter made them.
 TEST(CustomerRepository, ADueCollectedTheDayOfTheSaleCountsOnceInTheDayEnd) {
     CustomerShop shop;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(shop.orders.stock().clock.nowMs());
@@ -186,7 +186,7 @@ TEST(CustomerRepository, ADueCollectedTheDayOfTheSaleCountsOnceInTheDayEnd) {
     for (const QStringList& row : dayEnd.rows) rows.insert(row.value(0), row.value(1));
     EXPECT_EQ(rows.value("Sales"), "400.00");
     EXPECT_EQ(rows.value("Cash"), "0.00");
-    EXPECT_EQ(rows.value("Credit (due)"), "0.00");
+    EXPECT_EQ(rows.value("Credit (due)"), "400.00");
     EXPECT_EQ(rows.value("Customer receipts"), "400.00");
     EXPECT_EQ(dayEnd.summary.value("Net"), "400.00");
 }

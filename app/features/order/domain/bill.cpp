@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/utils/number_text.h"
@@ -41,6 +42,14 @@ QString Bill::discountLineLabelFor(DiscountType type, double value) {
         return QStringLiteral("Discount ") + number + QLatin1Char('%');
     }
     return QStringLiteral("Discount");
+}
+
+double Bill::counterTaken() const {
+    return cashAmount + upiAmount + cardAmount;
+}
+
+double Bill::creditGiven() const {
+    return std::max(0.0, total - counterTaken());
 }
 
 QString Bill::settlementSummary() const {

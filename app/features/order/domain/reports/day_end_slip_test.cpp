@@ -43,14 +43,15 @@ TEST_F(DayEndSlipTest, TheDayEndOfASampleDayPrintsItsElevenRowsAndTheNet) {
     EXPECT_EQ(DayEndSlip::lines(dayEnd, QStringLiteral("  Green Leaf Cafe "), printedAt),
               (QStringList{"Green Leaf Cafe", "DAY END", "14-12-2026 21:05", "----------------", "Invoices  12",
                            "Sales  4520.00", "Cash  2100.00", "UPI  1900.00", "Card  300.00", "Credit (due)  220.00",
-                           "Sale returns  0.00", "Customer receipts  150.00", "Expenses  400.00", "Purchases  0.00",
+                           "Sale returns  0.00", "Returns refunded  0.00", "Returns off dues  0.00",
+                           "Customer receipts  150.00", "Expenses  400.00", "Expenses (Cash)  400.00", "Purchases  0.00",
                            "Net (cash + UPI + card  4050.00", "----------------", "Net  4050.00"}));
 }
 
 TEST_F(DayEndSlipTest, ADayWithoutDataStillPrintsEveryRowAndANetOfZero) {
     const QStringList lines =
         DayEndSlip::lines(ReportEngine::generate({}, {}, at(21), ReportType::dayEnd), {}, printedAt);
-    EXPECT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines.size(), 19);
     EXPECT_EQ(lines[4], "Invoices  0");
     EXPECT_EQ(lines.last(), "Net  0.00");
 }
