@@ -53,6 +53,16 @@ double Bill::creditGiven() const {
 }
 
 QString Bill::settlementSummary() const {
+    // A return taken off the customer's dues paid nothing out: it says so, beside any refund.
+    if (const CreditNoteSettlement settled = isCreditNote(*this) ? settlementOf(*this) : CreditNoteSettlement{};
+        counts(settled.offDues)) {
+        const std::pair<const char16_t*, double> refunds[] = {
+            {u"CASH ₹", cashAmount}, {u"CARD ₹", cardAmount}, {u"UPI ₹", upiAmount}, {u"OFF DUES ₹", -settled.offDues}};
+        QStringList parts;
+        for (const auto& [prefix, amount] : refunds)
+            if (counts(-amount)) parts.append(QString::fromUtf16(prefix) + fixedNumberText(-amount, 2));
+        return parts.join(QStringLiteral(" · "));
+    }
     const std::pair<const char16_t*, double> tenders[] = {
         {u"CASH ₹", cashAmount}, {u"CARD ₹", cardAmount}, {u"UPI ₹", upiAmount}, {u"DUE ₹", dueAmount}};
     QStringList parts;
