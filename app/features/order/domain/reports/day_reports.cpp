@@ -23,7 +23,7 @@ QList<QStringList> expenseModeRows(const ExpenseRefs& expenses) {
         for (const Expense* expense : expenses)
             if (expense->paymentMode == mode) spent += expense->amount;
         if (std::fabs(spent) > kAmountPresent)
-            rows.append({QStringLiteral("Expenses (%1)").arg(modeLabel(expensePaymentModeName(mode))), money(spent)});
+            rows.append({QStringLiteral("Expenses (%1)").arg(expensePaymentModeLabel(mode)), money(spent)});
     }
     return rows;
 }
