@@ -18,6 +18,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/error/store_guard.h"
 #include "core/media/platform/desktop_file_export.h"
+#include "core/printer/models/printer_paper_size.h"
 #include "core/printer/printing_services.h"
 #include "core/navigation/page_navigation.h"
 #include "core/push/push_notification_service.h"
@@ -261,6 +262,10 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                           DesktopFileExport::instance(), s.services.clock, [](QStringList lines) {
                                               return sl().get<PrintingServices>().printer().printPlainLines(
                                                   std::move(lines));
+                                          },
+                                          [] {
+                                              return paperCharsPerLine(
+                                                  sl().get<PrintingServices>().printer().store().getPaperSize());
                                           })};
     for (RouteDefinition& route : reportRoutes(reports)) routes.shell.push_back(std::move(route));
     const ProductRouteServices products{.holders = s.holders,

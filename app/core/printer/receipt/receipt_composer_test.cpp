@@ -127,6 +127,19 @@ TEST_F(ReceiptComposerTest, TheShopCounterLayoutListsTendersCashUpiCardDue) {
     EXPECT_EQ(indexOf(unpaidRasters, leftRight("CASH", "₹100.00")), -1);
 }
 
+// A return taken off the customer's dues prints so, never as cash handed back; its refund part by its tender.
+TEST_F(ReceiptComposerTest, ACreditNoteTakenOffTheDuesSaysSo) {
+    Bill note = splitBill();
+    note.total = -135;
+    note.cashAmount = -35;
+    note.upiAmount = note.cardAmount = note.dueAmount = 0;
+    note.notes = QStringLiteral("CREDIT_NOTE for A");
+    const QList<QImage> rasters = EscPosStream::decode(receipt(note, upiShop(), {.kiranaLayout = true})).rasters();
+    EXPECT_GE(indexOf(rasters, leftRight("CASH", "₹-35.00")), 0);
+    EXPECT_GE(indexOf(rasters, leftRight("OFF DUES", "₹-100.00")), 0);
+    EXPECT_EQ(indexOf(rasters, leftRight("CASH", "₹-135.00")), -1);
+}
+
 TEST_F(ReceiptComposerTest, TheDiningLayoutSumsTendersOnThePaidLine) {
     const QStringList wide = EscPosStream::decode(ReceiptComposer(PrinterPaperSize::mm80).compose(splitBill(), upiShop(), {}))
                                  .textLines();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <span>
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
@@ -180,8 +181,15 @@ private:
             tendered += amount;
             if (counts(amount)) b.lineLeftRight(QString::fromLatin1(word), kRupee + money(amount));
         }
-        if (tendered < kCountsAbove)
+        // A credit note's tenders are its refund; what was taken off the customer's dues has a line of its own.
+        const double offDues = isCreditNote(m_bill) ? settlementOf(m_bill).offDues : 0;
+        if (counts(offDues)) {
+            for (const auto& [word, amount] : std::span(tenders).first(3))  // the refund's tenders, not the due
+                if (counts(-amount)) b.lineLeftRight(QString::fromLatin1(word), kRupee + money(amount));
+            b.lineLeftRight(QStringLiteral("OFF DUES"), kRupee + money(-offDues));
+        } else if (tendered < kCountsAbove) {
             b.lineLeftRight(paymentMethodName(m_bill.paymentMethod).toUpper(), kRupee + money(m_bill.total));
+        }
         closingNotes();
     }
 

@@ -17,6 +17,7 @@
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model_adapter.h"
 #include "features/order/domain/reports/report_engine.h"
+#include "features/order/domain/return_quote.h"
 #include "features/order/presentation/reports/report_sources.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/order_test_shop.h"
@@ -169,7 +170,7 @@ TEST(CustomerRepository, ACollectionSettlesTheOpeningDueThenTheOldestBillsAndRec
 }
 
 // A credit sale paid later the same day: the money is the payment's, so the day end counts it once,
-// as a receipt, and the bill's cash stays as the counter took it.
+// as a receipt, and the bill's cash and the credit it gave stay as the counter made them.
 TEST(CustomerRepository, ADueCollectedTheDayOfTheSaleCountsOnceInTheDayEnd) {
     CustomerShop shop;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(shop.orders.stock().clock.nowMs());
@@ -187,7 +188,7 @@ TEST(CustomerRepository, ADueCollectedTheDayOfTheSaleCountsOnceInTheDayEnd) {
     for (const QStringList& row : dayEnd.rows) rows.insert(row.value(0), row.value(1));
     EXPECT_EQ(rows.value("Sales"), "400.00");
     EXPECT_EQ(rows.value("Cash"), "0.00");
-    EXPECT_EQ(rows.value("Credit (due)"), "0.00");
+    EXPECT_EQ(rows.value("Credit (due)"), "400.00");
     EXPECT_EQ(rows.value("Customer receipts"), "400.00");
     EXPECT_EQ(dayEnd.summary.value("Net"), "400.00");
 }
@@ -214,6 +215,103 @@ TEST(CustomerRepository, PartyReceivableIsWhatTheCustomerListShowsOpeningDueAndO
     ASSERT_TRUE(shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 100).has_value());
     EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 215);
     EXPECT_EQ(receivable(), (std::pair<QString, QString>{"215.00", "215.00"}));
+}
+
+// A kirana day as the Reports screen reads it from the stores: Asha owes 300.00 from before; bill A
+// 400.00 to her on credit, bill B 236.00 walk-in in cash and UPI, bill C 234.00 cash and voided; a
+// 38.00 return from B refunded in cash and a 135.00 return from A taken off her due; she pays
+// 250.00 cash; rent 5000.00 in cash and electricity 1200.00 by UPI. The next day she pays 100.00.
+class WorkedDay {
+public:
+    explicit WorkedDay(CustomerShop& shop) : m_shop(shop) {
+        shop.storeAsha(300);
+        const auto line = [](const char* id, double price) {
+            return BillLineItem{.productId = id, .name = id, .price = price, .quantity = 1, .gstRate = 5};
+        };
+        const Bill sale{.createdAt = at(1, 10), .gstPercent = 5, .gstInclusive = true};
+        Bill a = sale, b = sale, c = sale;
+        a.id = "a", a.billNo = "A", a.items = {line("ghee", 135), line("atta", 265)}, a.subtotal = a.total = 400;
+        a.paymentMethod = PaymentMethod::due, a.dueAmount = 400, a.isPaid = false;
+        a.customerName = "Asha", a.customerMobile = kAsha;
+        b.id = "b", b.billNo = "B", b.createdAt = at(1, 11), b.items = {line("oil", 38), line("dal", 198)};
+        b.subtotal = b.total = 236, b.paymentMethod = PaymentMethod::split, b.cashAmount = 100, b.upiAmount = 136;
+        c.id = "c", c.billNo = "C", c.createdAt = at(1, 12), c.items = {line("rice", 234)};
+        c.subtotal = c.total = c.cashAmount = 234;
+        for (const Bill& bill : {a, b, c}) shop.orders.store(bill);
+        EXPECT_TRUE(shop.orders.repository().voidBill("c").has_value());
+        clockAt(at(1, 15));
+        EXPECT_TRUE(shop.orders.repository().returnItems("b", {{ReturnQuote::lineKey(0), 1}}, "cash").has_value());
+        clockAt(at(1, 16));
+        EXPECT_TRUE(shop.orders.repository().returnItems("a", {{ReturnQuote::lineKey(0), 1}}, "cash").has_value());
+        clockAt(at(1, 18));
+        EXPECT_TRUE(shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 250).has_value());
+    }
+
+    void nextDaysPayment() {
+        clockAt(at(2, 10));
+        EXPECT_TRUE(m_shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 100).has_value());
+    }
+
+    // As the Reports screen makes it: the period's bills, then every other source around them.
+    ReportResult report(ReportType type, const ReportFilters& filters, const QDateTime& now) {
+        const ReportSources sources{
+            .bills = [this](const BillPeriod& period) { return m_shop.orders.repository().getBills(period); },
+            .products = [] { return std::expected<std::vector<Product>, Failure>(); },
+            .expenses = [] { return std::expected<std::vector<Expense>, Failure>(expenses()); },
+            .movements = [] { return std::expected<QList<StockMovement>, Failure>(); },
+            .payments = [this] { return m_shop.repository().getPayments({}, {}); },
+            .purchases = [] { return std::expected<std::vector<PurchaseInvoice>, Failure>(); },
+            .sessions = [] { return QList<TableSession>(); },
+            .tables = [] { return QList<DiningTable>(); },
+            .lotsOnHand = [] { return QList<StockLot>(); },
+            .heldTickets = [] { return QList<HeldTicket>(); },
+        };
+        std::expected<QList<Bill>, Failure> bills = sources.bills(reportBillPeriod(filters, now));
+        EXPECT_TRUE(bills.has_value());
+        return ReportEngine::generate(loadReportBundle(sources, bills.value_or(QList<Bill>{})), filters, now, type);
+    }
+
+    static QDateTime at(int d, int hour) { return QDateTime(QDate(2026, 5, d), QTime(hour, 0)); }
+
+private:
+    // The expense store is not part of this rig; its records stand as the expense screen saves them.
+    static std::vector<Expense> expenses() {
+        return {{.id = "rent", .title = "Rent", .category = ExpenseCategory::rent, .amount = 5000, .date = at(1, 9)},
+                {.id = "power", .title = "Electricity", .category = ExpenseCategory::utilities, .amount = 1200,
+                 .date = at(1, 9), .paymentMode = ExpensePaymentMode::upi}};
+    }
+    void clockAt(const QDateTime& at) { m_shop.orders.stock().clock.setNowMs(at.toMSecsSinceEpoch()); }
+
+    CustomerShop& m_shop;
+};
+
+TEST(CustomerRepository, TheWorkedDaysReportsGiveTheFiguresAnAccountantWouldSign) {
+    CustomerShop shop;
+    WorkedDay day(shop);
+    const QDateTime evening = WorkedDay::at(1, 21);
+    const QList<QStringList> dayEnd = {
+        {"Invoices", "2"},          {"Sales", "636.00"},          {"Cash", "100.00"},
+        {"UPI", "136.00"},          {"Card", "0.00"},             {"Credit (due)", "400.00"},
+        {"Sale returns", "173.00"}, {"Returns refunded", "38.00"}, {"Returns off dues", "135.00"},
+        {"Customer receipts", "250.00"}, {"Expenses", "6200.00"}, {"Expenses (Cash)", "5000.00"},
+        {"Expenses (UPI)", "1200.00"},   {"Purchases", "0.00"},
+        {QStringLiteral("Net (cash + UPI + card + receipts \u2212 refunds \u2212 expenses)"), "-5752.00"}};
+    EXPECT_EQ(day.report(ReportType::dayEnd, {}, evening).rows, dayEnd);
+    const ReportResult payment = day.report(ReportType::payment, {}, evening);
+    EXPECT_EQ(payment.summary.value("Total Collected"), "486.00");
+    EXPECT_EQ(payment.summary.value("Credit given"), "400.00");
+    EXPECT_EQ(payment.rows, (QList<QStringList>{{"Cash", "100.00"},
+                                                {"UPI", "136.00"},
+                                                {"Card", "0.00"},
+                                                {"Collections", "250.00"},
+                                                {"Credit (Due)", "400.00"}}));
+    // What she owes: 300.00 + 400.00 − 135.00 − 250.00.
+    EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 315);
+
+    day.nextDaysPayment();
+    const ReportFilters yesterday{.datePreset = ReportDatePreset::yesterday};
+    EXPECT_EQ(day.report(ReportType::dayEnd, yesterday, WorkedDay::at(2, 21)).rows, dayEnd);
+    EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 215);
 }
 
 TEST(CustomerRepository, ACollectionThatCannotApplyIsRefusedAndWritesNothing) {

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/utils/number_text.h"
@@ -43,7 +44,25 @@ QString Bill::discountLineLabelFor(DiscountType type, double value) {
     return QStringLiteral("Discount");
 }
 
+double Bill::counterTaken() const {
+    return cashAmount + upiAmount + cardAmount;
+}
+
+double Bill::creditGiven() const {
+    return std::max(0.0, total - counterTaken());
+}
+
 QString Bill::settlementSummary() const {
+    // A return taken off the customer's dues paid nothing out: it says so, beside any refund.
+    if (const CreditNoteSettlement settled = isCreditNote(*this) ? settlementOf(*this) : CreditNoteSettlement{};
+        counts(settled.offDues)) {
+        const std::pair<const char16_t*, double> refunds[] = {
+            {u"CASH ₹", cashAmount}, {u"CARD ₹", cardAmount}, {u"UPI ₹", upiAmount}, {u"OFF DUES ₹", -settled.offDues}};
+        QStringList parts;
+        for (const auto& [prefix, amount] : refunds)
+            if (counts(-amount)) parts.append(QString::fromUtf16(prefix) + fixedNumberText(-amount, 2));
+        return parts.join(QStringLiteral(" · "));
+    }
     const std::pair<const char16_t*, double> tenders[] = {
         {u"CASH ₹", cashAmount}, {u"CARD ₹", cardAmount}, {u"UPI ₹", upiAmount}, {u"DUE ₹", dueAmount}};
     QStringList parts;

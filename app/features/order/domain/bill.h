@@ -55,6 +55,12 @@ struct Bill {
     static PaymentMethod deriveMethod(double cash, double card, double upi, double due);
     static QString discountLineLabelFor(DiscountType type, double value);
 
+    // What the counter took for the bill: its cash, UPI and card tenders.
+    double counterTaken() const;
+    // What the bill gave on credit, fixed at the sale: its total less what the counter took. A later
+    // collection, write-off or return lowers the stored due, never this.
+    double creditGiven() const;
+
     // "CASH ₹100.00 · DUE ₹27.00", or the method's name when no tender counts.
     QString settlementSummary() const;
     // The stored round-off, or, when none was stored, what the totals imply.

@@ -34,6 +34,31 @@ TEST(BillSettlementSummary, ListsCountingTendersCashFirstElseTheMethod) {
     EXPECT_EQ(bill.settlementSummary(), "CASH ₹100.00 · DUE ₹27.00");
 }
 
+// A credit note says how it was settled: a refund by its tender, a due cut as taken off the dues; a
+// note refunded whole, or stored before notes kept their tenders, reads as it always did.
+TEST(BillSettlementSummary, ACreditNoteShowsWhatWasRefundedAndWhatCameOffTheDues) {
+    const struct {
+        const char* name;
+        double cash, upi, due;
+        PaymentMethod method;
+        QString shown;
+    } kCases[] = {
+        {"taken off the due", 0, 0, 0, PaymentMethod::cash, QStringLiteral("OFF DUES ₹135.00")},
+        {"part off the due, the rest refunded by UPI", 0, -35, 0, PaymentMethod::upi,
+         QStringLiteral("UPI ₹35.00 · OFF DUES ₹100.00")},
+        {"credited to the customer", 0, 0, -135, PaymentMethod::due, QStringLiteral("OFF DUES ₹135.00")},
+        {"refunded in cash", -135, 0, 0, PaymentMethod::cash, QStringLiteral("CASH")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Bill note{.total = -135, .paymentMethod = c.method, .cashAmount = c.cash, .upiAmount = c.upi,
+                        .dueAmount = c.due, .notes = "CREDIT_NOTE for A"};
+        EXPECT_EQ(note.settlementSummary(), c.shown);
+        const CreditNoteSettlement settled = settlementOf(note);
+        EXPECT_DOUBLE_EQ(settled.refunded + settled.offDues, 135);
+    }
+}
+
 TEST(BillDiscountLabel, ShowsAWholePercentWhenCloseElseOneDecimal) {
     struct Case {
         DiscountType type;

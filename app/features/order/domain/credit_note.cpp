@@ -2,10 +2,20 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
+
 namespace morvane {
 
 bool isCreditNote(const Bill& bill) {
     return bill.total < -0.009 || bill.notes.contains(QLatin1String("CREDIT_NOTE"), Qt::CaseInsensitive);
+}
+
+CreditNoteSettlement settlementOf(const Bill& note) {
+    const double whole = std::fabs(note.total);
+    const double refunded =
+        std::min(whole, std::fabs(note.cashAmount) + std::fabs(note.upiAmount) + std::fabs(note.cardAmount));
+    return {.refunded = refunded, .offDues = whole - refunded};
 }
 
 QString creditNoteNo(const QString& saleBillNo, int count) {

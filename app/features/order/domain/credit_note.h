@@ -11,6 +11,18 @@ namespace morvane {
 // the activity log, reports and customers' dues read it.
 bool isCreditNote(const Bill& bill);
 
+// How a credit note was settled, in rupees: what went out in cash, UPI or card, and what was taken
+// off the customer's dues (the sale's due cut, or a credit kept for the customer). A return first
+// clears the sale's due and pays out only the rest, so the note's tenders are the refund; a note
+// stored before tenders were kept reads as its method took the whole of it.
+struct CreditNoteSettlement {
+    double refunded = 0;
+    double offDues = 0;
+
+    bool operator==(const CreditNoteSettlement&) const = default;
+};
+CreditNoteSettlement settlementOf(const Bill& note);
+
 // "CN-" + the sale's number kept to letters, digits and "-" + "-" + the count, at least two digits.
 QString creditNoteNo(const QString& saleBillNo, int count);
 

@@ -151,7 +151,7 @@ TEST_F(ReportExportTest, TheSalesWorkbookHoldsTheReportInOrderWithItsAmountsAndC
                                    {"Filter", "Status: Completed"},
                                    {},
                                    {"Summary"},
-                                   {"Invoices", "2"},
+                                   {"Invoices", "1"},  // the credit note is no invoice
                                    {"Quantity Sold", "1"},
                                    {"Total Sales", "110.00"},
                                    {},
@@ -221,7 +221,7 @@ TEST_F(ReportExportTest, ALongPdfIsA4LandscapeWithTheHeaderRowAgainOnItsSecondPa
     EXPECT_TRUE(first.contains(kShop)) << first.toStdString();
     EXPECT_TRUE(first.contains("Generated: 14 Dec 2026, 07:05 PM"));
     EXPECT_TRUE(first.contains(QStringLiteral("Period: Today (14/12/2026 – 14/12/2026)")));
-    EXPECT_TRUE(first.contains("Invoices: 120"));
+    EXPECT_TRUE(first.contains("Invoices: 119"));
     EXPECT_TRUE(first.contains(QStringLiteral("CARD ₹160.00"))) << "the rupee sign is drawn as text";
     EXPECT_TRUE(first.contains(QStringLiteral("आशा")));
     const QString header = "Invoice Date Customer Mobile Items Subtotal Discount GST Total Payment Status";

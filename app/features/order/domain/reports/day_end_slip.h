@@ -1,5 +1,5 @@
-// The Day End report as the short slip the counter printer gives at closing: plain lines, laid
-// out on paper by the print service.
+// The Day End report as the short slip the counter printer gives at closing: plain lines at the
+// paper's width, laid on paper by the print service.
 #pragma once
 
 #include <QDateTime>
@@ -14,11 +14,11 @@ class DayEndSlip final {
 public:
     DayEndSlip() = delete;
 
-    static constexpr qsizetype kLabelWidth = 22;  // characters of a row's label that fit beside its amount
-
-    // The shop (or "Morvane"), "DAY END", the time of printing, a rule, "label  amount" for every
-    // row of two cells or more, a rule, and "Net  " with the summary's net when it has one.
-    static QStringList lines(const ReportResult& result, const QString& shopName, const QDateTime& printedAt);
+    // The shop (or "Morvane"), "DAY END", the time of printing, a rule, then every row of two
+    // cells or more as its label and its amount right-aligned at `charsPerLine` (a label too long
+    // for the line goes on over the lines before its amount, whole), and a rule. The net is its row.
+    static QStringList lines(const ReportResult& result, const QString& shopName, const QDateTime& printedAt,
+                             int charsPerLine);
 };
 
 }  // namespace morvane

@@ -1,5 +1,5 @@
-// The day-end slip read from the Day End report of a sample day: its golden lines, the label cut
-// at 22 characters, and the shop line and net line when they are missing.
+// The day-end slip read from the Day End report of a sample day: its golden lines at the paper's
+// width, labels kept whole however narrow the line, and the shop line when it is missing.
 #include "features/order/domain/reports/day_end_slip.h"
 
 #include <gtest/gtest.h>
@@ -38,48 +38,61 @@ protected:
     const QDateTime printedAt = at(21, 5);
 };
 
-TEST_F(DayEndSlipTest, TheDayEndOfASampleDayPrintsItsElevenRowsAndTheNet) {
+// 58 mm paper, 32 characters: every amount ends at the paper's edge, the net's long label goes
+// on whole over two lines with its amount below them, and the net prints once.
+TEST_F(DayEndSlipTest, TheDayEndOfASampleDayPrintsEveryRowAlignedAtThePapersWidth) {
     const ReportResult dayEnd = ReportEngine::generate(sampleDay(), {}, at(21), ReportType::dayEnd);
-    EXPECT_EQ(DayEndSlip::lines(dayEnd, QStringLiteral("  Green Leaf Cafe "), printedAt),
-              (QStringList{"Green Leaf Cafe", "DAY END", "14-12-2026 21:05", "----------------", "Invoices  12",
-                           "Sales  4520.00", "Cash  2100.00", "UPI  1900.00", "Card  300.00", "Credit (due)  220.00",
-                           "Sale returns  0.00", "Customer receipts  150.00", "Expenses  400.00", "Purchases  0.00",
-                           "Net (cash + UPI + card  4050.00", "----------------", "Net  4050.00"}));
+    const QString rule(32, QLatin1Char('-'));
+    EXPECT_EQ(DayEndSlip::lines(dayEnd, QStringLiteral("  Green Leaf Cafe "), printedAt, 32).join('\n'),
+              (QStringList{"Green Leaf Cafe",
+                           "DAY END",
+                           "14-12-2026 21:05",
+                           rule,
+                           "Invoices                      12",
+                           "Sales                    4520.00",
+                           "Cash                     2100.00",
+                           "UPI                      1900.00",
+                           "Card                      300.00",
+                           "Credit (due)              220.00",
+                           "Sale returns                0.00",
+                           "Returns refunded            0.00",
+                           "Returns off dues            0.00",
+                           "Customer receipts         150.00",
+                           "Expenses                  400.00",
+                           "Expenses (Cash)           400.00",
+                           "Purchases                   0.00",
+                           "Net (cash + UPI + card +",
+                           QStringLiteral("receipts \u2212 refunds \u2212 expenses)"),
+                           "                         4050.00",
+                           rule})
+                  .join('\n'));
 }
 
-TEST_F(DayEndSlipTest, ADayWithoutDataStillPrintsEveryRowAndANetOfZero) {
-    const QStringList lines =
-        DayEndSlip::lines(ReportEngine::generate({}, {}, at(21), ReportType::dayEnd), {}, printedAt);
-    EXPECT_EQ(lines.size(), 17);
-    EXPECT_EQ(lines[4], "Invoices  0");
-    EXPECT_EQ(lines.last(), "Net  0.00");
-}
-
-TEST_F(DayEndSlipTest, LabelsAreCutAt22CharactersAndShortRowsAndOtherFiguresAreLeftOut) {
+TEST_F(DayEndSlipTest, LabelsStayWholeAtEveryWidthAndShortRowsAreLeftOut) {
     ReportResult result{.type = ReportType::dayEnd,
-                        .rows = {{"Exactly twenty-two chr", "1.00"},
-                                 {"Twenty-three characters", "2.00", "ignored"},
+                        .rows = {{"Sales", "3.00"},
+                                 {"A label that runs past the line", "12345.00", "ignored"},
                                  {"Alone"},
                                  {}}};
-    result.summary.set("Sales", "3.00");
+    result.summary.set("Net", "3.00");
     const struct {
         const char* name;
         QString shop;
-        bool withNet;
-        QStringList lines;
+        int width;
+        QStringList rows;
     } kCases[] = {
-        {"no shop, no net", QString(), false,
-         {"Morvane", "DAY END", "14-12-2026 21:05", "----------------", "Exactly twenty-two chr  1.00",
-          "Twenty-three character  2.00", "----------------"}},
-        {"a shop of blanks, a net", QStringLiteral("   "), true,
-         {"Morvane", "DAY END", "14-12-2026 21:05", "----------------", "Exactly twenty-two chr  1.00",
-          "Twenty-three character  2.00", "----------------", "Net  -5.00"}},
+        {"58 mm, no shop", QString(), 32,
+         {"Sales                       3.00", "A label that runs past the line", "                        12345.00"}},
+        {"80 mm, a shop of blanks", QStringLiteral("   "), 48,
+         {"Sales                                       3.00", "A label that runs past the line         12345.00"}},
+        {"a line too short for a word and its amount", QString(), 16,
+         {"Sales       3.00", "A label that", "runs past the", "line    12345.00"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        ReportResult shown = result;
-        if (c.withNet) shown.summary.set("Net", "-5.00");
-        EXPECT_EQ(DayEndSlip::lines(shown, c.shop, printedAt), c.lines);
+        const QString rule(c.width, QLatin1Char('-'));
+        EXPECT_EQ(DayEndSlip::lines(result, c.shop, printedAt, c.width),
+                  QStringList({"Morvane", "DAY END", "14-12-2026 21:05", rule}) + c.rows + QStringList{rule});
     }
 }
 

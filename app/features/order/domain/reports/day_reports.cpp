@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "features/order/domain/credit_note.h"
 #include "features/order/domain/reports/dated_lines.h"
 #include "features/order/domain/reports/report_selection.h"
 
@@ -10,15 +11,36 @@ namespace morvane::reports {
 
 using namespace report_rules;
 
+namespace {
+
+// The expenses of each mode, in the order the modes are listed, the modes without expenses left out.
+QList<QStringList> expenseModeRows(const ExpenseRefs& expenses) {
+    constexpr ExpensePaymentMode kModes[] = {ExpensePaymentMode::cash, ExpensePaymentMode::upi,
+                                              ExpensePaymentMode::card, ExpensePaymentMode::other};
+    QList<QStringList> rows;
+    for (const ExpensePaymentMode mode : kModes) {
+        double spent = 0;
+        for (const Expense* expense : expenses)
+            if (expense->paymentMode == mode) spent += expense->amount;
+        if (std::fabs(spent) > kAmountPresent)
+            rows.append({QStringLiteral("Expenses (%1)").arg(expensePaymentModeLabel(mode)), money(spent)});
+    }
+    return rows;
+}
+
+}  // namespace
+
 ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, const MovementRefs& purchases,
                           const QList<CustomerPaymentSnapshot>& payments, const ReportFilters& filters,
                           const QDateTime& now) {
     int invoices = 0;
-    double sales = 0, cash = 0, upi = 0, card = 0, due = 0, returns = 0;
+    double sales = 0, cash = 0, upi = 0, card = 0, credit = 0, refunded = 0, offDues = 0;
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
-        if (isCreditNote(*bill)) {
-            returns += std::fabs(bill->total);
+        if (report_rules::isCreditNote(*bill)) {
+            const CreditNoteSettlement settled = settlementOf(*bill);
+            refunded += settled.refunded;
+            offDues += settled.offDues;
             continue;
         }
         ++invoices;
@@ -26,9 +48,10 @@ ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, co
         cash += bill->cashAmount;
         upi += bill->upiAmount;
         card += bill->cardAmount;
-        due += bill->dueAmount;
+        // Fixed at the sale, so a later collection never changes a past day: the money collected
+        // counts once, as the receipt on the day it came.
+        credit += bill->creditGiven();
     }
-    // A collected due stays a due on its bill; the money itself arrives here, on the day it came.
     const ReportPeriod period = filters.dateRange(now);
     double receipts = 0;
     for (const CustomerPaymentSnapshot& payment : payments)
@@ -37,7 +60,8 @@ ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, co
     for (const Expense* expense : expenses) spent += expense->amount;
     double bought = 0;
     for (const StockMovement* movement : purchases) bought += movement->quantity * movement->unitCost;
-    const double net = cash + upi + card + receipts - returns - spent;
+    // A return taken off a due paid nothing out; only a refund leaves the drawer.
+    const double net = cash + upi + card + receipts - refunded - spent;
 
     ReportResult result{.type = ReportType::dayEnd,
                         .columns = {"Particular", "Amount"},
@@ -46,13 +70,15 @@ ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, co
                                  {"Cash", money(cash)},
                                  {"UPI", money(upi)},
                                  {"Card", money(card)},
-                                 {"Credit (due)", money(due)},
-                                 {"Sale returns", money(returns)},
+                                 {"Credit (due)", money(credit)},
+                                 {"Sale returns", money(refunded + offDues)},
+                                 {"Returns refunded", money(refunded)},
+                                 {"Returns off dues", money(offDues)},
                                  {"Customer receipts", money(receipts)},
-                                 {"Expenses", money(spent)},
-                                 {"Purchases", money(bought)},
-                                 {QStringLiteral("Net (cash + UPI + card + receipts \u2212 returns \u2212 expenses)"),
-                                  money(net)}}};
+                                 {"Expenses", money(spent)}}};
+    result.rows.append(expenseModeRows(expenses));
+    result.rows.append({"Purchases", money(bought)});
+    result.rows.append({QStringLiteral("Net (cash + UPI + card + receipts \u2212 refunds \u2212 expenses)"), money(net)});
     result.summary.set("Sales", money(sales));
     result.summary.set("Net", money(net));
     return result;
@@ -65,15 +91,18 @@ ReportResult dayBookReport(const BillRefs& bills, const ExpenseRefs& expenses, c
     const QString zero = QStringLiteral("0.00");
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
-        if (isCreditNote(*bill)) {
-            const double out = std::fabs(bill->total);
+        // A sale brings in what the counter took, its credit comes in when it is collected; a
+        // return sends out only what was refunded, a due cut pays nothing out.
+        if (report_rules::isCreditNote(*bill)) {
+            const double out = settlementOf(*bill).refunded;
             entries.push_back({bill->createdAt, 0, out,
                                {dt(bill->createdAt), "Sale return", orDash(bill->customerName), bill->billNo, zero,
                                 money(out)}});
         } else {
-            entries.push_back({bill->createdAt, bill->total, 0,
-                               {dt(bill->createdAt), "Sale", orDash(bill->customerName), bill->billNo,
-                                money(bill->total), zero}});
+            const double in = bill->counterTaken();
+            entries.push_back({bill->createdAt, in, 0,
+                               {dt(bill->createdAt), "Sale", orDash(bill->customerName), bill->billNo, money(in),
+                                zero}});
         }
     }
     const ReportPeriod period = filters.dateRange(now);
@@ -109,7 +138,7 @@ ReportResult cutoffDayReport(const QList<Bill>& bills, const ReportFilters& filt
     double sales = 0;
     for (const Bill& bill : bills) {
         if (bill.isVoided || !inPeriod(bill.createdAt, period)) continue;
-        if (isCreditNote(bill)) {
+        if (report_rules::isCreditNote(bill)) {
             sales -= std::fabs(bill.total);
             continue;
         }

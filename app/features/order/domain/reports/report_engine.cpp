@@ -45,7 +45,7 @@ constexpr Row kReports[] = {
     {ReportType::sales, [](const Inputs& in) { return salesReport(in.bills); }},
     {ReportType::itemSales, [](const Inputs& in) { return itemSalesReport(in.bills, in.filters, in.products); }},
     {ReportType::categorySales, [](const Inputs& in) { return categorySalesReport(in.bills, in.filters, in.products); }},
-    {ReportType::payment, [](const Inputs& in) { return paymentReport(in.bills); }},
+    {ReportType::payment, [](const Inputs& in) { return paymentReport(in.bills, in.data.customerPayments, in.filters, in.now); }},
     {ReportType::customer, [](const Inputs& in) { return customerReport(in.bills); }},
     {ReportType::stock, [](const Inputs& in) { return stockReport(in.data.products, in.data.lotsOnHand, in.filters); }},
     {ReportType::purchase, [](const Inputs& in) { return purchaseReport(in.purchases(), in.filters); }},

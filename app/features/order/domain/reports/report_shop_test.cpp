@@ -121,6 +121,7 @@ const ReportFilters kMonth = ReportFilters::thisMonthDefaults();
 const ReportFilters kToday{};
 const ReportFilters kYesterday{.datePreset = ReportDatePreset::yesterday};
 const QString kDash = QStringLiteral("\u2014");
+const QString kNet = QStringLiteral("Net (cash + UPI + card + receipts \u2212 refunds \u2212 expenses)");
 
 // clang-format off
 const QList<Expected> kExpected = {
@@ -132,14 +133,16 @@ const QList<Expected> kExpected = {
         {"CN-1", "09-03-2026 12:00", "Asha", "9876543210", "1", "-200.00", "0.00", "0.00", "-200.00", "CASH", "Completed"},
         {"INV-1", "09-03-2026 10:00", "Asha", "9876543210", "1", "500.00", "0.00", "0.00", "500.00", QStringLiteral("CASH ₹500.00"), "Completed"}},
      // The return's two units come off the quantity sold.
-     {{"Invoices", "6"}, {"Quantity Sold", "20.5"}, {"Total Sales", "1410.00"}}},
+     {{"Invoices", "5"}, {"Quantity Sold", "20.5"}, {"Total Sales", "1410.00"}}},
     {ReportType::itemSales, kMonth, {
         {"Tea pack", "11", "550.00", "Normal"}, {"Rice 1kg", "8", "800.00", "Normal"}, {"Sugar", "1.5 kg", "60.00", "Slow"}},
      {{"Items", "3"}, {"Total Qty", "20.5"}, {"Total Amount", "1410.00"}, {"Fast", "0"}, {"Slow", "1"}}},
     {ReportType::categorySales, kMonth, {{"Grocery", "9.5", "860.00"}, {"Beverages", "11", "550.00"}},
      {{"Categories", "2"}, {"Total Amount", "1410.00"}}},
-    {ReportType::payment, kMonth, {{"Cash", "590.00"}, {"UPI", "200.00"}, {"Card", "160.00"}, {"Credit (Due)", "60.00"}},
-     {{"Total Collected", "1010.00"}}},
+    // Money taken: the counter's tenders and the month's collection; the credit given stands beside it.
+    {ReportType::payment, kMonth, {{"Cash", "790.00"}, {"UPI", "200.00"}, {"Card", "160.00"}, {"Collections", "400.00"},
+                                   {"Credit (Due)", "460.00"}},
+     {{"Total Collected", "1550.00"}, {"Credit given", "460.00"}}},
     {ReportType::customer, kMonth, {
         {"Meena", "9000000001", "2", "500.00", "40.00", "60.00"},
         {"Asha", "9876543210", "3", "460.00", "460.00", "0.00"},
@@ -193,16 +196,16 @@ const QList<Expected> kExpected = {
      {{"Lots", "2"}, {"Window", "Expired + next 30 days"}}},
     {ReportType::dayBook, kMonth, {
         {"10-03-2026 19:00", "Sale", "Asha", "INV-5", "160.00", "0.00"},
-        {"10-03-2026 12:00", "Sale", "Meena", "INV-6", "100.00", "0.00"},
+        {"10-03-2026 12:00", "Sale", "Meena", "INV-6", "40.00", "0.00"},
         {"10-03-2026 11:00", "Money in", "9000000001", "Receipt", "400.00", "0.00"},
         {"10-03-2026 10:00", "Purchase", "Tea Co", "Tea pack", "0.00", "600.00"},
         {"10-03-2026", "Expense", "Rent", "Shop rent", "0.00", "1000.00"},
-        {"09-03-2026 17:00", "Sale", "Meena", "INV-4", "400.00", "0.00"},
+        {"09-03-2026 17:00", "Sale", "Meena", "INV-4", "0.00", "0.00"},
         {"09-03-2026 15:00", "Sale", kDash, "INV-3", "450.00", "0.00"},
         {"09-03-2026 12:00", "Sale return", "Asha", "CN-1", "0.00", "200.00"},
         {"09-03-2026 10:00", "Sale", "Asha", "INV-1", "500.00", "0.00"},
         {"09-03-2026", "Expense", "Staff", "Staff tea", "0.00", "50.00"}},
-     {{"Lines", "10"}, {"Money in", "2010.00"}, {"Money out", "1850.00"}, {"Net", "160.00"}}},
+     {{"Lines", "10"}, {"Money in", "1550.00"}, {"Money out", "1850.00"}, {"Net", "-300.00"}}},
     // The stock movement of the same return is the bill's own, so it is not listed twice.
     {ReportType::saleReturn, kMonth, {{"09-03-2026 12:00", "CN-1", "Asha", "Bill INV-1", "200.00"}},
      {{"Returns", "1"}, {"Amount", "200.00"}}},
@@ -232,16 +235,18 @@ const QList<Expected> kExpected = {
     {ReportType::barcodeFile, kMonth, {{"Rice 1kg", "8901", "100.00", "110.00", "pcs"}, {"Sugar", "8903", "40.00", "45.00", "kg"}},
      {{"Barcodes", "2"}}},
     // The rent, stamped at midnight, belongs to the day it starts; the collected 400.00 counts
-    // once, as a receipt on the day it came.
+    // once, as a receipt on the day it came, and the day it was sold on credit keeps its 400.00 credit.
     {ReportType::dayEnd, kToday, {
         {"Invoices", "2"}, {"Sales", "260.00"}, {"Cash", "40.00"}, {"UPI", "0.00"}, {"Card", "160.00"},
-        {"Credit (due)", "60.00"}, {"Sale returns", "0.00"}, {"Customer receipts", "400.00"}, {"Expenses", "1000.00"},
-        {"Purchases", "600.00"}, {QStringLiteral("Net (cash + UPI + card + receipts \u2212 returns \u2212 expenses)"), "-400.00"}},
+        {"Credit (due)", "60.00"}, {"Sale returns", "0.00"}, {"Returns refunded", "0.00"}, {"Returns off dues", "0.00"},
+        {"Customer receipts", "400.00"}, {"Expenses", "1000.00"}, {"Expenses (Cash)", "1000.00"},
+        {"Purchases", "600.00"}, {kNet, "-400.00"}},
      {{"Sales", "260.00"}, {"Net", "-400.00"}}},
     {ReportType::dayEnd, kYesterday, {
         {"Invoices", "3"}, {"Sales", "1350.00"}, {"Cash", "750.00"}, {"UPI", "200.00"}, {"Card", "0.00"},
-        {"Credit (due)", "0.00"}, {"Sale returns", "200.00"}, {"Customer receipts", "0.00"}, {"Expenses", "50.00"},
-        {"Purchases", "0.00"}, {QStringLiteral("Net (cash + UPI + card + receipts \u2212 returns \u2212 expenses)"), "700.00"}},
+        {"Credit (due)", "400.00"}, {"Sale returns", "200.00"}, {"Returns refunded", "200.00"}, {"Returns off dues", "0.00"},
+        {"Customer receipts", "0.00"}, {"Expenses", "50.00"}, {"Expenses (UPI)", "50.00"},
+        {"Purchases", "0.00"}, {kNet, "700.00"}},
      {{"Sales", "1350.00"}, {"Net", "700.00"}}},
     {ReportType::gstr3b, kMonth, {
         {"Outward supplies", "1410.00", "0.00", "0.00", "0.00", "0.00"},

@@ -38,7 +38,9 @@ ReportResult salesReport(const BillRefs& bills) {
     result.rows.reserve(static_cast<qsizetype>(bills.size()));
     double qty = 0;
     double total = 0;
+    qsizetype invoices = 0;  // the sales standing, as the day end counts them
     for (const Bill* bill : bills) {
+        if (!bill->isVoided && !isCreditNote(*bill)) ++invoices;
         // A credit note's lines carry positive quantities: they count back, not twice.
         qty += signOf(*bill) * lineQty(*bill);
         total += bill->total;
@@ -47,7 +49,7 @@ ReportResult salesReport(const BillRefs& bills) {
                             money(bill->gstAmount), money(bill->total), bill->settlementSummary(),
                             bill->isVoided ? QStringLiteral("Cancelled") : QStringLiteral("Completed")});
     }
-    result.summary.set("Invoices", count(result.rows.size()));
+    result.summary.set("Invoices", count(invoices));
     result.summary.set("Quantity Sold", Qty::format(qty));
     result.summary.set("Total Sales", money(total));
     return result;
@@ -147,19 +149,31 @@ ReportResult categorySalesReport(const BillRefs& bills, const ReportFilters& fil
     return result;
 }
 
-ReportResult paymentReport(const BillRefs& bills) {
-    double cash = 0, upi = 0, card = 0, due = 0;
+ReportResult paymentReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
+                           const ReportFilters& filters, const QDateTime& now) {
+    double cash = 0, upi = 0, card = 0, credit = 0;
     for (const Bill* bill : bills) {
+        // A refund is money out, which the returns show; what was taken stays what was taken.
+        if (bill->isVoided || isCreditNote(*bill)) continue;
         cash += bill->cashAmount;
         upi += bill->upiAmount;
         card += bill->cardAmount;
-        due += bill->dueAmount;
+        credit += bill->creditGiven();
     }
+    const ReportPeriod period = filters.dateRange(now);
+    double collections = 0;
+    for (const CustomerPaymentSnapshot& payment : payments)
+        if (inPeriod(payment.createdAt, period)) collections += payment.amount;
+    // Credit given is no money taken: it is shown beside the takings and comes in as a collection.
     ReportResult result{.type = ReportType::payment,
                         .columns = {"Payment Method", "Amount"},
-                        .rows = {{"Cash", money(cash)}, {"UPI", money(upi)}, {"Card", money(card)},
-                                 {"Credit (Due)", money(due)}}};
-    result.summary.set("Total Collected", money(cash + card + upi + due));
+                        .rows = {{"Cash", money(cash)},
+                                 {"UPI", money(upi)},
+                                 {"Card", money(card)},
+                                 {"Collections", money(collections)},
+                                 {"Credit (Due)", money(credit)}}};
+    result.summary.set("Total Collected", money(cash + card + upi + collections));
+    result.summary.set("Credit given", money(credit));
     return result;
 }
 
@@ -293,7 +307,8 @@ ReportResult saleReturnReport(const BillRefs& bills, const QList<StockMovement>&
         result.rows.append({dt(bill->createdAt), bill->billNo, orDash(bill->customerName), detail, money(a)});
     }
     for (const StockMovement* movement : movementsOf(movements, StockMovementType::saleReturn, filters, now)) {
-        if (movement->note.startsWith(QLatin1String("Bill return"))) continue;
+        // A bill's return is its credit note above; its stock coming back is no second return.
+        if (!movement->billId.isEmpty() || movement->note.startsWith(QLatin1String("Bill return"))) continue;
         const double a = movement->quantity * movement->unitCost;
         amount += a;
         result.rows.append({dt(movement->createdAt), orDash(movement->referenceNo), QStringLiteral("\u2014"),

@@ -17,7 +17,9 @@ using report_rules::ProductsById;
 ReportResult salesReport(const BillRefs& bills);
 ReportResult itemSalesReport(const BillRefs& bills, const ReportFilters& filters, const ProductsById& products);
 ReportResult categorySalesReport(const BillRefs& bills, const ReportFilters& filters, const ProductsById& products);
-ReportResult paymentReport(const BillRefs& bills);
+// Money taken: the counter's tenders and the period's collections; credit given beside them.
+ReportResult paymentReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
+                           const ReportFilters& filters, const QDateTime& now);
 ReportResult customerReport(const BillRefs& bills);
 ReportResult salePersonSalesReport(const BillRefs& bills);
 ReportResult estimateReport(const QList<HeldOrderSnapshot>& held);

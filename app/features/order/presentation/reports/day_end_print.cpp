@@ -8,11 +8,11 @@
 namespace morvane {
 
 QCoro::Task<> printDayEnd(QPointer<QWidget> screen, std::optional<ReportResult> result, QString shopName,
-                          QDateTime printedAt, PlainLinesPrint print) {
+                          QDateTime printedAt, int charsPerLine, PlainLinesPrint print) {
     if (!result || result->type != ReportType::dayEnd) co_return;
     PrintJobResult printed;
     try {
-        printed = co_await print(DayEndSlip::lines(*result, shopName, printedAt));
+        printed = co_await print(DayEndSlip::lines(*result, shopName, printedAt, charsPerLine));
     } catch (const std::exception& error) {
         // The print service answers every failure with a result; anything else is still only a
         // failed print, never a screen taken down.

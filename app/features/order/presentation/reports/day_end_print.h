@@ -24,8 +24,9 @@ using PlainLinesPrint = std::function<QCoro::Task<PrintJobResult>(QStringList li
 // `shopName` is the shop's name, or empty while the shop's details are not loaded. Does nothing
 // without a result or for a report other than the Day End. The toast shows over
 // `screen` only while it is still open when the print answers: "Day end sent to the printer"
-// once the printer took the slip, else the print service's own message as an error.
+// once the printer took the slip, else the print service's own message as an error. The slip is
+// laid out `charsPerLine` characters wide, the paper's.
 QCoro::Task<> printDayEnd(QPointer<QWidget> screen, std::optional<ReportResult> result, QString shopName,
-                          QDateTime printedAt, PlainLinesPrint print);
+                          QDateTime printedAt, int charsPerLine, PlainLinesPrint print);
 
 }  // namespace morvane

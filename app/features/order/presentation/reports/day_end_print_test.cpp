@@ -24,7 +24,7 @@ protected:
     }
 
     void print(std::optional<ReportResult> result, PlainLinesPrint service) {
-        test::finish(printDayEnd(m_screen, std::move(result), QStringLiteral("Green Leaf"), kPrintedAt,
+        test::finish(printDayEnd(m_screen, std::move(result), QStringLiteral("Green Leaf"), kPrintedAt, 32,
                                  std::move(service)));
     }
 
@@ -56,7 +56,7 @@ TEST_F(DayEndPrintTest, TheToastFollowsThePrintStatus) {
     }
     ASSERT_EQ(m_printed.size(), 5);
     EXPECT_EQ(m_printed[0].first(), "Green Leaf");
-    EXPECT_TRUE(m_printed[0].contains("Invoices  3"));
+    EXPECT_TRUE(m_printed[0].contains("Invoices                       3"));
 }
 
 TEST_F(DayEndPrintTest, NoResultOrAnotherReportPrintsNothingAndSaysNothing) {

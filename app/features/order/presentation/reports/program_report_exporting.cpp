@@ -28,7 +28,8 @@ QCoro::Task<> offerReportFile(QPointer<QWidget> screen, FileExport& files, QStri
 
 }  // namespace
 
-ReportExporting programReportExporting(QString folder, FileExport& files, const Clock& clock, PlainLinesPrint print) {
+ReportExporting programReportExporting(QString folder, FileExport& files, const Clock& clock, PlainLinesPrint print,
+                                       std::function<int()> paperChars) {
     auto exports = std::make_shared<ReportExportService>(
         ReportExportService::Dependencies{.folder = std::move(folder), .clock = clock});
     return {.exportReport =
@@ -40,9 +41,9 @@ ReportExporting programReportExporting(QString folder, FileExport& files, const 
                                                return offerReportFile(screen, files, std::move(file), std::move(title));
                                            });
                 },
-            .printDayEnd = [&clock, print](QPointer<QWidget> screen, ReportResult result, QString shop) {
+            .printDayEnd = [&clock, print, paperChars](QPointer<QWidget> screen, ReportResult result, QString shop) {
                 return printDayEnd(screen, std::move(result), std::move(shop),
-                                   QDateTime::fromMSecsSinceEpoch(clock.nowMs()), print);
+                                   QDateTime::fromMSecsSinceEpoch(clock.nowMs()), paperChars(), print);
             }};
 }
 

@@ -12,7 +12,9 @@ class Clock;
 class FileExport;
 
 // Files are written into `folder` (the program's own) and offered through `files` ("Save as…",
-// "Open folder"); the slip goes through `print`. Everything outlives the screens.
-ReportExporting programReportExporting(QString folder, FileExport& files, const Clock& clock, PlainLinesPrint print);
+// "Open folder"); the slip goes through `print`, laid out at `paperChars` characters a line, asked
+// at each print. Everything outlives the screens.
+ReportExporting programReportExporting(QString folder, FileExport& files, const Clock& clock, PlainLinesPrint print,
+                                       std::function<int()> paperChars);
 
 }  // namespace morvane

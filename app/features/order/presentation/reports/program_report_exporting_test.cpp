@@ -24,7 +24,7 @@ TEST_F(ProgramReportExportingTest, TheWrittenFileIsOfferedToSaveAsOrToOpenItsFol
     test::FakeClock clock;
     test::FakeFileExport files;
     files.answer = scratch.filePath("copy.xlsx");
-    const ReportExporting exporting = programReportExporting(scratch.filePath("exports"), files, clock, {});
+    const ReportExporting exporting = programReportExporting(scratch.filePath("exports"), files, clock, {}, [] { return 32; });
     const ReportResult result{.type = ReportType::dayEnd, .columns = {"Particular", "Amount"}, .rows = {{"Invoices", "2"}}};
 
     const auto choose = [&](const char* name) {
