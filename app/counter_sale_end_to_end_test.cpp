@@ -36,6 +36,7 @@
 #include "features/product/data/product_model.h"
 #include "features/shop/data/shop_model.h"
 #include "stowbox/binary/value.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/program_rig.h"
 #include "tools/escpos_viewer/esc_pos_stream.h"
 
@@ -547,6 +548,85 @@ TEST_F(CounterSaleEndToEnd, TheBillPreviewLeavesOnEscAndTakesAScanToTheCounter) 
     ASSERT_NO_FATAL_FAILURE(chargeAndSave());
     typeOnTheWindow(QStringLiteral("8901058000017"), Qt::Key_Return);
     ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
+}
+
+// A bill saved at the counter whose receipt never reached the printer (here its queue is not
+// there yet; a program killed just after the save leaves the same) is shown on the counter after
+// the restart as not printed, one tap from its receipt, which then prints once and is not asked
+// for again; nothing prints by itself at the start. Nothing said so, and the cashier rang the
+// sale again. The receipts go to a raw queue of a print scheduler of the test's own, as a thermal
+// printer's queue does, one job a receipt.
+class CounterReceiptsEndToEnd : public CounterSaleEndToEnd {
+protected:
+    CounterReceiptsEndToEnd() {
+        // The program reaches the scheduler the print system names, as on a shop's computer.
+        qputenv("CUPS_SERVER", cups.server().toUtf8());
+    }
+    ~CounterReceiptsEndToEnd() override { qunsetenv("CUPS_SERVER"); }
+
+    // Signed in on a shop whose counter printer is the queue "Counter_58", not there yet; one
+    // salt on the counter.
+    void startWithASaltOnTheCounter() {
+        const Json printers = Json::array({{{"id", "c"}, {"name", "Counter"}, {"mac", "Counter_58"}, {"role", "counter"},
+                                            {"link", "windows"}, {"paper", "mm58"}}});
+        startOnShop(catalogue, {{"printer_profiles_v1", stowbox::Value(printers.dump())}});
+        signIn();
+        ASSERT_NO_FATAL_FAILURE(openCounter());
+        ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
+        ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
+    }
+
+    void openCounter() {
+        QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+        ASSERT_NE(newBill, nullptr) << "no home screen";
+        QTest::mouseClick(newBill, Qt::LeftButton);
+        ASSERT_NE(shownChild<QLineEdit>(window, QStringLiteral("home_search")), nullptr) << "no counter";
+    }
+
+    // The restart, the bill shown as not printed, its one tap, and the restart after.
+    void expectShownAfterARestartAndPrintedOnceOnATap() {
+        ASSERT_EQ(StowboxDatabase::billBox().length(), 1);
+        const Bill sold = StowboxDatabase::billBox().values().front()->toEntity();
+        ASSERT_TRUE(receipts.jobs().isEmpty());
+        restart();  // the program again, on the same shop folder
+        ASSERT_NO_FATAL_FAILURE(openCounter());
+        QLabel* unprinted = shownChild<QLabel>(window, QStringLiteral("unprintedReceipt_") + sold.id);
+        ASSERT_NE(unprinted, nullptr) << "the bill is not shown as not printed";
+        EXPECT_TRUE(unprinted->text().contains(sold.billNo));
+
+        cups.addRawQueue(QStringLiteral("Counter_58"), receipts);
+        QTest::mouseClick(shownChild<QPushButton>(window, QStringLiteral("unprintedReceiptPrint_") + sold.id),
+                          Qt::LeftButton);
+        ASSERT_TRUE(receipts.waitForJobs(1)) << cups.errorLog().toStdString();
+        EXPECT_TRUE(receipts.jobs()[0].contains(sold.billNo.toUtf8()));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !shownNow<QWidget>(QStringLiteral("unprintedReceiptsStrip")); }, 10'000))
+            << "the printed bill is still shown as not printed";
+
+        restart();
+        ASSERT_NO_FATAL_FAILURE(openCounter());
+        EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("unprintedReceiptsStrip"), 1'000), nullptr)
+            << "a printed receipt is asked for again";
+        EXPECT_EQ(receipts.jobs().size(), 1) << "a receipt printed again by itself";
+    }
+
+    test::PrivateCups cups;
+    test::SocketPrinter receipts;
+};
+
+TEST_F(CounterReceiptsEndToEnd, AQuickPrintLeftUnprintedIsShownAfterARestartAndPrintsOnceOnATap) {
+    ASSERT_NO_FATAL_FAILURE(startWithASaltOnTheCounter());
+    QTest::mouseClick(shownChild<QWidget>(window, QStringLiteral("terminalPrint")), Qt::LeftButton);
+    ASSERT_TRUE(test::waitInEventLoop([] {
+        return StowboxDatabase::billBox().length() == 1 && !sl().get<BillingBloc>().state().isQuickPrinting;
+    })) << "the quick print did not save its bill";
+    ASSERT_NO_FATAL_FAILURE(expectShownAfterARestartAndPrintedOnceOnATap());
+}
+
+// The checkout's save, whose preview prints the receipt after it.
+TEST_F(CounterReceiptsEndToEnd, ASavedBillLeftUnprintedIsShownAfterARestartAndPrintsOnceOnATap) {
+    ASSERT_NO_FATAL_FAILURE(startWithASaltOnTheCounter());
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    ASSERT_NO_FATAL_FAILURE(expectShownAfterARestartAndPrintedOnceOnATap());
 }
 
 }  // namespace

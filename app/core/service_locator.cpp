@@ -12,6 +12,7 @@
 #include "core/billing/pos_shortcut_keys.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/platform/desktop_file_export.h"
+#include "core/printer/outbox/pending_receipts.h"
 #include "core/printer/printing_services.h"
 #include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
@@ -215,6 +216,9 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<ProgramQrOrderBilling>([&locator] {
         return std::make_unique<ProgramQrOrderBilling>(locator.get<BillingBloc>(), locator.get<QrOrderWatcher>());
     });
+    locator.registerLazySingleton<PendingReceipts>([] {
+        return std::make_unique<PendingReceipts>(StowboxDatabase::settingsBox(), StowboxDatabase::billBox());
+    });
     locator.registerLazySingleton<BillingBloc>([&locator, &services] {
         auto& orders = static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>());
         return std::make_unique<BillingBloc>(BillingBloc::Services{
@@ -258,7 +262,8 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                     flushSaleBoxes(StowboxDatabase::billBox(), StowboxDatabase::billStampsBox(),
                                    StockBoxes::ofDatabase());
                 },
-            .newBillId = {}});
+            .newBillId = {},
+            .pendingReceipts = &locator.get<PendingReceipts>()});
     });
     locator.registerLazySingleton<HeldCartStore>(
         [&services] { return std::make_unique<HeldCartStore>(StowboxDatabase::settingsBox(), services.clock); });

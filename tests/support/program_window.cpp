@@ -41,6 +41,14 @@ void ProgramWindow::start(AppTiming timing) {
     window.show();
 }
 
+void ProgramWindow::restart(AppTiming timing) {
+    window.hide();
+    delete window.takeCentralWidget();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app.stop();
+    start(timing);
+}
+
 void ProgramWindow::signInWithPassword(const QString& username, const QString& password) {
     QPushButton* existingShop = shownChild<QPushButton>(window, QStringLiteral("waSignIn"));
     ASSERT_NE(existingShop, nullptr) << "no welcome page";

@@ -58,6 +58,9 @@ public:
     // The program started on the shop folder, whatever it holds, and its window shown; its
     // services' time runs on what `timing` names (the computer's clock and timers when none).
     void start(AppTiming timing = {});
+    // The program stopped, its screens first, as a closed window stops it, and started again on
+    // the same shop folder and secure store.
+    void restart(AppTiming timing = {});
     // "Existing shop?", then `username` and `password` on the sign-in page, and sign in.
     void signInWithPassword(const QString& username, const QString& password);
 

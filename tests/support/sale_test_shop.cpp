@@ -63,6 +63,7 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
                  [](const QString&, const QString&, const QString&, const ActivityDetails&) {}),
       m_barcodes(m_products),
       m_lots(stock().boxes().lots, stock().clock) {
+    m_pending = std::make_unique<PendingReceipts>(stock().boxes().settings, m_orders.bills());
     m_bloc = std::make_unique<BillingBloc>(BillingBloc::Services{
         .barcodeLookup = m_barcodes,
         .inventory = stock().repository(),
@@ -94,7 +95,8 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
                 if (onFlush) onFlush();
                 flushSaleBoxes(m_orders.bills(), stock().syncMeta().billStampsBox(), stock().boxes());
             },
-        .newBillId = {}});
+        .newBillId = {},
+        .pendingReceipts = m_pending.get()});
 }
 
 void SaleTestShop::holdBillNumbers() {

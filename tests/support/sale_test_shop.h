@@ -9,9 +9,11 @@
 #include <QPromise>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "core/printer/outbox/pending_receipts.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/domain/sale_table_bridge.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -32,6 +34,7 @@ public:
     bool hasSavedPrinter() const override { return savedPrinter; }
     QCoro::Task<SalePrintResult> printReceipt(Bill bill, Shop shop, QString copyType) override {
         receipts.append({bill, shop, copyType});
+        if (onReceipt) onReceipt(bill);
         co_return result;
     }
     bool printsTokenSlipSeparately() const override { return separateTokenSlips; }
@@ -51,6 +54,7 @@ public:
     SalePrintResult result{SalePrintResult::Status::printed, QStringLiteral("Printed")};
     int ensured = 0;
     QList<Receipt> receipts;
+    std::function<void(const Bill&)> onReceipt;  // told as each receipt reaches the printer
     QList<QString> tokenSlips;
 };
 
@@ -75,6 +79,7 @@ public:
                           StockTestShop::OpenMore openMore = {});
 
     BillingBloc& bloc() { return *m_bloc; }
+    PendingReceipts& pendingReceipts() { return *m_pending; }
     OrderTestShop& orders() { return m_orders; }
     StockTestShop& stock() { return m_orders.stock(); }
     const BillingState& state() const { return m_bloc->state(); }
@@ -109,6 +114,7 @@ private:
     ProductRepositoryImpl m_products;
     GetProductByBarcodeUseCase m_barcodes;
     StockLotStore m_lots;
+    std::unique_ptr<PendingReceipts> m_pending;
     std::unique_ptr<BillingBloc> m_bloc;
 };
 

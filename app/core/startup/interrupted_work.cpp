@@ -1,6 +1,7 @@
 #include "core/startup/interrupted_work.h"
 
 #include "core/backup/local_backup_service.h"
+#include "core/printer/outbox/pending_receipts.h"
 #include "core/service_locator.h"
 #include "features/customer/data/customer_repository_impl.h"
 #include "features/inventory/data/inventory_repository_impl.h"
@@ -19,6 +20,8 @@ void finishInterruptedWork(ServiceLocator& locator, bool tracksStock) {
     (void)static_cast<PurchaseRepositoryImpl&>(locator.get<PurchaseRepository>()).finishInterruptedWork();
     (void)static_cast<CustomerRepositoryImpl&>(locator.get<CustomerRepository>()).finishInterruptedWork();
     locator.get<LocalBackupService>().finishInterruptedRestore();
+    // Once the sale journal has settled which bills stand: those whose receipts never printed.
+    locator.get<PendingReceipts>().settle();
 }
 
 }  // namespace morvane

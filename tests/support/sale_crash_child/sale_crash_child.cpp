@@ -1,9 +1,12 @@
 // A counter that saves one sale and is killed in the middle: run as
-// `sale_crash_child <folder> <n> [recipe]`, it saves a bill of two lines into the shop in <folder>
-// (2 tea and 3 salt; with "recipe", 2 tea and 2 of the recipe dish chai) and, just
-// before its nth change of a file (a write, truncation, sync, rename or removal), tells its parent
-// "paused" on standard output and waits to be killed. Without reaching the nth, it prints "done"
-// once the sale shows as saved and the event loop has run what the save left for its next turn.
+// `sale_crash_child <folder> <n> [recipe | quickprint | printafter]`, it saves a bill of two lines
+// into the shop in <folder> (2 tea and 3 salt; with "recipe", 2 tea and 2 of the recipe dish chai)
+// and, just before its nth change of a file (a write, truncation, sync, rename or removal), tells
+// its parent "paused" on standard output and waits to be killed. Without reaching the nth, it
+// prints "done" once the sale shows as saved and the event loop has run what the save left for
+// its next turn. With "quickprint" the sale is a quick print, and the line "printed" comes the
+// moment its receipt reaches the printer; with "printafter" it is a checkout whose receipt is to
+// print after the save (which the preview would print, so nothing does here).
 //
 // The "paused" line goes on with the length each file it wrote had at its last sync (tab
 // separated: path, length, path, length...), so that the parent can cut a file back to what a
@@ -25,9 +28,10 @@
 int main(int argc, char** argv) {
     using namespace morvane;
     QCoreApplication app(argc, argv);
-    const bool recipe = argc == 4 && std::string(argv[3]) == "recipe";
-    if (argc != 3 && !recipe) {
-        std::fputs("usage: sale_crash_child <folder> <n> [recipe]\n", stderr);
+    const std::string mode = argc == 4 ? std::string(argv[3]) : std::string();
+    const bool recipe = mode == "recipe";
+    if (argc != 3 && mode != "recipe" && mode != "quickprint" && mode != "printafter") {
+        std::fputs("usage: sale_crash_child <folder> <n> [recipe | quickprint | printafter]\n", stderr);
         return 2;
     }
     auto disk = std::make_shared<test::CrashDisk>();
@@ -49,7 +53,14 @@ int main(int argc, char** argv) {
         shop.add(shop.stock().product(QStringLiteral("chai")), 2);
     else
         shop.add(shop.stock().product(QStringLiteral("salt")), 3);
-    shop.complete();
+    shop.printer.onReceipt = [](const Bill&) {
+        std::fputs("printed\n", stdout);
+        std::fflush(stdout);
+    };
+    if (mode == "quickprint")
+        shop.quickPrint();
+    else
+        shop.complete({.printsReceipt = mode == "printafter"});
     QCoreApplication::processEvents();
     if (!shop.state().billCompleted || shop.state().error) {
         std::fprintf(stderr, "the sale was not saved: %s\n", qPrintable(shop.state().error.value_or(QString())));

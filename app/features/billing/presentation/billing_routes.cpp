@@ -32,6 +32,9 @@
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_page.h"
 #include "features/billing/presentation/widgets/desktop_pos_terminal_factory.h"
+#include "features/billing/presentation/widgets/unprinted_receipts_strip.h"
+#include "features/order/domain/order_repository.h"
+#include "core/printer/outbox/pending_receipts.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/inventory/data/stock_lot_store.h"
 #include "features/inventory/data/stock_trust.h"
@@ -168,6 +171,20 @@ CounterServices counterServices(const BillingRouteServices& s) {
         .navigation = s.navigation,
         .syncingChip = [&meta = s.syncMeta](QWidget* parent) -> QWidget* {
             return makeAppSyncStatusChip(meta, {.syncingOnly = true}, parent);
+        },
+        .unprintedReceipts = [&holders](QWidget* parent) -> QWidget* {
+            return new UnprintedReceiptsStrip(
+                {.pending = sl().get<PendingReceipts>(),
+                 .sale = sl().get<BillingBloc>(),
+                 .storedBill = [](const QString& id) -> std::optional<Bill> {
+                     const std::expected<Bill, Failure> stored = sl().get<OrderRepository>().getBillById(id);
+                     return stored ? std::optional<Bill>(*stored) : std::nullopt;
+                 },
+                 .loadedShop = [&holders]() -> std::optional<Shop> {
+                     if (const auto* loaded = std::get_if<ShopLoaded>(&holders.shopBloc().state())) return loaded->shop;
+                     return std::nullopt;
+                 }},
+                parent);
         },
     };
 }

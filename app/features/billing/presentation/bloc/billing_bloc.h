@@ -26,6 +26,7 @@ class GetProductByBarcodeUseCase;
 class InventoryRepository;
 class PreparedSaleStock;
 class OrderRepository;
+class PendingReceipts;
 class RecipeSaleLookup;
 class SalePrinter;
 class SaleTableBridge;
@@ -68,6 +69,8 @@ public:
         // Makes every box a save wrote durable, before the sale shows as saved.
         std::function<void()> flushSaleBoxes;
         std::function<QString()> newBillId;
+        // The bills saved with a receipt due until it reached a printer; none: not kept.
+        PendingReceipts* pendingReceipts = nullptr;
     };
 
     explicit BillingBloc(Services services, QObject* parent = nullptr);
@@ -123,7 +126,10 @@ private:
         std::optional<Bill> bill{};
     };
     std::optional<QString> guardSaleStock(const BillingState& sale);
-    QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails);
+    // `printsReceipt`: a receipt of the bill is to print once it is saved.
+    QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails, bool printsReceipt);
+    // The receipt of `billId` is no longer due: it printed, or nothing can print it.
+    void strikeReceipt(const QString& billId);
     std::unique_ptr<PreparedSaleStock> prepareSaleStock(const Bill& bill, const BillingState& sale);
     SaleCommit commitSaleStock(const Bill& bill, const BillingState& sale,
                                std::unique_ptr<PreparedSaleStock> prepared);

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "core/printer/outbox/pending_receipts.h"
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/domain/sale_table_bridge.h"
@@ -48,6 +49,10 @@ Shop BillingBloc::shopFor(const ShopTexts& texts, const std::optional<QString>& 
     return shop;
 }
 
+void BillingBloc::strikeReceipt(const QString& billId) {
+    if (m_services.pendingReceipts) m_services.pendingReceipts->strike(billId);
+}
+
 bool BillingBloc::canPrint() const {
     return m_services.printer.sendsToCounterPrinter() || m_services.printer.hasSavedPrinter();
 }
@@ -72,6 +77,7 @@ QCoro::Task<> BillingBloc::onPrintReceipt(PrintReceiptEvent event) {
     const Shop shop = shopFor(event.shop, std::nullopt);
     const SalePrintResult result = co_await m_services.printer.printReceipt(event.bill, shop, QStringLiteral("customer"));
     if (result.status == SalePrintResult::Status::printed) {
+        strikeReceipt(event.bill.id);
         co_await maybePrintTokenSlip(event.bill, shop);
         emitState(m_state.copyWith(
             {.isPrinting = false, .printSuccess = true, .printMessage = result.message, .clearError = true}));
@@ -135,7 +141,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
             headerFor(sale, id, billNo, TenderSplit{.cash = total}, event.gstNumber.value_or(QString()), table);
         const Bill bill = saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent), totals);
 
-        const SaleWritten written = co_await writeSale(sale, bill, false);
+        const SaleWritten written = co_await writeSale(sale, bill, false, true);
         if (!written.bill) co_return stop(written.error);
         if (written.error) co_return stop(written.error, written.bill);
         if (session) m_services.tables.onBillCompleted(*written.bill);
@@ -149,6 +155,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
             const SalePrintResult result =
                 co_await m_services.printer.printReceipt(*written.bill, shop, QStringLiteral("customer"));
             if (result.status == SalePrintResult::Status::printed) {
+                strikeReceipt(written.bill->id);
                 co_await maybePrintTokenSlip(*written.bill, shop);
                 next.printSuccess = true;
                 next.printMessage = result.message;
@@ -156,6 +163,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
                 next.error = result.message;
             }
         } else {
+            strikeReceipt(written.bill->id);
             next.error = kSelectPrinter;
         }
         m_saving = false;

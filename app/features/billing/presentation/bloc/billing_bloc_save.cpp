@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "core/printer/outbox/pending_receipts.h"
 #include "core/utils/clock.h"
 #include "core/utils/next_turn.h"
 #include "features/billing/data/checkout_journal.h"
@@ -122,12 +123,16 @@ SaleBillHeader BillingBloc::headerFor(const BillingState& sale, const QString& i
 }
 
 // The steps shared by checkout and quick print, from the journal's begin to its clear.
-QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, Bill bill, bool withLotDetails) {
+QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, Bill bill, bool withLotDetails,
+                                                             bool printsReceipt) {
     const CompactionsAfterSave compactions(*this);
     const bool edit = sale.editingBill.has_value();
     OrderRepository& orders = m_services.orders;
     CheckoutJournal& journal = m_services.journal;
     std::unique_ptr<PreparedSaleStock> stock = prepareSaleStock(bill, sale);
+    // Named before the bill can land, on disk with the journal: a bill whose receipt never
+    // printed is never left unnamed.
+    if (printsReceipt && m_services.pendingReceipts) m_services.pendingReceipts->expect(bill.id);
     journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems));
 
     const std::expected<Bill, Failure> saved = orders.saveBill(bill);
@@ -224,7 +229,7 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         const Bill bill =
             saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent), totals);
 
-        const SaleWritten written = co_await writeSale(sale, bill, true);
+        const SaleWritten written = co_await writeSale(sale, bill, true, event.printsReceipt);
         if (!written.bill) co_return failSave(*written.error);
         if (session && !edited && !written.error) m_services.tables.onBillCompleted(*written.bill);
         m_saving = false;

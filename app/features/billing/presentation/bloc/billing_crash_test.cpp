@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,9 +37,10 @@ void stockTheShop(const QString& folder) {
 }
 
 // What the child said: "paused" with each written file's length at its last sync (by file
-// name), or "done".
+// name), or "done"; and whether a receipt had reached the printer before.
 struct ChildStop {
     bool paused = false;
+    bool printed = false;
     std::map<QString, qint64> synced;
 };
 
@@ -49,10 +51,19 @@ ChildStop cutSaleAt(const QString& folder, int n, const QStringList& more = {}) 
     child.start(childProgram(), QStringList{folder, QString::number(n)} + more);
     EXPECT_TRUE(child.waitForStarted()) << childProgram().toStdString();
     QByteArray said;
-    while (!said.contains('\n') && child.state() != QProcess::NotRunning)
+    ChildStop stop;
+    // Its last line says how it ended; a receipt's line may come before.
+    const auto ended = [&said] {
+        return said.startsWith("done\n") || said.startsWith("paused") || said.contains("\ndone\n") ||
+               said.contains("\npaused");
+    };
+    while (!(ended() && said.endsWith('\n')) && child.state() != QProcess::NotRunning)
         if (child.waitForReadyRead(30'000)) said += child.readAllStandardOutput();
     said += child.readAllStandardOutput();
-    ChildStop stop;
+    if (said.startsWith("printed\n")) {
+        stop.printed = true;
+        said = said.mid(8);
+    }
     stop.paused = said.startsWith("paused");
     if (stop.paused) {
         child.kill();  // SIGKILL: nothing of the child runs after this
@@ -111,6 +122,39 @@ TEST(BillingCrashTest, AKillAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
         expectOneSaleOrNone(folder);
     });
     EXPECT_GT(kills, 5) << "the save was cut at every write it makes";
+}
+
+// A sale whose receipt is to print, killed at every write of its save and its print: at the next
+// start, a bill that stands and whose receipt never reached the printer is named as not printed;
+// one that printed is named only when the kill came between the print and the durable note of
+// it. Nothing is ever printed again by itself.
+TEST(BillingCrashTest, AKillAtEveryWriteLeavesABillUnprintedOnlyWhereTheCounterNamesIt) {
+    for (const char* mode : {"quickprint", "printafter"}) {
+        SCOPED_TRACE(mode);
+        int unprinted = 0;
+        cutTheSaleAtEveryWrite(
+            [&](const QString& folder, const ChildStop& stop) {
+                test::SaleTestShop next(folder);
+                next.orders().repository().checkoutJournal().recover(next.stock().repository(), true);
+                next.pendingReceipts().settle();
+                const QList<Bill> bills = next.bills();
+                const QStringList named = next.pendingReceipts().leftOver();
+                ASSERT_LE(bills.size(), 1);
+                if (bills.isEmpty()) {
+                    EXPECT_TRUE(named.isEmpty()) << "a bill that never landed is not named";
+                } else if (!stop.printed) {
+                    EXPECT_EQ(named, QStringList{bills[0].id}) << "a saved bill that did not print is named";
+                    ++unprinted;
+                } else if (!stop.paused) {
+                    EXPECT_TRUE(named.isEmpty()) << "a printed bill is struck off for good";
+                } else {
+                    EXPECT_TRUE(named.isEmpty() || named == QStringList{bills[0].id});
+                }
+                EXPECT_TRUE(next.printer.receipts.isEmpty());
+            },
+            stockTheShop, {QString::fromLatin1(mode)});
+        EXPECT_GT(unprinted, 2) << "the save was cut after its bill landed and before its receipt";
+    }
 }
 
 // Which of the files written since their last sync lose those bytes to the power cut.

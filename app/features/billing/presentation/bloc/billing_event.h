@@ -152,6 +152,8 @@ struct CompleteBillEvent {
     double card = 0;
     double upi = 0;
     double due = 0;
+    // The saved bill's receipt is to print (the checkout's preview prints it after the save).
+    bool printsReceipt = false;
     bool operator==(const CompleteBillEvent&) const = default;
 };
 

@@ -65,6 +65,8 @@ struct CounterServices {
     PageNavigation navigation;
     // The pill in the counter's bar while a sync runs, owned by `parent`; none: no pill.
     std::function<QWidget*(QWidget* parent)> syncingChip{};
+    // The bills the last run left with receipts unprinted, owned by `parent`; none: not shown.
+    std::function<QWidget*(QWidget* parent)> unprintedReceipts{};
 };
 
 }  // namespace morvane

@@ -416,6 +416,7 @@ QCoro::Task<> CheckoutPage::complete(Shop shop) {
             .card = settled.card,
             .upi = settled.upi,
             .due = settled.due,
+            .printsReceipt = m_services.autoPrint && m_services.autoPrint(),
         });
     } catch (const std::exception&) {
         if (!self) co_return;

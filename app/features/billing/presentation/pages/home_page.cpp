@@ -85,6 +85,8 @@ HomePage::HomePage(CounterServices services, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    // Over both faces: the cashier sees it whichever the window's width.
+    if (m_services.unprintedReceipts) page->addWidget(m_services.unprintedReceipts(this));
     m_narrow = buildNarrowFace();
     page->addWidget(m_narrow);
 

@@ -12,6 +12,7 @@
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/platform/desktop_file_export.h"
+#include "core/printer/outbox/pending_receipts.h"
 #include "core/printer/printing_services.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/relay/print_relay_api.h"
@@ -59,6 +60,16 @@ struct PreviewKit {
     BillActions actions;
 };
 
+// A receipt that reached the printer is no longer due, whichever way it came to print.
+QCoro::Task<PrintJobResult> printAndStrike(PrinterService& printer, PendingReceipts& pending, Bill bill, Shop shop) {
+    const QString id = bill.id;
+    // Named: GCC 12 destroys a temporary inside a co_await expression twice.
+    const QString copy = QStringLiteral("customer");
+    const PrintJobResult result = co_await printer.printReceipt(std::move(bill), std::move(shop), copy);
+    if (result.succeeded()) pending.strike(id);
+    co_return result;
+}
+
 QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const RouteState& state) {
     const BillPreviewTarget target = resolveBillPreview(state);
     if (std::holds_alternative<MissingBillPreview>(target)) return new BillPreviewMissingPage(std::nullopt, s.navigation);
@@ -80,7 +91,8 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
          .timers = QtTimerSource::instance(),
          .sendsToCounterPrinter = [] { return PrintRelayApi().sendsToCounterPrinter(); },
          .printReceipt = [](Bill bill, Shop shop) {
-             return sl().get<PrintingServices>().printer().printReceipt(std::move(bill), std::move(shop));
+             return printAndStrike(sl().get<PrintingServices>().printer(), sl().get<PendingReceipts>(), std::move(bill),
+                                   std::move(shop));
          },
          .loadedShop = [&holders]() -> std::optional<Shop> {
              if (const auto* loaded = std::get_if<ShopLoaded>(&holders.shopBloc().state())) return loaded->shop;

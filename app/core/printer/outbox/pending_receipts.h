@@ -1,0 +1,56 @@
+// The bills saved with a receipt due that has not yet reached a printer. A bill's id goes in
+// before the bill is written, made durable by the save's first flush, and leaves, durably, once
+// its receipt reached a printer: whatever moment the program is killed at, a saved bill whose
+// receipt did not print is still named here at the next start.
+//
+// Nothing prints by itself at a start. A printer that took a receipt just before the kill cannot
+// be told from one that did not, and printing again would give that customer two; the bills left
+// here are shown on the counter as not printed instead, one tap from their receipt.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include "features/order/data/bill_box.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/box.h"
+
+namespace morvane {
+
+// The ids live under "pending_receipts_v1" in the box "settings", as a list of texts: a few at
+// most, whatever the shop's history holds.
+class PendingReceipts final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kKey = "pending_receipts_v1";
+
+    PendingReceipts(stowbox::Box<stowbox::Value> settings, BillBox bills);
+
+    // The bill about to be saved has its receipt due. Written, not flushed: the save's journal
+    // flushes the box before the bill's first write.
+    void expect(const QString& billId);
+    // Its receipt is no longer due: it reached a printer (or the relay took it), or there is no
+    // printer to print it on. The bill leaves, durably, so a kill after the print does not name it
+    // again. Nothing is written for a bill not named here.
+    void strike(const QString& billId);
+
+    // At a start, once the crash journals are replayed: the named bills that stand are what the
+    // last run left unprinted; the rest, whose save never landed, are dropped. Reads no bill.
+    void settle();
+    // What the last run left unprinted, in order, less those printed since.
+    const QStringList& leftOver() const { return m_leftOver; }
+
+signals:
+    void changed();
+
+private:
+    QStringList stored() const;
+    void store(const QStringList& ids);
+
+    stowbox::Box<stowbox::Value> m_settings;
+    BillBox m_bills;
+    QStringList m_leftOver;
+};
+
+}  // namespace morvane
