@@ -260,6 +260,7 @@ public:
             .expenses = [] { return std::expected<std::vector<Expense>, Failure>(expenses()); },
             .movements = [] { return std::expected<QList<StockMovement>, Failure>(); },
             .payments = [this] { return m_shop.repository().getPayments({}, {}); },
+            .customerDues = [this] { return readCustomerDues(m_shop.repository()); },
             .purchases = [] { return std::expected<std::vector<PurchaseInvoice>, Failure>(); },
             .sessions = [] { return QList<TableSession>(); },
             .tables = [] { return QList<DiningTable>(); },
@@ -307,11 +308,13 @@ TEST(CustomerRepository, TheWorkedDaysReportsGiveTheFiguresAnAccountantWouldSign
                                                 {"Credit (Due)", "400.00"}}));
     // What she owes: 300.00 + 400.00 − 135.00 − 250.00.
     EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 315);
+    EXPECT_EQ(day.report(ReportType::partyBalance, {}, evening).summary.value("Receivable"), "315.00");
 
     day.nextDaysPayment();
     const ReportFilters yesterday{.datePreset = ReportDatePreset::yesterday};
     EXPECT_EQ(day.report(ReportType::dayEnd, yesterday, WorkedDay::at(2, 21)).rows, dayEnd);
     EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 215);
+    EXPECT_EQ(day.report(ReportType::partyBalance, {}, WorkedDay::at(2, 21)).summary.value("Receivable"), "215.00");
 }
 
 TEST(CustomerRepository, ACollectionThatCannotApplyIsRefusedAndWritesNothing) {
