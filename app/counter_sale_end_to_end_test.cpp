@@ -87,17 +87,23 @@ protected:
         return sl().get<OrderRepository>().getBillById(id).value_or(Bill{});
     }
 
+    // The bill history on show, and the card of `billId` in it once it is listed.
+    void findHistoryCard(const QString& billId, QListView** list, QModelIndex* card) {
+        *list = shownChild<QListView>(window, QStringLiteral("order_history_list"));
+        ASSERT_NE(*list, nullptr) << "no bill history";
+        QAbstractItemModel* model = (*list)->model();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndexList found = model->match(model->index(0, 0), Qt::UserRole, billId, 1, Qt::MatchExactly);
+            if (!found.isEmpty()) *card = found.front();
+            return card->isValid();
+        }, 10'000)) << billId.toStdString();
+    }
+
     // The bill history's card of the bill, tapped on its menu button, and the entry picked.
     void pickFromCardMenu(const QString& billId, const char* entry) {
-        QListView* list = shownChild<QListView>(window, QStringLiteral("order_history_list"));
-        ASSERT_NE(list, nullptr) << "no bill history";
+        QListView* list = nullptr;
         QModelIndex card;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const QModelIndexList found =
-                list->model()->match(list->model()->index(0, 0), Qt::UserRole, billId, 1, Qt::MatchExactly);
-            if (!found.isEmpty()) card = found.front();
-            return card.isValid();
-        }, 10'000)) << billId.toStdString();
+        ASSERT_NO_FATAL_FAILURE(findHistoryCard(billId, &list, &card));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           BillCardDelegate::menuButtonRect(list->visualRect(card)).center());
         QMenu* menu = shownChild<QMenu>(window, QStringLiteral("order_card_menu"));  // not one closed before
@@ -182,15 +188,9 @@ protected:
         QWidget* history = shownChild<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
         ASSERT_NE(history, nullptr) << "no Bill History on the dashboard";
         QTest::mouseClick(history, Qt::LeftButton);
-        QListView* list = shownChild<QListView>(window, QStringLiteral("order_history_list"));
-        ASSERT_NE(list, nullptr) << "no bill history";
+        QListView* list = nullptr;
         QModelIndex card;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const QModelIndexList found =
-                list->model()->match(list->model()->index(0, 0), Qt::UserRole, billId, 1, Qt::MatchExactly);
-            if (!found.isEmpty()) card = found.front();
-            return card.isValid();
-        }, 10'000));
+        ASSERT_NO_FATAL_FAILURE(findHistoryCard(billId, &list, &card));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(card).center());
         ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("billPreviewBack")), nullptr) << "no preview of the bill";
     }
