@@ -73,7 +73,7 @@ BENCHMARK(BM_PdfOf10000Bills)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_DayEndSlipOfTheLastDay(benchmark::State& state) {
     for (auto _ : state) {
         const ReportResult dayEnd = ReportEngine::generate(busyReportYear(), ReportFilters{}, reportYearLastInstant(), ReportType::dayEnd);
-        benchmark::DoNotOptimize(DayEndSlip::lines(dayEnd, QStringLiteral("Shop"), reportYearLastInstant()));
+        benchmark::DoNotOptimize(DayEndSlip::lines(dayEnd, QStringLiteral("Shop"), reportYearLastInstant(), 32));
     }
     state.SetLabel("Day End over 100,000 bills, then its slip");
 }
