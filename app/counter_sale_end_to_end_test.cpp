@@ -593,6 +593,8 @@ protected:
         QLabel* unprinted = shownChild<QLabel>(window, QStringLiteral("unprintedReceipt_") + sold.id);
         ASSERT_NE(unprinted, nullptr) << "the bill is not shown as not printed";
         EXPECT_TRUE(unprinted->text().contains(sold.billNo));
+        // The queue refused it: known unprinted, not one to look for in the printer's tray.
+        EXPECT_TRUE(unprinted->text().contains(QStringLiteral("did not print"))) << unprinted->text().toStdString();
 
         cups.addRawQueue(QStringLiteral("Counter_58"), receipts);
         QTest::mouseClick(shownChild<QPushButton>(window, QStringLiteral("unprintedReceiptPrint_") + sold.id),
@@ -626,6 +628,10 @@ TEST_F(CounterReceiptsEndToEnd, AQuickPrintLeftUnprintedIsShownAfterARestartAndP
 TEST_F(CounterReceiptsEndToEnd, ASavedBillLeftUnprintedIsShownAfterARestartAndPrintsOnceOnATap) {
     ASSERT_NO_FATAL_FAILURE(startWithASaltOnTheCounter());
     ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    // The preview has tried its receipt, and the missing queue refused it.
+    ASSERT_TRUE(test::waitInEventLoop([] {
+        return AppToast::data().value() && AppToast::data().value()->message.contains(QStringLiteral("did not print"));
+    })) << "the preview did not try its receipt";
     ASSERT_NO_FATAL_FAILURE(expectShownAfterARestartAndPrintedOnceOnATap());
 }
 

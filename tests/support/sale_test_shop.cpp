@@ -135,6 +135,14 @@ void SaleTestShop::quickPrint(const QuickPrintEvent& event) {
     waitUntilIdle();
 }
 
+void SaleTestShop::printReceipt(const Bill& bill) {
+    m_bloc->add(PrintReceiptEvent{.bill = bill});
+    const auto ended = [this] {
+        return !m_bloc->state().isPrinting && (m_bloc->state().printSuccess || m_bloc->state().error);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 30'000)) << "the print did not end";
+}
+
 void SaleTestShop::waitUntilIdle() {
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_bloc->isSaving(); }, 30'000)) << "the save did not end";
 }

@@ -90,6 +90,8 @@ public:
     // Sends the event and runs the event loop until the save or quick print has ended.
     void complete(const CompleteBillEvent& event = {});
     void quickPrint(const QuickPrintEvent& event = {});
+    // Prints the receipt of a saved bill and runs the event loop until the print has ended.
+    void printReceipt(const Bill& bill);
     void waitUntilIdle();
     // The bills stored, each once.
     QList<Bill> bills() const;

@@ -64,13 +64,13 @@ constexpr std::array<QLatin1StringView, 8> kBusinessPrefixes = {
 // still waiting to print or shown as not printed, crash journals a start would replay against
 // the new shop's stock, its counter PINs with their offline lockout, and the role it set on the
 // device.
-constexpr std::array<QLatin1StringView, 11> kPreviousAccountKeys = {
+constexpr std::array<QLatin1StringView, 12> kPreviousAccountKeys = {
     QLatin1StringView("held_carts_v2"),          QLatin1StringView("held_cart_v1"),
     QLatin1StringView("print_outbox_v1"),        QLatin1StringView("pending_receipts_v1"),
-    QLatin1StringView("checkout_journal_v1"),    QLatin1StringView("void_journal_v1"),
-    QLatin1StringView("return_journal_v1"),      QLatin1StringView("stock_journal_v1"),
-    QLatin1StringView("counter_pin_cache_v1"),   QLatin1StringView("counter_pin_lockout_v1"),
-    QLatin1StringView("staff_role_v1")};
+    QLatin1StringView("pending_receipts_sent_v1"), QLatin1StringView("checkout_journal_v1"),
+    QLatin1StringView("void_journal_v1"),        QLatin1StringView("return_journal_v1"),
+    QLatin1StringView("stock_journal_v1"),       QLatin1StringView("counter_pin_cache_v1"),
+    QLatin1StringView("counter_pin_lockout_v1"), QLatin1StringView("staff_role_v1")};
 
 bool startsWithAny(const QString& key, const auto& prefixes) {
     for (const QLatin1StringView prefix : prefixes)

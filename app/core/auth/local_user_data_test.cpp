@@ -63,6 +63,7 @@ const char* const kBusinessSettings[] = {
     "held_cart_v1",
     "print_outbox_v1",
     "pending_receipts_v1",
+    "pending_receipts_sent_v1",
     "checkout_journal_v1",
     "void_journal_v1",
     "return_journal_v1",

@@ -6,7 +6,7 @@
 // prints "done" once the sale shows as saved and the event loop has run what the save left for
 // its next turn. With "quickprint" the sale is a quick print, and the line "printed" comes the
 // moment its receipt reaches the printer; with "printafter" it is a checkout whose receipt is to
-// print after the save (which the preview would print, so nothing does here).
+// print after the save, and prints it then as the bill's preview has it printed.
 //
 // The "paused" line goes on with the length each file it wrote had at its last sync (tab
 // separated: path, length, path, length...), so that the parent can cut a file back to what a
@@ -65,6 +65,13 @@ int main(int argc, char** argv) {
     if (!shop.state().billCompleted || shop.state().error) {
         std::fprintf(stderr, "the sale was not saved: %s\n", qPrintable(shop.state().error.value_or(QString())));
         return 1;
+    }
+    if (mode == "printafter") {
+        shop.printReceipt(*shop.state().lastCompletedBill);
+        if (!shop.state().printSuccess) {
+            std::fputs("the receipt was not printed\n", stderr);
+            return 1;
+        }
     }
     std::fputs("done\n", stdout);
     std::fflush(stdout);

@@ -128,6 +128,10 @@ private:
     std::optional<QString> guardSaleStock(const BillingState& sale);
     // `printsReceipt`: a receipt of the bill is to print once it is saved.
     QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails, bool printsReceipt);
+    // The receipt of `billId` goes to a printer now.
+    void sendingReceipt(const QString& billId);
+    // The printer refused the receipt of `billId`: it is still due, and known unprinted.
+    void refusedReceipt(const QString& billId);
     // The receipt of `billId` is no longer due: it printed, or nothing can print it.
     void strikeReceipt(const QString& billId);
     std::unique_ptr<PreparedSaleStock> prepareSaleStock(const Bill& bill, const BillingState& sale);

@@ -49,6 +49,14 @@ Shop BillingBloc::shopFor(const ShopTexts& texts, const std::optional<QString>& 
     return shop;
 }
 
+void BillingBloc::sendingReceipt(const QString& billId) {
+    if (m_services.pendingReceipts) m_services.pendingReceipts->sending(billId);
+}
+
+void BillingBloc::refusedReceipt(const QString& billId) {
+    if (m_services.pendingReceipts) m_services.pendingReceipts->refused(billId);
+}
+
 void BillingBloc::strikeReceipt(const QString& billId) {
     if (m_services.pendingReceipts) m_services.pendingReceipts->strike(billId);
 }
@@ -75,6 +83,7 @@ QCoro::Task<> BillingBloc::onPrintReceipt(PrintReceiptEvent event) {
     }
     emitState(m_state.copyWith({.isPrinting = true, .printSuccess = false, .clearError = true, .clearPrintMessage = true}));
     const Shop shop = shopFor(event.shop, std::nullopt);
+    sendingReceipt(event.bill.id);
     const SalePrintResult result = co_await m_services.printer.printReceipt(event.bill, shop, QStringLiteral("customer"));
     if (result.status == SalePrintResult::Status::printed) {
         strikeReceipt(event.bill.id);
@@ -82,6 +91,7 @@ QCoro::Task<> BillingBloc::onPrintReceipt(PrintReceiptEvent event) {
         emitState(m_state.copyWith(
             {.isPrinting = false, .printSuccess = true, .printMessage = result.message, .clearError = true}));
     } else {
+        if (result.status == SalePrintResult::Status::failed) refusedReceipt(event.bill.id);
         emitState(m_state.copyWith(
             {.error = result.message, .isPrinting = false, .printSuccess = false, .clearPrintMessage = true}));
     }
@@ -152,6 +162,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
         next.billCompleted = true;
         next.lastCompletedBill = written.bill;
         if (canPrint()) {
+            sendingReceipt(written.bill->id);
             const SalePrintResult result =
                 co_await m_services.printer.printReceipt(*written.bill, shop, QStringLiteral("customer"));
             if (result.status == SalePrintResult::Status::printed) {
@@ -160,6 +171,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
                 next.printSuccess = true;
                 next.printMessage = result.message;
             } else if (result.status == SalePrintResult::Status::failed) {
+                refusedReceipt(written.bill->id);
                 next.error = result.message;
             }
         } else {

@@ -125,13 +125,15 @@ TEST(BillingCrashTest, AKillAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
 }
 
 // A sale whose receipt is to print, killed at every write of its save and its print: at the next
-// start, a bill that stands and whose receipt never reached the printer is named as not printed;
-// one that printed is named only when the kill came between the print and the durable note of
-// it. Nothing is ever printed again by itself.
+// start, a bill that stands and whose receipt never reached the printer is named as not printed,
+// and one whose receipt reached it is never said to be unprinted: it is named only when the kill
+// came between the print and the durable note of it, and then as perhaps printed. Nothing is ever
+// printed again by itself.
 TEST(BillingCrashTest, AKillAtEveryWriteLeavesABillUnprintedOnlyWhereTheCounterNamesIt) {
     for (const char* mode : {"quickprint", "printafter"}) {
         SCOPED_TRACE(mode);
         int unprinted = 0;
+        int printed = 0;
         cutTheSaleAtEveryWrite(
             [&](const QString& folder, const ChildStop& stop) {
                 test::SaleTestShop next(folder);
@@ -148,12 +150,18 @@ TEST(BillingCrashTest, AKillAtEveryWriteLeavesABillUnprintedOnlyWhereTheCounterN
                 } else if (!stop.paused) {
                     EXPECT_TRUE(named.isEmpty()) << "a printed bill is struck off for good";
                 } else {
-                    EXPECT_TRUE(named.isEmpty() || named == QStringList{bills[0].id});
+                    ++printed;
+                    if (!named.isEmpty()) {
+                        EXPECT_EQ(named, QStringList{bills[0].id});
+                        EXPECT_TRUE(next.pendingReceipts().mayHavePrinted(bills[0].id))
+                            << "a receipt that reached the printer is not said to be unprinted";
+                    }
                 }
                 EXPECT_TRUE(next.printer.receipts.isEmpty());
             },
             stockTheShop, {QString::fromLatin1(mode)});
         EXPECT_GT(unprinted, 2) << "the save was cut after its bill landed and before its receipt";
+        EXPECT_GT(printed, 0) << "the print was cut before its note";
     }
 }
 

@@ -65,8 +65,12 @@ QCoro::Task<PrintJobResult> printAndStrike(PrinterService& printer, PendingRecei
     const QString id = bill.id;
     // Named: GCC 12 destroys a temporary inside a co_await expression twice.
     const QString copy = QStringLiteral("customer");
+    pending.sending(id);
     const PrintJobResult result = co_await printer.printReceipt(std::move(bill), std::move(shop), copy);
-    if (result.succeeded()) pending.strike(id);
+    if (result.succeeded())
+        pending.strike(id);
+    else if (result.status == PrintJobStatus::failed)
+        pending.refused(id);
     co_return result;
 }
 

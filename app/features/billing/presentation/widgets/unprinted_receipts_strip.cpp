@@ -34,9 +34,17 @@ void UnprintedReceiptsStrip::rebuild() {
         const std::optional<Bill> bill = m_services.storedBill(id);
         if (!bill) continue;
         auto* row = new QHBoxLayout;
-        auto* text = new QLabel(t("Bill {billNo} was saved, but its receipt did not print.",
-                                  {{QStringLiteral("billNo"), bill->billNo}}),
-                                this);
+        // A receipt sent as the program stopped may be in the printer's tray: the cashier looks
+        // before a second one prints.
+        const QString said =
+            m_services.pending.mayHavePrinted(id)
+                ? t("Bill {billNo} was saved as the program stopped, while its receipt was going to "
+                    "the printer. Look for it there before you print it.",
+                    {{QStringLiteral("billNo"), bill->billNo}})
+                : t("Bill {billNo} was saved, but its receipt did not print.",
+                    {{QStringLiteral("billNo"), bill->billNo}});
+        auto* text = new QLabel(said, this);
+        text->setWordWrap(true);
         text->setObjectName(QStringLiteral("unprintedReceipt_") + id);
         text->setTextFormat(Qt::PlainText);
         text->setStyleSheet(QStringLiteral("color: #92400E; font-weight: 600;"));
