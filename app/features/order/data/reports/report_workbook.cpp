@@ -1,7 +1,7 @@
 #include "features/order/data/reports/report_workbook.h"
 
 #include <QByteArray>
-#include <QDateTime>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/csv/csv_codec.h"
+#include "features/order/domain/reports/report_table_query.h"
 #include "core/utils/private_folder.h"
 
 namespace morvane {
@@ -32,17 +33,6 @@ bool namesSomething(const QString& column) {
                                          "Party", "Customer", "Supplier", "Product", "Item", "Title", "Detail",
                                          "Note", "Notes", "Particular", "Section", "Source", "Person", "Waiter"};
     return kCodes.contains(column);
-}
-
-// The report's date texts, as the report engine writes them.
-std::optional<QDateTime> dateOf(const QString& text) {
-    static const QRegularExpression kDate(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}( \\d\\d:\\d\\d)?$"));
-    if (!kDate.match(text).hasMatch()) return std::nullopt;
-    const bool withTime = text.size() > 10;
-    const QDateTime at = withTime ? QDateTime::fromString(text, QStringLiteral("dd-MM-yyyy HH:mm"))
-                                  : QDateTime(QDate::fromString(text, QStringLiteral("dd-MM-yyyy")), QTime(0, 0));
-    if (!at.isValid()) return std::nullopt;
-    return at;
 }
 
 // Rows go down the one sheet in order, so the library keeps only the row it is writing. Amounts,
@@ -83,11 +73,10 @@ private:
             lxw_format* format = number.capturedLength(2) == 2 ? m_money : nullptr;
             return worksheet_write_number(m_sheet, m_row, lxw_col_t(column), text.toDouble(), format);
         }
-        if (const std::optional<QDateTime> at = dateOf(text)) {
-            lxw_datetime when{.year = at->date().year(), .month = at->date().month(), .day = at->date().day(),
-                              .hour = at->time().hour(), .min = at->time().minute(), .sec = 0};
-            return worksheet_write_datetime(m_sheet, m_row, lxw_col_t(column), &when,
-                                            text.size() > 10 ? m_dateTime : m_date);
+        if (const std::optional<ReportTableQuery::DateCell> at = ReportTableQuery::dateCell(text);
+            at && QDate::isValid(at->year, at->month, at->day)) {
+            lxw_datetime when{.year = at->year, .month = at->month, .day = at->day, .hour = at->hour, .min = at->minute, .sec = 0};
+            return worksheet_write_datetime(m_sheet, m_row, lxw_col_t(column), &when, at->withTime ? m_dateTime : m_date);
         }
         return writeText(column, text);
     }

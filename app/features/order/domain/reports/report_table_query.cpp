@@ -63,20 +63,26 @@ std::optional<double> ReportTableQuery::number(const QString& text) {
     return value;
 }
 
-std::optional<qint64> ReportTableQuery::dateKey(const QString& text) {
+std::optional<ReportTableQuery::DateCell> ReportTableQuery::dateCell(const QString& text) {
     if (text.size() != 10 && text.size() != 16) return std::nullopt;
     if (text.at(2) != QLatin1Char('-') || text.at(5) != QLatin1Char('-')) return std::nullopt;
-    const int day = digitsAt(text, 0, 2), month = digitsAt(text, 3, 2), year = digitsAt(text, 6, 4);
-    int hour = 0, minute = 0;
+    DateCell cell{.year = digitsAt(text, 6, 4), .month = digitsAt(text, 3, 2), .day = digitsAt(text, 0, 2)};
     if (text.size() == 16) {
         if (text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':')) return std::nullopt;
-        hour = digitsAt(text, 11, 2);
-        minute = digitsAt(text, 14, 2);
-        if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+        cell.hour = digitsAt(text, 11, 2);
+        cell.minute = digitsAt(text, 14, 2);
+        cell.withTime = true;
+        if (cell.hour < 0 || cell.hour > 23 || cell.minute < 0 || cell.minute > 59) return std::nullopt;
     }
-    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0) return std::nullopt;
+    if (cell.day < 1 || cell.day > 31 || cell.month < 1 || cell.month > 12 || cell.year < 0) return std::nullopt;
+    return cell;
+}
+
+std::optional<qint64> ReportTableQuery::dateKey(const QString& text) {
+    const std::optional<DateCell> cell = dateCell(text);
+    if (!cell) return std::nullopt;
     // The shop's local calendar has no clock changes, so calendar order is the order in time.
-    return ((((qint64(year) * 12 + month) * 31 + day) * 24 + hour) * 60) + minute;
+    return ((((qint64(cell->year) * 12 + cell->month) * 31 + cell->day) * 24 + cell->hour) * 60) + cell->minute;
 }
 
 ReportTableQuery::SortKey ReportTableQuery::keyOf(const QString& cell, const QString& lower) {

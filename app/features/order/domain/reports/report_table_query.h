@@ -30,6 +30,13 @@ public:
     static int compareCell(const QString& a, const QString& b);
     // Digits, "." and "-" of the text read as a decimal number; none when they do not read.
     static std::optional<double> number(const QString& text);
+    // A report date cell ("dd-MM-yyyy HH:mm", "dd-MM-yyyy") read into its fields; none for any
+    // other text.
+    struct DateCell {
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        bool withTime = false;
+    };
+    static std::optional<DateCell> dateCell(const QString& text);
     // The minutes of a report date cell counted on the calendar; none for any other text.
     static std::optional<qint64> dateKey(const QString& text);
 
