@@ -53,21 +53,19 @@ double Bill::creditGiven() const {
 }
 
 QString Bill::settlementSummary() const {
-    // A return taken off the customer's dues paid nothing out: it says so, beside any refund.
-    if (const CreditNoteSettlement settled = isCreditNote(*this) ? settlementOf(*this) : CreditNoteSettlement{};
-        counts(settled.offDues)) {
-        const std::pair<const char16_t*, double> refunds[] = {
-            {u"CASH ₹", cashAmount}, {u"CARD ₹", cardAmount}, {u"UPI ₹", upiAmount}, {u"OFF DUES ₹", -settled.offDues}};
-        QStringList parts;
-        for (const auto& [prefix, amount] : refunds)
-            if (counts(-amount)) parts.append(QString::fromUtf16(prefix) + fixedNumberText(-amount, 2));
-        return parts.join(QStringLiteral(" · "));
-    }
+    // A return taken off the customer's dues paid nothing out: it says so, beside any refund, each
+    // as the amount that went (a credit note keeps its tenders negative).
+    const double offDues = isCreditNote(*this) ? settlementOf(*this).offDues : 0;
+    const bool dueCut = counts(offDues);
+    const double sign = dueCut ? -1 : 1;
     const std::pair<const char16_t*, double> tenders[] = {
-        {u"CASH ₹", cashAmount}, {u"CARD ₹", cardAmount}, {u"UPI ₹", upiAmount}, {u"DUE ₹", dueAmount}};
+        {u"CASH ₹", cashAmount},
+        {u"CARD ₹", cardAmount},
+        {u"UPI ₹", upiAmount},
+        dueCut ? std::pair<const char16_t*, double>{u"OFF DUES ₹", -offDues} : std::pair<const char16_t*, double>{u"DUE ₹", dueAmount}};
     QStringList parts;
     for (const auto& [prefix, amount] : tenders)
-        if (counts(amount)) parts.append(QString::fromUtf16(prefix) + fixedNumberText(amount, 2));
+        if (counts(sign * amount)) parts.append(QString::fromUtf16(prefix) + fixedNumberText(sign * amount, 2));
     if (parts.isEmpty()) return paymentMethodName(paymentMethod).toUpper();
     return parts.join(QStringLiteral(" · "));
 }

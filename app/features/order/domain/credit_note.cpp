@@ -13,8 +13,7 @@ bool isCreditNote(const Bill& bill) {
 
 CreditNoteSettlement settlementOf(const Bill& note) {
     const double whole = std::fabs(note.total);
-    const double refunded =
-        std::min(whole, std::fabs(note.cashAmount) + std::fabs(note.upiAmount) + std::fabs(note.cardAmount));
+    const double refunded = std::min(whole, std::fabs(note.counterTaken()));
     return {.refunded = refunded, .offDues = whole - refunded};
 }
 

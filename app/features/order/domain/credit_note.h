@@ -13,8 +13,8 @@ bool isCreditNote(const Bill& bill);
 
 // How a credit note was settled, in rupees: what went out in cash, UPI or card, and what was taken
 // off the customer's dues (the sale's due cut, or a credit kept for the customer). A return first
-// clears the sale's due and pays out only the rest, so the note's tenders are the refund; a note
-// stored before tenders were kept reads as its method took the whole of it.
+// clears the sale's due and pays out only the rest, so the note's tenders (stored negative) are
+// the refund.
 struct CreditNoteSettlement {
     double refunded = 0;
     double offDues = 0;
