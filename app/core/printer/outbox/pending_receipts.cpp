@@ -6,20 +6,12 @@
 
 namespace morvane {
 
-namespace {
-
-stowbox::Key keyOf(const char* key) {
-    return stowbox::Key(key);
-}
-
-}  // namespace
-
 PendingReceipts::PendingReceipts(stowbox::Box<stowbox::Value> settings, BillBox bills)
     : m_settings(std::move(settings)), m_bills(std::move(bills)) {}
 
 QStringList PendingReceipts::stored(const char* key) const {
     QStringList ids;
-    const std::optional<stowbox::Value> value = m_settings.get(keyOf(key));
+    const std::optional<stowbox::Value> value = m_settings.get(stowbox::Key(key));
     if (const auto* texts = value ? value->tryAs<stowbox::TextList>() : nullptr)
         for (const std::string& id : *texts)
             if (!id.empty()) ids.append(QString::fromStdString(id));
@@ -28,12 +20,12 @@ QStringList PendingReceipts::stored(const char* key) const {
 
 void PendingReceipts::store(const char* key, const QStringList& ids) {
     if (ids.isEmpty()) {
-        if (m_settings.containsKey(keyOf(key))) m_settings.deleteKey(keyOf(key));
+        if (m_settings.containsKey(stowbox::Key(key))) m_settings.deleteKey(stowbox::Key(key));
         return;
     }
     stowbox::TextList texts;
     for (const QString& id : ids) texts.push_back(id.toStdString());
-    m_settings.put(keyOf(key), stowbox::Value(std::move(texts)));
+    m_settings.put(stowbox::Key(key), stowbox::Value(std::move(texts)));
 }
 
 void PendingReceipts::expect(const QString& billId) {
