@@ -29,6 +29,26 @@ QString firstExisting(const QStringList& paths) {
     return {};
 }
 
+bool searchableByOthers(QString folder) {
+    folder = QFileInfo(folder).absoluteFilePath();
+    for (;;) {
+        if (!QFileInfo(folder).permission(QFileDevice::ExeOther)) return false;
+        if (QDir(folder).isRoot()) return true;
+        folder = QFileInfo(folder).path();
+    }
+}
+
+// A scheduler started by root runs its backends as its own unprivileged user, and they read the
+// spooled job from the scheduler's folder, so every folder above it must let others pass. A
+// machine's temporary folder does not always (mode 0700 under root); the shared one for files
+// that outlive a boot does, by its own convention.
+QString schedulerFolderTemplate() {
+    const QString name = QStringLiteral("/morvane-cups-XXXXXX");
+    if (geteuid() != 0 || searchableByOthers(QDir::tempPath())) return QDir::tempPath() + name;
+    if (searchableByOthers(QStringLiteral("/var/tmp"))) return QStringLiteral("/var/tmp") + name;
+    fail(QStringLiteral("no temporary folder its backends can reach"));
+}
+
 quint16 freePort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) fail(QStringLiteral("no free port"));
@@ -62,7 +82,7 @@ bool SocketPrinter::waitForJobs(qsizetype count) {
     return QTest::qWaitFor([&] { return m_jobs.size() >= count; }, 60'000);
 }
 
-PrivateCups::PrivateCups() {
+PrivateCups::PrivateCups() : m_folder(schedulerFolderTemplate()) {
     const QString cupsd = firstExisting({QStringLiteral("/usr/sbin/cupsd")});
     const QString socketBackend = firstExisting(
         {QStringLiteral("/usr/lib/cups/backend/socket"), QStringLiteral("/usr/lib/cups/backend-available/socket")});
@@ -74,7 +94,7 @@ PrivateCups::PrivateCups() {
     for (const char* sub : {"spool/temp", "log", "cache", "bin/backend"})
         if (!root.mkpath(QLatin1String(sub))) fail(QStringLiteral("cannot make its folders"));
     // Backends run as the scheduler's own user when it runs as root; they read the spooled job
-    // from inside this folder.
+    // from inside this folder (see schedulerFolderTemplate).
     QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                            QFileDevice::ExeOther);
