@@ -78,6 +78,12 @@ std::expected<QList<Bill>, Failure> FakeCustomerRepository::getBillsForMobile(co
     return theirs;
 }
 
+std::expected<QList<Bill>, Failure> FakeCustomerRepository::getOwingBills(const QString& mobile) {
+    std::expected<QList<Bill>, Failure> theirs = getBillsForMobile(mobile);
+    if (theirs) theirs->removeIf([](const Bill& bill) { return bill.isVoided || !(bill.dueAmount > 0.009); });
+    return theirs;
+}
+
 std::expected<Customer, Failure> FakeCustomerRepository::setOutstandingDue(const QString& customerId,
                                                                            const QString& mobile, double amount) {
     dueSets.append({customerId, mobile, amount});

@@ -261,6 +261,16 @@ std::expected<QList<Bill>, Failure> CustomerRepositoryImpl::getBillsForMobile(co
     });
 }
 
+std::expected<QList<Bill>, Failure> CustomerRepositoryImpl::getOwingBills(const QString& mobile) {
+    return guardStoreCall([&] {
+        QList<Bill> bills;
+        const QString key = PhoneNumber::key(mobile);
+        if (key.isEmpty()) return bills;
+        for (const std::shared_ptr<BillModel>& model : openBills(key)) bills.append(model->toEntity());
+        return bills;
+    });
+}
+
 void CustomerRepositoryImpl::land(const DuesChange& change) {
     m_journal.begin(change.before);
     try {

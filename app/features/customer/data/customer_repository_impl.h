@@ -52,6 +52,7 @@ public:
     std::expected<QList<CustomerPayment>, Failure> getPayments(const QString& customerId,
                                                                const QString& mobile) override;
     std::expected<QList<Bill>, Failure> getBillsForMobile(const QString& mobile) override;
+    std::expected<QList<Bill>, Failure> getOwingBills(const QString& mobile) override;
     std::expected<Customer, Failure> setOutstandingDue(const QString& customerId, const QString& mobile,
                                                        double amount) override;
     std::expected<CustomerPayment, Failure> collectAgainstDues(const QString& customerId, const QString& mobile,

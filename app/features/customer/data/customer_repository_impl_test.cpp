@@ -274,6 +274,13 @@ public:
 
     static QDateTime at(int d, int hour) { return QDateTime(QDate(2026, 5, d), QTime(hour, 0)); }
 
+    // The "Paid" of her ledger, from what the ledger reads.
+    double ledgerPaid() {
+        const QList<Bill> bills = m_shop.repository().getBillsForMobile(kAsha).value_or(QList<Bill>{});
+        const QList<CustomerPayment> payments = m_shop.repository().getPayments("c1", kAsha).value_or(QList<CustomerPayment>{});
+        return CustomerLedgerSummary::moneyGiven(bills, payments);
+    }
+
 private:
     // The expense store is not part of this rig; its records stand as the expense screen saves them.
     static std::vector<Expense> expenses() {
@@ -309,12 +316,30 @@ TEST(CustomerRepository, TheWorkedDaysReportsGiveTheFiguresAnAccountantWouldSign
     // What she owes: 300.00 + 400.00 − 135.00 − 250.00.
     EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 315);
     EXPECT_EQ(day.report(ReportType::partyBalance, {}, evening).summary.value("Receivable"), "315.00");
+    // Her row: she gave 250.00 against what she had to settle, 300.00 from before and 265.00 billed.
+    // The walk-in's 236.00 less the 38.00 refunded was paid in full.
+    const ReportResult customers = day.report(ReportType::customer, {}, evening);
+    EXPECT_EQ(customers.rows, (QList<QStringList>{{"Asha", kAsha, "2", "565.00", "250.00", "315.00"},
+                                                  {"Walk-in Customer", "", "2", "198.00", "198.00", "0.00"}}));
+    EXPECT_EQ(customers.summary.value("Outstanding"), "315.00");
+    // Bill A is 400.00, 135.00 of it settled by the return; 50.00 of her opening due is left.
+    const ReportResult pending = day.report(ReportType::pendingInvoices, {}, evening);
+    EXPECT_EQ(pending.rows,
+              (QList<QStringList>{{"A", "01-05-2026 10:00", "Asha", kAsha, "400.00", "135.00", "265.00"},
+                                  {"Opening due", QStringLiteral("\u2014"), "Asha", kAsha, "50.00", "0.00", "50.00"}}));
+    EXPECT_EQ(pending.summary.value("Due"), "315.00");
+    EXPECT_DOUBLE_EQ(day.ledgerPaid(), 250);
 
     day.nextDaysPayment();
     const ReportFilters yesterday{.datePreset = ReportDatePreset::yesterday};
     EXPECT_EQ(day.report(ReportType::dayEnd, yesterday, WorkedDay::at(2, 21)).rows, dayEnd);
     EXPECT_DOUBLE_EQ(shop.repository().getLedgerSummary(kAsha)->due, 215);
     EXPECT_EQ(day.report(ReportType::partyBalance, {}, WorkedDay::at(2, 21)).summary.value("Receivable"), "215.00");
+    // The day's bills hold none of hers; what she owes is still all of it: 50.00 of the 100.00
+    // cleared her opening due, the rest went to bill A.
+    const ReportResult nextDay = day.report(ReportType::pendingInvoices, {}, WorkedDay::at(2, 21));
+    EXPECT_EQ(nextDay.rows, (QList<QStringList>{{"A", "01-05-2026 10:00", "Asha", kAsha, "400.00", "185.00", "215.00"}}));
+    EXPECT_DOUBLE_EQ(day.ledgerPaid(), 350);
 }
 
 TEST(CustomerRepository, ACollectionThatCannotApplyIsRefusedAndWritesNothing) {

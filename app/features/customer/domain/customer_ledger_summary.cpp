@@ -20,4 +20,12 @@ CustomerLedgerSummary CustomerLedgerSummary::fromDues(const CustomerBillDues& du
     return CustomerLedgerSummary{.totalBilled = dues.totalBilled, .paid = std::max(0.0, dues.totalBilled - due), .due = due};
 }
 
+double CustomerLedgerSummary::moneyGiven(std::span<const Bill> bills, std::span<const CustomerPayment> payments) {
+    double given = 0;
+    for (const Bill& bill : bills)
+        if (!bill.isVoided) given += bill.counterTaken();
+    for (const CustomerPayment& payment : payments) given += payment.amount;
+    return given;
+}
+
 }  // namespace morvane

@@ -45,6 +45,8 @@ public:
                                                                        const QString& mobile) = 0;
     // Every bill of the mobile's key, voided ones and credit notes included, newest first.
     virtual std::expected<QList<Bill>, Failure> getBillsForMobile(const QString& mobile) = 0;
+    // The mobile's bills that still owe, oldest first: only those are read, never the rest.
+    virtual std::expected<QList<Bill>, Failure> getOwingBills(const QString& mobile) = 0;
     // Makes what the customer owes in all `amount`: more than the open bills carry goes into the
     // opening due; less writes the newest bills' dues off. No money is recorded.
     virtual std::expected<Customer, Failure> setOutstandingDue(const QString& customerId, const QString& mobile,

@@ -176,9 +176,14 @@ void CustomerDetailPage::load(bool) {
         return redraw();
     }
     m_customer = *found;
-    m_bills = m_setup.customers.getBillsForMobile(found->mobile).value_or(QList<Bill>());
-    m_payments = m_setup.customers.getPayments(found->id, found->mobile).value_or(QList<CustomerPayment>());
-    m_summary = m_setup.customers.getLedgerSummary(found->mobile).value_or(CustomerLedgerSummary{});
+    const std::expected<QList<Bill>, Failure> bills = m_setup.customers.getBillsForMobile(found->mobile);
+    const std::expected<QList<CustomerPayment>, Failure> payments =
+        m_setup.customers.getPayments(found->id, found->mobile);
+    m_bills = bills.value_or(QList<Bill>());
+    m_payments = payments.value_or(QList<CustomerPayment>());
+    const std::expected<CustomerLedgerSummary, Failure> summary = m_setup.customers.getLedgerSummary(found->mobile);
+    m_summary = summary.value_or(CustomerLedgerSummary{});
+    if (summary && bills && payments) m_summary.paid = CustomerLedgerSummary::moneyGiven(m_bills, m_payments);
     m_body->setCurrentIndex(1);
     redraw();
 }

@@ -299,6 +299,21 @@ TEST(CustomerScreens, TheLedgerShowsTheCustomersBillsAndPaymentsAndDeletesAPayme
     EXPECT_TRUE(rig.navigation.visited.isEmpty());
 }
 
+// Money given toward an opening due is paid too, though the collection lowered the stored opening
+// due and no bill shows it: 250.00 of a 300.00 opening due, and 100.00 taken at the counter.
+TEST(CustomerScreens, TheLedgersPaidIsTheMoneyGivenAtTheCounterAndAgainstDuesOpeningDueIncluded) {
+    test::AppThemeScope theme;
+    DetailRig rig;
+    rig.customers.summaries = {{"9876543210", {.totalBilled = 400, .paid = 0, .due = 350}}};
+    rig.customers.bills = {{.id = "b1", .billNo = "INV/26-27/0001", .createdAt = kMay1, .total = 400,
+                            .cashAmount = 100, .dueAmount = 300, .customerMobile = "9876543210"}};
+    rig.customers.payments = {{.id = "p1", .customerId = "c1", .customerMobile = "9876543210", .amount = 250,
+                               .paymentMode = "cash", .createdAt = kMay1.addDays(1)}};
+    auto page = rig.open();
+    EXPECT_EQ(page->findChild<QLabel*>("customer_stat_paid")->text(), QStringLiteral("\u20b9350"));
+    EXPECT_EQ(page->findChild<QLabel*>("customer_stat_outstanding")->text(), QStringLiteral("\u20b9350"));
+}
+
 TEST(CustomerScreens, TheLedgerOfAMissingCustomerOrAnUnreadableStoreOffersRetryWithItsControlsOff) {
     for (const bool unreadable : {false, true}) {
         DetailRig rig;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "features/order/domain/reports/customer_due_lookup.h"
 #include "features/order/domain/reports/dated_lines.h"
 #include "features/order/domain/reports/keyed_totals.h"
 
@@ -113,19 +114,46 @@ ReportResult supplierDuesReport(const std::vector<PurchaseInvoice>& invoices) {
     return result;
 }
 
-ReportResult pendingInvoicesReport(const BillRefs& bills) {
-    BillRefs pending;
+ReportResult pendingInvoicesReport(const BillRefs& bills, const QList<CustomerDueSnapshot>& customers,
+                                   const ReportFilters& filters) {
+    struct Pending {
+        QStringList cells;
+        double due = 0;
+    };
+    std::vector<Pending> pending;
+    const auto owing = [](const Bill& bill) {
+        return !bill.isVoided && !isCreditNote(bill) && bill.dueAmount > kAmountPresent;
+    };
+    // Paid is what settled the bill so far, at the counter or collected since: Total = Paid + Due.
+    const auto add = [&](const Bill& bill, const QString& name, const QString& mobile) {
+        pending.push_back({{bill.billNo, dt(bill.createdAt), orWalkIn(name), orDash(mobile), money(bill.total),
+                            money(bill.total - bill.dueAmount), money(bill.dueAmount)},
+                           bill.dueAmount});
+    };
+    // A customer's dues are their account's: every bill still owing, whenever it was made, and what
+    // they owe outside any bill. What the customer search narrows, it narrows here too.
+    const QString query = filters.customerQuery.trimmed().toLower();
+    for (const CustomerDueSnapshot& customer : customers) {
+        if (!query.isEmpty() && !customer.name.toLower().contains(query) && !customer.mobile.contains(query)) continue;
+        for (const Bill& bill : customer.owing)
+            if (owing(bill)) add(bill, customer.name, customer.mobile);
+        if (customer.openingDue > kAmountPresent)
+            pending.push_back({{QStringLiteral("Opening due"), QStringLiteral("\u2014"), orWalkIn(customer.name),
+                                orDash(customer.mobile), money(customer.openingDue), "0.00",
+                                money(customer.openingDue)},
+                               customer.openingDue});
+    }
+    // Bills of no known customer are the period's, as filtered.
+    const CustomerDueLookup dues(customers);
     for (const Bill* bill : bills)
-        if (!bill->isVoided && !isCreditNote(*bill) && bill->dueAmount > kAmountPresent) pending.push_back(bill);
-    std::sort(pending.begin(), pending.end(), [](const Bill* a, const Bill* b) { return a->dueAmount > b->dueAmount; });
+        if (owing(*bill) && !dues.of(bill->customerMobile)) add(*bill, bill->customerName, bill->customerMobile);
+    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.due > b.due; });
     ReportResult result{.type = ReportType::pendingInvoices,
                         .columns = {"Invoice", "Date", "Customer", "Mobile", "Total", "Paid", "Due"}};
     double total = 0;
-    for (const Bill* bill : pending) {
-        total += bill->dueAmount;
-        result.rows.append({bill->billNo, dt(bill->createdAt), orWalkIn(bill->customerName),
-                            orDash(bill->customerMobile), money(bill->total),
-                            money(bill->cashAmount + bill->cardAmount + bill->upiAmount), money(bill->dueAmount)});
+    for (Pending& row : pending) {
+        total += row.due;
+        result.rows.append(std::move(row.cells));
     }
     result.summary.set("Invoices", count(result.rows.size()));
     result.summary.set("Due", money(total));

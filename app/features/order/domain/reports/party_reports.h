@@ -23,7 +23,8 @@ ReportResult purchaseReturnReport(const QList<StockMovement>& movements, const R
 ReportResult expenseReport(const ExpenseRefs& expenses);
 ReportResult expenseCategoryReport(const ExpenseRefs& expenses);
 ReportResult supplierDuesReport(const std::vector<PurchaseInvoice>& invoices);
-ReportResult pendingInvoicesReport(const BillRefs& bills);
+ReportResult pendingInvoicesReport(const BillRefs& bills, const QList<CustomerDueSnapshot>& customers,
+                                   const ReportFilters& filters);
 ReportResult partyLedgerReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
                                const ReportFilters& filters, const QDateTime& now);
 ReportResult partyBalanceReport(const QList<CustomerDueSnapshot>& customers, const std::vector<PurchaseInvoice>& invoices);

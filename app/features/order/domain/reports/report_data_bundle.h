@@ -34,7 +34,9 @@ struct CustomerPaymentSnapshot {
 struct CustomerDueSnapshot {
     QString name{};
     QString mobile{};
-    double due = 0;  // rupees, never below 0
+    double due = 0;         // rupees, never below 0
+    double openingDue = 0;  // the part of `due` owed outside any bill
+    QList<Bill> owing{};    // the bills still owing, oldest first
 
     bool operator==(const CustomerDueSnapshot&) const = default;
 };

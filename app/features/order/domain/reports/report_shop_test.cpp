@@ -84,8 +84,8 @@ ReportDataBundle smallShop() {
     };
     // As the customer list has them: Ravi owes only his opening due, with no bill in any period.
     shop.customerDues = {{.name = "Asha", .mobile = "9876543210"},
-                         {.name = "Meena", .mobile = "9000000001", .due = 60},
-                         {.name = "Ravi", .mobile = "9000000002", .due = 300}};
+                         {.name = "Meena", .mobile = "9000000001", .due = 60, .owing = {shop.bills.at(1)}},
+                         {.name = "Ravi", .mobile = "9000000002", .due = 300, .openingDue = 300}};
     shop.purchaseInvoices = {
         {.invoiceNo = "PI-7", .supplierName = "Tea Co", .date = at(3, 10),
          .lines = {{.productId = "tea", .name = "Tea pack", .qty = 2, .unitCost = 300}}, .subtotal = 600,
@@ -144,7 +144,8 @@ const QList<Expected> kExpected = {
                                    {"Credit (Due)", "460.00"}},
      {{"Total Collected", "1550.00"}, {"Credit given", "460.00"}}},
     {ReportType::customer, kMonth, {
-        {"Meena", "9000000001", "2", "500.00", "40.00", "60.00"},
+        // Meena paid 40.00 at the counter and 400.00 against her dues in the month.
+        {"Meena", "9000000001", "2", "500.00", "440.00", "60.00"},
         {"Asha", "9876543210", "3", "460.00", "460.00", "0.00"},
         {"", "", "1", "450.00", "450.00", "0.00"}},
      {{"Customers", "3"}, {"Grand Total", "1410.00"}, {"Outstanding", "60.00"}}},
@@ -223,8 +224,11 @@ const QList<Expected> kExpected = {
         {"09-03-2026 12:00", "Asha", "9876543210", "Sale return", "CN-1", "200.00", "200.00"},
         {"09-03-2026 10:00", "Asha", "9876543210", "Sale", "INV-1", "500.00", "500.00"}},
      {{"Lines", "7"}, {"Debit", "1810.00"}, {"Credit", "1750.00"}, {"Balance", "60.00"}}},
-    {ReportType::pendingInvoices, kMonth, {{"INV-6", "10-03-2026 12:00", "Meena", "9000000001", "100.00", "40.00", "60.00"}},
-     {{"Invoices", "1"}, {"Due", "60.00"}}},
+    // What the customers owe, as the customer list has it: Ravi's opening due too.
+    {ReportType::pendingInvoices, kMonth, {
+        {"Opening due", kDash, "Ravi", "9000000002", "300.00", "0.00", "300.00"},
+        {"INV-6", "10-03-2026 12:00", "Meena", "9000000001", "100.00", "40.00", "60.00"}},
+     {{"Invoices", "2"}, {"Due", "360.00"}}},
     {ReportType::lowStock, kMonth, {{"Sugar", "Grocery", "0", "kg", "5", "Out"}, {"Tea pack", "Beverages", "3", "pcs", "5", "Low"}},
      {{"Items", "2"}, {"Out", "1"}, {"Low", "1"}}},
     {ReportType::itemDetails, kMonth, {

@@ -5,6 +5,7 @@
 
 #include "core/billing/qty.h"
 #include "core/utils/number_text.h"
+#include "features/order/domain/reports/customer_due_lookup.h"
 #include "features/order/domain/reports/keyed_totals.h"
 
 namespace morvane::reports {
@@ -177,7 +178,9 @@ ReportResult paymentReport(const BillRefs& bills, const QList<CustomerPaymentSna
     return result;
 }
 
-ReportResult customerReport(const BillRefs& bills) {
+ReportResult customerReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
+                            const QList<CustomerDueSnapshot>& customers, const ReportFilters& filters,
+                            const QDateTime& now) {
     struct Customer {
         int bills = 0;
         double due = 0;
@@ -185,19 +188,41 @@ ReportResult customerReport(const BillRefs& bills) {
         QString name;
         double paid = 0;
         double total = 0;
+        const CustomerDueSnapshot* kept = nullptr;
     };
-    KeyedTotals<Customer> customers;
+    const CustomerDueLookup dues(customers);
+    KeyedTotals<Customer> rows;
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
-        Customer& customer = customers.at(bill->customerName + QLatin1Char('|') + bill->customerMobile);
-        ++customer.bills;
-        customer.total += bill->total;
-        customer.paid += bill->cashAmount + bill->cardAmount + bill->upiAmount;
-        customer.due += bill->dueAmount;
-        customer.name = bill->customerName;
-        customer.mobile = bill->customerMobile;
+        // A known customer is one row whatever name a bill spelt; anyone else is grouped as billed.
+        const CustomerDueSnapshot* kept = dues.of(bill->customerMobile);
+        Customer& row = rows.at(kept ? QStringLiteral("\x01") + PhoneNumber::key(kept->mobile)
+                                     : bill->customerName + QLatin1Char('|') + bill->customerMobile);
+        ++row.bills;
+        row.total += bill->total;
+        row.paid += bill->counterTaken();
+        row.due += bill->dueAmount;
+        row.name = kept ? kept->name : bill->customerName;
+        row.mobile = kept ? kept->mobile : bill->customerMobile;
+        row.kept = kept;
     }
-    std::vector<Customer>& sorted = customers.records();
+    const ReportPeriod period = filters.dateRange(now);
+    for (Customer& row : rows.records()) {
+        if (!row.kept) {
+            // Paid is what settled the bills, at the counter or collected since.
+            row.paid = row.total - row.due;
+            continue;
+        }
+        // What a customer owes is their account's, opening due and older bills included. Paid is
+        // the money they gave in the period, at the counter and against dues; the total is what
+        // they had to settle: what they owed before the period and what it billed them.
+        for (const CustomerPaymentSnapshot& payment : payments)
+            if (inPeriod(payment.createdAt, period) && dues.of(payment.customerMobile) == row.kept)
+                row.paid += payment.amount;
+        row.due = row.kept->due;
+        row.total = row.paid + row.due;
+    }
+    std::vector<Customer>& sorted = rows.records();
     std::sort(sorted.begin(), sorted.end(), [](const Customer& a, const Customer& b) { return a.total > b.total; });
     ReportResult result{.type = ReportType::customer,
                         .columns = {"Customer", "Mobile", "Bills", "Total", "Paid", "Outstanding"}};

@@ -20,7 +20,9 @@ ReportResult categorySalesReport(const BillRefs& bills, const ReportFilters& fil
 // Money taken: the counter's tenders and the period's collections; credit given beside them.
 ReportResult paymentReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
                            const ReportFilters& filters, const QDateTime& now);
-ReportResult customerReport(const BillRefs& bills);
+ReportResult customerReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
+                            const QList<CustomerDueSnapshot>& customers, const ReportFilters& filters,
+                            const QDateTime& now);
 ReportResult salePersonSalesReport(const BillRefs& bills);
 ReportResult estimateReport(const QList<HeldOrderSnapshot>& held);
 ReportResult orderReport(const BillRefs& bills, const QList<HeldOrderSnapshot>& held);

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "features/order/domain/reports/report_engine.h"
+#include "features/order/domain/reports/report_rules.h"
 
 namespace morvane {
 
@@ -82,8 +83,18 @@ std::expected<QList<CustomerDueSnapshot>, Failure> readCustomerDues(CustomerRepo
     if (!summaries) return std::unexpected(summaries.error());
     QList<CustomerDueSnapshot> dues;
     dues.reserve(all->size());
-    for (const Customer& customer : *all)
-        dues.append({.name = customer.name, .mobile = customer.mobile, .due = summaries->value(customer.id).due});
+    for (const Customer& customer : *all) {
+        const double due = summaries->value(customer.id).due;
+        CustomerDueSnapshot snapshot{.name = customer.name, .mobile = customer.mobile, .due = due,
+                                     .openingDue = std::max(0.0, customer.openingDue)};
+        if (due > report_rules::kAmountPresent) {
+            // Only what is owed is read: a customer's settled bills stay where they are.
+            std::expected<QList<Bill>, Failure> owing = customers.getOwingBills(customer.mobile);
+            if (!owing) return std::unexpected(owing.error());
+            snapshot.owing = std::move(*owing);
+        }
+        dues.append(std::move(snapshot));
+    }
     return dues;
 }
 
