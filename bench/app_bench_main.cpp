@@ -5,10 +5,13 @@
 
 #include <QApplication>
 
+#include "bench/bench_shop.h"
+
 int main(int argc, char** argv) {
     // A widget application, since screens are measured too; on the screenless platform unless
     // another is asked for.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    morvane::bench::takeShopsFolderArgument(argc, argv);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "core/auth/auth_session.h"
 #include "core/auth/device_identity.h"
@@ -252,8 +253,33 @@ QString benchMobileOnBill(int n, const BenchShopSize& size) {
     return n % 10 < 3 ? benchCustomerMobile((n * 7919) % size.customers) : QString();
 }
 
+QString benchShopsFolder() {
+    const QString named = qEnvironmentVariable("MORVANE_BENCH_SHOPS");
+    return named.isEmpty() ? QStringLiteral(MORVANE_BENCH_SHOPS) : named;
+}
+
+void takeShopsFolderArgument(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--shops" && i + 1 < argc) {
+            qputenv("MORVANE_BENCH_SHOPS", argv[++i]);
+        } else if (argument.starts_with("--shops=")) {
+            qputenv("MORVANE_BENCH_SHOPS", argument.substr(8).c_str());
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+
+BenchShop existingBenchShop(const QString& name) {
+    return BenchShop{benchShopsFolder() + u'/' + name};
+}
+
 BenchShop benchShop(const QString& name, const BenchShopSize& size) {
-    const BenchShop shop{QStringLiteral(MORVANE_BENCH_SHOPS) + u'/' + name};
+    const BenchShop shop = existingBenchShop(name);
     const QString marker = shop.root + QStringLiteral("/ready.json");
     Written written = readMarker(marker);
     if (written.format != kFormat) {

@@ -31,10 +31,17 @@ struct BenchShop {
     QString serverHome() const { return root + QStringLiteral("/server"); }
 };
 
-// The shop of that size under `name` in the build tree's bench folder; written now when it is
-// missing, when its format is older, or topped up to today. Throws std::runtime_error when it
-// cannot be written.
+// The shop of that size under `name` in the shops' folder; written now when it is missing, when its
+// format is older, or topped up to today. Throws std::runtime_error when it cannot be written.
 BenchShop benchShop(const QString& name, const BenchShopSize& size);
+// The shop under `name` as it stands, for a process that only starts on it.
+BenchShop existingBenchShop(const QString& name);
+
+// Where the shops are written: the folder MORVANE_BENCH_SHOPS names, else the build tree's own.
+QString benchShopsFolder();
+// Takes "--shops DIR" (or "--shops=DIR") out of the arguments, for every shop of this process and
+// of the processes it starts: a disk of its own, or one with room for ten years of bills.
+void takeShopsFolderArgument(int& argc, char** argv);
 
 // The user the shops are signed in as.
 inline constexpr int kBenchOwnerId = 12;

@@ -214,11 +214,11 @@ bench::BenchShop shopNamed(const QString& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeShopsFolderArgument(argc, argv);
     if (argc >= 3 && std::string(argv[1]) == "--counter") {
         const QString name = QString::fromLocal8Bit(argv[2]);
         const QByteArray spawned = qgetenv("MORVANE_BENCH_SPAWNED_NS");
-        return runCounter(argc, argv, bench::BenchShop{QStringLiteral(MORVANE_BENCH_SHOPS) + u'/' + name},
-                          spawned.toLongLong());
+        return runCounter(argc, argv, bench::existingBenchShop(name), spawned.toLongLong());
     }
     QCoreApplication application(argc, argv);
     int runs = 3;
