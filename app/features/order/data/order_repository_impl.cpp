@@ -256,11 +256,11 @@ std::expected<Bill, Failure> OrderRepositoryImpl::returnWith(const QString& bill
 
 ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<ReturnedLine>& quoted,
                                            const QString& mode, const ReturnOptions& options,
-                                           const QString& creditId, bool moveStock) const {
+                                           const QString& creditId, bool moveStock) {
     ReturnPlan plan{.billId = sale.id,
                     .billNo = sale.billNo,
                     .creditId = creditId,
-                    .creditNo = creditNoteNo(sale.billNo, creditNotesOf(sale.billNo) + 1),
+                    .creditNo = nextCreditNoteNo(sale.billNo),
                     .gstInclusive = sale.gstInclusive,
                     .isInterstate = sale.isInterstate,
                     .gstPercent = sale.gstPercent,
@@ -304,16 +304,13 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
     return plan;
 }
 
-int OrderRepositoryImpl::creditNotesOf(const QString& saleBillNo) const {
-    const QString heading = creditNoteHeading(saleBillNo);
-    // Credit notes are the bills whose ids begin "cn-": only those are read.
-    int count = 0;
-    for (const stowbox::Key& key : m_boxes.bills.keys()) {
-        if (!key.isText() || !key.asText().starts_with(kCreditNoteIdPrefix)) continue;
-        const std::shared_ptr<BillModel> bill = m_boxes.bills.get(key);
-        if (bill && bill->notes.startsWith(heading)) ++count;
+QString OrderRepositoryImpl::nextCreditNoteNo(const QString& saleBillNo) {
+    // The numbers kept beside the bills tell which are taken: a sale's returns are few, and no
+    // other bill is read.
+    for (int count = 1;; ++count) {
+        const QString number = creditNoteNo(saleBillNo, count);
+        if (m_boxes.bills.numbered(number).empty()) return number;
     }
-    return count;
 }
 
 QCoro::Task<std::expected<Bill, Failure>> OrderRepositoryImpl::exchangeItems(QString billId, QString pay,

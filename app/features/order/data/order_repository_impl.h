@@ -83,8 +83,9 @@ private:
     std::expected<Bill, Failure> returnWith(const QString& billId, const ReturnRequest& requested,
                                             const QString& mode, const ReturnOptions& options, bool moveStock);
     ReturnPlan planReturn(const Bill& sale, const std::vector<ReturnedLine>& quoted, const QString& mode,
-                          const ReturnOptions& options, const QString& creditId, bool moveStock) const;
-    int creditNotesOf(const QString& saleBillNo) const;
+                          const ReturnOptions& options, const QString& creditId, bool moveStock);
+    // The sale's first credit-note number that no bill carries yet.
+    QString nextCreditNoteNo(const QString& saleBillNo);
 
     OrderBoxes m_boxes;
     Services m_services;
