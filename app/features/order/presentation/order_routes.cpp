@@ -7,7 +7,6 @@
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/presentation/pages/bill_return_page.h"
 #include "features/order/presentation/pages/order_history_page.h"
-#include "features/product/data/stored_products.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 
 namespace morvane {
@@ -58,7 +57,9 @@ std::vector<RouteDefinition> orderRoutes(OrderRouteServices s) {
              return new BillReturnPage({.bill = *bill,
                                         .store = s.store(),
                                         .salePricing = s.salePricing,
-                                        .storedProducts = storedProducts,
+                                        .catalogue = [&holders = s.holders]() -> const std::vector<Product>& {
+                                            return holders.productBloc().state().products;
+                                        },
                                         .navigation = s.navigation,
                                         .closeSaved = [popWith] { popWith(true); }});
          },

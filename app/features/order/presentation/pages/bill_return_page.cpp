@@ -238,7 +238,7 @@ void BillReturnPage::search(const QString& text) {
     m_results.clear();
     const QString query = text.trimmed().toLower();
     if (!query.isEmpty()) {
-        for (const Product& product : m_setup.storedProducts()) {
+        for (const Product& product : m_setup.catalogue()) {
             if (!product.isActive) continue;
             const QString haystack =
                 QStringList{product.name, product.barcode, product.sku, product.variantLabel()}.join(QLatin1Char(' '));

@@ -38,8 +38,9 @@ public:
         Bill bill;  // as it was when the page opened; not read again
         OrderRepository& store;  // outlives the page
         std::function<SalePricing()> salePricing;  // the shop's switches, read at each pricing
-        // Every stored product in the order of its key, read at each keystroke of the search.
-        std::function<QList<Product>()> storedProducts;
+        // The catalogue as the program holds it, searched at each keystroke; nothing is read
+        // from the store for it.
+        std::function<const std::vector<Product>&()> catalogue;
         CatalogUnitLookup catalogUnit = storedCatalogUnit;
         PageNavigation navigation;
         std::function<void()> closeSaved{};  // closes the page after a save

@@ -52,10 +52,10 @@ protected:
             .bill = bill,
             .store = shop.repository(),
             .salePricing = [] { return SalePricing{}; },
-            .storedProducts = [this] {
-                QList<Product> products;
-                for (const char* id : {"belt", "shirt", "shirt-l", "shirt-old"}) products << shop.stock().product(id);
-                return products;
+            .catalogue = [this]() -> const std::vector<Product>& {
+                catalogue.clear();
+                for (const char* id : {"belt", "shirt", "shirt-l", "shirt-old"}) catalogue.push_back(shop.stock().product(id));
+                return catalogue;
             },
             .catalogUnit = {},
             .navigation = {},
@@ -91,6 +91,7 @@ protected:
     test::FakeTimerSource toastTime;
     test::OrderTestShop shop;
     int closed = 0;
+    std::vector<Product> catalogue;  // as the program holds it
 };
 
 TEST_F(BillReturnPageTest, TheButtonSaysWhatTheReturnDoesWithTheDue) {

@@ -122,13 +122,14 @@ TEST_F(OrderScreens, BillReturnAndExchangeAtTheDesktopSize) {
     tea.price = 30;
     shop.stock().store(tea);
     const Bill bill = shop.bill("b2");
+    const std::vector<Product> catalogue{shop.stock().product("custom-1")};
     for (const auto& [lang, suffix] : kLanguages) {
         AppLanguageSettings::setLanguage(lang);
         const auto name = [suffix = suffix](const char* screen) { return QLatin1String(screen) + QLatin1String(suffix); };
         BillReturnPage page({.bill = bill,
                              .store = shop.repository(),
                              .salePricing = [] { return SalePricing{}; },
-                             .storedProducts = [&] { return QList<Product>{shop.stock().product("custom-1")}; },
+                             .catalogue = [&]() -> const std::vector<Product>& { return catalogue; },
                              .catalogUnit = {},
                              .navigation = {}});
         QTest::keyClicks(page.findChild<QLineEdit*>("bill_return_qty_0"), "1");
