@@ -13,10 +13,12 @@
 #include <QList>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "bench/bench_sale_shop.h"
+#include "bench/disk_sync_count.h"
 #include "features/billing/domain/bill_totals.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -91,6 +93,7 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     fillActivityLog(shop.activityLog());
     BillingBloc& bloc = shop.bloc();
     int round = 0;
+    bench::DiskSyncs synced;
     for (auto _ : state) {
         state.PauseTiming();
         // The counter's event loop between two bills: the last bill's activity line is stored and
@@ -100,13 +103,24 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
         for (int i = 0; i < 20; ++i)
             bloc.add(AddProductToCartEvent{.product = shop.product((round * 20 + i) % kProducts), .quantity = 1});
         ++round;
+        const bench::DiskSyncs before = bench::diskSyncsSoFar();
         state.ResumeTiming();
         bloc.add(CompleteBillEvent{});
+        state.PauseTiming();
+        const bench::DiskSyncs during = bench::diskSyncsSoFar() - before;
+        synced.flushes += during.flushes;
+        synced.writeBacks += during.writeBacks;
+        state.ResumeTiming();
         // No server number is asked for, so the save runs to its end inside the call.
         if (!bloc.state().billCompleted || bloc.isSaving()) state.SkipWithError("the bill was not saved");
     }
-    state.SetLabel("20 lines, bills enciphered, six boxes flushed, a full activity log, on " +
-                   diskFolder().toStdString());
+    const double sales = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.SetLabel(QStringLiteral("20 lines, bills enciphered, a full activity log: %1 fdatasyncs and %2 write-backs "
+                                  "started a sale, on %3")
+                       .arg(double(synced.flushes) / sales, 0, 'f', 2)
+                       .arg(double(synced.writeBacks) / sales, 0, 'f', 2)
+                       .arg(diskFolder())
+                       .toStdString());
 }
 // Every bill grows the boxes (the sync queue is never drained, as on a counter that stays
 // offline), so a fixed count keeps runs comparable whatever speed the tool would have picked a

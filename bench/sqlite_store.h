@@ -8,10 +8,14 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A table (key TEXT PRIMARY KEY, value BLOB) in WAL mode with synchronous=NORMAL.
+// A table (key TEXT PRIMARY KEY, value BLOB) in WAL mode.
 class SqliteStore final {
 public:
-    explicit SqliteStore(const std::string& path);
+    // FULL makes each transaction durable at its commit, as a flushed write of the engine is;
+    // NORMAL leaves it to the next checkpoint, as a write of the engine not yet flushed.
+    enum class Sync { normal, full };
+
+    explicit SqliteStore(const std::string& path, Sync sync = Sync::normal);
     ~SqliteStore();
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;

@@ -1,4 +1,6 @@
-// Stowbox against SQLite on 100,000 records of about 300 bytes under UUID text keys.
+// Stowbox against SQLite on 100,000 records of about 300 bytes under UUID text keys, like with
+// like: a write the engine has not flushed against SQLite at synchronous=NORMAL, a flushed one
+// against synchronous=FULL, both in WAL mode; every rate is per second of wall time.
 // Run with the release preset (scripts/bench); each workload prints both rates and their ratio.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/disk_sync_count.h"
 #include "sqlite_store.h"
 #include "stowbox/box/box.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
@@ -29,6 +32,8 @@ constexpr std::size_t kRecords = 100'000;
 constexpr std::size_t kValueBytes = 300;
 constexpr std::size_t kBatch = 100;
 constexpr std::size_t kGets = 100'000;
+// Each durable put waits for the disk: fewer of them, or a run takes minutes.
+constexpr std::size_t kDurableRecords = 2'000;
 
 struct Dataset {
     std::vector<std::string> keys;
@@ -111,22 +116,29 @@ void fillSqlite(const std::string& folder) {
     store.putAll(batch);
 }
 
-// Times `write` on a fresh, empty store per iteration; opening and closing are not timed.
+// Times `write` of `records` records on a fresh, empty store per iteration; opening and closing
+// are not timed. Tells how many times each record waited for the disk.
 template <class Store, class Write>
 void timeWritesToFreshStore(benchmark::State& state,
                             const std::function<std::unique_ptr<Store>(const std::string&)>& open,
-                            Write write) {
+                            Write write, std::size_t records = kRecords) {
+    morvane::bench::DiskSyncs synced;
     for (auto _ : state) {
         state.PauseTiming();
         TempFolder folder;
         std::unique_ptr<Store> store = open(folder.path());
+        const morvane::bench::DiskSyncs before = morvane::bench::diskSyncsSoFar();
         state.ResumeTiming();
         write(*store);
         state.PauseTiming();
+        const morvane::bench::DiskSyncs during = morvane::bench::diskSyncsSoFar() - before;
+        synced.flushes += during.flushes;
         store.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRecords));
+    const auto written = static_cast<double>(state.iterations() * records);
+    state.SetItemsProcessed(static_cast<std::int64_t>(written));
+    state.counters["flushes_per_record"] = static_cast<double>(synced.flushes) / written;
 }
 
 // An engine with its one open box, closed when destroyed.
@@ -148,6 +160,10 @@ std::unique_ptr<SqliteStore> openSqlite(const std::string& folder) {
     return std::make_unique<SqliteStore>(folder + "/bench.sqlite");
 }
 
+std::unique_ptr<SqliteStore> openSqliteFull(const std::string& folder) {
+    return std::make_unique<SqliteStore>(folder + "/bench.sqlite", SqliteStore::Sync::full);
+}
+
 // (a) one put per call
 void StowboxPutOne(benchmark::State& state) {
     const Dataset& d = dataset();
@@ -161,6 +177,30 @@ void SqlitePutOne(benchmark::State& state) {
     timeWritesToFreshStore<SqliteStore>(state, openSqlite, [&](SqliteStore& store) {
         for (std::size_t i = 0; i < kRecords; ++i) store.put(d.keys[i], d.values[i]);
     });
+}
+
+// (a) one put per call, durable when the call returns: flushed, or committed at FULL
+void StowboxPutOneDurable(benchmark::State& state) {
+    const Dataset& d = dataset();
+    timeWritesToFreshStore<StowboxStore>(
+        state, openStowbox(false),
+        [&](StowboxStore& store) {
+            for (std::size_t i = 0; i < kDurableRecords; ++i) {
+                store.box.put(d.keys[i], Value(d.values[i]));
+                store.box.flush();
+            }
+        },
+        kDurableRecords);
+}
+
+void SqlitePutOneFull(benchmark::State& state) {
+    const Dataset& d = dataset();
+    timeWritesToFreshStore<SqliteStore>(
+        state, openSqliteFull,
+        [&](SqliteStore& store) {
+            for (std::size_t i = 0; i < kDurableRecords; ++i) store.put(d.keys[i], d.values[i]);
+        },
+        kDurableRecords);
 }
 
 // (b) putAll in batches of 100
@@ -281,16 +321,20 @@ void SqliteCompact(benchmark::State& state) {
     }
 }
 
-BENCHMARK(StowboxPutOne)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqlitePutOne)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(StowboxPutBatches)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqlitePutBatches)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(StowboxReopen)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteReopen)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(StowboxGet)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteGet)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(StowboxCompact)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteCompact)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Wall time throughout: a write that waits for the disk costs little CPU, so rates per CPU second
+// would flatter whichever side waits more.
+BENCHMARK(StowboxPutOne)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlitePutOne)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxPutOneDurable)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlitePutOneFull)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxPutBatches)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlitePutBatches)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxReopen)->Arg(0)->Arg(1)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteReopen)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxGet)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteGet)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxCompact)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteCompact)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Collects each run's time per iteration and rate, for the summary lines.
 class SummaryReporter final : public benchmark::ConsoleReporter {
@@ -298,6 +342,7 @@ public:
     struct Figure {
         double msPerIteration = 0;
         double itemsPerSecond = 0;
+        double flushesPerRecord = 0;
     };
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -307,6 +352,8 @@ public:
             figure.msPerIteration = run.GetAdjustedRealTime();
             if (auto it = run.counters.find("items_per_second"); it != run.counters.end())
                 figure.itemsPerSecond = it->second.value;
+            if (auto it = run.counters.find("flushes_per_record"); it != run.counters.end())
+                figure.flushesPerRecord = it->second.value;
             figures[run.benchmark_name()] = figure;
         }
     }
@@ -336,23 +383,29 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& f = reporter.figures;
-    std::printf("\n100,000 records of %zu bytes, UUID keys (ratio: how many times faster Stowbox is)\n",
+    std::printf("\n100,000 records of %zu bytes, UUID keys, per second of wall time (ratio: how many times "
+                "faster Stowbox is); not flushed against NORMAL, flushed against FULL\n",
                 kValueBytes);
-    printRate("(a) put one", f["StowboxPutOne/0/iterations:1"], f["SqlitePutOne/iterations:1"],
+    printRate("(a) put one", f["StowboxPutOne/0/iterations:1/real_time"], f["SqlitePutOne/iterations:1/real_time"],
               "target >= 3");
-    printRate("(a) put one, enciphered", f["StowboxPutOne/1/iterations:1"], f["SqlitePutOne/iterations:1"],
-              "target: within 2x of plain");
-    printRate("(b) putAll of 100", f["StowboxPutBatches/0/iterations:3"], f["SqlitePutBatches/iterations:3"],
+    printRate("(a) put one, enciphered", f["StowboxPutOne/1/iterations:1/real_time"],
+              f["SqlitePutOne/iterations:1/real_time"], "target: within 2x of plain");
+    const SummaryReporter::Figure& durable = f["StowboxPutOneDurable/iterations:1/real_time"];
+    const SummaryReporter::Figure& full = f["SqlitePutOneFull/iterations:1/real_time"];
+    printRate("(a) put one, durable (2,000)", durable, full, "");
+    std::printf("%-28s stowbox %6.2f flushes/put      sqlite %6.2f flushes/put\n", "", durable.flushesPerRecord,
+                full.flushesPerRecord);
+    printRate("(b) putAll of 100", f["StowboxPutBatches/0/iterations:3/real_time"], f["SqlitePutBatches/iterations:3/real_time"],
               "");
-    printRate("(b) putAll of 100, enciph.", f["StowboxPutBatches/1/iterations:3"],
-              f["SqlitePutBatches/iterations:3"], "");
-    printTime("(c) reopen", f["StowboxReopen/0/iterations:5"], f["SqliteReopen/iterations:5"],
+    printRate("(b) putAll of 100, enciph.", f["StowboxPutBatches/1/iterations:3/real_time"],
+              f["SqlitePutBatches/iterations:3/real_time"], "");
+    printTime("(c) reopen", f["StowboxReopen/0/iterations:5/real_time"], f["SqliteReopen/iterations:5/real_time"],
               "target < 150 ms");
-    printTime("(c) reopen, enciphered", f["StowboxReopen/1/iterations:5"], f["SqliteReopen/iterations:5"],
+    printTime("(c) reopen, enciphered", f["StowboxReopen/1/iterations:5/real_time"], f["SqliteReopen/iterations:5/real_time"],
               "");
-    printRate("(d) random get", f["StowboxGet/0/iterations:3"], f["SqliteGet/iterations:3"], "target >= 1");
-    printRate("(d) random get, enciphered", f["StowboxGet/1/iterations:3"], f["SqliteGet/iterations:3"], "");
-    printTime("(e) compact half deleted", f["StowboxCompact/iterations:3"], f["SqliteCompact/iterations:3"],
+    printRate("(d) random get", f["StowboxGet/0/iterations:3/real_time"], f["SqliteGet/iterations:3/real_time"], "target >= 1");
+    printRate("(d) random get, enciphered", f["StowboxGet/1/iterations:3/real_time"], f["SqliteGet/iterations:3/real_time"], "");
+    printTime("(e) compact half deleted", f["StowboxCompact/iterations:3/real_time"], f["SqliteCompact/iterations:3/real_time"],
               "");
     benchmark::Shutdown();
     return 0;

@@ -1,0 +1,22 @@
+// How many times this process asked the disk to make data durable: fdatasync and fsync calls, and
+// sync_file_range calls that start write-back. The benchmark executables define these calls
+// themselves, counting each before handing it to the C library, so every caller linked into them
+// (the engine included) is counted without a tracer.
+#pragma once
+
+#include <cstdint>
+
+namespace morvane::bench {
+
+struct DiskSyncs {
+    std::int64_t flushes = 0;     // fdatasync and fsync: each waits for the disk
+    std::int64_t writeBacks = 0;  // sync_file_range: each starts write-back, no wait
+
+    DiskSyncs operator-(const DiskSyncs& earlier) const {
+        return {flushes - earlier.flushes, writeBacks - earlier.writeBacks};
+    }
+};
+
+DiskSyncs diskSyncsSoFar();
+
+}  // namespace morvane::bench
