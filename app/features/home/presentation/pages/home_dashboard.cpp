@@ -181,6 +181,9 @@ void HomeDashboard::showEvent(QShowEvent* event) {
 void HomeDashboard::rebuild() {
     m_builtDesktop = desktop();
     m_builtColumns = homeTileColumns(m_content->width());
+    // The old parts go and the new ones come in one frame: a layout shows the widgets it is given
+    // only at the next turn of the event loop, and a paint between would draw an empty body.
+    m_content->setUpdatesEnabled(false);
     while (QLayoutItem* item = m_column->takeAt(0)) {
         if (QWidget* part = item->widget()) {
             part->hide();
@@ -208,6 +211,10 @@ void HomeDashboard::rebuild() {
         m_column->addWidget(line);
     }
     m_column->addStretch();
+    for (int i = 0; i < m_column->count(); ++i)
+        if (QWidget* part = m_column->itemAt(i)->widget(); part && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            part->show();
+    m_content->setUpdatesEnabled(true);
 }
 
 QWidget* HomeDashboard::buildHeader() {
