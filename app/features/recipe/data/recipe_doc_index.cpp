@@ -21,6 +21,7 @@ constexpr std::uint32_t kLastDay =
     std::numeric_limits<std::uint32_t>::max() / ChunkedIdLists::kChunksPerGroup - 1;
 constexpr const char* kCheckKey = "check";
 constexpr const char* kHeldKey = "held";
+constexpr const char* kConsumedKey = "consumed";
 constexpr std::string_view kBillPrefix = "bill:";
 constexpr std::string_view kRecipePrefix = "recipe:";
 
@@ -66,8 +67,65 @@ std::int64_t countIn(const Value* value) {
     return count ? *count : 0;
 }
 
+// The kept consumption totals: whether they are in doubt, and each ingredient's in the order
+// ingredients were first consumed.
+struct ConsumedRecord {
+    bool inDoubt = false;
+    QList<RecipeDocIndex::ConsumedTotal> totals;
+
+    static std::optional<ConsumedRecord> of(const Value* value) {
+        const stowbox::ValueList* parts = value ? value->tryAs<stowbox::ValueList>() : nullptr;
+        if (!parts || parts->size() != 2) return std::nullopt;
+        const bool* doubt = (*parts)[0].tryAs<bool>();
+        const stowbox::ValueList* rows = (*parts)[1].tryAs<stowbox::ValueList>();
+        if (!doubt || !rows) return std::nullopt;
+        ConsumedRecord record{.inDoubt = *doubt, .totals = {}};
+        for (const Value& row : *rows) {
+            const stowbox::ValueList* cells = row.tryAs<stowbox::ValueList>();
+            if (!cells || cells->size() != 4) return std::nullopt;
+            const auto* id = (*cells)[0].tryAs<std::string>();
+            const auto* qty = (*cells)[1].tryAs<double>();
+            const auto* cost = (*cells)[2].tryAs<double>();
+            const auto* unit = (*cells)[3].tryAs<std::string>();
+            if (!id || !qty || !cost || !unit) return std::nullopt;
+            record.totals.append({QString::fromStdString(*id), *qty, *cost, QString::fromStdString(*unit)});
+        }
+        return record;
+    }
+    Value toValue() const {
+        stowbox::ValueList rows;
+        for (const RecipeDocIndex::ConsumedTotal& total : totals)
+            rows.push_back(stowbox::ValueList{Value(total.ingredientId.toStdString()), Value(total.qty),
+                                              Value(total.cost), Value(total.unit.toStdString())});
+        return stowbox::ValueList{Value(inDoubt), Value(std::move(rows))};
+    }
+
+    // What a document consumed, counted in (`sign` 1) or taken back out (-1); a reversal counts
+    // against its sale.
+    void take(const ConsumptionPeek& doc, double sign) {
+        if (!doc.consumption) return;
+        const double way = doc.reversal ? -sign : sign;
+        for (const ConsumptionItem& item : doc.items) {
+            auto total = std::find_if(totals.begin(), totals.end(), [&](const RecipeDocIndex::ConsumedTotal& t) {
+                return t.ingredientId == item.ingredientId;
+            });
+            if (total == totals.end()) {
+                totals.append({.ingredientId = item.ingredientId, .qty = 0, .cost = 0, .unit = item.unit});
+                total = totals.end() - 1;
+            }
+            total->qty += item.qty * way;
+            total->cost += item.cost * way;
+            if (sign > 0) total->unit = item.unit;
+        }
+    }
+};
+
+bool rewritesStoredConsumption(const RecipeDocIndex::DocChange& change) {
+    return change.existed && change.now && change.oldConsumed && change.oldConsumed->consumption;
+}
+
 void moveEntries(KeptBoxEdit& edit, ChunkedIdLists& days, BillIdPrint& print, const RecipeDocIndex::DocChange& change) {
-    const auto& [key, existed, old, now] = change;
+    const auto& [key, existed, old, now, oldConsumed, nowConsumed] = change;
     if (!existed && now) print.add(key);
     if (existed && !now) print.remove(key);
 
@@ -178,12 +236,53 @@ std::vector<std::string> RecipeDocIndex::changedSince(std::int64_t sinceMs) cons
     return keys;
 }
 
+std::optional<QList<RecipeDocIndex::ConsumedTotal>> RecipeDocIndex::consumed() const {
+    const std::optional<Value> value = m_box.get(kConsumedKey);
+    std::optional<ConsumedRecord> record = ConsumedRecord::of(value ? &*value : nullptr);
+    if (!record || record->inDoubt) return std::nullopt;
+    return std::move(record->totals);
+}
+
+void RecipeDocIndex::keepConsumed(const QList<ConsumedTotal>& totals) {
+    m_box.put(Key(kConsumedKey), ConsumedRecord{.inDoubt = false, .totals = totals}.toValue());
+}
+
+void RecipeDocIndex::settleConsumed() {
+    const std::optional<Value> value = m_box.get(kConsumedKey);
+    std::optional<ConsumedRecord> record = ConsumedRecord::of(value ? &*value : nullptr);
+    if (!record || !record->inDoubt) return;
+    record->inDoubt = false;
+    m_box.put(Key(kConsumedKey), record->toValue());
+}
+
+bool RecipeDocIndex::rewritesConsumption(const std::vector<DocChange>& changes) {
+    return std::ranges::any_of(changes, [](const DocChange& change) { return rewritesStoredConsumption(change); });
+}
+
 void RecipeDocIndex::change(const std::vector<DocChange>& changes) {
     KeptBoxEdit edit(m_box);
     ChunkedIdLists days(edit, 0);
     const BillIdPrint stored = storedPrint(m_box);
     BillIdPrint print = stored;
     for (const DocChange& each : changes) moveEntries(edit, days, print, each);
+    // Kept totals follow every change in the same append. A new or deleted document that a stop
+    // keeps from the box shows in the check, which makes everything again; a stored one written
+    // again does not, so the totals stand in doubt until the caller says the write landed.
+    if (std::optional<ConsumedRecord> record = ConsumedRecord::of(edit.find(kConsumedKey))) {
+        bool changed = false;
+        for (const DocChange& each : changes) {
+            if (each.oldConsumed && each.oldConsumed->consumption && each.existed) {
+                record->take(*each.oldConsumed, -1);
+                changed = true;
+            }
+            if (each.nowConsumed && each.nowConsumed->consumption) {
+                record->take(*each.nowConsumed, 1);
+                changed = true;
+            }
+            if (rewritesStoredConsumption(each)) record->inDoubt = true;
+        }
+        if (changed) edit.put(kConsumedKey, record->toValue());
+    }
     days.stage();
     if (!edit.pending() && print == stored) return;
     edit.write(std::pair{Key(kCheckKey), checkValue(print)});

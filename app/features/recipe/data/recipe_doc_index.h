@@ -10,6 +10,9 @@
 //     holds decoded;
 //   - "bill:" + bill: the bill's consumption documents, with their client transactions as tags;
 //   - "recipe:" + recipe: how many consumption and batch documents name the recipe;
+//   - "consumed": each ingredient's consumption over every consumption document (sales less
+//     reversals), so the consumption report reads none of them; absent until made once, and
+//     marked in doubt while a stored consumption document is written again;
 //   - "check": the count and fingerprint of the document keys it has taken in.
 // A change is written before its documents (one, or several written together), in one append
 // with the check last. A stop between leaves the check counting a document the box lacks (a new
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "features/order/data/bill_id_print.h"
+#include "features/recipe/data/consumption_peek.h"
 #include "features/recipe/data/recipe_doc_peek.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
@@ -38,6 +42,16 @@ public:
     struct BillEntry {
         std::string key;                  // of the consumption document
         std::string clientTransactionId;  // its posting's context
+    };
+
+    // One ingredient's consumption, in its stock unit as its latest item named it.
+    struct ConsumedTotal {
+        QString ingredientId;
+        double qty = 0;
+        double cost = 0;
+        QString unit;
+
+        bool operator==(const ConsumedTotal&) const = default;
     };
 
     explicit RecipeDocIndex(stowbox::LazyBox<stowbox::Value> box) : m_box(std::move(box)) {}
@@ -55,6 +69,14 @@ public:
     // The keys listed at or after `sinceMs`, each once, by their latest listed time, oldest first.
     std::vector<std::string> changedSince(std::int64_t sinceMs) const;
 
+    // Every ingredient's consumption, in the order the ingredients were first consumed; none when
+    // not made yet or in doubt, and the caller makes them with keepConsumed.
+    std::optional<QList<ConsumedTotal>> consumed() const;
+    // The totals of a walk over every consumption document, kept from now on.
+    void keepConsumed(const QList<ConsumedTotal>& totals);
+    // After a write of stored consumption documents landed: the totals stand again.
+    void settleConsumed();
+
     // A document about to be written (`now`) or deleted (no `now`): its entries move from its
     // fields as stored (`old`: none for a new key or an unreadable document) to the new ones.
     struct DocChange {
@@ -62,6 +84,9 @@ public:
         bool existed = false;  // the documents' box holds the key
         std::optional<RecipeDocIndexFields> old;
         std::optional<RecipeDocIndexFields> now;
+        // Of a consumption document, what it consumed as stored and as written.
+        std::optional<ConsumptionPeek> oldConsumed{};
+        std::optional<ConsumptionPeek> nowConsumed{};
     };
     // Before documents of distinct keys are written together: all their entries in one append.
     void change(const std::vector<DocChange>& changes);
@@ -70,6 +95,9 @@ public:
                 const std::optional<RecipeDocIndexFields>& now) {
         change({DocChange{key, existed, old, now}});
     }
+    // Whether any of `changes` writes a stored consumption document again, after which the
+    // caller settles the totals.
+    static bool rewritesConsumption(const std::vector<DocChange>& changes);
 
 private:
     stowbox::LazyBox<stowbox::Value> m_box;

@@ -59,6 +59,13 @@ std::optional<Json> decode(const stowbox::Value& value) {
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     return doc;
 }
+// What a consumption document consumed; none for any other document.
+std::optional<ConsumptionPeek> consumedBy(const Json& doc) {
+    ConsumptionPeek peek = consumptionOf(doc);
+    if (!peek.consumption) return std::nullopt;
+    return peek;
+}
+
 RecipeDocIndexFields fieldsOf(const Json& doc) {
     return {.kind = kindOf(doc).toStdString(),
             .sourceId = rj::text(doc, "sourceId").toStdString(),
@@ -184,6 +191,26 @@ void RecipeStore::visitConsumptionItems(
         if (!doc->consumption) return;
         for (const ConsumptionItem& item : doc->items) visit(item, doc->reversal);
     });
+}
+
+QList<RecipeDocIndex::ConsumedTotal> RecipeStore::consumedTotals() const {
+    if (std::optional<QList<RecipeDocIndex::ConsumedTotal>> kept = m_index.consumed()) return std::move(*kept);
+    QList<RecipeDocIndex::ConsumedTotal> totals;
+    visitConsumptionItems([&](const ConsumptionItem& item, bool reversal) {
+        const double sign = reversal ? -1.0 : 1.0;
+        auto total = std::find_if(totals.begin(), totals.end(), [&](const RecipeDocIndex::ConsumedTotal& t) {
+            return t.ingredientId == item.ingredientId;
+        });
+        if (total == totals.end()) {
+            totals.append({.ingredientId = item.ingredientId, .qty = 0, .cost = 0, .unit = item.unit});
+            total = totals.end() - 1;
+        }
+        total->qty += item.qty * sign;
+        total->cost += item.cost * sign;
+        total->unit = item.unit;
+    });
+    if (m_box.isOpen()) m_index.keepConsumed(totals);
+    return totals;
 }
 
 QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
@@ -411,7 +438,8 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
         if (missingOrNull(doc, "outletId") || rj::text(doc, "outletId").isEmpty()) doc["outletId"] = rj::str(outlet());
         const bool existed = m_box.containsKey(key);
         const std::optional<Json> old = existed ? read(key) : std::nullopt;
-        changes.push_back({key, existed, old ? std::optional(fieldsOf(*old)) : std::nullopt, fieldsOf(doc)});
+        changes.push_back({key, existed, old ? std::optional(fieldsOf(*old)) : std::nullopt, fieldsOf(doc),
+                           old ? consumedBy(*old) : std::nullopt, consumedBy(doc)});
         written.emplace_back(std::move(key), std::move(doc));
     }
     if (written.empty()) return;
@@ -434,6 +462,7 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
     entries.reserve(written.size());
     for (const auto& [key, doc] : written) entries.emplace_back(stowbox::Key(key), stowbox::Value(doc.dump()));
     m_box.putAll(std::move(entries));
+    if (RecipeDocIndex::rewritesConsumption(changes)) m_index.settleConsumed();
     for (const auto& [key, doc] : written) hold(key, doc);
     if (bill && !joining.empty()) {
         for (const std::size_t i : joining) {

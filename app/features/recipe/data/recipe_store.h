@@ -62,9 +62,10 @@ public:
 
     // Reading.
     QList<Json> allDocs() const;
-    // Each item (a map) of every consumption document, in store order, with whether its document
-    // reverses a sale: every document is read once and scanned for these fields, not built.
-    void visitConsumptionItems(const std::function<void(const ConsumptionItem& item, bool reversal)>& visit) const;
+    // Every ingredient's consumption over every consumption document, sales less reversals, in the
+    // order the ingredients were first consumed. Kept beside the documents: only the first call
+    // after an update, or after a stop that left the totals in doubt, reads the documents.
+    QList<RecipeDocIndex::ConsumedTotal> consumedTotals() const;
     // The documents whose "updatedAtMs" is at or after `sinceMs`, oldest change first, found
     // through the index by time of change.
     QList<Json> changedSince(std::int64_t sinceMs) const;
@@ -152,8 +153,12 @@ private:
     QList<BatchMove> restoreBatches(const Json& reversal) const;
     void writeBatchMoves(const QList<BatchMove>& moves, bool give);
 
+    // Each item (a map) of every consumption document, in store order, with whether its document
+    // reverses a sale: every document is read once and scanned for these fields, not built.
+    void visitConsumptionItems(const std::function<void(const ConsumptionItem& item, bool reversal)>& visit) const;
+
     stowbox::LazyBox<stowbox::Value> m_box;
-    RecipeDocIndex m_index;
+    mutable RecipeDocIndex m_index;  // a read may make its consumption totals, once
     stowbox::Box<stowbox::Value> m_settings;
     stowbox::Box<ProductModel> m_products;
     const Clock& m_clock;

@@ -351,6 +351,34 @@ TEST_F(RecipeStoreTest, TheKeptIndexFollowsRenamesLaterChangesAndDeletions) {
                     .agreesWith(BillIdPrint::ofKeys(*disk.lazyBox("recipe_docs").impl())));
 }
 
+// The consumption report's totals are kept beside the documents: sales less reversals, a stored
+// document written again (its bill renamed) counted once, the same as a walk over the documents,
+// and once made they are read without a document.
+TEST_F(RecipeStoreTest, ConsumptionTotalsAreKeptBesideTheDocumentsAndFollowEveryWrite) {
+    const auto gravy = [](const QList<RecipeDocIndex::ConsumedTotal>& totals) {
+        for (const RecipeDocIndex::ConsumedTotal& total : totals)
+            if (total.ingredientId == QLatin1String("gravy")) return total.qty;
+        return -1.0;
+    };
+    auto store = open();
+    store->putConsumption(consumption("s1", "SALE", 5));
+    EXPECT_DOUBLE_EQ(gravy(store->consumedTotals()), 5);  // made once, by a walk
+    store->putConsumption(consumption("s2", "SALE", 2));
+    store->putConsumption(consumption("r1", "SALE_REVERSAL", 1.5, "kg", "s1"));
+    store->renameBill("B1", "INV/26-27/0009");
+    const QList<RecipeDocIndex::ConsumedTotal> kept = store->consumedTotals();
+    EXPECT_DOUBLE_EQ(gravy(kept), 5.5);
+
+    RecipeDocIndex index(disk.lazyBox(RecipeDocIndex::kBoxName));
+    ASSERT_EQ(index.consumed(), kept) << "the rename left the totals in doubt";
+    disk.lazyBox(RecipeDocIndex::kBoxName).deleteKey(stowbox::Key(std::string("consumed")));
+    EXPECT_EQ(open()->consumedTotals(), kept) << "a walk over the documents gives other totals";
+
+    // Kept, they are read without the documents: gone behind the store's back, they count still.
+    disk.lazyBox("recipe_docs").clear();
+    EXPECT_DOUBLE_EQ(gravy(store->consumedTotals()), 5.5);
+}
+
 // A stop after the index took in a new document and before the document was written: the
 // index's check counts a key the box lacks, so the next open makes the index again.
 TEST_F(RecipeStoreTest, AnIndexEntryWhoseDocumentNeverLandedIsMendedAtTheNextOpen) {

@@ -48,29 +48,11 @@ QList<RecipeReportRow> recipeCostReport(const RecipeReportInputs& in) {
 }
 
 QList<RecipeReportRow> recipeConsumptionReport(const RecipeReportInputs& in) {
-    struct Total {
-        double qty = 0;
-        double cost = 0;
-        QString unit;
-    };
-    QList<QString> order;
-    QHash<QString, Total> totals;
-    in.store.visitConsumptionItems([&](const ConsumptionItem& item, bool reversal) {
-        const double sign = reversal ? -1.0 : 1.0;
-        auto total = totals.find(item.ingredientId);
-        if (total == totals.end()) {
-            order.append(item.ingredientId);
-            total = totals.insert(item.ingredientId, Total());
-        }
-        total->qty += item.qty * sign;
-        total->cost += item.cost * sign;
-        total->unit = item.unit;
-    });
     QList<RecipeReportRow> rows;
-    for (const QString& id : order) {
-        const Total& total = totals[id];
+    for (const RecipeDocIndex::ConsumedTotal& total : in.store.consumedTotals()) {
         if (std::abs(total.qty) <= Uom::kZero) continue;
-        rows.append({nameOr(in.products, id, id), recipeQty(total.unit, total.qty), recipeMoney(total.cost)});
+        rows.append({nameOr(in.products, total.ingredientId, total.ingredientId), recipeQty(total.unit, total.qty),
+                     recipeMoney(total.cost)});
     }
     return rows;
 }
