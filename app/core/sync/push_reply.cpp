@@ -12,8 +12,7 @@
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
-#include "features/customer/data/customer_model.h"
-#include "features/customer/data/customer_payment_model.h"
+#include "core/sync/record_pull.h"
 
 namespace morvane {
 
@@ -25,34 +24,6 @@ constexpr std::size_t kNamedInNotice = 3;
 std::int64_t versionOf(const SyncJson& entry) {
     const auto version = entry.find("version");
     return version != entry.end() && version->is_number() ? jsonInteger(*version).value_or(0) : 0;
-}
-
-CustomerModel customerFrom(const SyncJson& server, const QString& id, std::int64_t cut) {
-    CustomerModel c;
-    c.id = id;
-    c.name = pulledAnyText(server, "name");
-    c.mobile = pulledAnyText(server, "mobile");
-    c.gstin = pulledAnyText(server, "gstin");
-    c.address = pulledAnyText(server, "address");
-    c.notes = pulledAnyText(server, "notes");
-    c.creditLimit = pulledNumber(server, "credit_limit", "creditLimit");
-    c.openingDue = pulledNumber(server, "opening_due", "openingDue");
-    c.updatedAtMs = pulledInteger(server, "updated_at_ms", nullptr, cut);
-    c.createdAtMs = pulledInteger(server, "created_at_ms", "createdAtMs", c.updatedAtMs);
-    return c;
-}
-
-CustomerPaymentModel customerPaymentFrom(const SyncJson& server, const QString& id, std::int64_t cut) {
-    CustomerPaymentModel p;
-    p.id = id;
-    p.customerId = pulledAnyText(server, "customer_id", "customerId");
-    p.customerMobile = pulledAnyText(server, "customer_mobile", "customerMobile");
-    p.billId = pulledAnyText(server, "bill_id", "billId");
-    p.amount = pulledNumber(server, "amount");
-    p.paymentMode = pulledAnyText(server, "payment_mode", "paymentMode", QStringLiteral("cash"));
-    p.note = pulledAnyText(server, "note");
-    p.createdAtMs = pulledInteger(server, "created_at_ms", nullptr, cut);
-    return p;
 }
 
 }  // namespace
@@ -95,16 +66,19 @@ void PushReply::rememberEntityVersions(const SyncJson& versions) {
 
 bool PushReply::replaceLocal(const QString& type, const QString& id, const SyncJson& server, std::int64_t cut) {
     const stowbox::Key key(id.toStdString());
-    if (type == QLatin1String("product")) {
+    if (const std::optional<PulledRecordKind> kind = pulledKindOf(type)) {
+        keepServerCopy(*kind, id, server, cut);
+    } else if (type == QLatin1String("product") && isDeletionMark(server)) {
+        // Deleted on another counter after the copy this device edited.
+        if (StowboxDatabase::productBox().containsKey(key)) StowboxDatabase::productBox().deleteKey(key);
+    } else if (type == QLatin1String("bill") && isDeletionMark(server)) {
+        StowboxDatabase::billBox().deleteKey(key);
+        m_meta.markBillDeleted(id, cut, ChangeOrigin::server);
+    } else if (type == QLatin1String("product")) {
         QStringList restored;
         ProductPull products(m_meta, m_pendingImages, m_scheduleSync);
         if (std::optional<ProductModel> product = products.upsertFromSync(server, false, restored))
             StowboxDatabase::productBox().put(key, std::make_shared<ProductModel>(std::move(*product)));
-    } else if (type == QLatin1String("customer")) {
-        StowboxDatabase::customerBox().put(key, std::make_shared<CustomerModel>(customerFrom(server, id, cut)));
-    } else if (type == QLatin1String("customer_payment")) {
-        StowboxDatabase::customerPaymentBox().put(
-            key, std::make_shared<CustomerPaymentModel>(customerPaymentFrom(server, id, cut)));
     } else if (type == QLatin1String("bill")) {
         BillBox bills = StowboxDatabase::billBox();
         const std::shared_ptr<BillModel> stored = bills.get(key);

@@ -28,8 +28,9 @@ public:
     void applyBillRenames(const SyncJson& renames);
     // Each {"type", "id", "version"} kept for the next push's "base_version"; 0 keeps the old one.
     void rememberEntityVersions(const SyncJson& versions);
-    // The server's copy replaces the local product, customer, customer payment, bill or shop
-    // record, stamped as the server's with `cut`; conflicts of other kinds change nothing here.
+    // The server's copy replaces the local record of any kind the pull merges, or removes it when
+    // the server's copy is a deletion, stamped as the server's with `cut`; conflicts of other
+    // kinds change nothing here.
     // Every conflict with a copy names its record in the notice ("Another device saved A, B, C
     // and 2 more. That copy was kept."); none when no conflict had a copy.
     std::optional<QString> applyConflicts(const SyncJson& conflicts, std::int64_t cut);

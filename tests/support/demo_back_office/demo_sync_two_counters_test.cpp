@@ -95,12 +95,16 @@ protected:
     TwoCountersTest() {
         startServer(0);
         // Two sign-ins of the shop's account: two counters with sessions of their own.
+        for (const char* name : {"counter-a", "counter-b"}) signIn(name);
+    }
+
+    // Another sign-in of the shop's account, on a computer of its own, started.
+    Counter& signIn(const char* name) {
         const demo::DemoShop::Credentials& login = m_accounts->credentials();
-        for (const char* name : {"counter-a", "counter-b"}) {
-            const LoginResult session = test::finish(AuthApi(HttpClient()).login(login.username, login.password));
-            m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server->url(), session));
-            m_counters.back()->start();
-        }
+        const LoginResult session = test::finish(AuthApi(HttpClient()).login(login.username, login.password));
+        m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server->url(), session));
+        m_counters.back()->start();
+        return *m_counters.back();
     }
 
     // The server on `port` (0: one the system picks) over the state its earlier runs left.
@@ -337,6 +341,52 @@ TEST_F(TwoCountersTest, WhatACounterPulledIsNeverPushedBack) {
     b().sync();
     EXPECT_EQ(pushesReceived(), before) << "B sent back what it had pulled";
     EXPECT_EQ(b().state()["unsynced"], 0);
+}
+
+// What a counter holds of the records a user can delete.
+Json deletableOf(const Json& state) {
+    return {{"payments", state["payments"]}, {"dues", state["dues"]}, {"expenses", state["expenses"]},
+            {"suppliers", state["suppliers"]}, {"products", state["products"]}};
+}
+
+TEST_F(TwoCountersTest, RecordsDeletedOnOneCounterAreGoneOnEveryOtherAndNoPullOrPushBringsThemBack) {
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
+    a().send({{"do", "product"}, {"id", "milk"}, {"name", "Milk"}, {"price", 30.0}, {"stock", 5.0}});
+    a().send({{"do", "customer"}, {"id", "ravi"}, {"name", "Ravi"}, {"mobile", "9876543210"}, {"due", 500.0}});
+    const std::string payment =
+        a().send({{"do", "collect"}, {"customer", "ravi"}, {"mobile", "9876543210"}, {"amount", 250.0}})["id"];
+    a().send({{"do", "expense"}, {"id", "rent"}, {"title", "Rent"}, {"amount", 900.0}});
+    a().send({{"do", "supplier"}, {"id", "dairy"}, {"name", "Dairy"}});
+    a().sync();
+    b().sync();
+    ASSERT_EQ(b().state()["payments"].size(), 1u);
+
+    // B is offline while A deletes them all; the server is stopped and started in between.
+    b().send({{"do", "offline"}});
+    for (const auto& [kind, id] : {std::pair<const char*, std::string>{"payment", payment},
+                                   {"expense", "rent"}, {"supplier", "dairy"}, {"product", "milk"}})
+        a().send({{"do", "delete"}, {"kind", kind}, {"id", id}});
+    a().sync();
+    const Json kept = deletableOf(a().state());
+    ASSERT_TRUE(kept["payments"].empty());
+    ASSERT_EQ(kept["dues"]["ravi"], 500.0);
+    startServer(stopServer());
+
+    // B, killed and back, still holds them all and pushes in full before it pulls.
+    b().kill();
+    b().start();
+    b().send({{"do", "online"}});
+    b().sync();
+    a().sync();
+    b().sync();
+    EXPECT_EQ(deletableOf(b().state()), kept) << "a deletion of A's did not reach B";
+    EXPECT_EQ(deletableOf(a().state()), kept) << "B brought back what A deleted";
+
+    // A counter signed in afterwards starts from the server's copy: none of them there either.
+    Counter& c = signIn("counter-c");
+    c.sync();
+    EXPECT_EQ(deletableOf(c.state()), kept);
+    EXPECT_EQ(c.state()["unsynced"], 0);
 }
 
 }  // namespace
