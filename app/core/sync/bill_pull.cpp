@@ -21,7 +21,9 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
         const stowbox::Key key(id.toStdString());
         const std::shared_ptr<BillModel> stored = bills.get(key);
         // A bill deleted here or by the server keeps its stamp: an older copy never brings it back.
-        if (incoming < meta.updatedAt(entity, id, stored ? stored->createdAtMs : 0)) return;
+        if (incoming < meta.updatedAt(entity, id, stored ? stored->createdAtMs : 0) ||
+            meta.holdsUnsentChange(entity, id))
+            return;
         if (isDeletionMark(element)) {
             // At once, and remembered, as the server's: no push sends its tombstone back.
             batch.remove(id, incoming);

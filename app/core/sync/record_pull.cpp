@@ -209,7 +209,7 @@ void apply(const SyncJson* value, SyncMeta& meta) {
         const std::shared_ptr<Model> stored = box.get(stowbox::Key(id.toStdString()));
         // A record deleted here or by the server keeps its stamp: an older copy never brings it back.
         const std::int64_t local = meta.updatedAt(entity, id, stored ? Kind::localFallback(*stored) : 0);
-        if (stamp < local) return;
+        if (stamp < local || meta.holdsUnsentChange(entity, id)) return;
         if (isDeletionMark(element)) {
             batch.remove(id, stamp);
             return;

@@ -14,7 +14,10 @@
 #include <cstdio>
 
 #include "core/app_services.h"
+#include "core/billing/gst_pricing_settings.h"
+#include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
+#include "core/push/notification_inbox.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_payment_model.h"
 #include "features/customer/domain/customer_repository.h"
@@ -28,6 +31,7 @@
 #include "features/product/domain/product_repository.h"
 #include "features/purchase/data/supplier_model.h"
 #include "features/purchase/domain/supplier_repository.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "features/shop/domain/shop_repository.h"
 #include "tests/support/fake_timer_source.h"
 
@@ -102,6 +106,10 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
         qputenv("MORVANE_SERVER_URL", m_serverUrl);
         co_return Json{{"ok", true}};
     }
+    if (what == "peers") {
+        co_await m_services.sync.pullFromPeers();
+        co_return Json{{"ok", true}};
+    }
     if (what == "sync") {
         const SyncResult result = co_await m_services.sync.syncNow({.force = true});
         co_return Json{{"ok", result.ok}, {"message", result.message.toStdString()}};
@@ -110,6 +118,7 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
     if (what == "customer" || what == "collect" || what == "expense" || what == "supplier")
         co_return addParty(what, command);
     if (what == "delete") co_return remove(command);
+    if (what == "settings") co_return switchSettings(command);
     if (what == "rhythm") {
         m_services.sync.startPeriodicSync();
         co_return Json{{"ok", true}};
@@ -191,11 +200,13 @@ CounterAgent::Json CounterAgent::addParty(const std::string& what, const Json& c
     }
     const QDateTime now = QDateTime::currentDateTime();
     if (what == "expense") {
-        const auto saved = m_stores.expenses.add({.id = textOf(command, "id"),
-                                                  .title = textOf(command, "title"),
-                                                  .amount = command.value("amount", 0.0),
-                                                  .date = now,
-                                                  .createdAt = now});
+        const Expense expense{.id = textOf(command, "id"),
+                              .title = textOf(command, "title"),
+                              .amount = command.value("amount", 0.0),
+                              .date = now,
+                              .createdAt = now};
+        const bool stored = StowboxDatabase::expenseBox().containsKey(stowbox::Key(expense.id.toStdString()));
+        const auto saved = stored ? m_stores.expenses.update(expense) : m_stores.expenses.add(expense);
         return saved ? Json{{"ok", true}} : failed(saved.error());
     }
     const auto saved =
@@ -214,6 +225,34 @@ CounterAgent::Json CounterAgent::remove(const Json& command) {
     else return {{"error", "no such kind: " + kind}};
     if (!removed) return {{"error", removed.error().message.toStdString()}};
     return {{"ok", true}};
+}
+
+CounterAgent::Json CounterAgent::switchSettings(const Json& command) {
+    BusinessProfileSettings& profile = m_services.businessProfile;
+    const SwitchTileStores switches = appSwitchStores(profile);
+    if (command.contains("gst")) profile.setFlag({.gst = command["gst"].get<bool>()});
+    if (command.contains("inclusive")) setGstInclusive(profile, command["inclusive"].get<bool>());
+    if (command.contains("round_off")) switches.setRoundOff(command["round_off"].get<bool>());
+    if (command.contains("stock")) switches.setTracksStock(command["stock"].get<bool>());
+    if (command.contains("print_after_save")) switches.setPrintAfterSave(command["print_after_save"].get<bool>());
+    return {{"ok", true}};
+}
+
+CounterAgent::Json CounterAgent::inbox() {
+    NotificationInbox::instance().ensureLoaded();
+    Json notices = Json::array();
+    for (const AppNotice& notice : NotificationInbox::instance().items())
+        notices.push_back({{"title", notice.title.toStdString()}, {"body", notice.body.toStdString()}});
+    return notices;
+}
+
+CounterAgent::Json CounterAgent::settings() const {
+    const SwitchTileStores switches = appSwitchStores(m_services.businessProfile);
+    return {{"gst", m_services.businessProfile.gstOnBills()},
+            {"inclusive", GstPricingSettings::inclusive()},
+            {"round_off", switches.roundOff()},
+            {"stock", switches.tracksStock()},
+            {"print_after_save", switches.printAfterSave()}};
 }
 
 QCoro::Task<CounterAgent::Json> CounterAgent::pass(std::int64_t ms) {
@@ -256,6 +295,8 @@ CounterAgent::Json CounterAgent::state() const {
             {"payments", payments},
             {"expenses", expenses},
             {"suppliers", suppliers},
+            {"settings", settings()},
+            {"inbox", inbox()},
             {"bills", bills},
             {"lots", lots},
             {"shop", shop ? Json{{"name", shop->name.toStdString()}, {"footer", shop->footerText.toStdString()}} : Json()},
