@@ -1,6 +1,7 @@
 #include "core/app_services.h"
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/shop_settings_sync.h"
 #include "features/billing/data/checkout_journal.h"
 
 namespace morvane {
@@ -12,12 +13,17 @@ AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange, App
       syncQueue(StowboxDatabase::syncQueueBox(), clock),
       syncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), syncQueue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
-      businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
+      businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock,
+                      [this] {
+                          syncMeta.touch(ShopSettingsSync::kEntity, ShopSettingsSync::kId);
+                          sync.scheduleSync();
+                      }),
       syncStores(syncMeta, syncQueue, businessProfile, clock, [this] { sync.scheduleOrderSync(); }),
       serverExchange(syncStores.stores(),
                      {.scheduleSync = [this] { sync.scheduleSync(); },
                       .notifySynced = [this] { sync.notifySynced(); },
-                      .pushLiveOrders = [this] { sync.pushLiveOrders(); }}),
+                      .pushLiveOrders = [this] { sync.pushLiveOrders(); },
+                      .lostEdits = [this](const QStringList& lines) { sync.tellLostEdits(lines); }}),
       sync({.queue = syncQueue,
             .meta = syncMeta,
             .connectivity = connectivity,

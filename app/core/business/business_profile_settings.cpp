@@ -40,8 +40,12 @@ std::int64_t wholeNumber(const nlohmann::ordered_json& json) {
 }  // namespace
 
 BusinessProfileSettings::BusinessProfileSettings(stowbox::Box<Value> settings,
-                                                 RestaurantModeSettings& restaurantMode, const Clock& clock)
-    : m_settings(std::move(settings)), m_restaurantMode(restaurantMode), m_clock(clock) {}
+                                                 RestaurantModeSettings& restaurantMode, const Clock& clock,
+                                                 std::function<void()> shopChanged)
+    : m_settings(std::move(settings)),
+      m_restaurantMode(restaurantMode),
+      m_clock(clock),
+      m_shopChanged(std::move(shopChanged)) {}
 
 BusinessType BusinessProfileSettings::type() const {
     const std::optional<Value> stored = m_settings.get(kTypeKey);
@@ -123,7 +127,22 @@ void BusinessProfileSettings::setFlags(const BusinessFlags& flags) {
     storeFlags(stored);
     m_settings.put(kUpdatedKey, m_clock.nowMs());
     syncRestaurantMode(stored.tables || stored.kot);
+    noteShopChange();
     publish();
+}
+
+void BusinessProfileSettings::noteShopChange() const {
+    if (m_shopChanged) m_shopChanged();
+}
+
+std::optional<bool> BusinessProfileSettings::gstChoice() const {
+    const std::optional<Value> stored = m_settings.get(kGstChoiceKey);
+    if (!holdsBool(stored)) return std::nullopt;
+    return stored->as<bool>();
+}
+
+void BusinessProfileSettings::takeGstChoice(bool gst) {
+    m_settings.put(kGstChoiceKey, gst);
 }
 
 void BusinessProfileSettings::setFlag(const BusinessFlagChanges& changes) {

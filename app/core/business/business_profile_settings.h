@@ -7,6 +7,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "core/business/business_flags.h"
 #include "core/business/business_profile.h"
@@ -20,8 +22,9 @@ namespace morvane {
 class Clock;
 class RestaurantModeSettings;
 
-// The server is the source of the profile; it is never pushed back. Local changes of the
-// switches stay on this device until the next profile from the server replaces them.
+// The profile belongs to the whole shop: a change a user makes here is told to `shopChanged`,
+// which stamps it for the next push, and the profile the server sends replaces it on every
+// counter. Start-up defaults and the one-time GST switch-off are no such change.
 //
 // Readers never fail on odd stored values: unreadable flags read as the type's preset. GST on
 // bills stays off until the shop itself switches it on ("gst_bill_choice_v1"), whatever a preset
@@ -31,7 +34,7 @@ class BusinessProfileSettings final {
 public:
     // `settings` is the box "settings"; `restaurantMode` and `clock` outlive this store.
     BusinessProfileSettings(stowbox::Box<stowbox::Value> settings, RestaurantModeSettings& restaurantMode,
-                            const Clock& clock);
+                            const Clock& clock, std::function<void()> shopChanged = {});
     BusinessProfileSettings(const BusinessProfileSettings&) = delete;
     BusinessProfileSettings& operator=(const BusinessProfileSettings&) = delete;
 
@@ -53,6 +56,14 @@ public:
     void setFlags(const BusinessFlags& flags);
     // Replaces only the switches given. A GST switch given here is the shop's own choice.
     void setFlag(const BusinessFlagChanges& changes);
+    // A user here changed a setting that every counter of the shop shares (the switches above,
+    // GST-inclusive prices, round-off, stock tracking).
+    void noteShopChange() const;
+    // Whether the shop made its GST choice, and which; none before it did.
+    std::optional<bool> gstChoice() const;
+    // The shop's choice from another counter, as `setFlag` would store it but not told as a
+    // change of this device's.
+    void takeGstChoice(bool gst);
 
     // Tells its listeners only when the profile changes by value. Until `hydrate`, a general shop
     // with the basic preset.
@@ -69,6 +80,7 @@ private:
     stowbox::Box<stowbox::Value> m_settings;
     RestaurantModeSettings& m_restaurantMode;
     const Clock& m_clock;
+    std::function<void()> m_shopChanged;
 };
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include "core/startup/background_task.h"
 #include "core/startup/root_state_holders.h"
 #include "core/sync/sync_service.h"
+#include "core/widgets/app_toast.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 
 namespace morvane {
@@ -38,6 +39,8 @@ MyApp::MyApp(Setup setup, QWidget* parent)
     m_floorListener = m_setup.sync.addFloorListener([this] {
         if (m_setup.holders.hasRestaurantBloc()) m_setup.holders.restaurantBloc().add(LoadRestaurantFloor{});
     });
+    // Said over whatever screen is open, the moment the push's reply is in.
+    m_lostEditListener = m_setup.sync.addLostEditListener([this](const QString& line) { AppToast::warning(this, line); });
     m_setup.sync.startPeriodicSync();
 }
 
@@ -45,6 +48,7 @@ MyApp::~MyApp() {
     m_syncReloadTimer.reset();
     m_setup.sync.removeSyncListener(m_syncListener);
     m_setup.sync.removeFloorListener(m_floorListener);
+    m_setup.sync.removeLostEditListener(m_lostEditListener);
     m_setup.sync.stopPeriodicSync();
     AppLanguageSettings::listenable().removeListener(m_languageListener);
     for (auto task = m_setup.tasks.rbegin(); task != m_setup.tasks.rend(); ++task) (*task)->stop();

@@ -51,6 +51,7 @@ private:
     std::unique_ptr<TimerSource::Pending> m_syncReloadTimer;
     int m_syncListener = 0;
     int m_floorListener = 0;
+    int m_lostEditListener = 0;
     ValueNotifier<AppLang>::ListenerId m_languageListener;
     // The theme of the language and the colour scheme, applied anew on every change of either.
     LiveAppTheme m_theme;

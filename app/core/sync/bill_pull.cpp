@@ -20,7 +20,10 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
     forEachPulled(list, entity, "created_at_ms", [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
         const stowbox::Key key(id.toStdString());
         const std::shared_ptr<BillModel> stored = bills.get(key);
-        if (stored && incoming < meta.updatedAt(entity, id, stored->createdAtMs)) return;
+        // A bill deleted here or by the server keeps its stamp: an older copy never brings it back.
+        if (incoming < meta.updatedAt(entity, id, stored ? stored->createdAtMs : 0) ||
+            meta.holdsUnsentChange(entity, id))
+            return;
         if (isDeletionMark(element)) {
             // At once, and remembered, as the server's: no push sends its tombstone back.
             batch.remove(id, incoming);

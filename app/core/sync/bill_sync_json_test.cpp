@@ -161,6 +161,7 @@ TEST_F(BillSyncJsonTest, PulledBillsFollowTheStampsAndDeletionsAreRemembered) {
     store("unstamped", 700);
     store("delete-me", 10, 500);
     store("keep-me", 10, 500);
+    m_shop.meta.setLastPushMs(500);  // the server has taken them
     SyncJson bad{{"id", "bad"}, {"total", "lots"}, {"updated_at_ms", 900}};
     applyPulledBills(SyncJson::array({
                          SyncJson{{"id", "equal"}, {"bill_no", "INV/1"}, {"updated_at_ms", 500}, {"version", 3}},

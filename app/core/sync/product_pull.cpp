@@ -100,7 +100,7 @@ void ProductPull::applyOne(const SyncJson& record, bool merge, ProductPullBatch&
     const QString entity = QStringLiteral("product");
     if (!SyncMeta::stampKeyFits(entity, id)) throw std::invalid_argument("the product id is too long to be kept");
     const std::int64_t incoming = pulledInteger(record, "updated_at_ms");
-    if (incoming < m_meta.updatedAt(entity, id)) return;
+    if (incoming < m_meta.updatedAt(entity, id) || m_meta.holdsUnsentChange(entity, id)) return;
 
     if (isDeletionMark(record)) {
         batch.models.erase(id);

@@ -18,10 +18,12 @@ namespace {
 
 class ProductPullTest : public ::testing::Test {
 protected:
+    // A product this counter changed at `stamp` and pushed since.
     void store(const Product& product, std::int64_t stamp) {
         StowboxDatabase::productBox().put(stowbox::Key(product.id.toStdString()),
                                           std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
         m_shop.meta.touchProduct(product.id, {.atMs = stamp, .enqueue = false});
+        if (m_shop.meta.lastPushMs() < stamp) m_shop.meta.setLastPushMs(stamp);
     }
     // The record applied alone, the way the pull writes its batch.
     void pull(const SyncJson& record, bool merge = true) {
@@ -52,6 +54,20 @@ TEST_F(ProductPullTest, TheNewerOrEqualStampWinsForRecordsAndDeletionsAlike) {
     EXPECT_TRUE(stored("p1"));
     pull({{"id", "p1"}, {"name", "Equal"}, {"updated_at_ms", 100}});
     EXPECT_EQ(stored("p1")->name, "Equal");
+}
+
+TEST_F(ProductPullTest, AChangeMadeHereAndNotYetPushedIsKeptWhateverThePulledStamp) {
+    store({.id = "p1", .name = "Tea"}, 100);
+    StowboxDatabase::productBox().put(stowbox::Key("p1"),
+                                      std::make_shared<ProductModel>(ProductModel::fromEntity({.id = "p1", .name = "Masala Tea"})));
+    m_shop.meta.touchProduct("p1", {.atMs = 150, .enqueue = false});
+    pull({{"id", "p1"}, {"name", "Ginger Tea"}, {"updated_at_ms", 400}});
+    pull({{"id", "p1"}, {"is_deleted", true}, {"updated_at_ms", 400}});
+    EXPECT_EQ(stored("p1")->name, "Masala Tea");
+    // Once a push took it, the server's rule has spoken and a newer copy is taken again.
+    m_shop.meta.setLastPushMs(150);
+    pull({{"id", "p1"}, {"name", "Ginger Tea"}, {"updated_at_ms", 400}});
+    EXPECT_EQ(stored("p1")->name, "Ginger Tea");
 }
 
 TEST_F(ProductPullTest, OnlyTheDeletionFormsDelete) {

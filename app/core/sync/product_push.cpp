@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/push_tombstones.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
 #include "features/product/data/product_model.h"
@@ -81,6 +82,7 @@ QCoro::Task<SyncJson> productsPayload(std::int64_t since, std::int64_t cut, Sync
         object["updated_at_ms"] = stamp;
         list.push_back(std::move(object));
     }
+    appendTombstones(list, meta, entity, since, StowboxDatabase::productBox());
     co_return list;
 }
 

@@ -17,6 +17,7 @@
 #include "core/sync/bill_pull.h"
 #include "core/sync/pulled_batch.h"
 #include "core/sync/record_pull.h"
+#include "core/sync/shop_settings_sync.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/stock_movement_pull.h"
 #include "core/sync/sync_meta.h"
@@ -154,7 +155,9 @@ QCoro::Task<> PullApplication::apply(SyncJson pull, PullApplyOptions options) {
         dropUnreadable("catalogue groups", [&] { m_stores.catalogGroups.applySyncPull(*groups); });
     if (const SyncJson* menu = object(pull, "public_menu")) PublicMenuLink(StowboxDatabase::settingsBox()).apply(*menu);
     if (const SyncJson* profile = object(pull, "business_profile"))
-        dropUnreadable("business profile", [&] { m_stores.businessProfile.applyFromServer(*profile, true); });
+        dropUnreadable("business profile", [&] {
+            ShopSettingsSync(meta, m_stores.businessProfile, m_stores.stockPolicy).applyPulled(*profile);
+        });
     const SyncJson* language = section(pull, "app_language");
     AppLanguageSettings::applyFromServer(language ? *language : SyncJson());
 

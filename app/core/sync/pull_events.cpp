@@ -31,8 +31,8 @@ constexpr ListOfTypes kLists[] = {
     {"recipe_docs", "recipe_doc", "recipe"},
 };
 
-// The shop and the floor are one section each, not records: the last payload stands.
-constexpr const char* kSections[] = {"shop", "restaurant"};
+// The shop, its settings and the floor are one section each, not records: the last payload stands.
+constexpr const char* kSections[] = {"shop", "business_profile", "restaurant"};
 
 std::string lower(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();

@@ -24,7 +24,8 @@ SyncJson optionalTime(const std::optional<std::int64_t>& ms) {
 
 // Walks the box and builds an object only for a record this device changed after `since`: the
 // entity's stamps are walked once, and an unchanged record costs one look-up among them.
-// `fallback` gives the stamp of a record never stamped.
+// `fallback` gives the stamp of a record never stamped. The records deleted here follow as
+// tombstones, so no other counter, and no later pull, keeps them.
 template <class Model, class Fallback, class Build>
 SyncJson selected(stowbox::Box<Model> box, const SyncMeta& meta, const QString& entity, std::int64_t since,
                   Fallback fallback, Build build) {
@@ -38,6 +39,7 @@ SyncJson selected(stowbox::Box<Model> box, const SyncMeta& meta, const QString& 
         object["updated_at_ms"] = stamp.atMs;
         list.push_back(std::move(object));
     }
+    appendTombstones(list, meta, entity, since, box);
     return list;
 }
 
@@ -159,9 +161,7 @@ SyncJson PushRecords::supplierPayments(std::int64_t since) const {
 }
 
 SyncJson PushRecords::stockLots(std::int64_t since) const {
-    const QString entity = QStringLiteral("stock_lot");
-    const stowbox::Box<StockLotModel> box = StowboxDatabase::stockLotBox();
-    SyncJson list = selected(box, m_meta, entity, since,
+    return selected(StowboxDatabase::stockLotBox(), m_meta, QStringLiteral("stock_lot"), since,
                     createdAt<StockLotModel>, [](const StockLotModel& l) {
                         return SyncJson{{"id", l.id.toStdString()},
                                         {"product_id", l.productId.toStdString()},
@@ -176,8 +176,6 @@ SyncJson PushRecords::stockLots(std::int64_t since) const {
                                         {"mrp", l.mrp},
                                         {"supplier_name", l.supplierName.toStdString()}};
                     });
-    appendTombstones(list, m_meta, entity, since, box);
-    return list;
 }
 
 }  // namespace morvane

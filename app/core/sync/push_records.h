@@ -12,9 +12,8 @@ namespace morvane {
 
 class SyncMeta;
 
-// Records deleted on this device are simply no longer sent, but for stock lots: a lot that left the
-// box here goes out as a tombstone, so other counters drop it too. Reads only; never throws for
-// odd stored values.
+// A record deleted on this device goes out as a tombstone {"id", "is_deleted": true,
+// "updated_at_ms"}, so other counters drop it too. Reads only; never throws for odd stored values.
 class PushRecords final {
 public:
     explicit PushRecords(const SyncMeta& meta) : m_meta(meta) {}

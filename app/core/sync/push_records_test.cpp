@@ -160,6 +160,7 @@ TEST_F(StockLotTombstoneTest, ALotRemovedAfterTheMarkGoesOnceAsATombstoneUnlessI
 TEST_F(StockLotTombstoneTest, APulledTombstoneRemovesTheLotAndIsNotSentBack) {
     store(StowboxDatabase::stockLotBox(), "lot", 1);
     m_meta.touch("stock_lot", "lot", {.atMs = 100, .enqueue = false});
+    m_meta.setLastPushMs(100);  // the server has taken it
     const SyncJson pulled = SyncJson::array({SyncJson{{"id", "lot"}, {"is_deleted", "1"}, {"updated_at_ms", 300}}});
     applyPulledRecords(PulledRecordKind::stockLot, &pulled, m_meta);
     EXPECT_FALSE(StowboxDatabase::stockLotBox().containsKey(stowbox::Key("lot")));

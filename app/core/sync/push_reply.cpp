@@ -9,11 +9,12 @@
 
 #include "core/data/stowbox_database.h"
 #include "core/sync/bill_sync_json.h"
+#include "core/sync/shop_settings_sync.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
-#include "features/customer/data/customer_model.h"
-#include "features/customer/data/customer_payment_model.h"
+#include "core/sync/lost_edit_text.h"
+#include "core/sync/record_pull.h"
 
 namespace morvane {
 
@@ -27,32 +28,31 @@ std::int64_t versionOf(const SyncJson& entry) {
     return version != entry.end() && version->is_number() ? jsonInteger(*version).value_or(0) : 0;
 }
 
-CustomerModel customerFrom(const SyncJson& server, const QString& id, std::int64_t cut) {
-    CustomerModel c;
-    c.id = id;
-    c.name = pulledAnyText(server, "name");
-    c.mobile = pulledAnyText(server, "mobile");
-    c.gstin = pulledAnyText(server, "gstin");
-    c.address = pulledAnyText(server, "address");
-    c.notes = pulledAnyText(server, "notes");
-    c.creditLimit = pulledNumber(server, "credit_limit", "creditLimit");
-    c.openingDue = pulledNumber(server, "opening_due", "openingDue");
-    c.updatedAtMs = pulledInteger(server, "updated_at_ms", nullptr, cut);
-    c.createdAtMs = pulledInteger(server, "created_at_ms", "createdAtMs", c.updatedAtMs);
-    return c;
+// The push body's list (or single object) that carries records of `type`.
+const char* sentKeyOf(const QString& type) {
+    static const std::pair<const char*, const char*> kKeys[] = {
+        {"product", "products"},           {"bill", "bills"},
+        {"stock", "stock_movements"},      {"customer", "customers"},
+        {"customer_payment", "customer_payments"}, {"expense", "expenses"},
+        {"supplier", "suppliers"},         {"purchase", "purchase_invoices"},
+        {"supplier_payment", "supplier_payments"}, {"stock_lot", "stock_lots"},
+        {"shop", "shop"},                  {"business_profile", "business_profile"}};
+    for (const auto& [entity, key] : kKeys)
+        if (type == QLatin1String(entity)) return key;
+    return nullptr;
 }
 
-CustomerPaymentModel customerPaymentFrom(const SyncJson& server, const QString& id, std::int64_t cut) {
-    CustomerPaymentModel p;
-    p.id = id;
-    p.customerId = pulledAnyText(server, "customer_id", "customerId");
-    p.customerMobile = pulledAnyText(server, "customer_mobile", "customerMobile");
-    p.billId = pulledAnyText(server, "bill_id", "billId");
-    p.amount = pulledNumber(server, "amount");
-    p.paymentMode = pulledAnyText(server, "payment_mode", "paymentMode", QStringLiteral("cash"));
-    p.note = pulledAnyText(server, "note");
-    p.createdAtMs = pulledInteger(server, "created_at_ms", nullptr, cut);
-    return p;
+// What this counter sent of that record; none when the push did not carry it.
+const SyncJson* sentCopy(const SyncJson& sent, const QString& type, const QString& id) {
+    const char* key = sentKeyOf(type);
+    if (!key || !sent.is_object()) return nullptr;
+    const auto found = sent.find(key);
+    if (found == sent.end()) return nullptr;
+    if (found->is_object()) return &*found;
+    if (!found->is_array()) return nullptr;
+    for (const SyncJson& record : *found)
+        if (record.is_object() && pulledAnyText(record, "id") == id) return &record;
+    return nullptr;
 }
 
 }  // namespace
@@ -60,6 +60,8 @@ CustomerPaymentModel customerPaymentFrom(const SyncJson& server, const QString& 
 PushReply::PushReply(const SyncStores& stores, std::vector<PendingProductImage>& pendingImages,
                      std::function<void()> scheduleSync)
     : m_meta(stores.meta),
+      m_businessProfile(stores.businessProfile),
+      m_stockPolicy(stores.stockPolicy),
       m_recipes(stores.recipes),
       m_renameBillStock(stores.renameBillStock),
       m_pendingImages(pendingImages),
@@ -95,20 +97,25 @@ void PushReply::rememberEntityVersions(const SyncJson& versions) {
 
 bool PushReply::replaceLocal(const QString& type, const QString& id, const SyncJson& server, std::int64_t cut) {
     const stowbox::Key key(id.toStdString());
-    if (type == QLatin1String("product")) {
+    if (const std::optional<PulledRecordKind> kind = pulledKindOf(type)) {
+        keepServerCopy(*kind, id, server, cut);
+    } else if (type == QLatin1String("product") && isDeletionMark(server)) {
+        // Deleted on another counter after the copy this device edited.
+        if (StowboxDatabase::productBox().containsKey(key)) StowboxDatabase::productBox().deleteKey(key);
+    } else if (type == QLatin1String("bill") && isDeletionMark(server)) {
+        StowboxDatabase::billBox().deleteKey(key);
+        m_meta.markBillDeleted(id, cut, ChangeOrigin::server);
+    } else if (type == QLatin1String("product")) {
         QStringList restored;
         ProductPull products(m_meta, m_pendingImages, m_scheduleSync);
         if (std::optional<ProductModel> product = products.upsertFromSync(server, false, restored))
             StowboxDatabase::productBox().put(key, std::make_shared<ProductModel>(std::move(*product)));
-    } else if (type == QLatin1String("customer")) {
-        StowboxDatabase::customerBox().put(key, std::make_shared<CustomerModel>(customerFrom(server, id, cut)));
-    } else if (type == QLatin1String("customer_payment")) {
-        StowboxDatabase::customerPaymentBox().put(
-            key, std::make_shared<CustomerPaymentModel>(customerPaymentFrom(server, id, cut)));
     } else if (type == QLatin1String("bill")) {
         BillBox bills = StowboxDatabase::billBox();
         const std::shared_ptr<BillModel> stored = bills.get(key);
         bills.put(key, std::make_shared<BillModel>(billFromJson(server, stored.get())));
+    } else if (type == ShopSettingsSync::kEntity) {
+        ShopSettingsSync(m_meta, m_businessProfile, m_stockPolicy).keepServerCopy(server, cut);
     } else if (type == QLatin1String("shop")) {
         // The server's copy wins whatever its stamp: this device's edit came after an older one.
         ShopSync::applyMap(server, true, m_meta);
@@ -118,9 +125,10 @@ bool PushReply::replaceLocal(const QString& type, const QString& id, const SyncJ
     return true;
 }
 
-std::optional<QString> PushReply::applyConflicts(const SyncJson& conflicts, std::int64_t cut) {
-    if (!conflicts.is_array() || conflicts.empty()) return std::nullopt;
+PushReply::Conflicts PushReply::applyConflicts(const SyncJson& conflicts, std::int64_t cut, const SyncJson& sent) {
+    if (!conflicts.is_array() || conflicts.empty()) return {};
     std::vector<QString> names;
+    QStringList lost;
     for (const SyncJson& conflict : conflicts) {
         if (!conflict.is_object()) continue;
         const QString type = pulledAnyText(conflict, "type");
@@ -129,6 +137,7 @@ std::optional<QString> PushReply::applyConflicts(const SyncJson& conflicts, std:
         if (id.isEmpty() || server == conflict.end() || !server->is_object()) continue;
         const QString name = pulledAnyText(conflict, "name", nullptr, id).trimmed();
         if (!name.isEmpty()) names.push_back(name);
+        lost.append(lostEditText(name.isEmpty() ? id : name, sentCopy(sent, type, id), *server));
         bool replaced = false;
         try {
             replaced = replaceLocal(type, id, *server, cut);
@@ -142,7 +151,7 @@ std::optional<QString> PushReply::applyConflicts(const SyncJson& conflicts, std:
         m_meta.setDocVersion(type, id, versionOf(conflict));
         m_meta.stampFromServer(type, id, cut);
     }
-    return conflictNotice(names);
+    return {.notice = conflictNotice(names), .lost = lost};
 }
 
 std::optional<QString> PushReply::conflictNotice(const std::vector<QString>& names) {

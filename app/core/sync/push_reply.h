@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -28,11 +29,18 @@ public:
     void applyBillRenames(const SyncJson& renames);
     // Each {"type", "id", "version"} kept for the next push's "base_version"; 0 keeps the old one.
     void rememberEntityVersions(const SyncJson& versions);
-    // The server's copy replaces the local product, customer, customer payment, bill or shop
-    // record, stamped as the server's with `cut`; conflicts of other kinds change nothing here.
+    // The server's copy replaces the local record of any kind the pull merges, or removes it when
+    // the server's copy is a deletion, stamped as the server's with `cut`; conflicts of other
+    // kinds change nothing here.
     // Every conflict with a copy names its record in the notice ("Another device saved A, B, C
-    // and 2 more. That copy was kept."); none when no conflict had a copy.
-    std::optional<QString> applyConflicts(const SyncJson& conflicts, std::int64_t cut);
+    // and 2 more. That copy was kept."); none when no conflict had a copy. `sent` is the body of
+    // the push the reply answers: each conflict also gives the line that says which value of
+    // this counter's was not kept.
+    struct Conflicts {
+        std::optional<QString> notice;
+        QStringList lost;  // one line a record
+    };
+    Conflicts applyConflicts(const SyncJson& conflicts, std::int64_t cut, const SyncJson& sent);
 
     // The notice for these names; none for no names.
     static std::optional<QString> conflictNotice(const std::vector<QString>& names);
@@ -42,6 +50,8 @@ private:
     bool replaceLocal(const QString& type, const QString& id, const SyncJson& server, std::int64_t cut);
 
     SyncMeta& m_meta;
+    BusinessProfileSettings& m_businessProfile;
+    PosStockPolicy& m_stockPolicy;
     RecipeSyncDocs* m_recipes;
     const RenameBillStock* m_renameBillStock;
     std::vector<PendingProductImage>& m_pendingImages;

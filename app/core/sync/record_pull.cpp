@@ -207,8 +207,9 @@ void apply(const SyncJson* value, SyncMeta& meta) {
     PulledBatch<Model> batch(entity);
     forEachPulled(*value, entity, Kind::kStampFallbackKey, [&](const QString& id, const SyncJson& element, std::int64_t stamp) {
         const std::shared_ptr<Model> stored = box.get(stowbox::Key(id.toStdString()));
-        const std::int64_t local = stored ? meta.updatedAt(entity, id, Kind::localFallback(*stored)) : 0;
-        if (stamp < local) return;
+        // A record deleted here or by the server keeps its stamp: an older copy never brings it back.
+        const std::int64_t local = meta.updatedAt(entity, id, stored ? Kind::localFallback(*stored) : 0);
+        if (stamp < local || meta.holdsUnsentChange(entity, id)) return;
         if (isDeletionMark(element)) {
             batch.remove(id, stamp);
             return;
@@ -222,44 +223,64 @@ void apply(const SyncJson* value, SyncMeta& meta) {
     batch.write(box, meta);
 }
 
+template <class Kind>
+void keepOne(const QString& id, const SyncJson& server, std::int64_t cut) {
+    using Model = typename Kind::Model;
+    stowbox::Box<Model> box = Kind::box();
+    const stowbox::Key key(id.toStdString());
+    if (isDeletionMark(server)) {
+        if (box.containsKey(key)) box.deleteKey(key);
+        return;
+    }
+    const std::int64_t stamp = pulledInteger(server, "updated_at_ms", "updatedAtMs", cut);
+    const Incoming in{.id = id, .stamp = stamp, .createdAtMs = pulledInteger(server, "created_at_ms", "createdAtMs", stamp)};
+    box.put(key, std::make_shared<Model>(Kind::build(server, in)));
+}
+
+template <class Visit>
+void withKind(PulledRecordKind kind, Visit visit) {
+    switch (kind) {
+        case PulledRecordKind::customer: return visit(CustomerKind{});
+        case PulledRecordKind::customerPayment: return visit(CustomerPaymentKind{});
+        case PulledRecordKind::expense: return visit(ExpenseKind{});
+        case PulledRecordKind::supplier: return visit(SupplierKind{});
+        case PulledRecordKind::purchase: return visit(PurchaseKind{});
+        case PulledRecordKind::supplierPayment: return visit(SupplierPaymentKind{});
+        case PulledRecordKind::stockLot: return visit(StockLotKind{});
+    }
+}
+
+constexpr PulledRecordKind kAllKinds[] = {PulledRecordKind::customer, PulledRecordKind::customerPayment,
+                                          PulledRecordKind::expense, PulledRecordKind::supplier,
+                                          PulledRecordKind::purchase, PulledRecordKind::supplierPayment,
+                                          PulledRecordKind::stockLot};
+
 }  // namespace
 
+std::optional<PulledRecordKind> pulledKindOf(const QString& entity) {
+    for (const PulledRecordKind kind : kAllKinds)
+        if (pulledEntity(kind) == entity) return kind;
+    return std::nullopt;
+}
+
+void keepServerCopy(PulledRecordKind kind, const QString& id, const SyncJson& server, std::int64_t cut) {
+    withKind(kind, [&]<class Kind>(Kind) { keepOne<Kind>(id, server, cut); });
+}
+
 const char* pulledListKey(PulledRecordKind kind) {
-    switch (kind) {
-        case PulledRecordKind::customer: return CustomerKind::kListKey;
-        case PulledRecordKind::customerPayment: return CustomerPaymentKind::kListKey;
-        case PulledRecordKind::expense: return ExpenseKind::kListKey;
-        case PulledRecordKind::supplier: return SupplierKind::kListKey;
-        case PulledRecordKind::purchase: return PurchaseKind::kListKey;
-        case PulledRecordKind::supplierPayment: return SupplierPaymentKind::kListKey;
-        case PulledRecordKind::stockLot: return StockLotKind::kListKey;
-    }
-    return "";
+    const char* key = "";
+    withKind(kind, [&]<class Kind>(Kind) { key = Kind::kListKey; });
+    return key;
 }
 
 QString pulledEntity(PulledRecordKind kind) {
-    switch (kind) {
-        case PulledRecordKind::customer: return QString::fromLatin1(CustomerKind::kEntity);
-        case PulledRecordKind::customerPayment: return QString::fromLatin1(CustomerPaymentKind::kEntity);
-        case PulledRecordKind::expense: return QString::fromLatin1(ExpenseKind::kEntity);
-        case PulledRecordKind::supplier: return QString::fromLatin1(SupplierKind::kEntity);
-        case PulledRecordKind::purchase: return QString::fromLatin1(PurchaseKind::kEntity);
-        case PulledRecordKind::supplierPayment: return QString::fromLatin1(SupplierPaymentKind::kEntity);
-        case PulledRecordKind::stockLot: return QString::fromLatin1(StockLotKind::kEntity);
-    }
-    return {};
+    QString entity;
+    withKind(kind, [&]<class Kind>(Kind) { entity = QString::fromLatin1(Kind::kEntity); });
+    return entity;
 }
 
 void applyPulledRecords(PulledRecordKind kind, const SyncJson* value, SyncMeta& meta) {
-    switch (kind) {
-        case PulledRecordKind::customer: return apply<CustomerKind>(value, meta);
-        case PulledRecordKind::customerPayment: return apply<CustomerPaymentKind>(value, meta);
-        case PulledRecordKind::expense: return apply<ExpenseKind>(value, meta);
-        case PulledRecordKind::supplier: return apply<SupplierKind>(value, meta);
-        case PulledRecordKind::purchase: return apply<PurchaseKind>(value, meta);
-        case PulledRecordKind::supplierPayment: return apply<SupplierPaymentKind>(value, meta);
-        case PulledRecordKind::stockLot: return apply<StockLotKind>(value, meta);
-    }
+    withKind(kind, [&]<class Kind>(Kind) { apply<Kind>(value, meta); });
 }
 
 }  // namespace morvane

@@ -3,6 +3,11 @@
 // a server copy replaces the stored record whole, and each list is written in one batch.
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
 #include "core/sync/sync_json.h"
 
 namespace morvane {
@@ -21,5 +26,14 @@ QString pulledEntity(PulledRecordKind kind);
 // the wrong kind is dropped alone and logged, so one bad record never stops a list, or the sync,
 // for good. Box write errors (stowbox::StowboxError) reach the caller.
 void applyPulledRecords(PulledRecordKind kind, const SyncJson* value, SyncMeta& meta);
+
+// The kind whose entity name is `entity` ("customer", "expense", ...); none for another name.
+std::optional<PulledRecordKind> pulledKindOf(const QString& entity);
+
+// The server's copy of one record, kept over this device's own after a push conflict: it
+// replaces the stored record whole, whatever the stamps, or removes it when it is a deletion.
+// Its stamp and version are the caller's. A copy holding a value of the wrong kind throws
+// std::invalid_argument and changes nothing.
+void keepServerCopy(PulledRecordKind kind, const QString& id, const SyncJson& server, std::int64_t cut);
 
 }  // namespace morvane

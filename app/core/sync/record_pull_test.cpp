@@ -108,6 +108,32 @@ TEST_P(RecordPullTest, ADeletionRemovesTheRecordUnlessTheLocalCopyIsNewer) {
     EXPECT_EQ(marker("kept"), "here");
 }
 
+TEST_P(RecordPullTest, AnOlderCopyNeverBringsBackARecordDeletedHereOrByTheServer) {
+    pull(SyncJson::array({record("theirs", "live", 100), record("mine", "live", 100)}));
+    pull(SyncJson::array({SyncJson{{"id", "theirs"}, {"is_deleted", true}, {"updated_at_ms", 200}},
+                          SyncJson{{"id", "mine"}, {"is_deleted", true}, {"updated_at_ms", 100}}}));
+    // As a user's deletion leaves it: the record gone, marked deleted here at its own time.
+    m_meta.markDeleted(entity(), QStringLiteral("mine"), 200);
+
+    // A later pull, or a counter's push that the server passes on, with the copy before the deletion.
+    pull(SyncJson::array({record("theirs", "live", 150), record("mine", "live", 150)}));
+    EXPECT_EQ(marker("theirs"), std::nullopt);
+    EXPECT_EQ(marker("mine"), std::nullopt);
+    // An edit made after the deletion is a record again.
+    pull(SyncJson::array({record("theirs", "edited", 250)}));
+    EXPECT_EQ(marker("theirs"), "edited");
+}
+
+TEST_P(RecordPullTest, TheServersCopyOfAConflictReplacesTheLocalRecordOrRemovesIt) {
+    pull(SyncJson::array({record("kept", "local", 300), record("gone", "local", 300)}));
+    keepServerCopy(GetParam().kind, QStringLiteral("kept"), record("kept", "server", 100), 400);
+    keepServerCopy(GetParam().kind, QStringLiteral("gone"),
+                   SyncJson{{"id", "gone"}, {"is_deleted", true}, {"updated_at_ms", 100}}, 400);
+    EXPECT_EQ(marker("kept"), "server");
+    EXPECT_EQ(marker("gone"), std::nullopt);
+    EXPECT_EQ(pulledKindOf(entity()), GetParam().kind);
+}
+
 TEST_P(RecordPullTest, TheLastRecordOfAnIdInOneListWins) {
     pull(SyncJson::array({record("r1", "first", 5), record("r1", "second", 5)}));
     EXPECT_EQ(marker("r1"), "second");

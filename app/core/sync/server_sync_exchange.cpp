@@ -12,11 +12,12 @@ std::function<void()> orNothing(std::function<void()> callback) {
 
 ServerSyncExchange::ServerSyncExchange(SyncStores stores, Callbacks callbacks, HttpClient::Options http)
     : m_callbacks{orNothing(std::move(callbacks.scheduleSync)), orNothing(std::move(callbacks.notifySynced)),
-                  orNothing(std::move(callbacks.pushLiveOrders))},
+                  orNothing(std::move(callbacks.pushLiveOrders)), std::move(callbacks.lostEdits)},
       m_application(stores, m_pendingImages, m_callbacks.scheduleSync),
       m_pictures(stores.meta, http, m_pendingImages, m_callbacks.notifySynced),
       m_pull(stores, HttpClient(http), m_application, m_pictures, m_callbacks.scheduleSync),
-      m_push(stores, HttpClient(http), m_pendingImages, m_callbacks.scheduleSync, m_callbacks.pushLiveOrders) {}
+      m_push(stores, HttpClient(http), m_pendingImages, m_callbacks.scheduleSync, m_callbacks.pushLiveOrders,
+             m_callbacks.lostEdits) {}
 
 QCoro::Task<SyncResult> ServerSyncExchange::push(QString token, bool full) {
     return m_push.push(std::move(token), full);

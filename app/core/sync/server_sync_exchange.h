@@ -23,6 +23,7 @@ public:
         std::function<void()> scheduleSync;
         std::function<void()> notifySynced;    // data changed: the sync listeners reload
         std::function<void()> pushLiveOrders;  // after every accepted push
+        std::function<void(const QStringList&)> lostEdits;  // the server kept others' copies
     };
 
     // The stores outlive the exchange. `http` names the server (the back office by default).

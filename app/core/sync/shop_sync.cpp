@@ -66,7 +66,7 @@ QString sessionShopName() {
 void ShopSync::applyMap(const Json& map, bool force, SyncMeta& meta) {
     if (!map.is_object()) throw std::invalid_argument("shop map: not an object");
     std::int64_t incoming = wholeNumber(map, "updated_at_ms");
-    if (!force && incoming < meta.updatedAt(kEntity, kId)) return;
+    if (!force && (incoming < meta.updatedAt(kEntity, kId) || meta.holdsUnsentChange(kEntity, kId))) return;
     const std::int64_t version = wholeNumber(map, "version");  // the server's; 0 when it sent none
 
     stowbox::Box<ShopModel> shops = StowboxDatabase::shopBox();

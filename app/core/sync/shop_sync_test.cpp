@@ -114,6 +114,7 @@ TEST_F(ShopSyncTest, AnOlderMapChangesNothingUnlessForced) {
         old.name = "Old";
         store(old);
         m_meta.touchShop({.atMs = local, .enqueue = false});
+        m_meta.setLastPushMs(local);  // the server has taken it
         m_clock.setNowMs(1'700'000'009'000);
 
         ShopSync::applyMap(map(c.map), c.force, m_meta);

@@ -243,6 +243,11 @@ std::optional<ChangeStamp> SyncMeta::changeStamp(const QString& entity, const QS
     return stampOf(*stored);
 }
 
+bool SyncMeta::holdsUnsentChange(const QString& entity, const QString& id) const {
+    const std::optional<ChangeStamp> stamp = changeStamp(entity, id);
+    return stamp && stamp->origin == ChangeOrigin::here && stamp->atMs > lastPushMs();
+}
+
 bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
     return since < 1 || (stamp.origin == ChangeOrigin::here && stamp.atMs > since);
 }

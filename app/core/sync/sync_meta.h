@@ -80,6 +80,9 @@ public:
     void putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps);
 
     std::int64_t updatedAt(const QString& entity, const QString& id, std::int64_t fallback = 0) const;
+    // Whether the record holds a change made here that no accepted push has taken yet: a pull
+    // leaves such a record as it is, and the push lets the server decide.
+    bool holdsUnsentChange(const QString& entity, const QString& id) const;
     // None for a record never stamped.
     std::optional<ChangeStamp> changeStamp(const QString& entity, const QString& id) const;
     // Whether a push of the records stamped after `since` sends a record of this stamp: every

@@ -17,6 +17,7 @@
 #include "core/sync/pull_application.h"
 #include "core/sync/push_records.h"
 #include "core/sync/setting_reads.h"
+#include "core/sync/shop_settings_sync.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
@@ -58,12 +59,14 @@ QByteArray encoded(const SyncJson& body) {
 }  // namespace
 
 SyncPush::SyncPush(SyncStores stores, HttpClient http, std::vector<PendingProductImage>& pendingImages,
-                   std::function<void()> scheduleSync, std::function<void()> pushedLive)
+                   std::function<void()> scheduleSync, std::function<void()> pushedLive,
+                   std::function<void(const QStringList&)> lostEdits)
     : m_stores(stores),
       m_http(std::move(http)),
       m_reply(stores, pendingImages, std::move(scheduleSync)),
       m_funnel(StowboxDatabase::settingsBox()),
-      m_pushedLive(std::move(pushedLive)) {}
+      m_pushedLive(std::move(pushedLive)),
+      m_lostEdits(std::move(lostEdits)) {}
 
 QString SyncPush::pushIdFor(std::int64_t since) {
     stowbox::Box<stowbox::Value> settings = StowboxDatabase::settingsBox();
@@ -119,10 +122,12 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     const bool sendRestaurant =
         m_stores.restaurant && (force || restaurantStamp > since) && restaurantStamp <= cut;
     const bool dirty = settingBool(StowboxDatabase::settingsBox().get(kStockTrackingDirty)) == true;
+    std::optional<SyncJson> shopSettings =
+        ShopSettingsSync(meta, m_stores.businessProfile, m_stores.stockPolicy).payload(since, cut);
 
     const bool anyList = !products.empty() || !bills.empty() ||
                          std::any_of(std::begin(lists), std::end(lists), [](const auto& l) { return !l.second.empty(); });
-    if (!force && !dirty && !shop && !anyList && !sendRestaurant) {
+    if (!force && !dirty && !shop && !anyList && !sendRestaurant && !shopSettings) {
         m_walkedBillStamps = m_walkedBillStamps || walksBillStamps;
         co_return SyncResult{.ok = true, .message = QStringLiteral("Nothing to push")};
     }
@@ -141,12 +146,15 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
         body[key] = list;
     }
     if (sendRestaurant) body["restaurant"] = m_stores.restaurant->payload();
+    if (shopSettings) body["business_profile"] = std::move(*shopSettings);
     sent.carriedFunnel = m_funnel.pending();
     if (sent.carriedFunnel) body["funnel_event"] = "first_print";
     body["stock_tracking"] = m_stores.stockPolicy.tracksStock();
     sent.photos = takeProductPhotos(body);
+    sent.body = std::make_shared<const SyncJson>(std::move(body));
 
-    QFuture<QByteArray> encoding = runOnWorker([body = std::move(body)] { return encoded(body); });
+    // The worker only reads the body, and nothing writes it while it does.
+    QFuture<QByteArray> encoding = runOnWorker([body = sent.body] { return encoded(*body); });
     QByteArray bytes = co_await encoding;
     const HttpResponse response = co_await sendPush(m_http, token, sent.pushId, std::move(bytes), kTimeoutMs);
     SyncJson reply = decodeReplyObject(response.body);
@@ -177,7 +185,8 @@ QCoro::Task<SyncResult> SyncPush::accepted(QString token, SyncJson reply, Sent s
     if (sent.carriedFunnel) m_funnel.markSent();
     settings.deleteKey(kStockTrackingDirty);
     if (!sent.recipeIds.isEmpty() && m_stores.recipes) m_stores.recipes->markSynced(sent.recipeIds);
-    const std::optional<QString> notice = m_reply.applyConflicts(part("conflicts"), sent.cut);
+    const PushReply::Conflicts conflicts = m_reply.applyConflicts(part("conflicts"), sent.cut, *sent.body);
+    const std::optional<QString>& notice = conflicts.notice;
     m_reply.rememberEntityVersions(part("entity_versions"));
 
     const SyncJson photos = photosForWrittenProducts(sent.photos, part("entity_versions"), sent.cut + 1);
@@ -201,6 +210,7 @@ QCoro::Task<SyncResult> SyncPush::accepted(QString token, SyncJson reply, Sent s
     if (mediaFailed != reply.end() && *mediaFailed == SyncJson(true))
         meta.touchShop({.atMs = meta.lastPushMs() + 1, .enqueue = true});
     settings.deleteKey((kOpenPushPrefix + QString::number(sent.since)).toStdString());
+    if (!conflicts.lost.isEmpty() && m_lostEdits) m_lostEdits(conflicts.lost);
     if (m_pushedLive) m_pushedLive();
     co_return SyncResult{.ok = true, .message = notice.value_or(QStringLiteral("Pushed"))};
 }

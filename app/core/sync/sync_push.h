@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/network/http_client.h"
@@ -26,9 +27,11 @@ public:
     static constexpr int kLiveTimeoutMs = 8'000;
 
     // Everything outlives the object. `pushedLive` starts the live order push after an accepted
-    // push, without waiting for it.
+    // push, without waiting for it; `lostEdits` hears, the moment the reply is applied, one line
+    // for each record of this counter's whose change the server did not keep.
     SyncPush(SyncStores stores, HttpClient http, std::vector<PendingProductImage>& pendingImages,
-             std::function<void()> scheduleSync, std::function<void()> pushedLive);
+             std::function<void()> scheduleSync, std::function<void()> pushedLive,
+             std::function<void(const QStringList&)> lostEdits = {});
 
     // Sends the records changed since the last push the server took (every record when none
     // was); with `force`, a request goes even when nothing changed, else "Nothing to push" (ok)
@@ -49,6 +52,8 @@ private:
         SyncJson photos;
         bool carriedFunnel = false;
         QStringList recipeIds;
+        // The body as sent, read by the encoder too, for what each conflict did not keep.
+        std::shared_ptr<const SyncJson> body;
     };
 
     QCoro::Task<SyncResult> accepted(QString token, SyncJson reply, Sent sent);
@@ -62,6 +67,7 @@ private:
     PushReply m_reply;
     ShopFunnel m_funnel;
     std::function<void()> m_pushedLive;
+    std::function<void(const QStringList&)> m_lostEdits;
     // A push since the start walked every bill's stamp: a bill a stop left stamped without its
     // queue record was found then.
     bool m_walkedBillStamps = false;

@@ -18,6 +18,7 @@
 #include "core/auth/auth_session.h"
 #include "core/auth/platform/connectivity_monitor.h"
 #include "core/data/stowbox_database.h"
+#include "core/push/notification_inbox.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
@@ -131,6 +132,27 @@ SyncService::ListenerId SyncService::addFloorListener(std::function<void()> list
 
 void SyncService::removeFloorListener(ListenerId id) {
     m->floorListeners.erase(id);
+}
+
+void SyncService::tellLostEdits(const QStringList& lines) {
+    for (const QString& line : lines) {
+        NotificationInbox::instance().addPush(QStringLiteral("Your change was not kept"), line, QString(), QString());
+        // A listener may go while it is told: each is looked up again.
+        std::vector<ListenerId> ids;
+        for (const auto& [id, listener] : m->lostEditListeners) ids.push_back(id);
+        for (const ListenerId id : ids)
+            if (const auto found = m->lostEditListeners.find(id); found != m->lostEditListeners.end()) found->second(line);
+    }
+}
+
+SyncService::ListenerId SyncService::addLostEditListener(std::function<void(const QString& line)> listener) {
+    const ListenerId id = ++m->lastListenerId;
+    m->lostEditListeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void SyncService::removeLostEditListener(ListenerId id) {
+    m->lostEditListeners.erase(id);
 }
 
 bool SyncService::saleBeingWritten() const {

@@ -112,6 +112,13 @@ public:
     ListenerId addFloorListener(std::function<void()> listener);
     void removeFloorListener(ListenerId id);
 
+    // The server kept another device's copy of records changed here: each line (which record,
+    // which value was not kept) goes to the notifications and to every lost-edit listener, the
+    // window's toast among them.
+    void tellLostEdits(const QStringList& lines);
+    ListenerId addLostEditListener(std::function<void(const QString& line)> listener);
+    void removeLostEditListener(ListenerId id);
+
     // The background rhythm: a full sync every three hours, a sync when the network comes back
     // after changes waited offline, and while the app is in the foreground a pull of the other
     // counters' changes every 20 s and of the restaurant floor every second.

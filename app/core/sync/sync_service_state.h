@@ -32,6 +32,7 @@ struct SyncService::State {
     ListenerId lastListenerId = 0;
     std::map<ListenerId, std::function<void()>> listeners;
     std::map<ListenerId, std::function<void()>> floorListeners;
+    std::map<ListenerId, std::function<void(const QString&)>> lostEditListeners;
     // Unsent local changes a restore found, with their stamps, re-stamped once the run is booked.
     std::vector<std::pair<SyncRef, std::int64_t>> localChanges;
 

@@ -17,6 +17,7 @@ DemoBackOffice::DemoBackOffice(const QString& stateFile, const std::function<voi
       accountDeletion(stateFile, shop, sync, staff, say),
       labelTemplates(stateFile, say) {
     shop.nameShopsBy([this](int account) { return sync.shopName(account); });
+    shop.profileShopsBy([this](int account) { return sync.settings(account); });
     sync.sendPublicMenu(qrOrders);
     sync.sendLabelTemplates(labelTemplates);
 }

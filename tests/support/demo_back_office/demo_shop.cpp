@@ -60,12 +60,6 @@ ScriptedReply badMobile() {
     return refusal(400, "Enter a valid mobile number", "BAD_MOBILE");
 }
 
-std::optional<Json> businessProfileOf(const DemoAccount& account) {
-    if (account.businessType.isEmpty()) return std::nullopt;
-    return Json{{"type", account.businessType.toStdString()},
-                {"updated_at_ms", QDateTime::currentMSecsSinceEpoch()}};
-}
-
 QString nowText() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
@@ -330,6 +324,14 @@ ScriptedReply DemoShop::signedIn(const DemoAccount& account, bool created, const
     reply["created"] = created;
     reply["needs_profile"] = account.profilePending;
     return ScriptedReply::json(200, reply);
+}
+
+std::optional<Json> DemoShop::businessProfileOf(const DemoAccount& account) const {
+    if (m_syncedProfile)
+        if (std::optional<Json> synced = m_syncedProfile(account.id)) return synced;
+    if (account.businessType.isEmpty()) return std::nullopt;
+    return Json{{"type", account.businessType.toStdString()},
+                {"updated_at_ms", QDateTime::currentMSecsSinceEpoch()}};
 }
 
 QString DemoShop::shopNameOf(const DemoAccount& account) const {

@@ -37,6 +37,11 @@ public:
     // the shop's server does once the first counter named the shop, so a second counter goes
     // straight to the shop. Nothing is synced until this is given.
     void nameShopsBy(std::function<QString(int accountId)> syncedName) { m_syncedName = std::move(syncedName); }
+    // Where the settings a shop's counters synced are found: sign-in replies carry them as the
+    // shop's business profile, so a counter signed in starts with the shop's settings.
+    void profileShopsBy(std::function<std::optional<nlohmann::ordered_json>(int accountId)> synced) {
+        m_syncedProfile = std::move(synced);
+    }
     // The name the counters synced for `account`, else the one given at sign-up (empty before the
     // owner named the shop).
     QString shopNameOf(const DemoAccount& account) const;
@@ -95,9 +100,12 @@ private:
     Json user(const DemoAccount& account) const;
     // The shop's record as sign-in replies carry it.
     Json shopOf(const DemoAccount& account) const;
+    // The profile sign-in replies carry: the one the counters synced, else the type of sign-up.
+    std::optional<nlohmann::ordered_json> businessProfileOf(const DemoAccount& account) const;
 
     QString m_stateFile;
     std::function<QString(int)> m_syncedName;
+    std::function<std::optional<nlohmann::ordered_json>(int)> m_syncedProfile;
     std::function<void(const QString&)> m_say;
     DemoState m_state;
     Credentials m_credentials;

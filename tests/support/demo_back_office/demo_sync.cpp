@@ -125,6 +125,11 @@ std::int64_t DemoSync::count(int accountId, const char* entity) const {
     return shop == m_shops.end() ? 0 : shop->second.count(entity);
 }
 
+std::optional<Json> DemoSync::settings(int accountId) const {
+    const auto shop = m_shops.find(accountId);
+    return shop == m_shops.end() ? std::nullopt : shop->second.settings();
+}
+
 QString DemoSync::shopName(int accountId) const {
     const auto shop = m_shops.find(accountId);
     if (shop == m_shops.end()) return {};

@@ -39,6 +39,8 @@ public:
     DemoSyncShop::Json products(int accountId) const;
     // How many records of `entity` the shop's counters pushed and did not delete.
     std::int64_t count(int accountId, const char* entity) const;
+    // The settings the shop's counters last pushed; none before they did.
+    std::optional<DemoSyncShop::Json> settings(int accountId) const;
     // The name the shop's counters last pushed for it, trimmed; empty before they named it.
     QString shopName(int accountId) const;
     // Erases everything the shop's counters sent; false (and nothing erased) when the file could

@@ -122,8 +122,9 @@ bool sameContent(const Json& a, const Json& b, const std::set<std::string>& igno
 
 QString conflictName(const std::string& entity, const Json& payload) {
     if (entity == "bill") return QStringLiteral("Bill %1").arg(QString::fromStdString(text(payload, "bill_no")));
-    const std::string name = text(payload, "name");
-    return QString::fromStdString(name.empty() ? text(payload, "id") : name);
+    for (const char* key : {"name", "title", "invoice_no"})
+        if (const std::string named = text(payload, key); !named.empty()) return QString::fromStdString(named);
+    return QString::fromStdString(text(payload, "id"));
 }
 
 }  // namespace
@@ -226,7 +227,9 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
             return Json();
         }
         if (stale && !(same && entity == "product")) {
-            if (kind.versioned) {
+            // A copy older by its stamp that says the same is no news; any other loses to the copy
+            // the server has.
+            if (kind.versioned || !same) {
                 // The server keeps the copy it has; the counter is told and takes it. A product's
                 // stock is the counter's own view of it, without what this very push brought,
                 // which the counter adds itself: the other counters' movements it has not pulled
@@ -294,6 +297,36 @@ void DemoSyncShop::writeShop(const Json& shop, Json& reply) {
     reply["entity_versions"].push_back({{"type", "shop"}, {"id", "main"}, {"version", version + 1}});
 }
 
+void DemoSyncShop::writeSettings(const Json& settings, Json& reply) {
+    if (!settings.is_object()) return;
+    const Json* stored = m_doc.contains("business_profile") && m_doc["business_profile"].is_object()
+                             ? &m_doc["business_profile"]
+                             : nullptr;
+    const std::int64_t version = stored ? integer(*stored, "version") : 0;
+    if (stored && stampOf(settings) < stampOf(*stored)) {
+        // Changed on another counter after this one's change: the later change stays.
+        if (!sameContent(*stored, settings, kNotContent))
+            reply["conflicts"].push_back({{"type", "business_profile"},
+                                          {"id", "main"},
+                                          {"version", version},
+                                          {"name", "Shop settings"},
+                                          {"server", *stored}});
+        return;
+    }
+    Json kept = settings;
+    kept.erase("base_version");
+    kept["version"] = version + 1;
+    m_doc["business_profile"] = std::move(kept);
+    logChange("business_profile", QStringLiteral("main"), false, m_nowMs);
+    reply["entity_versions"].push_back({{"type", "business_profile"}, {"id", "main"}, {"version", version + 1}});
+}
+
+std::optional<Json> DemoSyncShop::settings() const {
+    const auto found = m_doc.find("business_profile");
+    if (found == m_doc.end() || !found->is_object()) return std::nullopt;
+    return *found;
+}
+
 Json DemoSyncShop::push(const Json& body, const QString& device, std::int64_t nowMs) {
     m_nowMs = nowMs;
     const std::string pushId = text(body, "push_id");
@@ -314,6 +347,7 @@ Json DemoSyncShop::push(const Json& body, const QString& device, std::int64_t no
         }
     }
     if (const auto shop = body.find("shop"); shop != body.end()) writeShop(*shop, reply);
+    if (const auto settings = body.find("business_profile"); settings != body.end()) writeSettings(*settings, reply);
     if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object())
         mergeFloor(m_doc["restaurant"], *floor, nowMs);
 
@@ -396,6 +430,7 @@ Json DemoSyncShop::pull(const DemoPullQuery& query, const QString& device, std::
         }
         if (!history.empty()) reply["history"] = history;
         if (m_doc.contains("shop")) reply["shop"] = m_doc["shop"];
+        if (const std::optional<Json> stored = settings()) reply["business_profile"] = *stored;
         Json imageIds = Json::array();
         for (auto it = m_doc["pictures"].begin(); it != m_doc["pictures"].end(); ++it) imageIds.push_back(it.key());
         reply["image_ids"] = imageIds;
@@ -421,8 +456,8 @@ Json DemoSyncShop::pull(const DemoPullQuery& query, const QString& device, std::
             const std::string id = text(event, "id");
             if (lastOf[{type, id}] != i) continue;
             Json payload;
-            if (type == "shop") {
-                payload = m_doc.value("shop", Json::object());
+            if (type == "shop" || type == "business_profile") {
+                payload = m_doc.value(type, Json::object());
             } else if (const Kind* kind = kindOfEvent(type)) {
                 payload = outgoing(*kind, QString::fromStdString(id), m_doc["records"][kind->entity][id], &view);
             }

@@ -64,6 +64,8 @@ public:
     std::optional<QByteArray> picture(const QString& productId) const;
     // Every product the counters pushed and did not delete.
     Json products() const;
+    // The settings the shop's counters share, as they last pushed them; none before they did.
+    std::optional<Json> settings() const;
     // How many records of `entity` ("product", "bill", "customer") the counters pushed and did
     // not delete.
     std::int64_t count(const char* entity) const;
@@ -82,6 +84,9 @@ private:
     // The shop record as it was pushed, unless it was pushed on an older copy than the server's:
     // then the server keeps its own and the counter is told, as for a product.
     void writeShop(const Json& shop, Json& reply);
+    // The shop's settings as pushed, unless another counter changed them later: that change
+    // stays, and the counter is told as of a record.
+    void writeSettings(const Json& settings, Json& reply);
     void logChange(const char* eventType, const QString& id, bool deleted, std::int64_t nowMs);
     // A record as counters read it; a product's stock as `view` sees it (every movement without one).
     Json outgoing(const Kind& kind, const QString& id, const Json& record, const StockView* view = nullptr,

@@ -95,12 +95,16 @@ protected:
     TwoCountersTest() {
         startServer(0);
         // Two sign-ins of the shop's account: two counters with sessions of their own.
+        for (const char* name : {"counter-a", "counter-b"}) signIn(name);
+    }
+
+    // Another sign-in of the shop's account, on a computer of its own, started.
+    Counter& signIn(const char* name) {
         const demo::DemoShop::Credentials& login = m_accounts->credentials();
-        for (const char* name : {"counter-a", "counter-b"}) {
-            const LoginResult session = test::finish(AuthApi(HttpClient()).login(login.username, login.password));
-            m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server->url(), session));
-            m_counters.back()->start();
-        }
+        const LoginResult session = test::finish(AuthApi(HttpClient()).login(login.username, login.password));
+        m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server->url(), session));
+        m_counters.back()->start();
+        return *m_counters.back();
     }
 
     // The server on `port` (0: one the system picks) over the state its earlier runs left.
@@ -112,6 +116,7 @@ protected:
         m_numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile, *m_accounts);
         m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("server/sync.json")), *m_accounts,
                                                   *m_numbers, quiet);
+        m_accounts->profileShopsBy([this](int account) { return m_sync->settings(account); });
         m_accounts->serveOn(*m_server);
         m_numbers->serveOn(*m_server);
         m_sync->serveOn(*m_server);
@@ -337,6 +342,130 @@ TEST_F(TwoCountersTest, WhatACounterPulledIsNeverPushedBack) {
     b().sync();
     EXPECT_EQ(pushesReceived(), before) << "B sent back what it had pulled";
     EXPECT_EQ(b().state()["unsynced"], 0);
+}
+
+// What a counter holds of the records a user can delete.
+Json deletableOf(const Json& state) {
+    return {{"payments", state["payments"]}, {"dues", state["dues"]}, {"expenses", state["expenses"]},
+            {"suppliers", state["suppliers"]}, {"products", state["products"]}};
+}
+
+TEST_F(TwoCountersTest, RecordsDeletedOnOneCounterAreGoneOnEveryOtherAndNoPullOrPushBringsThemBack) {
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
+    a().send({{"do", "product"}, {"id", "milk"}, {"name", "Milk"}, {"price", 30.0}, {"stock", 5.0}});
+    a().send({{"do", "customer"}, {"id", "ravi"}, {"name", "Ravi"}, {"mobile", "9876543210"}, {"due", 500.0}});
+    const std::string payment =
+        a().send({{"do", "collect"}, {"customer", "ravi"}, {"mobile", "9876543210"}, {"amount", 250.0}})["id"];
+    a().send({{"do", "expense"}, {"id", "rent"}, {"title", "Rent"}, {"amount", 900.0}});
+    a().send({{"do", "supplier"}, {"id", "dairy"}, {"name", "Dairy"}});
+    a().sync();
+    b().sync();
+    ASSERT_EQ(b().state()["payments"].size(), 1u);
+
+    // B is offline while A deletes them all; the server is stopped and started in between.
+    b().send({{"do", "offline"}});
+    for (const auto& [kind, id] : {std::pair<const char*, std::string>{"payment", payment},
+                                   {"expense", "rent"}, {"supplier", "dairy"}, {"product", "milk"}})
+        a().send({{"do", "delete"}, {"kind", kind}, {"id", id}});
+    a().sync();
+    const Json kept = deletableOf(a().state());
+    ASSERT_TRUE(kept["payments"].empty());
+    ASSERT_EQ(kept["dues"]["ravi"], 500.0);
+    startServer(stopServer());
+
+    // B, killed and back, still holds them all and pushes in full before it pulls.
+    b().kill();
+    b().start();
+    b().send({{"do", "online"}});
+    b().sync();
+    a().sync();
+    b().sync();
+    EXPECT_EQ(deletableOf(b().state()), kept) << "a deletion of A's did not reach B";
+    EXPECT_EQ(deletableOf(a().state()), kept) << "B brought back what A deleted";
+
+    // A counter signed in afterwards starts from the server's copy: none of them there either.
+    Counter& c = signIn("counter-c");
+    c.sync();
+    EXPECT_EQ(deletableOf(c.state()), kept);
+    EXPECT_EQ(c.state()["unsynced"], 0);
+}
+
+TEST_F(TwoCountersTest, ACounterSignedInLaterStartsWithTheShopsSettingsAndAChangeReachesEveryCounter) {
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
+    a().send({{"do", "settings"}, {"gst", true}, {"inclusive", true}, {"round_off", true}, {"stock", true},
+              {"print_after_save", false}});
+    const Json shops = a().state()["settings"];
+    ASSERT_EQ(shops, (Json{{"gst", true}, {"inclusive", true}, {"round_off", true}, {"stock", true},
+                           {"print_after_save", false}}));
+    a().sync();
+    b().sync();
+    // Whether this computer prints after a save is its own: B keeps its own choice.
+    Json shared = shops;
+    shared["print_after_save"] = true;
+    EXPECT_EQ(b().state()["settings"], shared);
+
+    Counter& c = signIn("counter-c");
+    c.sync();
+    EXPECT_EQ(c.state()["settings"], shared) << "a new counter did not take the shop's settings";
+
+    // B turns round-off off; its push carries it to the others, and no pull turns it back.
+    b().send({{"do", "settings"}, {"round_off", false}});
+    b().sync();
+    a().sync();
+    c.sync();
+    b().sync();
+    for (Counter* counter : {&a(), &b(), &c}) EXPECT_FALSE(counter->state()["settings"]["round_off"]);
+    EXPECT_TRUE(a().state()["settings"]["gst"]);
+    EXPECT_FALSE(a().state()["settings"]["print_after_save"]);
+    EXPECT_EQ(b().state()["unsynced"], 0);
+}
+
+std::vector<std::string> noticesOf(const Json& state) {
+    std::vector<std::string> bodies;
+    for (const Json& notice : state["inbox"])
+        if (notice["title"] == "Your change was not kept") bodies.push_back(notice["body"].get<std::string>());
+    return bodies;
+}
+
+TEST_F(TwoCountersTest, AnEditMadeOfflineIsNeverTakenByAPullAndTheCounterWhoseCopyLostSaysWhichValue) {
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
+    a().send({{"do", "expense"}, {"id", "rent"}, {"title", "Rent"}, {"amount", 900.0}});
+    a().sync();
+    b().sync();
+
+    // B changes both while offline; A changes them after B did, and its changes reach the server.
+    b().send({{"do", "offline"}});
+    b().send({{"do", "price"}, {"id", "tea"}, {"price", 12.0}});
+    b().send({{"do", "expense"}, {"id", "rent"}, {"title", "Rent"}, {"amount", 950.0}});
+    a().send({{"do", "price"}, {"id", "tea"}, {"price", 11.0}});
+    a().send({{"do", "expense"}, {"id", "rent"}, {"title", "Rent"}, {"amount", 1000.0}});
+    a().sync();
+
+    // Back online, B's quick pull of the others' changes comes before its push: it keeps B's own.
+    b().send({{"do", "online"}});
+    b().send({{"do", "peers"}});
+    const Json pulled = b().state();
+    EXPECT_EQ(pulled["products"]["tea"]["price"], 12.0) << "a pull took B's unsent price";
+    EXPECT_EQ(pulled["expenses"]["rent"], 950.0) << "a pull took B's unsent expense";
+    EXPECT_TRUE(noticesOf(pulled).empty());
+
+    // The push takes them to the server, which keeps the copies it has; B says so at once.
+    b().sync();
+    const Json told = b().state();
+    const std::vector<std::string> notices = noticesOf(told);
+    EXPECT_NE(std::ranges::find(notices, "Tea: your price 12.0 was not kept. Another device saved 11.0."), notices.end())
+        << Json(notices).dump();
+    EXPECT_NE(std::ranges::find(notices, "Rent: your amount 950.0 was not kept. Another device saved 1000.0."),
+              notices.end())
+        << Json(notices).dump();
+    EXPECT_EQ(told["products"]["tea"]["price"], 11.0);
+    EXPECT_EQ(told["expenses"]["rent"], 1000.0);
+
+    a().sync();
+    const Json stateA = a().state();
+    EXPECT_EQ(stateA["products"], told["products"]);
+    EXPECT_EQ(stateA["expenses"], told["expenses"]);
+    EXPECT_TRUE(noticesOf(stateA).empty()) << "A's copies were kept: it has nothing to tell";
 }
 
 }  // namespace

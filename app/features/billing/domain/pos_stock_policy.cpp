@@ -42,6 +42,17 @@ void PosStockPolicy::setTracksStock(bool value) {
         const BusinessFlags flags = m_profile.flags();
         if (!flags.inventory) m_profile.setFlags(flags.copyWith({.inventory = true}));
     }
+    m_profile.noteShopChange();
+}
+
+std::optional<bool> PosStockPolicy::choice() const {
+    if (!settingBool(m_settings.get(kChoiceKey)).has_value()) return std::nullopt;
+    return settingBool(m_settings.get(kEnabledKey)).value_or(false);
+}
+
+void PosStockPolicy::takeShopChoice(bool value) {
+    m_settings.put(kChoiceKey, stowbox::Value(value));
+    m_settings.put(kEnabledKey, stowbox::Value(value));
 }
 
 }  // namespace morvane

@@ -1,6 +1,8 @@
 // Whether sales deduct stock, and whether they may sell beyond it.
 #pragma once
 
+#include <optional>
+
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -26,6 +28,11 @@ public:
     // Stores the choice and marks it for the next sync push; turning tracking on also turns the
     // inventory module on. Box write errors reach the caller; keys written before stay.
     void setTracksStock(bool value);
+    // The choice the shop made, none before it made one.
+    std::optional<bool> choice() const;
+    // The shop's choice from another counter: stored, neither marked for a push nor told as a
+    // change of this device's.
+    void takeShopChoice(bool value);
 
 private:
     stowbox::Box<stowbox::Value> m_settings;

@@ -284,11 +284,11 @@ void CustomerRepositoryImpl::land(const DuesChange& change) {
             m_boxes.payments.put(keyOf(change.addedPayment->id), change.addedPayment);
             stamps.push_back({QStringLiteral("customer_payment"), change.addedPayment->id});
         }
-        if (!change.removedPaymentId.isEmpty()) {
-            m_boxes.payments.deleteKey(keyOf(change.removedPaymentId));
-            stamps.push_back({QStringLiteral("customer_payment"), change.removedPaymentId});
-        }
+        if (!change.removedPaymentId.isEmpty()) m_boxes.payments.deleteKey(keyOf(change.removedPaymentId));
         m_services.syncMeta.touchAll(stamps);
+        if (!change.removedPaymentId.isEmpty())
+            m_services.syncMeta.markDeleted(QStringLiteral("customer_payment"), change.removedPaymentId,
+                                            m_services.clock.nowMs());
         stowbox::flushTogether(m_boxes.customers, m_boxes.payments);
         m_writer.flush();
         m_journal.commit();

@@ -63,7 +63,7 @@ std::expected<void, Failure> ExpenseRepositoryImpl::remove(const QString& id) {
     return guardStoreCall([&] {
         const std::shared_ptr<ExpenseModel> stored = m_expenses.get(boxKey(id));
         m_expenses.deleteKey(boxKey(id));
-        m_syncMeta.touchExpense(id);
+        m_syncMeta.markDeleted(QStringLiteral("expense"), id, m_syncMeta.nowMs());
         m_scheduleSync();
         const QString what = stored ? stored->title : QStringLiteral("expense");
         m_recordActivity(QStringLiteral("deleted"), kModule, QStringLiteral("Removed ") + what, id);

@@ -152,7 +152,7 @@ std::expected<void, Failure> ProductRepositoryImpl::deleteProduct(const QString&
     return guardStoreCall([&] {
         const std::shared_ptr<ProductModel> before = m_products.get(boxKey(id));
         m_products.deleteKey(boxKey(id));
-        m_syncMeta.touchProduct(id);
+        m_syncMeta.markDeleted(QStringLiteral("product"), id, m_syncMeta.nowMs());
         m_scheduleSync();
         m_recordActivity(
             QStringLiteral("deleted"), kModule,

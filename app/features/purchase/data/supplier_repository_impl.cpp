@@ -57,7 +57,7 @@ std::expected<void, Failure> SupplierRepositoryImpl::remove(const QString& id) {
         const std::shared_ptr<SupplierModel> stored = m_suppliers.get(recordKey(id));
         const QString name = stored ? stored->name : QStringLiteral("supplier");
         m_suppliers.deleteKey(recordKey(id));
-        m_syncMeta.touchSupplier(id);
+        m_syncMeta.markDeleted(QStringLiteral("supplier"), id, m_syncMeta.nowMs());
         if (m_scheduleSync) m_scheduleSync();
         if (m_recordActivity)
             m_recordActivity(QStringLiteral("deleted"), kModule, QStringLiteral("Removed ") + name, {.entityId = id});

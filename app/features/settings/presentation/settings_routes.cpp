@@ -65,25 +65,6 @@ SettingsFacts currentFacts(std::function<bool(const QString&)> routeExists, cons
             .adminPortalUnlocked = AdminPortalGate::listenable().value()};
 }
 
-SwitchTileStores appSwitchStores(BusinessProfileSettings& profile) {
-    const auto settings = [] { return StowboxDatabase::settingsBox(); };
-    return {
-        .roundOff = [] { return RoundOffSettings::enabled(); },
-        .setRoundOff = [](bool on) { RoundOffSettings::setEnabled(on); },
-        .tracksStock = [&profile, settings] { return PosStockPolicy(settings(), profile).tracksStock(); },
-        .setTracksStock = [&profile, settings](bool on) {
-            PosStockPolicy(settings(), profile).setTracksStock(on);
-            scheduleSync();
-        },
-        .printAfterSave = [settings] { return PrintAfterSaveSettings(settings()).enabled(); },
-        .setPrintAfterSave = [settings](bool on) { PrintAfterSaveSettings(settings()).setEnabled(on); },
-        .whatsAppBill = [settings] { return WhatsAppBillSettings(settings()).enabled(); },
-        .setWhatsAppBill = [settings](bool on) { WhatsAppBillSettings(settings()).setEnabled(on); },
-        .barcodeLookup = [settings] { return OpenFoodFactsSettings(settings()).enabled(); },
-        .setBarcodeLookup = [settings](bool on) { OpenFoodFactsSettings(settings()).setEnabled(on); },
-    };
-}
-
 QCoro::Task<> signOutHere() {
     const QString token = AuthSession::instance().token().value_or(QString());
     if (!token.isEmpty()) {
@@ -100,6 +81,33 @@ void openLink(const QUrl& link, const QString& fallback, QWidget* context) {
 }
 
 }  // namespace
+
+SwitchTileStores appSwitchStores(BusinessProfileSettings& profile) {
+    const auto settings = [] { return StowboxDatabase::settingsBox(); };
+    return {
+        .roundOff = [] { return RoundOffSettings::enabled(); },
+        .setRoundOff = [&profile](bool on) {
+            RoundOffSettings::setEnabled(on);
+            profile.noteShopChange();
+        },
+        .tracksStock = [&profile, settings] { return PosStockPolicy(settings(), profile).tracksStock(); },
+        .setTracksStock = [&profile, settings](bool on) {
+            PosStockPolicy(settings(), profile).setTracksStock(on);
+            scheduleSync();
+        },
+        .printAfterSave = [settings] { return PrintAfterSaveSettings(settings()).enabled(); },
+        .setPrintAfterSave = [settings](bool on) { PrintAfterSaveSettings(settings()).setEnabled(on); },
+        .whatsAppBill = [settings] { return WhatsAppBillSettings(settings()).enabled(); },
+        .setWhatsAppBill = [settings](bool on) { WhatsAppBillSettings(settings()).setEnabled(on); },
+        .barcodeLookup = [settings] { return OpenFoodFactsSettings(settings()).enabled(); },
+        .setBarcodeLookup = [settings](bool on) { OpenFoodFactsSettings(settings()).setEnabled(on); },
+    };
+}
+
+void setGstInclusive(BusinessProfileSettings& profile, bool on) {
+    GstPricingSettings::setInclusive(on);
+    profile.noteShopChange();
+}
 
 std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
     RouteDefinition businessSetup{
@@ -133,7 +141,7 @@ std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices s) {
                      .activityLog = s.activityLog,
                      .switches = appSwitchStores(profile),
                      .gstInclusive = [] { return GstPricingSettings::inclusive(); },
-                     .setGstInclusive = [](bool on) { GstPricingSettings::setInclusive(on); },
+                     .setGstInclusive = [&profile](bool on) { setGstInclusive(profile, on); },
                      .facts = [routeExists = s.routeExists, &profile] { return currentFacts(routeExists, profile); },
                      .syncNow = [] {
                          return SyncService::instance().syncNow(SyncService::SyncOptions{.force = true});

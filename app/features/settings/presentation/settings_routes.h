@@ -7,6 +7,7 @@
 #include "config/routes/route_definition.h"
 #include "core/navigation/page_navigation.h"
 #include "features/settings/presentation/printer_routes.h"
+#include "features/settings/presentation/widgets/switch_tile.h"
 
 namespace morvane {
 
@@ -31,5 +32,11 @@ struct SettingsRouteServices {
 // "/settings" with "business-setup", "backup", the printer pages, the look and key pages, the staff
 // pages, the admin portal and the token numbers under it.
 std::vector<RouteDefinition> settingsRoutes(SettingsRouteServices services);
+
+// What the settings hub's switches read and write; a switch of the whole shop's is told to
+// `profile` as a change for the other counters.
+SwitchTileStores appSwitchStores(BusinessProfileSettings& profile);
+// The GST-inclusive prices switch, the whole shop's.
+void setGstInclusive(BusinessProfileSettings& profile, bool on);
 
 }  // namespace morvane

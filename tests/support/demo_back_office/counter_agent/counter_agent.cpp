@@ -14,13 +14,24 @@
 #include <cstdio>
 
 #include "core/app_services.h"
+#include "core/billing/gst_pricing_settings.h"
+#include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
+#include "core/push/notification_inbox.h"
+#include "features/customer/data/customer_model.h"
+#include "features/customer/data/customer_payment_model.h"
+#include "features/customer/domain/customer_repository.h"
+#include "features/expense/data/expense_model.h"
+#include "features/expense/domain/expense_repository.h"
 #include "features/inventory/data/stock_lot_model.h"
 #include "features/inventory/domain/inventory_repository.h"
 #include "features/order/data/bill_model.h"
 #include "features/order/domain/order_repository.h"
 #include "features/product/data/product_model.h"
 #include "features/product/domain/product_repository.h"
+#include "features/purchase/data/supplier_model.h"
+#include "features/purchase/domain/supplier_repository.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "features/shop/domain/shop_repository.h"
 #include "tests/support/fake_timer_source.h"
 
@@ -95,11 +106,19 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
         qputenv("MORVANE_SERVER_URL", m_serverUrl);
         co_return Json{{"ok", true}};
     }
+    if (what == "peers") {
+        co_await m_services.sync.pullFromPeers();
+        co_return Json{{"ok", true}};
+    }
     if (what == "sync") {
         const SyncResult result = co_await m_services.sync.syncNow({.force = true});
         co_return Json{{"ok", result.ok}, {"message", result.message.toStdString()}};
     }
     if (what == "shop") co_return editShop(command);
+    if (what == "customer" || what == "collect" || what == "expense" || what == "supplier")
+        co_return addParty(what, command);
+    if (what == "delete") co_return remove(command);
+    if (what == "settings") co_return switchSettings(command);
     if (what == "rhythm") {
         m_services.sync.startPeriodicSync();
         co_return Json{{"ok", true}};
@@ -164,6 +183,78 @@ CounterAgent::Json CounterAgent::editShop(const Json& command) {
     return {{"ok", true}};
 }
 
+CounterAgent::Json CounterAgent::addParty(const std::string& what, const Json& command) {
+    const auto failed = [](const Failure& failure) { return Json{{"error", failure.message.toStdString()}}; };
+    if (what == "customer") {
+        const auto saved = m_stores.customers.upsert({.id = textOf(command, "id"),
+                                                      .name = textOf(command, "name"),
+                                                      .mobile = textOf(command, "mobile"),
+                                                      .openingDue = command.value("due", 0.0)});
+        return saved ? Json{{"ok", true}} : failed(saved.error());
+    }
+    if (what == "collect") {
+        const auto paid = m_stores.customers.collectAgainstDues(textOf(command, "customer"), textOf(command, "mobile"),
+                                                                QString(), QStringLiteral("cash"),
+                                                                command.value("amount", 0.0));
+        return paid ? Json{{"ok", true}, {"id", paid->id.toStdString()}} : failed(paid.error());
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    if (what == "expense") {
+        const Expense expense{.id = textOf(command, "id"),
+                              .title = textOf(command, "title"),
+                              .amount = command.value("amount", 0.0),
+                              .date = now,
+                              .createdAt = now};
+        const bool stored = StowboxDatabase::expenseBox().containsKey(stowbox::Key(expense.id.toStdString()));
+        const auto saved = stored ? m_stores.expenses.update(expense) : m_stores.expenses.add(expense);
+        return saved ? Json{{"ok", true}} : failed(saved.error());
+    }
+    const auto saved =
+        m_stores.suppliers.add({.id = textOf(command, "id"), .name = textOf(command, "name"), .createdAt = now});
+    return saved ? Json{{"ok", true}} : failed(saved.error());
+}
+
+CounterAgent::Json CounterAgent::remove(const Json& command) {
+    const std::string kind = command.value("kind", std::string());
+    const QString id = textOf(command, "id");
+    std::expected<void, Failure> removed;
+    if (kind == "product") removed = m_stores.products.deleteProduct(id);
+    else if (kind == "payment") removed = m_stores.customers.deletePayment(id);
+    else if (kind == "expense") removed = m_stores.expenses.remove(id);
+    else if (kind == "supplier") removed = m_stores.suppliers.remove(id);
+    else return {{"error", "no such kind: " + kind}};
+    if (!removed) return {{"error", removed.error().message.toStdString()}};
+    return {{"ok", true}};
+}
+
+CounterAgent::Json CounterAgent::switchSettings(const Json& command) {
+    BusinessProfileSettings& profile = m_services.businessProfile;
+    const SwitchTileStores switches = appSwitchStores(profile);
+    if (command.contains("gst")) profile.setFlag({.gst = command["gst"].get<bool>()});
+    if (command.contains("inclusive")) setGstInclusive(profile, command["inclusive"].get<bool>());
+    if (command.contains("round_off")) switches.setRoundOff(command["round_off"].get<bool>());
+    if (command.contains("stock")) switches.setTracksStock(command["stock"].get<bool>());
+    if (command.contains("print_after_save")) switches.setPrintAfterSave(command["print_after_save"].get<bool>());
+    return {{"ok", true}};
+}
+
+CounterAgent::Json CounterAgent::inbox() {
+    NotificationInbox::instance().ensureLoaded();
+    Json notices = Json::array();
+    for (const AppNotice& notice : NotificationInbox::instance().items())
+        notices.push_back({{"title", notice.title.toStdString()}, {"body", notice.body.toStdString()}});
+    return notices;
+}
+
+CounterAgent::Json CounterAgent::settings() const {
+    const SwitchTileStores switches = appSwitchStores(m_services.businessProfile);
+    return {{"gst", m_services.businessProfile.gstOnBills()},
+            {"inclusive", GstPricingSettings::inclusive()},
+            {"round_off", switches.roundOff()},
+            {"stock", switches.tracksStock()},
+            {"print_after_save", switches.printAfterSave()}};
+}
+
 QCoro::Task<CounterAgent::Json> CounterAgent::pass(std::int64_t ms) {
     // The server answers in real time: each step's sync work ends before the counter's time
     // moves on, as it would on a counter whose clock ran.
@@ -186,8 +277,26 @@ CounterAgent::Json CounterAgent::state() const {
     Json lots = Json::object();
     for (const std::shared_ptr<StockLotModel>& lot : StowboxDatabase::stockLotBox().values())
         lots[lot->id.toStdString()] = {{"product_id", lot->productId.toStdString()}, {"qty", lot->qty}};
+    Json dues = Json::object();
+    for (const std::shared_ptr<CustomerModel>& customer : StowboxDatabase::customerBox().values())
+        dues[customer->id.toStdString()] = customer->openingDue;
+    Json payments = Json::object();
+    for (const std::shared_ptr<CustomerPaymentModel>& payment : StowboxDatabase::customerPaymentBox().values())
+        payments[payment->id.toStdString()] = payment->amount;
+    Json expenses = Json::object();
+    for (const std::shared_ptr<ExpenseModel>& expense : StowboxDatabase::expenseBox().values())
+        expenses[expense->id.toStdString()] = expense->amount;
+    Json suppliers = Json::object();
+    for (const std::shared_ptr<SupplierModel>& supplier : StowboxDatabase::supplierBox().values())
+        suppliers[supplier->id.toStdString()] = supplier->name.toStdString();
     const std::expected<Shop, Failure> shop = m_stores.shop.getShop();
     return {{"products", products},
+            {"dues", dues},
+            {"payments", payments},
+            {"expenses", expenses},
+            {"suppliers", suppliers},
+            {"settings", settings()},
+            {"inbox", inbox()},
             {"bills", bills},
             {"lots", lots},
             {"shop", shop ? Json{{"name", shop->name.toStdString()}, {"footer", shop->footerText.toStdString()}} : Json()},

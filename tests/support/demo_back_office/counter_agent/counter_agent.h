@@ -15,7 +15,10 @@
 
 namespace morvane {
 struct AppServices;
+class CustomerRepository;
+class ExpenseRepository;
 class InventoryRepository;
+class SupplierRepository;
 class OrderRepository;
 class ProductRepository;
 class ShopRepository;
@@ -28,11 +31,18 @@ namespace morvane::demo {
 
 // Commands: {"do": "product", "id", "name", "price", "stock"}, {"do": "price", "id", "price"},
 // {"do": "sale", "items": [{"id", "qty"}]}, {"do": "shop", "name", "footer"} (the shop record
-// edited), {"do": "offline"}, {"do": "online"}, {"do": "sync"}, {"do": "rhythm"} (the background
+// edited), {"do": "customer", "id", "name", "mobile", "due"}, {"do": "collect", "customer",
+// "mobile", "amount"} (a payment against the customer's dues; answers its "id"), {"do":
+// "expense", "id", "title", "amount"} (added, or changed when it is there), {"do": "supplier",
+// "id", "name"}, {"do": "delete", "kind" ("product", "payment", "expense" or "supplier"), "id"},
+// {"do": "settings", and any of "gst", "inclusive", "round_off", "stock", "print_after_save"} (as
+// the settings screens switch them), {"do": "offline"}, {"do": "online"}, {"do": "peers"} (the
+// quick pull of the other counters' changes), {"do": "sync"}, {"do": "rhythm"} (the background
 // sync of a window that stays the active one), {"do": "pass", "ms"} (that much of the counter's
 // time goes by), {"do": "state"} (products, bills, stock lots, the shop's name and footer, the
-// conflict notice, the last sync error and the unsynced count). Each is answered once it is done,
-// in the order given.
+// conflict notice, the last sync error, the unsynced count, the customers' dues, payments,
+// expenses and suppliers, the settings, and the notices of the notifications). Each is answered
+// once it is done, in the order given.
 //
 // The counter's timers move only with "pass": nothing runs in the background between commands.
 class CounterAgent final : public QObject {
@@ -42,6 +52,9 @@ public:
         InventoryRepository& inventory;
         OrderRepository& orders;
         ShopRepository& shop;
+        CustomerRepository& customers;
+        ExpenseRepository& expenses;
+        SupplierRepository& suppliers;
     };
 
     // `timers` are the ones the services run on.
@@ -60,6 +73,11 @@ private:
     Json changePrice(const Json& command);
     QCoro::Task<Json> sell(Json command);
     Json editShop(const Json& command);
+    Json addParty(const std::string& what, const Json& command);
+    Json remove(const Json& command);
+    Json switchSettings(const Json& command);
+    Json settings() const;
+    static Json inbox();
     QCoro::Task<Json> pass(std::int64_t ms);
     Json state() const;
 

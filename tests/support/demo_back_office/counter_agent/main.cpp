@@ -15,7 +15,10 @@
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
 #include "core/service_locator.h"
+#include "features/customer/domain/customer_repository.h"
+#include "features/expense/domain/expense_repository.h"
 #include "features/inventory/data/inventory_repository_impl.h"
+#include "features/purchase/domain/supplier_repository.h"
 #include "features/order/domain/order_repository.h"
 #include "features/product/domain/product_repository.h"
 #include "features/shop/domain/shop_repository.h"
@@ -79,7 +82,10 @@ int main(int argc, char** argv) {
                                  {.products = locator.get<ProductRepository>(),
                                   .inventory = locator.get<InventoryRepository>(),
                                   .orders = locator.get<OrderRepository>(),
-                                  .shop = locator.get<ShopRepository>()},
+                                  .shop = locator.get<ShopRepository>(),
+                                  .customers = locator.get<CustomerRepository>(),
+                                  .expenses = locator.get<ExpenseRepository>(),
+                                  .suppliers = locator.get<SupplierRepository>()},
                                  timers, server);
         agent.listen();
         std::fputs("{\"ready\":true}\n", stdout);
