@@ -121,6 +121,8 @@ TEST_F(SyncPullTest, TheAdminsLabelTemplatesJoinTheSavedLabels) {
 }
 
 TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
+    constexpr const char* kUnreadable = "Pull failed: the server's answer could not be read";
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
     shop.meta.setLastSyncMs(5'000);
     const struct {
         const char* name;
@@ -132,6 +134,10 @@ TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
         {"deactivated", ScriptedReply::json(403, {{"ok", false}, {"code", "INACTIVE"}}), "Account deactivated", false},
         {"server error", ScriptedReply::text(500, "oops"), "Pull failed (500)", true},
         {"no ok", ScriptedReply::json(200, {{"events", events(1)}}), "Pull failed (200)", true},
+        {"garbage", ScriptedReply::text(200, "<html>Bad gateway"), kUnreadable, true},
+        // Its "error" would be written out as text, one recursion a level.
+        {"nested 50,000 deep", ScriptedReply::text(200, "{\"ok\":false,\"error\":" + nested(50'000) + "}"),
+         kUnreadable, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

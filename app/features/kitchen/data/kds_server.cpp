@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/utils/bounded_json.h"
 #include "features/kitchen/data/kds_http_request.h"
 
 namespace morvane {
@@ -124,9 +125,10 @@ void KdsServer::reply(QTcpSocket* socket, const QByteArray& path, int status, co
 }
 
 QCoro::Task<QString> KdsServer::bump(QByteArray body) {
-    const auto ticket = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (ticket.is_discarded()) co_return QString();
-    if (!ticket.is_object()) co_return withError(kUnreadable);
+    const std::expected<nlohmann::ordered_json, JsonReadFault> read = readBoundedJson(body);
+    if (!read && read.error() == JsonReadFault::notJson) co_return QString();
+    if (!read || !read->is_object()) co_return withError(kUnreadable);
+    const nlohmann::ordered_json& ticket = *read;
     const std::shared_ptr<bool> alive = m_alive;
     bool done = false;
     if (onBump) {

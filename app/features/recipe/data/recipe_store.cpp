@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/utils/bounded_json.h"
 #include "core/utils/clock.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/data/consumption_peek.h"
@@ -55,9 +56,9 @@ bool sameSlot(const RecipeDoc& a, const RecipeDoc& b) {
 std::optional<Json> decode(const stowbox::Value& value) {
     const std::string* text = value.tryAs<std::string>();
     if (!text || text->empty()) return std::nullopt;
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    return doc;
+    std::expected<Json, JsonReadFault> doc = readBoundedJson(*text);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    return std::move(*doc);
 }
 RecipeDocIndexFields fieldsOf(const Json& doc) {
     return {.kind = kindOf(doc).toStdString(),

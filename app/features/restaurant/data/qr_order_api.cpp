@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/auth/auth_session.h"
+#include "core/utils/bounded_json.h"
 
 namespace morvane {
 
@@ -18,10 +19,13 @@ constexpr const char* kPath = "/api/menu_orders";
 const QList<std::pair<QByteArray, QByteArray>> kAccept = {{"Accept", "application/json"}};
 
 Json decoded(const HttpResponse& response) {
-    Json reply = Json::parse(response.body.begin(), response.body.end(), nullptr, false);
-    if (reply.is_discarded())
-        throw QrOrderReplyError("The QR order server answered " + std::to_string(response.status) + " without JSON");
-    return reply;
+    std::expected<Json, JsonReadFault> reply = readBoundedJson(response.body);
+    if (!reply)
+        throw QrOrderReplyError(QStringLiteral("The QR order server's answer (%1) %2")
+                                    .arg(response.status)
+                                    .arg(jsonReadFaultText(reply.error()))
+                                    .toStdString());
+    return std::move(*reply);
 }
 
 bool succeeded(const HttpResponse& response, const Json& reply) {
