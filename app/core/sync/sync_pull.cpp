@@ -7,6 +7,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/sync/picture_download.h"
 #include "core/sync/pull_events.h"
+#include "core/sync/pulled_batch.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
@@ -120,9 +121,9 @@ QCoro::Task<SyncResult> SyncPull::applyReply(QString token, SyncJson reply, Sync
         // The server's own stock bookings (grouped.stockApplies) change nothing here: local stock
         // follows the movements themselves.
         if (const SyncJson* shop = field(reply, "shop"); nonEmptyObject(shop))
-            ShopSync::applyMap(*shop, options.forceShop, meta);
+            dropUnreadable("shop", [&] { ShopSync::applyMap(*shop, options.forceShop, meta); });
         if (const SyncJson* restaurant = field(reply, "restaurant"); nonEmptyObject(restaurant) && m_stores.restaurant)
-            m_stores.restaurant->applyPull(*restaurant);
+            dropUnreadable("restaurant floor", [&] { m_stores.restaurant->applyPull(*restaurant); });
         applied = events->size();
     } else {
         co_await m_application.apply(reply, {.forceShop = options.forceShop, .mergeProducts = false});

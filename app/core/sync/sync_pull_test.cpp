@@ -152,6 +152,34 @@ TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
     }
 }
 
+// Each record once threw out of the whole pull, so every later pull failed on it again.
+TEST_F(SyncPullTest, ARecordThatCannotBeStoredIsSkippedAndTheRestOfThePullLands) {
+    const SyncJson customer = {{"id", "c-later"}, {"name", "Asha"}, {"updated_at_ms", 3}};
+    const SyncJson longLine = {{"product_id", std::string(300, 'p')}, {"name", "Tea"}, {"qty", 1}, {"price", 10}};
+    const struct {
+        const char* name;
+        SyncJson reply;
+    } cases[] = {
+        {"a bill line naming a product id of 300 bytes",
+         {{"bills", {{{"id", "b1"}, {"bill_no", "INV-1"}, {"created_at_ms", 5}, {"items", {longLine}}}}},
+          {"customers", {customer}}}},
+        {"a shop map of events with a name that is a number",
+         {{"events", {{{"entity_type", "customer"}, {"entity_id", "c-later"}, {"payload", customer}}}},
+          {"shop", {{"name", 42}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StowboxDatabase::customerBox().clear();
+        shop.meta.setLastSyncMs(5'000);
+        SyncJson reply = c.reply;
+        reply["server_time_ms"] = 9'000;
+        shop.server.on("GET", "/api/sync_pull", pulled(reply));
+        EXPECT_TRUE(pull().ok);
+        EXPECT_TRUE(StowboxDatabase::customerBox().containsKey(stowbox::Key("c-later")));
+        EXPECT_EQ(shop.meta.lastSyncMs(), 9'000);
+    }
+}
+
 TEST_F(SyncPullTest, AFastRestoreLeavesItsHistoryCursorAndAPullWithoutPicturesDefersThem) {
     shop.server.on("GET", "/api/sync_pull",
                    pulled({{"history",

@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -748,6 +749,7 @@ void RecipeStore::replaceFromSync(const SyncJson& incoming) {
     if (!incoming.is_object()) return;
     const std::string key = keyOf(incoming);
     if (key.empty()) return;
+    if (key.size() > stowbox::Key::kMaxTextKeyBytes) throw std::invalid_argument("the document id is too long to be kept");
     const auto stampOf = [](const Json& doc) {
         const auto camel = doc.find("updatedAtMs");
         if (camel != doc.end() && camel->is_number()) return rj::whole(doc, "updatedAtMs");
