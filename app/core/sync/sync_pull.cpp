@@ -90,7 +90,8 @@ QCoro::Task<SyncResult> SyncPull::pull(QString token, SyncExchange::PullOptions 
     HttpRequest request{.method = "GET",
                         .path = QStringLiteral("/api/sync_pull"),
                         .timeout = std::chrono::milliseconds(kTimeoutMs),
-                        .token = token};
+                        .token = token,
+                        .maxBodyBytes = kMaxReplyBytes};
     request.query.addQueryItem(QStringLiteral("since_ms"), QString::number(since));
     if (cursor > 0) request.query.addQueryItem(QStringLiteral("cursor"), QString::number(cursor));
     request.query.addQueryItem(QStringLiteral("media"), QStringLiteral("meta"));
@@ -170,7 +171,8 @@ QCoro::Task<std::optional<HistoryCursor>> SyncPull::historyPage(QString token, H
     HttpRequest request{.method = "GET",
                         .path = QStringLiteral("/api/sync_pull"),
                         .timeout = std::chrono::milliseconds(kHistoryTimeoutMs),
-                        .token = token};
+                        .token = token,
+                        .maxBodyBytes = kMaxReplyBytes};
     request.query.addQueryItem(QStringLiteral("fast"), QStringLiteral("1"));
     request.query.addQueryItem(QStringLiteral("section"), QStringLiteral("history"));
     request.query.addQueryItem(QStringLiteral("before_bills_ms"), QString::number(cursor.billsBeforeMs));

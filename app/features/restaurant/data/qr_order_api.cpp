@@ -54,7 +54,12 @@ QCoro::Task<QList<QrOrder>> QrOrderApi::list() const {
     const std::optional<QString> token = signedInToken();
     if (!token) co_return orders;
     const Dependencies deps = m_deps;
-    HttpRequest request{.method = "GET", .path = QString::fromLatin1(kPath), .timeout = 6s, .token = token, .headers = kAccept};
+    HttpRequest request{.method = "GET",
+                        .path = QString::fromLatin1(kPath),
+                        .timeout = 6s,
+                        .token = token,
+                        .headers = kAccept,
+                        .maxBodyBytes = QrOrderApi::kMaxListBytes};
     const HttpResponse response = co_await deps.http.send(std::move(request));
     if (response.status == 401) {
         if (deps.sessionEnded) deps.sessionEnded();
