@@ -143,10 +143,10 @@ QString CustomerCsv::normalisedHeader(const QString& cell) {
 
 CustomerCsvImport CustomerCsv::importText(const QString& text, const QList<Customer>& existing, const QDateTime& now) {
     CustomerCsvImport result;
-    const QList<QStringList> rows = CsvCodec::parse(text);
+    const QList<CsvRecord> rows = CsvCodec::parseRecords(text);
     if (rows.isEmpty()) return result;
-    const bool hasHeader = isHeader(rows.front());
-    const QHash<QString, qsizetype> index = indexHeader(hasHeader ? rows.front() : kDefaultHeader);
+    const bool hasHeader = isHeader(rows.front().cells);
+    const QHash<QString, qsizetype> index = indexHeader(hasHeader ? rows.front().cells : kDefaultHeader);
 
     QSet<QString> known;
     QHash<QString, Customer> byId;
@@ -159,10 +159,9 @@ CustomerCsvImport CustomerCsv::importText(const QString& text, const QList<Custo
 
     QStringList order;
     QHash<QString, CustomerCsvChange> changes;
-    int n = hasHeader ? 1 : 0;
     for (qsizetype r = hasHeader ? 1 : 0; r < rows.size(); ++r) {
-        ++n;
-        const QStringList& row = rows[r];
+        const int n = rows[r].line;
+        const QStringList& row = rows[r].cells;
         if (std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.trimmed().isEmpty(); })) continue;
         const QHash<QString, QString> cells = readRow(row, index);
         const QString id = cells.value("id").trimmed();

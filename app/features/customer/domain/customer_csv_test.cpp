@@ -53,6 +53,12 @@ TEST(CustomerCsv, RowsMatchStoredCustomersByIdOrMobileAndReadEveryHeaderTheyMayC
         {"a Credit Limit (Rs) column is ignored", "Name,Mobile,Credit Limit (Rs)\nRavi,9123456789,x\n", 1, 1, 0, "Ravi",
          "9123456789", 0, ""},
         {"blank text", "  \n", 0, 0, 0, "", "", 0, ""},
+        // Rows are named as a spreadsheet shows them: blank lines count, a quoted line break does not.
+        {"a refused row after blank lines", "Name,Mobile\n\n\nRavi,9123456789\nNo phone,\n", 1, 1, 0, "Ravi",
+         "9123456789", 0, "Row 5: mobile number is required"},
+        {"a refused row after an address of two lines",
+         "Name,Mobile,Address\nRavi,9123456789,\"12 MG Road\nPune\"\nNo phone,,\n", 1, 1, 0, "Ravi", "9123456789", 0,
+         "Row 3: mobile number is required"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
