@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "core/csv/csv_codec.h"
-#include "core/utils/number_text.h"
 #include "core/utils/phone_number.h"
 
 namespace morvane {
@@ -118,9 +117,9 @@ QString CustomerCsv::exportText(const QList<Customer>& customers,
         const CustomerLedgerSummary summary = summaries.value(
             customer.id, CustomerLedgerSummary{.due = std::max(0.0, customer.openingDue)});
         rows.append({customer.name, customer.mobile, customer.gstin, customer.address,
-                     fixedNumberText(customer.creditLimit, 2), fixedNumberText(customer.openingDue, 2),
-                     fixedNumberText(summary.totalBilled, 2), fixedNumberText(summary.paid, 2),
-                     fixedNumberText(summary.due, 2), customer.notes, customer.id});
+                     CsvCodec::numberCell(customer.creditLimit), CsvCodec::numberCell(customer.openingDue),
+                     CsvCodec::numberCell(summary.totalBilled), CsvCodec::numberCell(summary.paid),
+                     CsvCodec::numberCell(summary.due), customer.notes, customer.id});
     }
     return CsvCodec::write(headers(), rows);
 }
