@@ -5,13 +5,19 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/auth/auth_session.h"
+#include "core/backup/backup_restore.h"
+#include "core/backup/local_backup_service.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
 #include "core/service_locator.h"
@@ -174,6 +180,71 @@ TEST(AppStart, AnUnreadableSecureStoreShowsTheFailureScreenWithItsReason) {
     EXPECT_TRUE(failureText(window).startsWith("Morvane failed to start.\n\n"));
     EXPECT_TRUE(failureText(window).contains("The secret service is locked"));
     EXPECT_TRUE(channel.asked.empty());
+}
+
+// A backup whose last customer has an id too long for the boxes' keys: the restore refuses it
+// before writing anything, and the next start opens the shop.
+TEST(AppStart, ARestoreOfAFileTheBoxesCannotHoldWritesNothingAndTheNextStartOpens) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    test::FakeBackOffice server;
+    RunningApp app;
+    NoWindow channel;
+    {
+        QMainWindow window;
+        ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+        const std::string crafted = R"({"format":"morvane_shop_backup","products":{"p-new":{"name":"Tea"}},)"
+                                    R"("customers":{")" + std::string(300, 'c') + R"(":{"name":"Asha"}}})";
+        EXPECT_THROW(LocalBackupService::instance().restoreFromJsonString(QString::fromStdString(crafted)),
+                     BackupRestoreError);
+        EXPECT_FALSE(StowboxDatabase::productBox().containsKey(recordKey(QStringLiteral("p-new"))));
+    }
+    app.stop();
+
+    QMainWindow window;
+    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+    EXPECT_EQ(failureText(window), "");
+}
+
+// Whatever an earlier restore left as its journal, the start goes on: a journal of a file that no
+// longer reads is dropped, one that cannot be read at all is left for a later start.
+TEST(AppStart, NoRestoreJournalStopsAStart) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> text;  // none: a folder stands where the journal is
+        bool kept;
+    } journals[] = {
+        {"a file that no longer reads", QByteArray(R"({"format":"morvane_shop_backup","customers":{"c":{"name":5}}})"), false},
+        {"nested 65,000 deep", QByteArray(65'000, '[') + QByteArray(65'000, ']'), false},
+        {"unreadable", std::nullopt, true},
+    };
+    for (const auto& journal : journals) {
+        SCOPED_TRACE(journal.name);
+        QTemporaryDir home;
+        test::MemorySecureStore store;
+        test::FakeBackOffice server;
+        RunningApp app;
+        NoWindow channel;
+        QString path;
+        {
+            QMainWindow window;
+            ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+            path = QDir(StowboxDatabase::folder()).filePath(QStringLiteral("backups/restore_journal.json"));
+        }
+        app.stop();
+        if (journal.text) {
+            QFile file(path);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*journal.text);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+
+        QMainWindow window;
+        ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()})) << failureText(window).toStdString();
+        EXPECT_EQ(QFileInfo::exists(path), journal.kept);
+    }
 }
 
 }  // namespace

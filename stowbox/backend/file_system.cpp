@@ -39,11 +39,22 @@ namespace {
                        path);
 }
 
+// The boxes hold the shop's records: what the engine writes is its user's alone, files 0600 and
+// folders 0700, also where an older version left them open to every local user. Tightening is
+// done as far as the system lets: a folder or file it cannot change still opens as before.
+constexpr mode_t kOwnerFile = 0600;
+constexpr mode_t kOwnerFolder = 0700;
+
 int openOrRaise(const std::string& path, int flags, const char* action) {
     for (;;) {
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-        if (fd >= 0) return fd;
-        if (errno != EINTR) raise(action, path, errno);
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, kOwnerFile);
+        if (fd < 0) {
+            if (errno != EINTR) raise(action, path, errno);
+            continue;
+        }
+        struct stat info {};
+        if ((flags & O_CREAT) && ::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) (void)::fchmod(fd, kOwnerFile);
+        return fd;
     }
 }
 
@@ -208,10 +219,25 @@ void PosixFileSystem::remove(const std::string& path) {
     if (::unlink(path.c_str()) != 0) raise("delete", path, errno);
 }
 
+namespace {
+
+// Whether the folder was made now; its missing parents are made 0700 too, existing ones untouched.
+bool makeFolder(const std::string& path) {
+    const std::filesystem::path folder(path);
+    if (folder.has_parent_path() && folder.parent_path() != folder) makeFolder(folder.parent_path().string());
+    if (::mkdir(path.c_str(), kOwnerFolder) == 0) return true;
+    if (errno != EEXIST) raise("create the folder", path, errno);
+    return false;
+}
+
+}  // namespace
+
 void PosixFileSystem::createDirectories(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) raise("create the folder", path, error.value());
+    if (path.empty() || makeFolder(path)) return;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) raise("look up", path, errno);
+    if (!S_ISDIR(info.st_mode)) raise("create the folder", path, ENOTDIR);
+    if ((info.st_mode & 077) != 0) (void)::chmod(path.c_str(), kOwnerFolder);
 }
 
 void PosixFileSystem::syncDirectory(const std::string& path) {

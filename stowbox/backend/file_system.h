@@ -60,19 +60,21 @@ public:
     // Maps the file, with its pages read in at once, for a load that walks it from start to end.
     // The caller keeps the file from shrinking while it is mapped (the box's lock does).
     virtual std::unique_ptr<MappedFile> mapForRead(const std::string& path) = 0;
-    // Creates the file when it is missing; Empty also cuts an existing file to 0 bytes.
+    // Creates the file when it is missing; Empty also cuts an existing file to 0 bytes. The file
+    // is its owner's alone (0600), an existing one made so.
     virtual std::unique_ptr<File> openForWrite(const std::string& path, WriteMode mode = WriteMode::Keep) = 0;
 
     virtual bool exists(const std::string& path) = 0;
     // Replaces `to` in one step when it exists.
     virtual void rename(const std::string& from, const std::string& to) = 0;
     virtual void remove(const std::string& path) = 0;
-    // Creates the folder and its missing parents; an existing folder is left as it is.
+    // Creates the folder and its missing parents, each its owner's alone (0700); an existing
+    // folder keeps its content and is made its owner's alone too.
     virtual void createDirectories(const std::string& path) = 0;
     // Makes the folder's entries durable, so that a file created or renamed in it survives a crash.
     virtual void syncDirectory(const std::string& path) = 0;
 
-    // Creates (or empties) the file and locks it exclusively without waiting. Returns nullptr
+    // Creates (or empties) the file, its owner's alone, and locks it exclusively without waiting. Returns nullptr
     // when another open file, in this process or another, holds the lock.
     virtual std::unique_ptr<FileLock> tryLockExclusive(const std::string& path) = 0;
 };

@@ -135,6 +135,37 @@ TEST_F(PosixFileSystemTest, CreateDirectoriesMakesMissingParents) {
     EXPECT_TRUE(m_fs.exists(nested));
 }
 
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+// The shop's records lay open to every local user: folders 0755, box and lock files 0644.
+TEST_F(PosixFileSystemTest, FoldersAndFilesAreTheOwnersAloneAndOpenOnesAreTightened) {
+    const mode_t umaskBefore = ::umask(022);
+    const std::string nested = m_folder.file("a/b");
+    m_fs.createDirectories(nested);
+    EXPECT_EQ(modeOf(m_folder.file("a")), 0700u);
+    EXPECT_EQ(modeOf(nested), 0700u);
+    m_fs.openForWrite(nested + "/bills.stowbox");
+    EXPECT_EQ(modeOf(nested + "/bills.stowbox"), 0600u);
+    EXPECT_NE(m_fs.tryLockExclusive(nested + "/bills.lock"), nullptr);
+    EXPECT_EQ(modeOf(nested + "/bills.lock"), 0600u);
+
+    // What an older version left: opened again, the folder and the file are tightened; a parent
+    // that was there before is the user's own affair.
+    ASSERT_EQ(::chmod(m_folder.file("a").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(nested.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((nested + "/bills.stowbox").c_str(), 0644), 0);
+    m_fs.createDirectories(nested);
+    m_fs.openForWrite(nested + "/bills.stowbox");
+    EXPECT_EQ(modeOf(nested), 0700u);
+    EXPECT_EQ(modeOf(nested + "/bills.stowbox"), 0600u);
+    EXPECT_EQ(modeOf(m_folder.file("a")), 0755u);
+    ::umask(umaskBefore);
+}
+
 TEST_F(PosixFileSystemTest, ALockIsRefusedToASecondOpenInTheSameProcessUntilReleased) {
     const std::string path = m_folder.file("box.lock");
     auto first = m_fs.tryLockExclusive(path);

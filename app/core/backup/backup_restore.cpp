@@ -1,11 +1,14 @@
 #include "core/backup/backup_restore.h"
 
+#include <QHash>
+
 #include <cmath>
 
 #include "core/backup/backup_document.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
 #include "core/sync/sync_meta.h"
+#include "core/utils/bounded_json.h"
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
 
@@ -25,6 +28,29 @@ const Json* present(const Json& entry, const char* key) {
 QString recordId(const Json& entry, const std::string& key) {
     if (const Json* id = present(entry, "id")) return jsonValueText(*id);
     return QString::fromStdString(key);
+}
+
+// An id too long for the keys its record and stamp are stored under would fail its write after
+// the records before it were written: the whole file is refused before anything is.
+void requireStorableId(const char* section, const char* entity, const QString& id) {
+    if (SyncMeta::stampKeyFits(QString::fromLatin1(entity), id)) return;
+    const QString shown = id.size() > 40 ? id.left(40) + QStringLiteral("…") : id;
+    throw BackupRestoreError(QStringLiteral("Backup entry %1 of %2: the id is too long to be kept")
+                                 .arg(shown, QString::fromLatin1(section))
+                                 .toStdString());
+}
+
+// Adds `record` under `id`, in the place of an earlier entry of the same id: the later entry is
+// the one that would stand, and the record counts once.
+template <class Model>
+void addRecord(std::vector<Stamped<Model>>& records, QHash<QString, std::size_t>& placeOf, const QString& id,
+               Stamped<Model> record) {
+    if (const auto place = placeOf.constFind(id); place != placeOf.constEnd()) {
+        records[place.value()] = std::move(record);
+        return;
+    }
+    placeOf.insert(id, records.size());
+    records.push_back(std::move(record));
 }
 
 // Products: lenient readers that fall back on the stored value ------------------------------------
@@ -187,9 +213,10 @@ PurchaseInvoiceModel purchaseFrom(const StrictEntry& e, const QString& id, std::
 
 // A strict section: every entry an object with a non-empty id of text or a number.
 template <class Model, class Build>
-std::vector<Stamped<Model>> readStrict(const Json& document, const char* section, const char* stampKey,
-                                       std::int64_t now, Build build) {
+std::vector<Stamped<Model>> readStrict(const Json& document, const char* section, const char* entity,
+                                       const char* stampKey, std::int64_t now, Build build) {
     std::vector<Stamped<Model>> records;
+    QHash<QString, std::size_t> placeOf;
     const auto found = document.find(section);
     if (found == document.end() || !found->is_object()) return records;
     records.reserve(found->size());
@@ -207,9 +234,10 @@ std::vector<Stamped<Model>> readStrict(const Json& document, const char* section
         if (id.isEmpty())
             throw BackupRestoreError(
                 QStringLiteral("A backup entry of %1 has no id").arg(QString::fromLatin1(section)).toStdString());
+        requireStorableId(section, entity, id);
         const StrictEntry fields(section, id, entry);
         Model record = build(fields, id, now);
-        records.push_back({.record = std::move(record), .atMs = fields.integer(stampKey, now)});
+        addRecord(records, placeOf, id, {.record = std::move(record), .atMs = fields.integer(stampKey, now)});
     }
     return records;
 }
@@ -218,6 +246,7 @@ std::vector<Stamped<ProductModel>> readProducts(
     const Json& document, const std::function<std::optional<Product>(const QString&)>& storedProduct,
     std::int64_t now) {
     std::vector<Stamped<ProductModel>> products;
+    QHash<QString, std::size_t> placeOf;
     const auto found = document.find("products");
     if (found == document.end() || !found->is_object()) return products;
     products.reserve(found->size());
@@ -225,7 +254,8 @@ std::vector<Stamped<ProductModel>> readProducts(
         if (!entry.is_object()) continue;
         const QString id = recordId(entry, key);
         if (id.isEmpty()) continue;
-        products.push_back({.record = productFromMap(entry, storedProduct(id), id), .atMs = now});
+        requireStorableId("products", "product", id);
+        addRecord(products, placeOf, id, {.record = productFromMap(entry, storedProduct(id), id), .atMs = now});
     }
     return products;
 }
@@ -288,21 +318,21 @@ ProductModel productFromMap(const Json& entry, const std::optional<Product>& exi
 
 RestoreReading readBackup(const QString& text, const std::function<std::optional<Product>(const QString&)>& storedProduct,
                           std::int64_t now) {
-    const std::optional<Json> document = readJsonText(text);
-    if (!document) throw BackupRestoreError("The file is not JSON");
+    const std::expected<Json, JsonReadFault> document = readBoundedJson(text.toUtf8());
+    if (!document) throw BackupRestoreError(("The file " + jsonReadFaultText(document.error())).toStdString());
     if (!document->is_object()) return {.plan = std::nullopt, .refusal = {0, QStringLiteral("Invalid backup file")}};
     const auto format = document->find("format");
     if (format == document->end() || !format->is_string() || format->get<std::string>() != kBackupFormat)
         return {.plan = std::nullopt, .refusal = {0, QStringLiteral("Not a Morvane backup file")}};
     RestorePlan plan;
     plan.products = readProducts(*document, storedProduct, now);
-    plan.customers = readStrict<CustomerModel>(*document, "customers", "updatedAtMs", now, customerFrom);
+    plan.customers = readStrict<CustomerModel>(*document, "customers", "customer", "updatedAtMs", now, customerFrom);
     plan.customerPayments =
-        readStrict<CustomerPaymentModel>(*document, "customer_payments", "createdAtMs", now, paymentFrom);
-    plan.expenses = readStrict<ExpenseModel>(*document, "expenses", "createdAtMs", now, expenseFrom);
-    plan.suppliers = readStrict<SupplierModel>(*document, "suppliers", "createdAtMs", now, supplierFrom);
+        readStrict<CustomerPaymentModel>(*document, "customer_payments", "customer_payment", "createdAtMs", now, paymentFrom);
+    plan.expenses = readStrict<ExpenseModel>(*document, "expenses", "expense", "createdAtMs", now, expenseFrom);
+    plan.suppliers = readStrict<SupplierModel>(*document, "suppliers", "supplier", "createdAtMs", now, supplierFrom);
     plan.purchaseInvoices =
-        readStrict<PurchaseInvoiceModel>(*document, "purchase_invoices", "createdAtMs", now, purchaseFrom);
+        readStrict<PurchaseInvoiceModel>(*document, "purchase_invoices", "purchase", "createdAtMs", now, purchaseFrom);
     return {.plan = std::move(plan), .refusal = {}};
 }
 

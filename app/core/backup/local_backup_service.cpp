@@ -93,17 +93,22 @@ RestoreResult LocalBackupService::restoreFromJsonString(const QString& text) {
 }
 
 void LocalBackupService::finishInterruptedRestore() {
-    QFile journal(journalPath());
-    if (!journal.exists()) return;
-    if (!journal.open(QIODevice::ReadOnly)) throw std::runtime_error("The interrupted restore cannot be read");
-    const QString text = QString::fromUtf8(journal.readAll());
-    journal.close();
+    if (!QFileInfo::exists(journalPath())) return;
+    // No journal may stop a start: what cannot be finished is said, and the shop opens as it is.
     try {
+        QFile journal(journalPath());
+        if (!journal.open(QIODevice::ReadOnly)) throw std::runtime_error("its journal cannot be read");
+        const QString text = QString::fromUtf8(journal.readAll());
+        journal.close();
         restoreFromJsonString(text);
+        QFile::remove(journalPath());  // also when the file answered that it is no backup
     } catch (const BackupRestoreError& error) {
         // Only a checked document is journalled; one that no longer reads is dropped.
         qWarning().noquote() << "Interrupted restore dropped: " + QString::fromUtf8(error.what());
         QFile::remove(journalPath());
+    } catch (const std::exception& error) {
+        // Kept for the next start: a write of the boxes that failed now may not fail then.
+        qWarning().noquote() << "The interrupted restore could not be finished: " + QString::fromUtf8(error.what());
     }
 }
 

@@ -54,7 +54,8 @@ public:
     // Throws BackupRestoreError for text that is not JSON or an entry of the wrong kind, with
     // nothing written; "Invalid backup file" and "Not a Morvane backup file" are answers.
     RestoreResult restoreFromJsonString(const QString& text);
-    // Finishes a restore a stop cut short; nothing when none was.
+    // Finishes a restore a stop cut short; nothing when none was. Never throws: what it cannot
+    // finish is logged, its journal kept for the next start unless the file no longer reads.
     void finishInterruptedRestore();
 
 private:

@@ -394,6 +394,17 @@ TEST_F(LocalBackupTest, AFileThatIsNoBackupOrHasABadEntryWritesNothing) {
         {"an id that is a list", R"({"format":"morvane_shop_backup","expenses":{"e":{"id":[1]}}})", std::nullopt},
         {"a total that is text", R"({"format":"morvane_shop_backup","purchase_invoices":{"i":{"subtotal":"12"}}})",
          std::nullopt},
+        // Each past what its keys hold, after entries that would have been written first.
+        {"a customer id of 300 bytes", R"({"format":"morvane_shop_backup","products":{"p":{"name":"Tea"}},"customers":{")" +
+                                            QString(300, u'c') + R"(":{"name":"A"}}})",
+         std::nullopt},
+        {"a product id that fits the box but not its stamp",
+         R"({"format":"morvane_shop_backup","products":{"p":{"name":"Tea"},"q":{"id":")" + QString(250, u'q') + R"("}}})",
+         std::nullopt},
+        {"a product name nested 65,000 deep",
+         R"({"format":"morvane_shop_backup","products":{"p":{"name":)" + QString(65'000, u'[') + QString(65'000, u']') +
+             "}}}",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,6 +417,16 @@ TEST_F(LocalBackupTest, AFileThatIsNoBackupOrHasABadEntryWritesNothing) {
         EXPECT_TRUE(StowboxDatabase::customerBox().isEmpty());
         EXPECT_EQ(queued(), 0u);
     }
+}
+
+TEST_F(LocalBackupTest, TwoEntriesOfOneIdRestoreTheLaterOneAndCountOnce) {
+    const RestoreResult result = backup.restoreFromJsonString(QString::fromStdString(
+        doc({{"products", {{"a", {{"id", "p1"}, {"name", "Tea"}}}, {"b", {{"id", "p1"}, {"name", "Tea 500g"}}}}},
+             {"suppliers", {{"s1", {{"name", "Old"}}}, {"s2", {{"id", "s1"}, {"name", "New"}}}}}})
+            .dump()));
+    EXPECT_EQ(result, (RestoreResult{2, "Restored 2 records. Tap Sync now to merge with cloud."}));
+    EXPECT_EQ(StowboxDatabase::productBox().get("p1")->name, "Tea 500g");
+    EXPECT_EQ(StowboxDatabase::supplierBox().get("s1")->name, "New");
 }
 
 TEST_F(LocalBackupTest, ARestoreCutShortIsFinishedAtTheNextStart) {

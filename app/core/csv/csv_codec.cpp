@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "core/utils/number_text.h"
 
@@ -186,6 +188,14 @@ QString CsvCodec::unguard(const QString& cell) {
     if (cell.size() < 2 || cell.front() != u'\'') return cell;
     const QChar next = cell[1];
     return next == u'=' || next == u'+' || next == u'-' || next == u'@' ? cell.sliced(1) : cell;
+}
+
+QString CsvCodec::numberCell(double value) {
+    if (!std::isfinite(value) || value == 0) return QStringLiteral("0");
+    // Below 2^53 a whole double prints exactly without decimals; beyond, its shortest form does.
+    if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0)
+        return QString::number(static_cast<std::int64_t>(value));
+    return shortestNumberText(value);
 }
 
 std::optional<double> CsvCodec::parseNumber(const QString& input) {

@@ -57,6 +57,10 @@ public:
     // "1,00,000", "12,5", "18%" and a spreadsheet's "2.5E+3" all read; "abc", "1.2.3", numbers
     // beyond a double's range and cells holding a second number ("12-15", "5 1/2") do not.
     static std::optional<double> parseNumber(const QString& text);
+    // A stored number as a cell that parseNumber reads back as the same double, so a file
+    // exported and imported again changes nothing: whole numbers without decimals ("12"), others
+    // in their shortest exact form ("0.333333", "1e-7"); "0" for NaN and infinities.
+    static QString numberCell(double value);
 };
 
 }  // namespace morvane

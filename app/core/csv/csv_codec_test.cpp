@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace morvane {
@@ -62,6 +64,35 @@ TEST(CsvCodecTest, NumberCellsInIndianAndEuropeanStyles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         EXPECT_EQ(CsvCodec::parseNumber(QString::fromUtf8(c.cell)), c.expected);
+    }
+}
+
+// The exports rounded to four decimals (products) and two (customers), so a file exported and
+// imported again changed what was stored.
+TEST(CsvCodecTest, ANumberCellReadsBackAsTheStoredNumberExactly) {
+    const struct {
+        double value;
+        const char* cell;
+    } cases[] = {
+        {12.0, "12"},
+        {-3.25, "-3.25"},
+        {0.333333, "0.333333"},
+        {11.99999999, "11.99999999"},
+        {1234.5678, "1234.5678"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-0.00001, "-0.00001"},
+        {1e-7, "1e-7"},
+        {1e15, "1000000000000000"},
+        {0, "0"},
+        {-0.0, "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "0"},
+        {std::numeric_limits<double>::infinity(), "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString cell = CsvCodec::numberCell(c.value);
+        EXPECT_EQ(cell, c.cell);
+        if (std::isfinite(c.value)) EXPECT_EQ(CsvCodec::parseNumber(cell), c.value == 0 ? 0.0 : c.value);
     }
 }
 

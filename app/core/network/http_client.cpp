@@ -136,6 +136,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     TimerSource& timers = *m_timers;
     const QUrl url = resolve(m_baseUrl, request);
 
+    const qint64 limit = request.maxBodyBytes.value_or(kDefaultMaxReplyBytes);
     const ReplyHandle reply(start(url, request));
     bool timedOut = false;
     bool tooLarge = false;
@@ -146,14 +147,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
                 timedOut = true;
                 raw->abort();
             });
-        if (const std::optional<qint64> limit = request.maxBodyBytes) {
-            QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                             [&tooLarge, raw, limit = *limit](qint64 received, qint64 total) {
-                                 if (received <= limit && total <= limit) return;
-                                 tooLarge = true;
-                                 raw->abort();
-                             });
-        }
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                         [&tooLarge, raw, limit](qint64 received, qint64 total) {
+                             if (received <= limit && total <= limit) return;
+                             tooLarge = true;
+                             raw->abort();
+                         });
         co_await raw;
     }
 
@@ -167,6 +166,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     for (const QNetworkReply::RawHeaderPair& header : reply.get()->rawHeaderPairs())
         response.headers.append({header.first, header.second});
     response.body = reply.get()->readAll();
+    if (response.body.size() > limit)
+        throw HttpTransportError(QStringLiteral("The answer from %1 was too large").arg(url.host()), false);
     co_return response;
 }
 

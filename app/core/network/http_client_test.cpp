@@ -95,6 +95,31 @@ TEST_F(HttpClientTest, ServerThatDoesNotAnswerInTimeIsATimeOut) {
     }
 }
 
+TEST_F(HttpClientTest, AnAnswerLargerThanItsCallAllowsIsAnError) {
+    const QByteArray past(static_cast<qsizetype>(kDefaultMaxReplyBytes) + 1, 'x');
+    const struct {
+        const char* name;
+        std::optional<qint64> limit;
+        QByteArray body;
+        bool refused;
+    } cases[] = {
+        {"no limit named, past the default", std::nullopt, past, true},
+        {"no limit named, at the default", std::nullopt, past.first(past.size() - 1), false},
+        {"its own limit, past it", 1'000, QByteArray(1'001, 'x'), true},
+        {"its own limit, at it", 1'000, QByteArray(1'000, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("GET", "/api/status", ScriptedReply::text(200, c.body));
+        HttpRequest request{.path = "/api/status", .timeout = 10s, .maxBodyBytes = c.limit};
+        if (c.refused) {
+            EXPECT_THROW(finish(client.send(request)), HttpTransportError);
+        } else {
+            EXPECT_EQ(finish(client.send(request)).body.size(), c.body.size());
+        }
+    }
+}
+
 // At exit nothing of the network may run on: a call in flight ends, and the next call still works.
 TEST_F(HttpClientTest, ShuttingTheNetworkDownEndsACallInFlightAndALaterCallStartsAfresh) {
     server.on("GET", "/api/status", ScriptedReply{.held = true});

@@ -37,6 +37,10 @@ struct EncodedJson {
     QByteArray bytes;
 };
 
+// What an answer may hold when its call names no limit: far above any reply of the back office's
+// calls, and little enough that it is read and parsed without holding gigabytes.
+inline constexpr qint64 kDefaultMaxReplyBytes = 16 * 1024 * 1024;
+
 struct HttpRequest {
     QByteArray method = "GET";
     QString path;  // "/api/status": below the server's base address, never a whole address
@@ -48,7 +52,8 @@ struct HttpRequest {
     // encoded) or a form-data upload.
     std::variant<std::monostate, nlohmann::ordered_json, EncodedJson, MultipartBody> body{};
     QList<std::pair<QByteArray, QByteArray>> headers{};  // further headers, as given
-    // The most the answer's body may hold; a larger answer is cut off and is an error.
+    // The most the answer's body may hold, kDefaultMaxReplyBytes when none; a larger answer is
+    // cut off while it comes in and is an error.
     std::optional<qint64> maxBodyBytes{};
 
     // A POST of a JSON body.

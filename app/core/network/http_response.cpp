@@ -1,7 +1,7 @@
 // Reading a server's answer.
 #include "core/network/http_response.h"
 
-#include <nlohmann/json.hpp>
+#include "core/utils/bounded_json.h"
 
 namespace morvane {
 
@@ -12,10 +12,9 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
 }
 
 std::optional<nlohmann::ordered_json> HttpResponse::jsonObject() const {
-    nlohmann::ordered_json json =
-        nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    return json;
+    std::expected<nlohmann::ordered_json, JsonReadFault> json = readBoundedJson(body);
+    if (!json || !json->is_object()) return std::nullopt;
+    return std::move(*json);
 }
 
 }  // namespace morvane

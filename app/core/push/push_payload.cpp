@@ -1,5 +1,6 @@
 #include "core/push/push_payload.h"
 
+#include <QHostAddress>
 #include <QStringList>
 #include <QUrl>
 
@@ -78,19 +79,19 @@ bool isSafeHttpsImageUrl(const QString& text) {
 }
 
 bool isPrivateHost(const QString& lowerCaseHost) {
-    if (lowerCaseHost == QLatin1String("127.0.0.1") || lowerCaseHost == QLatin1String("0.0.0.0")) return true;
-    const QStringList parts = lowerCaseHost.split(u'.');
-    if (parts.size() != 4) return false;
-    int octets[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        octets[i] = parts[i].toInt(&ok);
-        if (!ok) return false;
+    QHostAddress address;
+    if (!address.setAddress(lowerCaseHost)) return false;  // a name, not an address
+    // An IPv6 address that carries an IPv4 one ("::ffff:127.0.0.1") reaches that one.
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (isIpv4) {
+        const quint32 a = ipv4 >> 24;
+        const quint32 b = (ipv4 >> 16) & 0xff;
+        return a == 0 || a == 10 || a == 127 || (a == 192 && b == 168) || (a == 169 && b == 254) ||
+               (a == 172 && b >= 16 && b <= 31);
     }
-    const int a = octets[0];
-    const int b = octets[1];
-    return a == 0 || a == 10 || a == 127 || (a == 192 && b == 168) || (a == 169 && b == 254) ||
-           (a == 172 && b >= 16 && b <= 31);
+    return address.isLoopback() || address.isLinkLocal() || address.isSiteLocal() || address.isUniqueLocalUnicast() ||
+           address.isMulticast() || address == QHostAddress(QHostAddress::AnyIPv6);
 }
 
 }  // namespace morvane

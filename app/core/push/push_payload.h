@@ -39,7 +39,8 @@ std::optional<QString> pushImageUrlFromData(const nlohmann::ordered_json& data);
 // ".." in its path.
 bool isSafeHttpsImageUrl(const QString& text);
 
-// Loopback, unspecified and the private and link-local IPv4 ranges; host names are not.
+// Loopback, unspecified, multicast and the private and link-local ranges of IPv4 and IPv6, an IPv4
+// address carried in an IPv6 one as that address; host names are not.
 bool isPrivateHost(const QString& lowerCaseHost);
 
 // The text form of `key` in a data map: "" when absent or null.

@@ -18,8 +18,11 @@ namespace morvane {
 
 namespace {
 
+// None for an id no box key could hold, as a bill line from another device may name.
 std::shared_ptr<ProductModel> storedProduct(const QString& id) {
-    return StowboxDatabase::productBox().get(stowbox::Key(id.toStdString()));
+    std::string key = id.toStdString();
+    if (key.size() > stowbox::Key::kMaxTextKeyBytes) return nullptr;
+    return StowboxDatabase::productBox().get(stowbox::Key(std::move(key)));
 }
 
 // The path and query of an address, as a request below its server.

@@ -50,21 +50,6 @@ bool hasItems(const SyncJson* list) {
     return list && !list->empty();
 }
 
-// A document that cannot be read is dropped alone: it would otherwise fail this pull and, coming
-// again with the next, every later one.
-template <class Apply>
-void dropUnreadable(const char* what, Apply apply) {
-    try {
-        apply();
-    } catch (const std::invalid_argument& error) {
-        qWarning().noquote() << QStringLiteral("[sync] pulled %1 dropped: %2")
-                                    .arg(QString::fromLatin1(what), QString::fromUtf8(error.what()));
-    } catch (const nlohmann::json::exception& error) {
-        qWarning().noquote() << QStringLiteral("[sync] pulled %1 dropped: %2")
-                                    .arg(QString::fromLatin1(what), QString::fromUtf8(error.what()));
-    }
-}
-
 QSet<QString> storedProductIds() {
     QSet<QString> ids;
     for (const stowbox::Key& key : StowboxDatabase::productBox().keys())

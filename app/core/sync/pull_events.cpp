@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/utils/bounded_json.h"
 #include "core/utils/json_text.h"
 
 namespace morvane {
@@ -43,8 +44,8 @@ SyncJson payloadOf(const SyncJson& event) {
     if (found == event.end()) return SyncJson::object();
     if (found->is_object()) return *found;
     if (found->is_string() && !found->get_ref<const std::string&>().empty()) {
-        SyncJson decoded = SyncJson::parse(found->get_ref<const std::string&>(), nullptr, false);
-        if (!decoded.is_discarded() && decoded.is_object()) return decoded;
+        std::expected<SyncJson, JsonReadFault> decoded = readBoundedJson(found->get_ref<const std::string&>());
+        if (decoded && decoded->is_object()) return std::move(*decoded);
     }
     return SyncJson::object();
 }

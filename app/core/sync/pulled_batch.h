@@ -62,6 +62,21 @@ private:
 
 // The log line of a pulled record dropped for what it held.
 void logDroppedRecord(const QString& entity, const QString& id, const std::exception& error);
+// The log line of a pulled document or section dropped for what it held.
+void logDroppedDocument(const char* what, const std::exception& error);
+
+// A document that cannot be read is dropped alone: it would otherwise fail this pull and, coming
+// again with the next, every later one.
+template <class Apply>
+void dropUnreadable(const char* what, Apply apply) {
+    try {
+        apply();
+    } catch (const std::invalid_argument& error) {
+        logDroppedDocument(what, error);
+    } catch (const nlohmann::json::exception& error) {
+        logDroppedDocument(what, error);
+    }
+}
 
 // Calls `apply(id, record, incomingStamp)` for each map of `list` that has an id, in order. A record
 // holding a value of the wrong kind (SyncTypeError, or any std::invalid_argument of `apply`), or

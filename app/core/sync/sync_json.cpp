@@ -1,5 +1,6 @@
 #include "core/sync/sync_json.h"
 
+#include "core/utils/bounded_json.h"
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
 
@@ -89,10 +90,15 @@ std::int64_t rowStamp(const SyncJson& map) {
     return 0;
 }
 
+std::expected<SyncJson, QString> readReplyObject(const QByteArray& body) {
+    std::expected<SyncJson, JsonReadFault> json = readBoundedJson(body);
+    if (!json) return std::unexpected(jsonReadFaultText(json.error()));
+    if (!json->is_object()) return std::unexpected(QStringLiteral("is not a JSON object"));
+    return std::move(*json);
+}
+
 SyncJson decodeReplyObject(const QByteArray& body) {
-    SyncJson json = SyncJson::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return SyncJson::object();
-    return json;
+    return readReplyObject(body).value_or(SyncJson::object());
 }
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,9 @@ bool isYes(const SyncJson& value);
 // a text parsed, anything else 0.
 std::int64_t rowStamp(const SyncJson& map);
 
+// The reply body as a JSON object, or why it is not one ("is not JSON", "nests deeper than 64
+// levels", "is not a JSON object"), to follow the name of the reply.
+std::expected<SyncJson, QString> readReplyObject(const QByteArray& body);
 // The reply body as a JSON object; an empty object for anything that is not one.
 SyncJson decodeReplyObject(const QByteArray& body);
 

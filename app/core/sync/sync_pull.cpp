@@ -7,6 +7,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/sync/picture_download.h"
 #include "core/sync/pull_events.h"
+#include "core/sync/pulled_batch.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
@@ -89,7 +90,8 @@ QCoro::Task<SyncResult> SyncPull::pull(QString token, SyncExchange::PullOptions 
     HttpRequest request{.method = "GET",
                         .path = QStringLiteral("/api/sync_pull"),
                         .timeout = std::chrono::milliseconds(kTimeoutMs),
-                        .token = token};
+                        .token = token,
+                        .maxBodyBytes = kMaxReplyBytes};
     request.query.addQueryItem(QStringLiteral("since_ms"), QString::number(since));
     if (cursor > 0) request.query.addQueryItem(QStringLiteral("cursor"), QString::number(cursor));
     request.query.addQueryItem(QStringLiteral("media"), QStringLiteral("meta"));
@@ -99,7 +101,12 @@ QCoro::Task<SyncResult> SyncPull::pull(QString token, SyncExchange::PullOptions 
 
     const IdleAtEnd idle{m_stores.phase};
     const HttpResponse response = co_await m_http.send(std::move(request));
-    SyncJson reply = decodeReplyObject(response.body);
+    std::expected<SyncJson, QString> read = readReplyObject(response.body);
+    if (!read && response.status == 200) {
+        qWarning().noquote() << QStringLiteral("[sync] pull: the server's answer ") + read.error();
+        co_return SyncResult{.ok = false, .message = QStringLiteral("Pull failed: the server's answer could not be read")};
+    }
+    SyncJson reply = std::move(read).value_or(SyncJson::object());
     if (!acceptedReply(response.status, reply)) co_return refusedSync(response.status, reply, "Pull");
     co_return co_await applyReply(std::move(token), std::move(reply), options);
 }
@@ -115,9 +122,9 @@ QCoro::Task<SyncResult> SyncPull::applyReply(QString token, SyncJson reply, Sync
         // The server's own stock bookings (grouped.stockApplies) change nothing here: local stock
         // follows the movements themselves.
         if (const SyncJson* shop = field(reply, "shop"); nonEmptyObject(shop))
-            ShopSync::applyMap(*shop, options.forceShop, meta);
+            dropUnreadable("shop", [&] { ShopSync::applyMap(*shop, options.forceShop, meta); });
         if (const SyncJson* restaurant = field(reply, "restaurant"); nonEmptyObject(restaurant) && m_stores.restaurant)
-            m_stores.restaurant->applyPull(*restaurant);
+            dropUnreadable("restaurant floor", [&] { m_stores.restaurant->applyPull(*restaurant); });
         applied = events->size();
     } else {
         co_await m_application.apply(reply, {.forceShop = options.forceShop, .mergeProducts = false});
@@ -164,7 +171,8 @@ QCoro::Task<std::optional<HistoryCursor>> SyncPull::historyPage(QString token, H
     HttpRequest request{.method = "GET",
                         .path = QStringLiteral("/api/sync_pull"),
                         .timeout = std::chrono::milliseconds(kHistoryTimeoutMs),
-                        .token = token};
+                        .token = token,
+                        .maxBodyBytes = kMaxReplyBytes};
     request.query.addQueryItem(QStringLiteral("fast"), QStringLiteral("1"));
     request.query.addQueryItem(QStringLiteral("section"), QStringLiteral("history"));
     request.query.addQueryItem(QStringLiteral("before_bills_ms"), QString::number(cursor.billsBeforeMs));

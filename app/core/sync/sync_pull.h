@@ -23,6 +23,9 @@ public:
     static constexpr int kTimeoutMs = 120'000;
     static constexpr int kHistoryTimeoutMs = 60'000;
     static constexpr int kFloorTimeoutMs = 4'000;
+    // A whole shop's snapshot, or a page of its history: far more than other replies, yet not so
+    // much that reading and parsing it could take the program down.
+    static constexpr qint64 kMaxReplyBytes = 256 * 1024 * 1024;
     // A reply with this many events or more is followed by another run from the new cursor.
     static constexpr std::size_t kEventsForAnotherRun = 300;
 

@@ -121,6 +121,8 @@ TEST_F(SyncPullTest, TheAdminsLabelTemplatesJoinTheSavedLabels) {
 }
 
 TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
+    constexpr const char* kUnreadable = "Pull failed: the server's answer could not be read";
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
     shop.meta.setLastSyncMs(5'000);
     const struct {
         const char* name;
@@ -132,6 +134,10 @@ TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
         {"deactivated", ScriptedReply::json(403, {{"ok", false}, {"code", "INACTIVE"}}), "Account deactivated", false},
         {"server error", ScriptedReply::text(500, "oops"), "Pull failed (500)", true},
         {"no ok", ScriptedReply::json(200, {{"events", events(1)}}), "Pull failed (200)", true},
+        {"garbage", ScriptedReply::text(200, "<html>Bad gateway"), kUnreadable, true},
+        // Its "error" would be written out as text, one recursion a level.
+        {"nested 50,000 deep", ScriptedReply::text(200, "{\"ok\":false,\"error\":" + nested(50'000) + "}"),
+         kUnreadable, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +149,34 @@ TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
         EXPECT_EQ(AuthSession::instance().isLoggedIn(), c.signedIn);
         EXPECT_EQ(shop.meta.lastSyncMs(), 5'000);
         EXPECT_FALSE(StowboxDatabase::customerBox().containsKey(stowbox::Key("c0")));
+    }
+}
+
+// Each record once threw out of the whole pull, so every later pull failed on it again.
+TEST_F(SyncPullTest, ARecordThatCannotBeStoredIsSkippedAndTheRestOfThePullLands) {
+    const SyncJson customer = {{"id", "c-later"}, {"name", "Asha"}, {"updated_at_ms", 3}};
+    const SyncJson longLine = {{"product_id", std::string(300, 'p')}, {"name", "Tea"}, {"qty", 1}, {"price", 10}};
+    const struct {
+        const char* name;
+        SyncJson reply;
+    } cases[] = {
+        {"a bill line naming a product id of 300 bytes",
+         {{"bills", {{{"id", "b1"}, {"bill_no", "INV-1"}, {"created_at_ms", 5}, {"items", {longLine}}}}},
+          {"customers", {customer}}}},
+        {"a shop map of events with a name that is a number",
+         {{"events", {{{"entity_type", "customer"}, {"entity_id", "c-later"}, {"payload", customer}}}},
+          {"shop", {{"name", 42}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StowboxDatabase::customerBox().clear();
+        shop.meta.setLastSyncMs(5'000);
+        SyncJson reply = c.reply;
+        reply["server_time_ms"] = 9'000;
+        shop.server.on("GET", "/api/sync_pull", pulled(reply));
+        EXPECT_TRUE(pull().ok);
+        EXPECT_TRUE(StowboxDatabase::customerBox().containsKey(stowbox::Key("c-later")));
+        EXPECT_EQ(shop.meta.lastSyncMs(), 9'000);
     }
 }
 

@@ -28,7 +28,8 @@ public:
     // Every document stamped after `since`; all of them when `since` is below 1.
     virtual SyncJson payloadSince(std::int64_t since) const = 0;
     virtual void markSynced(const QStringList& ids) = 0;
-    // Stores one pulled document by its stamp.
+    // Stores one pulled document by its stamp; std::invalid_argument for one that cannot be kept
+    // (an id no box key could hold), which the pull drops alone.
     virtual void replaceFromSync(const SyncJson& document) = 0;
     // The server renumbered a bill: its consumption follows it to the new number, and goes again.
     virtual void renameBill(const QString& from, const QString& to) = 0;

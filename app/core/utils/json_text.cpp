@@ -6,14 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/utils/bounded_json.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
 
 std::optional<nlohmann::ordered_json> readJsonText(const QString& text) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return json;
+    std::expected<nlohmann::ordered_json, JsonReadFault> json = readBoundedJson(text.toUtf8());
+    if (!json) return std::nullopt;
+    return std::move(*json);
 }
 
 QString writeJsonText(const nlohmann::ordered_json& json) {

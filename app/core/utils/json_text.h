@@ -12,7 +12,8 @@
 
 namespace morvane {
 
-// The document, or none when the text is not valid JSON. Never throws.
+// The document, or none when the text is not valid JSON or nests deeper than outside JSON may.
+// Never throws.
 std::optional<nlohmann::ordered_json> readJsonText(const QString& text);
 
 // Compact JSON text (no spaces), keys in insertion order, 2.0 kept as 2.0.

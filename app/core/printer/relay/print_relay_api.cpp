@@ -6,6 +6,7 @@
 #include "core/auth/auth_session.h"
 #include "core/auth/permission_service.h"
 #include "core/printer/relay/print_relay_codec.h"
+#include "core/utils/bounded_json.h"
 #include "core/utils/json_text.h"
 #include "features/restaurant/domain/kot_ticket_json.h"
 
@@ -20,7 +21,9 @@ constexpr const char* kPath = "/api/print_relay";
 const QList<std::pair<QByteArray, QByteArray>> kAccept = {{"Accept", "application/json"}};
 
 Json parsed(const QByteArray& body) {
-    return Json::parse(body.begin(), body.end(), nullptr, false);
+    // A refused reply reads as no JSON, as every caller treats a discarded value.
+    std::expected<Json, JsonReadFault> json = readBoundedJson(body);
+    return json ? std::move(*json) : Json(Json::value_t::discarded);
 }
 
 PrintJobResult networkFailure() {

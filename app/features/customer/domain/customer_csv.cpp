@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "core/csv/csv_codec.h"
-#include "core/utils/number_text.h"
 #include "core/utils/phone_number.h"
 
 namespace morvane {
@@ -118,9 +117,9 @@ QString CustomerCsv::exportText(const QList<Customer>& customers,
         const CustomerLedgerSummary summary = summaries.value(
             customer.id, CustomerLedgerSummary{.due = std::max(0.0, customer.openingDue)});
         rows.append({customer.name, customer.mobile, customer.gstin, customer.address,
-                     fixedNumberText(customer.creditLimit, 2), fixedNumberText(customer.openingDue, 2),
-                     fixedNumberText(summary.totalBilled, 2), fixedNumberText(summary.paid, 2),
-                     fixedNumberText(summary.due, 2), customer.notes, customer.id});
+                     CsvCodec::numberCell(customer.creditLimit), CsvCodec::numberCell(customer.openingDue),
+                     CsvCodec::numberCell(summary.totalBilled), CsvCodec::numberCell(summary.paid),
+                     CsvCodec::numberCell(summary.due), customer.notes, customer.id});
     }
     return CsvCodec::write(headers(), rows);
 }
@@ -143,10 +142,10 @@ QString CustomerCsv::normalisedHeader(const QString& cell) {
 
 CustomerCsvImport CustomerCsv::importText(const QString& text, const QList<Customer>& existing, const QDateTime& now) {
     CustomerCsvImport result;
-    const QList<QStringList> rows = CsvCodec::parse(text);
+    const QList<CsvRecord> rows = CsvCodec::parseRecords(text);
     if (rows.isEmpty()) return result;
-    const bool hasHeader = isHeader(rows.front());
-    const QHash<QString, qsizetype> index = indexHeader(hasHeader ? rows.front() : kDefaultHeader);
+    const bool hasHeader = isHeader(rows.front().cells);
+    const QHash<QString, qsizetype> index = indexHeader(hasHeader ? rows.front().cells : kDefaultHeader);
 
     QSet<QString> known;
     QHash<QString, Customer> byId;
@@ -159,10 +158,9 @@ CustomerCsvImport CustomerCsv::importText(const QString& text, const QList<Custo
 
     QStringList order;
     QHash<QString, CustomerCsvChange> changes;
-    int n = hasHeader ? 1 : 0;
     for (qsizetype r = hasHeader ? 1 : 0; r < rows.size(); ++r) {
-        ++n;
-        const QStringList& row = rows[r];
+        const int n = rows[r].line;
+        const QStringList& row = rows[r].cells;
         if (std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.trimmed().isEmpty(); })) continue;
         const QHash<QString, QString> cells = readRow(row, index);
         const QString id = cells.value("id").trimmed();

@@ -53,6 +53,12 @@ TEST(CustomerCsv, RowsMatchStoredCustomersByIdOrMobileAndReadEveryHeaderTheyMayC
         {"a Credit Limit (Rs) column is ignored", "Name,Mobile,Credit Limit (Rs)\nRavi,9123456789,x\n", 1, 1, 0, "Ravi",
          "9123456789", 0, ""},
         {"blank text", "  \n", 0, 0, 0, "", "", 0, ""},
+        // Rows are named as a spreadsheet shows them: blank lines count, a quoted line break does not.
+        {"a refused row after blank lines", "Name,Mobile\n\n\nRavi,9123456789\nNo phone,\n", 1, 1, 0, "Ravi",
+         "9123456789", 0, "Row 5: mobile number is required"},
+        {"a refused row after an address of two lines",
+         "Name,Mobile,Address\nRavi,9123456789,\"12 MG Road\nPune\"\nNo phone,,\n", 1, 1, 0, "Ravi", "9123456789", 0,
+         "Row 3: mobile number is required"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +121,7 @@ TEST(CustomerCsv, AnIdFromTheFileIsKeptOnlyWhenItLooksLikeOneAndAStoredIdWinsOve
 
 TEST(CustomerCsv, AnExportIsSafeInASpreadsheetAndReadsBackAsTheSameCustomers) {
     const Customer guest{.id = "0f8fad5b-d9cb-469f-a165-70867728950e", .name = "=HYPERLINK(\"http://x\")",
-                         .mobile = "9123456789", .creditLimit = 0, .openingDue = 980.5,
+                         .mobile = "9123456789", .creditLimit = 0, .openingDue = 980.125,
                          .address = "12, MG Road; Pune", .notes = "@SUM(A1)\n[qr:7] Table 4", .createdAt = kBefore,
                          .updatedAt = kBefore};
     const QHash<QString, CustomerLedgerSummary> summaries = {
@@ -123,10 +129,11 @@ TEST(CustomerCsv, AnExportIsSafeInASpreadsheetAndReadsBackAsTheSameCustomers) {
     const QString text = CustomerCsv::exportText({kAsha, guest}, summaries);
     EXPECT_TRUE(text.startsWith(QStringLiteral("\uFEFFName,Mobile,GSTIN,Address,Credit limit,Opening due,Purchases,"
                                                "Paid,Outstanding,Notes,id\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Asha,9876543210,27AAPFU0939F1ZV,Kothrud,5000.00,120.00,1000.00,700.00,"
-                                             "300.00,,c1-asha-0000-0000-000000000001\n")));
+    // Amounts as stored, not rounded to paise: a re-import must change nothing.
+    EXPECT_TRUE(text.contains(QStringLiteral("Asha,9876543210,27AAPFU0939F1ZV,Kothrud,5000,120,1000,700,"
+                                             "300,,c1-asha-0000-0000-000000000001\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\",9123456789,,\"12, MG Road; Pune\","
-                                             "0.00,980.50,0.00,0.00,980.50,\"'@SUM(A1)\n[qr:7] Table 4\"")))
+                                             "0,980.125,0,0,980.125,\"'@SUM(A1)\n[qr:7] Table 4\"")))
         << text.toStdString();
 
     const CustomerCsvImport back = CustomerCsv::importText(text, {kAsha, guest}, kNow);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/utils/bounded_json.h"
 #include "features/kitchen/data/kds_http_request.h"
 
 namespace morvane {
@@ -49,9 +50,18 @@ bool isJsonBody(const KdsHttpRequest& request) {
     return type.left(type.indexOf(';') < 0 ? type.size() : type.indexOf(';')).trimmed().toLower() == "application/json";
 }
 
+// Set on a connection until its whole request has come.
+constexpr const char* kWaiting = "kdsWaiting";
+
+// A connection's request as it comes in, and the time it has left to come.
+struct Incoming {
+    KdsHttpRequest request;
+    std::unique_ptr<TimerSource::Pending> idle;
+};
+
 }  // namespace
 
-KdsServer::KdsServer(const KdsHub& hub) : m_hub(hub) {
+KdsServer::KdsServer(const KdsHub& hub, TimerSource& timers) : m_hub(hub), m_timers(timers) {
     connect(&m_listener, &QTcpServer::newConnection, this, &KdsServer::accept);
 }
 
@@ -62,16 +72,45 @@ void KdsServer::ensure() {
     m_port = m_listener.listen(QHostAddress::LocalHost, 0) ? m_listener.serverPort() : 0;
 }
 
+bool KdsServer::makeRoom() {
+    // The listener's sockets, oldest first: those still open count, whatever waits to be deleted.
+    QTcpSocket* longestWaiting = nullptr;
+    int open = 0;
+    for (QTcpSocket* socket : m_listener.findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+        if (socket->state() == QAbstractSocket::UnconnectedState) continue;
+        ++open;
+        if (!longestWaiting && socket->property(kWaiting).toBool()) longestWaiting = socket;
+    }
+    if (open < kMaxConnections) return true;
+    if (!longestWaiting) return false;
+    longestWaiting->abort();
+    return true;
+}
+
 void KdsServer::accept() {
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        auto request = std::make_shared<KdsHttpRequest>();
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-            if (request->progress() != KdsHttpRequest::Progress::incomplete) {
+        if (!makeRoom()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setProperty(kWaiting, true);
+        auto incoming = std::make_shared<Incoming>();
+        incoming->idle = m_timers.startOneShot(kIdleMs, [client = QPointer<QTcpSocket>(socket)] {
+            if (client) client->abort();
+        });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, incoming] {
+            KdsHttpRequest& request = incoming->request;
+            if (request.progress() != KdsHttpRequest::Progress::incomplete) {
                 socket->readAll();
                 return;
             }
-            switch (request->feed(socket->readAll())) {
+            const KdsHttpRequest::Progress progress = request.feed(socket->readAll());
+            if (progress == KdsHttpRequest::Progress::incomplete) return;
+            incoming->idle.reset();
+            socket->setProperty(kWaiting, false);
+            switch (progress) {
                 case KdsHttpRequest::Progress::incomplete:
                     return;
                 case KdsHttpRequest::Progress::malformed:
@@ -79,7 +118,8 @@ void KdsServer::accept() {
                 case KdsHttpRequest::Progress::tooLarge:
                     return respond(socket, 413);
                 case KdsHttpRequest::Progress::complete:
-                    (void)answer(socket, request);
+                    // The answer borrows the request; the connection's lambda keeps it alive.
+                    (void)answer(socket, std::shared_ptr<KdsHttpRequest>(incoming, &incoming->request));
             }
         });
     }
@@ -124,9 +164,10 @@ void KdsServer::reply(QTcpSocket* socket, const QByteArray& path, int status, co
 }
 
 QCoro::Task<QString> KdsServer::bump(QByteArray body) {
-    const auto ticket = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (ticket.is_discarded()) co_return QString();
-    if (!ticket.is_object()) co_return withError(kUnreadable);
+    const std::expected<nlohmann::ordered_json, JsonReadFault> read = readBoundedJson(body);
+    if (!read && read.error() == JsonReadFault::notJson) co_return QString();
+    if (!read || !read->is_object()) co_return withError(kUnreadable);
+    const nlohmann::ordered_json& ticket = *read;
     const std::shared_ptr<bool> alive = m_alive;
     bool done = false;
     if (onBump) {

@@ -2,7 +2,9 @@
 // current snapshot to the display window and takes the kitchen's bumps and recalls back from it.
 // It answers only that display app: a request must name this server as 127.0.0.1 or localhost
 // with its port and carry no Origin header, and a bump or recall must come as JSON, so a web page
-// open on the kitchen computer can neither read the board (guests' names) nor change it.
+// open on the kitchen computer can neither read the board (guests' names) nor change it. Nor can
+// a flood of local connections hold the display's polls off: one that has not sent its request in
+// a few seconds is closed, and past a handful open the longest-waiting one makes room.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/utils/timer_source.h"
 #include "features/kitchen/domain/kds_hub.h"
 
 class QTcpSocket;
@@ -34,8 +37,13 @@ public:
     using BumpHook = std::function<QCoro::Task<bool>(nlohmann::ordered_json ticket)>;
     using RecallHook = std::function<QCoro::Task<bool>()>;
 
-    // `hub` outlives the server.
-    explicit KdsServer(const KdsHub& hub);
+    // A display's poll is a few hundred bytes sent at once.
+    static constexpr int kIdleMs = 5'000;
+    // Far more than one display ever has open.
+    static constexpr int kMaxConnections = 32;
+
+    // `hub` and `timers` outlive the server.
+    explicit KdsServer(const KdsHub& hub, TimerSource& timers = QtTimerSource::instance());
     ~KdsServer() override;
 
     // Binds once; a failed bind leaves the port 0 and a later call tries again.
@@ -54,6 +62,8 @@ signals:
 private:
     void reply(QTcpSocket* socket, const QByteArray& path, int status, const QByteArray& body = {}, bool json = false);
     void accept();
+    // Makes room for one more connection; false when every open one has sent its request.
+    bool makeRoom();
     QCoro::Task<> answer(QTcpSocket* socket, std::shared_ptr<KdsHttpRequest> request);
     bool fromDisplayApp(const KdsHttpRequest& request) const;
     QCoro::Task<QString> bump(QByteArray body);
@@ -61,6 +71,7 @@ private:
     QString withError(const QString& error) const;
 
     const KdsHub& m_hub;
+    TimerSource& m_timers;
     QTcpServer m_listener;
     quint16 m_port = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

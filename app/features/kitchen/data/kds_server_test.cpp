@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/utils/one_shot.h"
+#include "tests/support/fake_timer_source.h"
 
 namespace morvane {
 namespace {
@@ -66,9 +69,28 @@ protected:
     }
 
     KdsHub hub;
-    KdsServer server{hub};
+    test::FakeTimerSource timers;
+    KdsServer server{hub, timers};
     QByteArray self;
 };
+
+// A thousand idle local connections were never closed and took every file descriptor, so the
+// display's own polls timed out.
+TEST_F(KdsServerTest, AFloodOfIdleConnectionsLeavesRoomForPollsAndIsClosedWhenItsTimeIsUp) {
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < KdsServer::kMaxConnections + 8; ++i) idle.push_back(std::make_unique<RawClient>(server.port()));
+    const auto stillOpen = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& client) { return !client->answered(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stillOpen() <= KdsServer::kMaxConnections; }));
+
+    // A request begun but never finished is as idle as one never begun.
+    idle.back()->send("GET /kds HTTP/1.1\r\nHost: " + self);
+    EXPECT_EQ(exchange(request("GET", "/kds", self)).status, 200);
+    timers.advance(KdsServer::kIdleMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stillOpen() == 0; }));
+    EXPECT_EQ(exchange(request("GET", "/kds", self)).status, 200);
+}
 
 TEST_F(KdsServerTest, AnswersEachMethodAndPathAndRefusesAnyoneButItsDisplay) {
     ASSERT_GT(server.port(), 0);

@@ -5,6 +5,7 @@
 #include "core/network/http_client.h"
 #include "core/network/http_transport_error.h"
 #include "core/network/server_address.h"
+#include "core/utils/bounded_json.h"
 
 namespace morvane {
 
@@ -26,9 +27,9 @@ QCoro::Task<std::expected<std::vector<CatalogSticker>, QString>> LabelCatalogApi
     }
     if (response.status != 200)
         co_return std::unexpected(QStringLiteral("Catalog responded %1").arg(response.status));
-    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(response.body.toStdString(), nullptr, false);
-    if (reply.is_discarded()) co_return std::unexpected(QStringLiteral("Catalog reply is not JSON"));
-    co_return CatalogSticker::listOf(reply);
+    const std::expected<nlohmann::ordered_json, JsonReadFault> reply = readBoundedJson(response.body);
+    if (!reply) co_return std::unexpected(QStringLiteral("Catalog reply ") + jsonReadFaultText(reply.error()));
+    co_return CatalogSticker::listOf(*reply);
 }
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utils/bounded_json.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
 
@@ -73,7 +74,9 @@ QString LabelPrintTemplate::encodeList(const std::vector<LabelPrintTemplate>& te
 }
 
 std::vector<LabelPrintTemplate> LabelPrintTemplate::decodeList(const QString& text) {
-    const ordered_json json = ordered_json::parse(text.toStdString());
+    const std::expected<ordered_json, JsonReadFault> read = readBoundedJson(text.toUtf8());
+    if (!read) throw std::invalid_argument("the label templates " + jsonReadFaultText(read.error()).toStdString());
+    const ordered_json& json = *read;
     std::vector<LabelPrintTemplate> templates;
     if (!json.is_array()) return templates;
     for (const ordered_json& element : json)

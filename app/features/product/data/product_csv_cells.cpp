@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/utils/number_text.h"
 #include "features/product/domain/product.h"
 
 namespace morvane {
@@ -88,16 +87,6 @@ QStringList ProductCsvCells::splitCodes(const QString& cell) {
         if (!code.isEmpty()) codes << code;
     }
     return codes;
-}
-
-QString ProductCsvCells::numberCell(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("0");
-    const double whole = std::round(value);  // halves away from zero
-    if (std::fabs(value - whole) < 1e-7) return QString::number(whole == 0 ? 0.0 : whole, 'f', 0);
-    QString text = fixedNumberText(value, 4);
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 std::optional<bool> ProductCsvCells::switchWord(const QString& cell) {

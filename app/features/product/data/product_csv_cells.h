@@ -31,9 +31,6 @@ public:
     // belong to codes), each cleaned in barcode mode.
     static QStringList splitCodes(const QString& cell);
 
-    // A number as the export writes it: whole within 1e-7 without decimals, else at most four
-    // decimals without trailing zeros; "0" for NaN and infinities.
-    static QString numberCell(double value);
     // "1", "true", "yes", "y", "active", "enabled" and their opposites; none for any other word.
     static std::optional<bool> switchWord(const QString& cell);
 };

@@ -136,27 +136,6 @@ TEST(ProductCsvCells, CodesDamagedBySpreadsheetsAreRepaired) {
     EXPECT_EQ(Cells::splitCodes(R"([" 1 ", "", 2])"), (QStringList{"1", "2"}));
 }
 
-TEST(ProductCsvCells, NumberCellsAreWholeWithinATenMillionthElseFourDecimals) {
-    struct Case {
-        double value;
-        const char* cell;
-    };
-    const Case cases[] = {
-        {12.0, "12"},
-        {11.99999999, "12"},
-        {12.5, "12.5"},
-        {0.333333, "0.3333"},
-        {2.00004, "2"},
-        {-3.25, "-3.25"},
-        {-0.00001, "0"},
-        {0, "0"},
-        {1e15, "1000000000000000"},
-        {std::numeric_limits<double>::quiet_NaN(), "0"},
-        {std::numeric_limits<double>::infinity(), "0"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Cells::numberCell(c.value), c.cell) << c.value;
-}
-
 TEST(ProductCsv, TheHeaderIsFoundByItsKnownSpellings) {
     const ProductCsvImport named =
         ProductCsv::importText("Item Name, Selling Price, HSN, GST %, Qty\nTea,10,0902,5,7\n", {});
@@ -497,6 +476,19 @@ TEST(ProductCsv, AnExportReadsBackAsTheSameCatalogue) {
 TEST(ProductCsv, EmptyTextImportsNothing) {
     EXPECT_EQ(ProductCsv::importText("", {sugar()}), ProductCsvImport{});
     EXPECT_EQ(ProductCsv::importText("\uFEFF \n , \n", {sugar()}), ProductCsvImport{});
+}
+
+// The export rounded to four decimals, so a file exported and imported again changed the stock
+// and prices it was meant to carry back.
+TEST(ProductCsv, AnExportedNumberReadsBackAsItWasStored) {
+    const Product weighed{.id = "p-ghee", .name = "Ghee loose", .price = 0.333333, .purchasePrice = 11.99999999,
+                          .mrp = 1234.5678, .stock = 2.00004};
+    const ProductCsvImport back = ProductCsv::importText(ProductCsv::exportText({weighed}), {});
+    const Product& read = productOf(back, 0);
+    EXPECT_EQ(read.price, weighed.price);
+    EXPECT_EQ(read.stock, weighed.stock);
+    EXPECT_EQ(read.purchasePrice, weighed.purchasePrice);
+    EXPECT_EQ(read.mrp, weighed.mrp);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "core/utils/bounded_json.h"
 #include "core/utils/clock.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/data/consumption_peek.h"
@@ -55,9 +57,9 @@ bool sameSlot(const RecipeDoc& a, const RecipeDoc& b) {
 std::optional<Json> decode(const stowbox::Value& value) {
     const std::string* text = value.tryAs<std::string>();
     if (!text || text->empty()) return std::nullopt;
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    return doc;
+    std::expected<Json, JsonReadFault> doc = readBoundedJson(*text);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    return std::move(*doc);
 }
 // What a consumption document consumed; none for any other document.
 std::optional<ConsumptionPeek> consumedBy(const Json& doc) {
@@ -776,6 +778,7 @@ void RecipeStore::replaceFromSync(const SyncJson& incoming) {
     if (!incoming.is_object()) return;
     const std::string key = keyOf(incoming);
     if (key.empty()) return;
+    if (key.size() > stowbox::Key::kMaxTextKeyBytes) throw std::invalid_argument("the document id is too long to be kept");
     const auto stampOf = [](const Json& doc) {
         const auto camel = doc.find("updatedAtMs");
         if (camel != doc.end() && camel->is_number()) return rj::whole(doc, "updatedAtMs");

@@ -323,6 +323,8 @@ TEST_F(RecipeStoreTest, SyncHooksSelectByStampAndMergeByStamp) {
     EXPECT_TRUE(changed.contains("r1"));
     EXPECT_FALSE(changed.contains("r9"));
     store->replaceFromSync({{"name", "no id"}});
+    EXPECT_THROW(store->replaceFromSync({{"id", std::string(300, 'r')}, {"kind", "recipe"}, {"updatedAtMs", 1}}),
+                 std::invalid_argument);
     EXPECT_EQ(open()->allDocs().size(), 4);
 }
 

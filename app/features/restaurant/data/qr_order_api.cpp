@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "core/auth/auth_session.h"
+#include "core/utils/bounded_json.h"
 
 namespace morvane {
 
@@ -18,10 +19,13 @@ constexpr const char* kPath = "/api/menu_orders";
 const QList<std::pair<QByteArray, QByteArray>> kAccept = {{"Accept", "application/json"}};
 
 Json decoded(const HttpResponse& response) {
-    Json reply = Json::parse(response.body.begin(), response.body.end(), nullptr, false);
-    if (reply.is_discarded())
-        throw QrOrderReplyError("The QR order server answered " + std::to_string(response.status) + " without JSON");
-    return reply;
+    std::expected<Json, JsonReadFault> reply = readBoundedJson(response.body);
+    if (!reply)
+        throw QrOrderReplyError(QStringLiteral("The QR order server's answer (%1) %2")
+                                    .arg(response.status)
+                                    .arg(jsonReadFaultText(reply.error()))
+                                    .toStdString());
+    return std::move(*reply);
 }
 
 bool succeeded(const HttpResponse& response, const Json& reply) {
@@ -50,7 +54,12 @@ QCoro::Task<QList<QrOrder>> QrOrderApi::list() const {
     const std::optional<QString> token = signedInToken();
     if (!token) co_return orders;
     const Dependencies deps = m_deps;
-    HttpRequest request{.method = "GET", .path = QString::fromLatin1(kPath), .timeout = 6s, .token = token, .headers = kAccept};
+    HttpRequest request{.method = "GET",
+                        .path = QString::fromLatin1(kPath),
+                        .timeout = 6s,
+                        .token = token,
+                        .headers = kAccept,
+                        .maxBodyBytes = QrOrderApi::kMaxListBytes};
     const HttpResponse response = co_await deps.http.send(std::move(request));
     if (response.status == 401) {
         if (deps.sessionEnded) deps.sessionEnded();

@@ -28,6 +28,9 @@ public:
 // call sends anything. A 401 ends the session before the call returns.
 class QrOrderApi final {
 public:
+    // The open orders of a shop's tables: a few hundred orders are some hundred kilobytes.
+    static constexpr qint64 kMaxListBytes = 4 * 1024 * 1024;
+
     struct Dependencies {
         // The session's token; none or empty when nobody is signed in.
         std::function<std::optional<QString>()> token;

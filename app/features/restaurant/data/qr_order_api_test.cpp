@@ -27,6 +27,16 @@ protected:
     }
 };
 
+// A reply of a gigabyte was read whole before it was parsed.
+TEST_F(QrOrderApiTest, AListLargerThanAnyShopsOrdersIsCutOffAsItComesIn) {
+    const std::string padding(static_cast<std::size_t>(QrOrderApi::kMaxListBytes), ' ');
+    server.on("GET", "/api/menu_orders",
+              test::ScriptedReply::text(200, QByteArray::fromStdString(R"({"ok":true,"orders":[{"id":1}])" + padding + "}")));
+    EXPECT_THROW(finish(api.list()), HttpTransportError);
+    server.on("GET", "/api/menu_orders", test::ScriptedReply::json(200, {{"ok", true}, {"orders", {{{"id", 1}}}}}));
+    EXPECT_EQ(listedIds(), QList<std::int64_t>{1});
+}
+
 TEST_F(QrOrderApiTest, TheListReadsOnlyASuccessAndLeavesOutWhatItCannotRead) {
     const Json badTotal = {{"id", 2}, {"total", "240"}};
     struct Case {

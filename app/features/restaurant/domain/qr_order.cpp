@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
@@ -55,11 +56,15 @@ QString qrAmountText(double amount) {
 }
 
 QrOrderLine QrOrderLine::fromJson(const Json& json) {
+    const std::int64_t qty = rj::integer(json, "qty");
+    if (qty < std::numeric_limits<int>::min() || qty > std::numeric_limits<int>::max())
+        throw RestaurantJsonError("the value under \"qty\" is out of range");
     QrOrderLine line{.id = anyText(json, "id", "id"),
                      .name = anyText(json, "name", "name"),
-                     .qty = int(rj::integer(json, "qty")),
+                     .qty = static_cast<int>(qty),
                      .price = rj::real(json, "price")};
     line.amount = rj::real(json, "amount", line.qty * line.price);
+    if (!std::isfinite(line.amount)) throw RestaurantJsonError("the line's amount is out of range");
     return line;
 }
 

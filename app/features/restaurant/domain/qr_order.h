@@ -24,7 +24,8 @@ struct QrOrderLine {
 
     bool operator==(const QrOrderLine&) const = default;
 
-    // Throws RestaurantJsonError for a non-number in "qty", "price" or "amount".
+    // Throws RestaurantJsonError for a non-number in "qty", "price" or "amount", a quantity beyond
+    // an int and an amount beyond a double (a price of 1e308 times 2).
     static QrOrderLine fromJson(const nlohmann::ordered_json& json);
 };
 

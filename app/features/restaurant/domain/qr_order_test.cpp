@@ -96,6 +96,15 @@ TEST(QrOrderRecord, ANonNumberInANumberKeyMakesTheOrderUnreadable) {
         EXPECT_THROW(QrOrder::fromJson(bad), RestaurantJsonError) << bad;
 }
 
+// 3e9 wrapped to a negative quantity, and 1e308 × 2 came to an infinite line amount.
+TEST(QrOrderRecord, ALineBeyondWhatItsNumbersHoldMakesTheOrderUnreadable) {
+    for (const Json& line : {Json{{"qty", 3e9}}, Json{{"qty", 3'000'000'000LL}}, Json{{"qty", -3e9}},
+                             Json{{"qty", 2}, {"price", 1e308}}})
+        EXPECT_THROW(QrOrder::fromJson(Json{{"id", 1}, {"items", Json::array({line})}}), RestaurantJsonError) << line;
+    const QrOrder largest = QrOrder::fromJson(Json{{"id", 1}, {"items", Json::array({{{"qty", 2'147'483'647}}})}});
+    EXPECT_EQ(largest.items.at(0).qty, 2'147'483'647);
+}
+
 TEST(QrOrderTexts, PhraseTable) {
     struct Case {
         std::int64_t count;

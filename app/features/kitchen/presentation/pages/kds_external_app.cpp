@@ -12,6 +12,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/utils/bounded_json.h"
 #include "features/kitchen/presentation/widgets/kds_customer_board.h"
 #include "features/kitchen/presentation/widgets/kds_expo_view.h"
 #include "features/kitchen/presentation/widgets/kds_style.h"
@@ -208,7 +209,9 @@ void KdsExternalApp::post(const QString& path, const std::optional<nlohmann::ord
 }
 
 void KdsExternalApp::apply(const QString& text) {
-    const auto snapshot = nlohmann::ordered_json::parse(text.toStdString());
+    const std::expected<nlohmann::ordered_json, JsonReadFault> read = readBoundedJson(text.toUtf8());
+    if (!read) throw std::invalid_argument("the display's snapshot " + jsonReadFaultText(read.error()).toStdString());
+    const nlohmann::ordered_json& snapshot = *read;
     if (!snapshot.is_object()) return;
     QList<KdsTicket> tickets;
     if (const auto list = snapshot.find("tickets"); list != snapshot.end() && list->is_array())
