@@ -383,6 +383,38 @@ TEST_F(CounterSaleEndToEnd, TheDaysBillsAreOpenedReturnedAndVoidedFromTheBillHis
 // The counter's search line on the desktop terminal: a name typed until one tile is left, then
 // Enter, is that item, as its code is; it was sent on as a barcode, and the counter said
 // "Product not found" with the item's tile in front of the cashier.
+TEST_F(CounterSaleEndToEnd, ABillIsFoundByTheNumberItsOfflineReceiptWasPrintedWithAndShowsBoth) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QWidget& root = window;
+    ASSERT_NE(shownChild<QPushButton>(root, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    // Sold offline this morning; the shop's series renamed it on the sync.
+    const Bill bill{.id = "b-offline",
+                    .billNo = QStringLiteral("INV/26-27/9"),
+                    .createdAt = QDateTime::currentDateTime().addSecs(-2 * 3600),
+                    .items = {{.productId = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .quantity = 1}},
+                    .subtotal = 28,
+                    .total = 28,
+                    .cashAmount = 28,
+                    .provisionalNo = QStringLiteral("INV-C39F-0002")};
+    ASSERT_TRUE(sl().get<OrderRepository>().saveBill(bill));
+    QWidget* history = shownChild<QWidget>(root, homeTileKey(QStringLiteral("Bill History")));
+    ASSERT_NE(history, nullptr) << "no Bill History on the dashboard";
+    QTest::mouseClick(history, Qt::LeftButton);
+    QLineEdit* search = shownChild<QLineEdit>(root, QStringLiteral("order_history_search"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("INV-C39F-0002"));
+    QListView* list = nullptr;
+    QModelIndex card;
+    ASSERT_NO_FATAL_FAILURE(findHistoryCard(QStringLiteral("b-offline"), &list, &card));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(card).center());
+    QLabel* printedAs = shownChild<QLabel>(root, QStringLiteral("billPreviewPrintedAs"));
+    ASSERT_NE(printedAs, nullptr) << "the preview names only the new number";
+    EXPECT_EQ(printedAs->text(), "Printed as INV-C39F-0002");
+    EXPECT_EQ(shownChild<QLabel>(root, QStringLiteral("billPreviewTitle"))->text(), "Bill INV/26-27/9");
+}
+
 TEST_F(CounterSaleEndToEnd, EnterOnASearchThatLeavesOneTileAddsThatItem) {
     startOnAShopWithACatalogue();
     signIn();

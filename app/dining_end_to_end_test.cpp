@@ -33,6 +33,7 @@
 #include "features/product/domain/product_modifier_group.h"
 #include "core/sync/setting_reads.h"
 #include "features/restaurant/data/restaurant_store.h"
+#include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/domain/table_json.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "stowbox/binary/value.h"
@@ -268,6 +269,44 @@ TEST_F(DiningEndToEnd, ATableTicketShowsInTheKitchenMovesOnABumpAndComesBackOnRe
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(KdsColumn::fresh); }, 10'000)) << "nor in the display window";
     EXPECT_FALSE(recall->isEnabled());
 
+}
+
+TEST_F(DiningEndToEnd, AWaitersFloorDropsTheBillButtonTheMomentAPullTurnsWaiterBillingOff) {
+    // T3 runs two teas the kitchen has; this counter works as a waiter's.
+    const TableSession running{.id = "s-t3", .tableId = "tbl_3", .tableLabel = "T3",
+                               .openedAt = QDateTime::currentDateTime(), .updatedAt = QDateTime::currentDateTime(),
+                               .guestCount = 2,
+                               .lines = {TableOrderLine{.lineId = "l1", .productId = "p-tea", .name = "Masala tea",
+                                                        .price = 30, .quantity = 2, .kotSentQty = 2}}};
+    const DiningTable t3{.id = "tbl_3", .label = "T3", .sortOrder = 3, .status = TableStatus::runningOrder,
+                         .activeSessionId = running.id};
+    answerOwnerSignIn("Ganesh Dhaba", {{"type", "restaurant"}});
+    startOnShop({tea()}, {{"restaurant_mode_enabled", stowbox::Value(true)},
+                          {"business_type_v1", stowbox::Value("restaurant")},
+                          {"staff_role_v1", stowbox::Value("waiter")},
+                          {RestaurantStore::kTablesKey, stowbox::Value(Json::array({diningTableToJson(t3)}).dump())},
+                          {RestaurantStore::kSessionsKey, stowbox::Value(Json::array({tableSessionToJson(running)}).dump())},
+                          {RestaurantStore::kSeededKey, stowbox::Value(true)}});
+    signIn();
+    QWidget* tablesTile = shownChild<QWidget>(window, homeTileKey(QStringLiteral("Tables")));
+    ASSERT_NE(tablesTile, nullptr) << "no Tables tile on a restaurant's dashboard";
+    QTest::mouseClick(tablesTile, Qt::LeftButton);
+    const auto billButton = [this](int waitMs) -> QWidget* {
+        QWidget* card = shownChild<QWidget>(window, QStringLiteral("floorTable_tbl_3"), waitMs);
+        return card ? shownChild<QWidget>(*card, QStringLiteral("floorCard_bill"), waitMs) : nullptr;
+    };
+    // A window narrower than a desktop's draws the tables as cards with their buttons.
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("floorTable_tbl_3")), nullptr) << "no T3 on the floor";
+    window.resize(900, 900);
+    ASSERT_NE(billButton(20'000), nullptr) << "a waiter may bill while the shop lets waiters bill";
+
+    // Another counter turned waiter billing off; the floor's next pull brings only that.
+    server.on("GET", "/api/sync_pull",
+              test::ScriptedReply::json(200, {{"ok", true}, {"restaurant", {{"waiter_can_bill", false}}}}));
+    SyncService::instance().pullFloorFromPeers();
+    EXPECT_TRUE(test::waitInEventLoop([&] { return billButton(0) == nullptr; }))
+        << "the floor still offers the Bill button";
+    EXPECT_FALSE(WaiterBilling::enabled(StowboxDatabase::settingsBox()));
 }
 
 // A barcode scanned on a table's bill preview: the preview goes back to the floor, as its "New

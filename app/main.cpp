@@ -37,6 +37,7 @@
 #include "features/kitchen/presentation/program_kitchen_display.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
+#include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/settings/data/admin_portal_gate.h"
 #include "stowbox/stowbox_error.h"
@@ -129,6 +130,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         AppLanguageSettings::hydrate();
         AppColorThemeSettings::hydrate();
         BillTileSizeSettings::hydrate(StowboxDatabase::settingsBox());
+        WaiterBilling::hydrate(StowboxDatabase::settingsBox());
 
         AppVersion::init();
         AuthSession::instance().configure(setup.secureStore, profile);

@@ -21,12 +21,14 @@
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/sync/sync_service.h"
 #include "core/widgets/primary_button.h"
+#include "core/widgets/system_status_badge.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/order/data/bill_model.h"
 #include "features/settings/data/admin_portal_gate.h"
 #include "features/settings/domain/settings_entries.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 #include "features/shop/domain/shop.h"
+#include "tests/support/event_loop_click.h"
 #include "tests/support/program_rig.h"
 #include "tests/support/screen_png.h"
 #include "tools/escpos_viewer/esc_pos_stream.h"
@@ -35,6 +37,7 @@ namespace morvane {
 namespace {
 
 using test::shownChild;
+using test::waitInEventLoop;
 
 class SettingsEndToEnd : public ::testing::Test, public test::ProgramRig {
 protected:
@@ -198,6 +201,69 @@ TEST_F(SettingsEndToEnd, EveryModuleOfTheMoreMenuOpensItsPageTheActivityLogAndTh
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), menu);
     test::saveShownScreenPng(window, QStringLiteral("settings_screens"), QStringLiteral("1440x900_digital_menu_in_the_window"));
+}
+
+// A staff login of `role` (id 12, as the owner's) from the sign-in and the start-up check on.
+void signInAsStaff(test::ProgramRig& rig, const char* role) {
+    const nlohmann::ordered_json staff = {{"id", 12},           {"username", "owner"}, {"shop_name", "Ganesh Stores"},
+                                          {"is_active", true},  {"is_staff", true},    {"staff_id", 40},
+                                          {"staff_role", role}, {"display_name", "Asha"}};
+    rig.server.on("POST", "/api/login",
+                  test::ScriptedReply::json(200, {{"ok", true},
+                                                  {"token", "tok-e2e"},
+                                                  {"user", staff},
+                                                  {"shop", {{"name", "Ganesh Stores"}}},
+                                                  {"business_profile", {{"type", "grocery"}}}}));
+    rig.server.on("GET", "/api/status", test::ScriptedReply::json(200, {{"ok", true}, {"user", staff}}));
+    rig.server.on("GET", "/api/devices", test::ScriptedReply::json(200, {{"ok", true}, {"devices", nlohmann::json::array()}}));
+    rig.server.on("GET", "/api/staff", test::ScriptedReply::json(200, {{"ok", true}, {"staff", nlohmann::json::array()}}));
+    rig.signIn();
+}
+
+TEST_F(SettingsEndToEnd, AManagersStaffLoginOpensTheQrOrdersTheDigitalMenuItsDevicesAndItsStaff) {
+    startOnShop({salt}, {{"public_menu_url_v1", stowbox::Value(std::string("https://menu.morvane.in/menu/ganesh-stores"))},
+                         {"public_menu_slug_v1", stowbox::Value(std::string("ganesh-stores"))}});
+    signInAsStaff(*this, "manager");
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    // The public menu and its orders, from the side navigation's modules, open for every role.
+    for (const auto& [key, page] : {std::pair{"home_qr_orders", "qrOrdersPage"}, {"home_digital_menu", "digitalMenuPage"}}) {
+        SCOPED_TRACE(key);
+        QWidget* modules = shownChild<QWidget>(window, QStringLiteral("navModuleList"));
+        ASSERT_NE(modules, nullptr);
+        QAbstractButton* module = shownChild<QAbstractButton>(*modules, QString::fromLatin1(key));
+        ASSERT_NE(module, nullptr);
+        test::clickInEventLoop(module);
+        QWidget* opened = shownChild<QWidget>(window, QString::fromLatin1(page));
+        ASSERT_NE(opened, nullptr) << "refused";
+        back(opened);
+        ASSERT_TRUE(waitInEventLoop([this, page] { return !shownChild<QWidget>(window, QString::fromLatin1(page), 0); }));
+    }
+    // The manager has no settings right, so the More menu's Settings refuses it; the sync status
+    // on the home screen opens the hub for every role, and there its team's pages are.
+    QWidget* chip = shownChild<QWidget>(window, QStringLiteral("syncStatusChip"));
+    ASSERT_NE(chip, nullptr);
+    ASSERT_NE(chip->findChild<SystemStatusBadge*>(), nullptr);
+    test::clickInEventLoop(chip->findChild<SystemStatusBadge*>());
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("settingsPage")), nullptr) << "the hub refused a manager";
+    EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("settings_activity_log"), 0), nullptr);
+    for (const auto& [row, page] :
+         {std::pair{"settings_active_devices", "activeDevicesPage"}, {"settings_staff_users", "staffUsersPage"}}) {
+        SCOPED_TRACE(row);
+        tap(row);
+        ASSERT_NE(shownChild<QWidget>(window, QString::fromLatin1(page)), nullptr) << "refused";
+        back();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return hubShown(); }));
+    }
+}
+
+TEST_F(SettingsEndToEnd, ACashiersStaffLoginSeesTheBusinessSetupButNotTheShopsDevices) {
+    startOnShop({salt});
+    signInAsStaff(*this, "cashier");
+    ASSERT_NE(shownChild<QPushButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen after sign-in";
+    ASSERT_NE(openSettingsFromMore(), nullptr);
+    EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("settings_active_devices"), 0), nullptr);
+    tap("settings_business_setup");
+    EXPECT_NE(shownChild<QWidget>(window, QStringLiteral("businessSetupPage")), nullptr);
 }
 
 TEST_F(SettingsEndToEnd, SigningOutTellsTheBackOfficeAndEndsTheSession) {

@@ -109,15 +109,38 @@ TEST(SettingsRouteGuard, EachSettingsPageAsksWhatTheSettingsHubAsksBeforeOfferin
         };
         EXPECT_EQ(settingsRefusal(row.path, access), row.expected);
     }
-    // Stock tracking and the negative-stock lock: a manager, cashier or waiter is turned back.
-    for (const bool shopAdmin : {false, true}) {
-        SCOPED_TRACE(shopAdmin);
-        const SettingsAccess access{.can = [](AppPermission) { return true; },
-                                    .staffUser = true,
-                                    .managerRole = true,
-                                    .shopAdminRole = shopAdmin};
-        EXPECT_EQ(settingsRefusal(QStringLiteral("/settings/business-setup"), access),
-                  shopAdmin ? std::nullopt : std::optional(AppPermission::userManagement));
+    // Each role as the program gives it its rights: what the hub and the More menu offer it opens,
+    // and no more.
+    const struct {
+        StaffRole role;
+        bool staffUser;
+        std::set<QString> opens;
+        std::set<QString> refused;
+    } roles[] = {
+        {StaffRole::manager, true,
+         {"/settings", "/settings/devices", "/settings/staff-users", "/settings/qr-orders", "/settings/digital-menu",
+          "/settings/business-setup", "/settings/language"},
+         {"/settings/backup", "/settings/delete-account", "/settings/activity-log"}},
+        {StaffRole::waiter, true,
+         {"/settings/qr-orders", "/settings/digital-menu", "/settings/printer"},
+         {"/settings", "/settings/business-setup", "/settings/devices", "/settings/staff-users",
+          "/settings/activity-log"}},
+        {StaffRole::cashier, true,
+         {"/settings", "/settings/business-setup", "/settings/activity-log", "/settings/qr-orders"},
+         {"/settings/devices", "/settings/staff-users", "/settings/backup", "/settings/delete-account"}},
+        {StaffRole::kitchen, true, {"/settings", "/settings/business-setup", "/settings/token"}, {"/settings/devices"}},
+        {StaffRole::admin, true, {"/settings/business-setup", "/settings/devices", "/settings/staff-users"},
+         {"/settings/backup", "/settings/delete-account"}},
+        {StaffRole::cashier, false, {"/settings/staff-users", "/settings/backup", "/settings/delete-account"},
+         {"/settings/devices"}},
+    };
+    for (const auto& row : roles) {
+        SCOPED_TRACE(static_cast<int>(row.role));
+        SCOPED_TRACE(row.staffUser);
+        const SettingsAccess access = settingsAccessFor(row.role, row.staffUser);
+        for (const QString& path : row.opens) EXPECT_EQ(settingsRefusal(path, access), std::nullopt) << path.toStdString();
+        for (const QString& path : row.refused)
+            EXPECT_NE(settingsRefusal(path, access), std::nullopt) << path.toStdString();
     }
 }
 

@@ -11,26 +11,36 @@ bool isAtOrBelow(const QString& path, const QString& parent) {
     return path == parent || path.startsWith(parent + QLatin1Char('/'));
 }
 
+bool isUnder(const QString& path, const char* page) {
+    return isAtOrBelow(path, QStringLiteral("/settings/") + QLatin1String(page));
+}
+
 }  // namespace
 
 std::optional<AppPermission> settingsRefusal(const QString& path, const SettingsAccess& access) {
-    const QString settings = QStringLiteral("/settings");
-    if (!isAtOrBelow(path, settings)) return std::nullopt;
-    if (isAtOrBelow(path, settings + QStringLiteral("/printer"))) return std::nullopt;
-    if (!access.can(AppPermission::settings)) return AppPermission::settings;
+    if (!isAtOrBelow(path, QStringLiteral("/settings"))) return std::nullopt;
+    // The printer pages show their own blocked page; the More menu opens the public menu and its
+    // orders for every role.
+    if (isUnder(path, "printer") || isUnder(path, "qr-orders") || isUnder(path, "digital-menu")) return std::nullopt;
 
-    const bool allowed = [&] {
-        if (isAtOrBelow(path, settings + QStringLiteral("/staff-users"))) return !access.staffUser || access.managerRole;
-        if (isAtOrBelow(path, settings + QStringLiteral("/devices"))) return access.managerRole;
-        if (isAtOrBelow(path, settings + QStringLiteral("/backup")))
-            return !access.staffUser || access.can(AppPermission::userManagement);
-        if (isAtOrBelow(path, settings + QStringLiteral("/delete-account"))) return !access.staffUser;
-        // Stock tracking and the negative-stock lock live here: not for cashiers and waiters.
-        if (isAtOrBelow(path, settings + QStringLiteral("/business-setup"))) return access.shopAdminRole;
-        return true;
-    }();
-    if (allowed) return std::nullopt;
-    return AppPermission::userManagement;
+    const bool maySeeSettings = access.can(AppPermission::settings);
+    // A manager has no settings right of its own, yet the hub is where its team pages are.
+    if (!maySeeSettings && !access.managerRole) return AppPermission::settings;
+
+    if (isUnder(path, "staff-users"))
+        return !access.staffUser || access.managerRole ? std::nullopt : std::optional(AppPermission::userManagement);
+    if (isUnder(path, "devices"))
+        return access.managerRole ? std::nullopt : std::optional(AppPermission::userManagement);
+    if (isUnder(path, "backup"))
+        return !access.staffUser || access.can(AppPermission::userManagement)
+                   ? std::nullopt
+                   : std::optional(AppPermission::userManagement);
+    if (isUnder(path, "delete-account"))
+        return !access.staffUser ? std::nullopt : std::optional(AppPermission::userManagement);
+    // The activity log asks for the settings right wherever it is opened from.
+    if (isUnder(path, "activity-log"))
+        return maySeeSettings ? std::nullopt : std::optional(AppPermission::settings);
+    return std::nullopt;
 }
 
 SettingsAccess settingsAccessFor(StaffRole role, bool staffUser) {
@@ -41,7 +51,6 @@ SettingsAccess settingsAccessFor(StaffRole role, bool staffUser) {
         .staffUser = staffUser,
         .managerRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin ||
                        role == StaffRole::manager,
-        .shopAdminRole = role == StaffRole::owner || role == StaffRole::superAdmin || role == StaffRole::admin,
     };
 }
 

@@ -17,12 +17,12 @@ struct SettingsAccess {
     std::function<bool(AppPermission)> can;
     bool staffUser = false;    // signed in with a staff login
     bool managerRole = false;  // owner, super admin, admin or manager
-    bool shopAdminRole = false;  // owner, super admin or admin: who changes the shop's modules
 };
 
 // The permission to name in the refusal when `path` is a settings location this user may not
 // open; none when it may be opened (or is no settings location). The printer pages are left to
-// the printer page itself, which shows its own blocked page.
+// the printer page itself, which shows its own blocked page; the public menu and its orders open
+// for every role; a manager, who has no settings right, still reaches the hub and its team pages.
 std::optional<AppPermission> settingsRefusal(const QString& path, const SettingsAccess& access);
 
 // The facts of a user of `role` with the role's rights, signed in with a staff login or not.

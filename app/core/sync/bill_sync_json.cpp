@@ -1,5 +1,6 @@
 #include "core/sync/bill_sync_json.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -88,6 +89,7 @@ SyncJson billObject(const BillModel& model, std::int64_t stamp, std::int64_t bas
                     {"service_charge_amount", model.serviceChargeAmount},
                     {"gst_inclusive", model.gstInclusive},
                     {"token_no", model.tokenNo.toStdString()},
+                    {"provisional_no", model.provisionalNo.toStdString()},
                     {"base_version", baseVersion},
                     {"settlement_summary", settlement.toStdString()},
                     {"items", std::move(items)}};
@@ -163,6 +165,11 @@ QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const Sync
         if (!stamp) continue;
         chosen.emplace_back(bill, *stamp);
     }
+    // The server gives the shop's numbers in the order bills arrive: they go in the order of sale.
+    std::ranges::stable_sort(chosen, [](const auto& a, const auto& b) {
+        return a.first->createdAtMs != b.first->createdAtMs ? a.first->createdAtMs < b.first->createdAtMs
+                                                            : a.first->id < b.first->id;
+    });
 
     SyncJson list = SyncJson::array();
     for (const auto& [bill, stamp] : chosen) {
@@ -234,6 +241,9 @@ BillModel billFromJson(const SyncJson& object, const BillModel* local) {
     bill.serviceChargeAmount = pulledNumber(object, "service_charge_amount", "serviceChargeAmount");
     bill.gstInclusive = billFlag(object, "gst_inclusive", "gstInclusive");
     bill.tokenNo = pulledText(object, "token_no", "tokenNo");
+    // A server that keeps no such key never takes away the number a receipt was printed with.
+    bill.provisionalNo = pulledText(object, "provisional_no", "provisionalNo");
+    if (bill.provisionalNo.isEmpty() && local) bill.provisionalNo = local->provisionalNo;
     return bill;
 }
 

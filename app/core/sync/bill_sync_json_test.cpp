@@ -72,6 +72,14 @@ TEST_F(BillSyncJsonTest, ThePushListHoldsBillsChangedSinceThenTheirTombstones) {
     EXPECT_EQ(all[4], (SyncJson{{"id", "gone"}, {"is_deleted", true}, {"updated_at_ms", 700}}));
 }
 
+TEST_F(BillSyncJsonTest, OfflineBillsGoInTheOrderTheyWereSoldWhateverTheirIds) {
+    // Ids are random: the later sale may sort first. The server numbers them as they arrive.
+    store("z-first", 100, 500);
+    store("a-second", 200, 500);
+    store("m-third", 300, 500);
+    EXPECT_EQ(idsOf(payload(400)), (std::vector<std::string>{"z-first", "a-second", "m-third"}));
+}
+
 TEST_F(BillSyncJsonTest, ABillObjectKeepsTheKeyOrderAndSaysHowItWasSettled) {
     BillLineItemModel line;
     line.productId = QStringLiteral("p1");
@@ -86,7 +94,7 @@ TEST_F(BillSyncJsonTest, ABillObjectKeepsTheKeyOrderAndSaysHowItWasSettled) {
                   "is_interstate", "shop_gstin", "customer_gstin", "total", "payment_method", "is_paid", "is_voided",
                   "customer_name", "customer_mobile", "notes", "cash_amount", "card_amount", "upi_amount",
                   "due_amount", "table_id", "table_label", "waiter_name", "guest_count", "session_id",
-                  "round_off_amount", "service_charge_amount", "gst_inclusive", "token_no", "base_version",
+                  "round_off_amount", "service_charge_amount", "gst_inclusive", "token_no", "provisional_no", "base_version",
                   "settlement_summary", "items"}));
     EXPECT_EQ(keysOf(bill["items"][0]),
               (std::vector<std::string>{"product_id", "name", "barcode", "price", "quantity", "note",

@@ -81,6 +81,8 @@ void PushReply::applyBillRenames(const SyncJson& renames) {
         const QString from = stored->billNo;
         auto renamed = std::make_shared<BillModel>(*stored);
         renamed->billNo = to;
+        // The receipt in the customer's hand still reads the number it was printed with.
+        if (renamed->provisionalNo.isEmpty()) renamed->provisionalNo = from;
         bills.put(key, std::move(renamed));
         if (m_renameBillStock && *m_renameBillStock) (*m_renameBillStock)(id, from, to);
         if (m_recipes) m_recipes->renameBill(from, to);

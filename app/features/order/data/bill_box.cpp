@@ -321,7 +321,7 @@ std::vector<std::shared_ptr<BillModel>> BillBox::numbered(const QString& billNo)
     if (wanted.isEmpty()) return found;
     for (const std::string& id : checkedSummaries().idsNumbered(billNo)) {
         std::shared_ptr<BillModel> bill = m_bills.get(Key(id));
-        if (bill && normalizeBillCode(bill->billNo) == wanted) found.push_back(std::move(bill));
+        if (bill && billAnswersTo(bill->billNo, bill->provisionalNo, wanted)) found.push_back(std::move(bill));
     }
     return found;
 }

@@ -51,11 +51,22 @@ std::string mobileKeyOf(const QString& mobile) {
 }
 
 void BillLookupEdit::update(const std::string& id, const Bill* before, const Bill* after) {
-    const std::string numberBefore = before ? numberKeyOf(before->billNo) : std::string();
-    const std::string numberAfter = after ? numberKeyOf(after->billNo) : std::string();
-    if (numberBefore != numberAfter || !before || !after) {
-        if (!numberBefore.empty()) removeNumber(numberBefore, id);
-        if (!numberAfter.empty()) addNumber(numberAfter, id);
+    // A bill answers to its number and, once the shop's series renamed it, to the one it was
+    // printed with.
+    const auto numbersOf = [](const Bill* bill) {
+        std::vector<std::string> numbers;
+        if (!bill) return numbers;
+        for (const QString* number : {&bill->billNo, &bill->provisionalNo}) {
+            std::string key = numberKeyOf(*number);
+            if (!key.empty() && std::ranges::find(numbers, key) == numbers.end()) numbers.push_back(std::move(key));
+        }
+        return numbers;
+    };
+    const std::vector<std::string> numbersBefore = numbersOf(before);
+    const std::vector<std::string> numbersAfter = numbersOf(after);
+    if (numbersBefore != numbersAfter || !before || !after) {
+        for (const std::string& number : numbersBefore) removeNumber(number, id);
+        for (const std::string& number : numbersAfter) addNumber(number, id);
     }
 
     const std::string mobileBefore = before ? mobileKeyOf(before->customerMobile) : std::string();

@@ -32,8 +32,8 @@ public:
     // Hands what changed to the edit.
     void stage() { m_mobiles.stage(); }
 
-    // The ids of the bills whose normalised number is that of `billNo`; some may no longer carry
-    // it (a reader checks each bill's own number).
+    // The ids of the bills whose normalised number, or the one they were printed with before a
+    // rename, is that of `billNo`; some may no longer carry it (a reader checks each bill's own).
     static std::vector<std::string> idsNumbered(const stowbox::LazyBox<stowbox::Value>& box, const QString& billNo);
     // The bills whose mobile has the match key of `mobile`, with their times, in the order taken in.
     static std::vector<IdAt> idsOfMobile(const stowbox::LazyBox<stowbox::Value>& box, const QString& mobile);

@@ -75,6 +75,7 @@ BillModel BillModel::fromEntity(const Bill& bill) {
     model.roundOffAmount = bill.roundOffAmount;
     model.gstInclusive = bill.gstInclusive;
     model.tokenNo = bill.tokenNo;
+    model.provisionalNo = bill.provisionalNo;
     model.serviceChargeAmount = bill.serviceChargeAmount;
     return model;
 }
@@ -127,6 +128,7 @@ Bill BillModel::toEntity() const {
     bill.gstInclusive = gstInclusive;
     bill.serviceChargeAmount = serviceChargeAmount;
     bill.tokenNo = tokenNo;
+    bill.provisionalNo = provisionalNo;
     return bill;
 }
 

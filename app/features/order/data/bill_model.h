@@ -51,6 +51,7 @@ struct BillModel final : stowbox::StowboxObject {
     double roundOffAmount = 0;
     bool gstInclusive = false;
     QString tokenNo;
+    QString provisionalNo;
     double serviceChargeAmount = 0;
 
     static BillModel fromEntity(const Bill& bill);

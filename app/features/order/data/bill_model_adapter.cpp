@@ -47,6 +47,7 @@ std::shared_ptr<BillModel> BillModelAdapter::read(stowbox::BinaryReader& reader)
     model->gstInclusive = stored.boolean(33, false);
     model->tokenNo = stored.text(34);
     model->serviceChargeAmount = stored.number(35, 0);
+    model->provisionalNo = stored.text(36);
     return model;
 }
 
@@ -88,6 +89,7 @@ void BillModelAdapter::write(stowbox::BinaryWriter& writer, const BillModel& mod
                                   {33, model.gstInclusive},
                                   {34, storedText(model.tokenNo)},
                                   {35, model.serviceChargeAmount},
+                                  {36, storedText(model.provisionalNo)},
                               });
 }
 

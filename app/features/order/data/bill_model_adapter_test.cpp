@@ -125,6 +125,7 @@ Bill fullBill() {
         .gstInclusive = true,
         .serviceChargeAmount = 52.5,
         .tokenNo = "17",
+        .provisionalNo = "INV-C39F-0002",
     };
 }
 
@@ -135,14 +136,16 @@ TEST_F(BillModelAdapterTest, EveryFieldOfTheBillAndItsLinesSurvivesARoundTrip) {
     EXPECT_EQ(model.paymentMethod, "split");
     EXPECT_EQ(model.discountType, "percent");
 
-    // Field 34 is the token and 35 the service charge, the other way round from the record.
+    // Field 34 is the token and 35 the service charge, the other way round from the record; 36
+    // the number a renamed bill was printed with.
     const test::Bytes bytes = test::adapterBytes(m_adapter, model, m_registry);
-    std::vector<int> indices(36);
+    std::vector<int> indices(37);
     std::iota(indices.begin(), indices.end(), 0);
     EXPECT_EQ(test::writtenIndices(bytes, m_registry), indices);
     const stowbox::RecordFields fields = test::readFieldBytes(bytes, m_registry);
     EXPECT_EQ(*fields.get(34), Value("17"));
     EXPECT_EQ(*fields.get(35), Value(52.5));
+    EXPECT_EQ(*fields.get(36), Value("INV-C39F-0002"));
 }
 
 TEST_F(BillModelAdapterTest, ARecordOfOnlyTheRequiredFieldsIsAPaidWalkInCashBill) {

@@ -79,7 +79,9 @@ void BillNumbers::holdStoredNumbers() {
             bool held = false;
             for (const std::shared_ptr<BillModel>& bill : m_services.bills.numbered(number))
                 // A credit note's number is its sale's, never one of the counter's.
-                held = held || (bill->billNo == number && !bill->id.startsWith(QLatin1String(kCreditNoteIdPrefix)));
+                // A number printed on a receipt stays taken after the shop's series renamed it.
+                held = held || ((bill->billNo == number || bill->provisionalNo == number) &&
+                                !bill->id.startsWith(QLatin1String(kCreditNoteIdPrefix)));
             if (held) {
                 highest = sequence;
                 misses = 0;

@@ -50,6 +50,8 @@ struct Bill {
     bool gstInclusive = false;
     double serviceChargeAmount = 0;
     QString tokenNo{};
+    // The number it was printed with before the shop's series renamed it; empty for most bills.
+    QString provisionalNo{};
 
     // The method the tenders show: several that count give `split`, else due, UPI or card, else cash.
     static PaymentMethod deriveMethod(double cash, double card, double upi, double due);

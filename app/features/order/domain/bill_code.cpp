@@ -9,4 +9,9 @@ QString normalizeBillCode(const QString& code) {
     return kept;
 }
 
+bool billAnswersTo(const QString& billNo, const QString& provisionalNo, const QString& wanted) {
+    if (wanted.isEmpty()) return false;
+    return normalizeBillCode(billNo) == wanted || (!provisionalNo.isEmpty() && normalizeBillCode(provisionalNo) == wanted);
+}
+
 }  // namespace morvane

@@ -150,6 +150,7 @@ void RestaurantStore::ensureSeeded() {
 void RestaurantStore::clearAll() {
     m_settings.deleteAll({stowbox::Key(kTablesKey), stowbox::Key(kSessionsKey), stowbox::Key(kSeededKey),
                           stowbox::Key(WaiterBilling::kKey)});
+    WaiterBilling::hydrate(m_settings);
 }
 
 void RestaurantStore::setWaiterCanBill(bool enabled) {
@@ -178,11 +179,10 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
         localSessions, [](const TableSession& s) { return !s.kots.isEmpty() || !s.lines.isEmpty(); });
     if (remoteMs > 0 && remoteMs < localMs && ordersHere) return false;
 
-    if (const auto waiter = section.find("waiter_can_bill"); waiter != section.end())
-        WaiterBilling::applyRemote(m_settings, *waiter);
-
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs());
     bool changed = false;
+    if (const auto waiter = section.find("waiter_can_bill"); waiter != section.end())
+        changed = WaiterBilling::applyRemote(m_settings, *waiter);
     QList<TableSession> sessions = localSessions;
     if (const auto remote = section.find("sessions"); remote != section.end() && remote->is_array()) {
         sessions = mergeSessions(localSessions, sectionRecords<TableSession>(*remote, tableSessionFromJson), now);

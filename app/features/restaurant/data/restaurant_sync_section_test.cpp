@@ -70,8 +70,10 @@ TEST(RestaurantSyncSectionTest, StampsFollowOnlyANewerSection) {
     EXPECT_TRUE(here.store.applySyncPull(sectionOf({openSession("a", "tbl_1", 1000)}, std::nullopt)));
     EXPECT_EQ(here.stamp("tables"), 0);  // no time given, none written
 
-    EXPECT_FALSE(here.store.applySyncPull({{"waiter_can_bill", false}, {"updated_at_ms", 7000.9}}));
+    // The waiter-billing switch alone is news that open screens follow.
+    EXPECT_TRUE(here.store.applySyncPull({{"waiter_can_bill", false}, {"updated_at_ms", 7000.9}}));
     EXPECT_FALSE(WaiterBilling::enabled(here.db.settings));
+    EXPECT_FALSE(WaiterBilling::listenable().value());
     EXPECT_EQ(here.stamp("tables"), 7000);
     EXPECT_EQ(here.stamp("sessions"), 7000);
 }

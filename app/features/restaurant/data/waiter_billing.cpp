@@ -14,12 +14,22 @@ bool WaiterBilling::enabled(const stowbox::Box<stowbox::Value>& settings) {
 
 void WaiterBilling::setEnabled(stowbox::Box<stowbox::Value>& settings, bool on) {
     settings.put(kKey, on);
+    listenable().setValue(on);
 }
 
 bool WaiterBilling::applyRemote(stowbox::Box<stowbox::Value>& settings, const nlohmann::ordered_json& value) {
     if (!value.is_boolean() || value.get<bool>() == enabled(settings)) return false;
-    settings.put(kKey, value.get<bool>());
+    setEnabled(settings, value.get<bool>());
     return true;
+}
+
+ValueNotifier<bool>& WaiterBilling::listenable() {
+    static ValueNotifier<bool> notifier(true);
+    return notifier;
+}
+
+void WaiterBilling::hydrate(const stowbox::Box<stowbox::Value>& settings) {
+    listenable().setValue(enabled(settings));
 }
 
 bool WaiterBilling::waiterCanBill(const stowbox::Box<stowbox::Value>& settings, StaffRole role) {

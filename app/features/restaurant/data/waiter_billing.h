@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/auth/staff_role.h"
+#include "core/utils/value_notifier.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -21,6 +22,10 @@ public:
     static void setEnabled(stowbox::Box<stowbox::Value>& settings, bool on);
     // A pulled value: only a boolean that differs from the stored switch is stored. Whether it was.
     static bool applyRemote(stowbox::Box<stowbox::Value>& settings, const nlohmann::ordered_json& value);
+    // The switch as this device last stored or applied it, for the screens that follow it; on
+    // until `hydrate` reads the stored one at start-up.
+    static ValueNotifier<bool>& listenable();
+    static void hydrate(const stowbox::Box<stowbox::Value>& settings);
     // Waiters follow the switch; every other role may bill.
     static bool waiterCanBill(const stowbox::Box<stowbox::Value>& settings, StaffRole role);
     // Who may change the switch.

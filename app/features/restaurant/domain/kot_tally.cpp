@@ -108,11 +108,16 @@ KotTallyResult KotTally::vsOrder(const TableSession& session) {
     return compare(session, aggregateSessionLines(session), QStringLiteral("Order"));
 }
 
+// What the kitchen was told to make: the live tickets' quantities less those a void ticket told
+// it to stop, so a sent line voided and billed the less matches its bill. A ticket cancelled
+// whole counts nothing.
 KotTallyAggregate KotTally::aggregateKot(const TableSession& session) {
     KotTallyAggregate sent;
     for (const KotTicket& ticket : session.kots) {
-        if (ticket.printStatus == KotPrintStatus::cancelled) continue;
-        for (const KotTicketLine& line : ticket.lines) add(sent, line.productId, line.name, line.note, line.quantity);
+        if (ticket.printStatus == KotPrintStatus::cancelled && !ticket.voidsSent) continue;
+        const double sign = ticket.voidsSent ? -1 : 1;
+        for (const KotTicketLine& line : ticket.lines)
+            add(sent, line.productId, line.name, line.note, sign * line.quantity);
     }
     return sent;
 }

@@ -14,6 +14,10 @@ KotTicket ticket(QList<KotTicketLine> lines, KotPrintStatus status = KotPrintSta
     return {.lines = std::move(lines), .printStatus = status};
 }
 
+KotTicket voided(QList<KotTicketLine> lines) {
+    return {.lines = std::move(lines), .printStatus = KotPrintStatus::cancelled, .voidsSent = true};
+}
+
 BillLineItem billed(const char* product, double quantity, const char* note = "", const char* unit = "pcs") {
     return {.productId = product, .name = product, .quantity = quantity, .note = note, .unit = unit};
 }
@@ -37,10 +41,13 @@ TEST(KotTallyTest, TicketsAgainstTheBill) {
     const Case cases[] = {
         {"no tickets: every bill item is a mismatch", {}, {billed("Tea", 2)},
          lines({{.name = "Tea", .kotQty = 0, .compareQty = 2}}), 0},
-        {"a cancelled ticket and a void ticket count nothing",
+        {"a ticket cancelled whole counts nothing",
          {ticket({sent("Dosa", 3)}), ticket({sent("Dosa", 3)}, KotPrintStatus::cancelled),
           ticket({sent("Dosa", 2)}, KotPrintStatus::cancelled)},
          {billed("Dosa", 1)}, lines({{.name = "Dosa", .kotQty = 3, .compareQty = 1}}), 1},
+        {"a void ticket takes back what the kitchen was told to stop",
+         {ticket({sent("Dosa", 3)}), voided({sent("Dosa", 2)})}, {billed("Dosa", 1)},
+         lines({{.name = "Dosa", .kotQty = 1, .compareQty = 1}}), 1},
         {"bill lines of no quantity are left out", {ticket({sent("Tea", 1)})},
          {billed("Tea", 1), billed("Vada", 0), billed("Idli", -1)}, lines({{.name = "Tea", .kotQty = 1, .compareQty = 1}}), 1},
         {"two halves of a counted item count two", {ticket({sent("Roti", 2)})}, {billed("Roti", 0.5), billed("Roti", 0.5)},
@@ -87,7 +94,7 @@ TEST(KotTallyTest, TotalsAndBalance) {
 }
 
 TEST(KotTallyTest, TicketsAgainstTheOrder) {
-    // The kitchen got 3 dosas and the order was lowered to 1: the void ticket counts nothing.
+    // The kitchen got 3 dosas and the order was lowered to 1: the ticket cancelled whole counts nothing.
     const TableSession session{
         .lines = {ordered("Dosa", 1), ordered("Tea", 0), ordered("Paneer", 0.4), ordered("Vada", 2, " crisp")},
         .kots = {ticket({sent("Dosa", 3), sent("Paneer", 0.4), sent("Vada", 2, "crisp")}),

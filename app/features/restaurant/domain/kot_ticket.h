@@ -21,6 +21,8 @@ struct KotTicket {
     QList<KotPrinterJob> printerJobs{};  // one per printer the lines were routed to
     KotPrintStatus printStatus = KotPrintStatus::pending;
     std::optional<QString> printError{};  // the last print failure
+    // A void ticket: its lines are quantities of earlier tickets the kitchen was told to stop.
+    bool voidsSent = false;
 
     bool operator==(const KotTicket&) const = default;
 };

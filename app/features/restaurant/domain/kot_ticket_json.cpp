@@ -38,13 +38,16 @@ Json kotPrinterJobToJson(const KotPrinterJob& job) {
 }
 
 Json kotTicketToJson(const KotTicket& ticket) {
-    return {{"id", ticket.id.toStdString()},
-            {"kotNumber", ticket.kotNumber},
-            {"createdAtMs", msOf(ticket.createdAt)},
-            {"lines", listJson(ticket.lines, kotTicketLineToJson)},
-            {"printerJobs", listJson(ticket.printerJobs, kotPrinterJobToJson)},
-            {"printStatus", kPrintStatusNames[std::size_t(ticket.printStatus)]},
-            {"printError", textOrNull(ticket.printError)}};
+    Json json = {{"id", ticket.id.toStdString()},
+                 {"kotNumber", ticket.kotNumber},
+                 {"createdAtMs", msOf(ticket.createdAt)},
+                 {"lines", listJson(ticket.lines, kotTicketLineToJson)},
+                 {"printerJobs", listJson(ticket.printerJobs, kotPrinterJobToJson)},
+                 {"printStatus", kPrintStatusNames[std::size_t(ticket.printStatus)]},
+                 {"printError", textOrNull(ticket.printError)}};
+    // Only on void tickets, so every other ticket keeps the form it always had.
+    if (ticket.voidsSent) json["voidsSent"] = true;
+    return json;
 }
 
 KotTicketLine kotTicketLineFromJson(const Json& json) {
@@ -81,7 +84,8 @@ KotTicket kotTicketFromJson(const Json& json) {
             .lines = list<KotTicketLine>(json, "lines", kotTicketLineFromJson),
             .printerJobs = list<KotPrinterJob>(json, "printerJobs", kotPrinterJobFromJson),
             .printStatus = enumValue<KotPrintStatus>(json, "printStatus", kPrintStatusNames),
-            .printError = optionalText(json, "printError")};
+            .printError = optionalText(json, "printError"),
+            .voidsSent = boolean(json, "voidsSent")};
 }
 
 QString kotPrepStatusName(KotPrepStatus status) {

@@ -24,6 +24,11 @@ TEST(KotTicketJsonTest, ATicketReadsBackAsWritten) {
     const KotTicket written = ticket();
     EXPECT_EQ(kotTicketFromJson(kotTicketToJson(written)), written);
     EXPECT_TRUE(kotTicketToJson(written)["printError"].is_null());
+    EXPECT_FALSE(kotTicketToJson(written).contains("voidsSent")) << "a sent ticket keeps the form it always had";
+    KotTicket voided = written;
+    voided.printStatus = KotPrintStatus::cancelled;
+    voided.voidsSent = true;
+    EXPECT_EQ(kotTicketFromJson(kotTicketToJson(voided)), voided);
 }
 
 TEST(KotTicketJsonTest, WeighedQuantitiesKeepTheirThousandthsAndCountedOnesStayIntegers) {

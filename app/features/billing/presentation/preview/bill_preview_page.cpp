@@ -197,6 +197,12 @@ void BillPreviewPage::build() {
     QLabel* title = text(kind + bill.billNo, 18, QFont::Bold);
     title->setObjectName(QStringLiteral("billPreviewTitle"));
     heading->addWidget(title);
+    // The customer's receipt may still read the number the bill was printed with offline.
+    if (!bill.provisionalNo.isEmpty() && bill.provisionalNo != bill.billNo) {
+        QLabel* printedAs = text(QStringLiteral("Printed as ") + bill.provisionalNo, 12, QFont::DemiBold, "#5f6368");
+        printedAs->setObjectName(QStringLiteral("billPreviewPrintedAs"));
+        heading->addWidget(printedAs);
+    }
     heading->addWidget(text(QLocale(QLocale::English).toString(bill.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP")),
                             12, QFont::Normal, "#5f6368"));
     barRow->addLayout(heading);

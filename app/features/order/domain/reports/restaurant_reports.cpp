@@ -231,10 +231,19 @@ ReportResult kotHistoryReport(const QList<TableSession>& sessions, const QList<B
     QSet<QString> mismatched;
     double fired = 0;
     qsizetype cancelled = 0, failed = 0;
+    // A session cancelled by a merge keeps the tickets the merged session holds too: each is
+    // counted once, with the session it is billed from.
+    QSet<QString> heldByLiveSessions;
+    for (const TableSession& session : sessions)
+        if (session.status != TableSessionStatus::cancelled)
+            for (const KotTicket& ticket : session.kots)
+                if (!ticket.id.isEmpty()) heldByLiveSessions.insert(ticket.id);
     for (const TableSession& session : sessions) {
         const Bill* bill = latestBill.value(session.id, nullptr);
         std::optional<QString> tally;  // the whole session's, worked out at its first billed ticket
+        const bool cancelledSession = session.status == TableSessionStatus::cancelled;
         for (const KotTicket& ticket : session.kots) {
+            if (cancelledSession && heldByLiveSessions.contains(ticket.id)) continue;
             const qint64 atMs = ticket.createdAt.toMSecsSinceEpoch();
             if (atMs < fromMs || atMs >= untilMs) continue;
             const double qty = itemCount(ticket);

@@ -190,5 +190,20 @@ TEST_F(RestaurantReportsTest, TheKotHistoryFollowsThePeriodAndListsTicketsOfSeve
     EXPECT_EQ(run(floor, ReportType::kotHistory).rows.size(), 1) << "today holds only the ticket of 09:00";
 }
 
+TEST_F(RestaurantReportsTest, TicketsAMergeLeftOnTheCancelledSessionAreCountedOnceWithTheMergedOne) {
+    KotTicket tea = ticket(1, at(10, 9), {sent("tea", 2)});
+    tea.id = "kot-tea";
+    KotTicket dosa = ticket(1, at(10, 9, 5), {sent("dosa", 1)});
+    dosa.id = "kot-dosa";
+    ReportDataBundle floor;
+    floor.sessions = {{.id = "kept", .tableLabel = "T1", .kots = {tea, dosa}, .status = TableSessionStatus::open},
+                      {.id = "folded", .tableLabel = "T2", .kots = {dosa}, .status = TableSessionStatus::cancelled}};
+    const ReportResult report = run(floor, ReportType::kotHistory);
+    QStringList tables;
+    for (const QStringList& row : report.rows) tables.append(row[2]);
+    EXPECT_EQ(tables, (QStringList{"T1", "T1"}));
+    EXPECT_EQ(report.summary.value("Items fired"), "3");
+}
+
 }  // namespace
 }  // namespace morvane

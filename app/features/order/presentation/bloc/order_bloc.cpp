@@ -20,7 +20,8 @@ struct Overloaded : Handlers... {
 const QDateTime kEndOfTime = QDateTime::fromMSecsSinceEpoch(253'402'300'799'000, Qt::UTC);
 
 bool matches(const Bill& bill, const QString& query) {
-    return bill.billNo.toLower().contains(query) || bill.customerName.toLower().contains(query) ||
+    return bill.billNo.toLower().contains(query) || bill.provisionalNo.toLower().contains(query) ||
+           bill.customerName.toLower().contains(query) ||
            bill.customerMobile.contains(query) || bill.waiterName.toLower().contains(query) ||
            bill.tableLabel.toLower().contains(query) || bill.settlementSummary().toLower().contains(query);
 }
@@ -67,7 +68,7 @@ QList<Bill> OrderBloc::billsNumbered(const QString& code) {
     QList<Bill> numbered;
     if (wanted.isEmpty()) return numbered;
     for (const Bill& bill : m_repository.findBills(code, kFoundLimit).value_or(QList<Bill>()))
-        if (normalizeBillCode(bill.billNo) == wanted) numbered.append(bill);
+        if (billAnswersTo(bill.billNo, bill.provisionalNo, wanted)) numbered.append(bill);
     return numbered;
 }
 

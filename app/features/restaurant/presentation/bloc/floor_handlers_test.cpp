@@ -194,7 +194,7 @@ TEST(FloorHandlersTest, EachEventGivesItsTablesSessionsAndAuditEntry) {
              kept.guestCount = 5, kept.tokenNo = "007", kept.mergedTableIds = {"t2"}, kept.updatedAt = kNow;
              TableSession& gone = sessionOf(s, "s2");
              gone.status = TableSessionStatus::cancelled, gone.closedAt = kNow, gone.updatedAt = kNow;
-             gone.lines.clear(), gone.kots.clear();
+             gone.lines.clear();  // its tickets stay, as the kitchen printed them
              setTable(s, "t2", TableStatus::occupied, "s1");
          },
          audit("merge_tables", "t1", "T1", "s1", "merged=T2")},

@@ -86,12 +86,12 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
     kept->mergedTableIds.append(otherCopy.id);
     kept->mergedTableIds += other->mergedTableIds;
     kept->updatedAt = context.now;
-    // The kept session holds the tickets now; leaving them here too would count each one twice.
+    // The cancelled session keeps its tickets, as the kitchen printed them for it; whoever counts
+    // tickets over every session counts those the merged session holds too only once.
     other->status = TableSessionStatus::cancelled;
     other->closedAt = context.now;
     other->updatedAt = context.now;
     other->lines.clear();
-    other->kots.clear();
 
     const QString mergedId = kept->id;
     setTables(state, keptCopy.id, busyStatusFor(*kept), mergedId);

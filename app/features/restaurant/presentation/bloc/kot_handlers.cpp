@@ -195,7 +195,8 @@ Change applyKotEvent(const RestaurantState& from, const VoidSentLines& event, co
                            .kotNumber = session->nextKotNumber(),
                            .createdAt = context.now,
                            .lines = event.lines,
-                           .printStatus = KotPrintStatus::cancelled};
+                           .printStatus = KotPrintStatus::cancelled,
+                           .voidsSent = true};
     session->kots.append(ticket);
     session->updatedAt = context.now;
 

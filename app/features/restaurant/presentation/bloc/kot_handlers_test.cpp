@@ -2,6 +2,7 @@
 // audit entry, and the slips, rings and log entries started after the save, recorded by fakes.
 #include <gtest/gtest.h>
 
+#include "features/restaurant/domain/kot_tally.h"
 #include "features/restaurant/domain/table_json.h"
 #include "features/restaurant/presentation/bloc/floor_handlers.h"
 
@@ -264,7 +265,7 @@ TEST(KotHandlersTest, QuantitiesTakenBackMakeAVoidTicketWhoseSlipsGoWhereTheirIt
     EXPECT_EQ(s1.lines, before.sessions[0].lines);
     ASSERT_EQ(s1.kots.size(), 4);
     EXPECT_EQ(s1.kots[3], (KotTicket{.id = "id-1", .kotNumber = 4, .createdAt = kNow, .lines = back,
-                                     .printStatus = KotPrintStatus::cancelled}));
+                                     .printStatus = KotPrintStatus::cancelled, .voidsSent = true}));
     EXPECT_TRUE(change->scheduleSync);
     EXPECT_FALSE(change->audit);
     EXPECT_EQ(outside.log, (QStringList{"slip to bar", "slip to kitchen", "ring kot_void T5 4"}));
@@ -275,6 +276,23 @@ TEST(KotHandlersTest, QuantitiesTakenBackMakeAVoidTicketWhoseSlipsGoWhereTheirIt
     EXPECT_FALSE(outside.apply(before, VoidSentLines{"s1", {}}));
     EXPECT_FALSE(outside.apply(before, VoidSentLines{"gone", back}));
     EXPECT_TRUE(outside.apply(before, VoidSentLines{"s2", back}));  // a billed session too
+}
+
+TEST(KotHandlersTest, ASentLineVoidedAndBilledTheLessTalliesWithItsBillAndItsOrder) {
+    // Three teas went to the kitchen; one is taken back, so the table is billed for two.
+    RestaurantState before = floor();
+    sessionOf(before, "s1").lines = {line("tea", 2, 2, "Drinks")};
+    Outside outside;
+    const std::optional<FloorChange> change = outside.apply(before, VoidSentLines{"s1", {kotLine("tea", 1, "Drinks")}});
+    ASSERT_TRUE(change);
+    const TableSession& s1 = sessionOf(change->state, "s1");
+    const Bill bill{.items = {BillLineItem{.productId = "tea", .name = "tea", .quantity = 2, .unit = "pcs"}}};
+    EXPECT_TRUE(KotTally::vsBill(s1, bill).isBalanced());
+    EXPECT_TRUE(KotTally::vsOrder(s1).isBalanced());
+    EXPECT_EQ(KotTally::vsBill(s1, bill).kotCount, 1);
+    // Billed for all three after all: the kitchen was told to stop one, so that is a mismatch.
+    const Bill full{.items = {BillLineItem{.productId = "tea", .name = "tea", .quantity = 3, .unit = "pcs"}}};
+    EXPECT_FALSE(KotTally::vsBill(s1, full).isBalanced());
 }
 
 TEST(KotHandlersTest, TheKitchenRingsOnceWhenTheLastLineOfATicketIsReady) {

@@ -267,6 +267,8 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
     column->addLayout(centred, 1);
 
     connect(&m_setup.restaurant, &RestaurantBloc::stateChanged, this, &TableFloorPage::onState);
+    if (m_setup.waiterBillingChanges)
+        m_waiterBillingListener = m_setup.waiterBillingChanges->addListener([this] { redraw(); });
     if (m_setup.connectivity) {
         setOffline(!m_setup.connectivity->hasConnection());
         m_setup.connectivity->watch([page = QPointer(this)](bool connected) {
@@ -279,6 +281,7 @@ TableFloorPage::TableFloorPage(Setup setup, QWidget* parent)
 }
 
 TableFloorPage::~TableFloorPage() {
+    if (m_setup.waiterBillingChanges) m_setup.waiterBillingChanges->removeListener(m_waiterBillingListener);
     if (m_setup.connectivity) m_setup.connectivity->watch({});
     // A screen over the floor may outlive it (the program stops with a table's order open) and
     // never say it closed: its waiting action ends here, doing nothing more, so that it is not

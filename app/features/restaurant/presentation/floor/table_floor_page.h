@@ -22,6 +22,7 @@
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
 #include "core/utils/one_shot.h"
+#include "core/utils/value_notifier.h"
 #include "features/restaurant/presentation/bloc/restaurant_state.h"
 #include "features/restaurant/presentation/floor/floor_action_handler.h"
 #include "features/restaurant/presentation/floor/floor_status.h"
@@ -60,6 +61,8 @@ public:
         std::function<std::optional<AuthUser>()> user;
         std::function<bool()> waiterBillingOn;
         std::function<void(bool on)> setWaiterBilling;
+        // Tells when the switch changes, here or by a pull from another counter; none: never.
+        ValueNotifier<bool>* waiterBillingChanges = nullptr;
         // Whether the router has a page for a location: nothing here leads to a missing one.
         std::function<bool(const QString& location)> routeExists;
         std::unique_ptr<ConnectivityMonitor> connectivity;  // the floor's own watch of the network
@@ -113,6 +116,7 @@ private:
     QList<DiningTable> m_drawnTables;
     QList<TableSession> m_drawnSessions;
     bool m_everDrawn = false;
+    std::size_t m_waiterBillingListener = 0;
 
     QLabel* m_offlineBanner = nullptr;
     QWidget* m_waiterRow = nullptr;

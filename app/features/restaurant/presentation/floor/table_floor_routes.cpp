@@ -82,6 +82,7 @@ std::vector<RouteDefinition> tableFloorRoutes(TableFloorRouteServices s) {
                                   .user = [] { return AuthSession::instance().user(); },
                                   .waiterBillingOn = [] { return WaiterBilling::enabled(StowboxDatabase::settingsBox()); },
                                   .setWaiterBilling = [&store = s.store](bool on) { store.setWaiterCanBill(on); },
+                                  .waiterBillingChanges = &WaiterBilling::listenable(),
                                   .routeExists = s.routeExists,
                                   .connectivity = std::make_unique<QtConnectivityMonitor>(),
                                   .audit = [](const RestaurantAuditEntry& entry) { sl().get<RestaurantAuditLog>().log(entry); },
