@@ -250,9 +250,12 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
     for (const char* key : {"base_version", "image_b64", "image_ext", "version"}) payload.erase(key);
     if (entity == "bill" && !deletion(incoming)) {
         const QString number = QString::fromStdString(text(incoming, "bill_no"));
-        if (SyncIds::isProvisional(number))
+        if (SyncIds::isProvisional(number)) {
             payload["bill_no"] =
                 renameTo(stored ? QString::fromStdString(text((*stored)["payload"], "bill_no")) : QString()).toStdString();
+            // The receipt went out with the provisional number: every counter must still find it by it.
+            if (text(payload, "provisional_no").empty()) payload["provisional_no"] = number.toStdString();
+        }
     }
     if (entity == "product" && !stored) {
         // Its figure holds the movements already counted: the rest of the stock is its base.

@@ -42,7 +42,10 @@ Json shopRecord(const char* name, const char* footer, std::int64_t stamp, int ba
 
 std::vector<std::string> column(const Json& list, const char* key) {
     std::vector<std::string> values;
-    for (const Json& item : list) values.push_back(item[key].is_string() ? item[key].get<std::string>() : item[key].dump());
+    for (const Json& item : list) {
+        const Json value = item.value(key, Json());
+        values.push_back(value.is_string() ? value.get<std::string>() : value.dump());
+    }
     return values;
 }
 
@@ -60,6 +63,8 @@ TEST(DemoSyncShop, ProvisionalBillNumbersBecomeTheShopsOwnOnceEach) {
     EXPECT_EQ(column(pulled["bills"], "bill_no"),
               (std::vector<std::string>{"INV/26-27/0001", "INV/26-27/0042", "INV/26-27/0002"}));
     EXPECT_EQ(column(pulled["bills"], "version"), (std::vector<std::string>{"1", "1", "1"}));
+    EXPECT_EQ(column(pulled["bills"], "provisional_no"),
+              (std::vector<std::string>{"INV-AAAA-0001", "null", "INV-BBBB-0001"}));
 }
 
 TEST(DemoSyncShop, AnOlderBaseVersionIsAConflictUnlessOnlyTheStockDiffers) {
