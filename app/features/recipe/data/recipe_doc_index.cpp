@@ -105,18 +105,7 @@ struct ConsumedRecord {
     void take(const ConsumptionPeek& doc, double sign) {
         if (!doc.consumption) return;
         const double way = doc.reversal ? -sign : sign;
-        for (const ConsumptionItem& item : doc.items) {
-            auto total = std::find_if(totals.begin(), totals.end(), [&](const RecipeDocIndex::ConsumedTotal& t) {
-                return t.ingredientId == item.ingredientId;
-            });
-            if (total == totals.end()) {
-                totals.append({.ingredientId = item.ingredientId, .qty = 0, .cost = 0, .unit = item.unit});
-                total = totals.end() - 1;
-            }
-            total->qty += item.qty * way;
-            total->cost += item.cost * way;
-            if (sign > 0) total->unit = item.unit;
-        }
+        for (const ConsumptionItem& item : doc.items) RecipeDocIndex::countConsumed(totals, item, way, sign > 0);
     }
 };
 
@@ -245,6 +234,19 @@ std::optional<QList<RecipeDocIndex::ConsumedTotal>> RecipeDocIndex::consumed() c
 
 void RecipeDocIndex::keepConsumed(const QList<ConsumedTotal>& totals) {
     m_box.put(Key(kConsumedKey), ConsumedRecord{.inDoubt = false, .totals = totals}.toValue());
+}
+
+void RecipeDocIndex::countConsumed(QList<ConsumedTotal>& totals, const ConsumptionItem& item, double way,
+                                   bool countedIn) {
+    auto total = std::find_if(totals.begin(), totals.end(),
+                              [&](const ConsumedTotal& t) { return t.ingredientId == item.ingredientId; });
+    if (total == totals.end()) {
+        totals.append({.ingredientId = item.ingredientId, .qty = 0, .cost = 0, .unit = item.unit});
+        total = totals.end() - 1;
+    }
+    total->qty += item.qty * way;
+    total->cost += item.cost * way;
+    if (countedIn) total->unit = item.unit;
 }
 
 void RecipeDocIndex::settleConsumed() {

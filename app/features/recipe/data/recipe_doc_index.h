@@ -53,6 +53,9 @@ public:
 
         bool operator==(const ConsumedTotal&) const = default;
     };
+    // Adds `item` counted `way` (1 in, -1 back out) to its ingredient's total in `totals`; an item
+    // counted in names the unit.
+    static void countConsumed(QList<ConsumedTotal>& totals, const ConsumptionItem& item, double way, bool countedIn);
 
     explicit RecipeDocIndex(stowbox::LazyBox<stowbox::Value> box) : m_box(std::move(box)) {}
 

@@ -199,17 +199,7 @@ QList<RecipeDocIndex::ConsumedTotal> RecipeStore::consumedTotals() const {
     if (std::optional<QList<RecipeDocIndex::ConsumedTotal>> kept = m_index.consumed()) return std::move(*kept);
     QList<RecipeDocIndex::ConsumedTotal> totals;
     visitConsumptionItems([&](const ConsumptionItem& item, bool reversal) {
-        const double sign = reversal ? -1.0 : 1.0;
-        auto total = std::find_if(totals.begin(), totals.end(), [&](const RecipeDocIndex::ConsumedTotal& t) {
-            return t.ingredientId == item.ingredientId;
-        });
-        if (total == totals.end()) {
-            totals.append({.ingredientId = item.ingredientId, .qty = 0, .cost = 0, .unit = item.unit});
-            total = totals.end() - 1;
-        }
-        total->qty += item.qty * sign;
-        total->cost += item.cost * sign;
-        total->unit = item.unit;
+        RecipeDocIndex::countConsumed(totals, item, reversal ? -1.0 : 1.0, true);
     });
     if (m_box.isOpen()) m_index.keepConsumed(totals);
     return totals;
