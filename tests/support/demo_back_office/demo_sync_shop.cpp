@@ -292,12 +292,7 @@ void DemoSyncShop::writeShop(const Json& shop, Json& reply) {
                                       {"server", *stored}});
         return;
     }
-    Json kept = shop;
-    kept.erase("base_version");
-    kept["version"] = version + 1;
-    m_doc["shop"] = std::move(kept);
-    logChange("shop", QStringLiteral("main"), false, m_nowMs);
-    reply["entity_versions"].push_back({{"type", "shop"}, {"id", "main"}, {"version", version + 1}});
+    keepTheShops("shop", shop, version, reply);
 }
 
 void DemoSyncShop::writeSettings(const Json& settings, Json& reply) {
@@ -316,12 +311,16 @@ void DemoSyncShop::writeSettings(const Json& settings, Json& reply) {
                                           {"server", *stored}});
         return;
     }
-    Json kept = settings;
+    keepTheShops("business_profile", settings, version, reply);
+}
+
+void DemoSyncShop::keepTheShops(const char* entry, const Json& incoming, std::int64_t version, Json& reply) {
+    Json kept = incoming;
     kept.erase("base_version");
     kept["version"] = version + 1;
-    m_doc["business_profile"] = std::move(kept);
-    logChange("business_profile", QStringLiteral("main"), false, m_nowMs);
-    reply["entity_versions"].push_back({{"type", "business_profile"}, {"id", "main"}, {"version", version + 1}});
+    m_doc[entry] = std::move(kept);
+    logChange(entry, QStringLiteral("main"), false, m_nowMs);
+    reply["entity_versions"].push_back({{"type", entry}, {"id", "main"}, {"version", version + 1}});
 }
 
 std::optional<Json> DemoSyncShop::settings() const {

@@ -87,6 +87,8 @@ private:
     // The shop's settings as pushed, unless another counter changed them later: that change
     // stays, and the counter is told as of a record.
     void writeSettings(const Json& settings, Json& reply);
+    // The shop's one record under `entry` ("shop", "business_profile"), as pushed, at the next version.
+    void keepTheShops(const char* entry, const Json& incoming, std::int64_t version, Json& reply);
     void logChange(const char* eventType, const QString& id, bool deleted, std::int64_t nowMs);
     // A record as counters read it; a product's stock as `view` sees it (every movement without one).
     Json outgoing(const Kind& kind, const QString& id, const Json& record, const StockView* view = nullptr,
