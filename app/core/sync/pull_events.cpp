@@ -58,6 +58,14 @@ bool isSection(const std::string& type) {
 
 }  // namespace
 
+const char* syncListKeyOf(const std::string& type) {
+    for (const char* section : kSections)
+        if (type == section) return section;
+    for (const ListOfTypes& list : kLists)
+        if (type == list.type || (list.otherType && type == list.otherType)) return list.key;
+    return nullptr;
+}
+
 GroupedEvents groupEvents(const SyncJson& events) {
     std::map<std::string, SyncJson> groups;
     GroupedEvents grouped;

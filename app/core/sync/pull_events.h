@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,5 +28,9 @@ struct GroupedEvents {
 // Where two types fill one list ("stock_movement", else "stock"), the second counts only when
 // the reply has no event of the first.
 GroupedEvents groupEvents(const SyncJson& events);
+
+// The list of a push or a pull that carries records of `type` (by either of its names), or the
+// section of that name ("shop", "business_profile", "restaurant"); none for any other.
+const char* syncListKeyOf(const std::string& type);
 
 }  // namespace morvane

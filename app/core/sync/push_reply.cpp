@@ -9,12 +9,13 @@
 
 #include "core/data/stowbox_database.h"
 #include "core/sync/bill_sync_json.h"
+#include "core/sync/lost_edit_text.h"
+#include "core/sync/pull_events.h"
+#include "core/sync/record_pull.h"
 #include "core/sync/shop_settings_sync.h"
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
-#include "core/sync/lost_edit_text.h"
-#include "core/sync/record_pull.h"
 
 namespace morvane {
 
@@ -28,23 +29,9 @@ std::int64_t versionOf(const SyncJson& entry) {
     return version != entry.end() && version->is_number() ? jsonInteger(*version).value_or(0) : 0;
 }
 
-// The push body's list (or single object) that carries records of `type`.
-const char* sentKeyOf(const QString& type) {
-    static const std::pair<const char*, const char*> kKeys[] = {
-        {"product", "products"},           {"bill", "bills"},
-        {"stock", "stock_movements"},      {"customer", "customers"},
-        {"customer_payment", "customer_payments"}, {"expense", "expenses"},
-        {"supplier", "suppliers"},         {"purchase", "purchase_invoices"},
-        {"supplier_payment", "supplier_payments"}, {"stock_lot", "stock_lots"},
-        {"shop", "shop"},                  {"business_profile", "business_profile"}};
-    for (const auto& [entity, key] : kKeys)
-        if (type == QLatin1String(entity)) return key;
-    return nullptr;
-}
-
 // What this counter sent of that record; none when the push did not carry it.
 const SyncJson* sentCopy(const SyncJson& sent, const QString& type, const QString& id) {
-    const char* key = sentKeyOf(type);
+    const char* key = syncListKeyOf(type.toStdString());
     if (!key || !sent.is_object()) return nullptr;
     const auto found = sent.find(key);
     if (found == sent.end()) return nullptr;
