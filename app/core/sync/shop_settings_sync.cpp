@@ -34,10 +34,9 @@ std::optional<SyncJson> ShopSettingsSync::payload(std::int64_t since, std::int64
 bool ShopSettingsSync::applyPulled(const SyncJson& document) {
     if (!document.is_object() || document.empty()) return false;
     const std::int64_t stamp = pulledInteger(document, "updated_at_ms");
-    if (const std::optional<ChangeStamp> local = m_meta.changeStamp(kEntity, kId)) {
-        const bool unsent = local->origin == ChangeOrigin::here && local->atMs > m_meta.lastPushMs();
-        if (unsent || (stamp > 0 && stamp < local->atMs)) return false;
-    }
+    if (m_meta.holdsUnsentChange(kEntity, kId)) return false;
+    const std::optional<ChangeStamp> local = m_meta.changeStamp(kEntity, kId);
+    if (local && stamp > 0 && stamp < local->atMs) return false;
     take(document, stamp);
     return true;
 }
