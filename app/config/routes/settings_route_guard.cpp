@@ -15,6 +15,10 @@ bool isUnder(const QString& path, const char* page) {
     return isAtOrBelow(path, QStringLiteral("/settings/") + QLatin1String(page));
 }
 
+std::optional<AppPermission> refusedUnless(bool allowed, AppPermission right) {
+    return allowed ? std::nullopt : std::optional(right);
+}
+
 }  // namespace
 
 std::optional<AppPermission> settingsRefusal(const QString& path, const SettingsAccess& access) {
@@ -28,18 +32,14 @@ std::optional<AppPermission> settingsRefusal(const QString& path, const Settings
     if (!maySeeSettings && !access.managerRole) return AppPermission::settings;
 
     if (isUnder(path, "staff-users"))
-        return !access.staffUser || access.managerRole ? std::nullopt : std::optional(AppPermission::userManagement);
-    if (isUnder(path, "devices"))
-        return access.managerRole ? std::nullopt : std::optional(AppPermission::userManagement);
+        return refusedUnless(!access.staffUser || access.managerRole, AppPermission::userManagement);
+    if (isUnder(path, "devices")) return refusedUnless(access.managerRole, AppPermission::userManagement);
     if (isUnder(path, "backup"))
-        return !access.staffUser || access.can(AppPermission::userManagement)
-                   ? std::nullopt
-                   : std::optional(AppPermission::userManagement);
-    if (isUnder(path, "delete-account"))
-        return !access.staffUser ? std::nullopt : std::optional(AppPermission::userManagement);
+        return refusedUnless(!access.staffUser || access.can(AppPermission::userManagement),
+                             AppPermission::userManagement);
+    if (isUnder(path, "delete-account")) return refusedUnless(!access.staffUser, AppPermission::userManagement);
     // The activity log asks for the settings right wherever it is opened from.
-    if (isUnder(path, "activity-log"))
-        return maySeeSettings ? std::nullopt : std::optional(AppPermission::settings);
+    if (isUnder(path, "activity-log")) return refusedUnless(maySeeSettings, AppPermission::settings);
     return std::nullopt;
 }
 
