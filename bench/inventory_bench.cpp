@@ -2,12 +2,15 @@
 // - deducting a 50-line sale (1,000 products, each with a batch lot and an open lot) as one
 //   journaled change, its flushes included;
 // - one product's movements out of a ledger of 1,000,000 movements over 1,000 products, once the
-//   ledger is indexed by product (the first look-up of a run does that).
+//   ledger is indexed by product (the first look-up of a run does that);
+// - the stock screens' state holder loading the ledger of 1,000,000 movements, as every
+//   quick-printed sale asks it to.
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder that
 // exists, so that a sync costs what the engine makes it cost rather than what this disk does.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_stock_shop.h"
+#include "features/inventory/presentation/bloc/inventory_bloc.h"
 
 namespace {
 
@@ -109,5 +112,20 @@ void BM_MovementsOfOneProductIn1MLedger(benchmark::State& state) {
     state.SetLabel("1,000,000 movements over 1,000 products, 1,000 of them listed");
 }
 BENCHMARK(BM_MovementsOfOneProductIn1MLedger)->Unit(benchmark::kMillisecond);
+
+// What the counter asks of the stock screens' state holder after every quick-printed sale, and a
+// stock screen when it opens: the ledger as the screens list it, newest first, over a year of a
+// busy counter's movements.
+void BM_InventoryStateLoadsAfterASaleIn1MLedger(benchmark::State& state) {
+    BenchShop shop;
+    shop.fillLedger(kLedgerMovements);
+    InventoryBloc inventory(shop.repository());
+    for (auto _ : state) {
+        inventory.add(LoadInventoryMovements{false});
+        if (inventory.state().status != InventoryStatus::loaded) state.SkipWithError("the ledger did not load");
+    }
+    state.SetLabel("1,000,000 movements over 1,000 products");
+}
+BENCHMARK(BM_InventoryStateLoadsAfterASaleIn1MLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The sync engine at the size of a big shop: a snapshot pull of 10,000 products into a device
 // whose ledger holds 100,000 movements of them (every product's stock reconciled with its own
 // movements), the push list of 5,000 changed bills of 5 lines encoded as the push sends it, and
-// a push when nothing changed, which must not call the server. The database lives on the first
+// a push when nothing changed, which must not call the server, and the queue's bookkeeping around a
+// run beside a week of synced records. The database lives on the first
 // folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
 
@@ -166,5 +167,36 @@ void BM_PushWithNothingChangedCallsNoServer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PushWithNothingChangedCallsNoServer)->Unit(benchmark::kMillisecond);
+
+// What a run asks of the queue around its push, every few seconds, of a busy counter whose queue
+// holds the week of synced records it keeps (a thousand bills a day with their products' stock)
+// beside the few changes of the last seconds.
+void BM_QueueAroundARunBesideAWeekOfSyncedRecords(benchmark::State& state) {
+    constexpr int kSynced = 35'000;
+    constexpr int kOpen = 5;
+    BenchSyncShop& shop = BenchSyncShop::instance();
+    SyncQueue& queue = shop.queue;
+    queue.clear();
+    std::vector<SyncRef> week;
+    for (int n = 0; n < kSynced; ++n)
+        week.push_back({n % 4 == 0 ? QStringLiteral("bill") : QStringLiteral("stock"), QStringLiteral("record-%1").arg(n)});
+    queue.enqueueAll(week);
+    queue.markOpenSynced(0);
+    std::vector<SyncRef> recent;
+    for (int n = 0; n < kOpen; ++n) recent.push_back({QStringLiteral("product"), productId(n)});
+    for (auto _ : state) {
+        queue.enqueueAll(recent);
+        benchmark::DoNotOptimize(queue.msUntilDue());
+        benchmark::DoNotOptimize(queue.hasImmediatePending());
+        queue.markOpenSyncing();
+        benchmark::DoNotOptimize(queue.openRecords().size());
+        queue.markOpenSynced(0);
+        queue.pruneSynced();
+        benchmark::DoNotOptimize(queue.unsyncedCount());
+    }
+    state.counters["records"] = double(StowboxDatabase::syncQueueBox().length());
+    queue.clear();
+}
+BENCHMARK(BM_QueueAroundARunBesideAWeekOfSyncedRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -110,7 +110,8 @@ std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
             StowboxDatabase::supplierPaymentBox().impl(),
             StowboxDatabase::recipeBox().impl(),
             // After the documents: a stop between is mended at the next start.
-            StowboxDatabase::recipeIndexBox().impl()};
+            StowboxDatabase::recipeIndexBox().impl(),
+            StowboxDatabase::billPictureWaitsBox().impl()};
 }
 
 // Copies what a recovery of the previous owner's unsent changes needs: the business boxes, the

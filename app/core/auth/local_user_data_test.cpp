@@ -183,9 +183,9 @@ TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheW
     EXPECT_TRUE(folders[0].startsWith(
         "previous_owner_" + QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).toString(u"yyyyMMdd-HHmmss")));
     const QDir aside(data.filePath(folders[0]));
-    // The fourteen boxes, beside the bills their index by day and their three kept boxes, the recipe
-    // documents' index, and the bills' change stamps.
-    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 20);
+    // The fourteen boxes, beside the bills their index by day, their three kept boxes and the
+    // pictures they wait for, the recipe documents' index, and the bills' change stamps.
+    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 21);
     for (auto box = before.cbegin(); box != before.cend(); ++box) {
         SCOPED_TRACE(box.key().toStdString());
         EXPECT_FALSE(box.value().isEmpty());

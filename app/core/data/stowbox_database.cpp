@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/security/secure_store.h"
+#include "core/sync/bill_picture_waits.h"
 #include "core/sync/bill_stamps.h"
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model_adapter.h"
@@ -176,6 +177,7 @@ public:
         // Lazily, as the bills: years of sales' consumption stay on disk, found through the index.
         m_engine.openLazyBox<Value>(kRecipeDocs);
         m_engine.openLazyBox<Value>(RecipeDocIndex::kBoxName);
+        m_engine.openLazyBox<Value>(BillPictureWaits::kBoxName);
     }
 
 private:
@@ -533,6 +535,9 @@ Box<SupplierPaymentModel> StowboxDatabase::supplierPaymentBox() {
 Box<StockLotModel> StowboxDatabase::stockLotBox() { return engine().box<StockLotModel>(kStockLots); }
 Box<Value> StowboxDatabase::syncQueueBox() { return engine().box<Value>(kSyncQueue); }
 stowbox::LazyBox<Value> StowboxDatabase::recipeBox() { return engine().lazyBox<Value>(kRecipeDocs); }
+stowbox::LazyBox<Value> StowboxDatabase::billPictureWaitsBox() {
+    return engine().lazyBox<Value>(BillPictureWaits::kBoxName);
+}
 stowbox::LazyBox<Value> StowboxDatabase::recipeIndexBox() { return engine().lazyBox<Value>(RecipeDocIndex::kBoxName); }
 
 }  // namespace morvane

@@ -78,6 +78,7 @@ public:
     static stowbox::Box<stowbox::Value> syncQueueBox();
     static stowbox::LazyBox<stowbox::Value> recipeBox();
     static stowbox::LazyBox<stowbox::Value> recipeIndexBox();
+    static stowbox::LazyBox<stowbox::Value> billPictureWaitsBox();
 
     // The folder the box files lie in, the launch profile's sub-folder included.
     static QString folder();

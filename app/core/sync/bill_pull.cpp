@@ -1,8 +1,10 @@
 #include "core/sync/bill_pull.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/bill_picture_waits.h"
 #include "core/sync/bill_sync_json.h"
 #include "core/sync/picture_download.h"
 #include "core/sync/pulled_batch.h"
@@ -17,6 +19,7 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
     BillBox bills = StowboxDatabase::billBox();
 
     PulledBatch<BillModel> batch(entity);
+    std::vector<BillPictureWaits::Wait> pictureWaits;
     forEachPulled(list, entity, "created_at_ms", [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
         const stowbox::Key key(id.toStdString());
         const std::shared_ptr<BillModel> stored = bills.get(key);
@@ -33,6 +36,8 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
         }
         BillModel pulled = billFromJson(element, stored.get());
         takeProductPictures(pulled);
+        if (std::vector<QString> awaited = BillPictureWaits::productsAwaitedBy(pulled); !awaited.empty())
+            pictureWaits.push_back({id, std::move(awaited)});
         batch.take(id, std::move(pulled), incoming);
         // After the bill was taken: a version that cannot be read leaves it without one.
         const auto version = element.find("version");
@@ -40,6 +45,7 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
             meta.setDocVersion(entity, id, jsonInteger(*version).value_or(0));
     });
     batch.write(bills, meta);
+    BillPictureWaits(StowboxDatabase::billPictureWaitsBox()).add(pictureWaits);
 }
 
 }  // namespace morvane

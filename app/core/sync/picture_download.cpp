@@ -8,6 +8,7 @@
 
 #include "core/data/stowbox_database.h"
 #include "core/network/server_address.h"
+#include "core/sync/bill_picture_waits.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
@@ -102,6 +103,7 @@ QCoro::Task<bool> PictureDownload::downloadProductImage(QString token, QString i
                                           std::make_shared<ProductModel>(ProductModel::fromEntity(changed)));
     }
     if (version > 0) m_meta.setImageVersion(id, version);
+    repairBillsWaitingFor(id);
     co_return true;
 }
 
@@ -133,7 +135,6 @@ QCoro::Task<> PictureDownload::restoreMissing(QString token, SyncJson imageIds) 
         if (!product || SyncMediaHelper::localImageOk(product->imagePath)) continue;
         if (co_await downloadProductImage(token, id)) any = true;
     }
-    if (any) repairBillItemImages();
     if (any && m_notifySynced) m_notifySynced();
 }
 
@@ -160,19 +161,20 @@ bool takeProductPictures(BillModel& bill) {
     return changed;
 }
 
-bool PictureDownload::repairBillItemImages() {
+bool PictureDownload::repairBillsWaitingFor(const QString& productId) {
+    BillPictureWaits waits(StowboxDatabase::billPictureWaitsBox());
     BillBox bills = StowboxDatabase::billBox();
     BillBox::Entries repaired;
-    // One bill in memory at a time, besides those repaired.
-    for (const stowbox::Key& key : bills.keys()) {
+    for (const QString& billId : waits.billsWaitingFor(productId)) {
+        const stowbox::Key key(billId.toStdString());
         const std::shared_ptr<BillModel> bill = bills.get(key);
         if (!bill) continue;
         BillModel copy = *bill;
         if (takeProductPictures(copy)) repaired.emplace_back(key, std::make_shared<BillModel>(std::move(copy)));
     }
-    if (repaired.empty()) return false;
-    bills.putAll(std::move(repaired));
-    return true;
+    if (!repaired.empty()) bills.putAll(std::move(repaired));
+    waits.settle(productId);
+    return !repaired.empty();
 }
 
 QCoro::Task<> PictureDownload::flushDeferred(std::optional<QString> token) {

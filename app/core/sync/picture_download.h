@@ -1,5 +1,6 @@
 // Product pictures this device lacks, fetched one by one after a pull and stored in the product
-// picture folder; and bill lines whose picture file is gone, pointed at their product's picture.
+// picture folder; and the lines of pulled bills that came before their product's picture, pointed
+// at it once it is here.
 #pragma once
 
 #include <QString>
@@ -45,13 +46,10 @@ public:
     // The queued photos, the list emptied first.
     QCoro::Task<> downloadPending(QString token);
     // Pictures of the products the server names in `imageIds` and of every product whose picture
-    // file is missing, then, when one came, the bill line repair.
+    // file is missing.
     QCoro::Task<> restoreMissing(QString token, SyncJson imageIds);
     // Both of the above; never fails.
     QCoro::Task<> finish(QString token, SyncJson imageIds);
-    // Every bill, read one at a time; whether one was stored again. Bills pulled since the last
-    // pass took their products' pictures as they came in, so only a new picture calls for it.
-    bool repairBillItemImages();
 
     // A pull that defers its pictures leaves the ids here until the start-up flushes them.
     void defer(SyncJson imageIds) { m_deferred = std::move(imageIds); }
@@ -59,6 +57,11 @@ public:
     QCoro::Task<> flushDeferred(std::optional<QString> token);
 
 private:
+    // The pulled bills that waited for `productId`'s picture, now that it is stored, read one at a
+    // time; whether one was stored again. Bills take their products' pictures as they come in, so
+    // only those that came before a picture wait for it, and no other bill is read.
+    bool repairBillsWaitingFor(const QString& productId);
+
     struct Fetch {
         HttpClient client;
         HttpRequest request;

@@ -1,5 +1,5 @@
 // Product pictures fetched after a pull: what is taken and stored, what is refused, where the
-// session token may go, and the bill lines pointed at their product's picture.
+// session token may go, and the pulled bills' lines pointed at their product's picture when it comes.
 #include "core/sync/picture_download.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
+#include "core/sync/bill_picture_waits.h"
+#include "core/sync/bill_pull.h"
 #include "features/order/data/bill_model.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/started_task.h"
@@ -91,18 +93,22 @@ TEST_F(PictureDownloadTest, AddressesResolveBelowTheServerAndTheTokenStaysWithIt
     EXPECT_EQ(shop.server.requests().size(), before);
 }
 
-TEST_F(PictureDownloadTest, MissingPicturesAreFetchedOnceAndBillLinesTakeTheirProductsPicture) {
+TEST_F(PictureDownloadTest, MissingPicturesAreFetchedOnceAndPulledBillsTakeThemWhenTheyCome) {
     const QString here = shop.pictures.write("product_images/p2.jpg", test::pictureBytes({4, 4}));
     shop.storeProduct({.id = "p2", .name = "Sugar", .imagePath = here}, 100);
     shop.storeProduct({.id = "p3", .name = "Salt", .imagePath = shop.pictures.path("product_images/gone.jpg")}, 100);
-    auto bill = std::make_shared<BillModel>();
-    bill->id = QStringLiteral("b1");
-    BillLineItemModel sugar, salt;
-    sugar.productId = QStringLiteral(" p2 ");
-    sugar.imagePath = shop.pictures.path("bill_item_images/lost.jpg");
-    salt.productId = QStringLiteral("p3");
-    bill->items = {sugar, salt};
-    StowboxDatabase::billBox().put(stowbox::Key("b1"), bill);
+    const auto line = [](const char* productId, const QString& imagePath) {
+        return SyncJson{{"product_id", productId}, {"name", productId}, {"image_path", imagePath.toStdString()}};
+    };
+    // Sugar's picture is here as the bill comes, so it takes it; salt's is still to come.
+    applyPulledBills(SyncJson::array({SyncJson{{"id", "b1"},
+                                               {"updated_at_ms", 200},
+                                               {"items", SyncJson::array({line(" p2 ", "/elsewhere/lost.jpg"),
+                                                                          line("p3", "/elsewhere/salt.jpg")})}}}),
+                     shop.meta);
+    EXPECT_EQ(StowboxDatabase::billBox().get(stowbox::Key("b1"))->items[0].imagePath, here);
+    EXPECT_EQ(BillPictureWaits(StowboxDatabase::billPictureWaitsBox()).billsWaitingFor("p3"),
+              std::vector<QString>{"b1"});
 
     int asked = 0;
     shop.server.on("GET", "/api/sync_image", [&asked](const test::RecordedRequest& request) {
@@ -118,11 +124,35 @@ TEST_F(PictureDownloadTest, MissingPicturesAreFetchedOnceAndBillLinesTakeTheirPr
     const std::shared_ptr<BillModel> repaired = StowboxDatabase::billBox().get(stowbox::Key("b1"));
     EXPECT_EQ(repaired->items[0].imagePath, here);
     EXPECT_EQ(repaired->items[1].imagePath, photoOf("p3"));
+    EXPECT_TRUE(BillPictureWaits(StowboxDatabase::billPictureWaitsBox()).billsWaitingFor("p3").empty());
     EXPECT_EQ(m_notices, 1);
 
     // A complete device asks nothing.
     test::finish(m_download.restoreMissing("token-1", SyncJson::array({"p2", "p3"})));
     EXPECT_EQ(asked, 2);
+}
+
+TEST_F(PictureDownloadTest, AQueuedPictureRepairsOnlyTheBillsThatWaitedForIt) {
+    const QString gone = shop.pictures.path("product_images/gone.jpg");
+    shop.storeProduct({.id = "p3", .name = "Salt", .imagePath = gone}, 100);
+    const SyncJson salt{{"product_id", "p3"}, {"name", "Salt"}};
+    applyPulledBills(SyncJson::array({SyncJson{{"id", "pulled"}, {"updated_at_ms", 200}, {"items", SyncJson::array({salt})}}}),
+                     shop.meta);
+    // A bill of this counter whose picture was never there waits for nothing.
+    auto local = std::make_shared<BillModel>();
+    local->id = QStringLiteral("local");
+    local->items = {BillLineItemModel{}};
+    local->items[0].productId = QStringLiteral("p3");
+    StowboxDatabase::billBox().put(stowbox::Key("local"), local);
+
+    shop.server.on("GET", "/api/sync_image", ScriptedReply::text(200, test::pictureBytes({4, 4})));
+    m_pending.push_back({.id = "p3", .url = {}, .imageVersion = 2});
+    test::finish(m_download.downloadPending("token-1"));
+    ASSERT_TRUE(photoOf("p3"));
+    EXPECT_NE(*photoOf("p3"), gone);
+    EXPECT_EQ(StowboxDatabase::billBox().get(stowbox::Key("pulled"))->items[0].imagePath, photoOf("p3"));
+    EXPECT_EQ(StowboxDatabase::billBox().get(stowbox::Key("local"))->items[0].imagePath, std::nullopt);
+    EXPECT_TRUE(BillPictureWaits(StowboxDatabase::billPictureWaitsBox()).billsWaitingFor("p3").empty());
 }
 
 TEST_F(PictureDownloadTest, DeferredPicturesWaitForASession) {

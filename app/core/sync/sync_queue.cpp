@@ -5,13 +5,16 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/data/stored_fields.h"
 #include "core/sync/setting_reads.h"
 #include "core/utils/clock.h"
 #include "core/utils/utf8_text.h"
+#include "stowbox/box/key_comparator.h"
 
 namespace morvane {
 namespace {
@@ -63,8 +66,56 @@ bool awaitsAttempt(const QString& s) {
 
 }  // namespace
 
+struct SyncQueue::Index {
+    struct KeyOrder {
+        bool operator()(const std::string& a, const std::string& b) const { return stowbox::compareTextKeys(a, b) < 0; }
+    };
+    std::set<std::string, KeyOrder> unsynced;
+    std::set<std::pair<std::int64_t, std::string>> syncedByTime;  // by "updated_at_ms"
+    std::unordered_map<std::string, std::int64_t> syncedAt;
+
+    void take(const stowbox::Key& key, const Value* value) {
+        if (!key.isText()) return;
+        const std::string& text = key.asText();
+        unsynced.erase(text);
+        if (const auto held = syncedAt.find(text); held != syncedAt.end()) {
+            syncedByTime.erase({held->second, text});
+            syncedAt.erase(held);
+        }
+        const ValueMap* record = value ? value->tryAs<ValueMap>() : nullptr;
+        if (!record) return;
+        if (status(*record) != kSynced) {
+            unsynced.insert(text);
+            return;
+        }
+        const std::int64_t updatedAtMs = number(*record, kUpdatedAtMs);
+        syncedByTime.emplace(updatedAtMs, text);
+        syncedAt.emplace(text, updatedAtMs);
+    }
+};
+
 SyncQueue::SyncQueue(stowbox::Box<stowbox::Value> box, const Clock& clock)
     : m_box(std::move(box)), m_clock(clock) {}
+
+SyncQueue::Index& SyncQueue::index() const {
+    if (m_index) return *m_index;
+    m_index = std::make_shared<Index>();
+    for (const stowbox::Key& key : m_box.keys()) m_index->take(key, m_box.impl()->get(key));
+    m_box.impl()->notifier().listen([held = std::weak_ptr<Index>(m_index)](const stowbox::BoxEvent& event) {
+        if (const std::shared_ptr<Index> index = held.lock()) index->take(event.key, event.value ? &*event.value : nullptr);
+    });
+    return *m_index;
+}
+
+std::vector<stowbox::Key> SyncQueue::unsyncedKeys() const {
+    const Index& held = index();
+    return {held.unsynced.begin(), held.unsynced.end()};
+}
+
+const ValueMap* SyncQueue::record(const stowbox::Key& key) const {
+    const Value* value = m_box.impl()->get(key);
+    return value ? value->tryAs<ValueMap>() : nullptr;
+}
 
 QString SyncQueue::coalesceKey(const QString& entity, const QString& recordId) {
     return entity.trimmed() + u'|' + recordId.trimmed();
@@ -148,7 +199,7 @@ void SyncQueue::markOpenSyncing() {
     const std::int64_t now = m_clock.nowMs();
     // "updated_at_ms" stays when the record last changed: the push turns records to syncing after
     // its cut, and the run's end marks synced only what changed up to the cut.
-    walk([now](ValueMap& record) {
+    walk(unsyncedKeys(), [now](ValueMap& record) {
         if (!awaitsAttempt(status(record)) || number(record, kNextAttemptMs) > now) return Step::keep;
         record.set(Value(kStatus), storedText(kSyncing));
         return Step::write;
@@ -157,7 +208,7 @@ void SyncQueue::markOpenSyncing() {
 
 void SyncQueue::markOpenSynced(std::int64_t cutMs) {
     const std::int64_t now = m_clock.nowMs();
-    walk([now, cutMs](ValueMap& record) {
+    walk(unsyncedKeys(), [now, cutMs](ValueMap& record) {
         const QString s = status(record);
         if (s == kSynced || s == kConflict) return Step::keep;
         if (cutMs >= 1 && number(record, kUpdatedAtMs) > cutMs) return Step::keep;
@@ -171,7 +222,7 @@ void SyncQueue::markOpenSynced(std::int64_t cutMs) {
 void SyncQueue::markOpenFailed(const QString& error) {
     const std::int64_t now = m_clock.nowMs();
     const Value message = storedText(error.trimmed());
-    walk([now, &message](ValueMap& record) {
+    walk(unsyncedKeys(), [now, &message](ValueMap& record) {
         const QString s = status(record);
         if (s != kPending && s != kSyncing && s != kFailed) return Step::keep;
         const std::int64_t retryCount = number(record, kRetryCount) + 1;
@@ -186,18 +237,20 @@ void SyncQueue::markOpenFailed(const QString& error) {
 
 void SyncQueue::pruneSynced() {
     const std::int64_t now = m_clock.nowMs();
-    walk([now](ValueMap& record) {
-        const std::int64_t updatedAtMs = number(record, kUpdatedAtMs);
-        const bool old = updatedAtMs > 0 && now - updatedAtMs > kSyncedKeptMs;
-        return status(record) == kSynced && old ? Step::remove : Step::keep;
-    });
+    // Records without a time of their own are never old.
+    std::vector<stowbox::Key> old;
+    const Index& held = index();
+    for (auto synced = held.syncedByTime.lower_bound({1, std::string()});
+         synced != held.syncedByTime.end() && now - synced->first > kSyncedKeptMs; ++synced)
+        old.emplace_back(synced->second);
+    walk(old, [](ValueMap&) { return Step::remove; });
 }
 
 bool SyncQueue::hasImmediatePending() const {
     const std::int64_t now = m_clock.nowMs();
-    for (const Value& value : m_box.values()) {
-        const ValueMap* record = value.tryAs<ValueMap>();
-        if (record && status(*record) == kPending && number(*record, kNextAttemptMs) <= now) return true;
+    for (const std::string& key : index().unsynced) {
+        const ValueMap* stored = record(stowbox::Key(key));
+        if (stored && status(*stored) == kPending && number(*stored, kNextAttemptMs) <= now) return true;
     }
     return false;
 }
@@ -205,10 +258,10 @@ bool SyncQueue::hasImmediatePending() const {
 std::int64_t SyncQueue::msUntilDue() const {
     const std::int64_t now = m_clock.nowMs();
     std::optional<std::int64_t> firstDueMs;
-    for (const Value& value : m_box.values()) {
-        const ValueMap* record = value.tryAs<ValueMap>();
-        if (!record || !awaitsAttempt(status(*record))) continue;
-        const std::int64_t dueMs = number(*record, kNextAttemptMs);
+    for (const std::string& key : index().unsynced) {
+        const ValueMap* stored = record(stowbox::Key(key));
+        if (!stored || !awaitsAttempt(status(*stored))) continue;
+        const std::int64_t dueMs = number(*stored, kNextAttemptMs);
         if (dueMs <= now) return 0;
         firstDueMs = std::min(firstDueMs.value_or(dueMs), dueMs);
     }
@@ -216,22 +269,17 @@ std::int64_t SyncQueue::msUntilDue() const {
 }
 
 std::size_t SyncQueue::unsyncedCount() const {
-    std::size_t count = 0;
-    for (const Value& value : m_box.values()) {
-        const ValueMap* record = value.tryAs<ValueMap>();
-        if (record && status(*record) != kSynced) ++count;
-    }
-    return count;
+    return index().unsynced.size();
 }
 
 std::vector<SyncRef> SyncQueue::openRecords() const {
     std::vector<SyncRef> open;
-    for (const Value& value : m_box.values()) {
-        const ValueMap* record = value.tryAs<ValueMap>();
-        if (!record) continue;
-        const QString s = status(*record);
+    for (const std::string& key : index().unsynced) {
+        const ValueMap* stored = record(stowbox::Key(key));
+        if (!stored) continue;
+        const QString s = status(*stored);
         if (s != kPending && s != kSyncing && s != kFailed) continue;
-        open.push_back({settingText(record->find(Value("entity_type"))), settingText(record->find(Value("entity_id")))});
+        open.push_back({settingText(stored->find(Value("entity_type"))), settingText(stored->find(Value("entity_id")))});
     }
     return open;
 }
@@ -240,17 +288,16 @@ void SyncQueue::clear() {
     m_box.clear();
 }
 
-void SyncQueue::walk(const std::function<Step(ValueMap& record)>& decide) {
-    for (const stowbox::Key& key : m_box.keys()) {
-        const Value* value = m_box.impl()->get(key);
-        const ValueMap* stored = value ? value->tryAs<ValueMap>() : nullptr;
+void SyncQueue::walk(const std::vector<stowbox::Key>& keys, const std::function<Step(ValueMap& record)>& decide) {
+    for (const stowbox::Key& key : keys) {
+        const ValueMap* stored = record(key);
         if (!stored) continue;
-        ValueMap record = *stored;
-        switch (decide(record)) {
+        ValueMap copy = *stored;
+        switch (decide(copy)) {
             case Step::keep:
                 break;
             case Step::write:
-                m_box.put(key, std::move(record));
+                m_box.put(key, std::move(copy));
                 break;
             case Step::remove:
                 m_box.deleteKey(key);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,13 +101,24 @@ private:
                                                                         const QString& entity,
                                                                         std::int64_t now) const;
 
-    // Visits a snapshot of the keys in key order, reading each value fresh: a touch between two
-    // writes of the walk is seen when its key comes up, and keys added meanwhile are not visited.
-    void walk(const std::function<Step(stowbox::ValueMap& record)>& decide);
+    // Which records stand synced and which not, kept in step with the box by its change events
+    // (whoever writes it), so that a run's walks and the schedule's questions visit only the
+    // records they concern, never the week of synced ones the queue keeps. Made at first use.
+    struct Index;
+    Index& index() const;
+
+    // Visits `keys` in their order, reading each value fresh: a touch between two writes of the
+    // walk is seen when its key comes up, and keys added meanwhile are not visited.
+    void walk(const std::vector<stowbox::Key>& keys, const std::function<Step(stowbox::ValueMap& record)>& decide);
+    // The records not marked synced, in key order.
+    std::vector<stowbox::Key> unsyncedKeys() const;
+    // A record of the box read in place; none when absent or not a map.
+    const stowbox::ValueMap* record(const stowbox::Key& key) const;
 
     stowbox::Box<stowbox::Value> m_box;
     const Clock& m_clock;
     int m_pushCutsHeld = 0;
+    mutable std::shared_ptr<Index> m_index;
 };
 
 }  // namespace morvane

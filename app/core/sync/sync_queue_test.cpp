@@ -291,6 +291,31 @@ TEST_F(SyncQueueTest, EveryRecordNotMarkedSyncedCountsAsUnsynced) {
     EXPECT_EQ(m_queue.unsyncedCount(), 4u);
 }
 
+TEST_F(SyncQueueTest, TheQueueFollowsWritesItDidNotMakeItself) {
+    m_queue.enqueue("b1", "bill");
+    EXPECT_EQ(m_queue.unsyncedCount(), 1u);
+    // Another holder of the same box, a record rewritten by hand, one deleted, one of old.
+    SyncQueue other(m_box, m_clock);
+    other.enqueue("p1", "product");
+    store("bill|b1", "synced", 0, now() - 8 * kDayMs);
+    store("stock|s1", "failed", now() + 4'000, now());
+    m_box.put("stock|s2", Value("damaged"));
+    EXPECT_EQ(m_queue.unsyncedCount(), 2u);
+    EXPECT_EQ(m_queue.msUntilDue(), 0);  // p1 is due now
+    const std::vector<SyncRef> open = m_queue.openRecords();
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0].entity + "|" + open[0].id, "product|p1");  // s1, stored by hand, names nothing
+
+    m_queue.pruneSynced();
+    EXPECT_FALSE(m_box.containsKey("bill|b1"));
+    other.markOpenSynced(0);
+    EXPECT_EQ(m_queue.unsyncedCount(), 0u);
+    m_box.deleteKey("product|p1");
+    m_box.clear();
+    m_queue.enqueue("b2", "bill");
+    EXPECT_EQ(m_queue.unsyncedCount(), 1u);
+}
+
 TEST_F(SyncQueueTest, DueTimesMoveWithTheClock) {
     m_queue.enqueue("b1", "bill");
     m_queue.markOpenFailed("offline");  // due in 1 s
