@@ -118,14 +118,24 @@ BENCHMARK(BM_MovementsOfOneProductIn1MLedger)->Unit(benchmark::kMillisecond);
 // busy counter's movements.
 void BM_InventoryStateLoadsAfterASaleIn1MLedger(benchmark::State& state) {
     BenchShop shop;
+    shop.stockProducts();
     shop.fillLedger(kLedgerMovements);
     InventoryBloc inventory(shop.repository());
+    // A stock screen opened once already: the counter's later sales each ask for the ledger again.
+    inventory.add(LoadInventoryMovements{false});
+    int sale = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto sold = shop.repository().createMovement(
+            {.productId = productId(++sale % kProducts), .type = StockMovementType::stockOut, .quantity = 1});
+        state.ResumeTiming();
+        if (!sold) state.SkipWithError(sold.error().message.toStdString().c_str());
         inventory.add(LoadInventoryMovements{false});
-        if (inventory.state().status != InventoryStatus::loaded) state.SkipWithError("the ledger did not load");
+        if (inventory.state().movements.size() != std::size_t(kLedgerMovements + sale))
+            state.SkipWithError("the ledger did not load the sale");
     }
-    state.SetLabel("1,000,000 movements over 1,000 products");
+    state.SetLabel("1,000,000 movements over 1,000 products, one more before each load");
 }
-BENCHMARK(BM_InventoryStateLoadsAfterASaleIn1MLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InventoryStateLoadsAfterASaleIn1MLedger)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -34,6 +34,7 @@ public:
     std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId) override {
         return m_real.getMovements(productId);
     }
+    std::expected<StockLedger, Failure> ledger() override { return m_real.ledger(); }
     std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
                                               const ValidateSaleOptions& options) override {
         return m_real.validateSale(allowOversell, lines, options);

@@ -69,6 +69,7 @@ InventoryRepositoryImpl::InventoryRepositoryImpl(StockBoxes boxes, Services serv
       m_journal(m_boxes, m_services.syncMeta),
       m_movementsByProduct(m_boxes.movements, &StockMovementModel::productId),
       m_movementsByReference(m_boxes.movements, &StockMovementModel::referenceNo),
+      m_timeline(m_boxes.movements),
       m_lotsByProduct(m_boxes.lots) {
     // The recipe poster reads a bill's movements on every save; the first bill should not pay for
     // the whole ledger.
@@ -113,6 +114,10 @@ std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::getMovemen
         for (const std::shared_ptr<StockMovementModel>& model : models) movements.append(model->toEntity());
         return movements;
     });
+}
+
+std::expected<StockLedger, Failure> InventoryRepositoryImpl::ledger() {
+    return guardStoreCall([&] { return m_timeline.snapshot(); });
 }
 
 std::vector<RecipeUse> InventoryRepositoryImpl::simpleUses(const Product& product, const SaleStockLine& line) const {

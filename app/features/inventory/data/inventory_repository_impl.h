@@ -10,6 +10,7 @@
 
 #include "features/inventory/data/lots_by_product.h"
 #include "features/inventory/data/movement_index.h"
+#include "features/inventory/data/movement_timeline.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_journal.h"
 #include "features/inventory/data/stock_lot_store.h"
@@ -50,6 +51,7 @@ public:
 
     std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override;
     std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) override;
+    std::expected<StockLedger, Failure> ledger() override;
     std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
                                               const ValidateSaleOptions& options = {}) override;
     std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(
@@ -123,6 +125,7 @@ private:
     StockJournal m_journal;
     MovementIndex m_movementsByProduct;
     MovementIndex m_movementsByReference;  // by bill, invoice or batch number, built at open
+    MovementTimeline m_timeline;
     LotsByProduct m_lotsByProduct;
 };
 

@@ -17,6 +17,7 @@
 #include "features/inventory/domain/create_stock_movement_params.h"
 #include "features/inventory/domain/preparation_ingredient.h"
 #include "features/inventory/domain/sale_stock_line.h"
+#include "features/inventory/domain/stock_ledger.h"
 #include "features/inventory/domain/stock_movement.h"
 
 namespace morvane {
@@ -62,6 +63,8 @@ public:
     virtual std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) = 0;
     // The whole ledger, or only the movements of `productId` when it is given; newest first.
     virtual std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) = 0;
+    // The whole ledger as the stock screens list it, newest first, without making every movement.
+    virtual std::expected<StockLedger, Failure> ledger() = 0;
 
     // Whether the stock allows the sale; the first shortage is the failure's message.
     virtual std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,

@@ -23,29 +23,16 @@ void InventoryBloc::add(const InventoryEvent& event) {
                event);
 }
 
-QList<StockMovement> InventoryBloc::applyFilter(const QList<StockMovement>& movements,
-                                                const std::optional<StockMovementType>& type, const QString& query) {
-    QList<StockMovement> kept = movements;
-    if (type) kept.removeIf([&](const StockMovement& movement) { return movement.type != *type; });
-    const QString needle = query.trimmed().toLower();
-    if (needle.isEmpty()) return kept;
-    kept.removeIf([&](const StockMovement& movement) {
-        return !movement.productName.toLower().contains(needle) && !movement.referenceNo.toLower().contains(needle) &&
-               !movement.supplier.toLower().contains(needle) && !movement.note.toLower().contains(needle);
-    });
-    return kept;
-}
-
 void InventoryBloc::onLoad(const LoadInventoryMovements& event) {
     if (!event.silent) emitState(m_state.copyWith({.status = InventoryStatus::loading}));
-    const std::expected<QList<StockMovement>, Failure> loaded = m_repository.getMovements();
+    const std::expected<StockLedger, Failure> loaded = m_repository.ledger();
     if (!loaded) {
         emitState(m_state.copyWith({.status = InventoryStatus::error, .message = loaded.error().message}));
         return;
     }
     emitState(m_state.copyWith({.status = InventoryStatus::loaded,
                                 .movements = *loaded,
-                                .filtered = applyFilter(*loaded, m_state.filterType, m_state.searchQuery)}));
+                                .filtered = loaded->filtered(m_state.filterType, m_state.searchQuery)}));
 }
 
 void InventoryBloc::onCreate(const CreateInventoryMovement& event) {
@@ -62,7 +49,7 @@ void InventoryBloc::onCreate(const CreateInventoryMovement& event) {
 }
 
 void InventoryBloc::onFilter(const FilterInventoryMovements& event) {
-    emitState(m_state.copyWith({.filtered = applyFilter(m_state.movements, event.type, event.query),
+    emitState(m_state.copyWith({.filtered = m_state.movements.filtered(event.type, event.query),
                                 .filterType = event.type,
                                 .clearFilterType = !event.type,
                                 .searchQuery = event.query}));

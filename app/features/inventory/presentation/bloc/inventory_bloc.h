@@ -21,11 +21,6 @@ public:
     const InventoryState& state() const { return m_state; }
     void add(const InventoryEvent& event);
 
-    // The movements of one kind (none: all) whose name, reference, supplier or note contains the
-    // trimmed query, ignoring case; without kind and query, `movements` itself.
-    static QList<StockMovement> applyFilter(const QList<StockMovement>& movements,
-                                            const std::optional<StockMovementType>& type, const QString& query);
-
 signals:
     void stateChanged();
 

@@ -76,15 +76,15 @@ TEST_F(InventoryBlocTest, ALoadThatFailsKeepsWhatWasShown) {
 }
 
 TEST_F(InventoryBlocTest, TheFilterKeepsAKindAndTextInNameReferenceSupplierOrNoteIgnoringCase) {
-    const QList<StockMovement> ledger = {
+    const StockLedger ledger = StockLedger::of({
         movementOf("Basmati", StockMovementType::purchase, "PI-7", "Asha Traders"),
         movementOf("Dal", StockMovementType::purchase, "", "", "weekly purchase order"),
         movementOf("Salt", StockMovementType::purchase),  // a purchase by kind only
         movementOf("Sugar", StockMovementType::sale, "ASHA-1"),
-    };
-    const auto names = [](const QList<StockMovement>& kept) {
+    });
+    const auto names = [](const StockLedger& kept) {
         QStringList result;
-        for (const StockMovement& movement : kept) result.append(movement.productName);
+        for (std::size_t i = 0; i < kept.size(); ++i) result.append(kept.at(i).productName);
         return result;
     };
     struct Case {
@@ -102,7 +102,7 @@ TEST_F(InventoryBlocTest, TheFilterKeepsAKindAndTextInNameReferenceSupplierOrNot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(names(InventoryBloc::applyFilter(ledger, c.type, c.query)), c.kept);
+        EXPECT_EQ(names(ledger.filtered(c.type, c.query)), c.kept);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(InventoryBlocTest, AFilterAppliesToTheNextLoadAndTheSameFilterTwiceTellsN
     bloc.add(LoadInventoryMovements{});
     EXPECT_EQ(bloc.state().movements.size(), 2);
     ASSERT_EQ(bloc.state().filtered.size(), 1);
-    EXPECT_EQ(bloc.state().filtered[0].type, StockMovementType::purchase);
+    EXPECT_EQ(bloc.state().filtered.at(0).type, StockMovementType::purchase);
 
     bloc.add(FilterInventoryMovements{std::nullopt, ""});
     EXPECT_FALSE(bloc.state().filterType.has_value());

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "features/inventory/domain/stock_ledger.h"
 #include "features/inventory/domain/stock_movement.h"
 
 namespace morvane {
@@ -16,8 +17,8 @@ struct InventoryStateChanges;
 
 struct InventoryState {
     InventoryStatus status = InventoryStatus::initial;
-    QList<StockMovement> movements{};  // the whole ledger as last loaded, newest first
-    QList<StockMovement> filtered{};   // `movements` through the filter in force
+    StockLedger movements{};  // the whole ledger as last loaded, newest first
+    StockLedger filtered{};   // `movements` through the filter in force
     std::optional<StockMovementType> filterType{};  // none: every kind
     QString searchQuery{};  // as it was sent, not trimmed
     std::optional<QString> message{};  // the text of the last success or failure
@@ -32,8 +33,8 @@ struct InventoryState {
 
 struct InventoryStateChanges {
     std::optional<InventoryStatus> status{};
-    std::optional<QList<StockMovement>> movements{};
-    std::optional<QList<StockMovement>> filtered{};
+    std::optional<StockLedger> movements{};
+    std::optional<StockLedger> filtered{};
     std::optional<StockMovementType> filterType{};
     bool clearFilterType = false;
     std::optional<QString> searchQuery{};

@@ -55,7 +55,7 @@ private:
     std::optional<StockMovementType> m_chosen;
     std::unique_ptr<TimerSource::Pending> m_filterTimer;
     std::optional<InventoryStatus> m_shownStatus;
-    QList<StockMovement> m_shownRows;
+    StockLedger m_shownRows;
 
     QLineEdit* m_search = nullptr;
     std::vector<std::pair<std::optional<StockMovementType>, AppSelectChip*>> m_chips;

@@ -97,16 +97,21 @@ InventoryHubPage::InventoryHubPage(Setup setup, QWidget* parent) : QWidget(paren
 
 InventoryHubPage::~InventoryHubPage() = default;
 
-QList<StockMovement> InventoryHubPage::visibleMovements(const QList<StockMovement>& movements, const QString& search) {
-    const QString q = search.trimmed().toLower();
-    if (q.isEmpty()) return movements.mid(0, kRecentRows);
+QList<StockMovement> InventoryHubPage::visibleMovements(const StockLedger& movements, const QString& search) {
+    const QString q = search.trimmed();
     QList<StockMovement> found;
-    for (const StockMovement& movement : movements) {
-        if (found.size() == kSearchRows) break;
-        const bool matches = movement.productName.toLower().contains(q) || movement.typeLabel().toLower().contains(q) ||
-                             movement.note.toLower().contains(q) || movement.supplier.toLower().contains(q) ||
-                             movement.referenceNo.toLower().contains(q);
-        if (matches) found << movement;
+    if (q.isEmpty()) {
+        for (std::size_t i = 0; i < movements.size() && found.size() < kRecentRows; ++i) found << movements.at(i);
+        return found;
+    }
+    const auto holds = [&q](QStringView text) { return text.contains(q, Qt::CaseInsensitive); };
+    for (std::size_t i = 0; i < movements.size() && found.size() < kSearchRows; ++i) {
+        const StockLedger::RowTexts texts = movements.textsAt(i);
+        const std::optional<StockMovementType> known = stockMovementTypeFromName(texts.typeName);
+        const bool matches = holds(texts.productName) ||
+                             holds(known ? stockMovementTypeLabel(*known) : texts.typeName.toString()) ||
+                             holds(texts.note) || holds(texts.supplier) || holds(texts.referenceNo);
+        if (matches) found << movements.at(i);
     }
     return found;
 }

@@ -11,6 +11,7 @@
 
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
+#include "features/inventory/domain/stock_ledger.h"
 #include "features/inventory/domain/stock_lot.h"
 #include "features/inventory/domain/stock_movement.h"
 #include "features/inventory/presentation/widgets/stock_permissions.h"
@@ -48,7 +49,7 @@ public:
 
     // Without a query the newest 8; with one, the first 40 whose name, kind label, note, supplier
     // or reference holds it, ignoring case.
-    static QList<StockMovement> visibleMovements(const QList<StockMovement>& movements, const QString& search);
+    static QList<StockMovement> visibleMovements(const StockLedger& movements, const QString& search);
     // "Batch B-7 · Expires 05 Mar 2026 · Qty 3.0"
     static QString expiryDetail(const StockLot& lot, const QDateTime& now);
 

@@ -102,9 +102,10 @@ TEST_F(InventoryHubPageTest, TheSearchFindsKindLabelsAndSaysWhenNothingMatches) 
 }
 
 TEST_F(InventoryHubPageTest, TheLatestEightShowWithoutASearchAndFortyWithOne) {
-    QList<StockMovement> ledger;
+    QList<StockMovement> movements;
     for (int i = 0; i < 50; ++i)
-        ledger << StockMovement{.id = QString::number(i), .productName = i % 2 ? "Rice" : "Dal", .note = "x"};
+        movements << StockMovement{.id = QString::number(i), .productName = i % 2 ? "Rice" : "Dal", .note = "x"};
+    const StockLedger ledger = StockLedger::of(movements);
     EXPECT_EQ(InventoryHubPage::visibleMovements(ledger, "  ").size(), 8);
     EXPECT_EQ(InventoryHubPage::visibleMovements(ledger, "x").size(), 40);
     const QList<StockMovement> rice = InventoryHubPage::visibleMovements(ledger, " RICE ");

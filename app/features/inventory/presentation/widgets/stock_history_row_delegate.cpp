@@ -39,14 +39,17 @@ QStringList StockHistoryRowDelegate::detailLines(const StockMovement& movement) 
 QSize StockHistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QFontMetrics body(option.font);
     const QFontMetrics small(scaled(option.font, 0.9));
-    const int details = static_cast<int>(detailLines(m_model.movement(index.row())).size());
+    // Counted from the row's texts: the view asks every row's size, and a movement is made only
+    // for a row it draws.
+    const StockLedger::RowTexts texts = m_model.texts(index.row());
+    const int details = int(!texts.supplier.isEmpty()) + int(!texts.referenceNo.isEmpty()) + int(!texts.note.isEmpty());
     const int height = 2 * kPadding + 3 * body.height() + 2 * kGap + details * (small.height() + kGap);
     return {option.rect.width(), height};
 }
 
 void StockHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    const StockMovement& movement = m_model.movement(index.row());
+    const StockMovement movement = m_model.movement(index.row());
     painter->save();
     const QRect card = option.rect.adjusted(8, 4, -8, -4);
     painter->setRenderHint(QPainter::Antialiasing);

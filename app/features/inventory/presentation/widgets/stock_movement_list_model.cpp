@@ -2,7 +2,7 @@
 
 namespace morvane {
 
-void StockMovementListModel::setMovements(QList<StockMovement> movements) {
+void StockMovementListModel::setMovements(StockLedger movements) {
     beginResetModel();
     m_movements = std::move(movements);
     endResetModel();
@@ -13,8 +13,8 @@ int StockMovementListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant StockMovementListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_movements.size()) return {};
-    if (role == Qt::DisplayRole) return m_movements.at(index.row()).productName;
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role == Qt::DisplayRole) return texts(index.row()).productName.toString();
     return {};
 }
 

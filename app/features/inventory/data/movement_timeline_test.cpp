@@ -1,0 +1,103 @@
+// The stock screens' ledger from the kept timeline lists what a walk and sort of the whole box
+// would, newest first, through every kind of write after it was made, and a ledger once taken
+// stays as it was.
+#include "features/inventory/data/movement_timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/support/stock_test_shop.h"
+
+namespace morvane {
+namespace {
+
+QStringList idsOf(const StockLedger& ledger) {
+    QStringList ids;
+    for (std::size_t i = 0; i < ledger.size(); ++i) ids << ledger.at(i).id;
+    return ids;
+}
+
+// What the ledger must list: every stored movement, newest first.
+QStringList walkedIds(const stowbox::Box<StockMovementModel>& box) {
+    std::vector<std::shared_ptr<StockMovementModel>> all = box.values();
+    std::ranges::stable_sort(all, [](const auto& a, const auto& b) { return a->createdAt > b->createdAt; });
+    QStringList ids;
+    for (const auto& movement : all) ids << movement->id;
+    return ids;
+}
+
+void store(stowbox::Box<StockMovementModel>& box, const char* id, std::int64_t at, const char* note = "") {
+    auto movement = std::make_shared<StockMovementModel>();
+    movement->id = id;
+    movement->productId = QStringLiteral("rice");
+    movement->type = QStringLiteral("sale");
+    movement->note = note;
+    movement->createdAt = at;
+    box.put(stowbox::Key(id), std::move(movement));
+}
+
+TEST(MovementTimelineTest, TheLedgerListsWhatAWalkOfTheBoxWouldAfterEveryKindOfWrite) {
+    test::StockTestShop shop;
+    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    store(box, "m1", 100);
+    store(box, "m2", 300);
+    store(box, "m3", 200);
+    MovementTimeline timeline(box);
+    ASSERT_EQ(idsOf(timeline.snapshot()), (QStringList{"m2", "m3", "m1"}));
+
+    struct Step {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Step steps[] = {
+        {"the newest joins", [&] { store(box, "m4", 400); }},
+        {"one of older time, as a pull brings", [&] { store(box, "m0", 50); }},
+        {"one stored again with a new note", [&] { store(box, "m3", 200, "mended"); }},
+        {"one stored again at another time", [&] { store(box, "m1", 500); }},
+        {"several at once", [&] {
+             stowbox::Box<StockMovementModel>::Entries entries;
+             for (const auto& [id, at] : {std::pair{"m5", 600}, std::pair{"m6", 250}}) {
+                 auto movement = std::make_shared<StockMovementModel>();
+                 movement->id = id;
+                 movement->createdAt = at;
+                 entries.emplace_back(stowbox::Key(id), std::move(movement));
+             }
+             box.putAll(std::move(entries));
+         }},
+        {"a deletion", [&] { box.deleteKey("m2"); }},
+        {"one after the deletion", [&] { store(box, "m7", 700); }},
+        {"a wipe", [&] { box.clear(); }},
+        {"the first after a wipe", [&] { store(box, "m8", 10); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const StockLedger before = timeline.snapshot();
+        const QStringList listed = idsOf(before);
+        step.write();
+        const StockLedger after = timeline.snapshot();
+        EXPECT_EQ(idsOf(after), walkedIds(box));
+        EXPECT_EQ(idsOf(before), listed);  // a ledger taken before the write is as it was
+    }
+    EXPECT_EQ(timeline.snapshot().at(0).note, QString());
+}
+
+TEST(MovementTimelineTest, TwoSnapshotsOfAnUnchangedLedgerAreEqualAndAWriteMakesThemDiffer) {
+    test::StockTestShop shop;
+    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    store(box, "m1", 100);
+    MovementTimeline timeline(box);
+    const StockLedger first = timeline.snapshot();
+    EXPECT_EQ(timeline.snapshot(), first);
+    store(box, "m2", 200, "weekly count");
+    const StockLedger second = timeline.snapshot();
+    EXPECT_NE(second, first);
+    const StockLedger counted = second.filtered(std::nullopt, " WEEKLY ");
+    ASSERT_EQ(counted.size(), 1u);
+    EXPECT_EQ(counted.at(0).id, "m2");
+    EXPECT_EQ(second.filtered(std::nullopt, "weekly"), counted);
+    EXPECT_EQ(second.filtered(StockMovementType::purchase, "").size(), 0u);
+}
+
+}  // namespace
+}  // namespace morvane
