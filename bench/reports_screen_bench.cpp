@@ -42,7 +42,12 @@ ReportSources yearSources() {
         },
         .products = [&year] { return std::expected<std::vector<Product>, Failure>(std::vector<Product>(year.products.begin(), year.products.end())); },
         .expenses = [&year] { return std::expected<std::vector<Expense>, Failure>(std::vector<Expense>(year.expenses.begin(), year.expenses.end())); },
-        .movements = [&year] { return std::expected<QList<StockMovement>, Failure>(year.stockMovements); },
+        .movements = [&year](const BillPeriod& period) -> std::expected<QList<StockMovement>, Failure> {
+            QList<StockMovement> kept;
+            for (const StockMovement& movement : year.stockMovements)
+                if (movement.createdAt >= period.from && movement.createdAt <= period.to) kept.append(movement);
+            return kept;
+        },
         .payments = [] { return std::expected<QList<CustomerPayment>, Failure>(QList<CustomerPayment>{}); },
         .purchases = [&year] { return std::expected<std::vector<PurchaseInvoice>, Failure>(year.purchaseInvoices); },
         .sessions = [] { return QList<TableSession>{}; },

@@ -35,6 +35,9 @@ public:
         return m_real.getMovements(productId);
     }
     std::expected<StockLedger, Failure> ledger() override { return m_real.ledger(); }
+    std::expected<QList<StockMovement>, Failure> movementsBetween(const QDateTime& from, const QDateTime& to) override {
+        return m_real.movementsBetween(from, to);
+    }
     std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
                                               const ValidateSaleOptions& options) override {
         return m_real.validateSale(allowOversell, lines, options);

@@ -121,7 +121,12 @@ ReportSources ReportScreenShop::sources() {
         },
         .products = [this] { return std::expected<std::vector<Product>, Failure>(products); },
         .expenses = [this] { return std::expected<std::vector<Expense>, Failure>(expenses); },
-        .movements = [this] { return std::expected<QList<StockMovement>, Failure>(movements); },
+        .movements = [this](const BillPeriod& period) -> std::expected<QList<StockMovement>, Failure> {
+            QList<StockMovement> kept;
+            for (const StockMovement& movement : movements)
+                if (movement.createdAt >= period.from && movement.createdAt <= period.to) kept.append(movement);
+            return kept;
+        },
         .payments = [this] { return std::expected<QList<CustomerPayment>, Failure>(payments); },
         .customerDues = [this] { return std::expected<QList<CustomerDueSnapshot>, Failure>(customerDues); },
         .purchases = [this] { return std::expected<std::vector<PurchaseInvoice>, Failure>(purchases); },

@@ -206,7 +206,7 @@ TEST(CustomerRepository, PartyReceivableIsWhatTheCustomerListShowsOpeningDueAndO
     const auto receivable = [&] {
         const ReportSources sources{.customerDues = [&] { return readCustomerDues(shop.repository()); }};
         const ReportResult party =
-            ReportEngine::generate(loadReportBundle(sources, {}), ReportFilters{}, now, ReportType::partyBalance);
+            ReportEngine::generate(loadReportBundle(sources, {}, {}), ReportFilters{}, now, ReportType::partyBalance);
         return std::pair{party.rows.value(0).value(3), party.summary.value("Receivable")};
     };
     ASSERT_TRUE(shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 250).has_value());
@@ -258,7 +258,7 @@ public:
             .bills = [this](const BillPeriod& period) { return m_shop.orders.repository().getBills(period); },
             .products = [] { return std::expected<std::vector<Product>, Failure>(); },
             .expenses = [] { return std::expected<std::vector<Expense>, Failure>(expenses()); },
-            .movements = [] { return std::expected<QList<StockMovement>, Failure>(); },
+            .movements = [](const BillPeriod&) { return std::expected<QList<StockMovement>, Failure>(); },
             .payments = [this] { return m_shop.repository().getPayments({}, {}); },
             .customerDues = [this] { return readCustomerDues(m_shop.repository()); },
             .purchases = [] { return std::expected<std::vector<PurchaseInvoice>, Failure>(); },
@@ -267,9 +267,11 @@ public:
             .lotsOnHand = [] { return QList<StockLot>(); },
             .heldTickets = [] { return QList<HeldTicket>(); },
         };
-        std::expected<QList<Bill>, Failure> bills = sources.bills(reportBillPeriod(filters, now));
+        const BillPeriod period = reportBillPeriod(filters, now);
+        std::expected<QList<Bill>, Failure> bills = sources.bills(period);
         EXPECT_TRUE(bills.has_value());
-        return ReportEngine::generate(loadReportBundle(sources, bills.value_or(QList<Bill>{})), filters, now, type);
+        return ReportEngine::generate(loadReportBundle(sources, period, bills.value_or(QList<Bill>{})), filters, now,
+                                      type);
     }
 
     static QDateTime at(int d, int hour) { return QDateTime(QDate(2026, 5, d), QTime(hour, 0)); }

@@ -120,6 +120,11 @@ std::expected<StockLedger, Failure> InventoryRepositoryImpl::ledger() {
     return guardStoreCall([&] { return m_timeline.snapshot(); });
 }
 
+std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::movementsBetween(const QDateTime& from,
+                                                                                      const QDateTime& to) {
+    return guardStoreCall([&] { return m_timeline.between(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch()); });
+}
+
 std::vector<RecipeUse> InventoryRepositoryImpl::simpleUses(const Product& product, const SaleStockLine& line) const {
     if (m_services.recipes.hasSaleRecipe(line.productId, line.note)) return {};
     std::vector<RecipeUse> uses = product.recipeUses();

@@ -52,6 +52,7 @@ public:
     std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override;
     std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) override;
     std::expected<StockLedger, Failure> ledger() override;
+    std::expected<QList<StockMovement>, Failure> movementsBetween(const QDateTime& from, const QDateTime& to) override;
     std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
                                               const ValidateSaleOptions& options = {}) override;
     std::expected<std::map<QString, ConsumedLotSnap>, Failure> applySale(

@@ -75,7 +75,7 @@ void MovementTimeline::take(Held& held, std::size_t boxLength, std::shared_ptr<c
     held.byTime = std::move(changed);
 }
 
-StockLedger MovementTimeline::snapshot() {
+const std::shared_ptr<MovementTimeline::Models>& MovementTimeline::byTime() {
     Held& held = *m_held;
     // A closed box answers with its error, as a read of it would, however much is held here.
     const std::size_t stored = m_movements.length();
@@ -87,7 +87,24 @@ StockLedger MovementTimeline::snapshot() {
         held.byTime = std::move(byTime);
         held.boxLength = stored;
     }
-    return StockLedger(std::make_shared<TimelineRows>(held.byTime, held.byTime->size()));
+    return held.byTime;
+}
+
+StockLedger MovementTimeline::snapshot() {
+    const std::shared_ptr<Models>& list = byTime();
+    return StockLedger(std::make_shared<TimelineRows>(list, list->size()));
+}
+
+QList<StockMovement> MovementTimeline::between(std::int64_t fromMs, std::int64_t toMs) {
+    const Models& list = *byTime();
+    const auto at = [](const std::shared_ptr<const StockMovementModel>& movement) { return movement->createdAt; };
+    const auto first = std::ranges::lower_bound(list, fromMs, {}, at);
+    const auto end = std::ranges::upper_bound(list, toMs, {}, at);
+    QList<StockMovement> movements;
+    if (first >= end) return movements;
+    movements.reserve(end - first);
+    for (auto movement = end; movement != first;) movements.append((*--movement)->toEntity());
+    return movements;
 }
 
 }  // namespace morvane

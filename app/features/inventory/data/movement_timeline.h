@@ -23,6 +23,8 @@ public:
 
     // The ledger as it stands, newest first. Throws stowbox::StowboxError when the box is closed.
     StockLedger snapshot();
+    // The movements stored for times from `fromMs` to `toMs`, both included, newest first.
+    QList<StockMovement> between(std::int64_t fromMs, std::int64_t toMs);
 
 private:
     using Models = std::vector<std::shared_ptr<const StockMovementModel>>;
@@ -31,6 +33,8 @@ private:
         std::size_t boxLength = 0;       // the box's length as last seen, to tell a new key from a replaced one
     };
     static void take(Held& held, std::size_t boxLength, std::shared_ptr<const StockMovementModel> movement);
+    // The list as it stands, made first when it is not held.
+    const std::shared_ptr<Models>& byTime();
 
     stowbox::Box<StockMovementModel> m_movements;
     std::shared_ptr<Held> m_held;  // shared with the box's listener, which may outlive this object

@@ -99,5 +99,24 @@ TEST(MovementTimelineTest, TwoSnapshotsOfAnUnchangedLedgerAreEqualAndAWriteMakes
     EXPECT_EQ(second.filtered(StockMovementType::purchase, "").size(), 0u);
 }
 
+TEST(MovementTimelineTest, AReportReadsThePeriodsMovementsWithBothEndsIncludedNewestFirst) {
+    test::StockTestShop shop;
+    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    MovementTimeline timeline(box);
+    for (const auto& [id, at] : {std::pair{"before", 99}, std::pair{"first", 100}, std::pair{"inside", 150},
+                                 std::pair{"last", 200}, std::pair{"after", 201}})
+        store(box, id, at);
+    const auto ids = [](const QList<StockMovement>& movements) {
+        QStringList listed;
+        for (const StockMovement& movement : movements) listed << movement.id;
+        return listed;
+    };
+    EXPECT_EQ(ids(timeline.between(100, 200)), (QStringList{"last", "inside", "first"}));
+    store(box, "pulled-late", 120);  // a movement of the period stored after the list was made
+    EXPECT_EQ(ids(timeline.between(100, 200)), (QStringList{"last", "inside", "pulled-late", "first"}));
+    EXPECT_TRUE(timeline.between(300, 400).isEmpty());
+    EXPECT_TRUE(timeline.between(200, 100).isEmpty());
+}
+
 }  // namespace
 }  // namespace morvane

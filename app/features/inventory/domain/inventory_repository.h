@@ -65,6 +65,8 @@ public:
     virtual std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) = 0;
     // The whole ledger as the stock screens list it, newest first, without making every movement.
     virtual std::expected<StockLedger, Failure> ledger() = 0;
+    // The movements from `from` to `to`, both included, newest first: what a report reads.
+    virtual std::expected<QList<StockMovement>, Failure> movementsBetween(const QDateTime& from, const QDateTime& to) = 0;
 
     // Whether the stock allows the sale; the first shortage is the failure's message.
     virtual std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,

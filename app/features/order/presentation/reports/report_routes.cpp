@@ -28,7 +28,9 @@ ReportSources appSources(SyncMeta& syncMeta, const Clock& clock) {
         .bills = [](const BillPeriod& period) { return sl().get<OrderRepository>().getBills(period); },
         .products = [] { return sl().get<ProductRepository>().getProducts(); },
         .expenses = [] { return sl().get<ExpenseRepository>().getAll(); },
-        .movements = [] { return sl().get<InventoryRepository>().getMovements(); },
+        .movements = [](const BillPeriod& period) {
+            return sl().get<InventoryRepository>().movementsBetween(period.from, period.to);
+        },
         .payments = [] { return sl().get<CustomerRepository>().getPayments({}, {}); },
         .customerDues = [] { return readCustomerDues(sl().get<CustomerRepository>()); },
         .purchases = [] { return sl().get<PurchaseRepository>().getAll(); },

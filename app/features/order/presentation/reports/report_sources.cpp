@@ -50,12 +50,14 @@ QList<BillPeriod> reportBillWeeks(const BillPeriod& period) {
     return weeks;
 }
 
-ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills) {
+ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod& period, QList<Bill> bills) {
     ReportDataBundle bundle;
     bundle.bills = std::move(bills);
     bundle.products = orEmpty<QList<Product>>(sources.products);
     bundle.expenses = orEmpty<QList<Expense>>(sources.expenses);
-    bundle.stockMovements = orEmpty<QList<StockMovement>>(sources.movements);
+    if (sources.movements)
+        if (std::expected<QList<StockMovement>, Failure> movements = sources.movements(period))
+            bundle.stockMovements = std::move(*movements);
     for (const CustomerPayment& payment : orEmpty<QList<CustomerPayment>>(sources.payments))
         bundle.customerPayments.append({.customerMobile = payment.customerMobile,
                                         .amount = payment.amount,

@@ -22,7 +22,7 @@ struct ReportSources {
     std::function<std::expected<QList<Bill>, Failure>(const BillPeriod&)> bills;
     std::function<std::expected<std::vector<Product>, Failure>()> products;
     std::function<std::expected<std::vector<Expense>, Failure>()> expenses;
-    std::function<std::expected<QList<StockMovement>, Failure>()> movements;
+    std::function<std::expected<QList<StockMovement>, Failure>(const BillPeriod&)> movements;
     std::function<std::expected<QList<CustomerPayment>, Failure>()> payments;
     std::function<std::expected<QList<CustomerDueSnapshot>, Failure>()> customerDues;
     std::function<std::expected<std::vector<PurchaseInvoice>, Failure>()> purchases;
@@ -38,8 +38,9 @@ bool covers(const BillPeriod& loaded, const BillPeriod& wanted);
 // The period in stretches of at most seven days, newest first, together covering it exactly.
 QList<BillPeriod> reportBillWeeks(const BillPeriod& period);
 
-// Every source but the bills once, around the `bills` already read. Store exceptions pass through.
-ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills);
+// Every source but the bills once, around the `bills` already read for `period`; the stock
+// movements of that period only. Store exceptions pass through.
+ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod& period, QList<Bill> bills);
 
 // What every customer owes, from the dues the bill store keeps beside the bills and their opening
 // dues, as the customer list shows it; no bill is read.
