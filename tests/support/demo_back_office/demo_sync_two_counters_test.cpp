@@ -503,8 +503,8 @@ TEST_F(TwoCountersTest, NoTwoOrdersOfTheShopShowTheSameTokenAndACounterSignedInL
     // B's network goes: its tokens carry its mark, which no token of A's or of the series has.
     b().send({{"do", "offline"}});
     const std::string offline = sendKot(b(), 7);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{4}-001$")).match(QString::fromStdString(offline)).hasMatch())
-        << offline;
+    const QRegularExpression marked(QStringLiteral("^[A-Z0-9]{4}-001$"));
+    EXPECT_TRUE(marked.match(QString::fromStdString(offline)).hasMatch()) << offline;
     EXPECT_EQ(sendKot(a(), 8), "007");
     // The server's own restart keeps its series.
     startServer(stopServer());

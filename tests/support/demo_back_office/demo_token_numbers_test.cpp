@@ -45,8 +45,8 @@ protected:
     QString signUpAnotherShop() {
         TrialApi trial{http};
         finish(trial.startOtp(QStringLiteral("91"), QStringLiteral("91234 56789")));
-        return finish(trial.activate(QStringLiteral("91"), QStringLiteral("91234 56789"), said.section(u' ', -1),
-                                     {.authOnly = true}))
+        return finish(trial.activate(QStringLiteral("91"), QStringLiteral("91234 56789"),
+                                     said.section(u' ', -1), {.authOnly = true}))
             .token;
     }
     QString stateFile() const { return m_folder.filePath(QStringLiteral("demo/state.json")); }
@@ -62,7 +62,8 @@ protected:
     QString said;  // the server's last line to the person running it
 };
 
-TEST_F(DemoTokenNumbersTest, EveryCounterOfTheShopDrawsFromOneSeriesThatSurvivesARestartAndStartsAgainEachDay) {
+TEST_F(DemoTokenNumbersTest,
+       EveryCounterOfTheShopDrawsFromOneSeriesThatSurvivesARestartAndStartsAgainEachDay) {
     const QString otherCounter = signIn(shop->credentials().username, shop->credentials().password);
     EXPECT_EQ(next(token), 1);
     EXPECT_EQ(next(otherCounter), 2);

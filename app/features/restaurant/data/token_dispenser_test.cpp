@@ -47,7 +47,8 @@ protected:
     }
     static QDateTime day(int d, int hour = 12) { return QDateTime(QDate(2026, 12, d), QTime(hour, 0)); }
     qsizetype asked() const {
-        return std::ranges::count(server.requests(), QString::fromLatin1(kPath), &test::RecordedRequest::path);
+        return std::ranges::count(server.requests(), QString::fromLatin1(kPath),
+                                  &test::RecordedRequest::path);
     }
 
     test::FakeBackOffice server;
@@ -68,10 +69,14 @@ TEST_F(TokenDispenserTest, WhileTheServerAnswersTheTokenIsTheShopsNextNumberInTh
     EXPECT_EQ(next(day(18, 23)), "0012");
 
     const Json asked = server.lastRequestTo(kPath)->json();
-    EXPECT_EQ(asked, (Json{{"action", "next"}, {"day", "20261218"}, {"daily_reset", true}, {"digits", 4},
+    EXPECT_EQ(asked, (Json{{"action", "next"},
+                           {"day", "20261218"},
+                           {"daily_reset", true},
+                           {"digits", 4},
                            {"start_number", 5}}));
     EXPECT_EQ(server.lastRequestTo(kPath)->header("Authorization"), "Bearer tok-1");
-    EXPECT_FALSE(settings.containsKey(TokenSettingsStore::kSequenceKey)) << "the counter's own sequence moved";
+    EXPECT_FALSE(settings.containsKey(TokenSettingsStore::kSequenceKey))
+        << "the counter's own sequence moved";
 }
 
 TEST_F(TokenDispenserTest, WithoutTheServersNumberTheCounterHandsOutItsOwnUnderItsMark) {

@@ -15,7 +15,8 @@ constexpr const char* kPath = "/api/token_number";
 
 }  // namespace
 
-QCoro::Task<std::optional<int>> TokenNumberApi::next(QString token, QString day, TokenNumberOptions options) const {
+QCoro::Task<std::optional<int>> TokenNumberApi::next(QString token, QString day,
+                                                     TokenNumberOptions options) const {
     if (token.isEmpty()) co_return std::nullopt;
     const HttpClient http = m_http;
     const TokenNumberOptions rules = options.clamped();

@@ -293,19 +293,22 @@ QCoro::Task<CounterAgent::Json> CounterAgent::sendKot(Json command) {
     if (!product) co_return Json{{"error", "no such product"}};
     TableSession ordered = *open;
     ordered.lines.append({.lineId = QUuid::createUuid().toString(QUuid::WithoutBraces), .productId = product->id,
-                          .name = product->name, .price = product->price, .quantity = 1, .category = product->category});
+                          .name = product->name,
+                          .price = product->price,
+                          .quantity = 1,
+                          .category = product->category});
     RestaurantEvent update = UpdateTableSession{ordered};
     co_await m_floor->request(std::move(update));
 
     const KotSendResult sent = co_await sl().get<KotOperations>().sendAndPrint(*m_floor, ordered.id, std::nullopt);
     if (sent.error) co_return Json{{"error", sent.error->toStdString()}};
-    const test::ScriptedKotPrinting& kitchen = static_cast<const test::ScriptedKotPrinting&>(sl().get<KotPrinting>());
+    const auto& kitchen = static_cast<const test::ScriptedKotPrinting&>(sl().get<KotPrinting>());
+    const QString printed = kitchen.tickets.isEmpty() ? QString() : kitchen.tickets.last().tokenNo.value_or(QString());
     const TableSession* after = m_floor->state().sessionById(ordered.id);
     co_return Json{{"ok", true},
                    {"session", ordered.id.toStdString()},
                    {"token", after ? after->tokenNo.toStdString() : std::string()},
-                   {"printed_token", kitchen.tickets.isEmpty() ? std::string()
-                                                               : kitchen.tickets.last().tokenNo.value_or(QString()).toStdString()}};
+                   {"printed_token", printed.toStdString()}};
 }
 
 QCoro::Task<CounterAgent::Json> CounterAgent::pass(std::int64_t ms) {

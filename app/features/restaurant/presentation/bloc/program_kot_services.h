@@ -1,4 +1,5 @@
-// The kitchen ticket handlers' services as the program runs them: the shop's saved printers, the print service, the back office's staff rings and the activity log.
+// The kitchen ticket handlers' services as the program runs them: the shop's saved printers, the
+// print service, the back office's staff rings and the activity log.
 #pragma once
 
 #include "features/restaurant/data/qr_order_api.h"
