@@ -130,7 +130,9 @@ private:
     TableOrderBridge m_tables{{.timers = QtTimerSource::instance(),
                                .storedProduct = [](const QString&) { return std::optional<Product>(); },
                                .tokensEnabled = [] { return false; },
-                               .allocateToken = [] { return std::optional<QString>(); }}};
+                               .allocateToken = []() -> QCoro::Task<std::optional<QString>> {
+                                   co_return std::nullopt;
+                               }}};
     QList<Product> m_products;
     std::unique_ptr<BillingBloc> m_bloc;
 };

@@ -61,7 +61,7 @@ void BM_BridgeSavesASixtyLineCartIntoTheFloor(benchmark::State& state) {
     TableOrderBridge bridge({.timers = timers,
                              .storedProduct = [](const QString&) { return std::optional<Product>(); },
                              .tokensEnabled = [] { return false; },
-                             .allocateToken = [] { return std::optional<QString>(); }});
+                             .allocateToken = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }});
     bridge.attach(cart, restaurant);
     TableSession running = *floor.bloc.state().sessionById(QStringLiteral("s-%1").arg(ended));
     QList<CartItem> lines;

@@ -100,7 +100,7 @@ struct TableOrderShop {
                                  return std::nullopt;
                              },
                              .tokensEnabled = [] { return false; },
-                             .allocateToken = [] { return std::optional<QString>(); }}};
+                             .allocateToken = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }}};
     test::ScriptedKotPrinting printing;
     KotOperations kot{{.timers = QtTimerSource::instance(),
                        .printing = printing,

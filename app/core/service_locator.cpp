@@ -47,6 +47,7 @@
 #include "features/recipe/data/wastage_movements.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_security.h"
+#include "features/restaurant/data/token_dispenser.h"
 #include "features/restaurant/data/token_settings_store.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/kot_operations.h"
@@ -130,6 +131,13 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
         return std::make_unique<TokenSettingsStore>(StowboxDatabase::settingsBox(), services.businessProfile,
                                                     services.clock);
     });
+    locator.registerLazySingleton<TokenDispenser>([&locator, &services] {
+        return std::make_unique<TokenDispenser>(TokenDispenser::Services{
+            .store = locator.get<TokenSettingsStore>(),
+            .clock = services.clock,
+            .sessionToken = [] { return AuthSession::instance().token().value_or(QString()); },
+            .deviceId = [] { return DeviceIdentity(StowboxDatabase::settingsBox()).deviceId(); }});
+    });
     locator.registerLazySingleton<RestaurantAuditLog>([&services] {
         return std::make_unique<RestaurantAuditLog>(StowboxDatabase::settingsBox(), services.clock, [] {
             const std::optional<AuthUser>& user = AuthSession::instance().user();
@@ -158,8 +166,7 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
             .audit = locator.get<RestaurantAuditLog>(),
             .clock = services.clock,
             .qrPlanner = &locator.get<QrTablePlanner>(),
-            .kot = programKotServices(locator.get<PrintingServices>().printer(), locator.get<TokenSettingsStore>(),
-                                      QrOrderApi(), services.activityLog)});
+            .kot = programKotServices(locator.get<PrintingServices>().printer(), QrOrderApi(), services.activityLog)});
     });
     // The kitchen's own statuses of QR orders and token bills, and the board the kitchen screens show.
     locator.registerLazySingleton<KdsStatusStore>(
@@ -184,6 +191,7 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
                 if (!tokens.enabled()) return std::nullopt;
                 return tokens.current();
             },
+            .nextToken = [&locator] { return locator.get<TokenDispenser>().next(); },
             .storedShop = storedShop});
     });
 }
@@ -202,7 +210,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .timers = QtTimerSource::instance(),
             .storedProduct = storedProduct,
             .tokensEnabled = [&locator] { return locator.get<TokenSettingsStore>().enabled(); },
-            .allocateToken = [&locator] { return locator.get<TokenSettingsStore>().allocateNext(); }});
+            .allocateToken = [&locator] { return locator.get<TokenDispenser>().next(); }});
     });
     locator.registerLazySingleton<SalePrinter, PrintServiceSalePrinter>([&locator] {
         PrintingServices& printing = locator.get<PrintingServices>();

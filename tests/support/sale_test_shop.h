@@ -61,7 +61,7 @@ public:
 class FakeTableBridge final : public SaleTableBridge {
 public:
     std::optional<SaleTableDetails> activeSession() const override { return session; }
-    QString ensureTokenNo() override { return session ? session->tokenNo : nextToken; }
+    QCoro::Task<QString> ensureTokenNo() override { co_return session ? session->tokenNo : nextToken; }
     void onBillCompleted(const Bill& bill) override {
         handedOver.append(bill.id);
         session.reset();

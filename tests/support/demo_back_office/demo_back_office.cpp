@@ -9,6 +9,7 @@ DemoBackOffice::DemoBackOffice(const QString& stateFile, const std::function<voi
       devices(shop),
       staff(stateFile, shop, say),
       invoiceNumbers(stateFile, shop),
+      tokenNumbers(stateFile, shop),
       sync(QFileInfo(stateFile).absolutePath() + QStringLiteral("/sync.json"), shop, invoiceNumbers, say),
       printRelay(stateFile, shop, say),
       whatsAppBills(stateFile, shop, say),
@@ -28,6 +29,7 @@ void DemoBackOffice::serveOn(test::FakeBackOffice& server) {
     staff.serveOn(server);
     accountDeletion.serveOn(server);
     invoiceNumbers.serveOn(server);
+    tokenNumbers.serveOn(server);
     sync.serveOn(server);
     printRelay.serveOn(server);
     whatsAppBills.serveOn(server);

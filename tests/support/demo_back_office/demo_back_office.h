@@ -17,6 +17,7 @@
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_staff.h"
 #include "tests/support/demo_back_office/demo_sync.h"
+#include "tests/support/demo_back_office/demo_token_numbers.h"
 #include "tests/support/demo_back_office/demo_whatsapp_bills.h"
 #include "tests/support/fake_back_office.h"
 
@@ -38,6 +39,7 @@ public:
     DemoDevices devices;
     DemoStaff staff;
     DemoInvoiceNumbers invoiceNumbers;
+    DemoTokenNumbers tokenNumbers;
     DemoSync sync;
     DemoPrintRelay printRelay;
     DemoWhatsAppBills whatsAppBills;

@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "tests/support/demo_back_office/demo_invoice_numbers.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_sync.h"
+#include "tests/support/demo_back_office/demo_token_numbers.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
@@ -114,11 +117,13 @@ protected:
         m_server = std::make_unique<test::FakeBackOffice>(port);
         m_accounts = std::make_unique<demo::DemoShop>(stateFile, quiet);
         m_numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile, *m_accounts);
+        m_tokens = std::make_unique<demo::DemoTokenNumbers>(stateFile, *m_accounts);
         m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("server/sync.json")), *m_accounts,
                                                   *m_numbers, quiet);
         m_accounts->profileShopsBy([this](int account) { return m_sync->settings(account); });
         m_accounts->serveOn(*m_server);
         m_numbers->serveOn(*m_server);
+        m_tokens->serveOn(*m_server);
         m_sync->serveOn(*m_server);
         m_server->becomeBackOffice();
     }
@@ -126,6 +131,7 @@ protected:
     quint16 stopServer() {
         const quint16 port = m_server->port();
         m_sync.reset();
+        m_tokens.reset();
         m_numbers.reset();
         m_accounts.reset();
         m_server.reset();
@@ -143,6 +149,7 @@ protected:
     std::unique_ptr<test::FakeBackOffice> m_server;
     std::unique_ptr<demo::DemoShop> m_accounts;
     std::unique_ptr<demo::DemoInvoiceNumbers> m_numbers;
+    std::unique_ptr<demo::DemoTokenNumbers> m_tokens;
     std::unique_ptr<demo::DemoSync> m_sync;
     std::vector<std::unique_ptr<Counter>> m_counters;
 };
@@ -466,6 +473,60 @@ TEST_F(TwoCountersTest, AnEditMadeOfflineIsNeverTakenByAPullAndTheCounterWhoseCo
     EXPECT_EQ(stateA["products"], told["products"]);
     EXPECT_EQ(stateA["expenses"], told["expenses"]);
     EXPECT_TRUE(noticesOf(stateA).empty()) << "A's copies were kept: it has nothing to tell";
+}
+
+// A table's order, sent to the kitchen from `counter`: the token it was given, checked against
+// the one its printed ticket carries.
+std::string sendKot(Counter& counter, int table) {
+    const Json sent = counter.send({{"do", "kot"}, {"table", "tbl_" + std::to_string(table)}, {"item", "tea"}});
+    EXPECT_EQ(sent.value("printed_token", ""), sent.value("token", "?")) << sent.dump();
+    return sent.value("token", "");
+}
+
+// Each table order's token, by session id, as a counter holds it.
+std::map<std::string, std::string> tokensOf(const Json& state) {
+    return state["tokens"].get<std::map<std::string, std::string>>();
+}
+
+TEST_F(TwoCountersTest, NoTwoOrdersOfTheShopShowTheSameTokenAndACounterSignedInLaterAgreesOnEach) {
+    a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 20.0}, {"stock", 100.0}});
+    a().send({{"do", "settings"}, {"token", true}});
+    a().sync();
+    b().sync();
+
+    // Both counters online: their tables' tokens follow the shop's one series.
+    std::vector<std::string> online;
+    for (int table = 1; table <= 6; ++table) online.push_back(sendKot(table % 2 ? a() : b(), table));
+    EXPECT_EQ(online, (std::vector<std::string>{"001", "002", "003", "004", "005", "006"}));
+    EXPECT_EQ(sendKot(a(), 1), "001") << "a second ticket of an order took another token";
+
+    // B's network goes: its tokens carry its mark, which no token of A's or of the series has.
+    b().send({{"do", "offline"}});
+    const std::string offline = sendKot(b(), 7);
+    const QRegularExpression marked(QStringLiteral("^[A-Z0-9]{4}-001$"));
+    EXPECT_TRUE(marked.match(QString::fromStdString(offline)).hasMatch()) << offline;
+    EXPECT_EQ(sendKot(a(), 8), "007");
+    // The server's own restart keeps its series.
+    startServer(stopServer());
+    EXPECT_EQ(sendKot(a(), 9), "008");
+
+    b().send({{"do", "online"}});
+    b().sync();
+    a().sync();
+    b().sync();
+    Counter& c = signIn("counter-c");
+    c.sync();
+    for (Counter* counter : {&a(), &b(), &c}) counter->send({{"do", "floor"}});
+
+    // Every order keeps the token it was given, and every counter holds the same one for it.
+    const std::map<std::string, std::string> tokens = tokensOf(a().state());
+    EXPECT_EQ(tokensOf(b().state()), tokens);
+    EXPECT_EQ(tokensOf(c.state()), tokens);
+    std::set<std::string> seen;
+    for (const auto& [session, token] : tokens) EXPECT_TRUE(seen.insert(token).second) << token << " twice";
+    std::set<std::string> given(online.begin(), online.end());
+    given.insert({offline, "007", "008"});
+    EXPECT_EQ(seen, given);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include "core/activity/activity_log.h"
 #include "core/auth/auth_api.h"
-#include "core/business/business_profile_settings.h"
 #include "core/printer/platform/command_runner.h"
 #include "core/printer/platform/cups_raw_spooler.h"
 #include "core/printer/platform/serial_port_names.h"
@@ -22,9 +21,7 @@
 #include "core/printer/transport/windows_receipt_print.h"
 #include "core/utils/timer_source.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
-#include "features/restaurant/data/restaurant_mode_settings.h"
 #include "features/restaurant/data/restaurant_store.h"
-#include "features/restaurant/data/token_settings_store.h"
 #include "features/restaurant/presentation/bloc/kot_operations.h"
 #include "features/restaurant/presentation/bloc/kot_printing.h"
 #include "features/restaurant/presentation/bloc/program_kot_services.h"
@@ -121,12 +118,9 @@ protected:
     test::SyncedStowbox floor;
     RestaurantStore store{floor.settings, floor.meta, clock, [] {}};
     RestaurantAuditLog audit{floor.settings, clock, [] { return QString(); }};
-    RestaurantModeSettings mode{settings};
-    BusinessProfileSettings profile{settings, mode, clock};
-    TokenSettingsStore tokens{settings, profile, clock};
     ActivityLog activity{settings, clock};
     RestaurantBloc restaurant{{.store = store, .audit = audit, .clock = clock,
-                               .kot = programKotServices(service, tokens,
+                               .kot = programKotServices(service,
                                                          QrOrderApi({.token = [this] { return std::optional(token); },
                                                                      .http = http}),
                                                          activity)}};

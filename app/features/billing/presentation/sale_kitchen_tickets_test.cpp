@@ -20,7 +20,7 @@ namespace {
 class OneTable final : public SaleTableBridge {
 public:
     std::optional<SaleTableDetails> activeSession() const override { return table; }
-    QString ensureTokenNo() override { return {}; }
+    QCoro::Task<QString> ensureTokenNo() override { co_return QString(); }
     void onBillCompleted(const Bill&) override {}
     std::optional<SaleTableDetails> table;
 };

@@ -18,6 +18,7 @@
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/push/notification_inbox.h"
+#include "core/service_locator.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_payment_model.h"
 #include "features/customer/domain/customer_repository.h"
@@ -32,8 +33,11 @@
 #include "features/purchase/data/supplier_model.h"
 #include "features/purchase/domain/supplier_repository.h"
 #include "features/settings/presentation/settings_routes.h"
+#include "features/restaurant/presentation/bloc/kot_operations.h"
+#include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "features/shop/domain/shop_repository.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/scripted_kot_printing.h"
 
 namespace morvane::demo {
 
@@ -50,6 +54,8 @@ constexpr const char* kNowhere = "http://127.0.0.1:9";
 
 CounterAgent::CounterAgent(AppServices& services, Stores stores, test::FakeTimerSource& timers, QByteArray serverUrl)
     : m_services(services), m_stores(stores), m_timers(timers), m_serverUrl(std::move(serverUrl)) {}
+
+CounterAgent::~CounterAgent() = default;
 
 void CounterAgent::listen() {
     auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
@@ -110,6 +116,11 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
         co_await m_services.sync.pullFromPeers();
         co_return Json{{"ok", true}};
     }
+    if (what == "floor") {
+        co_await m_services.sync.pullFloorFromPeers();
+        co_await reloadFloor();
+        co_return Json{{"ok", true}};
+    }
     if (what == "sync") {
         const SyncResult result = co_await m_services.sync.syncNow({.force = true});
         co_return Json{{"ok", result.ok}, {"message", result.message.toStdString()}};
@@ -124,7 +135,8 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
         co_return Json{{"ok", true}};
     }
     if (what == "pass") co_return co_await pass(command.value("ms", std::int64_t{0}));
-    if (what == "state") co_return state();
+    if (what == "kot") co_return co_await sendKot(std::move(command));
+    if (what == "state") co_return co_await state();
     co_return Json{{"error", "no such command: " + what}};
 }
 
@@ -235,6 +247,7 @@ CounterAgent::Json CounterAgent::switchSettings(const Json& command) {
     if (command.contains("round_off")) switches.setRoundOff(command["round_off"].get<bool>());
     if (command.contains("stock")) switches.setTracksStock(command["stock"].get<bool>());
     if (command.contains("print_after_save")) switches.setPrintAfterSave(command["print_after_save"].get<bool>());
+    if (command.contains("token")) profile.setFlag({.token = command["token"].get<bool>()});
     return {{"ok", true}};
 }
 
@@ -255,6 +268,49 @@ CounterAgent::Json CounterAgent::settings() const {
             {"print_after_save", switches.printAfterSave()}};
 }
 
+QCoro::Task<> CounterAgent::reloadFloor() {
+    if (!m_floor) m_floor = sl().create<RestaurantBloc>();
+    // What the other counters' floors brought since, as the program's floor listener reloads it.
+    RestaurantEvent load = LoadRestaurantFloor{};
+    co_await m_floor->request(std::move(load));
+}
+
+QCoro::Task<CounterAgent::Json> CounterAgent::sendKot(Json command) {
+    co_await reloadFloor();
+    const QString tableId = textOf(command, "table");
+    const DiningTable* table = m_floor->state().tableById(tableId);
+    if (!table) co_return Json{{"error", "no such table: " + tableId.toStdString()}};
+    if (!table->activeSessionId || table->activeSessionId->isEmpty()) {
+        RestaurantEvent start = StartTableSession{tableId};
+        co_await m_floor->request(std::move(start));
+    }
+    const std::optional<QString> sessionId = m_floor->state().tableById(tableId)->activeSessionId;
+    const TableSession* open = sessionId ? m_floor->state().sessionById(*sessionId) : nullptr;
+    if (!open) co_return Json{{"error", "the table did not open"}};
+
+    const std::shared_ptr<ProductModel> product =
+        StowboxDatabase::productBox().get(stowbox::Key(textOf(command, "item").toStdString()));
+    if (!product) co_return Json{{"error", "no such product"}};
+    TableSession ordered = *open;
+    ordered.lines.append({.lineId = QUuid::createUuid().toString(QUuid::WithoutBraces), .productId = product->id,
+                          .name = product->name,
+                          .price = product->price,
+                          .quantity = 1,
+                          .category = product->category});
+    RestaurantEvent update = UpdateTableSession{ordered};
+    co_await m_floor->request(std::move(update));
+
+    const KotSendResult sent = co_await sl().get<KotOperations>().sendAndPrint(*m_floor, ordered.id, std::nullopt);
+    if (sent.error) co_return Json{{"error", sent.error->toStdString()}};
+    const auto& kitchen = static_cast<const test::ScriptedKotPrinting&>(sl().get<KotPrinting>());
+    const QString printed = kitchen.tickets.isEmpty() ? QString() : kitchen.tickets.last().tokenNo.value_or(QString());
+    const TableSession* after = m_floor->state().sessionById(ordered.id);
+    co_return Json{{"ok", true},
+                   {"session", ordered.id.toStdString()},
+                   {"token", after ? after->tokenNo.toStdString() : std::string()},
+                   {"printed_token", printed.toStdString()}};
+}
+
 QCoro::Task<CounterAgent::Json> CounterAgent::pass(std::int64_t ms) {
     // The server answers in real time: each step's sync work ends before the counter's time
     // moves on, as it would on a counter whose clock ran.
@@ -266,7 +322,14 @@ QCoro::Task<CounterAgent::Json> CounterAgent::pass(std::int64_t ms) {
     co_return Json{{"ok", true}};
 }
 
-CounterAgent::Json CounterAgent::state() const {
+QCoro::Task<CounterAgent::Json> CounterAgent::state() {
+    // A counter that never showed its floor has none to read: loading it would seed its tables.
+    Json tokens = Json::object();
+    if (m_floor) {
+        co_await reloadFloor();
+        for (const TableSession& session : m_floor->state().sessions)
+            tokens[session.id.toStdString()] = session.tokenNo.toStdString();
+    }
     Json products = Json::object();
     for (const std::shared_ptr<ProductModel>& product : StowboxDatabase::productBox().values())
         products[product->id.toStdString()] = {
@@ -290,7 +353,7 @@ CounterAgent::Json CounterAgent::state() const {
     for (const std::shared_ptr<SupplierModel>& supplier : StowboxDatabase::supplierBox().values())
         suppliers[supplier->id.toStdString()] = supplier->name.toStdString();
     const std::expected<Shop, Failure> shop = m_stores.shop.getShop();
-    return {{"products", products},
+    co_return Json{{"products", products},
             {"dues", dues},
             {"payments", payments},
             {"expenses", expenses},
@@ -302,7 +365,8 @@ CounterAgent::Json CounterAgent::state() const {
             {"shop", shop ? Json{{"name", shop->name.toStdString()}, {"footer", shop->footerText.toStdString()}} : Json()},
             {"notice", m_services.syncMeta.conflictNotice().toStdString()},
             {"last_error", m_services.syncMeta.lastSyncOk() ? std::string() : m_services.syncMeta.lastError().toStdString()},
-            {"unsynced", m_services.syncQueue.unsyncedCount()}};
+            {"unsynced", m_services.syncQueue.unsyncedCount()},
+            {"tokens", tokens}};
 }
 
 }  // namespace morvane::demo

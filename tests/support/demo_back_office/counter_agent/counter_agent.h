@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <deque>
+#include <memory>
 
 namespace morvane {
 struct AppServices;
@@ -21,9 +22,11 @@ class InventoryRepository;
 class SupplierRepository;
 class OrderRepository;
 class ProductRepository;
+class RestaurantBloc;
 class ShopRepository;
 namespace test {
 class FakeTimerSource;
+class ScriptedKotPrinting;
 }
 }  // namespace morvane
 
@@ -35,14 +38,18 @@ namespace morvane::demo {
 // "mobile", "amount"} (a payment against the customer's dues; answers its "id"), {"do":
 // "expense", "id", "title", "amount"} (added, or changed when it is there), {"do": "supplier",
 // "id", "name"}, {"do": "delete", "kind" ("product", "payment", "expense" or "supplier"), "id"},
-// {"do": "settings", and any of "gst", "inclusive", "round_off", "stock", "print_after_save"} (as
-// the settings screens switch them), {"do": "offline"}, {"do": "online"}, {"do": "peers"} (the
-// quick pull of the other counters' changes), {"do": "sync"}, {"do": "rhythm"} (the background
-// sync of a window that stays the active one), {"do": "pass", "ms"} (that much of the counter's
-// time goes by), {"do": "state"} (products, bills, stock lots, the shop's name and footer, the
-// conflict notice, the last sync error, the unsynced count, the customers' dues, payments,
-// expenses and suppliers, the settings, and the notices of the notifications). Each is answered
-// once it is done, in the order given.
+// {"do": "settings", and any of "gst", "inclusive", "round_off", "stock", "print_after_save",
+// "token"} (as the settings screens switch them), {"do": "kot", "table", "item"} (one of the item
+// added to the table's order, opened when it is free, and sent to the kitchen as the order screen
+// sends it; answers the order's "token" and the token its printed ticket carries), {"do":
+// "offline"}, {"do": "online"}, {"do": "peers"} (the quick pull of the other counters' changes),
+// {"do": "floor"} (the pull of the restaurant floor that runs every second, then the floor
+// shown), {"do": "sync"}, {"do": "rhythm"} (the background sync of a window that stays the active
+// one), {"do": "pass", "ms"} (that much of the counter's time goes by), {"do": "state"}
+// (products, bills, stock lots, the shop's name and footer, the conflict notice, the last sync
+// error, the unsynced count, the customers' dues, payments, expenses and suppliers, the settings,
+// the notices of the notifications, and the token of each table order of a floor shown, by
+// session id). Each is answered once it is done, in the order given.
 //
 // The counter's timers move only with "pass": nothing runs in the background between commands.
 class CounterAgent final : public QObject {
@@ -59,6 +66,7 @@ public:
 
     // `timers` are the ones the services run on.
     CounterAgent(AppServices& services, Stores stores, test::FakeTimerSource& timers, QByteArray serverUrl);
+    ~CounterAgent() override;
 
     // Reads the commands from standard input until it closes.
     void listen();
@@ -78,8 +86,10 @@ private:
     Json switchSettings(const Json& command);
     Json settings() const;
     static Json inbox();
+    QCoro::Task<> reloadFloor();
+    QCoro::Task<Json> sendKot(Json command);
     QCoro::Task<Json> pass(std::int64_t ms);
-    Json state() const;
+    QCoro::Task<Json> state();
 
     AppServices& m_services;
     Stores m_stores;
@@ -88,6 +98,7 @@ private:
     QByteArray m_pending;  // input not yet ended by a line break
     std::deque<Json> m_commands;
     bool m_running = false;
+    std::unique_ptr<RestaurantBloc> m_floor;  // the floor's state holder, made on the first ticket
 };
 
 }  // namespace morvane::demo

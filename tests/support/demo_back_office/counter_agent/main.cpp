@@ -21,6 +21,7 @@
 #include "features/purchase/domain/supplier_repository.h"
 #include "features/order/domain/order_repository.h"
 #include "features/product/domain/product_repository.h"
+#include "features/restaurant/presentation/bloc/kot_printing.h"
 #include "features/shop/domain/shop_repository.h"
 #include "stowbox/stowbox_impl.h"
 #include "tests/support/demo_back_office/counter_agent/counter_agent.h"
@@ -28,6 +29,7 @@
 #include "tests/support/demo_back_office/counter_agent/file_secure_store.h"
 #include "tests/support/fake_recipe_sales.h"
 #include "tests/support/fake_timer_source.h"
+#include "tests/support/scripted_kot_printing.h"
 
 using namespace morvane;
 
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
                                                                             .recipes = recipes,
                                                                             .recipePoster = recipes});
         });
+        // Its kitchen tickets print nowhere: the agent reads them back as they were sent.
+        locator.registerLazySingleton<KotPrinting>([] { return std::make_unique<test::ScriptedKotPrinting>(); });
         // A counter killed in the middle of a stock change settles it first, as the program does.
         dynamic_cast<InventoryRepositoryImpl&>(locator.get<InventoryRepository>()).prepareAtStart();
 

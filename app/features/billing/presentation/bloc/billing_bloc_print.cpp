@@ -146,7 +146,7 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
         const BillTotals totals = sale.totals(m_services.switches().pricing);
         const double total = totals.totalBeforeRound + totals.roundOffAmount;
         SaleTableDetails table = session.value_or(SaleTableDetails{});
-        table.tokenNo = m_services.tables.ensureTokenNo();
+        table.tokenNo = co_await m_services.tables.ensureTokenNo();
         const SaleBillHeader header =
             headerFor(sale, id, billNo, TenderSplit{.cash = total}, event.gstNumber.value_or(QString()), table);
         const Bill bill = saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent), totals);

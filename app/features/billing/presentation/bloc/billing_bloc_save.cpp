@@ -222,7 +222,7 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         } else {
             table = session.value_or(SaleTableDetails{});
             if (!sale.tableLabel.trimmed().isEmpty()) table.tableLabel = sale.tableLabel.trimmed();
-            table.tokenNo = m_services.tables.ensureTokenNo();
+            table.tokenNo = co_await m_services.tables.ensureTokenNo();
         }
         SaleBillHeader header = headerFor(sale, id, billNo, tenders, event.gstNumber, table);
         header.notes = savedBillNotes(event.notes, event.paymentReference);

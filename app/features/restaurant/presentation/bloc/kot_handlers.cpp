@@ -106,7 +106,7 @@ Change applyKotEvent(const RestaurantState& from, const SendKotForSession& event
         return FloorChange{.state = std::move(refused), .save = false};
     }
 
-    if (session->tokenNo.isEmpty() && kot.nextToken) session->tokenNo = kot.nextToken(context.now).value_or(QString());
+    if (session->tokenNo.isEmpty()) session->tokenNo = event.tokenNo;
     const KotTicket ticket{.id = context.newId(),
                            .kotNumber = session->nextKotNumber(),
                            .createdAt = context.now,

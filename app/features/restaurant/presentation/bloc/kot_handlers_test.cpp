@@ -63,10 +63,6 @@ struct Outside {
     QList<KitchenTicketRequest> slips;
     int ids = 0;
     KotServices services{
-        .nextToken = [this](const QDateTime& now) -> std::optional<QString> {
-            log.append("token at " + QString::number(now.toMSecsSinceEpoch()));
-            return QStringLiteral("A-7");
-        },
         // Drinks to the bar, everything else to the kitchen, in the order first met.
         .routeJobs = [](const QList<KotTicketLine>& lines) {
             QList<KotPrinterJob> jobs;
@@ -112,7 +108,8 @@ TEST(KotHandlersTest, SendingCutsATicketFromTheUnsentQuantities) {
     sessionOf(before, "s1").lines[0].kotSentQty = 1;  // 2 of the 3 teas still unsent
     before.lastError = QStringLiteral("T2 is busy — free it before reopen");
     Outside outside;
-    const std::optional<FloorChange> change = outside.apply(before, SendKotForSession{"s1"});
+    // The send drew the order's token for it.
+    const std::optional<FloorChange> change = outside.apply(before, SendKotForSession{"s1", "A-7"});
     ASSERT_TRUE(change);
 
     RestaurantState expected = before;
@@ -133,7 +130,7 @@ TEST(KotHandlersTest, SendingCutsATicketFromTheUnsentQuantities) {
     EXPECT_TRUE(change->scheduleSync);
     EXPECT_EQ(change->audit, (RestaurantAuditEntry{.action = "send_kot", .tableId = "t5", .tableLabel = "T5",
                                                    .sessionId = "s1", .details = "KOT#2 items=3 printers=2"}));
-    EXPECT_EQ(outside.log, (QStringList{"token at 1700000600000", "ring kot_new T5 2",
+    EXPECT_EQ(outside.log, (QStringList{"ring kot_new T5 2",
                                         "activity kot_sent 'Sent ticket 2 to the kitchen · Table 5' id-1"}));
 }
 
@@ -151,7 +148,8 @@ TEST(KotHandlersTest, ASendWithNothingNewOnlyReportsAndATakeawayKeepsItsToken) {
     EXPECT_FALSE(outside.apply(floor(), SendKotForSession{"gone"}));
     EXPECT_TRUE(outside.log.isEmpty());
 
-    const std::optional<FloorChange> takeaway = outside.apply(floor(), SendKotForSession{"s3"});
+    // A token drawn while the order already had one never replaces what the kitchen saw.
+    const std::optional<FloorChange> takeaway = outside.apply(floor(), SendKotForSession{"s3", "C39F-004"});
     ASSERT_TRUE(takeaway);
     EXPECT_EQ(sessionOf(takeaway->state, "s3").tokenNo, "009");
     EXPECT_EQ(outside.log, (QStringList{"ring kot_new  1", "activity kot_sent 'Sent ticket 1 to the kitchen' id-1"}));

@@ -36,10 +36,10 @@ void markUnprinted(RestaurantOwner& owner, const RestaurantState& answer, const 
 }
 
 // The owner's answer to this very send; runs on to its end even when the send gave up on it.
-QCoro::Task<RestaurantState> cutTicket(RestaurantOwner& owner, QString sessionId, qsizetype held,
+QCoro::Task<RestaurantState> cutTicket(RestaurantOwner& owner, QString sessionId, QString tokenNo, qsizetype held,
                                        std::shared_ptr<bool> gaveUp) {
     // Named: GCC 12 destroys a temporary inside a co_await expression twice.
-    RestaurantEvent send = SendKotForSession{sessionId};
+    RestaurantEvent send = SendKotForSession{sessionId, std::move(tokenNo)};
     RestaurantState answer = co_await owner.request(std::move(send));
     if (*gaveUp) markUnprinted(owner, answer, sessionId, held);
     co_return answer;
@@ -80,11 +80,21 @@ QCoro::Task<KotSendResult> KotOperations::sendAndPrint(RestaurantOwner& owner, Q
     const TableSession* before = owner.state().sessionById(sessionId);
     if (!before) co_return refusal(QStringLiteral("Session not found"));
     if (!before->hasPendingKot()) co_return refusal(QStringLiteral("No new items to send"));
+    // The session's first ticket gives the order its token; drawn before the ticket is cut, as
+    // the shop's series may have to be asked for it.
+    QString token;
+    if (before->tokenNo.isEmpty() && m_deps.nextToken) {
+        const std::optional<QString> drawn = co_await m_deps.nextToken();
+        token = drawn.value_or(QString());
+    }
+    // Looked up again: the floor may have moved on while the token was drawn.
+    before = owner.state().sessionById(sessionId);
+    if (!before) co_return refusal(QStringLiteral("Session not found"));
     const qsizetype held = before->kots.size();
     const std::optional<QString> lastKotBefore = owner.state().lastKotId;
 
     const auto gaveUp = std::make_shared<bool>(false);
-    QCoro::Task<RestaurantState> cut = cutTicket(owner, sessionId, held, gaveUp);
+    QCoro::Task<RestaurantState> cut = cutTicket(owner, sessionId, std::move(token), held, gaveUp);
     std::optional<RestaurantState> answer = co_await withinDeadline(m_deps.timers, kTicketWaitMs, std::move(cut));
     if (!answer) {
         *gaveUp = true;

@@ -60,6 +60,9 @@ public:
         std::function<QCoro::Task<>()> flushPendingSave{};
         // The token options while token numbers are on; none while they are off.
         std::function<std::optional<TokenNumberOptions>()> tokenOptions{};
+        // The next token for a session that has none; none while token numbers are off. May wait
+        // on the back office; empty where tickets carry no token.
+        std::function<QCoro::Task<std::optional<QString>>()> nextToken{};
         // The shop record stored on this device, or none.
         std::function<std::optional<Shop>()> storedShop{};
     };

@@ -96,6 +96,7 @@ protected:
                          }}}};
     test::ScriptedKotPrinting printing;
     std::optional<TokenNumberOptions> tokens;
+    QStringList drawn;  // the tokens handed out, in order
     QStringList flushes;
     KotOperations kot{{.timers = timers,
                        .printing = printing,
@@ -104,8 +105,38 @@ protected:
                            co_await pauseFor(timers, 40);
                        },
                        .tokenOptions = [this] { return tokens; },
+                       // The shop's series answers after a while, as a server does.
+                       .nextToken = [this]() -> QCoro::Task<std::optional<QString>> {
+                           co_await pauseFor(timers, 200);
+                           const QString token = QStringLiteral("%1").arg(drawn.size() + 1, 3, 10, QLatin1Char('0'));
+                           drawn.append(token);
+                           co_return token;
+                       },
                        .storedShop = [] { return std::optional<Shop>(Shop{.name = "Udupi Cafe"}); }}};
 };
+
+// The order's token is drawn once, by its first ticket, and waited for before the ticket is cut:
+// the ticket, the floor and the kitchen show the token the shop's series gave.
+TEST_F(KotOperationsTest, TheFirstTicketOfAnOrderWaitsForItsTokenAndLaterTicketsKeepIt) {
+    tokens = TokenNumberOptions{.showOnKot = true};
+    ASSERT_FALSE(send("s2").error);
+    EXPECT_EQ(drawn, QStringList{"001"});
+    EXPECT_EQ(session("s2").tokenNo, "001");
+    EXPECT_EQ(store.loadSessions()[1].tokenNo, "001");
+    EXPECT_EQ(printing.tickets.last().tokenNo, "001");
+
+    bloc.add(UpdateTableSession{[&] {
+        TableSession more = session("s2");
+        more.lines.append(line("vada", 1, 0, "Food"));
+        return more;
+    }()});
+    ASSERT_FALSE(send("s2").error);
+    ASSERT_FALSE(send("s1").error);
+    EXPECT_EQ(drawn, QStringList{"001"}) << "an order that has its token draws no other";
+    EXPECT_EQ(session("s2").kots.size(), 2);
+    EXPECT_EQ(session("s2").tokenNo, "001");
+    EXPECT_EQ(session("s1").tokenNo, "017");
+}
 
 TEST_F(KotOperationsTest, EveryPrinterPrintsItsOwnLinesOnce) {
     const std::int64_t start = timers.nowMs();

@@ -1,14 +1,13 @@
-// What the kitchen ticket handlers reach beyond the floor: token numbers, printer routing, void
-// slips, staff rings and the activity log. A service left empty is one this program runs
-// without: no token, a ticket without printer jobs, no slip, no ring, no entry.
+// What the kitchen ticket handlers reach beyond the floor: printer routing, void slips, staff
+// rings and the activity log. A service left empty is one this program runs without: a ticket
+// without printer jobs, no slip, no ring, no entry. A ticket's token comes with its send, which
+// may wait on the back office for it, as no handler does.
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 #include "core/printer/relay/kitchen_ticket_request.h"
 #include "features/restaurant/domain/kot_printer_job.h"
@@ -17,8 +16,6 @@
 namespace morvane {
 
 struct KotServices {
-    // The next token for the local day of `now` while token numbers are on; none otherwise.
-    std::function<std::optional<QString>(const QDateTime& now)> nextToken{};
     // One job per printer for the lines of a new ticket, read from the printers as saved now.
     std::function<QList<KotPrinterJob>(const QList<KotTicketLine>& lines)> routeJobs{};
     // Starts printing one void slip and returns; its outcome changes nothing.

@@ -7,7 +7,6 @@
 #include "core/activity/activity_log.h"
 #include "core/printer/printer_service.h"
 #include "features/restaurant/data/kot_print_router.h"
-#include "features/restaurant/data/token_settings_store.h"
 
 namespace morvane {
 
@@ -26,10 +25,8 @@ QCoro::Task<> printVoidSlip(PrinterService& printer, KitchenTicketRequest slip) 
 
 }  // namespace
 
-KotServices programKotServices(PrinterService& printer, TokenSettingsStore& tokens, QrOrderApi staffRings,
-                               ActivityLog& activity) {
+KotServices programKotServices(PrinterService& printer, QrOrderApi staffRings, ActivityLog& activity) {
     return {
-        .nextToken = [&tokens](const QDateTime& now) { return tokens.allocateNext(now); },
         // A router over the printers as saved at this moment, for each ticket.
         .routeJobs = [&printer](const QList<KotTicketLine>& lines) { return KotPrintRouter(printer.store()).buildJobs(lines); },
         .printVoidSlip = [&printer](KitchenTicketRequest slip) { (void)printVoidSlip(printer, std::move(slip)); },

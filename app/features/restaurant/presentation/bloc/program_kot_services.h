@@ -1,5 +1,5 @@
-// The kitchen ticket handlers' services as the program runs them: the shop's token numbers, its
-// saved printers, the print service, the back office's staff rings and the activity log.
+// The kitchen ticket handlers' services as the program runs them: the shop's saved printers, the
+// print service, the back office's staff rings and the activity log.
 #pragma once
 
 #include "features/restaurant/data/qr_order_api.h"
@@ -9,10 +9,8 @@ namespace morvane {
 
 class ActivityLog;
 class PrinterService;
-class TokenSettingsStore;
 
 // Everything borrowed lives as long as the program.
-KotServices programKotServices(PrinterService& printer, TokenSettingsStore& tokens, QrOrderApi staffRings,
-                               ActivityLog& activity);
+KotServices programKotServices(PrinterService& printer, QrOrderApi staffRings, ActivityLog& activity);
 
 }  // namespace morvane

@@ -85,6 +85,8 @@ struct AddDiningTable {
 // Kitchen tickets; their handlers live with the ticket sending and printing.
 struct SendKotForSession {
     QString sessionId;
+    // The token the send drew for a session that has none yet; kept only while it still has none.
+    QString tokenNo{};
     bool operator==(const SendKotForSession&) const = default;
 };
 struct UpdateKotPrintStatus {

@@ -194,13 +194,21 @@ std::optional<SaleTableDetails> TableOrderBridge::activeSession() const {
                             .tokenNo = activeTokenNo()};
 }
 
-QString TableOrderBridge::ensureTokenNo() {
-    if (!m_services.tokensEnabled()) return {};
-    if (const QString active = activeTokenNo().trimmed(); !active.isEmpty()) return active;
-    const std::optional<QString> next = m_services.allocateToken();
-    if (!next || next->isEmpty()) return {};
-    if (m_sessionId && m_restaurant) m_restaurant->add(SetSessionTokenNo{*m_sessionId, *next});
-    return *next;
+QCoro::Task<QString> TableOrderBridge::ensureTokenNo() {
+    if (!m_services.tokensEnabled()) co_return QString();
+    if (const QString active = activeTokenNo().trimmed(); !active.isEmpty()) co_return active;
+    // The bill belongs to the session active when it asked, whatever the floor does meanwhile.
+    const std::optional<QString> sessionId = m_sessionId;
+    const std::optional<QString> next = co_await m_services.allocateToken();
+    if (!next || next->isEmpty()) co_return QString();
+    if (sessionId && m_restaurant) {
+        // A ticket sent while the number was drawn gave the session its token, which the kitchen
+        // has already seen: the bill takes that one.
+        const TableSession* session = m_restaurant->state().sessionById(*sessionId);
+        if (session && !session->tokenNo.trimmed().isEmpty()) co_return session->tokenNo.trimmed();
+        m_restaurant->add(SetSessionTokenNo{*sessionId, *next});
+    }
+    co_return *next;
 }
 
 void TableOrderBridge::onBillCompleted(const Bill& bill) {

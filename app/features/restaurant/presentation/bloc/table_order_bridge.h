@@ -37,7 +37,8 @@ public:
         TimerSource& timers;
         std::function<std::optional<Product>(const QString& productId)> storedProduct;
         std::function<bool()> tokensEnabled;
-        std::function<std::optional<QString>()> allocateToken;  // the next token number
+        // The next token number; may wait on the back office.
+        std::function<QCoro::Task<std::optional<QString>>()> allocateToken;
         std::function<QString()> newLineId{};                   // none: random UUIDs
     };
 
@@ -76,7 +77,7 @@ public:
 
     // What the sale engine asks.
     std::optional<SaleTableDetails> activeSession() const override;
-    QString ensureTokenNo() override;
+    QCoro::Task<QString> ensureTokenNo() override;
     void onBillCompleted(const Bill& bill) override;
 
 private:

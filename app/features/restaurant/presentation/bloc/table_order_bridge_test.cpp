@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include "core/utils/timer_awaits.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_store.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
@@ -14,6 +15,7 @@
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/sale_test_shop.h"
 #include "tests/support/scripted_table_cart.h"
+#include "tests/support/started_task.h"
 #include "tests/support/synced_stowbox.h"
 
 namespace morvane {
@@ -104,6 +106,7 @@ protected:
     QHash<QString, Product> catalogue;
     bool tokensOn = true;
     int tokensTaken = 0;
+    int tokenWaitMs = 0;  // how long the shop's series takes to answer
     int lineIds = 0;
     TableOrderBridge bridge{{.timers = timers,
                              .storedProduct = [this](const QString& id) -> std::optional<Product> {
@@ -111,7 +114,10 @@ protected:
                                  return catalogue.value(id);
                              },
                              .tokensEnabled = [this] { return tokensOn; },
-                             .allocateToken = [this] { return QString::number(++tokensTaken); },
+                             .allocateToken = [this]() -> QCoro::Task<std::optional<QString>> {
+                                 if (tokenWaitMs > 0) co_await pauseFor(timers, tokenWaitMs);
+                                 co_return QString::number(++tokensTaken);
+                             },
                              .newLineId = [this] { return QStringLiteral("new-%1").arg(++lineIds); }}};
     QString sessionId;
 };
@@ -331,18 +337,29 @@ TEST_F(TableOrderBridgeTest, ABillSavedForTheSessionClosesItAndLaterCartChangesA
 
 TEST_F(TableOrderBridgeTest, TokenNumbers) {
     tokensOn = false;
-    EXPECT_EQ(bridge.ensureTokenNo(), "");
+    EXPECT_EQ(test::finish(bridge.ensureTokenNo()), "");
     tokensOn = true;
-    EXPECT_EQ(bridge.ensureTokenNo(), "1") << "a counter sale gets a token too";
+    EXPECT_EQ(test::finish(bridge.ensureTokenNo()), "1") << "a counter sale gets a token too";
     EXPECT_TRUE(floor.events.isEmpty());
 
     open();
     EXPECT_EQ(bridge.activeTokenNo(), "");
-    EXPECT_EQ(bridge.ensureTokenNo(), "2");
+    EXPECT_EQ(test::finish(bridge.ensureTokenNo()), "2");
     EXPECT_EQ(session().tokenNo, "2");
-    EXPECT_EQ(bridge.ensureTokenNo(), "2") << "the session keeps its token";
+    EXPECT_EQ(test::finish(bridge.ensureTokenNo()), "2") << "the session keeps its token";
     EXPECT_EQ(bridge.activeSession()->tokenNo, "2");
     EXPECT_EQ(tokensTaken, 2);
+}
+
+TEST_F(TableOrderBridgeTest, ABillWhoseTokenWasStillBeingDrawnWhenTheKitchenTicketGaveOneTakesTheTicketsToken) {
+    open();
+    tokenWaitMs = 500;
+    test::StartedTask<QString> billing(bridge.ensureTokenNo());
+    bloc.add(SetSessionTokenNo{sessionId, "C39F-004"});  // the first ticket's token, already printed
+    timers.advance(tokenWaitMs);
+    EXPECT_EQ(billing.result(), "C39F-004");
+    EXPECT_EQ(session().tokenNo, "C39F-004");
+    EXPECT_TRUE(floor.sent<SetSessionTokenNo>().isEmpty()) << "the bill tried to give the order another token";
 }
 
 TEST_F(TableOrderBridgeTest, ClearingOrDisposingForgetsTheSessionWithoutTouchingIt) {

@@ -102,7 +102,7 @@ protected:
     TableOrderBridge bridge{{.timers = rig.checkout.timers,
                              .storedProduct = [](const QString&) { return std::optional<Product>(); },
                              .tokensEnabled = [] { return false; },
-                             .allocateToken = [] { return std::optional<QString>(); }}};
+                             .allocateToken = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }}};
     test::ScriptedKotPrinting printing;
     KotOperations kot{{.timers = rig.checkout.timers,
                        .printing = printing,
