@@ -4,13 +4,20 @@
 // - one product's movements out of a ledger of 1,000,000 movements over 1,000 products, once the
 //   ledger is indexed by product (the first look-up of a run does that);
 // - the stock screens' state holder loading the ledger of 1,000,000 movements, as every
-//   quick-printed sale asks it to.
+//   quick-printed sale asks it to, and the stock history screen opening over it.
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder that
 // exists, so that a sync costs what the engine makes it cost rather than what this disk does.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
+#include <memory>
+
 #include "bench/bench_stock_shop.h"
+#include "core/utils/timer_source.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/inventory/presentation/pages/inventory_history_page.h"
+#include "features/inventory/presentation/widgets/stock_movement_list_model.h"
 
 namespace {
 
@@ -137,5 +144,24 @@ void BM_InventoryStateLoadsAfterASaleIn1MLedger(benchmark::State& state) {
     state.SetLabel("1,000,000 movements over 1,000 products, one more before each load");
 }
 BENCHMARK(BM_InventoryStateLoadsAfterASaleIn1MLedger)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The stock history screen opened over the year's ledger: built, shown and laid out, until its
+// list can be scrolled.
+void BM_StockHistoryOpensOver1MLedger(benchmark::State& state) {
+    BenchShop shop;
+    shop.fillLedger(kLedgerMovements);
+    InventoryBloc inventory(shop.repository());
+    inventory.add(LoadInventoryMovements{false});
+    for (auto _ : state) {
+        auto page = std::make_unique<InventoryHistoryPage>(InventoryHistoryPage::Setup{
+            .startQuery = {}, .inventory = inventory, .timers = QtTimerSource::instance(), .navigation = {}});
+        page->resize(1200, 800);
+        page->show();
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+        if (page->rows().rowCount() != kLedgerMovements) state.SkipWithError("the history did not list the ledger");
+    }
+    state.SetLabel("1,000,000 movements listed");
+}
+BENCHMARK(BM_StockHistoryOpensOver1MLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -2,8 +2,11 @@
 // reference and note lines when the movement has them.
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 #include "features/inventory/domain/stock_movement.h"
 
@@ -23,7 +26,14 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    struct Measured {
+        QFont font;
+        int body = 0;   // a line of the body font
+        int small = 0;  // a detail line
+    };
+
     const StockMovementListModel& m_model;
+    mutable std::optional<Measured> m_measured;
 };
 
 }  // namespace morvane
