@@ -45,7 +45,7 @@ ReportSources yearSources() {
         .movements = [&year] { return std::expected<QList<StockMovement>, Failure>(year.stockMovements); },
         .payments = [] { return std::expected<QList<CustomerPayment>, Failure>(QList<CustomerPayment>{}); },
         .purchases = [&year] { return std::expected<std::vector<PurchaseInvoice>, Failure>(year.purchaseInvoices); },
-        .sessions = [] { return QList<TableSession>{}; },
+        .sessions = [](const BillPeriod&) { return QList<TableSession>{}; },
         .tables = [] { return QList<DiningTable>{}; },
         .lotsOnHand = [&year] { return year.lotsOnHand; },
         .heldTickets = [] { return QList<HeldTicket>{}; },

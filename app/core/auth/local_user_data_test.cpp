@@ -184,8 +184,8 @@ TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheW
         "previous_owner_" + QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).toString(u"yyyyMMdd-HHmmss")));
     const QDir aside(data.filePath(folders[0]));
     // The fourteen boxes, beside the bills their index by day and their three kept boxes, the recipe
-    // documents' index, and the bills' change stamps.
-    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 20);
+    // documents' index, the bills' change stamps, and the floor's sessions with those kept by day.
+    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 22);
     for (auto box = before.cbegin(); box != before.cend(); ++box) {
         SCOPED_TRACE(box.key().toStdString());
         EXPECT_FALSE(box.value().isEmpty());

@@ -119,7 +119,7 @@ protected:
                                                     .role = [] { return std::optional<StaffRole>(StaffRole::owner); }})}};
 
     test::SyncedStowbox floor;
-    RestaurantStore store{floor.settings, floor.meta, clock, [] {}};
+    RestaurantStore store{floor.restaurantBoxes(), floor.meta, clock, [] {}};
     RestaurantAuditLog audit{floor.settings, clock, [] { return QString(); }};
     RestaurantModeSettings mode{settings};
     BusinessProfileSettings profile{settings, mode, clock};

@@ -206,7 +206,7 @@ TEST(CustomerRepository, PartyReceivableIsWhatTheCustomerListShowsOpeningDueAndO
     const auto receivable = [&] {
         const ReportSources sources{.customerDues = [&] { return readCustomerDues(shop.repository()); }};
         const ReportResult party =
-            ReportEngine::generate(loadReportBundle(sources, {}), ReportFilters{}, now, ReportType::partyBalance);
+            ReportEngine::generate(loadReportBundle(sources, {}, {}), ReportFilters{}, now, ReportType::partyBalance);
         return std::pair{party.rows.value(0).value(3), party.summary.value("Receivable")};
     };
     ASSERT_TRUE(shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 250).has_value());
@@ -262,14 +262,14 @@ public:
             .payments = [this] { return m_shop.repository().getPayments({}, {}); },
             .customerDues = [this] { return readCustomerDues(m_shop.repository()); },
             .purchases = [] { return std::expected<std::vector<PurchaseInvoice>, Failure>(); },
-            .sessions = [] { return QList<TableSession>(); },
+            .sessions = [](const BillPeriod&) { return QList<TableSession>(); },
             .tables = [] { return QList<DiningTable>(); },
             .lotsOnHand = [] { return QList<StockLot>(); },
             .heldTickets = [] { return QList<HeldTicket>(); },
         };
         std::expected<QList<Bill>, Failure> bills = sources.bills(reportBillPeriod(filters, now));
         EXPECT_TRUE(bills.has_value());
-        return ReportEngine::generate(loadReportBundle(sources, bills.value_or(QList<Bill>{})), filters, now, type);
+        return ReportEngine::generate(loadReportBundle(sources, bills.value_or(QList<Bill>{}), {}), filters, now, type);
     }
 
     static QDateTime at(int d, int hour) { return QDateTime(QDate(2026, 5, d), QTime(hour, 0)); }

@@ -50,7 +50,7 @@ QList<BillPeriod> reportBillWeeks(const BillPeriod& period) {
     return weeks;
 }
 
-ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills) {
+ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bills, const BillPeriod& period) {
     ReportDataBundle bundle;
     bundle.bills = std::move(bills);
     bundle.products = orEmpty<QList<Product>>(sources.products);
@@ -64,7 +64,7 @@ ReportDataBundle loadReportBundle(const ReportSources& sources, QList<Bill> bill
                                         .createdAt = payment.createdAt});
     bundle.customerDues = orEmpty<QList<CustomerDueSnapshot>>(sources.customerDues);
     bundle.purchaseInvoices = orEmpty<std::vector<PurchaseInvoice>>(sources.purchases);
-    if (sources.sessions) bundle.sessions = sources.sessions();
+    if (sources.sessions) bundle.sessions = sources.sessions(period);
     if (sources.tables) bundle.tables = sources.tables();
     if (sources.lotsOnHand) bundle.lotsOnHand = sources.lotsOnHand();
     try {

@@ -287,7 +287,7 @@ QCoro::Task<> ReportsPage::load(bool silent) {
             if (!self) co_return;
         }
         auto bundle = std::make_shared<const ReportDataBundle>(
-            loadReportBundle(m_setup.sources, bills ? std::move(*bills) : QList<Bill>{}));
+            loadReportBundle(m_setup.sources, bills ? std::move(*bills) : QList<Bill>{}, period));
         if (!self) co_return;
         releaseOffScreen(std::exchange(m_bundle, std::move(bundle)));
         m_loadedPeriod = period;
