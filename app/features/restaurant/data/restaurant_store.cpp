@@ -189,17 +189,21 @@ std::size_t RestaurantStore::migrateStoredList() {
     } else if (text && !text->empty()) {
         unread.push_back(*text);
     }
-    // What changed after the last push is not on the server yet: it goes with the next push and
-    // stays on the floor until then.
+    // The list tells no session's own change from the others': when something changed after the
+    // last push, every session that stays on the floor goes with the next push. One that changed
+    // before the push and ended days before it is on the server already.
     const std::int64_t pushedUpTo = m_meta.lastPushMs();
     const std::int64_t unpushed = m_meta.updatedAt(kEntity, kSessionsPart) > pushedUpTo
                                       ? m_meta.updatedAt(kEntity, kSessionsPart)
                                       : 0;
+    const QDate pushedDay = QDateTime::fromMSecsSinceEpoch(pushedUpTo).date();
     const auto changedAt = [&](const TableSession& s) -> std::int64_t {
         return std::max<std::int64_t>(unpushed, s.updatedAt.toMSecsSinceEpoch());
     };
-    const QSet<QString> leaving = sessionsLeavingFloor(
-        sessions, loadTables(), today(), [&](const TableSession& s) { return changedAt(s) <= pushedUpTo; });
+    const QSet<QString> leaving = sessionsLeavingFloor(sessions, loadTables(), today(), [&](const TableSession& s) {
+        return pushedUpTo > 0 && s.updatedAt.toMSecsSinceEpoch() <= pushedUpTo &&
+               (unpushed == 0 || endedDay(s) < pushedDay.addDays(-1));
+    });
     QList<TableSession> kept;
     QList<FloorSessionBox::Change> floor;
     for (const TableSession& session : sessions) {

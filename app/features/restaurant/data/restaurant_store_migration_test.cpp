@@ -74,8 +74,9 @@ struct Shop : Engine {
                           meta, clock, {}};
 };
 
-// What an older version left: the list, its tables, and a push that took all of it.
-void writeOlderShop(const QString& folder) {
+// What an older version left: the list, its tables, and a push that took all of it, or all but a
+// change made after it.
+void writeOlderShop(const QString& folder, bool changedAfterThePush = false) {
     Shop older(folder);
     QList<DiningTable> tables;
     for (int n = 1; n <= 7; ++n) tables.append({.id = QStringLiteral("tbl_%1").arg(n), .sortOrder = n});
@@ -84,6 +85,8 @@ void writeOlderShop(const QString& folder) {
     older.store.saveTables(tables, false);
     older.settings.put(RestaurantStore::kSessionsKey, stowbox::Value(olderListText()));
     older.meta.setLastPushMs(kNow.toMSecsSinceEpoch());
+    if (changedAfterThePush)
+        older.meta.touch("restaurant", "sessions", {.atMs = kNow.toMSecsSinceEpoch() + 60'000});
     older.settings.flush();
 }
 
@@ -108,6 +111,23 @@ TEST(RestaurantStoreMigrationTest, AnOlderListMovesOnceWithEverySessionAndTheDam
     EXPECT_TRUE(floor.contains("s0"));
     EXPECT_EQ(idsOf(reopened.everySession()), idsOf(olderFloor()));
     EXPECT_EQ(reopened.everySession().size(), olderFloor().size());
+}
+
+// Which session changed after the push the list cannot say: what stays on the floor goes with the
+// next push, and what ended days before the push leaves the floor all the same.
+TEST(RestaurantStoreMigrationTest, AChangeAfterTheLastPushSendsTheFloorAgainAndStillLetsTheOldDaysGo) {
+    QTemporaryDir folder;
+    writeOlderShop(folder.path(), true);
+    Shop shop(folder.path());
+    shop.store.migrateStoredList();
+    const QSet<QString> floor = idsOf(shop.store.loadSessions());
+    EXPECT_LT(floor.size(), 20);
+    EXPECT_EQ(idsOf(shop.everySession()), idsOf(olderFloor()));
+    QSet<QString> pushed;
+    const Json payload = shop.store.syncPayload(shop.meta.lastPushMs());
+    for (const Json& session : payload["sessions"])
+        pushed.insert(QString::fromStdString(session["id"].get<std::string>()));
+    EXPECT_EQ(pushed, floor);
 }
 
 TEST(RestaurantStoreMigrationTest, AStopAtAnyWriteOfTheMoveLosesNoSession) {
