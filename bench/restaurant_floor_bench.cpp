@@ -5,7 +5,7 @@
 // changed since the floor merged last). The counters give what one action wrote to disk and what
 // the floor holds in all. And the cart of a running table, 60 lines, written into its session by
 // the table order bridge: matched line by line, handled and saved, on a floor without history and
-// beside a year of it.
+// beside a year of it. And the one move of a year's list that an older version kept.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_restaurant_floor.h"
@@ -58,6 +58,27 @@ void BM_FloorPullMergesOneChangedSession(benchmark::State& state) {
     state.counters["written_KB_per_merge"] = double(here.storedBytes() - before) / 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_FloorPullMergesOneChangedSession)->Arg(kEnded)->Arg(kYear)->Arg(kTenYears)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The first open after the update of a shop whose older version kept a year of sessions as one
+// list among the settings: the move into the floor and the days, once, with its writes synced.
+void BM_OlderFloorListMovesOnce(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Floor floor(0);
+        Json list = Json::array();
+        for (int n = 0; n < int(state.range(0)); ++n)
+            list.push_back(tableSessionToJson(session(n, false, endedAtMs(n, floor.clock.nowMs()))));
+        floor.settings.put(RestaurantStore::kSessionsKey, stowbox::Value(list.dump()));
+        list = Json();
+        floor.meta.setLastPushMs(floor.clock.nowMs());
+        state.ResumeTiming();
+        if (floor.store.migrateStoredList() != std::size_t(state.range(0))) state.SkipWithError("sessions were lost");
+        state.PauseTiming();
+        state.counters["floor_sessions"] = double(floor.store.loadSessions().size());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OlderFloorListMovesOnce)->Arg(kYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BridgeSavesASixtyLineCartIntoTheFloor(benchmark::State& state) {
     constexpr int kCartLines = 60;
