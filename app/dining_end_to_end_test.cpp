@@ -90,8 +90,8 @@ protected:
         return {};
     }
     static std::optional<TableSession> session(const QString& id) {
-        for (const Json& s : stored(RestaurantStore::kSessionsKey))
-            if (QString::fromStdString(s.value("id", std::string())) == id) return tableSessionFromJson(s);
+        for (const TableSession& s : FloorSessionBox(StowboxDatabase::restaurantBoxes().floor).load())
+            if (s.id == id) return s;
         return std::nullopt;
     }
 

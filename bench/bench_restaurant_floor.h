@@ -1,6 +1,12 @@
-// A busy dining room's floor for the benchmarks: 40 tables, 10 of them running, and 1,500 ended
-// sessions of five lines and two kitchen tickets each, stored through the floor's own store.
+// A busy dining room's floor for the benchmarks: 40 tables, 10 of them running, and the ended
+// sessions of its past days, 100 a day of five lines and two kitchen tickets each, stored through
+// the floor's own store as the program keeps them: today's and yesterday's on the floor, the
+// older ones by the day they ended.
 #pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
@@ -15,7 +21,10 @@ namespace morvane::bench {
 
 constexpr int kTables = 40;
 constexpr int kRunning = 10;
-constexpr int kEnded = 1'500;
+constexpr int kEnded = 1'500;       // two weeks
+constexpr int kYear = 36'500;
+constexpr int kTenYears = 365'000;
+constexpr int kPerDay = 100;
 
 inline TableSession session(int n, bool open, std::int64_t atMs) {
     const QString table = QStringLiteral("tbl_%1").arg(n % kTables + 1);
@@ -46,15 +55,31 @@ inline TableSession session(int n, bool open, std::int64_t atMs) {
     return s;
 }
 
+// The ended session `n` of a floor of `ended`: the newest hundred ended today, the next hundred
+// yesterday, and so on back, five minutes apart.
+inline std::int64_t endedAtMs(int n, std::int64_t nowMs) {
+    return nowMs - std::int64_t(n / kPerDay) * 86'400'000 - std::int64_t(n % kPerDay + 1) * 300'000;
+}
+
 struct Floor {
     explicit Floor(int ended = kEnded, KotServices kot = {})
-        : bloc({.store = store, .audit = audit, .clock = clock, .kot = std::move(kot)}) {
+        : endedSessions(ended), bloc({.store = store, .audit = audit, .clock = clock, .kot = std::move(kot)}) {
         store.ensureSeeded();
         QList<DiningTable> tables;
         for (int n = 1; n <= kTables; ++n)
             tables.append({.id = QStringLiteral("tbl_%1").arg(n), .label = QStringLiteral("T%1").arg(n), .sortOrder = n});
-        QList<TableSession> sessions;
-        for (int n = 0; n < ended; ++n) sessions.append(session(n, false, clock.nowMs() - 86'400'000));
+        store.saveTables(tables);
+        // Oldest first, ten days at a time, each batch pushed and then let go of as the program
+        // does at each load of the floor.
+        constexpr int kBatch = 10 * kPerDay;
+        for (int last = ended - 1; last >= 0; last -= kBatch) {
+            QList<TableSession> sessions = store.loadSessions();
+            for (int n = last; n > last - kBatch && n >= 0; --n) sessions.append(session(n, false, endedAtMs(n, clock.nowMs())));
+            store.saveSessions(sessions);
+            meta.setLastPushMs(clock.nowMs());
+            store.retireEndedSessions();
+        }
+        QList<TableSession> sessions = store.loadSessions();
         for (int n = 0; n < kRunning; ++n) {
             sessions.append(session(ended + n, true, clock.nowMs()));
             tables[n].status = TableStatus::runningOrder;
@@ -62,19 +87,27 @@ struct Floor {
         }
         store.saveTables(tables);
         store.saveSessions(sessions);
+        meta.setLastPushMs(clock.nowMs());
+        clock.advance(1);
     }
+    // Every byte of the floor's boxes and settings on disk.
     std::size_t storedBytes() const {
-        return std::size_t(settingText(settings.get(RestaurantStore::kSessionsKey)).toUtf8().size() +
-                           settingText(settings.get(RestaurantStore::kTablesKey)).toUtf8().size());
+        std::size_t bytes = 0;
+        for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files)) bytes += std::size_t(file.size());
+        return bytes;
     }
+    QString runningId(int n = 0) const { return QStringLiteral("s-%1").arg(endedSessions + n); }
 
+    const int endedSessions;
+    QTemporaryDir folder;
     test::FakeClock clock;
-    test::TempStowbox stowbox;
+    test::TempStowbox stowbox{folder.path()};
     stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
     stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
     SyncQueue queue{queueBox, clock};
     SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
-    RestaurantStore store{settings, meta, clock, {}};
+    RestaurantStore store{{settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)},
+                          meta, clock, {}};
     RestaurantAuditLog audit{settings, clock, {}};
     RestaurantBloc bloc;
 };

@@ -50,7 +50,7 @@ ReportSources yearSources() {
         },
         .payments = [] { return std::expected<QList<CustomerPayment>, Failure>(QList<CustomerPayment>{}); },
         .purchases = [&year] { return std::expected<std::vector<PurchaseInvoice>, Failure>(year.purchaseInvoices); },
-        .sessions = [] { return QList<TableSession>{}; },
+        .sessions = [](const BillPeriod&) { return QList<TableSession>{}; },
         .tables = [] { return QList<DiningTable>{}; },
         .lotsOnHand = [&year] { return year.lotsOnHand; },
         .heldTickets = [] { return QList<HeldTicket>{}; },

@@ -9,7 +9,7 @@ namespace morvane::test {
 
 struct FloorCounter {
     SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, {}};
 
     std::int64_t stamp(const char* part) const { return db.meta.updatedAt("restaurant", part); }
 };

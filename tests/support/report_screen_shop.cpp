@@ -130,7 +130,7 @@ ReportSources ReportScreenShop::sources() {
         .payments = [this] { return std::expected<QList<CustomerPayment>, Failure>(payments); },
         .customerDues = [this] { return std::expected<QList<CustomerDueSnapshot>, Failure>(customerDues); },
         .purchases = [this] { return std::expected<std::vector<PurchaseInvoice>, Failure>(purchases); },
-        .sessions = [this] { return sessions; },
+        .sessions = [this](const BillPeriod&) { return sessions; },
         .tables = [this] { return tables; },
         .lotsOnHand = [this] { return lots; },
         .heldTickets = [this] { return held; },

@@ -5,6 +5,7 @@
 
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
+#include "features/restaurant/data/restaurant_store.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_stowbox.h"
 
@@ -17,6 +18,10 @@ struct SyncedStowbox {
     stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
     SyncQueue queue{queueBox, clock};
     SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
+
+    RestaurantBoxes restaurantBoxes() {
+        return {settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)};
+    }
 };
 
 }  // namespace morvane::test

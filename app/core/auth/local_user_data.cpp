@@ -109,6 +109,8 @@ std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
             StowboxDatabase::stockLotBox().impl(),
             StowboxDatabase::supplierPaymentBox().impl(),
             StowboxDatabase::recipeBox().impl(),
+            StowboxDatabase::restaurantBoxes().floor.impl(),
+            StowboxDatabase::restaurantBoxes().days.impl(),
             // After the documents: a stop between is mended at the next start.
             StowboxDatabase::recipeIndexBox().impl(),
             StowboxDatabase::billPictureWaitsBox().impl()};
@@ -175,7 +177,7 @@ void LocalUserData::wipeBusinessData() {
     SyncMeta meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock);
     meta.clearAll();
     queue.clear();
-    RestaurantStore(StowboxDatabase::settingsBox(), meta, clock, {}).clearAll();
+    RestaurantStore(StowboxDatabase::restaurantBoxes(), meta, clock, {}).clearAll();
 
     deleteBusinessSettings();
 }

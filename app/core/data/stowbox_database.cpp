@@ -24,6 +24,9 @@
 #include "core/security/secure_store.h"
 #include "core/sync/bill_picture_waits.h"
 #include "core/sync/bill_stamps.h"
+#include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
+#include "core/utils/clock.h"
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model_adapter.h"
 #include "features/expense/data/expense_model_adapter.h"
@@ -35,6 +38,7 @@
 #include "features/product/data/product_model_adapter.h"
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
 #include "features/recipe/data/recipe_doc_index.h"
+#include "features/restaurant/data/restaurant_store.h"
 #include "features/purchase/data/supplier_model_adapter.h"
 #include "features/purchase/data/supplier_payment_model_adapter.h"
 #include "features/shop/data/shop_model_adapter.h"
@@ -178,6 +182,10 @@ public:
         m_engine.openLazyBox<Value>(kRecipeDocs);
         m_engine.openLazyBox<Value>(RecipeDocIndex::kBoxName);
         m_engine.openLazyBox<Value>(BillPictureWaits::kBoxName);
+        m_engine.openBox<Value>(FloorSessionBox::kBoxName);
+        // Lazily: years of ended table sessions stay on disk, a day read at a time.
+        m_engine.openLazyBox<Value>(EndedSessionDays::kBoxName);
+        moveRestaurantSessions();
     }
 
 private:
@@ -381,6 +389,21 @@ private:
 
     // --- settings ---
 
+    // Older versions kept every table session in one setting that each table action rewrote
+    // whole; it moves once into the floor and the kept days.
+    void moveRestaurantSessions() {
+        Box<Value> settings = m_engine.box<Value>(kSettings);
+        if (!settings.containsKey(RestaurantStore::kSessionsKey)) return;
+        const SystemClock clock;
+        SyncQueue queue(m_engine.box<Value>(kSyncQueue), clock);
+        SyncMeta meta(settings, m_engine.box<Value>(kBillStamps), queue, clock);
+        RestaurantStore store({settings, m_engine.box<Value>(FloorSessionBox::kBoxName),
+                               m_engine.lazyBox<Value>(EndedSessionDays::kBoxName)},
+                              meta, clock, {});
+        const std::size_t moved = store.migrateStoredList();
+        qDebug().noquote() << QStringLiteral("Moved %1 table session(s) out of the settings").arg(moved);
+    }
+
     // Before anything stamps a bill: the stamps that older versions kept among the settings move
     // into their own box first.
     void openBillStamps() {
@@ -539,5 +562,9 @@ stowbox::LazyBox<Value> StowboxDatabase::billPictureWaitsBox() {
     return engine().lazyBox<Value>(BillPictureWaits::kBoxName);
 }
 stowbox::LazyBox<Value> StowboxDatabase::recipeIndexBox() { return engine().lazyBox<Value>(RecipeDocIndex::kBoxName); }
+RestaurantBoxes StowboxDatabase::restaurantBoxes() {
+    return {settingsBox(), engine().box<Value>(FloorSessionBox::kBoxName),
+            engine().lazyBox<Value>(EndedSessionDays::kBoxName)};
+}
 
 }  // namespace morvane

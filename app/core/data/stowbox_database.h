@@ -1,4 +1,4 @@
-// The app's database: the engine in the shop's data folder, its record adapters and its fourteen boxes.
+// The app's database: the engine in the shop's data folder, its record adapters and its boxes.
 #pragma once
 
 #include <QString>
@@ -20,6 +20,7 @@ class StowboxImpl;
 namespace morvane {
 
 class SecureStore;
+struct RestaurantBoxes;
 class CustomerModel;
 class CustomerPaymentModel;
 class ExpenseModel;
@@ -79,6 +80,8 @@ public:
     static stowbox::LazyBox<stowbox::Value> recipeBox();
     static stowbox::LazyBox<stowbox::Value> recipeIndexBox();
     static stowbox::LazyBox<stowbox::Value> billPictureWaitsBox();
+    // The restaurant's tables (among the settings), open floor and ended sessions kept by day.
+    static RestaurantBoxes restaurantBoxes();
 
     // The folder the box files lie in, the launch profile's sub-folder included.
     static QString folder();

@@ -195,9 +195,10 @@ QCoro::Task<bool> SyncPull::floor(QString token) {
                         .timeout = std::chrono::milliseconds(kFloorTimeoutMs),
                         .token = token,
                         .headers = {{"Accept", "application/json"}}};
-    // A counter whose floor never changed asks for all of it: "now" would skip every floor the
-    // other counters made before this one started.
-    request.query.addQueryItem(QStringLiteral("since_ms"), QString::number(m_stores.meta.restaurantStamp()));
+    // The server's own stamp of the floor last merged here, not this counter's clock: a change
+    // made here after another counter's reached the server must not hide that one. A counter that
+    // merged none asks for all of it.
+    request.query.addQueryItem(QStringLiteral("since_ms"), QString::number(m_stores.restaurant->pullSinceMs()));
     request.query.addQueryItem(QStringLiteral("section"), QStringLiteral("restaurant"));
     try {
         const HttpResponse response = co_await m_http.send(std::move(request));

@@ -220,12 +220,14 @@ TEST_F(SyncPullTest, WithoutARestaurantTheFloorPullAsksNothing) {
 
 class RecordingFloor final : public RestaurantSyncSection {
 public:
-    SyncJson payload() const override { return {{"tables", SyncJson::array()}}; }
+    SyncJson payload(std::int64_t) const override { return {{"tables", SyncJson::array()}}; }
     bool applyPull(const SyncJson& section) override {
         applied.push_back(section);
         return true;
     }
+    std::int64_t pullSinceMs() const override { return pulledMs; }
     std::vector<SyncJson> applied;
+    std::int64_t pulledMs = 0;
 };
 
 TEST(SyncFloorPull, TheFloorOfOtherCountersIsMergedWhenTheServerSendsOne) {
@@ -234,14 +236,16 @@ TEST(SyncFloorPull, TheFloorOfOtherCountersIsMergedWhenTheServerSendsOne) {
     SyncStores stores = shop.stores();
     stores.restaurant = &floor;
     ServerSyncExchange exchange(stores, {});
-    shop.meta.touch("restaurant", "tables", {.atMs = 700, .enqueue = false});
+    // The server's stamp of the floor merged last, not this counter's own later change.
+    floor.pulledMs = 700;
+    shop.meta.touch("restaurant", "tables", {.atMs = 900, .enqueue = false});
 
     shop.server.on("GET", "/api/sync_pull", pulled({{"restaurant", {{"tables", {{{"id", "t1"}}}}}}}));
     EXPECT_TRUE(test::finish(exchange.pullFloor("token-1")));
     const RecordedRequest request = *shop.server.lastRequestTo("/api/sync_pull");
     EXPECT_EQ(request.query.toString(), "since_ms=700&section=restaurant");
-    // A counter whose floor never changed asks for the whole floor.
-    shop.meta.clearAll();
+    // A counter that merged no floor yet asks for the whole floor.
+    floor.pulledMs = 0;
     ASSERT_TRUE(test::finish(exchange.pullFloor("token-1")));
     EXPECT_EQ(shop.server.lastRequestTo("/api/sync_pull")->query.toString(), "since_ms=0&section=restaurant");
     EXPECT_EQ(request.header("Accept"), "application/json");

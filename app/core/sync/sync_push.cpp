@@ -145,7 +145,7 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
             for (const SyncJson& document : list) sent.recipeIds.append(pulledAnyText(document, "id"));
         body[key] = list;
     }
-    if (sendRestaurant) body["restaurant"] = m_stores.restaurant->payload();
+    if (sendRestaurant) body["restaurant"] = m_stores.restaurant->payload(since);
     if (shopSettings) body["business_profile"] = std::move(*shopSettings);
     sent.carriedFunnel = m_funnel.pending();
     if (sent.carriedFunnel) body["funnel_event"] = "first_print";
@@ -221,7 +221,9 @@ QCoro::Task<bool> SyncPush::pushLive(QString token) {
         if (bills.empty() && !m_stores.restaurant) co_return true;
         const QString pushId = QStringLiteral("live-%1").arg(m_stores.meta.nowMs());
         SyncJson body{{"push_id", pushId.toStdString()}};
-        if (m_stores.restaurant) body["restaurant"] = m_stores.restaurant->payload();
+        // What changed since the last whole push reached the server: a live push that failed is
+        // carried again by the next.
+        if (m_stores.restaurant) body["restaurant"] = m_stores.restaurant->payload(m_stores.meta.lastPushMs());
         if (!bills.empty()) body["bills"] = std::move(bills);
         QFuture<QByteArray> encoding = runOnWorker([body = std::move(body)] { return encoded(body); });
         QByteArray bytes = co_await encoding;

@@ -15,10 +15,14 @@ namespace morvane {
 class RestaurantSyncSection {
 public:
     virtual ~RestaurantSyncSection() = default;
-    // {"tables", "sessions", "waiter_can_bill", "updated_at_ms"}.
-    virtual SyncJson payload() const = 0;
-    // Merges a pulled section; whether the floor changed.
+    // {"tables", "sessions", "waiter_can_bill", "updated_at_ms"}: the sessions changed here after
+    // `sinceMs` (the whole open floor for 0).
+    virtual SyncJson payload(std::int64_t sinceMs) const = 0;
+    // Merges a pulled section, whole or only what changed; whether the floor changed.
     virtual bool applyPull(const SyncJson& section) = 0;
+    // The server's stamp of the last section merged, for the next floor pull to ask for what
+    // changed after it; 0 before any.
+    virtual std::int64_t pullSinceMs() const = 0;
 };
 
 // The recipe documents of the box "recipe_docs", camelCase maps stamped by "updatedAtMs".

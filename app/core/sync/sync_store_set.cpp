@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "features/restaurant/data/restaurant_store.h"
 
 #include <utility>
 
@@ -14,7 +15,7 @@ SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSett
       categories(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, businessProfile),
       catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
       labelTemplates(StowboxDatabase::settingsBox()),
-      restaurant(StowboxDatabase::settingsBox(), meta, clock, std::move(scheduleOrderSync)),
+      restaurant(StowboxDatabase::restaurantBoxes(), meta, clock, std::move(scheduleOrderSync)),
       recipes(StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox(), StowboxDatabase::settingsBox(),
                StowboxDatabase::productBox(), clock,
               [] { return AuthSession::instance().user(); }),

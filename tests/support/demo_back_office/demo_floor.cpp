@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace morvane::demo {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Beside the floor's own keys: the server's stamp of each session by id.
+constexpr const char* kSessionStamps = "session_stamps";
 
 std::int64_t stamp(const Json& record, const char* key) {
     const auto found = record.find(key);
@@ -19,21 +24,26 @@ std::string idOf(const Json& record) {
     return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-// Whether the list changed; `wins` decides between the kept record and the pushed one.
+// The ids of the records that changed; `wins` decides between the kept record and the pushed one.
 template <class Wins>
-bool mergeList(Json& kept, const Json& pushed, Wins wins) {
+std::vector<std::string> mergeList(Json& kept, const Json& pushed, Wins wins) {
     if (!kept.is_array()) kept = Json::array();
-    bool changed = false;
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < kept.size(); ++i) at.emplace(idOf(kept[i]), i);
+    std::vector<std::string> changed;
     for (const Json& record : pushed) {
-        if (!record.is_object() || idOf(record).empty()) continue;
-        auto here = std::ranges::find_if(kept, [&](const Json& k) { return idOf(k) == idOf(record); });
-        if (here == kept.end()) {
+        const std::string id = record.is_object() ? idOf(record) : std::string();
+        if (id.empty()) continue;
+        const auto here = at.find(id);
+        if (here == at.end()) {
+            at.emplace(id, kept.size());
             kept.push_back(record);
-            changed = true;
-        } else if (*here != record && wins(*here, record)) {
-            *here = record;
-            changed = true;
+        } else if (Json& old = kept[here->second]; old != record && wins(old, record)) {
+            old = record;
+        } else {
+            continue;
         }
+        changed.push_back(id);
     }
     return changed;
 }
@@ -44,24 +54,41 @@ bool mergeFloor(Json& floor, const Json& pushed, std::int64_t nowMs) {
     if (!floor.is_object()) floor = Json::object();
     bool changed = false;
     if (const auto tables = pushed.find("tables"); tables != pushed.end() && tables->is_array())
-        changed = mergeList(floor["tables"], *tables, [](const Json&, const Json&) { return true; }) || changed;
-    if (const auto sessions = pushed.find("sessions"); sessions != pushed.end() && sessions->is_array())
-        changed = mergeList(floor["sessions"], *sessions, [](const Json& kept, const Json& incoming) {
-                      return stamp(incoming, "updatedAtMs") > stamp(kept, "updatedAtMs");
-                  }) || changed;
+        changed = !mergeList(floor["tables"], *tables, [](const Json&, const Json&) { return true; }).empty() || changed;
+    std::vector<std::string> sessions;
+    if (const auto pushedSessions = pushed.find("sessions"); pushedSessions != pushed.end() && pushedSessions->is_array())
+        sessions = mergeList(floor["sessions"], *pushedSessions, [](const Json& kept, const Json& incoming) {
+            return stamp(incoming, "updatedAtMs") > stamp(kept, "updatedAtMs");
+        });
+    changed = changed || !sessions.empty();
     if (const auto waiter = pushed.find("waiter_can_bill"); waiter != pushed.end() && waiter->is_boolean()) {
         if (floor.value("waiter_can_bill", Json()) != *waiter) {
             floor["waiter_can_bill"] = *waiter;
             changed = true;
         }
     }
-    if (changed) floor["updated_at_ms"] = std::max(nowMs, stamp(floor, "updated_at_ms") + 1);
-    return changed;
+    if (!changed) return false;
+    const std::int64_t at = std::max(nowMs, stamp(floor, "updated_at_ms") + 1);
+    floor["updated_at_ms"] = at;
+    Json& stamps = floor[kSessionStamps];
+    if (!stamps.is_object()) stamps = Json::object();
+    for (const std::string& id : sessions) stamps[id] = at;
+    return true;
 }
 
 Json floorChangedAfter(const Json& floor, std::int64_t sinceMs) {
     if (!floor.is_object() || stamp(floor, "updated_at_ms") <= sinceMs) return Json::object();
-    return floor;
+    Json answer = Json::object();
+    if (const auto tables = floor.find("tables"); tables != floor.end()) answer["tables"] = *tables;
+    Json sessions = Json::array();
+    const Json stamps = floor.value(kSessionStamps, Json::object());
+    if (const auto kept = floor.find("sessions"); kept != floor.end() && kept->is_array())
+        for (const Json& session : *kept)
+            if (stamp(stamps, idOf(session).c_str()) > sinceMs) sessions.push_back(session);
+    answer["sessions"] = std::move(sessions);
+    if (const auto waiter = floor.find("waiter_can_bill"); waiter != floor.end()) answer["waiter_can_bill"] = *waiter;
+    answer["updated_at_ms"] = stamp(floor, "updated_at_ms");
+    return answer;
 }
 
 }  // namespace morvane::demo

@@ -508,7 +508,8 @@ Json DemoSyncShop::history(const DemoHistoryCursor& cursor) const {
 }
 
 Json DemoSyncShop::restaurant(std::int64_t sinceMs) const {
-    return floorChangedAfter(m_doc.value("restaurant", Json::object()), sinceMs);
+    const auto floor = m_doc.find("restaurant");
+    return floor == m_doc.end() ? Json::object() : floorChangedAfter(*floor, sinceMs);
 }
 
 std::optional<QByteArray> DemoSyncShop::picture(const QString& productId) const {

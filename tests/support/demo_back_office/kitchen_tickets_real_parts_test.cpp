@@ -116,7 +116,7 @@ protected:
                                                     .role = [] { return std::optional<StaffRole>(StaffRole::owner); }})}};
 
     test::SyncedStowbox floor;
-    RestaurantStore store{floor.settings, floor.meta, clock, [] {}};
+    RestaurantStore store{floor.restaurantBoxes(), floor.meta, clock, [] {}};
     RestaurantAuditLog audit{floor.settings, clock, [] { return QString(); }};
     ActivityLog activity{settings, clock};
     RestaurantBloc restaurant{{.store = store, .audit = audit, .clock = clock,

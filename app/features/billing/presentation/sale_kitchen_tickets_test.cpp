@@ -41,7 +41,7 @@ protected:
 
     test::SyncedStowbox db;
     test::FakeTimerSource timers;
-    RestaurantStore store{db.settings, db.meta, db.clock, [] {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, [] {}};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QString(); }};
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock}};
     test::ScriptedKotPrinting printing;

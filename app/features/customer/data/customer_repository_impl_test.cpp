@@ -262,7 +262,7 @@ public:
             .payments = [this] { return m_shop.repository().getPayments({}, {}); },
             .customerDues = [this] { return readCustomerDues(m_shop.repository()); },
             .purchases = [] { return std::expected<std::vector<PurchaseInvoice>, Failure>(); },
-            .sessions = [] { return QList<TableSession>(); },
+            .sessions = [](const BillPeriod&) { return QList<TableSession>(); },
             .tables = [] { return QList<DiningTable>(); },
             .lotsOnHand = [] { return QList<StockLot>(); },
             .heldTickets = [] { return QList<HeldTicket>(); },

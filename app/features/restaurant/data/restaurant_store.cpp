@@ -1,6 +1,8 @@
 #include "features/restaurant/data/restaurant_store.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -10,8 +12,10 @@
 #include "core/sync/sync_meta.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_text.h"
+#include "features/restaurant/data/stored_session_json.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/domain/floor_merge.h"
+#include "features/restaurant/domain/floor_retirement.h"
 #include "features/restaurant/domain/table_json.h"
 
 namespace morvane {
@@ -24,38 +28,6 @@ const QString kEntity = QStringLiteral("restaurant");
 const QString kTablesPart = QStringLiteral("tables");
 const QString kSessionsPart = QStringLiteral("sessions");
 
-// The records of a stored list; an element that cannot be read is left out and logged.
-template <class Record, class Read>
-QList<Record> readRecords(const Json& list, const char* what, Read read) {
-    QList<Record> records;
-    records.reserve(qsizetype(list.size()));
-    for (const Json& element : list) {
-        if (!element.is_object()) continue;
-        try {
-            records.append(read(element));
-        } catch (const RestaurantJsonError& error) {
-            const Json* id = restaurant_json::present(element, "id");
-            qWarning().noquote() << QStringLiteral("[restaurant] skipped an unreadable %1 %2: %3")
-                                        .arg(QLatin1String(what), id ? restaurant_json::textForm(*id) : QString(),
-                                             QString::fromUtf8(error.what()));
-        }
-    }
-    return records;
-}
-
-std::optional<Json> storedList(const stowbox::Box<stowbox::Value>& settings, const char* key) {
-    const QString text = settingText(settings.get(key));
-    if (text.isEmpty()) return std::nullopt;
-    std::optional<Json> list = readJsonText(text);
-    if (!list || !list->is_array()) return std::nullopt;
-    return list;
-}
-
-template <class Record, class Write>
-Json arrayOf(const QList<Record>& records, Write write) {
-    return restaurant_json::listJson(records, write);
-}
-
 // Section records, read strictly: one that cannot be read fails the whole merge.
 template <class Record, class Read>
 QList<Record> sectionRecords(const Json& list, Read read) {
@@ -65,67 +37,67 @@ QList<Record> sectionRecords(const Json& list, Read read) {
     return records;
 }
 
+const TableSession* findById(const QList<TableSession>& sessions, const QHash<QString, qsizetype>& at, const QString& id) {
+    const auto found = at.constFind(id);
+    return found == at.cend() ? nullptr : &sessions[*found];
+}
+
+QHash<QString, qsizetype> positions(const QList<TableSession>& sessions) {
+    QHash<QString, qsizetype> at;
+    at.reserve(sessions.size());
+    for (qsizetype i = 0; i < sessions.size(); ++i) at.insert(sessions[i].id, i);
+    return at;
+}
+
 }  // namespace
 
-RestaurantStore::RestaurantStore(stowbox::Box<stowbox::Value> settings, SyncMeta& meta, const Clock& clock,
+RestaurantStore::RestaurantStore(RestaurantBoxes boxes, SyncMeta& meta, const Clock& clock,
                                  std::function<void()> scheduleOrderSync)
-    : m_settings(std::move(settings)), m_meta(meta), m_clock(clock), m_scheduleOrderSync(std::move(scheduleOrderSync)) {}
+    : m_settings(std::move(boxes.settings)), m_floor(std::move(boxes.floor)), m_days(std::move(boxes.days)),
+      m_meta(meta), m_clock(clock), m_scheduleOrderSync(std::move(scheduleOrderSync)) {}
 
 QList<DiningTable> RestaurantStore::loadTables() const {
-    const std::optional<Json> list = storedList(m_settings, kTablesKey);
-    if (!list) return {};
-    QList<DiningTable> tables = readRecords<DiningTable>(*list, "table", diningTableFromJson);
+    const QString text = settingText(m_settings.get(kTablesKey));
+    if (text.isEmpty()) return {};
+    const std::optional<Json> list = readJsonText(text);
+    if (!list || !list->is_array()) return {};
+    QList<DiningTable> tables;
+    for (const Json& element : *list) {
+        if (!element.is_object()) continue;
+        try {
+            tables.append(diningTableFromJson(element));
+        } catch (const RestaurantJsonError& error) {
+            const Json* id = restaurant_json::present(element, "id");
+            qWarning().noquote() << QStringLiteral("[restaurant] skipped an unreadable table %1: %2")
+                                        .arg(id ? restaurant_json::textForm(*id) : QString(), QString::fromUtf8(error.what()));
+        }
+    }
     std::ranges::stable_sort(tables, {}, &DiningTable::sortOrder);
     return tables;
 }
 
 QList<TableSession> RestaurantStore::loadSessions() const {
-    const std::optional<stowbox::Value> stored = m_settings.get(kSessionsKey);
-    if (!m_lastSessionsText.empty() && settingIsText(stored ? &*stored : nullptr, m_lastSessionsText))
-        return m_lastSessions;
-    const std::optional<Json> list = storedList(m_settings, kSessionsKey);
-    if (!list) return {};
-    QList<TableSession> sessions = readRecords<TableSession>(*list, "table session", tableSessionFromJson);
-    if (const std::string* text = stored ? stored->tryAs<std::string>() : nullptr) {
-        m_lastSessionsText = *text;
-        m_lastSessions = sessions;
-    }
-    return sessions;
+    return m_floor.load();
 }
 
-void RestaurantStore::writeSessions(const QList<TableSession>& sessions) {
-    std::string text = "[";
-    QHash<QString, WrittenSession> written;
-    written.reserve(sessions.size());
-    for (const TableSession& session : sessions) {
-        const auto known = m_writtenSessions.constFind(session.id);
-        std::string json = known != m_writtenSessions.cend() && known->session == session
-                               ? known->json
-                               : writeJsonUtf8(tableSessionToJson(session));
-        if (text.size() > 1) text += ',';
-        text += json;
-        written.insert(session.id, {session, std::move(json)});
-    }
-    text += ']';
-    m_settings.put(kSessionsKey, stowbox::Value(text));
-    m_writtenSessions = std::move(written);
-    m_lastSessionsText = std::move(text);
-    m_lastSessions = sessions;
+QDate RestaurantStore::today() const {
+    return QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).date();
 }
 
-void RestaurantStore::writeList(const char* key, const Json& list) {
-    m_settings.put(key, storedText(writeJsonText(list)));
+void RestaurantStore::writeTables(const QList<DiningTable>& tables) {
+    const stowbox::Value text = storedText(writeJsonText(restaurant_json::listJson(tables, diningTableToJson)));
+    if (m_settings.get(kTablesKey) != text) m_settings.put(kTablesKey, text);
 }
 
 void RestaurantStore::saveTables(const QList<DiningTable>& tables, bool scheduleSync) {
-    writeList(kTablesKey, arrayOf(tables, diningTableToJson));
+    writeTables(tables);
     if (!scheduleSync) return;
     m_meta.touch(kEntity, kTablesPart);
     if (m_scheduleOrderSync) m_scheduleOrderSync();
 }
 
 void RestaurantStore::saveSessions(const QList<TableSession>& sessions, bool scheduleSync) {
-    writeSessions(sessions);
+    m_floor.replace(sessions, m_clock.nowMs());
     m_meta.touch(kEntity, kSessionsPart);
     if (scheduleSync && m_scheduleOrderSync) m_scheduleOrderSync();
 }
@@ -149,7 +121,9 @@ void RestaurantStore::ensureSeeded() {
 
 void RestaurantStore::clearAll() {
     m_settings.deleteAll({stowbox::Key(kTablesKey), stowbox::Key(kSessionsKey), stowbox::Key(kSeededKey),
-                          stowbox::Key(WaiterBilling::kKey)});
+                          stowbox::Key(WaiterBilling::kKey), stowbox::Key(kUnreadSessionsKey), stowbox::Key(kPulledKey)});
+    m_floor.clear();
+    m_days.clear();
     WaiterBilling::hydrate(m_settings);
 }
 
@@ -159,35 +133,180 @@ void RestaurantStore::setWaiterCanBill(bool enabled) {
     if (m_scheduleOrderSync) m_scheduleOrderSync();
 }
 
-SyncJson RestaurantStore::syncPayload() const {
-    return {{"tables", arrayOf(loadTables(), diningTableToJson)},
-            {"sessions", arrayOf(loadSessions(), tableSessionToJson)},
+bool RestaurantStore::retireEndedSessions() {
+    const QList<TableSession> floor = m_floor.load();
+    const std::int64_t pushedUpTo = m_meta.lastPushMs();
+    const QSet<QString> leaving = sessionsLeavingFloor(
+        floor, loadTables(), today(), [&](const TableSession& s) { return m_floor.changedAt(s.id) <= pushedUpTo; });
+    if (leaving.isEmpty()) return false;
+    QList<TableSession> moving;
+    for (const TableSession& session : floor)
+        if (leaving.contains(session.id)) moving.append(session);
+    m_days.keep(moving);
+    m_days.flush();
+    m_floor.write({}, leaving);
+    return true;
+}
+
+QList<TableSession> RestaurantStore::sessionsFor(const QDateTime& from, const QDateTime& to) const {
+    QList<TableSession> sessions = m_floor.load();
+    QSet<QString> seen;
+    for (const TableSession& session : sessions) seen.insert(session.id);
+    // A day either side: the days are the local days of the device that kept them. Newest day
+    // first, so a session billed again on a later day counts as it ended last.
+    QList<TableSession> kept = m_days.around(from.date().addDays(-1), to.date().addDays(1));
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        if (seen.contains(it->id)) continue;
+        seen.insert(it->id);
+        sessions.append(std::move(*it));
+    }
+    return sessions;
+}
+
+std::optional<TableSession> RestaurantStore::sessionById(const QString& id, const QDate& day) const {
+    for (const TableSession& session : m_floor.load())
+        if (session.id == id) return session;
+    if (!day.isValid()) return std::nullopt;
+    for (int offset : {0, -1, 1})
+        for (const TableSession& session : m_days.day(day.addDays(offset)))
+            if (session.id == id) return session;
+    return std::nullopt;
+}
+
+std::size_t RestaurantStore::migrateStoredList() {
+    const std::optional<stowbox::Value> stored = m_settings.get(kSessionsKey);
+    if (!stored) return 0;
+    const std::string* text = stored->tryAs<std::string>();
+    const Json list = text ? Json::parse(*text, nullptr, false) : Json();
+    QList<TableSession> sessions;
+    Json unread = Json::array();
+    if (list.is_array()) {
+        for (const Json& element : list) {
+            std::optional<TableSession> session = readStoredSession(element);
+            if (session && FloorSessionBox::keyable(session->id)) sessions.append(std::move(*session));
+            else unread.push_back(element);
+        }
+    } else if (text && !text->empty()) {
+        unread.push_back(*text);
+    }
+    // The list tells no session's own change from the others': when something changed after the
+    // last push, every session that stays on the floor goes with the next push. One that changed
+    // before the push and ended days before it is on the server already.
+    const std::int64_t pushedUpTo = m_meta.lastPushMs();
+    const std::int64_t unpushed = m_meta.updatedAt(kEntity, kSessionsPart) > pushedUpTo
+                                      ? m_meta.updatedAt(kEntity, kSessionsPart)
+                                      : 0;
+    const QDate pushedDay = QDateTime::fromMSecsSinceEpoch(pushedUpTo).date();
+    const auto changedAt = [&](const TableSession& s) -> std::int64_t {
+        return std::max<std::int64_t>(unpushed, s.updatedAt.toMSecsSinceEpoch());
+    };
+    const QSet<QString> leaving = sessionsLeavingFloor(sessions, loadTables(), today(), [&](const TableSession& s) {
+        return pushedUpTo > 0 && s.updatedAt.toMSecsSinceEpoch() <= pushedUpTo &&
+               (unpushed == 0 || endedDay(s) < pushedDay.addDays(-1));
+    });
+    QList<TableSession> kept;
+    QList<FloorSessionBox::Change> floor;
+    for (const TableSession& session : sessions) {
+        if (leaving.contains(session.id)) kept.append(session);
+        else floor.append({session, changedAt(session)});
+    }
+    m_days.keep(kept);
+    m_days.flush();
+    m_floor.write(floor);
+    m_floor.flush();
+    if (!unread.empty()) {
+        qWarning().noquote() << QStringLiteral("[restaurant] kept %1 unreadable stored session(s) aside").arg(unread.size());
+        m_settings.put(kUnreadSessionsKey, stowbox::Value(writeJsonUtf8(unread)));
+    }
+    m_settings.deleteKey(kSessionsKey);
+    m_settings.flush();
+    return std::size_t(sessions.size());
+}
+
+SyncJson RestaurantStore::syncPayload(std::int64_t sinceMs) const {
+    return {{"tables", restaurant_json::listJson(loadTables(), diningTableToJson)},
+            {"sessions", restaurant_json::listJson(m_floor.changedAfter(sinceMs), tableSessionToJson)},
             {"waiter_can_bill", WaiterBilling::enabled(m_settings)},
             {"updated_at_ms", m_meta.restaurantUpdated()}};
 }
 
+std::int64_t RestaurantStore::pullSinceMs() const {
+    return settingInteger(m_settings.get(kPulledKey)).value_or(0);
+}
+
+// Remote sessions go where their copy here lives: the floor, or the day an ended one was kept
+// for; one new here joins the floor, which lets it go again when its time comes.
+bool RestaurantStore::mergeRemoteSessions(const QList<TableSession>& floor, const QList<TableSession>& remote,
+                                          QList<TableSession>& merged) {
+    const QHash<QString, qsizetype> onFloor = positions(floor);
+    const QDate yesterday = today().addDays(-1);
+    QHash<QDate, QSet<QString>> keptIds;
+    QList<TableSession> toFloor, toDays;
+    for (const TableSession& session : remote) {
+        if (!FloorSessionBox::keyable(session.id)) {
+            qWarning().noquote() << QStringLiteral("[restaurant] skipped a pulled session whose id cannot be kept");
+            continue;
+        }
+        const bool floorFirst = onFloor.contains(session.id) || session.status == TableSessionStatus::open ||
+                                endedDay(session) >= yesterday;
+        if (!floorFirst) {
+            const QDate day = endedDay(session);
+            if (!keptIds.contains(day)) {
+                QSet<QString>& ids = keptIds[day];
+                for (const TableSession& kept : m_days.day(day)) ids.insert(kept.id);
+            }
+            if (keptIds.value(day).contains(session.id)) {
+                toDays.append(session);
+                continue;
+            }
+        }
+        toFloor.append(session);
+    }
+
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs());
+    merged = toFloor.isEmpty() ? floor : mergeSessions(floor, toFloor, now);
+    bool wrote = false;
+    if (merged != floor) {
+        const QHash<QString, qsizetype> sent = positions(toFloor);
+        const QHash<QString, qsizetype> result = positions(merged);
+        QList<FloorSessionBox::Change> changes;
+        for (const TableSession& session : merged) {
+            const TableSession* here = findById(floor, onFloor, session.id);
+            if (here && *here == session) continue;
+            // Taken as the server has it, it need not go back; made here by folding, it must.
+            const TableSession* theirs = findById(toFloor, sent, session.id);
+            changes.append({session, theirs && *theirs == session ? 0 : now.toMSecsSinceEpoch()});
+        }
+        QSet<QString> gone;
+        for (const TableSession& session : floor)
+            if (!result.contains(session.id)) gone.insert(session.id);
+        wrote = m_floor.write(changes, gone);
+    }
+    if (!toDays.isEmpty()) wrote = m_days.keep(toDays) || wrote;
+    return wrote;
+}
+
 bool RestaurantStore::applySyncPull(const SyncJson& section) {
     if (!section.is_object()) return false;
-    const QList<TableSession> localSessions = loadSessions();
+    const QList<TableSession> floor = m_floor.load();
     const QList<DiningTable> localTables = loadTables();
     const Json* stamp = restaurant_json::present(section, "updated_at_ms");
     const std::int64_t remoteMs = stamp && stamp->is_number() ? jsonInteger(*stamp).value_or(0) : 0;
     const std::int64_t localMs = m_meta.updatedAt(kEntity, kTablesPart);
 
-    // A section older than this floor's last table change is refused once orders were taken here.
-    const bool ordersHere = std::ranges::any_of(
-        localSessions, [](const TableSession& s) { return !s.kots.isEmpty() || !s.lines.isEmpty(); });
+    // A section older than this floor's last table change is refused once orders were taken here
+    // (sessions kept by day all left a floor that had them).
+    const bool ordersHere =
+        !m_days.isEmpty() ||
+        std::ranges::any_of(floor, [](const TableSession& s) { return !s.kots.isEmpty() || !s.lines.isEmpty(); });
     if (remoteMs > 0 && remoteMs < localMs && ordersHere) return false;
 
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs());
     bool changed = false;
     if (const auto waiter = section.find("waiter_can_bill"); waiter != section.end())
         changed = WaiterBilling::applyRemote(m_settings, *waiter);
-    QList<TableSession> sessions = localSessions;
+    QList<TableSession> sessions = floor;
     if (const auto remote = section.find("sessions"); remote != section.end() && remote->is_array()) {
-        sessions = mergeSessions(localSessions, sectionRecords<TableSession>(*remote, tableSessionFromJson), now);
-        if (sessions != localSessions) {
-            writeSessions(sessions);
+        if (mergeRemoteSessions(floor, sectionRecords<TableSession>(*remote, tableSessionFromJson), sessions)) {
             ++m_mergeRevision;
             changed = true;
         }
@@ -196,13 +315,16 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
         const QList<DiningTable> tables =
             mergeTables(localTables, sectionRecords<DiningTable>(*remote, diningTableFromJson), sessions);
         if (!tables.isEmpty() && tables != localTables) {
-            writeList(kTablesKey, arrayOf(tables, diningTableToJson));
+            writeTables(tables);
             m_settings.put(kSeededKey, true);
             ++m_mergeRevision;
             changed = true;
         }
     }
-    if (remoteMs > 0) stampFromSection(remoteMs);
+    if (remoteMs > 0) {
+        stampFromSection(remoteMs);
+        if (remoteMs > pullSinceMs()) m_settings.put(kPulledKey, stowbox::Value(remoteMs));
+    }
     return changed;
 }
 

@@ -1,16 +1,20 @@
-// The restaurant floor kept on this device: the tables and the table sessions, each list as one
-// JSON text in the box "settings", and the restaurant section that sync carries to the shop's
+// The restaurant floor kept on this device: the tables as one JSON text in the box "settings",
+// the open floor's sessions one record each in a box of their own, the sessions that left the
+// floor kept by the day they ended, and the restaurant section that sync carries to the shop's
 // other counters.
 #pragma once
 
-#include <QHash>
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 
 #include <cstdint>
 #include <functional>
-#include <string>
+#include <optional>
 
 #include "core/sync/sync_sections.h"
+#include "features/restaurant/data/ended_session_days.h"
+#include "features/restaurant/data/floor_session_box.h"
 #include "features/restaurant/domain/dining_table.h"
 #include "features/restaurant/domain/table_session.h"
 #include "stowbox/binary/value.h"
@@ -21,6 +25,12 @@ namespace morvane {
 class Clock;
 class SyncMeta;
 
+struct RestaurantBoxes {
+    stowbox::Box<stowbox::Value> settings;
+    stowbox::Box<stowbox::Value> floor;     // FloorSessionBox::kBoxName
+    stowbox::LazyBox<stowbox::Value> days;  // EndedSessionDays::kBoxName
+};
+
 // Saves stamp their part ("restaurant"/"tables", "restaurant"/"sessions") and ask for an order
 // sync. Box write errors (stowbox::StowboxError) reach the caller; a failed save then stamps and
 // schedules nothing. Everything runs on the UI thread and every call completes before it
@@ -28,59 +38,78 @@ class SyncMeta;
 class RestaurantStore final : public RestaurantSyncSection {
 public:
     static constexpr const char* kTablesKey = "restaurant_tables_v1";
+    // Where older versions kept every session as one list; read once, by migrateStoredList.
     static constexpr const char* kSessionsKey = "restaurant_sessions_v1";
+    // The elements of that list that could not be read, kept aside rather than lost.
+    static constexpr const char* kUnreadSessionsKey = "restaurant_sessions_unread_v1";
     static constexpr const char* kSeededKey = "restaurant_tables_seeded_v1";
+    // The server's stamp of the last floor merged here: the next floor pull asks for what
+    // changed after it.
+    static constexpr const char* kPulledKey = "restaurant_floor_pulled_ms_v1";
 
-    // `settings` is the box "settings"; `meta` and `clock` outlive the store. `scheduleOrderSync`
-    // asks for the debounced sync and the live push of the floor.
-    RestaurantStore(stowbox::Box<stowbox::Value> settings, SyncMeta& meta, const Clock& clock,
-                    std::function<void()> scheduleOrderSync);
+    // The boxes, `meta` and `clock` outlive the store. `scheduleOrderSync` asks for the debounced
+    // sync and the live push of the floor.
+    RestaurantStore(RestaurantBoxes boxes, SyncMeta& meta, const Clock& clock, std::function<void()> scheduleOrderSync);
 
-    // Tables by sort order; sessions in stored order. A stored list that cannot be read at all
-    // loads empty; a record in it that cannot be read is left out and logged, so one damaged
-    // session never empties the floor.
+    // Tables by sort order. A stored list that cannot be read at all loads empty; a record in it
+    // that cannot be read is left out and logged, so one damaged table never empties the floor.
     QList<DiningTable> loadTables() const;
+    // The open floor: open sessions and the ended ones not yet kept by day, in the order they
+    // joined it.
     QList<TableSession> loadSessions() const;
-    // Tables saved without sync leave no stamp; sessions always stamp theirs.
+    // Tables saved without sync leave no stamp; sessions always stamp theirs. A list equal to the
+    // stored one writes nothing, and of the sessions only those that changed are written.
     void saveTables(const QList<DiningTable>& tables, bool scheduleSync = true);
     void saveSessions(const QList<TableSession>& sessions, bool scheduleSync = true);
     // Twelve tables for a floor whose table list reads empty; no stamp, no sync.
     void ensureSeeded();
-    // The business-data wipe: the floor and the waiters' billing switch.
+    // The business-data wipe: the floor, the kept days and the waiters' billing switch.
     void clearAll();
     void setWaiterCanBill(bool enabled);
 
-    // {"tables", "sessions", "waiter_can_bill", "updated_at_ms"}.
-    SyncJson syncPayload() const;
+    // Moves the sessions that have left the floor (see sessionsLeavingFloor) into the kept days;
+    // whether any moved. The days are on disk before the floor lets them go, so a stop between
+    // leaves a session in both, which the readers below count once.
+    bool retireEndedSessions();
+    // Every session that can count in a report of `from` to `to`: the floor's and the kept days'
+    // that ended then or were open by then, each once.
+    QList<TableSession> sessionsFor(const QDateTime& from, const QDateTime& to) const;
+    // A session of the floor, else one kept for a day around `day`.
+    std::optional<TableSession> sessionById(const QString& id, const QDate& day) const;
+
+    // Moves a list that an older version kept under kSessionsKey into the floor and the days,
+    // without loss: each place is on disk before the list goes, so a stop anywhere moves it again
+    // at the next open, and elements that cannot be read are kept aside under kUnreadSessionsKey.
+    // The number of sessions moved.
+    std::size_t migrateStoredList();
+
+    // {"tables", "sessions", "waiter_can_bill", "updated_at_ms"}: every table, and the sessions
+    // this counter changed after `sinceMs`.
+    SyncJson syncPayload(std::int64_t sinceMs = 0) const;
     // Another counter's floor merged into the stored one; whether the tables or sessions changed.
-    // A merge that ends where the stored lists are writes nothing. Throws RestaurantJsonError for
-    // a section record that cannot be read.
+    // The section may hold the whole floor or only what changed: missing sessions stay as they
+    // are. A merge that ends where the stored floor is writes nothing. Throws RestaurantJsonError
+    // for a section record that cannot be read.
     bool applySyncPull(const SyncJson& section);
 
-    SyncJson payload() const override { return syncPayload(); }
+    SyncJson payload(std::int64_t sinceMs) const override { return syncPayload(sinceMs); }
     bool applyPull(const SyncJson& section) override { return applySyncPull(section); }
+    std::int64_t pullSinceMs() const override;
 
     // Grows with every merge that wrote the floor: a holder of the floor in memory reloads before
     // its next save when it changed, so no save puts an older list back over a merge.
     std::uint64_t mergeRevision() const { return m_mergeRevision; }
 
 private:
-    void writeList(const char* key, const nlohmann::ordered_json& list);
-    void writeSessions(const QList<TableSession>& sessions);
+    void writeTables(const QList<DiningTable>& tables);
     void stampFromSection(std::int64_t remoteMs);
-
-    // A floor keeps every ended session, so its list runs to megabytes: a save writes again only
-    // the sessions that changed since the last one, and a load of the list this store wrote or read
-    // last, still stored as it was, reads nothing again.
-    struct WrittenSession {
-        TableSession session;
-        std::string json;
-    };
-    mutable QHash<QString, WrittenSession> m_writtenSessions;
-    mutable std::string m_lastSessionsText;
-    mutable QList<TableSession> m_lastSessions;
+    QDate today() const;
+    bool mergeRemoteSessions(const QList<TableSession>& floor, const QList<TableSession>& remote,
+                             QList<TableSession>& merged);
 
     stowbox::Box<stowbox::Value> m_settings;
+    FloorSessionBox m_floor;
+    EndedSessionDays m_days;
     SyncMeta& m_meta;
     const Clock& m_clock;
     std::function<void()> m_scheduleOrderSync;

@@ -1,14 +1,20 @@
 // The floor exchanged with other counters: the section sent, the guard against stale sections,
-// the stamps a pull leaves, and two counters that keep sending each other their floors.
+// the stamps a pull leaves, two counters that keep sending each other their floors, and a merge
+// that touches only the session that changed.
 #include "features/restaurant/data/restaurant_store.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/domain/table_json.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/floor_counter.h"
+#include "tests/support/temp_stowbox.h"
 
 namespace morvane {
 namespace {
@@ -29,7 +35,7 @@ Json sectionOf(const QList<TableSession>& sessions, std::optional<std::int64_t> 
     return section;
 }
 
-TEST(RestaurantSyncSectionTest, TheSectionCarriesTheWholeFloorAndItsTime) {
+TEST(RestaurantSyncSectionTest, TheSectionCarriesTheFloorAndItsTime) {
     Counter here;
     here.store.ensureSeeded();
     here.db.clock.setNowMs(5000);
@@ -136,6 +142,76 @@ TEST(RestaurantSyncSectionTest, TwoCountersExchangingTheirFloorsEndEqualWithNoth
     EXPECT_EQ(sessionsA[0].lines.size(), 2);
     EXPECT_EQ(sessionsA[0].kots.size(), 2);
     EXPECT_EQ(sessionsA[0].id, "sa");
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// A counter with two months of bills kept by day and ten running tables: another counter's
+// change of one session, sent alone as the server now sends it or inside the whole floor as an
+// older server does, is merged into that session alone.
+TEST(RestaurantSyncSectionTest, AMergeOfOneChangedSessionWritesOnlyThatSession) {
+    QTemporaryDir folder;
+    test::FakeClock clock;
+    test::TempStowbox stowbox(folder.path());
+    stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
+    stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
+    SyncQueue queue{queueBox, clock};
+    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
+    RestaurantStore store{{settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)},
+                          meta, clock, {}};
+    store.ensureSeeded();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
+    QList<TableSession> sessions;
+    for (int n = 0; n < 1500; ++n) {
+        TableSession billed = openSession("", "tbl_2", 0);
+        billed.id = QStringLiteral("old-%1").arg(n);
+        billed.tableId = QStringLiteral("tbl_%1").arg(n % 12 + 1);
+        billed.openedAt = billed.updatedAt = now.addSecs(-2 * 86400 - n * 3600);
+        billed.closedAt = billed.updatedAt;
+        billed.status = TableSessionStatus::billed;
+        billed.billId = QStringLiteral("b%1").arg(n);
+        billed.lines = {TableOrderLine{.lineId = "l", .name = "Dal makhani", .price = 220, .quantity = 2}};
+        sessions.append(billed);
+    }
+    for (int n = 0; n < 10; ++n)
+        sessions.append({.id = QStringLiteral("run-%1").arg(n), .tableId = QStringLiteral("tbl_%1").arg(n + 1),
+                         .openedAt = now, .updatedAt = now});
+    store.saveSessions(sessions);
+    meta.setLastPushMs(clock.nowMs());
+    ASSERT_TRUE(store.retireEndedSessions());
+    const QList<TableSession> floor = store.loadSessions();
+    ASSERT_LT(floor.size(), 30);
+
+    Json whole = {{"tables", store.syncPayload()["tables"]}, {"sessions", Json::array()}};
+    for (const TableSession& s : sessions) whole["sessions"].push_back(tableSessionToJson(s));
+    for (const bool wholeFloor : {false, true}) {
+        SCOPED_TRACE(wholeFloor ? "the whole floor" : "what changed");
+        clock.advance(60'000);
+        TableSession changed = sessions[1500 + 3];
+        changed.guestCount += 1;
+        changed.updatedAt = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
+        sessions[1500 + 3] = changed;
+        Json section = wholeFloor ? whole : Json{{"sessions", Json::array()}};
+        if (wholeFloor) section["sessions"][1500 + 3] = tableSessionToJson(changed);
+        else section["sessions"].push_back(tableSessionToJson(changed));
+        section["updated_at_ms"] = clock.nowMs();
+
+        qint64 before = 0;
+        for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files)) before += file.size();
+        EXPECT_TRUE(store.applySyncPull(section));
+        qint64 after = 0;
+        for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files)) after += file.size();
+        EXPECT_LT(after - before, 3'000);
+        const QList<TableSession> merged = store.loadSessions();
+        EXPECT_EQ(merged.size(), floor.size());
+        EXPECT_EQ(*std::ranges::find(merged, changed.id, &TableSession::id), changed);
+        EXPECT_EQ(store.sessionsFor(now.addDays(-70), now).size(), sessions.size());
+        EXPECT_EQ(store.pullSinceMs(), clock.nowMs());
+    }
 }
 
 }  // namespace

@@ -235,8 +235,9 @@ void BillPreviewPage::build() {
     centred->setSpacing(16);
     if (m_services.floor && bill.isDineIn()) {
         const QString session = bill.sessionId;
-        auto* tally = new KotBillTallyBanner(bill, *m_services.floor, [this, session] {
-            if (m_services.push) m_services.push(KotHistoryPage::locationFor(session));
+        const QDate day = bill.createdAt.date();
+        auto* tally = new KotBillTallyBanner(bill, *m_services.floor, [this, session, day] {
+            if (m_services.push) m_services.push(KotHistoryPage::locationFor(session, day));
         });
         tally->setFixedWidth(kReceiptWidth);
         centred->addWidget(tally, 0, Qt::AlignHCenter);

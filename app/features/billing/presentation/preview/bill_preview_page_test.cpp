@@ -30,6 +30,7 @@
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "features/restaurant/data/restaurant_store.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/kot_history/kot_history_page.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/fake_file_export.h"
 #include "tests/support/app_theme_scope.h"
@@ -84,7 +85,7 @@ struct TableFloor {
     }
 
     test::SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, {}};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QStringLiteral("ravi"); }};
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock}};
 };
@@ -453,7 +454,8 @@ TEST_F(BillPreviewPageTest, ATableBillShowsWhetherTheKitchenWasSentWhatWasBilled
     }
     // The banner opens the table's KOT history over the preview.
     QTest::mouseClick(banner, Qt::LeftButton);
-    EXPECT_EQ(went, QStringList{"push /tables/kot-history?sessionId=" + tableBill().sessionId});
+    EXPECT_EQ(went, QStringList{"push " + KotHistoryPage::locationFor(tableBill().sessionId, tableBill().createdAt.date())});
+    EXPECT_TRUE(went[0].contains(QStringLiteral("&day=")));
     went.clear();
     for (const QSize size : {QSize(1440, 900), QSize(1280, 800)})
         test::saveScreenPng(*page, "bill_preview_screens",

@@ -75,8 +75,11 @@ QString KotBillTallyBanner::detailText() const {
 }
 
 void KotBillTallyBanner::follow() {
+    // A session that left the floor is read from its day once; the floor's changes never touch it.
     const TableSession* found = m_floor.state().sessionById(m_bill.sessionId);
-    std::optional<TableSession> session = found ? std::optional(*found) : std::nullopt;
+    std::optional<TableSession> session = found ? std::optional(*found)
+                                          : m_shownOnce ? m_session
+                                                        : m_floor.findSession(m_bill.sessionId, m_bill.createdAt.date());
     // Other tables change far more often than this one.
     if (m_shownOnce && session == m_session) return;
     m_shownOnce = true;

@@ -34,11 +34,11 @@ ReportSources appSources(SyncMeta& syncMeta, const Clock& clock) {
         .payments = [] { return sl().get<CustomerRepository>().getPayments({}, {}); },
         .customerDues = [] { return readCustomerDues(sl().get<CustomerRepository>()); },
         .purchases = [] { return sl().get<PurchaseRepository>().getAll(); },
-        .sessions = [&syncMeta, &clock] {
-            return RestaurantStore(StowboxDatabase::settingsBox(), syncMeta, clock, {}).loadSessions();
+        .sessions = [&syncMeta, &clock](const BillPeriod& period) {
+            return RestaurantStore(StowboxDatabase::restaurantBoxes(), syncMeta, clock, {}).sessionsFor(period.from, period.to);
         },
         .tables = [&syncMeta, &clock] {
-            return RestaurantStore(StowboxDatabase::settingsBox(), syncMeta, clock, {}).loadTables();
+            return RestaurantStore(StowboxDatabase::restaurantBoxes(), syncMeta, clock, {}).loadTables();
         },
         .lotsOnHand = [] { return sl().get<StockLotStore>().allOnHand(); },
         .heldTickets = [] { return sl().get<HeldCartStore>().loadAll(); },

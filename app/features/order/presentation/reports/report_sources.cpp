@@ -66,7 +66,7 @@ ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod
                                         .createdAt = payment.createdAt});
     bundle.customerDues = orEmpty<QList<CustomerDueSnapshot>>(sources.customerDues);
     bundle.purchaseInvoices = orEmpty<std::vector<PurchaseInvoice>>(sources.purchases);
-    if (sources.sessions) bundle.sessions = sources.sessions();
+    if (sources.sessions) bundle.sessions = sources.sessions(period);
     if (sources.tables) bundle.tables = sources.tables();
     if (sources.lotsOnHand) bundle.lotsOnHand = sources.lotsOnHand();
     try {

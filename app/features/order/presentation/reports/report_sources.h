@@ -26,7 +26,8 @@ struct ReportSources {
     std::function<std::expected<QList<CustomerPayment>, Failure>()> payments;
     std::function<std::expected<QList<CustomerDueSnapshot>, Failure>()> customerDues;
     std::function<std::expected<std::vector<PurchaseInvoice>, Failure>()> purchases;
-    std::function<QList<TableSession>()> sessions;
+    // The floor's sessions and those kept for the days of the period (and a little around it).
+    std::function<QList<TableSession>(const BillPeriod&)> sessions;
     std::function<QList<DiningTable>()> tables;
     std::function<QList<StockLot>()> lotsOnHand;
     std::function<QList<HeldTicket>()> heldTickets;  // an exception here gives no held orders
@@ -39,7 +40,7 @@ bool covers(const BillPeriod& loaded, const BillPeriod& wanted);
 QList<BillPeriod> reportBillWeeks(const BillPeriod& period);
 
 // Every source but the bills once, around the `bills` already read for `period`; the stock
-// movements of that period only. Store exceptions pass through.
+// movements and table sessions of that period only. Store exceptions pass through.
 ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod& period, QList<Bill> bills);
 
 // What every customer owes, from the dues the bill store keeps beside the bills and their opening

@@ -109,15 +109,15 @@ TEST(ReportsScreen, AFailingRepositoryIsAnEmptySourceAndAThrowingStoreShowsTheEr
     bool broken = true;
     Screen throwing([&](ReportsPage::Setup& setup) {
         auto sessions = setup.sources.sessions;
-        setup.sources.sessions = [&broken, sessions] {
-            if (broken) throw std::runtime_error("restaurant_sessions_v1: bad frame");
-            return sessions();
+        setup.sources.sessions = [&broken, sessions](const BillPeriod& period) {
+            if (broken) throw std::runtime_error("restaurant_days: bad frame");
+            return sessions(period);
         };
     });
     throwing.open();
     EXPECT_EQ(throwing.bodyName(), QStringLiteral("reports_error"));
     EXPECT_EQ(throwing.page->findChild<QLabel*>("reports_error_text")->text(),
-              QStringLiteral("restaurant_sessions_v1: bad frame"));
+              QStringLiteral("restaurant_days: bad frame"));
     EXPECT_FALSE(throwing.page->findChild<QToolButton*>("reports_export")->isEnabled());
     broken = false;
     // A pull reloads quietly: the bundle comes, but the error stays until a reload that is not quiet.

@@ -88,7 +88,7 @@ protected:
     test::SyncedStowbox db;
     test::FakeTimerSource timers;
     PrinterSettingsStore printers{db.settings, db.clock};
-    RestaurantStore store{db.settings, db.meta, db.clock, [] {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, [] {}};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QString(); }};
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock,
                          .kot = {.routeJobs = [this](const QList<KotTicketLine>& lines) {
@@ -325,7 +325,7 @@ TEST(KotOperationsOnThePrintService, AJobForNoSavedPrinterFailsAndPrintsNowhere)
     test::PrintServiceRig rig;
     rig.queues.queues = {{.name = "POS58_Printer"}};
     test::SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, [] {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, [] {}};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QString(); }};
     store.saveSessions({TableSession{.id = "s1", .lines = {line("tea", 1, 0, "Drinks")}}});
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock,

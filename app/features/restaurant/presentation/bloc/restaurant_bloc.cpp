@@ -99,6 +99,7 @@ void RestaurantBloc::load() {
     RestaurantStore& store = m_services.store;
     try {
         store.ensureSeeded();
+        retireEnded();
         const QList<TableSession> sessions = store.loadSessions();
         const QList<DiningTable> stored = store.loadTables();
         QList<DiningTable> tables = collapseDuplicateTables(stored, sessions);
@@ -118,6 +119,27 @@ void RestaurantBloc::load() {
         return;
     }
     m_queue.emplace_back(++m_lastTicket, SyncQrTables{});
+}
+
+// Sessions that ended before yesterday leave the floor for the kept days; one that cannot go
+// now stays on the floor and tries again at the next load.
+void RestaurantBloc::retireEnded() {
+    try {
+        m_services.store.retireEndedSessions();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("[restaurant] ended sessions stay on the floor: %1")
+                                    .arg(QString::fromUtf8(error.what()));
+    }
+}
+
+std::optional<TableSession> RestaurantBloc::findSession(const QString& id, const QDate& day) const {
+    if (const TableSession* here = m_state.sessionById(id)) return *here;
+    try {
+        return m_services.store.sessionById(id, day);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("[restaurant] kept session not read: %1").arg(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
 }
 
 void RestaurantBloc::refreshAfterMerge() {

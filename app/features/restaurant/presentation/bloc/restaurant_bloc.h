@@ -6,9 +6,12 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QDate>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "features/restaurant/presentation/bloc/kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_event.h"
@@ -46,6 +49,8 @@ public:
     void add(RestaurantEvent event) override;
     // The same, for a caller that needs the outcome: the state once this event was handled.
     QCoro::Task<RestaurantState> request(RestaurantEvent event) override;
+    // A session of the floor, else one that left it, kept for a day around `day` (a bill's).
+    std::optional<TableSession> findSession(const QString& id, const QDate& day) const;
 
 signals:
     void stateChanged();
@@ -57,6 +62,7 @@ private:
     void drain();
     void handle(const RestaurantEvent& event);
     void load();
+    void retireEnded();
     void refreshAfterMerge();
     void emitState(RestaurantState state);
 

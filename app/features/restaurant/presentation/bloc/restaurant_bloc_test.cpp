@@ -24,7 +24,7 @@ protected:
 
     test::SyncedStowbox db;
     int syncRequests = 0;
-    RestaurantStore store{db.settings, db.meta, db.clock, [this] { ++syncRequests; }};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, [this] { ++syncRequests; }};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QStringLiteral("ravi"); }};
     int ids = 0;
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock,

@@ -97,7 +97,7 @@ protected:
     }
 
     test::SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, {}};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QStringLiteral("ravi"); }};
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock}};
     LoggedFloor floor{bloc};

@@ -86,7 +86,7 @@ protected:
     }
 
     test::SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, {}};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QStringLiteral("ravi"); }};
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock}};
     std::shared_ptr<test::FakeFloorBridge> bridge = std::make_shared<test::FakeFloorBridge>();

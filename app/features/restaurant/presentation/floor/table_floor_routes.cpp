@@ -53,7 +53,8 @@ RouteDefinition kotHistoryRoute(const TableFloorRouteServices& s) {
                      },
                      .requireManagerPin = sl().get<ManagerPinGate>().asCallback(),
                      .refresh = appPullToRefresh(holders)},
-                    kotHistorySession(state));
+                    kotHistorySession(state),
+                    QDate::fromString(state.queryParameter(QStringLiteral("day")), Qt::ISODate));
             },
             {}};
 }

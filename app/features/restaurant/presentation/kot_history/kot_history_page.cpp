@@ -34,24 +34,33 @@ std::optional<TableSession> sessionIn(const RestaurantState& state, const QStrin
 
 }  // namespace
 
-KotHistoryPage::KotHistoryPage(Services services, QString sessionId, QWidget* parent)
+KotHistoryPage::KotHistoryPage(Services services, QString sessionId, QDate day, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_sessionId(std::move(sessionId)) {
     setObjectName(QStringLiteral("kotHistoryPage"));
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
     m_shown = sessionIn(m_services.floor.state(), m_sessionId);
+    if (!m_shown && !m_sessionId.isEmpty()) {
+        m_shown = m_services.floor.findSession(m_sessionId, day);
+        m_keptByDay = m_shown.has_value();
+    }
     build();
     connect(&m_services.floor, &RestaurantBloc::stateChanged, this, &KotHistoryPage::follow);
 }
 
-QString KotHistoryPage::locationFor(const QString& sessionId) {
-    return kRoute + QStringLiteral("?sessionId=") + QString::fromUtf8(QUrl::toPercentEncoding(sessionId));
+QString KotHistoryPage::locationFor(const QString& sessionId, const QDate& day) {
+    QString location = kRoute + QStringLiteral("?sessionId=") + QString::fromUtf8(QUrl::toPercentEncoding(sessionId));
+    if (day.isValid()) location += QStringLiteral("&day=") + day.toString(Qt::ISODate);
+    return location;
 }
 
 void KotHistoryPage::follow() {
     // Other tables change all the time on a busy floor; only this session's changes redraw.
+    // A session that left the floor was read from its day once; the floor's changes never touch it.
     std::optional<TableSession> now = sessionIn(m_services.floor.state(), m_sessionId);
+    if (!now && m_keptByDay) return;
+    m_keptByDay = false;
     if (now == m_shown) return;
     m_shown = std::move(now);
     build();

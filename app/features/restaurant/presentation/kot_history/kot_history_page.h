@@ -4,6 +4,7 @@
 // when its own session changed.
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -39,10 +40,11 @@ public:
         PullToRefreshServices refresh;
     };
 
-    KotHistoryPage(Services services, QString sessionId, QWidget* parent = nullptr);
+    // `day`: around when the session ended (a bill's day), to find one that left the floor.
+    KotHistoryPage(Services services, QString sessionId, QDate day = {}, QWidget* parent = nullptr);
 
-    // The location that opens the history of `sessionId`.
-    static QString locationFor(const QString& sessionId);
+    // The location that opens the history of `sessionId`, with the day to look around.
+    static QString locationFor(const QString& sessionId, const QDate& day = {});
 
 private:
     void follow();
@@ -55,6 +57,7 @@ private:
     Services m_services;
     QString m_sessionId;
     std::optional<TableSession> m_shown;  // as last drawn
+    bool m_keptByDay = false;             // read from the kept days: the floor's changes never touch it
     QVBoxLayout* m_root = nullptr;
     QWidget* m_content = nullptr;
 };

@@ -73,7 +73,7 @@ protected:
         const qsizetype count = sessions.size();
         ASSERT_TRUE(QTest::qWaitFor([this, count] { return bloc.state().loaded && bloc.state().sessions.size() == count; }));
     }
-    std::unique_ptr<KotHistoryPage> open(const QString& sessionId) {
+    std::unique_ptr<KotHistoryPage> open(const QString& sessionId, const QDate& day = {}) {
         auto page = std::make_unique<KotHistoryPage>(
             KotHistoryPage::Services{.floor = bloc,
                                      .navigation = {.canPop = [] { return true; }, .pop = [this] { ++pops; }},
@@ -83,7 +83,7 @@ protected:
                                          co_return approve;
                                      },
                                      .refresh = {}},
-            sessionId);
+            sessionId, day);
         page->resize(1280, 800);
         page->show();
         return page;
@@ -95,7 +95,7 @@ protected:
     }
 
     test::SyncedStowbox db;
-    RestaurantStore store{db.settings, db.meta, db.clock, {}};
+    RestaurantStore store{db.restaurantBoxes(), db.meta, db.clock, {}};
     RestaurantAuditLog audit{db.settings, db.clock, [] { return QStringLiteral("ravi"); }};
     RestaurantBloc bloc{{.store = store, .audit = audit, .clock = db.clock}};
     QStringList pinAsked;
@@ -173,6 +173,29 @@ TEST_F(KotHistoryScreen, EmptyOrUnknownSessions) {
         EXPECT_EQ(page->findChild<QLabel*>("kotHistoryTitle")->text(), QStringLiteral("KOT History"));
         EXPECT_TRUE(page->findChild<QLabel*>("kotHistoryMissing"));
     }
+}
+
+// A bill of three weeks ago: its session left the floor for the day it ended on, and the bill's
+// tally still opens its tickets.
+TEST_F(KotHistoryScreen, ASessionThatLeftTheFloorOpensFromItsBillsDay) {
+    const QDateTime billed = QDateTime::fromMSecsSinceEpoch(db.clock.nowMs()).addDays(-21);
+    TableSession session{.id = "old", .tableId = "t5", .tableLabel = "5", .openedAt = billed.addSecs(-3600),
+                         .updatedAt = billed, .closedAt = billed, .status = TableSessionStatus::billed};
+    session.lines = {{.productId = "Dal", .name = "Dal", .quantity = 1, .kotSentQty = 1}};
+    session.kots = {kot("k1", 1, {kotLine("Dal", 1)})};
+    TableSession later = session;
+    later.id = "later";
+    later.updatedAt = later.closedAt.emplace(billed.addDays(1));  // t5's last bill stays on the floor
+    store.saveSessions({session, later}, false);
+    db.meta.setLastPushMs(db.clock.nowMs());
+    bloc.add(LoadRestaurantFloor{});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return bloc.state().loaded; }));
+    ASSERT_EQ(bloc.state().sessionById(QStringLiteral("old")), nullptr) << "it never left the floor";
+
+    const auto page = open("old", billed.date());
+    EXPECT_FALSE(page->findChild<QLabel*>("kotHistoryMissing"));
+    EXPECT_EQ(titles(*page), (QStringList{"KOT #0001"}));
+    EXPECT_TRUE(open("old")->findChild<QLabel*>("kotHistoryMissing")) << "no day to look in";
 }
 
 }  // namespace

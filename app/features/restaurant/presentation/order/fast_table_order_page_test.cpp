@@ -27,6 +27,7 @@
 #include "tests/support/screen_png.h"
 #include "tests/support/scripted_kot_printing.h"
 #include "tests/support/started_task.h"
+#include "tests/support/temp_stowbox.h"
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -96,7 +97,10 @@ protected:
 
     std::optional<LiveAppTheme> theme;
     test::CounterScreenRig rig;
-    RestaurantStore store{sale().stock().boxes().settings, sale().stock().syncMeta(), sale().stock().clock, [] {}};
+    test::TempStowbox floorBoxes;  // the floor's sessions, beside the counter's settings
+    RestaurantStore store{{sale().stock().boxes().settings, floorBoxes.box(FloorSessionBox::kBoxName),
+                           floorBoxes.lazyBox(EndedSessionDays::kBoxName)},
+                          sale().stock().syncMeta(), sale().stock().clock, [] {}};
     RestaurantAuditLog audit{sale().stock().boxes().settings, sale().stock().clock, [] { return QString(); }};
     RestaurantBloc floor{{.store = store, .audit = audit, .clock = sale().stock().clock}};
     TableOrderBridge bridge{{.timers = rig.checkout.timers,
