@@ -9,6 +9,7 @@
 
 #include "tests/support/demo_back_office/demo_json_file.h"
 #include "tests/support/demo_back_office/demo_mobile.h"
+#include "tests/support/demo_back_office/demo_refusal.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 #include "tests/support/demo_back_office/demo_staff.h"
 #include "tests/support/demo_back_office/demo_sync.h"
@@ -20,10 +21,6 @@ using test::RecordedRequest;
 using test::ScriptedReply;
 
 namespace {
-
-ScriptedReply refusal(int status, const char* error, const char* code) {
-    return ScriptedReply::json(status, {{"ok", false}, {"error", error}, {"code", code}});
-}
 
 std::string keyOf(const DemoAccount& account) {
     return std::to_string(account.id);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/support/demo_back_office/demo_json_file.h"
+#include "tests/support/demo_back_office/demo_refusal.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 
 namespace morvane::demo {
@@ -15,10 +16,6 @@ using test::RecordedRequest;
 using test::ScriptedReply;
 
 namespace {
-
-ScriptedReply refusal(int status, const char* error, const char* code) {
-    return ScriptedReply::json(status, {{"ok", false}, {"error", error}, {"code", code}});
-}
 
 // "25-26" for any day from 1 April 2025 to 31 March 2026.
 QString financialYear(const QDate& day) {

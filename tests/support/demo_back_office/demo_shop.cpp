@@ -13,6 +13,7 @@
 
 #include "core/security/password_digest.h"
 #include "tests/support/demo_back_office/demo_json_file.h"
+#include "tests/support/demo_back_office/demo_refusal.h"
 
 namespace morvane::demo {
 
@@ -50,10 +51,6 @@ QByteArray tokenKey(const QByteArray& token) {
 
 std::optional<DemoMobile> mobileOf(const Json& body) {
     return DemoMobile::read(jsonText(body, "country_code"), jsonText(body, "mobile"));
-}
-
-ScriptedReply refusal(int status, const char* error, const char* code) {
-    return ScriptedReply::json(status, {{"ok", false}, {"error", error}, {"code", code}});
 }
 
 ScriptedReply badMobile() {

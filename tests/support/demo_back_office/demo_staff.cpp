@@ -9,6 +9,7 @@
 #include "core/security/password_digest.h"
 #include "tests/support/demo_back_office/demo_json_file.h"
 #include "tests/support/demo_back_office/demo_mobile.h"
+#include "tests/support/demo_back_office/demo_refusal.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 
 namespace morvane::demo {
@@ -30,10 +31,6 @@ const char* roleLabel(const QString& role) {
     for (const auto& [key, label] : kRoles)
         if (role == QLatin1String(key)) return label;
     return nullptr;
-}
-
-ScriptedReply refusal(int status, const char* error, const char* code) {
-    return ScriptedReply::json(status, {{"ok", false}, {"error", error}, {"code", code}});
 }
 
 ScriptedReply done() {

@@ -6,6 +6,7 @@
 
 #include "features/restaurant/domain/token_sequence.h"
 #include "tests/support/demo_back_office/demo_json_file.h"
+#include "tests/support/demo_back_office/demo_refusal.h"
 #include "tests/support/demo_back_office/demo_shop.h"
 
 namespace morvane::demo {
@@ -15,10 +16,6 @@ using test::RecordedRequest;
 using test::ScriptedReply;
 
 namespace {
-
-ScriptedReply refusal(int status, const char* error, const char* code) {
-    return ScriptedReply::json(status, {{"ok", false}, {"error", error}, {"code", code}});
-}
 
 bool isWhole(const Json& value) {
     return value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
