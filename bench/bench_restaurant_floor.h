@@ -9,13 +9,10 @@
 #include <QTemporaryDir>
 
 #include "core/sync/setting_reads.h"
-#include "core/sync/sync_meta.h"
-#include "core/sync/sync_queue.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_store.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/temp_stowbox.h"
+#include "tests/support/synced_stowbox.h"
 
 namespace morvane::bench {
 
@@ -100,15 +97,11 @@ struct Floor {
 
     const int endedSessions;
     QTemporaryDir folder;
-    test::FakeClock clock;
-    test::TempStowbox stowbox{folder.path()};
-    stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
-    stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
-    SyncQueue queue{queueBox, clock};
-    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
-    RestaurantStore store{{settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)},
-                          meta, clock, {}};
-    RestaurantAuditLog audit{settings, clock, {}};
+    test::SyncedStowbox synced{folder.path()};
+    test::FakeClock& clock = synced.clock;
+    SyncMeta& meta = synced.meta;
+    RestaurantStore store{synced.restaurantBoxes(), meta, clock, {}};
+    RestaurantAuditLog audit{synced.settings, clock, {}};
     RestaurantBloc bloc;
 };
 

@@ -12,6 +12,9 @@
 namespace morvane::test {
 
 struct SyncedStowbox {
+    // An empty `folder`: a temporary one, removed with the engine.
+    explicit SyncedStowbox(const QString& folder = {}) : stowbox(folder) {}
+
     FakeClock clock;
     TempStowbox stowbox;
     stowbox::Box<stowbox::Value> settings = stowbox.box("settings");

@@ -126,7 +126,7 @@ TableSession billedSession(int n, const QDateTime& at) {
 
 // A floor of twelve tables and one running session beside 2,000 sessions of the past weeks.
 struct BusyFloor {
-    BusyFloor() : stowbox(folder.path()) {
+    BusyFloor() : synced(folder.path()) {
         store.ensureSeeded();
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
         QList<TableSession> sessions;
@@ -138,14 +138,10 @@ struct BusyFloor {
     }
 
     QTemporaryDir folder;
-    test::FakeClock clock;
-    test::TempStowbox stowbox;
-    stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
-    stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
-    SyncQueue queue{queueBox, clock};
-    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
-    RestaurantStore store{{settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)},
-                          meta, clock, {}};
+    test::SyncedStowbox synced;
+    test::FakeClock& clock = synced.clock;
+    SyncMeta& meta = synced.meta;
+    RestaurantStore store{synced.restaurantBoxes(), meta, clock, {}};
 };
 
 TEST(RestaurantStoreHistoryTest, ATableActionWritesOnlyTheSessionItChanged) {

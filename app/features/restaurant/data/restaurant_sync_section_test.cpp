@@ -14,7 +14,7 @@
 #include "features/restaurant/domain/table_json.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/floor_counter.h"
-#include "tests/support/temp_stowbox.h"
+#include "tests/support/synced_stowbox.h"
 
 namespace morvane {
 namespace {
@@ -155,14 +155,10 @@ namespace {
 // older server does, is merged into that session alone.
 TEST(RestaurantSyncSectionTest, AMergeOfOneChangedSessionWritesOnlyThatSession) {
     QTemporaryDir folder;
-    test::FakeClock clock;
-    test::TempStowbox stowbox(folder.path());
-    stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
-    stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
-    SyncQueue queue{queueBox, clock};
-    SyncMeta meta{settings, stowbox.box("bill_stamps"), queue, clock};
-    RestaurantStore store{{settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)},
-                          meta, clock, {}};
+    test::SyncedStowbox synced(folder.path());
+    test::FakeClock& clock = synced.clock;
+    SyncMeta& meta = synced.meta;
+    RestaurantStore store{synced.restaurantBoxes(), meta, clock, {}};
     store.ensureSeeded();
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
     QList<TableSession> sessions;
