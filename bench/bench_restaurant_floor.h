@@ -99,9 +99,10 @@ struct Floor {
     QTemporaryDir folder;
     test::SyncedStowbox synced{folder.path()};
     test::FakeClock& clock = synced.clock;
+    stowbox::Box<stowbox::Value>& settings = synced.settings;
     SyncMeta& meta = synced.meta;
     RestaurantStore store{synced.restaurantBoxes(), meta, clock, {}};
-    RestaurantAuditLog audit{synced.settings, clock, {}};
+    RestaurantAuditLog audit{settings, clock, {}};
     RestaurantBloc bloc;
 };
 
