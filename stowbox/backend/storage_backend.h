@@ -34,6 +34,10 @@ public:
     // sibling file, then cut off.
     virtual void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) = 0;
 
+    // Brings the key index a lazy box keeps beside its log up to date with `keystore`, when it
+    // lags enough to matter. The index is a cache: a failure here is reported and lost.
+    virtual void refreshKeyIndex(const Keystore& keystore) { (void)keystore; }
+
     // The value of a lazy frame, read from the log.
     virtual Value readValue(const Frame& frame) = 0;
     // The values of many lazy frames, in the order given, for a walk of the whole box: a backend

@@ -10,6 +10,8 @@
 #include "stowbox/backend/file_system.h"
 #include "stowbox/binary/binary_reader_impl.h"
 #include "stowbox/binary/binary_writer_impl.h"
+#include "stowbox/box/keystore.h"
+#include "stowbox/crypto/stowbox_cipher.h"
 #include "stowbox/io/frame_io_helper.h"
 #include "stowbox/stowbox_error.h"
 
@@ -39,7 +41,8 @@ std::int64_t systemMilliseconds() {
 BoxFiles BoxFiles::of(std::string folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     const std::string base = folder + "/" + name;
-    return BoxFiles{name, folder, base + ".stowbox", base + ".stowboxc", base + ".lock"};
+    return BoxFiles{name, folder, base + ".stowbox", base + ".stowboxc", base + ".lock", base + ".stowboxi",
+                    base + ".stowboxi.new"};
 }
 
 std::string BoxFiles::cutFile(std::int64_t milliseconds) const {
@@ -88,17 +91,71 @@ std::string StorageBackendVm::where(std::uint64_t offset) const {
     return m_files.name + ".stowbox @ " + std::to_string(offset);
 }
 
+std::uint32_t StorageBackendVm::crcSeed() const {
+    return m_cipher ? m_cipher->keyCrc() : 0;
+}
+
 void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) {
     m_registry = &registry;
+    m_lazy = lazy;
     FrameIoHelper loader(*m_fs);
-    const LoadResult loaded = lazy ? loader.keysFromFile(m_files.log, keystore, m_cipher.get())
-                                   : loader.framesFromFile(m_files.log, keystore, registry, m_cipher.get());
-    if (loaded.wholeFileValid()) return;
-    // A writer that died leaves a first frame cut short; a whole first frame that fails under
-    // our key was written under another one, and cutting it would throw the box away.
-    if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete())
-        throw StowboxError(kWrongKey, where(0));
-    keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
+    LoadResult loaded;
+    if (lazy) {
+        std::optional<IndexedKeys> indexed = KeyIndexFile::read(*m_fs, m_files.keyIndexPaths(), *m_readFile, crcSeed());
+        if (indexed) {
+            m_keyIndexEnd = indexed->end;
+            m_keyIndexKept = true;
+        } else {
+            // Stale or damaged: it must not outlive the walk that replaces it.
+            forgetKeyIndex();
+        }
+        loaded = loader.keysFromFile(m_files.log, keystore, m_cipher.get(), std::move(indexed));
+    } else {
+        loaded = loader.framesFromFile(m_files.log, keystore, registry, m_cipher.get());
+    }
+    if (!loaded.wholeFileValid()) {
+        // A writer that died leaves a first frame cut short; a whole first frame that fails under
+        // our key was written under another one, and cutting it would throw the box away.
+        if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete())
+            throw StowboxError(kWrongKey, where(0));
+        keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
+    }
+    if (lazy) refreshKeyIndex(keystore);
+}
+
+void StorageBackendVm::forgetKeyIndex() {
+    m_keyIndexKept = false;
+    m_keyIndexEnd = 0;
+    KeyIndexFile::remove(*m_fs, m_files.keyIndexPaths());
+}
+
+void StorageBackendVm::refreshKeyIndex(const Keystore& keystore) {
+    if (!m_lazy || !m_writeFile || !m_writeRefusal.empty()) return;
+    if (m_writeOffset < KeyIndexFile::kWorthKeepingBytes) return;
+    if (m_keyIndexKept && m_writeOffset - m_keyIndexEnd < KeyIndexFile::kWorthKeepingBytes) return;
+    try {
+        flush();
+    } catch (const std::exception& e) {
+        std::cerr << "The key index of " << m_files.name << " was not written: " << e.what() << std::endl;
+        return;
+    }
+    writeKeyIndex(keystore.frames(), keystore.deletedEntries());
+}
+
+bool StorageBackendVm::writeKeyIndex(std::span<const Frame* const> framesInKeyOrder, std::size_t superseded) {
+    for (const Frame* frame : framesInKeyOrder)
+        if (frame->offset < 0 || !frame->length) return false;  // an append not placed yet
+    try {
+        KeyIndexFile::write(*m_fs, m_files.keyIndexPaths(), *m_readFile, m_writeOffset, crcSeed(), framesInKeyOrder,
+                            superseded);
+        m_keyIndexEnd = m_writeOffset;
+        m_keyIndexKept = true;
+        return true;
+    } catch (const std::exception& e) {
+        // Whatever the failed write left is checked at the next open like any index.
+        std::cerr << "The key index of " << m_files.name << " was not written: " << e.what() << std::endl;
+        return false;
+    }
 }
 
 void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
@@ -117,6 +174,8 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     // The kept bytes must be findable after a crash before the log loses them.
     m_fs->syncDirectory(m_files.folder);
 
+    // An index of bytes being cut must not survive them, though its check would refuse it.
+    if (m_keyIndexKept && m_keyIndexEnd > offset) forgetKeyIndex();
     m_unsynced = true;
     m_writeFile->truncate(offset);
     m_writeFile->sync();
@@ -230,6 +289,8 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         std::sort(placed.begin(), placed.end(), byOffset);
 
     writeCompactionCopy(placed);
+    // The index names the old log's offsets; a crash after the rename must not find it.
+    if (m_keyIndexKept) forgetKeyIndex();
     // Until the rename succeeds our handles still serve the old log.
     m_fs->rename(m_files.compactionCopy, m_files.log);
     try {
@@ -254,6 +315,9 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // The new log is the copy, synced before the rename.
     m_unsynced = false;
     m_compactionScheduled = false;
+    // Every live frame is in the new log, none superseded.
+    if (m_lazy && m_writeOffset >= KeyIndexFile::kWorthKeepingBytes)
+        writeKeyIndex(std::span<const Frame* const>(frames.data(), frames.size()), 0);
 }
 
 void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frames) {
@@ -279,6 +343,7 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
 
 void StorageBackendVm::clear() {
     requireWritable();
+    if (m_keyIndexKept) forgetKeyIndex();
     m_unsynced = true;
     m_writeFile->truncate(0);
     m_writeOffset = 0;
@@ -313,6 +378,7 @@ void StorageBackendVm::closeFiles(bool deleteLog) {
     if (m_lock) {
         if (deleteLog)
             attempt([this] {
+                KeyIndexFile::remove(*m_fs, m_files.keyIndexPaths());
                 if (m_fs->exists(m_files.log)) m_fs->remove(m_files.log);
             });
         // Deleted while still locked: a process that opened the file meanwhile finds its lock

@@ -95,6 +95,8 @@ void BoxBaseImpl::close() {
     m_open = false;
     m_keystore.close();
     m_engine.unregisterBox(m_name);
+    // A lazy box's next open reads the keys from its index instead of walking the log.
+    if (lazy()) m_backend->refreshKeyIndex(m_keystore);
     m_backend->close();
 }
 

@@ -181,23 +181,28 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
     m_store.appendSorted(std::move(framesInFileOrder), live);
 }
 
-void Keystore::loadKeys(KeyLoad keys) {
+void Keystore::loadKeys(KeyLoad keys, std::size_t sortedLive, std::size_t superseded) {
     assert(m_store.size() == 0);
+    assert(sortedLive <= keys.entries.size());
     GrowingArray<KeyLoad::Entry>& entries = keys.entries;
     const auto compare = [&keys](const KeyLoad::Entry& a, const KeyLoad::Entry& b) {
         return compareLoadEntries(a, b, [&keys](const KeyLoad::Entry& e) { return keys.textOf(e); });
     };
     // The frames of one key in file order, as a stable sort would leave them, without its buffer.
-    std::sort(entries.begin(), entries.end(), [&compare](const KeyLoad::Entry& a, const KeyLoad::Entry& b) {
+    const auto inOrder = [&compare](const KeyLoad::Entry& a, const KeyLoad::Entry& b) {
         const int byKey = compare(a, b);
         return byKey != 0 ? byKey < 0 : a.offset < b.offset;
-    });
+    };
+    // An index's keys are in order already; only the frames appended after it are sorted in.
+    const auto tail = entries.begin() + static_cast<std::ptrdiff_t>(sortedLive);
+    std::sort(tail, entries.end(), inOrder);
+    if (sortedLive > 0 && tail != entries.end()) std::inplace_merge(entries.begin(), tail, entries.end(), inOrder);
 
     // The frames are made in key order, so walking the index walks their memory front to back.
     std::vector<Frame> frames;
     frames.reserve(entries.size());
     const auto sameKey = [&compare](const KeyLoad::Entry& a, const KeyLoad::Entry& b) { return compare(a, b) == 0; };
-    m_deletedEntries = countSuperseded(entries, sameKey, [&](std::size_t, std::size_t last, bool present) {
+    m_deletedEntries = superseded + countSuperseded(entries, sameKey, [&](std::size_t, std::size_t last, bool present) {
         if (!present) return;
         const KeyLoad::Entry& newest = entries[last - 1];
         Key key = newest.text ? Key(std::string(keys.textOf(newest))) : Key(static_cast<std::uint32_t>(newest.word));

@@ -39,7 +39,9 @@ public:
     // inserting each in turn with notify off, built in one pass.
     void loadFrames(std::vector<Frame> framesInFileOrder, bool lazy);
     // The same for the keys of a lazy box file: only the live keys become frames, in key order.
-    void loadKeys(KeyLoad keys);
+    // The first `sortedLive` entries are a key index's: live keys in key order, placed before every
+    // later entry, with `superseded` frames already counted among those they stand for.
+    void loadKeys(KeyLoad keys, std::size_t sortedLive = 0, std::size_t superseded = 0);
 
     // Moves the frames of one write into the index, leaving each its deleted flag and room for
     // its place, and queues its transaction; false (nothing queued) when the write changes
