@@ -11,6 +11,7 @@
 #include "stowbox/binary/binary_reader_impl.h"
 #include "stowbox/binary/binary_writer_impl.h"
 #include "stowbox/box/keystore.h"
+#include "stowbox/box/lazy_key_table.h"
 #include "stowbox/crypto/stowbox_cipher.h"
 #include "stowbox/io/frame_io_helper.h"
 #include "stowbox/stowbox_error.h"
@@ -95,32 +96,31 @@ std::uint32_t StorageBackendVm::crcSeed() const {
     return m_cipher ? m_cipher->keyCrc() : 0;
 }
 
-void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) {
+void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
     m_registry = &registry;
-    m_lazy = lazy;
-    FrameIoHelper loader(*m_fs);
-    LoadResult loaded;
-    if (lazy) {
-        std::optional<IndexedKeys> indexed = KeyIndexFile::read(*m_fs, m_files.keyIndexPaths(), *m_readFile, crcSeed());
-        if (indexed) {
-            m_keyIndexEnd = indexed->end;
-            m_keyIndexKept = true;
-        } else {
-            // Stale or damaged: it must not outlive the walk that replaces it.
-            forgetKeyIndex();
-        }
-        loaded = loader.keysFromFile(m_files.log, keystore, m_cipher.get(), std::move(indexed));
+    recoverFrom(FrameIoHelper(*m_fs).framesFromFile(m_files.log, keystore, registry, m_cipher.get()));
+}
+
+void StorageBackendVm::initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) {
+    m_registry = &registry;
+    std::optional<IndexedKeys> indexed = KeyIndexFile::read(*m_fs, m_files.keyIndexPaths(), *m_readFile, crcSeed());
+    if (indexed) {
+        m_keyIndexEnd = indexed->end;
+        m_keyIndexKept = true;
     } else {
-        loaded = loader.framesFromFile(m_files.log, keystore, registry, m_cipher.get());
+        // Stale or damaged: it must not outlive the walk that replaces it.
+        forgetKeyIndex();
     }
-    if (!loaded.wholeFileValid()) {
-        // A writer that died leaves a first frame cut short; a whole first frame that fails under
-        // our key was written under another one, and cutting it would throw the box away.
-        if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete())
-            throw StowboxError(kWrongKey, where(0));
-        keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
-    }
-    if (lazy) refreshKeyIndex(keystore);
+    recoverFrom(FrameIoHelper(*m_fs).keysFromFile(m_files.log, table, m_cipher.get(), std::move(indexed)));
+    refreshKeyIndex(table);
+}
+
+void StorageBackendVm::recoverFrom(const LoadResult& loaded) {
+    if (loaded.wholeFileValid()) return;
+    // A writer that died leaves a first frame cut short; a whole first frame that fails under
+    // our key was written under another one, and cutting it would throw the box away.
+    if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete()) throw StowboxError(kWrongKey, where(0));
+    keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
 }
 
 void StorageBackendVm::forgetKeyIndex() {
@@ -129,32 +129,19 @@ void StorageBackendVm::forgetKeyIndex() {
     KeyIndexFile::remove(*m_fs, m_files.keyIndexPaths());
 }
 
-void StorageBackendVm::refreshKeyIndex(const Keystore& keystore) {
-    if (!m_lazy || !m_writeFile || !m_writeRefusal.empty()) return;
+void StorageBackendVm::refreshKeyIndex(const LazyKeyTable& table) {
+    if (!m_writeFile || !m_writeRefusal.empty()) return;
     if (m_writeOffset < KeyIndexFile::kWorthKeepingBytes) return;
     if (m_keyIndexKept && m_writeOffset - m_keyIndexEnd < KeyIndexFile::kWorthKeepingBytes) return;
     try {
         flush();
-    } catch (const std::exception& e) {
-        std::cerr << "The key index of " << m_files.name << " was not written: " << e.what() << std::endl;
-        return;
-    }
-    writeKeyIndex(keystore.frames(), keystore.deletedEntries());
-}
-
-bool StorageBackendVm::writeKeyIndex(std::span<const Frame* const> framesInKeyOrder, std::size_t superseded) {
-    for (const Frame* frame : framesInKeyOrder)
-        if (frame->offset < 0 || !frame->length) return false;  // an append not placed yet
-    try {
-        KeyIndexFile::write(*m_fs, m_files.keyIndexPaths(), *m_readFile, m_writeOffset, crcSeed(), framesInKeyOrder,
-                            superseded);
+        KeyIndexFile::write(*m_fs, m_files.keyIndexPaths(), *m_readFile, m_writeOffset, crcSeed(), table);
         m_keyIndexEnd = m_writeOffset;
         m_keyIndexKept = true;
-        return true;
     } catch (const std::exception& e) {
-        // Whatever the failed write left is checked at the next open like any index.
+        // Whatever a failed write left is checked at the next open like any index; the cost is
+        // that open's walk of the whole log.
         std::cerr << "The key index of " << m_files.name << " was not written: " << e.what() << std::endl;
-        return false;
     }
 }
 
@@ -175,7 +162,7 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     m_fs->syncDirectory(m_files.folder);
 
     // An index of bytes being cut must not survive them, though its check would refuse it.
-    if (m_keyIndexKept && m_keyIndexEnd > offset) forgetKeyIndex();
+    if (!m_keyIndexKept || m_keyIndexEnd > offset) forgetKeyIndex();
     m_unsynced = true;
     m_writeFile->truncate(offset);
     m_writeFile->sync();
@@ -290,7 +277,7 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
 
     writeCompactionCopy(placed);
     // The index names the old log's offsets; a crash after the rename must not find it.
-    if (m_keyIndexKept) forgetKeyIndex();
+    forgetKeyIndex();
     // Until the rename succeeds our handles still serve the old log.
     m_fs->rename(m_files.compactionCopy, m_files.log);
     try {
@@ -315,9 +302,6 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // The new log is the copy, synced before the rename.
     m_unsynced = false;
     m_compactionScheduled = false;
-    // Every live frame is in the new log, none superseded.
-    if (m_lazy && m_writeOffset >= KeyIndexFile::kWorthKeepingBytes)
-        writeKeyIndex(std::span<const Frame* const>(frames.data(), frames.size()), 0);
 }
 
 void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frames) {
@@ -343,7 +327,7 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
 
 void StorageBackendVm::clear() {
     requireWritable();
-    if (m_keyIndexKept) forgetKeyIndex();
+    forgetKeyIndex();
     m_unsynced = true;
     m_writeFile->truncate(0);
     m_writeOffset = 0;

@@ -16,6 +16,7 @@ class File;
 class FileLock;
 class FileSystem;
 class StowboxCipher;
+struct LoadResult;
 
 // Milliseconds since the epoch; injected so that the names of kept-aside files are predictable in tests.
 using MillisecondClock = std::function<std::int64_t()>;
@@ -58,10 +59,11 @@ public:
     // whole but fails its CRC under this box's cipher: it was written under another key or none.
     // A lazy box takes the keys its key index kept, when that still describes the log, and reads
     // the frames after it; else it walks the whole log and keeps a new index of it.
-    void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) override;
+    void initialize(const TypeRegistry& registry, Keystore& keystore) override;
+    void initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) override;
     // Writes the key index anew once the log has grown past it by kWorthKeepingBytes, after
     // syncing the log, so that the index never covers bytes a crash could take back.
-    void refreshKeyIndex(const Keystore& keystore) override;
+    void refreshKeyIndex(const LazyKeyTable& table) override;
     Value readValue(const Frame& frame) override;
     // Through a mapping of the log, made for the walk and let go of after it.
     void readValues(std::span<const Frame* const> frames,
@@ -76,7 +78,7 @@ public:
     void startFlush() override;
     // The copy is synced before it replaces the log by a rename; if the rename fails the box
     // goes on with the old log. A compaction that failed is not tried again while the box is open.
-    // A lazy box's key index goes before the rename and is written anew for the new log.
+    // A lazy box's key index goes before the rename; the box has it written anew for the new log.
     void compact(const std::vector<Frame*>& frames) override;
     void clear() override;
     void close() override;
@@ -88,9 +90,8 @@ private:
     void openLog();
     std::uint32_t crcSeed() const;
     void forgetKeyIndex();
-    // Writes the index of the log as it stands; false when it cannot be written, which only costs
-    // the next open a walk of the whole log.
-    bool writeKeyIndex(std::span<const Frame* const> framesInKeyOrder, std::size_t superseded);
+    // Cuts the tail the load found damaged, or refuses a log under another key.
+    void recoverFrom(const LoadResult& loaded);
     void requireWritable() const;
     void keepAsideAndCut(std::uint64_t offset);
     // A live frame where it stands in the log, read once from the index.
@@ -115,7 +116,6 @@ private:
     std::uint64_t m_writeOffset = 0;           // where the next frame goes: the log's length
     const TypeRegistry* m_registry = nullptr;  // set by initialize
     bool m_compactionScheduled = false;
-    bool m_lazy = false;                  // set by initialize; only lazy boxes keep a key index
     std::uint64_t m_keyIndexEnd = 0;      // the log length the key index on disk covers
     bool m_keyIndexKept = false;          // whether a key index of this log is on disk
     // Whether the log may hold bytes, or lack bytes, that were never synced. Set by any attempt to

@@ -102,7 +102,7 @@ protected:
         const Bytes kept = TempFolder::readBytes(index());
         std::remove(index().c_str());
         Opened opened = open();
-        Walked walked{opened.box->keys(), opened.box->impl()->keystore().deletedEntries()};
+        Walked walked{opened.box->keys(), opened.box->impl()->deletedEntries()};
         opened.box->impl()->close();
         TempFolder::writeBytes(index(), kept);
         return walked;
@@ -133,7 +133,7 @@ TEST_F(LazyBoxKeyIndex, AReopenedBoxTakesItsKeysFromTheIndexAndReadsOnlyTheFrame
     EXPECT_LE(opened.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes + tail);
     EXPECT_EQ(opened.box->keys(), walked.keys);
     EXPECT_EQ(opened.box->length(), m_expected.size());
-    EXPECT_EQ(opened.box->impl()->keystore().deletedEntries(), walked.superseded);
+    EXPECT_EQ(opened.box->impl()->deletedEntries(), walked.superseded);
     EXPECT_EQ(contents(*opened.box), m_expected);
 }
 
@@ -235,7 +235,7 @@ TEST_F(LazyBoxKeyIndex, ACompactionDropsTheOldIndexBeforeTheRenameAndIndexesTheN
     }
     Opened opened = open();
     EXPECT_LE(opened.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes);
-    EXPECT_EQ(opened.box->impl()->keystore().deletedEntries(), 0u);
+    EXPECT_EQ(opened.box->impl()->deletedEntries(), 0u);
     EXPECT_EQ(contents(*opened.box), m_expected);
 }
 
@@ -272,6 +272,8 @@ TEST_F(LazyBoxKeyIndex, AStopAtEveryStepOfWritingTheIndexLeavesTheBoxWhole) {
                     // The log's own steps may fail too; the box must still open afterwards.
                 }
                 fired = fs->faultsFired();
+                // A box still open after its failed compaction reads every value where it now lies.
+                if (opened.box) EXPECT_EQ(contents(*opened.box), m_expected);
                 // The fault stays armed while the box closes, as a disk that failed stays failing.
             }
             Opened after = open();

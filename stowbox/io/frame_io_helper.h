@@ -10,6 +10,7 @@
 namespace stowbox {
 
 class FileSystem;
+class LazyKeyTable;
 
 class FrameIoHelper : public FrameHelper {
 public:
@@ -23,7 +24,7 @@ public:
     // Streams the file through a 64,000-byte buffer and loads lazy frames (key, length, offset);
     // every frame's CRC is checked, no value is deciphered or decoded. With `indexed`, the keys a
     // key index kept of the file's first part, only the frames from its end on are read.
-    LoadResult keysFromFile(const std::string& path, Keystore& keystore, StowboxCipher* cipher,
+    LoadResult keysFromFile(const std::string& path, LazyKeyTable& table, StowboxCipher* cipher,
                             std::optional<IndexedKeys> indexed = std::nullopt);
 
 private:

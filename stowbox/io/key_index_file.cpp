@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "stowbox/backend/file_system.h"
-#include "stowbox/binary/frame.h"
+#include "stowbox/box/lazy_key_table.h"
 #include "stowbox/box/key_comparator.h"
 #include "stowbox/box/text_key_order.h"
 #include "stowbox/crypto/crc32.h"
@@ -144,8 +144,7 @@ std::optional<IndexedKeys> KeyIndexFile::read(FileSystem& fs, const KeyIndexPath
 }
 
 void KeyIndexFile::write(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint64_t logLength,
-                         std::uint32_t seed, std::span<const Frame* const> framesInKeyOrder,
-                         std::size_t superseded) {
+                         std::uint32_t seed, const LazyKeyTable& table) {
     const std::optional<std::uint32_t> check = logCheck(log, logLength);
     if (!check) return;  // the log is shorter than the frames say: no index describes it
     {
@@ -156,22 +155,22 @@ void KeyIndexFile::write(FileSystem& fs, const KeyIndexPaths& paths, File& log, 
         out.put(logLength);
         out.put(seed);
         out.put(*check);
-        out.put(static_cast<std::uint64_t>(superseded));
-        out.put(static_cast<std::uint64_t>(framesInKeyOrder.size()));
-        for (const Frame* frame : framesInKeyOrder) {
-            out.put(static_cast<std::uint64_t>(frame->offset));
-            out.put(*frame->length);
-            if (frame->key.isInt()) {
+        out.put(static_cast<std::uint64_t>(table.superseded()));
+        out.put(static_cast<std::uint64_t>(table.size()));
+        table.visit([&out](const KeyView& key, const KeyPlace& place) {
+            out.put(static_cast<std::uint64_t>(place.offset));
+            out.put(place.length);
+            if (!key.text) {
                 out.put(std::uint8_t{0});
-                out.put(frame->key.asInt());
+                out.put(key.intKey);
             } else {
-                const std::string& text = frame->key.asText();
                 out.put(std::uint8_t{1});
-                out.put(static_cast<std::uint8_t>(text.size()));
-                out.putText(text);
+                out.put(static_cast<std::uint8_t>(key.textKey.size()));
+                out.putText(key.textKey);
             }
             out.flushIfFull();
-        }
+            return true;
+        });
         out.finish();
         file->sync();
         file->close();

@@ -19,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "stowbox/box/key_load.h"
@@ -28,7 +27,7 @@ namespace stowbox {
 
 class File;
 class FileSystem;
-struct Frame;
+class LazyKeyTable;
 
 // The keys an index holds: only live keys, in key order, each with its newest frame's place.
 struct IndexedKeys {
@@ -55,12 +54,12 @@ public:
     // is missing, damaged or stale. Reads the index and at most kCheckedLogBytes of the log.
     static std::optional<IndexedKeys> read(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint32_t seed);
 
-    // Writes the index of the first `logLength` bytes of `log`: its live frames in key order, each
-    // placed (offset and length known) before `logLength`. The new index is synced, then renamed
+    // Writes the index of the first `logLength` bytes of `log`: the live keys of `table`, each
+    // placed before `logLength`. The new index is synced, then renamed
     // over the old one, then the folder synced; a crash at any point leaves the old index, the new
     // one, or a temporary file that no open reads.
     static void write(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint64_t logLength,
-                      std::uint32_t seed, std::span<const Frame* const> framesInKeyOrder, std::size_t superseded);
+                      std::uint32_t seed, const LazyKeyTable& table);
 
     // Removes the index, so that nothing reads it once the log changes under it.
     static void remove(FileSystem& fs, const KeyIndexPaths& paths);
