@@ -17,6 +17,9 @@ struct BenchShopSize {
 };
 
 inline constexpr BenchShopSize kFiveYearShop{.days = 1825, .billsPerDay = 200, .products = 20'000, .customers = 3'000};
+// The same counter after one year and after ten (730,000 bills).
+inline constexpr BenchShopSize kOneYearShop{.days = 365, .billsPerDay = 200, .products = 20'000, .customers = 3'000};
+inline constexpr BenchShopSize kTenYearShop{.days = 3650, .billsPerDay = 200, .products = 20'000, .customers = 3'000};
 inline constexpr BenchShopSize kEmptyShop{};
 
 // A shop's folders and files, ready to start on.

@@ -243,6 +243,38 @@ void StowboxReopen(benchmark::State& state) {
     }
 }
 
+// (c) a lazy, enciphered box, as the bills are kept: its keys from the key index kept beside the
+// log (0), or from a walk of the whole log that writes that index, as the first open after an
+// update does (1).
+void StowboxReopenLazy(benchmark::State& state) {
+    const bool walk = state.range(0) != 0;
+    TempFolder folder;
+    {
+        Engine e(folder.path());
+        auto box = e.engine.openLazyBox<Value>("bench", cipherFor(true));
+        const Dataset& d = dataset();
+        stowbox::LazyBox<Value>::Entries batch;
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            batch.emplace_back(d.keys[i], Value(d.values[i]));
+            if (batch.size() == 1000) box.putAll(std::exchange(batch, {}));
+        }
+        if (!batch.empty()) box.putAll(std::move(batch));
+    }
+    for (auto _ : state) {
+        if (walk) {
+            state.PauseTiming();
+            fs::remove(folder.path() + "/bench.stowboxi");
+            state.ResumeTiming();
+        }
+        Engine e(folder.path());
+        auto box = e.engine.openLazyBox<Value>("bench", cipherFor(true));
+        if (box.length() != kRecords) state.SkipWithError("records lost on reopen");
+        state.PauseTiming();
+        box.close();
+        state.ResumeTiming();
+    }
+}
+
 void SqliteReopen(benchmark::State& state) {
     TempFolder folder;
     fillSqlite(folder.path());
@@ -330,6 +362,7 @@ BENCHMARK(SqlitePutOneFull)->Iterations(1)->UseRealTime()->Unit(benchmark::kMill
 BENCHMARK(StowboxPutBatches)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqlitePutBatches)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StowboxReopen)->Arg(0)->Arg(1)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StowboxReopenLazy)->Arg(0)->Arg(1)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteReopen)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StowboxGet)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteGet)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -403,6 +436,10 @@ int main(int argc, char** argv) {
               "target < 150 ms");
     printTime("(c) reopen, enciphered", f["StowboxReopen/1/iterations:5/real_time"], f["SqliteReopen/iterations:5/real_time"],
               "");
+    printTime("(c) lazy reopen, key index", f["StowboxReopenLazy/0/iterations:5/real_time"],
+              f["SqliteReopen/iterations:5/real_time"], "");
+    printTime("(c) lazy reopen, whole log", f["StowboxReopenLazy/1/iterations:5/real_time"],
+              f["SqliteReopen/iterations:5/real_time"], "");
     printRate("(d) random get", f["StowboxGet/0/iterations:3/real_time"], f["SqliteGet/iterations:3/real_time"], "target >= 1");
     printRate("(d) random get, enciphered", f["StowboxGet/1/iterations:3/real_time"], f["SqliteGet/iterations:3/real_time"], "");
     printTime("(e) compact half deleted", f["StowboxCompact/iterations:3/real_time"], f["SqliteCompact/iterations:3/real_time"],

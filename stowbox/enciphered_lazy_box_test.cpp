@@ -95,7 +95,7 @@ TEST_F(EncipheredLazyBox, CompactionAndDeletionsKeepEveryLiveValueReadableUnderT
     lazy.putAll({{"keep", "kept"}, {"gone", "to delete"}});
     for (int i = 0; i <= 61; ++i) lazy.put("counter", i);
     // The 62nd superseded frame passed the rule: the file holds the live frames only.
-    EXPECT_EQ(lazy.impl()->keystore().deletedEntries(), 0u);
+    EXPECT_EQ(lazy.impl()->deletedEntries(), 0u);
     EXPECT_EQ(lazy.get("counter"), Value(61));
     lazy.deleteKey("gone");
     EXPECT_EQ(lazy.get("gone"), std::nullopt);

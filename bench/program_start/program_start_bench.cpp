@@ -1,9 +1,10 @@
 // The program's own start as a shopkeeper waits for it, on five years of a busy counter and on an
 // empty shop, with the demo back office running and nothing to push:
 //
-//   program_start_bench [--runs N]
+//   program_start_bench [--runs N] [--shops DIR] [--shop NAME]...
 //
-// For each shop and run, a process of this program is the counter: the app's own start over the
+// The shops are "empty", "one-year", "five-years" and "ten-years" (730,000 bills); --shop picks
+// some of them (by default the empty shop and five years). For each shop and run, a process of this program is the counter: the app's own start over the
 // shop's folder, its main window shown, measured from the moment the process was started to the
 // home screen showing and then answering again (the end of its last freeze of more than 100 ms,
 // once it has gone two seconds without one), with its memory then. It then opens the bill history
@@ -96,6 +97,7 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t
         figures["home_usable_ms"] = probe.settle(visible, 2000);
         figures["frozen_after_shown_ms"] = probe.frozenMs();
         figures["longest_freeze_ms"] = probe.longestStallMs();
+        figures["longest_freeze_after_shown_ms"] = probe.longestStallSinceMs(visible);
         figures["rss_mib"] = bench::StartProbe::residentMiB();
         figures["peak_mib"] = bench::StartProbe::peakMiB();
         probe.runUntil([] { return !SyncService::instance().running(); }, 600'000);
@@ -206,9 +208,20 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The shops by the names the counter is given.
-bench::BenchShop shopNamed(const QString& name) {
-    return bench::benchShop(name, name == QLatin1String("empty") ? bench::kEmptyShop : bench::kFiveYearShop);
+struct NamedShop {
+    const char* name;
+    const char* label;
+    bench::BenchShopSize size;
+};
+const NamedShop kShops[] = {{"empty", "empty shop", bench::kEmptyShop},
+                            {"one-year", "73,000 bills", bench::kOneYearShop},
+                            {"five-years", "365,000 bills", bench::kFiveYearShop},
+                            {"ten-years", "730,000 bills", bench::kTenYearShop}};
+
+const NamedShop* shopNamed(const std::string& name) {
+    for (const NamedShop& shop : kShops)
+        if (name == shop.name) return &shop;
+    return nullptr;
 }
 
 }  // namespace
@@ -222,14 +235,21 @@ int main(int argc, char** argv) {
     }
     QCoreApplication application(argc, argv);
     int runs = 3;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::vector<const NamedShop*> shops;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::string(argv[i]) == "--shop") {
+            const NamedShop* shop = shopNamed(argv[i + 1]);
+            if (!shop) fail("--shop takes empty, one-year, five-years or ten-years");
+            shops.push_back(shop);
+        }
+    }
+    if (shops.empty()) shops = {shopNamed("empty"), shopNamed("five-years")};
 
-    const std::vector<std::pair<QString, const char*>> shops = {{QStringLiteral("empty"), "empty shop"},
-                                                               {QStringLiteral("five-years"), "365,000 bills"}};
     std::map<QString, std::vector<Json>> results;
-    for (const auto& [name, label] : shops) {
-        const bench::BenchShop shop = shopNamed(name);
+    for (const NamedShop* named : shops) {
+        const QString name = QString::fromLatin1(named->name);
+        const bench::BenchShop shop = bench::benchShop(name, named->size);
         for (int run = 0; run < runs; ++run) results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop));
     }
 
@@ -238,34 +258,39 @@ int main(int argc, char** argv) {
         const char* label;
         const char* target;
     } rows[] = {
-        {"home_usable_ms", "start to a usable home screen, ms", "< 1500"},
+        {"home_usable_ms", "start to a usable home screen, ms", "< 1000"},
         {"home_shown_ms", "start to the home screen shown, ms", ""},
         {"longest_freeze_ms", "longest freeze up to then, ms", ""},
-        {"rss_mib", "resident memory at the home screen, MiB", "< 300"},
+        {"longest_freeze_after_shown_ms", "longest freeze after the home showed, ms", "< 100"},
+        {"rss_mib", "resident memory at the home screen, MiB", "< 200"},
         {"peak_mib", "peak memory by then, MiB", ""},
         {"history_open_ms", "bill history open, ms", "< 200"},
         {"rss_history_mib", "resident memory with the history open, MiB", ""},
         {"new_bill_open_ms", "the counter opened by \"New bill\", ms", ""},
         {"window_load_ms", "order list's window loaded, ms", ""},
         {"window_bills", "bills in the window", ""},
-        {"search_number_ms", "search by a bill number of five years ago, ms", "< 50"},
+        {"search_number_ms", "search by a bill number of the first days, ms", "< 50"},
         {"search_mobile_ms", "search by a customer's mobile, ms", "< 50"},
         {"credit_check_ms", "checkout's credit-limit check, ms", "< 5"},
         {"sync_ms", "sync with nothing to send, ms", "< 200"},
     };
-    std::printf("%-48s %14s %14s %10s\n", "median of runs", "empty shop", "365,000 bills", "target");
+    std::printf("%-48s", "median of runs");
+    for (const NamedShop* named : shops) std::printf(" %14s", named->label);
+    std::printf(" %10s\n", "target");
     for (const auto& row : rows) {
         std::printf("%-48s", row.label);
-        for (const auto& [name, label] : shops) {
+        for (const NamedShop* named : shops) {
             std::vector<double> values;
-            for (const Json& figures : results[name]) values.push_back(figures.value(row.key, 0.0));
+            for (const Json& figures : results[QString::fromLatin1(named->name)]) values.push_back(figures.value(row.key, 0.0));
             std::printf(" %14.1f", median(values));
         }
         std::printf(" %10s\n", row.target);
     }
-    for (const auto& [name, label] : shops)
-        std::printf("%s: %d run(s); found by number %d, by mobile %d; the sync said \"%s\"\n", label, runs,
-                    results[name].back().value("search_number_found", 0), results[name].back().value("search_mobile_found", 0),
-                    results[name].back().value("sync_message", std::string()).c_str());
+    for (const NamedShop* named : shops) {
+        const Json& last = results[QString::fromLatin1(named->name)].back();
+        std::printf("%s: %d run(s); found by number %d, by mobile %d; the sync said \"%s\"\n", named->label, runs,
+                    last.value("search_number_found", 0), last.value("search_mobile_found", 0),
+                    last.value("sync_message", std::string()).c_str());
+    }
     return 0;
 }

@@ -34,6 +34,7 @@ void StartProbe::tick() {
         m_lastStallEndMs = now;
         m_longestStallMs = std::max(m_longestStallMs, gap);
         m_frozenMs += gap;
+        m_stalls.push_back({m_lastTickMs, gap});
     }
     m_lastTickMs = now;
 }
@@ -51,6 +52,13 @@ bool StartProbe::runUntil(const std::function<bool()>& done, int timeoutMs) {
 double StartProbe::settle(double fromMs, int quietMs) {
     runUntil([&] { return sinceSpawnMs() - std::max(m_lastStallEndMs, fromMs) >= quietMs; }, 600'000);
     return std::max(m_lastStallEndMs, fromMs);
+}
+
+double StartProbe::longestStallSinceMs(double fromMs) const {
+    double longest = 0;
+    for (const Stall& stall : m_stalls)
+        if (stall.startMs >= fromMs) longest = std::max(longest, stall.lengthMs);
+    return longest;
 }
 
 double StartProbe::residentMiB() {

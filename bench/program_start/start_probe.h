@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace morvane::bench {
 
@@ -27,6 +28,8 @@ public:
     double settle(double fromMs, int quietMs);
 
     double longestStallMs() const { return m_longestStallMs; }
+    // The longest stall that began at `fromMs` or later: a freeze after the home showed, not the start's own.
+    double longestStallSinceMs(double fromMs) const;
     double frozenMs() const { return m_frozenMs; }  // the time of all stalls so far
 
     // CLOCK_MONOTONIC, the same in every process of the machine.
@@ -44,6 +47,11 @@ private:
     double m_lastStallEndMs = 0;
     double m_longestStallMs = 0;
     double m_frozenMs = 0;
+    struct Stall {
+        double startMs;
+        double lengthMs;
+    };
+    std::vector<Stall> m_stalls;  // few: each is a tenth of a second or more
 };
 
 }  // namespace morvane::bench

@@ -35,11 +35,15 @@ std::string BackendManager::findStowboxFileAndCleanUp(const std::string& name, c
         if (m_fs->exists(files.compactionCopy)) m_fs->remove(files.compactionCopy);
     } else if (m_fs->exists(files.compactionCopy)) {
         std::cerr << "Restoring compacted file." << std::endl;
+        // Of the log the copy replaces, if any survived; its check would refuse it anyway.
+        if (m_fs->exists(files.keyIndex)) m_fs->remove(files.keyIndex);
         m_fs->rename(files.compactionCopy, files.log);
         m_fs->syncDirectory(files.folder);
     } else {
         m_fs->openForWrite(files.log)->close();
     }
+    // A key index that was being written when the program stopped.
+    if (m_fs->exists(files.keyIndexCopy)) m_fs->remove(files.keyIndexCopy);
     return files.log;
 }
 
@@ -48,7 +52,8 @@ void BackendManager::deleteBox(const std::string& name, const std::optional<std:
     const BoxFiles files = BoxFiles::of(*folder, name);
     if (!m_fs->exists(files.folder)) return;
     const auto held = lockBoxFiles(*m_fs, files);
-    for (const std::string& path : {files.log, files.compactionCopy, files.lock}) {
+    for (const std::string& path :
+         {files.keyIndex, files.keyIndexCopy, files.log, files.compactionCopy, files.lock}) {
         if (m_fs->exists(path)) m_fs->remove(path);
     }
 }

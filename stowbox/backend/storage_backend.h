@@ -13,6 +13,7 @@
 namespace stowbox {
 
 class Keystore;
+class LazyKeyTable;
 class TypeRegistry;
 
 // The bytes of one write, encoded before the index changes so that a value that cannot be
@@ -29,10 +30,15 @@ public:
 
     virtual std::string path() const = 0;
 
-    // Loads the log into the key index (values, or only keys and places when lazy); the box's
-    // lock is held from the moment its files were opened. A damaged tail is kept aside in a
-    // sibling file, then cut off.
-    virtual void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) = 0;
+    // Loads the log into the key index of a normal box, with every value, or of a lazy box, with
+    // only keys and places; the box's lock is held from the moment its files were opened. A
+    // damaged tail is kept aside in a sibling file, then cut off.
+    virtual void initialize(const TypeRegistry& registry, Keystore& keystore) = 0;
+    virtual void initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) = 0;
+
+    // Brings the key index a lazy box keeps beside its log up to date with `keystore`, when it
+    // lags enough to matter. The index is a cache: a failure here is reported and lost.
+    virtual void refreshKeyIndex(const LazyKeyTable& table) { (void)table; }
 
     // The value of a lazy frame, read from the log.
     virtual Value readValue(const Frame& frame) = 0;

@@ -10,6 +10,9 @@
 #include "stowbox/backend/file_system.h"
 #include "stowbox/binary/binary_reader_impl.h"
 #include "stowbox/binary/binary_writer_impl.h"
+#include "stowbox/box/keystore.h"
+#include "stowbox/box/lazy_key_table.h"
+#include "stowbox/crypto/stowbox_cipher.h"
 #include "stowbox/io/frame_io_helper.h"
 #include "stowbox/stowbox_error.h"
 
@@ -39,7 +42,8 @@ std::int64_t systemMilliseconds() {
 BoxFiles BoxFiles::of(std::string folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/') folder.pop_back();
     const std::string base = folder + "/" + name;
-    return BoxFiles{name, folder, base + ".stowbox", base + ".stowboxc", base + ".lock"};
+    return BoxFiles{name, folder, base + ".stowbox", base + ".stowboxc", base + ".lock", base + ".stowboxi",
+                    base + ".stowboxi.new"};
 }
 
 std::string BoxFiles::cutFile(std::int64_t milliseconds) const {
@@ -88,17 +92,57 @@ std::string StorageBackendVm::where(std::uint64_t offset) const {
     return m_files.name + ".stowbox @ " + std::to_string(offset);
 }
 
-void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) {
+std::uint32_t StorageBackendVm::crcSeed() const {
+    return m_cipher ? m_cipher->keyCrc() : 0;
+}
+
+void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore) {
     m_registry = &registry;
-    FrameIoHelper loader(*m_fs);
-    const LoadResult loaded = lazy ? loader.keysFromFile(m_files.log, keystore, m_cipher.get())
-                                   : loader.framesFromFile(m_files.log, keystore, registry, m_cipher.get());
+    recoverFrom(FrameIoHelper(*m_fs).framesFromFile(m_files.log, keystore, registry, m_cipher.get()));
+}
+
+void StorageBackendVm::initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) {
+    m_registry = &registry;
+    std::optional<IndexedKeys> indexed = KeyIndexFile::read(*m_fs, m_files.keyIndexPaths(), *m_readFile, crcSeed());
+    if (indexed) {
+        m_keyIndexEnd = indexed->end;
+        m_keyIndexKept = true;
+    } else {
+        // Stale or damaged: it must not outlive the walk that replaces it.
+        forgetKeyIndex();
+    }
+    recoverFrom(FrameIoHelper(*m_fs).keysFromFile(m_files.log, table, m_cipher.get(), std::move(indexed)));
+    refreshKeyIndex(table);
+}
+
+void StorageBackendVm::recoverFrom(const LoadResult& loaded) {
     if (loaded.wholeFileValid()) return;
     // A writer that died leaves a first frame cut short; a whole first frame that fails under
     // our key was written under another one, and cutting it would throw the box away.
-    if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete())
-        throw StowboxError(kWrongKey, where(0));
+    if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete()) throw StowboxError(kWrongKey, where(0));
     keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
+}
+
+void StorageBackendVm::forgetKeyIndex() {
+    m_keyIndexKept = false;
+    m_keyIndexEnd = 0;
+    KeyIndexFile::remove(*m_fs, m_files.keyIndexPaths());
+}
+
+void StorageBackendVm::refreshKeyIndex(const LazyKeyTable& table) {
+    if (!m_writeFile || !m_writeRefusal.empty()) return;
+    if (m_writeOffset < KeyIndexFile::kWorthKeepingBytes) return;
+    if (m_keyIndexKept && m_writeOffset - m_keyIndexEnd < KeyIndexFile::kWorthKeepingBytes) return;
+    try {
+        flush();
+        KeyIndexFile::write(*m_fs, m_files.keyIndexPaths(), *m_readFile, m_writeOffset, crcSeed(), table);
+        m_keyIndexEnd = m_writeOffset;
+        m_keyIndexKept = true;
+    } catch (const std::exception& e) {
+        // Whatever a failed write left is checked at the next open like any index; the cost is
+        // that open's walk of the whole log.
+        std::cerr << "The key index of " << m_files.name << " was not written: " << e.what() << std::endl;
+    }
 }
 
 void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
@@ -117,6 +161,8 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     // The kept bytes must be findable after a crash before the log loses them.
     m_fs->syncDirectory(m_files.folder);
 
+    // An index of bytes being cut must not survive them, though its check would refuse it.
+    if (!m_keyIndexKept || m_keyIndexEnd > offset) forgetKeyIndex();
     m_unsynced = true;
     m_writeFile->truncate(offset);
     m_writeFile->sync();
@@ -230,6 +276,8 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         std::sort(placed.begin(), placed.end(), byOffset);
 
     writeCompactionCopy(placed);
+    // The index names the old log's offsets; a crash after the rename must not find it.
+    forgetKeyIndex();
     // Until the rename succeeds our handles still serve the old log.
     m_fs->rename(m_files.compactionCopy, m_files.log);
     try {
@@ -279,6 +327,7 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
 
 void StorageBackendVm::clear() {
     requireWritable();
+    forgetKeyIndex();
     m_unsynced = true;
     m_writeFile->truncate(0);
     m_writeOffset = 0;
@@ -313,6 +362,7 @@ void StorageBackendVm::closeFiles(bool deleteLog) {
     if (m_lock) {
         if (deleteLog)
             attempt([this] {
+                KeyIndexFile::remove(*m_fs, m_files.keyIndexPaths());
                 if (m_fs->exists(m_files.log)) m_fs->remove(m_files.log);
             });
         // Deleted while still locked: a process that opened the file meanwhile finds its lock

@@ -67,7 +67,7 @@ TEST_F(StorageBackendVmTest, ATornLastFrameIsKeptAsideThenCutOff) {
                       Bytes(whole.begin() + ends[1], whole.begin() + cut.size));
 
             box->put("d", 4);
-            EXPECT_EQ(box->keystore().get("d")->offset, static_cast<std::int64_t>(ends[1]));
+            EXPECT_EQ(placeOf(*box, "d").offset, static_cast<std::int64_t>(ends[1]));
             box->close();
             m_fs->remove(cutPath());
         }
@@ -305,9 +305,8 @@ TEST_F(StorageBackendVmTest, CompactionLeavesOneFramePerLiveKeyAtItsNewPlace) {
         box->compact();
 
         EXPECT_EQ(logBytes(), encode({Frame::valueFrame("b", "first"), Frame::valueFrame("a", 99)}));
-        EXPECT_EQ(box->keystore().get("b")->offset, 0);
-        EXPECT_EQ(box->keystore().get("a")->offset,
-                  static_cast<std::int64_t>(*box->keystore().get("b")->length));
+        EXPECT_EQ(placeOf(*box, "b").offset, 0);
+        EXPECT_EQ(placeOf(*box, "a").offset, static_cast<std::int64_t>(placeOf(*box, "b").length));
         EXPECT_EQ(valueOf(*box, "a"), Value(99));
         EXPECT_FALSE(m_fs->exists(file("bills.stowboxc")));
 

@@ -54,6 +54,10 @@ bool BoxBaseImpl::containsKey(const Key& key) const {
     return m_keystore.containsKey(key);
 }
 
+std::size_t BoxBaseImpl::deletedEntries() const {
+    return m_keystore.deletedEntries();
+}
+
 void BoxBaseImpl::put(Key key, Value value) {
     Entries entries;
     entries.emplace_back(std::move(key), std::move(value));
@@ -70,6 +74,10 @@ std::vector<Frame> BoxBaseImpl::valueFrames(Entries entries) {
 std::size_t BoxBaseImpl::clear() {
     checkOpen();
     m_backend->clear();
+    return clearIndex();
+}
+
+std::size_t BoxBaseImpl::clearIndex() {
     return m_keystore.clear();
 }
 
@@ -95,6 +103,7 @@ void BoxBaseImpl::close() {
     m_open = false;
     m_keystore.close();
     m_engine.unregisterBox(m_name);
+    beforeClose();
     m_backend->close();
 }
 
@@ -109,11 +118,11 @@ void BoxBaseImpl::deleteFromDisk() {
 }
 
 void BoxBaseImpl::initialize() {
-    m_backend->initialize(m_engine, m_keystore, lazy());
+    m_backend->initialize(m_engine, m_keystore);
 }
 
 void BoxBaseImpl::performCompactionIfNeeded() {
-    if (!defaultCompactionStrategy(m_keystore.length(), m_keystore.deletedEntries())) return;
+    if (!defaultCompactionStrategy(length(), deletedEntries())) return;
     if (CompactionHold::held())
         CompactionHold::postpone(shared_from_this());
     else

@@ -43,11 +43,13 @@ public:
     // Every operation below fails with "Box has already been closed." once the box is closed.
 
     // The live keys in key order, copied: a caller may write to the box while walking them.
-    std::vector<Key> keys() const;
-    std::size_t length() const;
+    virtual std::vector<Key> keys() const;
+    virtual std::size_t length() const;
     bool isEmpty() const { return length() == 0; }
     bool isNotEmpty() const { return length() > 0; }
-    bool containsKey(const Key& key) const;
+    virtual bool containsKey(const Key& key) const;
+    // Frames in the file that a later one replaced or deleted; the compaction rule counts them.
+    virtual std::size_t deletedEntries() const;
 
     void put(Key key, Value value);
     // One frame per entry, in order, written in one append.
@@ -61,20 +63,21 @@ public:
     // Empties the file and the index; the number of entries removed.
     std::size_t clear();
     // Rewrites the file with the live frames only.
-    void compact();
+    virtual void compact();
     // Closing a closed box does nothing.
     void close();
     // Deletes the box's files, closing the box first when it is open.
     void deleteFromDisk();
 
     // Loads the box file into the index; the engine calls it once, right after construction.
-    void initialize();
+    virtual void initialize();
     // Compacts when the superseded frames call for it, or once no CompactionHold stands; runs
     // after every successful write.
     void performCompactionIfNeeded();
 
     // Change events of the box; nothing in the app listens, the stream closes with the box.
     ChangeNotifier& notifier() { return m_notifier; }
+    // The index of a normal box; a lazy box keeps its keys in a table of its own.
     const Keystore& keystore() const { return m_keystore; }
 
 protected:
@@ -85,7 +88,12 @@ protected:
     void checkOpen() const;
     static std::vector<Frame> valueFrames(Entries entries);
     StorageBackend& backend() { return *m_backend; }
+    TypeRegistry& engine() { return m_engine; }
     Keystore& index() { return m_keystore; }
+    // Empties the index after the file was emptied; how many entries it held.
+    virtual std::size_t clearIndex();
+    // Runs while the box is closing, before its files close.
+    virtual void beforeClose() {}
 
 private:
     TypeRegistry& m_engine;

@@ -3,6 +3,7 @@
 // on the heap, cost more than reading the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -36,5 +37,35 @@ struct KeyLoad {
     }
     std::string_view textOf(const Entry& entry) const { return {texts.data() + entry.textAt, entry.textLength}; }
 };
+
+// Orders two load entries as the index orders their keys: integers first, then texts, whose whole
+// bytes (`textOf`) are read only when their prefix words tie.
+template <class Entry, class TextOf>
+int compareLoadEntries(const Entry& a, const Entry& b, const TextOf& textOf) {
+    if (a.text != b.text) return a.text ? 1 : -1;
+    if (!a.text) return a.word == b.word ? 0 : (a.word < b.word ? -1 : 1);
+    const int byPrefix = compareTextPrefixWords(a.word, b.word);
+    if (byPrefix != 0) return byPrefix;
+    return compareTextKeys(textOf(a), textOf(b));
+}
+
+// Walks sorted entries key by key, as inserting each frame in turn would meet them: a frame that
+// meets a live frame of its key displaces it. Calls `keyDone(first, last, present)` per key.
+template <class Entries, class SameKey, class KeyDone>
+std::size_t countSuperseded(const Entries& entries, const SameKey& sameKey, const KeyDone& keyDone) {
+    std::size_t superseded = 0;
+    for (std::size_t first = 0; first < entries.size();) {
+        std::size_t last = first + 1;
+        while (last < entries.size() && sameKey(entries[first], entries[last])) ++last;
+        bool present = false;
+        for (std::size_t i = first; i < last; ++i) {
+            if (present) ++superseded;
+            present = !entries[i].deleted;
+        }
+        keyDone(first, last, present);
+        first = last;
+    }
+    return superseded;
+}
 
 }  // namespace stowbox

@@ -7,6 +7,7 @@
 
 #include "stowbox/box/box_base_impl.h"
 #include "stowbox/box/change_notifier.h"
+#include "stowbox/box/key_load.h"
 #include "stowbox/box/key_comparator.h"
 #include "stowbox/box/text_key_order.h"
 #include "stowbox/object/stowbox_object.h"
@@ -23,36 +24,6 @@ std::int64_t pendingMark(std::size_t entry) {
 std::optional<std::size_t> markedEntry(std::int64_t offset) {
     if (offset > -2) return std::nullopt;
     return static_cast<std::size_t>(-2 - offset);
-}
-
-// Orders two load entries as the index orders their keys: integers first, then texts, whose whole
-// bytes (`textOf`) are read only when their prefix words tie.
-template <class Entry, class TextOf>
-int compareLoadEntries(const Entry& a, const Entry& b, const TextOf& textOf) {
-    if (a.text != b.text) return a.text ? 1 : -1;
-    if (!a.text) return a.word == b.word ? 0 : (a.word < b.word ? -1 : 1);
-    const int byPrefix = compareTextPrefixWords(a.word, b.word);
-    if (byPrefix != 0) return byPrefix;
-    return compareTextKeys(textOf(a), textOf(b));
-}
-
-// Walks sorted entries key by key, as inserting each frame in turn would meet them: a frame that
-// meets a live frame of its key displaces it. Calls `keyDone(first, last, present)` per key.
-template <class Entries, class SameKey, class KeyDone>
-std::size_t countSuperseded(const Entries& entries, const SameKey& sameKey, const KeyDone& keyDone) {
-    std::size_t superseded = 0;
-    for (std::size_t first = 0; first < entries.size();) {
-        std::size_t last = first + 1;
-        while (last < entries.size() && sameKey(entries[first], entries[last])) ++last;
-        bool present = false;
-        for (std::size_t i = first; i < last; ++i) {
-            if (present) ++superseded;
-            present = !entries[i].deleted;
-        }
-        keyDone(first, last, present);
-        first = last;
-    }
-    return superseded;
 }
 
 }  // namespace
@@ -179,34 +150,6 @@ void Keystore::loadFrames(std::vector<Frame> framesInFileOrder, bool lazy) {
         live.push_back(&newest);
     });
     m_store.appendSorted(std::move(framesInFileOrder), live);
-}
-
-void Keystore::loadKeys(KeyLoad keys) {
-    assert(m_store.size() == 0);
-    GrowingArray<KeyLoad::Entry>& entries = keys.entries;
-    const auto compare = [&keys](const KeyLoad::Entry& a, const KeyLoad::Entry& b) {
-        return compareLoadEntries(a, b, [&keys](const KeyLoad::Entry& e) { return keys.textOf(e); });
-    };
-    // The frames of one key in file order, as a stable sort would leave them, without its buffer.
-    std::sort(entries.begin(), entries.end(), [&compare](const KeyLoad::Entry& a, const KeyLoad::Entry& b) {
-        const int byKey = compare(a, b);
-        return byKey != 0 ? byKey < 0 : a.offset < b.offset;
-    });
-
-    // The frames are made in key order, so walking the index walks their memory front to back.
-    std::vector<Frame> frames;
-    frames.reserve(entries.size());
-    const auto sameKey = [&compare](const KeyLoad::Entry& a, const KeyLoad::Entry& b) { return compare(a, b) == 0; };
-    m_deletedEntries = countSuperseded(entries, sameKey, [&](std::size_t, std::size_t last, bool present) {
-        if (!present) return;
-        const KeyLoad::Entry& newest = entries[last - 1];
-        Key key = newest.text ? Key(std::string(keys.textOf(newest))) : Key(static_cast<std::uint32_t>(newest.word));
-        frames.push_back(Frame::lazyFrame(std::move(key), newest.length, newest.offset));
-    });
-    std::vector<Frame*> live;
-    live.reserve(frames.size());
-    for (Frame& frame : frames) live.push_back(&frame);
-    m_store.appendSorted(std::move(frames), live);
 }
 
 bool Keystore::beginTransaction(std::span<Frame> frames) {

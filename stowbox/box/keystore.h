@@ -13,7 +13,6 @@
 
 #include "stowbox/binary/frame.h"
 #include "stowbox/box/key_comparator.h"
-#include "stowbox/box/key_load.h"
 #include "stowbox/util/indexable_skip_list.h"
 
 namespace stowbox {
@@ -38,8 +37,6 @@ public:
     // Loads the frames of a box file, in file order, into an empty index: the same result as
     // inserting each in turn with notify off, built in one pass.
     void loadFrames(std::vector<Frame> framesInFileOrder, bool lazy);
-    // The same for the keys of a lazy box file: only the live keys become frames, in key order.
-    void loadKeys(KeyLoad keys);
 
     // Moves the frames of one write into the index, leaving each its deleted flag and room for
     // its place, and queues its transaction; false (nothing queued) when the write changes

@@ -53,24 +53,11 @@ TEST_F(KeystoreTest, LoadingAFileGivesWhatInsertingItsFramesInTurnGives) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    enum class Load { Values, LazyFrames, Keys };
-    for (const Load load : {Load::Values, Load::LazyFrames, Load::Keys}) {
-        const bool lazy = load != Load::Values;
-        SCOPED_TRACE(load == Load::Values ? "values" : (load == Load::Keys ? "keys" : "lazy frames"));
+    for (const bool lazy : {false, true}) {
+        SCOPED_TRACE(lazy ? "lazy frames" : "values");
         const std::vector<Frame> log = randomLog(random, lazy);
         Keystore loaded(*m_box, m_notifier);
-        if (load == Load::Keys) {
-            KeyLoad keys;
-            for (const Frame& frame : log) {
-                if (frame.key.isText())
-                    keys.addText(frame.key.asText(), frame.offset, *frame.length, frame.deleted);
-                else
-                    keys.addInt(frame.key.asInt(), frame.offset, *frame.length, frame.deleted);
-            }
-            loaded.loadKeys(std::move(keys));
-        } else {
-            loaded.loadFrames(log, lazy);
-        }
+        loaded.loadFrames(log, lazy);
         Keystore inserted(*m_box, m_notifier);
         for (const Frame& frame : log) inserted.insert(frame, lazy, /*notify=*/false);
 

@@ -2,6 +2,7 @@
 #include "stowbox/box/lazy_box_impl.h"
 
 #include "stowbox/backend/storage_backend.h"
+#include "stowbox/box/change_notifier.h"
 #include "stowbox/object/stowbox_object.h"
 
 namespace stowbox {
@@ -10,25 +11,70 @@ LazyBoxImpl::LazyBoxImpl(TypeRegistry& engine, std::string_view name, std::uniqu
                          const std::type_info& valueType)
     : BoxBaseImpl(engine, name, std::move(backend), valueType) {}
 
+void LazyBoxImpl::initialize() {
+    backend().initializeLazy(engine(), m_table);
+}
+
+std::vector<Key> LazyBoxImpl::keys() const {
+    checkOpen();
+    return m_table.keys();
+}
+
+std::size_t LazyBoxImpl::length() const {
+    checkOpen();
+    return m_table.size();
+}
+
+bool LazyBoxImpl::containsKey(const Key& key) const {
+    checkOpen();
+    return m_table.contains(key);
+}
+
+std::size_t LazyBoxImpl::deletedEntries() const {
+    return m_table.superseded();
+}
+
+std::optional<KeyPlace> LazyBoxImpl::place(const Key& key) const {
+    checkOpen();
+    return m_table.get(key);
+}
+
+void LazyBoxImpl::visitKeys(const std::function<bool(const KeyView&)>& visit) const {
+    checkOpen();
+    m_table.visit([&visit](const KeyView& key, const KeyPlace&) { return visit(key); });
+}
+
 std::optional<Value> LazyBoxImpl::get(const Key& key) {
     checkOpen();
-    const Frame* frame = keystore().get(key);
-    if (frame == nullptr) return std::nullopt;
-    return read(key, *frame);
+    const std::optional<KeyPlace> place = m_table.get(key);
+    if (!place) return std::nullopt;
+    return read(key, *place);
+}
+
+std::vector<Frame> LazyBoxImpl::liveFrames() const {
+    std::vector<Frame> frames;
+    frames.reserve(m_table.size());
+    m_table.visit([&frames](const KeyView& key, const KeyPlace& place) {
+        frames.push_back(Frame::lazyFrame(key.toKey(), place.length, place.offset));
+        return true;
+    });
+    return frames;
 }
 
 void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)>& visit) {
     checkOpen();
-    std::vector<const Frame*> frames = keystore().frames();
-    std::erase_if(frames, [](const Frame* frame) { return frame->deleted; });
-    backend().readValues(frames, [&](const Frame& frame, Value value) {
+    const std::vector<Frame> frames = liveFrames();
+    std::vector<const Frame*> placed;
+    placed.reserve(frames.size());
+    for (const Frame& frame : frames) placed.push_back(&frame);
+    backend().readValues(placed, [&](const Frame& frame, Value value) {
         attach(frame.key, value);
         visit(frame.key, value);
     });
 }
 
-Value LazyBoxImpl::read(const Key& key, const Frame& frame) {
-    Value value = backend().readValue(frame);
+Value LazyBoxImpl::read(const Key& key, const KeyPlace& place) {
+    Value value = backend().readValue(Frame::lazyFrame(key, place.length, place.offset));
     attach(key, value);
     return value;
 }
@@ -49,8 +95,13 @@ void LazyBoxImpl::deleteAll(const std::vector<Key>& keys) {
     checkOpen();
     std::vector<Frame> frames;
     for (const Key& key : keys)
-        if (keystore().containsKey(key)) frames.push_back(Frame::deletedFrame(key));
+        if (m_table.contains(key)) frames.push_back(Frame::deletedFrame(key));
     write(std::move(frames));
+}
+
+void LazyBoxImpl::notifyListeners(const Key& key, const Value* value) {
+    if (!notifier().hasListeners()) return;
+    notifier().notify(BoxEvent{key, value ? std::optional<Value>(*value) : std::nullopt});
 }
 
 void LazyBoxImpl::write(std::vector<Frame> frames) {
@@ -58,8 +109,55 @@ void LazyBoxImpl::write(std::vector<Frame> frames) {
     checkStoredObjects(*this, frames);
     const EncodedFrames encoded = backend().encodeFrames(frames);
     backend().appendFrames(encoded, frames);
-    for (Frame& frame : frames) index().insert(std::move(frame), /*lazy=*/true);
+    for (const Frame& frame : frames) {
+        if (frame.deleted) {
+            if (!m_table.remove(frame.key)) continue;  // deleted twice in one write
+            m_table.addSuperseded(1);
+            notifyListeners(frame.key, nullptr);
+            continue;
+        }
+        if (m_table.place(frame.key, {frame.offset, *frame.length})) m_table.addSuperseded(1);
+        attach(frame.key, frame.value);
+        notifyListeners(frame.key, &frame.value);
+    }
     performCompactionIfNeeded();
+}
+
+void LazyBoxImpl::compact() {
+    checkOpen();
+    if (m_table.superseded() == 0) return;
+    std::vector<Frame> frames = liveFrames();
+    std::vector<Frame*> placed;
+    placed.reserve(frames.size());
+    for (Frame& frame : frames) placed.push_back(&frame);
+    // The frames carry the places the log holds them at, whether the compaction ended, failed
+    // before the new log replaced the old, or failed after it had re-placed them.
+    const auto takePlaces = [&] {
+        std::vector<KeyPlace> places;
+        places.reserve(frames.size());
+        for (const Frame& frame : frames) places.push_back({frame.offset, *frame.length});
+        m_table.replacePlaces(places);
+    };
+    try {
+        backend().compact(placed);
+    } catch (...) {
+        takePlaces();
+        throw;
+    }
+    takePlaces();
+    m_table.resetSuperseded();
+    backend().refreshKeyIndex(m_table);
+}
+
+std::size_t LazyBoxImpl::clearIndex() {
+    std::vector<Key> removed = m_table.keys();
+    m_table.clear();
+    for (const Key& key : removed) notifyListeners(key, nullptr);
+    return removed.size();
+}
+
+void LazyBoxImpl::beforeClose() {
+    backend().refreshKeyIndex(m_table);
 }
 
 }  // namespace stowbox

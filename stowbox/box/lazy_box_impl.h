@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "stowbox/box/box_base_impl.h"
+#include "stowbox/box/lazy_key_table.h"
 
 namespace stowbox {
 
@@ -15,6 +16,18 @@ public:
 
     bool lazy() const override { return true; }
 
+    std::vector<Key> keys() const override;
+    std::size_t length() const override;
+    bool containsKey(const Key& key) const override;
+    std::size_t deletedEntries() const override;
+    // The keys live in the table below; the normal boxes' index stays empty here.
+    const Keystore& keystore() const = delete;
+    // Where the key's newest frame lies; none when absent.
+    std::optional<KeyPlace> place(const Key& key) const;
+    // The live keys in key order, for as long as `visit` returns true, without a copy of each;
+    // `visit` must not write to the box.
+    void visitKeys(const std::function<bool(const KeyView&)>& visit) const;
+
     // The key's value read from the file; none when absent, without touching the file.
     std::optional<Value> get(const Key& key);
     // Every live value with its key, in key order, each read from the file as `get` reads it but
@@ -24,12 +37,24 @@ public:
     void putAll(Entries entries) override;
     // One delete frame per key present at the call, in one append; absent keys write nothing.
     void deleteAll(const std::vector<Key>& keys);
+    // The live frames are copied to a new log; the key index beside it is written anew.
+    void compact() override;
+    void initialize() override;
 
 private:
-    Value read(const Key& key, const Frame& frame);
+    std::size_t clearIndex() override;
+    // The next open reads the keys from the key index instead of walking the log.
+    void beforeClose() override;
+
+    // The live keys as lazy frames in key order, for the backend's walks and compaction.
+    std::vector<Frame> liveFrames() const;
+    Value read(const Key& key, const KeyPlace& place);
     // A stored object read from the file learns its box and key.
     void attach(const Key& key, const Value& value);
     void write(std::vector<Frame> frames);
+    void notifyListeners(const Key& key, const Value* value);
+
+    LazyKeyTable m_table;
 };
 
 }  // namespace stowbox

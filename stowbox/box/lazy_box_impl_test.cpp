@@ -19,11 +19,8 @@ protected:
 
 TEST_F(LazyBoxImplTest, KeepsOnlyPlacesInMemoryAndReadsValuesFromTheFile) {
     m_box.putAll({{"b", "two"}, {"a", "one"}});
-    const Frame* frame = m_box.impl()->keystore().get("a");
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->lazy);
-    EXPECT_TRUE(frame->value.isNull());
-    EXPECT_EQ(frame->offset, m_disk->log[1].offset);
+    EXPECT_EQ(m_box.impl()->place("a"), (KeyPlace{m_disk->log[1].offset, *m_disk->log[1].length}));
+    EXPECT_EQ(m_disk->valueReads, 0);
     EXPECT_EQ(m_box.get("a"), Value("one"));
     EXPECT_EQ(m_disk->valueReads, 1);
     EXPECT_EQ(m_box.keys(), (std::vector<Key>{"a", "b"}));
@@ -39,7 +36,7 @@ TEST_F(LazyBoxImplTest, PuttingAPresentKeyKeepsOneEntryAndCountsOneSupersededFra
     m_box.put("a", 1);
     m_box.put("a", 2);
     EXPECT_EQ(m_box.length(), 1u);
-    EXPECT_EQ(m_box.impl()->keystore().deletedEntries(), 1u);
+    EXPECT_EQ(m_box.impl()->deletedEntries(), 1u);
     EXPECT_EQ(m_box.get("a"), Value(2));
 }
 
@@ -51,7 +48,7 @@ TEST_F(LazyBoxImplTest, AFailedWriteLeavesTheIndexAsItWas) {
     EXPECT_THROW(m_box.putAll({{"a", 2}, {"b", 3}}), StowboxError);
     EXPECT_EQ(m_box.keys(), std::vector<Key>{"a"});
     EXPECT_EQ(m_box.get("a"), Value(1));
-    EXPECT_EQ(m_box.impl()->keystore().deletedEntries(), 0u);
+    EXPECT_EQ(m_box.impl()->deletedEntries(), 0u);
     EXPECT_TRUE(events.empty());
 }
 
@@ -63,7 +60,7 @@ TEST_F(LazyBoxImplTest, AReopenedLazyBoxFindsTheNewestFrameOfEachKey) {
     EXPECT_THROW(m_box.get("a"), StowboxError);
     LazyBox<Value> reopened(m_engine.openLazyBox("settings", m_disk));
     EXPECT_EQ(reopened.get("a"), Value(3));
-    EXPECT_EQ(reopened.impl()->keystore().deletedEntries(), 1u);
+    EXPECT_EQ(reopened.impl()->deletedEntries(), 1u);
 }
 
 TEST_F(LazyBoxImplTest, AWalkGivesTheNewestValueOfEachLiveKeyInKeyOrderReadingEachOnce) {

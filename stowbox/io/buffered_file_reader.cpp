@@ -8,7 +8,8 @@
 
 namespace stowbox {
 
-BufferedFileReader::BufferedFileReader(File& file) : m_file(file), m_buffer(kBufferSize) {}
+BufferedFileReader::BufferedFileReader(File& file, std::uint64_t from)
+    : m_file(file), m_buffer(kBufferSize), m_fileBytesRead(from) {}
 
 std::size_t BufferedFileReader::loadBytes(std::size_t n) {
     const std::size_t left = remaining();

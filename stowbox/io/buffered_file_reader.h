@@ -14,8 +14,8 @@ class BufferedFileReader {
 public:
     static constexpr std::size_t kBufferSize = 64000;
 
-    // Reads from the file's first byte. The file must outlive the reader.
-    explicit BufferedFileReader(File& file);
+    // Reads from the file's byte `from` on. The file must outlive the reader.
+    explicit BufferedFileReader(File& file, std::uint64_t from = 0);
 
     // Makes at least n bytes available from the read position when the file holds them, and
     // returns how many are available: below n only where the file ends. Views taken before

@@ -5,6 +5,7 @@
 
 #include "stowbox/backend/file_system.h"
 #include "stowbox/box/keystore.h"
+#include "stowbox/box/lazy_key_table.h"
 #include "stowbox/io/buffered_file_reader.h"
 #include "stowbox/registry/type_registry.h"
 
@@ -23,11 +24,14 @@ public:
 
 class FrameIoHelper::KeyReader {
 public:
-    KeyReader(File& file, std::uint64_t fileSize) : m_buffered(file), m_fileSize(fileSize) {}
+    KeyReader(File& file, std::uint64_t fileSize, std::uint64_t from)
+        : m_buffered(file, from), m_fileSize(fileSize) {}
 
-    LoadResult readKeys(Keystore& keystore, StowboxCipher* cipher) {
+    // Appends the frames read to `indexed`'s keys, behind those of the index.
+    LoadResult readKeys(LazyKeyTable& table, StowboxCipher* cipher, IndexedKeys indexed) {
         load(4);
-        KeyLoad keys;
+        KeyLoad& keys = indexed.keys;
+        const std::size_t fromIndex = keys.entries.size();
         LoadResult result;
         for (;;) {
             const std::uint64_t frameOffset = m_buffered.offset();
@@ -62,7 +66,7 @@ public:
             // readFrameKey stepped over the frame in the view; the buffered reader follows.
             m_buffered.skip(length);
         }
-        keystore.loadKeys(std::move(keys));
+        table.load(std::move(keys), fromIndex, indexed.superseded);
         return result;
     }
 
@@ -86,10 +90,12 @@ LoadResult FrameIoHelper::framesFromFile(const std::string& path, Keystore& keys
     return framesFromBytes(file->bytes(), keystore, registry, cipher);
 }
 
-LoadResult FrameIoHelper::keysFromFile(const std::string& path, Keystore& keystore, StowboxCipher* cipher) {
+LoadResult FrameIoHelper::keysFromFile(const std::string& path, LazyKeyTable& table, StowboxCipher* cipher,
+                                       std::optional<IndexedKeys> indexed) {
     auto file = m_fs.openForRead(path);
-    KeyReader reader(*file, file->size());
-    const LoadResult result = reader.readKeys(keystore, cipher);
+    const std::uint64_t from = indexed ? indexed->end : 0;
+    KeyReader reader(*file, file->size(), from);
+    const LoadResult result = reader.readKeys(table, cipher, indexed ? std::move(*indexed) : IndexedKeys{});
     file->close();
     return result;
 }

@@ -13,8 +13,10 @@
 #include "stowbox/adapters/built_in_adapters.h"
 #include "stowbox/backend/file_system.h"
 #include "stowbox/binary/binary_writer_impl.h"
+#include "stowbox/box/lazy_key_table.h"
 #include "stowbox/box/change_notifier.h"
 #include "stowbox/box/keystore.h"
+#include "stowbox/box/lazy_key_table.h"
 #include "stowbox/crypto/crc32.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/registry/type_registry_impl.h"
@@ -64,9 +66,20 @@ protected:
     LoadResult load(const Bytes& file, bool lazy, StowboxCipher* cipher = nullptr) {
         TempFolder::writeBytes(path(), file);
         m_keystore = std::make_unique<Keystore>(*m_host, m_notifier);
+        m_table = std::make_unique<LazyKeyTable>();
+        m_lazy = lazy;
         FrameIoHelper loader(m_fs);
-        return lazy ? loader.keysFromFile(path(), *m_keystore, cipher)
+        return lazy ? loader.keysFromFile(path(), *m_table, cipher)
                     : loader.framesFromFile(path(), *m_keystore, m_registry, cipher);
+    }
+
+    // What the last load put into the index it filled.
+    std::vector<Key> loadedKeys() const { return m_lazy ? m_table->keys() : m_keystore->getKeys(); }
+    std::optional<KeyPlace> placeOf(const Key& key) const {
+        if (m_lazy) return m_table->get(key);
+        const Frame* frame = m_keystore->get(key);
+        if (frame == nullptr) return std::nullopt;
+        return KeyPlace{frame->offset, *frame->length};
     }
 
     std::string path() const { return m_folder.file("box.stowbox"); }
@@ -78,6 +91,8 @@ protected:
     std::shared_ptr<BoxImpl> m_host = m_engine.openBox("host");
     ChangeNotifier m_notifier;
     std::unique_ptr<Keystore> m_keystore;
+    std::unique_ptr<LazyKeyTable> m_table;
+    bool m_lazy = false;
 };
 
 TEST_F(FrameLoadTest, BothLoadersStopAtTheFirstInvalidFrameAndKeepTheFramesBeforeIt) {
@@ -139,7 +154,7 @@ TEST_F(FrameLoadTest, BothLoadersStopAtTheFirstInvalidFrameAndKeepTheFramesBefor
             if (result.recoveryOffset != -1) {
                 EXPECT_EQ(result.end, c.end);
             }
-            EXPECT_EQ(m_keystore->getKeys(), c.keys);
+            EXPECT_EQ(loadedKeys(), c.keys);
         }
     }
 }
@@ -150,12 +165,8 @@ TEST_F(FrameLoadTest, LoadedFramesKnowTheirPlaceAndTheFullLoadTheirValue) {
     for (const bool lazy : {false, true}) {
         SCOPED_TRACE(lazy ? "key load" : "full load");
         ASSERT_TRUE(load(file, lazy).wholeFileValid());
-        const Frame* x = m_keystore->get("x");
-        ASSERT_NE(x, nullptr);
-        EXPECT_EQ(x->offset, static_cast<std::int64_t>(ends[0]));
-        EXPECT_EQ(x->length, ends[1] - ends[0]);
-        EXPECT_EQ(x->lazy, lazy);
-        EXPECT_EQ(x->value, lazy ? Value() : Value(2.5));
+        EXPECT_EQ(placeOf("x"), (KeyPlace{static_cast<std::int64_t>(ends[0]), std::uint32_t(ends[1] - ends[0])}));
+        if (!lazy) EXPECT_EQ(m_keystore->get("x")->value, Value(2.5));
     }
 }
 
@@ -168,10 +179,10 @@ TEST_F(FrameLoadTest, ADeletedFrameRemovesItsKeyAndALaterFrameBringsItBack) {
     for (const bool lazy : {false, true}) {
         SCOPED_TRACE(lazy ? "key load" : "full load");
         load(removed, lazy);
-        EXPECT_EQ(m_keystore->getKeys(), std::vector<Key>{"b"});
+        EXPECT_EQ(loadedKeys(), std::vector<Key>{"b"});
         load(back, lazy);
-        ASSERT_NE(m_keystore->get("a"), nullptr);
-        EXPECT_EQ(m_keystore->get("a")->offset, static_cast<std::int64_t>(ends[1]));
+        ASSERT_TRUE(placeOf("a"));
+        EXPECT_EQ(placeOf("a")->offset, static_cast<std::int64_t>(ends[1]));
         if (!lazy) {
             EXPECT_EQ(m_keystore->get("a")->value, Value(3));
         }
@@ -190,7 +201,7 @@ TEST_F(FrameLoadTest, AnUnknownTypeIdFailsTheFullLoadButNotTheKeyLoad) {
             << error.message();
     }
     EXPECT_TRUE(load(file, true).wholeFileValid());
-    EXPECT_EQ(m_keystore->getKeys(), std::vector<Key>{"a"});
+    EXPECT_EQ(loadedKeys(), std::vector<Key>{"a"});
 }
 
 TEST_F(FrameLoadTest, AFrameLargerThanTheReadBufferLoadsBetweenSmallOnes) {
@@ -204,9 +215,9 @@ TEST_F(FrameLoadTest, AFrameLargerThanTheReadBufferLoadsBetweenSmallOnes) {
     for (const bool lazy : {false, true}) {
         SCOPED_TRACE(lazy ? "key load" : "full load");
         ASSERT_TRUE(load(file, lazy).wholeFileValid());
-        EXPECT_EQ(m_keystore->getKeys(), (std::vector<Key>{"a", "big", "z"}));
-        EXPECT_EQ(m_keystore->get("big")->length, 70'000u);
-        EXPECT_EQ(m_keystore->get("z")->offset, static_cast<std::int64_t>(ends[1]));
+        EXPECT_EQ(loadedKeys(), (std::vector<Key>{"a", "big", "z"}));
+        EXPECT_EQ(placeOf("big")->length, 70'000u);
+        EXPECT_EQ(placeOf("z")->offset, static_cast<std::int64_t>(ends[1]));
         if (!lazy) {
             EXPECT_EQ(m_keystore->get("big")->value, Value(big));
         }

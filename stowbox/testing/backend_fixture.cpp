@@ -1,6 +1,8 @@
 // Test support: opening boxes over real files as the engine does.
 #include "stowbox/testing/backend_fixture.h"
 
+#include <stdexcept>
+
 #include <array>
 
 #include "stowbox/adapters/built_in_adapters.h"
@@ -29,6 +31,13 @@ std::shared_ptr<LazyBoxImpl> BackendFixture::openLazyBox(std::shared_ptr<Stowbox
 std::shared_ptr<BoxBaseImpl> BackendFixture::openAnyBox(bool lazy, std::shared_ptr<StowboxCipher> cipher) {
     if (lazy) return openLazyBox(std::move(cipher));
     return openBox(std::move(cipher));
+}
+
+KeyPlace BackendFixture::placeOf(const BoxBaseImpl& box, const Key& key) {
+    if (const auto* lazy = dynamic_cast<const LazyBoxImpl*>(&box)) return lazy->place(key).value();
+    const Frame* frame = box.keystore().get(key);
+    if (frame == nullptr) throw std::out_of_range("no frame of " + key.toString());
+    return {frame->offset, *frame->length};
 }
 
 Value BackendFixture::valueOf(BoxBaseImpl& box, const Key& key) {

@@ -11,6 +11,7 @@
 #include "stowbox/backend/backend_manager.h"
 #include "stowbox/box/box_impl.h"
 #include "stowbox/box/lazy_box_impl.h"
+#include "stowbox/box/lazy_key_table.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/registry/type_registry_impl.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
@@ -35,6 +36,8 @@ protected:
     std::shared_ptr<BoxBaseImpl> openAnyBox(bool lazy, std::shared_ptr<StowboxCipher> cipher = nullptr);
     // The value under key in a box of either kind; null when absent.
     static Value valueOf(BoxBaseImpl& box, const Key& key);
+    // Where the key's newest frame lies in a box of either kind.
+    static KeyPlace placeOf(const BoxBaseImpl& box, const Key& key);
 
     static std::shared_ptr<StowboxCipher> cipher(std::uint8_t seed);
 

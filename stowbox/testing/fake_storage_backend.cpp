@@ -5,14 +5,24 @@
 #include <cassert>
 
 #include "stowbox/box/keystore.h"
+#include "stowbox/box/lazy_key_table.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox::testing {
 
-void FakeStorageBackend::initialize(const TypeRegistry&, Keystore& keystore, bool lazy) {
-    std::vector<Frame> frames;
-    for (const Frame& frame : m_disk->log) frames.push_back(lazy ? frame.toLazy() : frame);
-    keystore.loadFrames(std::move(frames), lazy);
+void FakeStorageBackend::initialize(const TypeRegistry&, Keystore& keystore) {
+    keystore.loadFrames(m_disk->log, false);
+}
+
+void FakeStorageBackend::initializeLazy(const TypeRegistry&, LazyKeyTable& table) {
+    KeyLoad keys;
+    for (const Frame& frame : m_disk->log) {
+        if (frame.key.isText())
+            keys.addText(frame.key.asText(), frame.offset, *frame.length, frame.deleted);
+        else
+            keys.addInt(frame.key.asInt(), frame.offset, *frame.length, frame.deleted);
+    }
+    table.load(std::move(keys));
 }
 
 Value FakeStorageBackend::readValue(const Frame& frame) {

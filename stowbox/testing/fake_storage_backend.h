@@ -28,8 +28,9 @@ public:
     explicit FakeStorageBackend(std::shared_ptr<FakeDisk> disk) : m_disk(std::move(disk)) {}
 
     std::string path() const override { return "fake.stowbox"; }
-    // Loads the log as a reopened file would give it: values, or lazy frames.
-    void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) override;
+    // Loads the log as a reopened file would give it: values, or keys and places.
+    void initialize(const TypeRegistry& registry, Keystore& keystore) override;
+    void initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) override;
     Value readValue(const Frame& frame) override;
     EncodedFrames encodeFrames(std::span<const Frame> frames) override;
     void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) override;

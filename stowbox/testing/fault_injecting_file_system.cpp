@@ -2,6 +2,7 @@
 #include "stowbox/testing/fault_injecting_file_system.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "stowbox/stowbox_error.h"
@@ -17,6 +18,7 @@ struct FaultInjectingFileSystem::State {
     };
 
     std::vector<Fault> faults;
+    std::map<std::string, std::uint64_t> bytesRead;
     std::size_t counts[static_cast<int>(Operation::SyncDirectory) + 1] = {};
     std::size_t fired = 0;
 
@@ -58,7 +60,9 @@ public:
         : m_inner(std::move(inner)), m_path(std::move(path)), m_state(std::move(state)) {}
 
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-        return m_inner->readAt(offset, out);
+        const std::size_t read = m_inner->readAt(offset, out);
+        m_state->bytesRead[m_path] += read;
+        return read;
     }
 
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
@@ -124,12 +128,19 @@ std::size_t FaultInjectingFileSystem::faultsFired() const {
     return m_state->fired;
 }
 
+std::uint64_t FaultInjectingFileSystem::bytesRead(const std::string& path) const {
+    const auto found = m_state->bytesRead.find(path);
+    return found == m_state->bytesRead.end() ? 0 : found->second;
+}
+
 std::unique_ptr<File> FaultInjectingFileSystem::openForRead(const std::string& path) {
     return std::make_unique<FaultyFile>(m_inner->openForRead(path), path, m_state);
 }
 
 std::unique_ptr<MappedFile> FaultInjectingFileSystem::mapForRead(const std::string& path) {
-    return m_inner->mapForRead(path);
+    std::unique_ptr<MappedFile> mapped = m_inner->mapForRead(path);
+    m_state->bytesRead[path] += mapped->bytes().size();
+    return mapped;
 }
 
 std::unique_ptr<File> FaultInjectingFileSystem::openForWrite(const std::string& path, WriteMode mode) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "stowbox/backend/file_system.h"
 
@@ -31,6 +33,8 @@ public:
     std::size_t count(Operation operation) const;
     // How many operations failed by plan; a loop that fails the nth write stops once none fired.
     std::size_t faultsFired() const;
+    // Bytes read from the file at `path` so far, through its handles and mappings.
+    std::uint64_t bytesRead(const std::string& path) const;
 
     std::unique_ptr<File> openForRead(const std::string& path) override;
     // Loads read through unfailed: the faults are the ones of writing.

@@ -291,16 +291,15 @@ std::vector<std::shared_ptr<BillModel>> BillBox::between(std::int64_t fromMs, st
 
 std::optional<std::int64_t> BillBox::latestBefore(std::int64_t beforeMs) {
     mendIndexIfBehind();
-    const std::vector<const stowbox::Frame*> frames = m_byDay.impl()->keystore().frames();
+    const std::vector<Key> chunks = m_byDay.keys();
     const std::uint32_t last = ChunkedIdLists::firstChunkOf(0, dayOf(beforeMs)) + (ChunkedIdLists::kChunksPerGroup - 1);
     // Integer keys come first, in order: the chunks from `last` down, day by day.
-    auto end = std::partition_point(frames.begin(), frames.end(), [&](const stowbox::Frame* frame) {
-        return frame->key.isInt() && frame->key.asInt() <= last;
-    });
+    auto end = std::partition_point(chunks.begin(), chunks.end(),
+                                    [&](const Key& key) { return key.isInt() && key.asInt() <= last; });
     std::optional<std::int64_t> latest;
     std::optional<std::uint32_t> dayOfLatest;
-    for (auto at = end; at != frames.begin();) {
-        const Key& key = (*--at)->key;
+    for (auto at = end; at != chunks.begin();) {
+        const Key& key = *--at;
         const std::uint32_t day = key.asInt() / ChunkedIdLists::kChunksPerGroup;
         // Every chunk of the day of the latest was read: an earlier day holds only earlier bills.
         if (dayOfLatest && day < *dayOfLatest) break;

@@ -4,7 +4,7 @@
 
 namespace morvane {
 
-std::uint64_t stableIdHash(const std::string& id) {
+std::uint64_t stableIdHash(std::string_view id) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char c : id) {
         hash ^= static_cast<unsigned char>(c);
@@ -17,14 +17,15 @@ std::string billIdOf(const stowbox::Key& key) {
     return key.isText() ? key.asText() : key.toString();
 }
 
-BillIdPrint BillIdPrint::ofKeys(const stowbox::BoxBaseImpl& box) {
+BillIdPrint BillIdPrint::ofKeys(const stowbox::LazyBoxImpl& box) {
     BillIdPrint print;
-    for (const stowbox::Frame* frame : box.keystore().frames()) {
-        if (frame->key.isText())
-            print.add(frame->key.asText());
+    box.visitKeys([&print](const stowbox::KeyView& key) {
+        if (key.text)
+            print.add(key.textKey);
         else
-            print.add(frame->key.toString());
-    }
+            print.add(std::to_string(key.intKey));
+        return true;
+    });
     return print;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "features/order/data/bill_model.h"
 #include "stowbox/binary/value.h"
@@ -13,7 +14,7 @@ namespace morvane {
 
 // FNV-1a: the same on every device and build, unlike std::hash. Kept to 53 bits, as many as a
 // stored integer list holds exactly.
-std::uint64_t stableIdHash(const std::string& id);
+std::uint64_t stableIdHash(std::string_view id);
 
 // The text a bill's key stands for in the indexes.
 std::string billIdOf(const stowbox::Key& key);
@@ -24,11 +25,11 @@ struct BillIdPrint {
     std::int64_t count = 0;
     std::uint64_t hashes = 0;
 
-    void add(const std::string& id) {
+    void add(std::string_view id) {
         ++count;
         hashes ^= stableIdHash(id);
     }
-    void remove(const std::string& id) {
+    void remove(std::string_view id) {
         --count;
         hashes ^= stableIdHash(id);
     }
@@ -36,7 +37,7 @@ struct BillIdPrint {
     // Over the box's own index in memory: no bill is read and no key copied.
     static BillIdPrint of(const stowbox::LazyBox<BillModel>& bills) { return ofKeys(*bills.impl()); }
     // The same over the keys of any box (the recipe documents' index keeps this check too).
-    static BillIdPrint ofKeys(const stowbox::BoxBaseImpl& box);
+    static BillIdPrint ofKeys(const stowbox::LazyBoxImpl& box);
 
     friend bool operator==(const BillIdPrint&, const BillIdPrint&) = default;
 };

@@ -82,11 +82,15 @@ void ChunkedIdLists::stage() {
 
 void ChunkedIdLists::visit(const stowbox::LazyBox<Value>& box, std::uint32_t firstKey, std::uint32_t lastKey,
                            const std::function<void(const IdChunk&)>& visitor) {
-    for (const stowbox::Frame* frame : box.impl()->keystore().frames()) {
-        const Key& key = frame->key;
-        if (!key.isInt()) break;  // integer keys come first
-        if (key.asInt() < firstKey) continue;
-        if (key.asInt() > lastKey) break;
+    std::vector<Key> chunks;
+    box.impl()->visitKeys([&](const stowbox::KeyView& key) {
+        if (key.text || key.intKey > lastKey) return false;  // integer keys come first
+        if (key.intKey >= firstKey) chunks.emplace_back(key.intKey);
+        return true;
+    });
+    // Read once the walk is done: a read may change the index's place of a key (it never does
+    // today, but the walk's contract forbids it).
+    for (const Key& key : chunks) {
         const std::optional<Value> value = box.get(key);
         visitor(IdChunk::of(value ? &*value : nullptr));
     }

@@ -142,10 +142,10 @@ void RecipeStore::rebuildIndex(const BillIdPrint& print) {
     m_bill.reset();
     std::vector<std::pair<std::string, RecipeDocIndexFields>> fields;
     fields.reserve(m_box.length());
-    for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
-        if (frame->deleted || !frame->key.isText()) continue;
-        const std::string& key = frame->key.asText();
-        const std::optional<stowbox::Value> value = m_box.get(frame->key);
+    for (const stowbox::Key& frameKey : m_box.keys()) {
+        if (!frameKey.isText()) continue;
+        const std::string& key = frameKey.asText();
+        const std::optional<stowbox::Value> value = m_box.get(frameKey);
         const std::string* text = value ? value->tryAs<std::string>() : nullptr;
         if (!text) continue;
         if (std::optional<RecipeDocIndexFields> peeked = peekRecipeDocIndexFields(*text); peeked && !held(peeked->kind)) {
@@ -170,9 +170,9 @@ std::optional<Json> RecipeStore::read(const std::string& key) const {
 
 QList<Json> RecipeStore::allDocs() const {
     QList<Json> out;
-    for (const stowbox::Frame* frame : m_box.impl()->keystore().frames()) {
-        if (frame->deleted || !frame->key.isText()) continue;
-        if (std::optional<Json> doc = read(frame->key.asText())) out.append(std::move(*doc));
+    for (const stowbox::Key& key : m_box.keys()) {
+        if (!key.isText()) continue;
+        if (std::optional<Json> doc = read(key.asText())) out.append(std::move(*doc));
     }
     return out;
 }

@@ -130,7 +130,7 @@ TEST(BillingSaveRefusalTest, EveryRefusalKeepsTheCartTakesNoStockAndGivesTheNumb
 TEST_F(BillingSaveTest, ABillIsSavedAgainWithTheBatchItsStockCameFromAndOnlyThen) {
     const QDateTime expiry = shop.stock().inDays(30);
     shop.stock().store(test::StockTestShop::lotOf(QStringLiteral("l-tea"), tea.id, 10, QStringLiteral("B7"), expiry));
-    const auto billRewrites = [this] { return shop.orders().bills().bills().impl()->keystore().deletedEntries(); };
+    const auto billRewrites = [this] { return shop.orders().bills().bills().impl()->deletedEntries(); };
     for (const bool fromBatch : {true, false}) {
         SCOPED_TRACE(fromBatch ? "tea, from batch B7" : "salt, from no batch");
         shop.bloc().add(ClearCartEvent{});

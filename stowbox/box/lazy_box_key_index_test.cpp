@@ -1,0 +1,308 @@
+// A lazy box opens from the key index kept beside its log, reading only the frames appended since,
+// and never from an index that no longer describes the log.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stowbox/backend/backend_manager.h"
+#include "stowbox/box/box.h"
+#include "stowbox/crypto/stowbox_aes_cipher.h"
+#include "stowbox/io/key_index_file.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/stowbox_impl.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
+#include "stowbox/testing/temp_folder.h"
+
+namespace stowbox {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Contents = std::map<std::string, std::string>;
+using Op = FaultInjectingFileSystem::Operation;
+
+constexpr std::size_t kValueBytes = 5000;
+// Enough frames that the log is worth an index, with a fifth of its keys deleted and compacted away.
+constexpr int kKeys = 2 * static_cast<int>(KeyIndexFile::kWorthKeepingBytes / kValueBytes);
+
+std::string valueOf(int n, int round) {
+    return std::to_string(round) + ":" + std::string(kValueBytes, static_cast<char>('a' + n % 26));
+}
+
+std::shared_ptr<StowboxCipher> testCipher() {
+    std::vector<std::uint8_t> key(32);
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return std::make_shared<StowboxAesCipher>(key);
+}
+
+// One engine over the test folder, through a file system that counts reads and fails on demand.
+struct Opened {
+    std::shared_ptr<FaultInjectingFileSystem> fs;
+    std::unique_ptr<StowboxImpl> engine;
+    std::optional<LazyBox<Value>> box;
+};
+
+class LazyBoxKeyIndex : public ::testing::Test {
+protected:
+    std::string log() const { return m_folder.file("bills.stowbox"); }
+    std::string index() const { return m_folder.file("bills.stowboxi"); }
+    // The log length the index on disk covers, as its header says.
+    std::uint64_t indexedEnd() const {
+        const Bytes bytes = TempFolder::readBytes(index());
+        std::uint64_t end = 0;
+        for (int i = 0; i < 8; ++i) end |= std::uint64_t(bytes.at(8 + i)) << (8 * i);
+        return end;
+    }
+
+    Opened open(std::shared_ptr<FaultInjectingFileSystem> fs = std::make_shared<FaultInjectingFileSystem>()) {
+        Opened opened{fs, std::make_unique<StowboxImpl>(std::make_shared<BackendManager>(fs)), std::nullopt};
+        opened.engine->init(m_folder.path());
+        opened.box = opened.engine->openLazyBox<Value>("bills", m_cipher);
+        return opened;
+    }
+
+    // Writes the box's first state through the engine and closes it, which keeps an index:
+    // every key put twice (so superseded frames stand in the log), then every fifth deleted.
+    void writeFirstState() {
+        Opened opened = open();
+        for (int round = 0; round < 2; ++round)
+            for (int n = 0; n < kKeys; ++n) put(*opened.box, n, round);
+        for (int n = 0; n < kKeys; n += 5) {
+            opened.box->deleteKey(keyOf(n));
+            m_expected.erase(keyOf(n));
+        }
+    }
+
+    void put(LazyBox<Value>& box, int n, int round) {
+        box.put(keyOf(n), Value(valueOf(n, round)));
+        m_expected[keyOf(n)] = valueOf(n, round);
+    }
+
+    static std::string keyOf(int n) { return "bill-" + std::to_string(n); }
+
+    static Contents contents(LazyBox<Value>& box) {
+        Contents read;
+        for (const Key& key : box.keys()) read[key.asText()] = box.get(key)->as<std::string>();
+        return read;
+    }
+
+    // What a box opened by a walk of the whole log holds: its keys, count and superseded frames.
+    struct Walked {
+        std::vector<Key> keys;
+        std::size_t superseded;
+    };
+    Walked walkWithoutIndex() {
+        const Bytes kept = TempFolder::readBytes(index());
+        std::remove(index().c_str());
+        Opened opened = open();
+        Walked walked{opened.box->keys(), opened.box->impl()->deletedEntries()};
+        opened.box->impl()->close();
+        TempFolder::writeBytes(index(), kept);
+        return walked;
+    }
+
+    TempFolder m_folder;
+    std::shared_ptr<StowboxCipher> m_cipher = testCipher();
+    Contents m_expected;
+};
+
+TEST_F(LazyBoxKeyIndex, AReopenedBoxTakesItsKeysFromTheIndexAndReadsOnlyTheFramesAppendedSince) {
+    writeFirstState();
+    ASSERT_TRUE(std::filesystem::exists(index()));
+    const std::uint64_t indexedLength = indexedEnd();
+    {
+        // A few frames after the index, too few for a new one: an overwrite, a delete, a new key.
+        Opened opened = open();
+        put(*opened.box, 1, 7);
+        opened.box->deleteKey(keyOf(2));
+        m_expected.erase(keyOf(2));
+        put(*opened.box, kKeys + 1, 0);
+    }
+    const std::uint64_t tail = std::filesystem::file_size(log()) - indexedLength;
+    const Walked walked = walkWithoutIndex();
+
+    Opened opened = open();
+    // The index's check reads a few kilobytes before its end; the rest is the tail.
+    EXPECT_LE(opened.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes + tail);
+    EXPECT_EQ(opened.box->keys(), walked.keys);
+    EXPECT_EQ(opened.box->length(), m_expected.size());
+    EXPECT_EQ(opened.box->impl()->deletedEntries(), walked.superseded);
+    EXPECT_EQ(contents(*opened.box), m_expected);
+}
+
+TEST_F(LazyBoxKeyIndex, ALogWithoutAnIndexOpensAsBeforeKeepsItsBytesAndGetsOne) {
+    writeFirstState();
+    std::remove(index().c_str());
+    const Bytes before = TempFolder::readBytes(log());
+    {
+        Opened opened = open();
+        EXPECT_GE(opened.fs->bytesRead(log()), before.size());
+        EXPECT_EQ(contents(*opened.box), m_expected);
+    }
+    EXPECT_EQ(TempFolder::readBytes(log()), before);
+    EXPECT_TRUE(std::filesystem::exists(index()));
+    Opened again = open();
+    EXPECT_LE(again.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes);
+    EXPECT_EQ(contents(*again.box), m_expected);
+}
+
+TEST_F(LazyBoxKeyIndex, AnIndexDamagedCutOrOfAnotherLogIsNotUsedAndIsWrittenAnew) {
+    writeFirstState();
+    const Bytes good = TempFolder::readBytes(index());
+    const Bytes goodLog = TempFolder::readBytes(log());
+    struct Damage {
+        const char* name;
+        std::function<void(Bytes& index, Bytes& log)> apply;
+    };
+    const auto flip = [](std::size_t at) { return [at](Bytes& index, Bytes&) { index[at % index.size()] ^= 0x40; }; };
+    const Damage damages[] = {
+        {"a byte of the header", flip(3)},
+        {"the covered length", flip(9)},
+        {"the seed", flip(17)},
+        {"the key count", flip(33)},
+        {"a key's offset", flip(45)},
+        {"a key's text", flip(good.size() / 2)},
+        {"the index's own CRC", flip(good.size() - 1)},
+        {"cut to its header", [](Bytes& index, Bytes&) { index.resize(20); }},
+        {"cut in its last key", [](Bytes& index, Bytes&) { index.resize(index.size() - 7); }},
+        {"empty", [](Bytes& index, Bytes&) { index.clear(); }},
+        {"the log cut back before its end",
+         [](Bytes&, Bytes& log) { log.resize(log.size() - kValueBytes * 3); }},
+        {"the log's last bytes changed, its length kept",
+         [](Bytes&, Bytes& log) { log[log.size() - 100] ^= 0x01; }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        Bytes damagedIndex = good;
+        Bytes damagedLog = goodLog;
+        damage.apply(damagedIndex, damagedLog);
+        // What the whole log's walk makes of the damaged log, in a folder without an index.
+        Contents walked;
+        {
+            TempFolder plain;
+            TempFolder::writeBytes(plain.file("bills.stowbox"), damagedLog);
+            StowboxImpl engine;
+            engine.init(plain.path());
+            LazyBox<Value> box = engine.openLazyBox<Value>("bills", m_cipher);
+            walked = contents(box);
+        }
+        TempFolder::writeBytes(index(), damagedIndex);
+        TempFolder::writeBytes(log(), damagedLog);
+        {
+            Opened opened = open();
+            EXPECT_GE(opened.fs->bytesRead(log()), std::filesystem::file_size(log()));
+            EXPECT_EQ(contents(*opened.box), walked);
+        }
+        Opened again = open();
+        EXPECT_LE(again.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes);
+        EXPECT_EQ(contents(*again.box), walked);
+        again.box->impl()->close();
+        // Kept aside by the recovery of a cut log; the next case starts from the good log.
+        for (const std::string& name : m_folder.fileNames())
+            if (name.find(".cut-") != std::string::npos) std::remove(m_folder.file(name).c_str());
+    }
+}
+
+TEST_F(LazyBoxKeyIndex, AnIndexOfTheLogBeforeACompactionIsRefusedThoughTheLogGrewPastItsEnd) {
+    writeFirstState();
+    const Bytes stale = TempFolder::readBytes(index());
+    const std::uint64_t staleEnd = std::filesystem::file_size(log());
+    {
+        Opened opened = open();
+        opened.box->compact();
+        for (int round = 3; std::filesystem::file_size(log()) <= staleEnd; ++round)
+            for (int n = 0; n < kKeys; n += 3) put(*opened.box, n, round);
+    }
+    // As a program that keeps no index leaves it: the old index beside a rewritten log.
+    TempFolder::writeBytes(index(), stale);
+    Opened opened = open();
+    EXPECT_EQ(contents(*opened.box), m_expected);
+}
+
+TEST_F(LazyBoxKeyIndex, ACompactionDropsTheOldIndexBeforeTheRenameAndIndexesTheNewLog) {
+    writeFirstState();
+    {
+        Opened opened = open();
+        opened.box->compact();
+        EXPECT_EQ(opened.fs->count(Op::Rename), 2u);  // the log's copy, then the new index
+    }
+    Opened opened = open();
+    EXPECT_LE(opened.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes);
+    EXPECT_EQ(opened.box->impl()->deletedEntries(), 0u);
+    EXPECT_EQ(contents(*opened.box), m_expected);
+}
+
+// A program that stops at any step of writing an index, or of a compaction that rewrites it,
+// leaves a box that opens with the right keys and values.
+TEST_F(LazyBoxKeyIndex, AStopAtEveryStepOfWritingTheIndexLeavesTheBoxWhole) {
+    writeFirstState();
+    const Bytes goodLog = TempFolder::readBytes(log());
+    struct Step {
+        Op operation;
+        std::size_t tornBytes;
+        bool compacting;
+    };
+    const Step steps[] = {{Op::Write, 0, false},         {Op::Write, 100, false},         {Op::Sync, 0, false},
+                          {Op::Rename, 0, false},        {Op::SyncDirectory, 0, false}, {Op::Write, 0, true},
+                          {Op::Write, 3000, true},       {Op::Sync, 0, true},           {Op::Rename, 0, true},
+                          {Op::SyncDirectory, 0, true}};
+    for (const Step& step : steps) {
+        for (std::size_t nth = 1;; ++nth) {
+            SCOPED_TRACE("operation " + std::to_string(int(step.operation)) + " #" + std::to_string(nth) +
+                         (step.compacting ? " compacting" : " opening"));
+            TempFolder::writeBytes(log(), goodLog);
+            std::remove(index().c_str());
+            if (step.compacting) open();  // an index to replace
+            auto fs = std::make_shared<FaultInjectingFileSystem>();
+            std::size_t fired = 0;
+            {
+                Opened opened;
+                fs->failNth(step.operation, nth, FaultInjectingFileSystem::Persistence::Persistent, step.tornBytes);
+                try {
+                    opened = open(fs);
+                    if (step.compacting) opened.box->compact();
+                } catch (const StowboxError&) {
+                    // The log's own steps may fail too; the box must still open afterwards.
+                }
+                fired = fs->faultsFired();
+                // A box still open after its failed compaction reads every value where it now lies.
+                if (opened.box) EXPECT_EQ(contents(*opened.box), m_expected);
+                // The fault stays armed while the box closes, as a disk that failed stays failing.
+            }
+            Opened after = open();
+            EXPECT_EQ(contents(*after.box), m_expected);
+            after.box->impl()->close();
+            Opened again = open();
+            EXPECT_EQ(contents(*again.box), m_expected);
+            if (fired == 0) break;
+        }
+    }
+}
+
+TEST_F(LazyBoxKeyIndex, ClearingOrDeletingTheBoxTakesItsIndexWithIt) {
+    writeFirstState();
+    {
+        Opened opened = open();
+        opened.box->clear();
+        EXPECT_FALSE(std::filesystem::exists(index()));
+    }
+    Opened opened = open();
+    EXPECT_EQ(opened.box->length(), 0u);
+    opened.box->impl()->close();
+
+    writeFirstState();
+    ASSERT_TRUE(std::filesystem::exists(index()));
+    Opened deleted = open();
+    deleted.engine->deleteBoxFromDisk("bills");
+    EXPECT_FALSE(std::filesystem::exists(index()));
+}
+
+}  // namespace
+}  // namespace stowbox

@@ -1,0 +1,174 @@
+// The lazy box's key table: loaded from a file's frames, with or without a key index before them,
+// and changed by writes, it holds what inserting every frame in turn into a sorted map holds.
+#include "stowbox/box/lazy_key_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "stowbox/box/key_comparator.h"
+
+namespace stowbox {
+namespace {
+
+struct KeyLess {
+    bool operator()(const Key& a, const Key& b) const { return defaultKeyComparator(a, b) < 0; }
+};
+using Model = std::map<Key, KeyPlace, KeyLess>;
+
+// Keys of the shapes the table orders apart: integers; texts that share their first 8 bytes or
+// far more, of many lengths; texts that differ only in a zero byte or in a character of two,
+// three or four bytes at the end of a run of 8.
+Key keyOf(int k) {
+    if (k < 40) return Key(k * 7919);
+    if (k < 80) return Key("customer-" + std::to_string(k));
+    if (k < 120) return Key("0e6c1b2a-5d4f-4c3b-9a8e-" + std::string(std::size_t(k % 13), 'a') + std::to_string(k));
+    static const std::string kOdd[] = {"x", std::string("x\0", 2), "sync_updated_", "sync_upd", "sync_upd\xC3\xA9",
+                                       "sync_upd\xEE\x80\x80", "sync_upd\xF0\x9D\x84\x9E",
+                                       "sync_updated_bill_\xF0\x9D\x84\x9E"};
+    return Key(kOdd[std::size_t(k - 120) % 8]);
+}
+
+struct LoggedFrame {
+    Key key;
+    KeyPlace place;
+    bool deleted;
+};
+
+std::vector<LoggedFrame> randomLog(std::mt19937& random, std::int64_t& offset, int frames) {
+    std::vector<LoggedFrame> log;
+    for (int i = 0; i < frames; ++i) {
+        const bool deleted = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+        const std::uint32_t length = deleted ? 11 : 20 + std::uint32_t(i % 7);
+        log.push_back({keyOf(std::uniform_int_distribution<int>(0, 127)(random)), {offset, length}, deleted});
+        offset += length;
+    }
+    return log;
+}
+
+void add(KeyLoad& keys, const Key& key, KeyPlace place, bool deleted) {
+    if (key.isText())
+        keys.addText(key.asText(), place.offset, place.length, deleted);
+    else
+        keys.addInt(key.asInt(), place.offset, place.length, deleted);
+}
+
+// Applies frames as inserting each in turn does, counting those a later frame displaces.
+std::size_t apply(Model& model, const std::vector<LoggedFrame>& log) {
+    std::size_t superseded = 0;
+    for (const LoggedFrame& frame : log) {
+        if (frame.deleted)
+            superseded += model.erase(frame.key);
+        else
+            superseded += model.insert_or_assign(frame.key, frame.place).second ? 0 : 1;
+    }
+    return superseded;
+}
+
+void expectHolds(const LazyKeyTable& table, const Model& model, std::size_t superseded) {
+    EXPECT_EQ(table.size(), model.size());
+    EXPECT_EQ(table.superseded(), superseded);
+    std::vector<Key> keys;
+    std::vector<KeyPlace> places;
+    table.visit([&](const KeyView& key, const KeyPlace& place) {
+        keys.push_back(key.toKey());
+        places.push_back(place);
+        return true;
+    });
+    std::vector<Key> expectedKeys;
+    std::vector<KeyPlace> expectedPlaces;
+    for (const auto& [key, place] : model) {
+        expectedKeys.push_back(key);
+        expectedPlaces.push_back(place);
+    }
+    EXPECT_EQ(keys, expectedKeys);
+    EXPECT_EQ(places, expectedPlaces);
+    EXPECT_EQ(table.keys(), expectedKeys);
+    for (int k = 0; k < 128; ++k) {
+        const auto found = model.find(keyOf(k));
+        EXPECT_EQ(table.get(keyOf(k)), found == model.end() ? std::nullopt : std::optional(found->second)) << k;
+    }
+}
+
+// The table counts nothing on its own writes (the box does); its keys and places are the model's.
+void expectHolds(const LazyKeyTable& table, const Model& model) {
+    expectHolds(table, model, table.superseded());
+}
+
+TEST(LazyKeyTable, LoadingGivesWhatInsertingEveryFrameInTurnGives) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (const bool fromIndex : {false, true}) {
+        SCOPED_TRACE(fromIndex ? "a key index, then the frames after it" : "the whole log");
+        std::int64_t offset = 0;
+        const std::vector<LoggedFrame> first = randomLog(random, offset, 3000);
+        const std::vector<LoggedFrame> tail = randomLog(random, offset, 300);
+        Model model;
+        std::size_t superseded = apply(model, first);
+
+        KeyLoad keys;
+        std::size_t sortedLive = 0;
+        std::size_t counted = 0;
+        if (fromIndex) {
+            // As an index keeps them: the live keys in key order, and how many frames they replaced.
+            for (const auto& [key, place] : model) add(keys, key, place, false);
+            sortedLive = model.size();
+            counted = superseded;
+        } else {
+            for (const LoggedFrame& frame : first) add(keys, frame.key, frame.place, frame.deleted);
+        }
+        for (const LoggedFrame& frame : tail) add(keys, frame.key, frame.place, frame.deleted);
+        superseded += apply(model, tail);
+
+        LazyKeyTable table;
+        table.load(std::move(keys), sortedLive, counted);
+        expectHolds(table, model, superseded);
+    }
+}
+
+TEST(LazyKeyTable, WritesAfterTheLoadAndACompactionsPlacesKeepTheKeyOrder) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::int64_t offset = 0;
+    const std::vector<LoggedFrame> loaded = randomLog(random, offset, 2000);
+    Model model;
+    apply(model, loaded);
+    KeyLoad keys;
+    for (const LoggedFrame& frame : loaded) add(keys, frame.key, frame.place, frame.deleted);
+    LazyKeyTable table;
+    table.load(std::move(keys));
+
+    // Keys loaded, removed and put back, and keys the load never saw, in any mix.
+    for (const LoggedFrame& frame : randomLog(random, offset, 2000)) {
+        const bool present = model.contains(frame.key);
+        if (frame.deleted) {
+            EXPECT_EQ(table.remove(frame.key), present);
+            model.erase(frame.key);
+        } else {
+            EXPECT_EQ(table.place(frame.key, frame.place), present);
+            model[frame.key] = frame.place;
+        }
+    }
+    expectHolds(table, model);
+
+    std::vector<KeyPlace> compacted;
+    std::int64_t at = 0;
+    for (auto& [key, place] : model) {
+        place = {at, place.length};
+        compacted.push_back(place);
+        at += place.length;
+    }
+    table.replacePlaces(compacted);
+    expectHolds(table, model);
+
+    EXPECT_EQ(table.clear(), model.size());
+    expectHolds(table, Model{}, 0);
+}
+
+}  // namespace
+}  // namespace stowbox
