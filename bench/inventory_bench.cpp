@@ -164,4 +164,20 @@ void BM_StockHistoryOpensOver1MLedger(benchmark::State& state) {
 }
 BENCHMARK(BM_StockHistoryOpensOver1MLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One pause in the stock history's search: the ledger filtered by a text, as the screen sends it
+// 200 ms after the last keystroke.
+void BM_StockHistorySearchOver1MLedger(benchmark::State& state) {
+    BenchShop shop;
+    shop.fillLedger(kLedgerMovements);
+    InventoryBloc inventory(shop.repository());
+    inventory.add(LoadInventoryMovements{false});
+    int typed = 0;
+    for (auto _ : state) {
+        inventory.add(FilterInventoryMovements{.type = std::nullopt, .query = QStringLiteral("item 7%1").arg(++typed % 10)});
+        benchmark::DoNotOptimize(inventory.state().filtered.size());
+    }
+    state.SetLabel("1,000,000 movements searched by product name, reference, supplier and note");
+}
+BENCHMARK(BM_StockHistorySearchOver1MLedger)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "features/inventory/domain/stock_ledger.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 #include <utility>
 
@@ -38,9 +40,6 @@ private:
     }();
 };
 
-bool holds(QStringView text, const QString& needle) {
-    return text.contains(needle, Qt::CaseInsensitive);
-}
 
 }  // namespace
 
@@ -71,13 +70,16 @@ StockLedger StockLedger::filtered(const std::optional<StockMovementType>& type, 
     const QString needle = query.trimmed();
     if (!m_rows || (!type && needle.isEmpty())) return StockLedger(m_rows);
     const QString typeName = type ? stockMovementTypeName(*type) : QString();
+    // Made once for the whole pass: a search looks through every row of years of movements.
+    const QStringMatcher matcher(needle, Qt::CaseInsensitive);
+    const auto holds = [&matcher](QStringView text) { return matcher.indexIn(text) >= 0; };
     auto picked = std::make_shared<std::vector<std::uint32_t>>();
     const std::size_t rows = m_rows->size();
     for (std::size_t row = 0; row < rows; ++row) {
         const RowTexts texts = m_rows->texts(row);
         if (type && texts.typeName != typeName) continue;
-        if (!needle.isEmpty() && !holds(texts.productName, needle) && !holds(texts.referenceNo, needle) &&
-            !holds(texts.supplier, needle) && !holds(texts.note, needle))
+        if (!needle.isEmpty() && !holds(texts.productName) && !holds(texts.referenceNo) && !holds(texts.supplier) &&
+            !holds(texts.note))
             continue;
         picked->push_back(static_cast<std::uint32_t>(row));
     }
