@@ -4,7 +4,8 @@
 // - one product's movements out of a ledger of 1,000,000 movements over 1,000 products, once the
 //   ledger is indexed by product (the first look-up of a run does that);
 // - the stock screens' state holder loading the ledger of 1,000,000 movements, as every
-//   quick-printed sale asks it to, and the stock history screen opening over it.
+//   quick-printed sale asks it to, the stock history screen opening over it and a pause in its
+//   search.
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder that
 // exists, so that a sync costs what the engine makes it cost rather than what this disk does.
 #include <benchmark/benchmark.h>
