@@ -4,11 +4,7 @@
 #include <map>
 #include <string>
 
-#include "core/data/stowbox_database.h"
-#include "core/sync/sync_media_helper.h"
 #include "core/utils/utf8_text.h"
-#include "features/order/data/bill_model.h"
-#include "features/product/data/product_model.h"
 
 namespace morvane {
 
@@ -30,22 +26,6 @@ stowbox::TextList storedBillIds(const std::optional<stowbox::Value>& value) {
 }  // namespace
 
 BillPictureWaits::BillPictureWaits(stowbox::LazyBox<stowbox::Value> box) : m_box(std::move(box)) {}
-
-std::vector<QString> BillPictureWaits::productsAwaitedBy(const BillModel& bill) {
-    std::vector<QString> awaited;
-    for (const BillLineItemModel& line : bill.items) {
-        if (SyncMediaHelper::localImageOk(line.imagePath)) continue;
-        const QString productId = line.productId.trimmed();
-        const std::optional<stowbox::Key> key = keyOf(productId);
-        if (!key || std::ranges::find(awaited, productId) != awaited.end()) continue;
-        // A product without a picture has none to wait for; one whose picture is here was taken.
-        const std::shared_ptr<ProductModel> product = StowboxDatabase::productBox().get(*key);
-        if (product && !product->imagePath.value_or(QString()).trimmed().isEmpty() &&
-            !SyncMediaHelper::localImageOk(product->imagePath))
-            awaited.push_back(productId);
-    }
-    return awaited;
-}
 
 void BillPictureWaits::add(const std::vector<Wait>& waits) {
     std::map<std::string, stowbox::TextList> grown;

@@ -12,18 +12,12 @@
 
 namespace morvane {
 
-struct BillModel;
-
 class BillPictureWaits final {
 public:
     static constexpr const char* kBoxName = "bill_picture_waits_v1";
 
     // `box` is the box "bill_picture_waits_v1".
     explicit BillPictureWaits(stowbox::LazyBox<stowbox::Value> box);
-
-    // The products whose stored picture is named but missing here, for the lines of `bill` that
-    // still have no picture: those the bill waits for.
-    static std::vector<QString> productsAwaitedBy(const BillModel& bill);
 
     // Remembers that `billId` waits for each of `productIds`, in one write for the whole list.
     struct Wait {

@@ -36,7 +36,7 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
         }
         BillModel pulled = billFromJson(element, stored.get());
         takeProductPictures(pulled);
-        if (std::vector<QString> awaited = BillPictureWaits::productsAwaitedBy(pulled); !awaited.empty())
+        if (std::vector<QString> awaited = productsAwaitedBy(pulled); !awaited.empty())
             pictureWaits.push_back({id, std::move(awaited)});
         batch.take(id, std::move(pulled), incoming);
         // After the bill was taken: a version that cannot be read leaves it without one.

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -159,6 +160,21 @@ bool takeProductPictures(BillModel& bill) {
         changed = true;
     }
     return changed;
+}
+
+std::vector<QString> productsAwaitedBy(const BillModel& bill) {
+    std::vector<QString> awaited;
+    for (const BillLineItemModel& line : bill.items) {
+        if (SyncMediaHelper::localImageOk(line.imagePath)) continue;
+        const QString productId = line.productId.trimmed();
+        if (productId.isEmpty() || std::ranges::find(awaited, productId) != awaited.end()) continue;
+        // A product without a picture has none to wait for; one whose picture is here was taken.
+        const std::shared_ptr<ProductModel> product = storedProduct(productId);
+        if (product && !product->imagePath.value_or(QString()).trimmed().isEmpty() &&
+            !SyncMediaHelper::localImageOk(product->imagePath))
+            awaited.push_back(productId);
+    }
+    return awaited;
 }
 
 bool PictureDownload::repairBillsWaitingFor(const QString& productId) {

@@ -24,6 +24,9 @@ class SyncMeta;
 // Points the bill's lines whose picture file is missing at their product's stored picture;
 // whether one changed.
 bool takeProductPictures(BillModel& bill);
+// The products whose stored picture is named but missing here, for the lines of `bill` that still
+// have no picture: those the bill waits for.
+std::vector<QString> productsAwaitedBy(const BillModel& bill);
 
 // Works on the UI thread, one request at a time. Nothing here fails: a picture that cannot be
 // fetched or stored leaves its product as it was, and the next pass tries again.

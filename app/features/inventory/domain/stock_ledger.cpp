@@ -89,9 +89,9 @@ StockLedger StockLedger::filtered(const std::optional<StockMovementType>& type, 
 }
 
 bool operator==(const StockLedger& a, const StockLedger& b) {
-    const bool sameRows = a.m_rows == b.m_rows || (a.m_rows && b.m_rows && a.m_rows->sameAs(*b.m_rows));
-    if (!sameRows && !(a.isEmpty() && b.isEmpty())) return false;
     if (a.isEmpty() && b.isEmpty()) return true;
+    const bool sameRows = a.m_rows == b.m_rows || (a.m_rows && b.m_rows && a.m_rows->sameAs(*b.m_rows));
+    if (!sameRows) return false;
     if (a.m_picked == b.m_picked) return true;
     if (!a.m_picked || !b.m_picked) return false;
     return *a.m_picked == *b.m_picked;

@@ -193,9 +193,8 @@ std::size_t RestaurantStore::migrateStoredList() {
     // last push, every session that stays on the floor goes with the next push. One that changed
     // before the push and ended days before it is on the server already.
     const std::int64_t pushedUpTo = m_meta.lastPushMs();
-    const std::int64_t unpushed = m_meta.updatedAt(kEntity, kSessionsPart) > pushedUpTo
-                                      ? m_meta.updatedAt(kEntity, kSessionsPart)
-                                      : 0;
+    const std::int64_t sessionsChangedAt = m_meta.updatedAt(kEntity, kSessionsPart);
+    const std::int64_t unpushed = sessionsChangedAt > pushedUpTo ? sessionsChangedAt : 0;
     const QDate pushedDay = QDateTime::fromMSecsSinceEpoch(pushedUpTo).date();
     const auto changedAt = [&](const TableSession& s) -> std::int64_t {
         return std::max<std::int64_t>(unpushed, s.updatedAt.toMSecsSinceEpoch());
