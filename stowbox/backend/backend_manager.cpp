@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "stowbox/backend/commit_log.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
@@ -21,12 +22,26 @@ std::unique_ptr<StorageBackendVm> BackendManager::open(const std::string& name,
     if (!folder) throw StowboxError("You need to initialize Stowbox or provide a path to store the box.");
     BoxFiles files = BoxFiles::of(*folder, name);
     m_fs->createDirectories(files.folder);
+    std::shared_ptr<CommitLog> commitLog = commitLogFor(files.folder);
     // The lock comes first: the clean-up below must never delete or rename the compaction copy
     // of a box that another process has open.
     auto held = lockBoxFiles(*m_fs, files);
     findStowboxFileAndCleanUp(name, files.folder);
     return std::make_unique<StorageBackendVm>(m_fs, std::move(files), std::move(cipher), std::move(held),
-                                              m_clock);
+                                              m_clock, std::move(commitLog));
+}
+
+std::shared_ptr<CommitLog> BackendManager::commitLogFor(const std::string& folder) {
+    std::weak_ptr<CommitLog>& kept = m_commitLogs[folder];
+    std::shared_ptr<CommitLog> log = kept.lock();
+    if (!log) {
+        log = std::make_shared<CommitLog>(m_fs, folder, m_clock);
+        kept = log;
+    }
+    // At each open while another engine holds it: once it lets go, the next open here must
+    // replay what it left.
+    log->replayLeftovers();
+    return log;
 }
 
 std::string BackendManager::findStowboxFileAndCleanUp(const std::string& name, const std::string& folder) {
@@ -51,6 +66,7 @@ void BackendManager::deleteBox(const std::string& name, const std::optional<std:
     if (!folder) throw std::invalid_argument("Invalid argument (path): the folder of the box must be given.");
     const BoxFiles files = BoxFiles::of(*folder, name);
     if (!m_fs->exists(files.folder)) return;
+    const std::shared_ptr<CommitLog> commitLog = commitLogFor(files.folder);
     const auto held = lockBoxFiles(*m_fs, files);
     for (const std::string& path :
          {files.keyIndex, files.keyIndexCopy, files.log, files.compactionCopy, files.lock}) {

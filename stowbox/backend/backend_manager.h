@@ -1,6 +1,7 @@
 // Makes the storage backends of boxes and deletes the files of boxes that are not open.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace stowbox {
 
+class CommitLog;
 class StowboxCipher;
 
 class BackendManager {
@@ -20,14 +22,16 @@ public:
     // The engine's default manager.
     static BackendManager select();
 
-    // Creates the folder when missing, takes the box's lock (StowboxLockError when another open
-    // holds it, in this process or another), settles the log and its compaction copy, and opens
-    // the log. The box layer then calls initialize.
+    // Creates the folder when missing, settles the folder's commit log (what a crash left in it
+    // is replayed into the box files first), takes the box's lock (StowboxLockError when another
+    // open holds it, in this process or another), settles the log and its compaction copy, and
+    // opens the log. The box layer then calls initialize.
     std::unique_ptr<StorageBackendVm> open(const std::string& name, const std::optional<std::string>& folder,
                                            std::shared_ptr<StowboxCipher> cipher);
 
     // Deletes the log, the compaction copy and the lock file of a box that is not open, under its
-    // lock. Files that recovery kept aside stay. Without a folder: std::invalid_argument.
+    // lock, once the folder's commit log is settled, so that no replay brings the box back.
+    // Files that recovery kept aside stay. Without a folder: std::invalid_argument.
     void deleteBox(const std::string& name, const std::optional<std::string>& folder);
 
     // The log to open: an existing log wins over a leftover compaction copy, which is deleted
@@ -36,8 +40,13 @@ public:
     std::string findStowboxFileAndCleanUp(const std::string& name, const std::string& folder);
 
 private:
+    // The folder's commit log, shared by the boxes of the folder opened here, after it replayed
+    // what a crash left in it.
+    std::shared_ptr<CommitLog> commitLogFor(const std::string& folder);
+
     std::shared_ptr<FileSystem> m_fs;
     MillisecondClock m_clock;
+    std::map<std::string, std::weak_ptr<CommitLog>> m_commitLogs;  // by folder
 };
 
 }  // namespace stowbox

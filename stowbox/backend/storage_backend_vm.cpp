@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 
+#include "stowbox/backend/commit_log.h"
 #include "stowbox/backend/file_system.h"
 #include "stowbox/binary/binary_reader_impl.h"
 #include "stowbox/binary/binary_writer_impl.h"
@@ -58,15 +59,33 @@ std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files) {
     return held;
 }
 
+void keepAside(FileSystem& fs, const BoxFiles& files, File& log, std::uint64_t offset,
+               const MillisecondClock& clock) {
+    const std::uint64_t size = log.size();
+    std::string cutPath;
+    for (std::int64_t stamp = clock();; ++stamp) {
+        cutPath = files.cutFile(stamp);
+        if (!fs.exists(cutPath)) break;
+    }
+    auto cut = fs.openForWrite(cutPath, FileSystem::WriteMode::Empty);
+    cut->copyFrom(log, offset, size - offset, 0);
+    cut->sync();
+    cut->close();
+    // The kept bytes must be findable after a crash before the log loses them.
+    fs.syncDirectory(files.folder);
+}
+
 StorageBackendVm::StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles files,
                                    std::shared_ptr<StowboxCipher> cipher, std::unique_ptr<FileLock> lock,
-                                   MillisecondClock clock)
+                                   MillisecondClock clock, std::shared_ptr<CommitLog> commitLog)
     : m_fs(std::move(fs)),
       m_files(std::move(files)),
       m_cipher(std::move(cipher)),
       m_clock(std::move(clock)),
-      m_lock(std::move(lock)) {
+      m_lock(std::move(lock)),
+      m_commitLog(std::move(commitLog)) {
     openLog();
+    m_durableEnd = m_writeOffset;
 }
 
 StorageBackendVm::~StorageBackendVm() {
@@ -147,19 +166,7 @@ void StorageBackendVm::refreshKeyIndex(const LazyKeyTable& table) {
 
 void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     std::cerr << "Recovering corrupted box." << std::endl;
-    const std::uint64_t size = m_writeFile->size();
-
-    std::string cutPath;
-    for (std::int64_t stamp = m_clock();; ++stamp) {
-        cutPath = m_files.cutFile(stamp);
-        if (!m_fs->exists(cutPath)) break;
-    }
-    auto cut = m_fs->openForWrite(cutPath, FileSystem::WriteMode::Empty);
-    cut->copyFrom(*m_readFile, offset, size - offset, 0);
-    cut->sync();
-    cut->close();
-    // The kept bytes must be findable after a crash before the log loses them.
-    m_fs->syncDirectory(m_files.folder);
+    keepAside(*m_fs, m_files, *m_readFile, offset, m_clock);
 
     // An index of bytes being cut must not survive them, though its check would refuse it.
     if (!m_keyIndexKept || m_keyIndexEnd > offset) forgetKeyIndex();
@@ -167,7 +174,9 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     m_writeFile->truncate(offset);
     m_writeFile->sync();
     m_unsynced = false;
+    m_fileUnsynced = false;
     m_writeOffset = offset;
+    m_durableEnd = offset;
 }
 
 Value StorageBackendVm::readValue(const Frame& frame) {
@@ -225,6 +234,7 @@ void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Fram
     } catch (const std::exception&) {
         // Whole frames of a failed write must not come back on the next open.
         try {
+            m_fileUnsynced = true;
             m_writeFile->truncate(m_writeOffset);
         } catch (const std::exception&) {
             m_writeRefusal = kUndoFailed;
@@ -239,26 +249,61 @@ void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Fram
 }
 
 void StorageBackendVm::flush() {
+    if (m_commitLog) {
+        StorageBackendVm* const self[] = {this};
+        m_commitLog->commit(self);
+    } else {
+        syncFile();
+    }
+}
+
+void StorageBackendVm::syncFile() {
     requireWritable();
     if (!m_unsynced) return;
     try {
         m_writeFile->sync();
         m_unsynced = false;
+        m_fileUnsynced = false;
+        m_durableEnd = m_writeOffset;
     } catch (const std::exception&) {
-        // After a failed fdatasync the kernel may have dropped the dirty pages: what the file
-        // holds is unknown, and a later sync that succeeds would not say so.
-        m_writeRefusal = kSyncFailed;
+        refuseAfterFailedSync();
         throw;
     }
+}
+
+void StorageBackendVm::refuseAfterFailedSync() {
+    // After a failed fdatasync the kernel may have dropped the dirty pages: what the file
+    // holds is unknown, and a later sync that succeeds would not say so.
+    m_writeRefusal = kSyncFailed;
 }
 
 void StorageBackendVm::startFlush() {
     if (m_unsynced && m_writeRefusal.empty() && m_writeFile) m_writeFile->startSync();
 }
 
+StorageBackendVm::Pending StorageBackendVm::pending() const {
+    requireWritable();
+    if (!m_unsynced) return Pending::nothing;
+    return m_fileUnsynced ? Pending::wholeFile : Pending::bytes;
+}
+
+CommitPiece StorageBackendVm::uncommitted() {
+    assert(m_durableEnd <= m_writeOffset);
+    CommitPiece piece{m_files.name, m_durableEnd, std::vector<std::uint8_t>(m_writeOffset - m_durableEnd)};
+    if (m_readFile->readAt(m_durableEnd, piece.bytes) != piece.bytes.size())
+        throw StowboxError(kCorruptedValue, where(m_durableEnd));
+    return piece;
+}
+
+void StorageBackendVm::committed(std::uint64_t end) {
+    m_durableEnd = end;
+    if (end == m_writeOffset) m_unsynced = false;
+}
+
 void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     if (m_compactionScheduled) return;
     requireWritable();
+    if (m_commitLog) m_commitLog->settle(*this);
     // Stays set when the compaction fails, so a box whose log is shorter than its index says
     // is not copied again and again while it stays open.
     m_compactionScheduled = true;
@@ -301,6 +346,8 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     }
     // The new log is the copy, synced before the rename.
     m_unsynced = false;
+    m_fileUnsynced = false;
+    m_durableEnd = m_writeOffset;
     m_compactionScheduled = false;
 }
 
@@ -327,10 +374,13 @@ void StorageBackendVm::writeCompactionCopy(const std::vector<PlacedFrame>& frame
 
 void StorageBackendVm::clear() {
     requireWritable();
+    if (m_commitLog) m_commitLog->settle(*this);
     forgetKeyIndex();
     m_unsynced = true;
+    m_fileUnsynced = true;
     m_writeFile->truncate(0);
     m_writeOffset = 0;
+    m_durableEnd = 0;
 }
 
 void StorageBackendVm::close() {
@@ -351,6 +401,11 @@ void StorageBackendVm::closeFiles(bool deleteLog) {
             if (!failure) failure = std::current_exception();
         }
     };
+    // Before anything else can open the box and rewrite its file.
+    attempt([this] {
+        if (m_commitLog) m_commitLog->leave(*this);
+    });
+    m_commitLog.reset();
     attempt([this] {
         if (m_readFile) m_readFile->close();
     });

@@ -12,10 +12,12 @@
 
 namespace stowbox {
 
+class CommitLog;
 class File;
 class FileLock;
 class FileSystem;
 class StowboxCipher;
+struct CommitPiece;
 struct LoadResult;
 
 // Milliseconds since the epoch; injected so that the names of kept-aside files are predictable in tests.
@@ -43,12 +45,19 @@ struct BoxFiles {
 // being used by another process.") when another open, in this process or another, holds it.
 std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files);
 
+// Copies the bytes of the box's log from `offset` to its end into a new sibling file
+// (BoxFiles::cutFile), synced and findable after a crash, before whatever cuts them off the log.
+void keepAside(FileSystem& fs, const BoxFiles& files, File& log, std::uint64_t offset,
+               const MillisecondClock& clock);
+
 class StorageBackendVm final : public StorageBackend {
 public:
     // Opens the log for reading and for appending; the write offset becomes its length. The lock
     // must already be held, so that nothing here touches the files of a box open elsewhere.
+    // Flushes go through `commitLog`, the folder's, when there is one.
     StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles files, std::shared_ptr<StowboxCipher> cipher,
-                     std::unique_ptr<FileLock> lock, MillisecondClock clock);
+                     std::unique_ptr<FileLock> lock, MillisecondClock clock,
+                     std::shared_ptr<CommitLog> commitLog = nullptr);
     // Closes what is still open; errors are lost here, so the box layer closes explicitly.
     ~StorageBackendVm() override;
     StorageBackendVm(const StorageBackendVm&) = delete;
@@ -73,9 +82,11 @@ public:
     // other write (flush, compact, clear) refuse with StowboxError until the box is reopened.
     void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) override;
     // Syncs only when the log changed since its last sync: a commit flushes every box it may
-    // have written, and a sync of an unchanged file costs as much as any other.
+    // have written, and a sync of an unchanged file costs as much as any other. Through the
+    // commit log when the box has one, else by a sync of its own file.
     void flush() override;
     void startFlush() override;
+    CommitLog* commitLog() const { return m_commitLog.get(); }
     // The copy is synced before it replaces the log by a rename; if the rename fails the box
     // goes on with the old log. A compaction that failed is not tried again while the box is open.
     // A lazy box's key index goes before the rename; the box has it written anew for the new log.
@@ -85,6 +96,24 @@ public:
     // Closes the box and deletes its log; the compaction copy is not touched. A backend that was
     // closed takes the lock again first, since the box may have been opened again meanwhile.
     void deleteFromDisk() override;
+
+    // What the commit log asks of the box.
+    enum class Pending {
+        nothing,    // every change is durable
+        bytes,      // frames appended since it was last durable, which a commit record can carry
+        wholeFile,  // a change no record can carry (a cut, or a log just opened): a sync of the file
+    };
+    // Refuses as a write does once the box refuses writes.
+    Pending pending() const;
+    const std::string& boxName() const { return m_files.name; }
+    // The bytes appended since the box was last durable, read back from its log.
+    CommitPiece uncommitted();
+    // A commit made the log durable up to `end`.
+    void committed(std::uint64_t end);
+    // Syncs the box's own file; a failure is sticky.
+    void syncFile();
+    bool refusesWrites() const { return !m_writeRefusal.empty(); }
+    void refuseAfterFailedSync();
 
 private:
     void openLog();
@@ -118,10 +147,15 @@ private:
     bool m_compactionScheduled = false;
     std::uint64_t m_keyIndexEnd = 0;      // the log length the key index on disk covers
     bool m_keyIndexKept = false;          // whether a key index of this log is on disk
+    std::shared_ptr<CommitLog> m_commitLog;  // none: flushes sync the log itself
     // Whether the log may hold bytes, or lack bytes, that were never synced. Set by any attempt to
     // change it, a failed one too; a freshly opened log counts as unsynced, since another process
     // may have left it in the page cache.
     bool m_unsynced = true;
+    // Whether one of those changes is one that no commit record can carry: a cut, or the log as
+    // it was found at its open.
+    bool m_fileUnsynced = true;
+    std::uint64_t m_durableEnd = 0;  // the log is durable up to here, synced or in the commit log
     std::string m_writeRefusal;  // why writes are refused until the box is reopened; empty while they are not
 };
 

@@ -70,7 +70,6 @@ public:
     }
 
     void flush() { m_impl->flush(); }
-    void startFlush() { m_impl->startFlush(); }
     std::size_t clear() { return m_impl->clear(); }
     void compact() { m_impl->compact(); }
     void close() { m_impl->close(); }
@@ -135,13 +134,13 @@ public:
     void deleteAll(const std::vector<Key>& keys) { this->m_impl->deleteAll(keys); }
 };
 
-// Flushes every box given, after starting all their writes on the way to the disk, so that the
-// disk takes them together rather than one box after another. All are durable when it returns;
-// in which order they reached the disk is not said.
+// Makes every write so far of the boxes given durable as one commit: one record in the folder's
+// commit log and one wait for the disk, however many boxes it holds. All are durable when it
+// returns; in which order their own files reach the disk is not said.
 template <class... Boxes>
-void flushTogether(Boxes&... boxes) {
-    (boxes.startFlush(), ...);
-    (boxes.flush(), ...);
+void flushTogether(const Boxes&... boxes) {
+    BoxBaseImpl* const impls[] = {boxes.impl().get()...};
+    BoxBaseImpl::flushTogether(impls);
 }
 
 }  // namespace stowbox

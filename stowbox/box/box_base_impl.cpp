@@ -2,7 +2,9 @@
 #include "stowbox/box/box_base_impl.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "stowbox/backend/flush_together.h"
 #include "stowbox/backend/storage_backend.h"
 #include "stowbox/box/compaction_hold.h"
 #include "stowbox/box/compaction_strategy.h"
@@ -85,8 +87,11 @@ void BoxBaseImpl::flush() {
     if (m_open) m_backend->flush();
 }
 
-void BoxBaseImpl::startFlush() {
-    if (m_open) m_backend->startFlush();
+void BoxBaseImpl::flushTogether(std::span<BoxBaseImpl* const> boxes) {
+    std::vector<StorageBackend*> backends;
+    for (BoxBaseImpl* box : boxes)
+        if (box->m_open) backends.push_back(box->m_backend.get());
+    flushBackendsTogether(backends);
 }
 
 void BoxBaseImpl::compact() {

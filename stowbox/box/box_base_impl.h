@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -57,8 +58,9 @@ public:
 
     // Makes every write so far durable; a closed box has nothing to flush.
     void flush();
-    // Starts the writes so far on their way to the disk, for a flush of several boxes at once.
-    void startFlush();
+    // Makes every write so far of each open box durable, as one commit where they share a commit
+    // log (see flushBackendsTogether).
+    static void flushTogether(std::span<BoxBaseImpl* const> boxes);
 
     // Empties the file and the index; the number of entries removed.
     std::size_t clear();

@@ -10,6 +10,7 @@
 #include "stowbox/box/key_comparator.h"
 #include "stowbox/box/text_key_order.h"
 #include "stowbox/crypto/crc32.h"
+#include "stowbox/io/byte_cursor.h"
 
 namespace stowbox {
 
@@ -29,29 +30,6 @@ std::optional<std::uint32_t> logCheck(File& log, std::uint64_t end) {
     if (log.readAt(from, bytes) != bytes.size()) return std::nullopt;
     return Crc32::compute(bytes);
 }
-
-class Cursor {
-public:
-    explicit Cursor(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-    bool has(std::size_t n) const { return m_bytes.size() - m_at >= n; }
-    std::size_t left() const { return m_bytes.size() - m_at; }
-    template <class T>
-    T take() {
-        T value = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(T(m_bytes[m_at + i]) << (8 * i));
-        m_at += sizeof(T);
-        return value;
-    }
-    std::string_view text(std::size_t n) {
-        const std::string_view view(reinterpret_cast<const char*>(m_bytes.data() + m_at), n);
-        m_at += n;
-        return view;
-    }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_at = 0;
-};
 
 // Collects the index's bytes and hands them to the file a chunk at a time, with their running CRC.
 class ChunkedWriter {
@@ -93,9 +71,9 @@ private:
 std::optional<IndexedKeys> parse(std::span<const std::uint8_t> bytes, File& log, std::uint32_t seed) {
     if (bytes.size() < kHeaderBytes + 4) return std::nullopt;
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - 4);
-    if (Crc32::compute(body) != Cursor(bytes.last(4)).take<std::uint32_t>()) return std::nullopt;
+    if (Crc32::compute(body) != ByteCursor(bytes.last(4)).take<std::uint32_t>()) return std::nullopt;
 
-    Cursor cursor(body);
+    ByteCursor cursor(body);
     if (cursor.take<std::uint32_t>() != kMagic || cursor.take<std::uint32_t>() != kVersion) return std::nullopt;
     IndexedKeys indexed;
     indexed.end = cursor.take<std::uint64_t>();

@@ -19,6 +19,7 @@ struct FaultInjectingFileSystem::State {
 
     std::vector<Fault> faults;
     std::map<std::string, std::uint64_t> bytesRead;
+    std::map<std::string, std::uint64_t> synced;  // each file's length at its last sync, by path
     std::size_t counts[static_cast<int>(Operation::SyncDirectory) + 1] = {};
     std::size_t fired = 0;
 
@@ -98,6 +99,7 @@ public:
     void sync() override {
         if (m_state->failsNow(Operation::Sync)) raiseInjected("sync", m_path);
         m_inner->sync();
+        m_state->synced[m_path] = m_inner->size();
     }
 
     void close() override { m_inner->close(); }
@@ -133,8 +135,19 @@ std::uint64_t FaultInjectingFileSystem::bytesRead(const std::string& path) const
     return found == m_state->bytesRead.end() ? 0 : found->second;
 }
 
+void FaultInjectingFileSystem::cutAsAPowerCut() {
+    for (const auto& [path, length] : m_state->synced) {
+        if (!m_inner->exists(path)) continue;
+        std::unique_ptr<File> file = m_inner->openForWrite(path);
+        if (file->size() > length) file->truncate(length);
+        file->close();
+    }
+}
+
 std::unique_ptr<File> FaultInjectingFileSystem::openForRead(const std::string& path) {
-    return std::make_unique<FaultyFile>(m_inner->openForRead(path), path, m_state);
+    std::unique_ptr<File> file = m_inner->openForRead(path);
+    m_state->synced.try_emplace(path, file->size());
+    return std::make_unique<FaultyFile>(std::move(file), path, m_state);
 }
 
 std::unique_ptr<MappedFile> FaultInjectingFileSystem::mapForRead(const std::string& path) {
@@ -144,7 +157,10 @@ std::unique_ptr<MappedFile> FaultInjectingFileSystem::mapForRead(const std::stri
 }
 
 std::unique_ptr<File> FaultInjectingFileSystem::openForWrite(const std::string& path, WriteMode mode) {
-    return std::make_unique<FaultyFile>(m_inner->openForWrite(path, mode), path, m_state);
+    const bool existed = m_inner->exists(path);
+    std::unique_ptr<File> file = m_inner->openForWrite(path, mode);
+    m_state->synced.try_emplace(path, existed ? file->size() : 0);
+    return std::make_unique<FaultyFile>(std::move(file), path, m_state);
 }
 
 bool FaultInjectingFileSystem::exists(const std::string& path) {
@@ -154,10 +170,16 @@ bool FaultInjectingFileSystem::exists(const std::string& path) {
 void FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
     if (m_state->failsNow(Operation::Rename)) raiseInjected("rename", from);
     m_inner->rename(from, to);
+    const auto found = m_state->synced.find(from);
+    if (found != m_state->synced.end()) {
+        m_state->synced[to] = found->second;
+        m_state->synced.erase(from);
+    }
 }
 
 void FaultInjectingFileSystem::remove(const std::string& path) {
     m_inner->remove(path);
+    m_state->synced.erase(path);
 }
 
 void FaultInjectingFileSystem::createDirectories(const std::string& path) {

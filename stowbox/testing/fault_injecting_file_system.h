@@ -36,6 +36,11 @@ public:
     // Bytes read from the file at `path` so far, through its handles and mappings.
     std::uint64_t bytesRead(const std::string& path) const;
 
+    // What a power cut at this moment leaves: every file opened through this file system cut back
+    // to its length at its last sync (a file found as it is counts as synced then; one made here,
+    // at 0 bytes). Its bytes below that length stay as they are now.
+    void cutAsAPowerCut();
+
     std::unique_ptr<File> openForRead(const std::string& path) override;
     // Loads read through unfailed: the faults are the ones of writing.
     std::unique_ptr<MappedFile> mapForRead(const std::string& path) override;

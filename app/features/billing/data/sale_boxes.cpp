@@ -3,7 +3,7 @@
 namespace morvane {
 
 void flushSaleBoxes(BillBox bills, stowbox::Box<stowbox::Value> billStamps, StockBoxes stock) {
-    stowbox::flushTogether(bills, billStamps, stock.movements, stock.products, stock.lots, stock.syncQueue,
+    stowbox::flushTogether(bills.bills(), billStamps, stock.movements, stock.products, stock.lots, stock.syncQueue,
                            stock.settings);
 }
 

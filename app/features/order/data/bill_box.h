@@ -75,8 +75,6 @@ public:
     // shows at the next open as a disagreement of ids, and `reconcile` makes it again from the
     // bills, so syncing it would only cost each sale another wait for the disk.
     void flush();
-    // Starts the bills on their way to the disk, for a flush of several boxes at once.
-    void startFlush() { m_bills.startFlush(); }
 
     // The stored bills made from `fromMs` to `toMs`, both included, newest first; only those days'
     // bills are read.

@@ -70,7 +70,7 @@ void BillWriter::stamp(const QString& id) {
 }
 
 void BillWriter::flush() {
-    stowbox::flushTogether(m_bills, m_syncQueue, m_settings, m_syncMeta.billStampsBox());
+    stowbox::flushTogether(m_bills.bills(), m_syncQueue, m_settings, m_syncMeta.billStampsBox());
 }
 
 void BillWriter::audit(const Bill& bill, bool existed) {

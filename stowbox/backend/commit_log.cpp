@@ -1,0 +1,264 @@
+// Commits of several boxes through the folder's shared log, its checkpoints and its replay.
+#include "stowbox/backend/commit_log.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <map>
+
+#include "stowbox/backend/file_system.h"
+#include "stowbox/stowbox_error.h"
+
+namespace stowbox {
+
+namespace {
+
+constexpr std::uint64_t kLargestRecord = CommitLog::kCapacity - CommitRecordFormat::kHeaderBytes;
+
+std::vector<std::uint8_t> readAll(File& file) {
+    std::vector<std::uint8_t> bytes(file.size());
+    bytes.resize(file.readAt(0, bytes));
+    return bytes;
+}
+
+// A box file that the replay writes into, under the box's lock.
+struct ReplayedBox {
+    BoxFiles files;
+    std::unique_ptr<FileLock> lock;
+    std::unique_ptr<File> reader;
+    std::unique_ptr<File> writer;
+};
+
+// Puts `piece` into its box file unless the file holds it already.
+void replay(FileSystem& fs, ReplayedBox& box, const CommitPiece& piece, const MillisecondClock& clock) {
+    const std::uint64_t size = box.writer->size();
+    std::vector<std::uint8_t> held(piece.bytes.size());
+    held.resize(box.reader->readAt(piece.offset, held));
+    if (held == piece.bytes) return;
+    if (size > piece.offset) keepAside(fs, box.files, *box.reader, piece.offset, clock);
+    box.writer->writeAt(piece.offset, piece.bytes);
+    box.writer->truncate(piece.end());
+}
+
+void releaseReplayed(FileSystem& fs, ReplayedBox& box) {
+    box.reader->close();
+    box.writer->close();
+    // As a box that closes does: its lock file goes while it is still locked.
+    if (fs.exists(box.files.lock)) fs.remove(box.files.lock);
+    box.lock.reset();
+}
+
+}  // namespace
+
+CommitLog::CommitLog(std::shared_ptr<FileSystem> fs, std::string folder, MillisecondClock clock)
+    : m_fs(std::move(fs)), m_folder(std::move(folder)), m_clock(std::move(clock)) {}
+
+CommitLog::~CommitLog() {
+    // A log whose last checkpoint failed keeps its records for the next open to replay.
+    if (!m_lock || !m_holding.empty() || m_unsettled) return;
+    try {
+        if (m_file) {
+            m_file->close();
+            m_file.reset();
+            m_fs->remove(path());
+        }
+        // As a box that closes does: its lock file goes while it is still locked.
+        if (m_fs->exists(lockPath())) m_fs->remove(lockPath());
+    } catch (const std::exception&) {
+        // The log held nothing: whatever is left of it replays as nothing.
+    }
+}
+
+std::string CommitLog::path() const {
+    return m_folder + "/" + kFileName;
+}
+
+std::string CommitLog::lockPath() const {
+    return m_folder + "/" + kLockName;
+}
+
+void CommitLog::replayLeftovers() {
+    if (!m_lock && m_fs->exists(path())) take();
+}
+
+bool CommitLog::take() {
+    if (m_lock) return true;
+    m_lock = m_fs->tryLockExclusive(lockPath());
+    if (!m_lock) return false;
+    try {
+        if (m_fs->exists(path())) {
+            m_file = m_fs->openForWrite(path());
+            recover(readAll(*m_fs->openForRead(path())));
+        }
+    } catch (...) {
+        m_file.reset();
+        m_lock.reset();
+        throw;
+    }
+    return true;
+}
+
+void CommitLog::recover(std::vector<std::uint8_t> bytes) {
+    const std::optional<std::uint64_t> epoch = CommitRecordFormat::epochOf(bytes);
+    if (!epoch) {
+        // A header cut short is one a checkpoint was writing, after the box files were synced, or
+        // the first one, with its first record: nothing is lost with the records behind it, which
+        // must not come back under a new header.
+        m_file->truncate(0);
+        startEpoch(1);
+        return;
+    }
+    const CommitRecordFormat::Records found = CommitRecordFormat::records(bytes, *epoch);
+    m_epoch = *epoch;
+    if (found.commits.empty()) return;
+
+    std::cerr << "Replaying " << found.commits.size() << " commit(s) of the boxes in " << m_folder << "."
+              << std::endl;
+    std::map<std::string, ReplayedBox> boxes;
+    for (const std::vector<CommitPiece>& commit : found.commits) {
+        for (const CommitPiece& piece : commit) {
+            auto [at, added] = boxes.try_emplace(piece.box);
+            ReplayedBox& box = at->second;
+            if (added) {
+                box.files = BoxFiles::of(m_folder, piece.box);
+                box.lock = lockBoxFiles(*m_fs, box.files);
+                box.writer = m_fs->openForWrite(box.files.log);
+                box.reader = m_fs->openForRead(box.files.log);
+            }
+            replay(*m_fs, box, piece, m_clock);
+        }
+    }
+    for (auto& [name, box] : boxes) box.writer->sync();
+    // Box files the replay made are found after a crash only through the folder.
+    m_fs->syncDirectory(m_folder);
+    for (auto& [name, box] : boxes) releaseReplayed(*m_fs, box);
+    startEpoch(m_epoch + 1);
+}
+
+void CommitLog::startEpoch(std::uint64_t epoch) {
+    m_file->writeAt(0, CommitRecordFormat::header(epoch));
+    m_file->sync();
+    m_epoch = epoch;
+    m_sequence = 0;
+    m_end = CommitRecordFormat::kHeaderBytes;
+}
+
+void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
+    const bool usable = !m_broken && take();
+    std::vector<StorageBackendVm*> logged;
+    std::vector<StorageBackendVm*> own;
+    for (StorageBackendVm* box : boxes) {
+        switch (box->pending()) {
+            case StorageBackendVm::Pending::nothing:
+                break;
+            case StorageBackendVm::Pending::bytes:
+                logged.push_back(box);
+                break;
+            case StorageBackendVm::Pending::wholeFile:
+                own.push_back(box);
+                break;
+        }
+    }
+    std::vector<CommitPiece> pieces;
+    if (usable)
+        for (StorageBackendVm* box : logged) pieces.push_back(box->uncommitted());
+    const std::uint64_t bytes = CommitRecordFormat::recordBytes(pieces);
+    if (!logged.empty() && bytes <= kLargestRecord && m_end + bytes > kCapacity) checkpoint();
+    // A change too large for the log costs what it always did: a sync of each file.
+    if (!usable || m_broken || bytes > kLargestRecord) {
+        own.insert(own.end(), logged.begin(), logged.end());
+        logged.clear();
+    }
+    for (StorageBackendVm* box : own) box->startFlush();
+    if (!logged.empty()) append(std::move(pieces), logged);
+    for (StorageBackendVm* box : own) box->syncFile();
+}
+
+void CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes) {
+    const bool first = !m_file;
+    if (first) m_epoch = 1;
+    const std::vector<std::uint8_t> record = CommitRecordFormat::record(m_epoch, m_sequence, pieces);
+    try {
+        if (first) {
+            // The log's first sync carries its header with its first record.
+            m_file = m_fs->openForWrite(path(), FileSystem::WriteMode::Empty);
+            std::vector<std::uint8_t> opening = CommitRecordFormat::header(m_epoch);
+            opening.insert(opening.end(), record.begin(), record.end());
+            m_file->writeAt(0, opening);
+        } else {
+            m_file->writeAt(m_end, record);
+        }
+    } catch (const std::exception&) {
+        // A torn record is never replayed; the box files are as they were.
+        m_broken = true;
+        throw;
+    }
+    try {
+        m_file->sync();
+        // The log must be found after a crash before anything relies on it.
+        if (first) m_fs->syncDirectory(m_folder);
+    } catch (const std::exception&) {
+        // The record may be on disk whole: its boxes stay held, so that what rewrites them first
+        // deletes the log.
+        m_broken = true;
+        for (StorageBackendVm* box : boxes) {
+            box->refuseAfterFailedSync();
+            if (!holds(*box)) m_holding.push_back(box);
+        }
+        throw;
+    }
+    m_end += record.size();
+    ++m_sequence;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->committed(pieces[i].end());
+        if (!holds(*boxes[i])) m_holding.push_back(boxes[i]);
+    }
+}
+
+bool CommitLog::holds(const StorageBackendVm& box) const {
+    return std::find(m_holding.begin(), m_holding.end(), &box) != m_holding.end();
+}
+
+void CommitLog::checkpoint() {
+    if (m_holding.empty()) return;
+    // A box that refuses writes was told its bytes may not be on disk; its file is not synced.
+    for (StorageBackendVm* box : m_holding)
+        if (!box->refusesWrites()) box->syncFile();
+    // Box files made since the folder's last sync are found after a crash only through it.
+    m_fs->syncDirectory(m_folder);
+    if (!m_broken) {
+        try {
+            startEpoch(m_epoch + 1);
+        } catch (const std::exception&) {
+            m_broken = true;
+        }
+    }
+    if (m_broken && m_file) {
+        m_file->close();
+        m_file.reset();
+        m_fs->remove(path());
+        m_fs->syncDirectory(m_folder);
+    }
+    m_holding.clear();
+}
+
+void CommitLog::settle(const StorageBackendVm& box) {
+    if (holds(box)) checkpoint();
+}
+
+void CommitLog::leave(const StorageBackendVm& box) {
+    try {
+        settle(box);
+    } catch (...) {
+        m_unsettled = true;
+        forget(box);
+        throw;
+    }
+    forget(box);
+}
+
+void CommitLog::forget(const StorageBackendVm& box) {
+    std::erase(m_holding, &box);
+}
+
+}  // namespace stowbox

@@ -1,0 +1,102 @@
+// The commit log of one folder's boxes: one sync of it makes the frames just appended to several
+// box files durable, where a sync of every box file would wait for the disk once each.
+//
+// A commit reads the bytes each box appended since it was last durable and writes them, as one
+// record, into the log (commits.stowboxlog), which it then syncs; the box files reach the disk
+// when the system writes them back. Until a checkpoint syncs them, the log is the durable copy of
+// those bytes: the first open in the folder after a crash writes every whole record back into
+// the box files that lack it before any box is read. A box file whose bytes at a record's place
+// differ from it has them kept aside in a sibling file first, as a torn tail is.
+//
+// A checkpoint syncs every box file the log holds bytes of, then gives the log a new epoch, so
+// that none of its records is replayed again. It runs before the log would outgrow its capacity
+// and before anything rewrites a box file otherwise than by an append (a compaction, a clear, a
+// deletion) or lets it go (a close): a record replayed over such a file would put back bytes at
+// places that now mean something else. The log is overwritten in place from its start after each
+// checkpoint, so its length, and with it the metadata its sync must write, stops changing once it
+// has been filled once.
+//
+// One engine at a time uses a folder's log: it holds the log's lock from its first commit, or
+// from the first open that finds a log left behind, until its last box of the folder closes, when
+// the log, by then empty, is deleted. Another engine that finds the lock held syncs its box files
+// itself, as before the log existed; the holder's records name only boxes the holder has open,
+// whose locks keep others away.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "stowbox/backend/commit_record.h"
+#include "stowbox/backend/storage_backend_vm.h"
+
+namespace stowbox {
+
+class File;
+class FileLock;
+class FileSystem;
+
+class CommitLog {
+public:
+    static constexpr const char* kFileName = "commits.stowboxlog";
+    static constexpr const char* kLockName = "commits.stowboxlog.lock";
+    // The log grows to about this much before a checkpoint empties it.
+    static constexpr std::uint64_t kCapacity = 8 << 20;
+
+    // The log of `folder`, not yet taken.
+    CommitLog(std::shared_ptr<FileSystem> fs, std::string folder, MillisecondClock clock);
+    // Deletes the log once it holds nothing, so that a folder whose boxes are all closed holds
+    // only their files.
+    ~CommitLog();
+    CommitLog(const CommitLog&) = delete;
+    CommitLog& operator=(const CommitLog&) = delete;
+
+    // Before a box of the folder is read: a log that a crash left is taken and replayed into the
+    // box files, unless another engine holds it. Raises when replaying fails, or when a box it
+    // names is open elsewhere (StowboxLockError).
+    void replayLeftovers();
+
+    // Makes every frame the boxes appended durable: those whose pending bytes the log can carry
+    // with one sync of it, the others with a sync of their own files. A box that refuses writes
+    // refuses this too. A failed sync of the log is sticky for the boxes of that commit, as a
+    // failed sync of their own files would be.
+    void commit(std::span<StorageBackendVm* const> boxes);
+    // Before `box`'s file changes otherwise than by an append: a checkpoint when the log holds
+    // bytes of it.
+    void settle(const StorageBackendVm& box);
+    // When `box` closes: settles it and forgets it.
+    void leave(const StorageBackendVm& box);
+
+private:
+    // Takes the lock and replays what the log holds; false when another engine holds it.
+    bool take();
+    void recover(std::vector<std::uint8_t> bytes);
+    void startEpoch(std::uint64_t epoch);
+    void append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes);
+    void checkpoint();
+    void forget(const StorageBackendVm& box);
+    bool holds(const StorageBackendVm& box) const;
+    std::string path() const;
+    std::string lockPath() const;
+
+    // Constant after construction
+    std::shared_ptr<FileSystem> m_fs;
+    std::string m_folder;
+    MillisecondClock m_clock;
+
+    std::unique_ptr<FileLock> m_lock;  // none until the log is taken
+    std::unique_ptr<File> m_file;      // none until the first commit makes the log, or once it was given up
+    std::uint64_t m_epoch = 0;
+    std::uint64_t m_sequence = 0;                            // of the next record
+    std::uint64_t m_end = CommitRecordFormat::kHeaderBytes;  // where the next record goes
+    // The boxes whose bytes the log holds since its last checkpoint; each leaves before it closes.
+    std::vector<StorageBackendVm*> m_holding;
+    // After a failed write or sync of the log the rest of its content is not known: it takes no
+    // more commits, and at its next checkpoint it is deleted rather than given a new epoch.
+    bool m_broken = false;
+    bool m_unsettled = false;  // a box left while the log still held its bytes
+};
+
+}  // namespace stowbox

@@ -1,0 +1,322 @@
+// A flush of several boxes is one record in the folder's commit log and one sync of it; a kill or
+// a power cut at any write of it leaves the change in every box or in none, and whatever a
+// flush returned from is found again.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stowbox/backend/backend_manager.h"
+#include "stowbox/backend/commit_log.h"
+#include "stowbox/box/box.h"
+#include "stowbox/crypto/stowbox_aes_cipher.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/stowbox_impl.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
+#include "stowbox/testing/temp_folder.h"
+
+namespace stowbox {
+namespace {
+
+using Op = FaultInjectingFileSystem::Operation;
+using Persistence = FaultInjectingFileSystem::Persistence;
+
+constexpr const char* kBoxes[] = {"bills", "stock", "queue"};
+constexpr std::int64_t kNow = 1765790000123;
+
+std::shared_ptr<StowboxCipher> billKey() {
+    std::array<std::uint8_t, 32> key{};
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(3 * i + 1);
+    return std::make_shared<StowboxAesCipher>(key);
+}
+
+// An engine over the three boxes of a sale, the first enciphered, as the bills are.
+struct Shop {
+    explicit Shop(const std::string& folder,
+                  std::shared_ptr<FileSystem> fs = std::make_shared<PosixFileSystem>())
+        : engine(std::make_shared<BackendManager>(std::move(fs), [] { return kNow; })) {
+        engine.init(folder);
+        boxes.push_back(engine.openBox<Value>(kBoxes[0], billKey()));
+        for (const char* name : {kBoxes[1], kBoxes[2]}) boxes.push_back(engine.openBox<Value>(name));
+    }
+    // The same value under the same key in every box, each a few frames long.
+    void write(const std::string& key, std::int64_t value) {
+        for (Box<Value>& box : boxes)
+            box.putAll({{key, Value(value)}, {key + "-note", Value(std::string(40, 'n'))}});
+    }
+    void flush() { flushTogether(boxes[0], boxes[1], boxes[2]); }
+    // Which boxes hold `key`.
+    std::vector<bool> holding(const std::string& key) const {
+        std::vector<bool> held;
+        for (const Box<Value>& box : boxes) held.push_back(box.containsKey(key));
+        return held;
+    }
+
+    StowboxImpl engine;
+    std::vector<Box<Value>> boxes;
+};
+
+class CommitLogTest : public ::testing::Test {
+protected:
+    // A shop with "before" in every box, durable, its first flushes behind it: the one that syncs
+    // each file as it was found, and one through the log, which the shop then holds.
+    std::unique_ptr<Shop> openShop() {
+        auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+        shop->write("found", 0);
+        shop->flush();
+        shop->write("before", 1);
+        shop->flush();
+        return shop;
+    }
+    // The process ends here: nothing it would still do, such as the checkpoints of its boxes
+    // closing, reaches the disk.
+    template <class... Owners>
+    void kill(Owners... owners) {
+        for (Op op : {Op::Write, Op::Sync, Op::Truncate, Op::Rename, Op::SyncDirectory})
+            m_fs->failNth(op, 1, Persistence::Persistent);
+        (owners.reset(), ...);
+        m_fs->clearFaults();
+    }
+    std::string logPath() const { return m_folder.file(CommitLog::kFileName); }
+
+    TempFolder m_folder;
+    std::shared_ptr<FaultInjectingFileSystem> m_fs = std::make_shared<FaultInjectingFileSystem>();
+};
+
+TEST_F(CommitLogTest, AFlushOfSeveralBoxesSyncsOnlyTheLogOnce) {
+    auto shop = openShop();
+    for (int round = 0; round < 3; ++round) {
+        shop->write("k" + std::to_string(round), round);
+        const std::size_t syncs = m_fs->count(Op::Sync);
+        shop->flush();
+        EXPECT_EQ(m_fs->count(Op::Sync) - syncs, 1u);
+    }
+    // A box flushed alone goes through the log as well; one with nothing new costs nothing.
+    shop->boxes[1].put("alone", Value(1));
+    const std::size_t syncs = m_fs->count(Op::Sync);
+    shop->boxes[1].flush();
+    shop->flush();
+    EXPECT_EQ(m_fs->count(Op::Sync) - syncs, 1u);
+}
+
+// A power cut keeps of each file what it held at its last sync: the box files lose every frame
+// written since, and only the log gives them back.
+TEST_F(CommitLogTest, WhatAFlushReturnedFromSurvivesAPowerCutThatTakesTheBoxFilesBack) {
+    auto shop = openShop();
+    shop->write("after", 2);
+    shop->flush();
+    shop->boxes[2].put("unflushed", Value(3));
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(reopened.boxes[0].get("after"), Value(2));
+    EXPECT_FALSE(reopened.boxes[2].containsKey("unflushed"));
+    // The replay made the box files whole on their own: a second cut takes nothing more.
+    reopened.boxes[1].put("later", Value(4));
+    reopened.flush();
+}
+
+TEST_F(CommitLogTest, AFailureAtAnyWriteOrSyncOfAFlushLeavesItInEveryBoxOrInNone) {
+    for (const Op failing : {Op::Write, Op::Sync, Op::Truncate, Op::SyncDirectory}) {
+        for (std::size_t nth = 1;; ++nth) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(failing)) + " #" + std::to_string(nth));
+            m_folder.clear();
+            m_fs = std::make_shared<FaultInjectingFileSystem>();
+            auto shop = openShop();
+            const std::size_t firedBefore = m_fs->faultsFired();
+            m_fs->failNth(failing, nth, Persistence::Persistent);
+            bool returned = false;
+            try {
+                shop->write("after", 2);
+                shop->flush();
+                returned = true;
+            } catch (const StowboxError&) {
+            }
+            const bool fired = m_fs->faultsFired() > firedBefore;
+            kill(std::move(shop));
+            m_fs->cutAsAPowerCut();
+
+            Shop reopened(m_folder.path());
+            EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+            const std::vector<bool> after = reopened.holding("after");
+            EXPECT_TRUE(after == std::vector<bool>(3, true) || after == std::vector<bool>(3, false));
+            if (returned) {
+                EXPECT_EQ(after, std::vector<bool>(3, true));
+            }
+            if (!fired) break;
+        }
+    }
+}
+
+TEST_F(CommitLogTest, ATornLastRecordIsIgnoredAndTheOnesBeforeItReplayed) {
+    auto shop = openShop();
+    shop->write("first", 1);
+    shop->flush();
+    const std::uint64_t firstEnd = TempFolder::readBytes(logPath()).size();
+    shop->write("second", 2);
+    shop->flush();
+    kill(std::move(shop));
+    const std::vector<std::uint8_t> log = TempFolder::readBytes(logPath());
+    ASSERT_GT(log.size(), firstEnd);
+
+    TempFolder saved;
+    const auto copyFolder = [](const TempFolder& from, const TempFolder& to) {
+        to.clear();
+        for (const std::string& name : from.fileNames())
+            TempFolder::writeBytes(to.file(name), TempFolder::readBytes(from.file(name)));
+    };
+    m_fs->cutAsAPowerCut();
+    copyFolder(m_folder, saved);
+    struct Cut {
+        const char* name;
+        std::uint64_t logBytes;
+        bool secondFound;
+    };
+    const Cut cuts[] = {{"after its length field", firstEnd + 4, false},
+                        {"in its pieces", firstEnd + (log.size() - firstEnd) / 2, false},
+                        {"its last CRC byte", log.size() - 1, false},
+                        {"whole", log.size(), true}};
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        copyFolder(saved, m_folder);
+        TempFolder::writeBytes(logPath(), std::vector<std::uint8_t>(log.begin(), log.begin() + cut.logBytes));
+        Shop reopened(m_folder.path());
+        EXPECT_EQ(reopened.holding("first"), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(reopened.holding("second"), std::vector<bool>(3, cut.secondFound));
+    }
+}
+
+// The replay finds the box file longer than the record says, with other bytes where the record's
+// go: what it overwrites is kept aside first.
+TEST_F(CommitLogTest, BytesAReplayOverwritesAreKeptAside) {
+    auto shop = openShop();
+    shop->write("after", 2);
+    shop->flush();
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+    const std::string stock = m_folder.file("stock.stowbox");
+    std::vector<std::uint8_t> bytes = TempFolder::readBytes(stock);
+    bytes.insert(bytes.end(), 30, 0xAB);  // what the disk wrote of the box file, never synced
+    TempFolder::writeBytes(stock, bytes);
+
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(TempFolder::readBytes(stock + ".cut-" + std::to_string(kNow)).size(), 30u);
+}
+
+// Records of the old file name its offsets: replayed over the compacted one, they would land
+// in the middle of other frames.
+TEST_F(CommitLogTest, ACheckpointBeforeACompactionKeepsOldRecordsFromLandingInTheNewFile) {
+    auto shop = openShop();
+    for (int i = 0; i < 40; ++i) {
+        shop->boxes[1].put("same", Value(i));
+        shop->flush();
+    }
+    // The compaction rule holds at about the 61st frame that replaced another.
+    for (int i = 40; i < 80; ++i) shop->boxes[1].put("same", Value(i));
+    ASSERT_LT(shop->boxes[1].impl()->deletedEntries(), 40u);
+    shop->boxes[1].put("after-compaction", Value(1));
+    shop->flush();
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
+    EXPECT_EQ(reopened.boxes[1].get("after-compaction"), Value(1));
+    EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowbox.cut-" + std::to_string(kNow))));
+}
+
+TEST_F(CommitLogTest, AFolderWithoutALogOpensAsBeforeAndAClosedShopLeavesNone) {
+    {
+        Shop plain(m_folder.path());
+        plain.write("old", 1);
+        for (Box<Value>& box : plain.boxes) box.close();
+    }
+    const std::vector<std::string> before = m_folder.fileNames();
+    {
+        auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+        EXPECT_EQ(shop->holding("old"), (std::vector<bool>{true, true, true}));
+        // The first flush syncs each file as it was found; the second goes through the log.
+        for (const char* key : {"new", "newer"}) {
+            shop->write(key, 2);
+            shop->flush();
+        }
+        EXPECT_TRUE(m_fs->exists(logPath()));
+    }
+    EXPECT_EQ(m_folder.fileNames(), before);
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.holding("newer"), (std::vector<bool>{true, true, true}));
+}
+
+// A second engine on the folder finds the log held: its flushes sync its own files, and stay
+// out of the holder's log.
+TEST_F(CommitLogTest, ASecondEngineInTheFolderSyncsItsOwnFiles) {
+    auto shop = openShop();
+    auto other = std::make_unique<StowboxImpl>(std::make_shared<BackendManager>(m_fs, [] { return kNow; }));
+    other->init(m_folder.path());
+    Box<Value> own = other->openBox<Value>("own");
+    own.put("a", Value(1));
+    own.flush();
+    own.put("b", Value(2));
+    const std::uint64_t logBytes = TempFolder::readBytes(logPath()).size();
+    flushTogether(own);
+    EXPECT_EQ(TempFolder::readBytes(logPath()).size(), logBytes);
+    shop->write("after", 2);
+    shop->flush();
+    kill(std::move(shop), std::move(other));
+    m_fs->cutAsAPowerCut();
+
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(reopened.engine.openBox<Value>("own").get("b"), Value(2));
+}
+
+// A writer killed by SIGKILL right after a flush returned: its page cache survives, and so does
+// every flushed change, in every box.
+TEST_F(CommitLogTest, EveryFlushThatReturnedSurvivesASigkillOfTheWriter) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        Shop shop(m_folder.path());
+        for (std::int64_t round = 0;; ++round) {
+            shop.write("k" + std::to_string(round % 40), round);
+            shop.flush();
+            if (::write(report[1], &round, sizeof round) != sizeof round) ::_exit(2);
+        }
+    }
+    ::close(report[1]);
+    std::int64_t last = -1;
+    for (int reports = 0; reports < 300 && ::read(report[0], &last, sizeof last) == sizeof last; ++reports) {
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::int64_t extra = 0;
+    while (::read(report[0], &extra, sizeof extra) == sizeof extra) last = extra;
+    ::close(report[0]);
+    ASSERT_GE(last, 0);
+
+    Shop reopened(m_folder.path());
+    const std::string key = "k" + std::to_string(last % 40);
+    for (const Box<Value>& box : reopened.boxes) {
+        const std::optional<Value> value = box.get(key);
+        ASSERT_TRUE(value);
+        // The round after the last one reported may have landed too.
+        EXPECT_TRUE(*value == Value(last) || *value == Value(last + 40));
+    }
+}
+
+}  // namespace
+}  // namespace stowbox

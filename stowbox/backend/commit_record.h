@@ -1,0 +1,56 @@
+// The bytes of the commit log a folder's boxes share: its header and its commit records.
+//
+// The log holds, since its last checkpoint, what each durable commit of several boxes appended to
+// them, so that one sync of the log stands for a sync of every box file it names. Layout,
+// little-endian:
+//   header, at offset 0, 32 bytes: u32 magic "SBCL", u32 version, u64 epoch, 12 zero bytes,
+//                                  u32 CRC of the 28 bytes before it;
+//   records, from offset 32 on, one after another:
+//     u32 record length (all of it, CRC included), u32 magic "SBCR", u64 epoch, u64 sequence,
+//     u32 piece count, per piece: u16 box name length, the name's bytes, u64 offset in the box
+//     file, u32 byte count, the bytes; then u32 CRC of every byte of the record before it.
+// A record counts only when it is whole, its CRC holds, its epoch is the header's and its sequence
+// follows the one before it (the first is 0). A checkpoint writes a new epoch into the header, so
+// the records of the old one, still in the file where newer ones did not overwrite them, are
+// never read again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace stowbox {
+
+// What one box file holds from `offset` on, as a commit made it durable.
+struct CommitPiece {
+    std::string box;
+    std::uint64_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+
+    std::uint64_t end() const { return offset + bytes.size(); }
+    friend bool operator==(const CommitPiece&, const CommitPiece&) = default;
+};
+
+struct CommitRecordFormat {
+    static constexpr std::uint64_t kHeaderBytes = 32;
+
+    static std::vector<std::uint8_t> header(std::uint64_t epoch);
+    // The header's epoch; none when the bytes hold no whole, valid header.
+    static std::optional<std::uint64_t> epochOf(std::span<const std::uint8_t> log);
+
+    static std::uint64_t recordBytes(std::span<const CommitPiece> pieces);
+    static std::vector<std::uint8_t> record(std::uint64_t epoch, std::uint64_t sequence,
+                                            std::span<const CommitPiece> pieces);
+
+    // The records of `epoch` that follow the header of `log`, in order, up to the first that does
+    // not count (a torn last one, or one of an older epoch); `end` is where that one starts.
+    struct Records {
+        std::vector<std::vector<CommitPiece>> commits;
+        std::uint64_t end = kHeaderBytes;
+    };
+    static Records records(std::span<const std::uint8_t> log, std::uint64_t epoch);
+};
+
+}  // namespace stowbox
