@@ -218,6 +218,7 @@ TEST_F(CommitLogTest, BytesAReplayOverwritesAreKeptAside) {
 // in the middle of other frames.
 TEST_F(CommitLogTest, ACheckpointBeforeACompactionKeepsOldRecordsFromLandingInTheNewFile) {
     auto shop = openShop();
+    shop->write("beside", 5);
     for (int i = 0; i < 40; ++i) {
         shop->boxes[1].put("same", Value(i));
         shop->flush();
@@ -233,6 +234,8 @@ TEST_F(CommitLogTest, ACheckpointBeforeACompactionKeepsOldRecordsFromLandingInTh
     Shop reopened(m_folder.path());
     EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
     EXPECT_EQ(reopened.boxes[1].get("after-compaction"), Value(1));
+    // The checkpoint synced the other boxes, whose bytes only the log held until then.
+    EXPECT_EQ(reopened.holding("beside"), (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowbox.cut-" + std::to_string(kNow))));
 }
 

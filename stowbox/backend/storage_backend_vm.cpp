@@ -259,11 +259,12 @@ void StorageBackendVm::flush() {
 
 void StorageBackendVm::syncFile() {
     requireWritable();
-    if (!m_unsynced) return;
+    if (!m_unsynced && !m_onlyInCommitLog) return;
     try {
         m_writeFile->sync();
         m_unsynced = false;
         m_fileUnsynced = false;
+        m_onlyInCommitLog = false;
         m_durableEnd = m_writeOffset;
     } catch (const std::exception&) {
         refuseAfterFailedSync();
@@ -297,6 +298,7 @@ CommitPiece StorageBackendVm::uncommitted() {
 
 void StorageBackendVm::committed(std::uint64_t end) {
     m_durableEnd = end;
+    m_onlyInCommitLog = true;
     if (end == m_writeOffset) m_unsynced = false;
 }
 
@@ -347,6 +349,7 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // The new log is the copy, synced before the rename.
     m_unsynced = false;
     m_fileUnsynced = false;
+    m_onlyInCommitLog = false;
     m_durableEnd = m_writeOffset;
     m_compactionScheduled = false;
 }

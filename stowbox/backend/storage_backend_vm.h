@@ -110,7 +110,7 @@ public:
     CommitPiece uncommitted();
     // A commit made the log durable up to `end`.
     void committed(std::uint64_t end);
-    // Syncs the box's own file; a failure is sticky.
+    // Syncs the box's own file when it holds bytes that were never synced there; a failure is sticky.
     void syncFile();
     bool refusesWrites() const { return !m_writeRefusal.empty(); }
     void refuseAfterFailedSync();
@@ -156,6 +156,9 @@ private:
     // it was found at its open.
     bool m_fileUnsynced = true;
     std::uint64_t m_durableEnd = 0;  // the log is durable up to here, synced or in the commit log
+    // Whether bytes below m_durableEnd are durable only through the commit log: its checkpoint
+    // syncs the file before the log forgets them.
+    bool m_onlyInCommitLog = false;
     std::string m_writeRefusal;  // why writes are refused until the box is reopened; empty while they are not
 };
 
