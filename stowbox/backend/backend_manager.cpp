@@ -67,6 +67,7 @@ void BackendManager::deleteBox(const std::string& name, const std::optional<std:
     const BoxFiles files = BoxFiles::of(*folder, name);
     if (!m_fs->exists(files.folder)) return;
     const std::shared_ptr<CommitLog> commitLog = commitLogFor(files.folder);
+    commitLog->requireRewritable(name);
     const auto held = lockBoxFiles(*m_fs, files);
     for (const std::string& path :
          {files.keyIndex, files.keyIndexCopy, files.log, files.compactionCopy, files.lock}) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "stowbox/backend/file_system.h"
+#include "stowbox/crypto/crc32.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
@@ -25,24 +26,52 @@ std::vector<std::uint8_t> readAll(File& file) {
 struct ReplayedBox {
     BoxFiles files;
     std::unique_ptr<FileLock> lock;
-    std::unique_ptr<File> reader;
+    std::unique_ptr<File> reader;  // none while the file does not exist
+    // Syncs what the file holds, the pieces a kill left in it too; none while it does not exist.
     std::unique_ptr<File> writer;
+    // Set by the first piece that did not fit the file; the later ones build on it.
+    bool refused = false;
 };
 
-// Puts `piece` into its box file unless the file holds it already.
-void replay(FileSystem& fs, ReplayedBox& box, const CommitPiece& piece, const MillisecondClock& clock) {
-    const std::uint64_t size = box.writer->size();
+// Whether `piece` belongs to the file as the replay finds it: the file is at least as long as it
+// was when the piece was appended, holds the same bytes just before the piece, and holds at the
+// piece's place only the piece's bytes or the zeros of blocks the disk never wrote. Any other
+// file was rewritten since (by a compaction, a clear, or a build that ignored the log), and the
+// piece's bytes would land in the middle of other frames.
+bool fits(File* file, const CommitPiece& piece) {
+    const std::uint64_t size = file ? file->size() : 0;
+    if (size < piece.offset) return false;
+    std::vector<std::uint8_t> bytes(std::min(size, piece.end()) - piece.precedingStart());
+    if (file && file->readAt(piece.precedingStart(), bytes) != bytes.size()) return false;
+    const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(piece.offset - piece.precedingStart());
+    if (Crc32::compute({bytes.data(), static_cast<std::size_t>(start - bytes.begin())}) != piece.precedingCrc)
+        return false;
+    return std::equal(start, bytes.end(), piece.bytes.begin(),
+                      [](std::uint8_t held, std::uint8_t logged) { return held == logged || held == 0; });
+}
+
+// Puts `piece` into its box file unless the file holds it already; false, touching nothing, when
+// the file is not the one the piece was appended to.
+bool replay(FileSystem& fs, ReplayedBox& box, const CommitPiece& piece, const MillisecondClock& clock) {
+    if (box.refused || !fits(box.reader.get(), piece)) {
+        box.refused = true;
+        return false;
+    }
+    const std::uint64_t size = box.reader ? box.reader->size() : 0;
     std::vector<std::uint8_t> held(piece.bytes.size());
-    held.resize(box.reader->readAt(piece.offset, held));
-    if (held == piece.bytes) return;
+    if (box.reader) held.resize(box.reader->readAt(piece.offset, held));
+    if (held == piece.bytes) return true;
+    if (!box.writer) box.writer = fs.openForWrite(box.files.log);
+    if (!box.reader) box.reader = fs.openForRead(box.files.log);
     if (size > piece.offset) keepAside(fs, box.files, *box.reader, piece.offset, clock);
     box.writer->writeAt(piece.offset, piece.bytes);
     box.writer->truncate(piece.end());
+    return true;
 }
 
 void releaseReplayed(FileSystem& fs, ReplayedBox& box) {
-    box.reader->close();
-    box.writer->close();
+    if (box.reader) box.reader->close();
+    if (box.writer) box.writer->close();
     // As a box that closes does: its lock file goes while it is still locked.
     if (fs.exists(box.files.lock)) fs.remove(box.files.lock);
     box.lock.reset();
@@ -54,8 +83,8 @@ CommitLog::CommitLog(std::shared_ptr<FileSystem> fs, std::string folder, Millise
     : m_fs(std::move(fs)), m_folder(std::move(folder)), m_clock(std::move(clock)) {}
 
 CommitLog::~CommitLog() {
-    // A log whose last checkpoint failed keeps its records for the next open to replay.
-    if (!m_lock || !m_holding.empty() || m_unsettled) return;
+    // A log whose checkpoint failed keeps its records for the next open to replay.
+    if (!m_lock || !m_holding.empty() || !m_kept.empty()) return;
     try {
         if (m_file) {
             m_file->close();
@@ -115,6 +144,7 @@ void CommitLog::recover(std::vector<std::uint8_t> bytes) {
     std::cerr << "Replaying " << found.commits.size() << " commit(s) of the boxes in " << m_folder << "."
               << std::endl;
     std::map<std::string, ReplayedBox> boxes;
+    bool refused = false;
     for (const std::vector<CommitPiece>& commit : found.commits) {
         for (const CommitPiece& piece : commit) {
             auto [at, added] = boxes.try_emplace(piece.box);
@@ -122,16 +152,27 @@ void CommitLog::recover(std::vector<std::uint8_t> bytes) {
             if (added) {
                 box.files = BoxFiles::of(m_folder, piece.box);
                 box.lock = lockBoxFiles(*m_fs, box.files);
-                box.writer = m_fs->openForWrite(box.files.log);
-                box.reader = m_fs->openForRead(box.files.log);
+                // A box whose file is gone while its compaction copy is there opens from the
+                // copy, whose offsets are not the ones of the records.
+                box.refused = !m_fs->exists(box.files.log) && m_fs->exists(box.files.compactionCopy);
+                if (m_fs->exists(box.files.log)) {
+                    box.writer = m_fs->openForWrite(box.files.log);
+                    box.reader = m_fs->openForRead(box.files.log);
+                }
             }
-            replay(*m_fs, box, piece, m_clock);
+            if (replay(*m_fs, box, piece, m_clock)) continue;
+            std::cerr << "A commit of box " << piece.box << " at " << piece.offset
+                      << " does not fit its file, which was rewritten since; it was not replayed." << std::endl;
+            refused = true;
         }
     }
-    for (auto& [name, box] : boxes) box.writer->sync();
+    for (auto& [name, box] : boxes)
+        if (box.writer) box.writer->sync();
     // Box files the replay made are found after a crash only through the folder.
     m_fs->syncDirectory(m_folder);
     for (auto& [name, box] : boxes) releaseReplayed(*m_fs, box);
+    // What was not replayed stays readable beside the folder's boxes.
+    if (refused) keepAside(*m_fs, m_folder, path(), *m_fs->openForRead(path()), 0, m_clock);
     startEpoch(m_epoch + 1);
 }
 
@@ -144,7 +185,7 @@ void CommitLog::startEpoch(std::uint64_t epoch) {
 }
 
 void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
-    const bool usable = !m_broken && take();
+    const bool usable = !m_broken && m_kept.empty() && take();
     std::vector<StorageBackendVm*> logged;
     std::vector<StorageBackendVm*> own;
     for (StorageBackendVm* box : boxes) {
@@ -221,11 +262,34 @@ bool CommitLog::holds(const StorageBackendVm& box) const {
 
 void CommitLog::checkpoint() {
     if (m_holding.empty()) return;
-    // A box that refuses writes was told its bytes may not be on disk; its file is not synced.
-    for (StorageBackendVm* box : m_holding)
-        if (!box->refusesWrites()) box->syncFile();
-    // Box files made since the folder's last sync are found after a crash only through it.
-    m_fs->syncDirectory(m_folder);
+    // A box that refuses writes was told its bytes may not be on disk; its file is not synced,
+    // and only the log is sure to hold what its commits made durable.
+    bool synced = true;
+    std::exception_ptr failure;
+    for (StorageBackendVm* box : m_holding) {
+        if (box->refusesWrites()) {
+            synced = false;
+            continue;
+        }
+        try {
+            box->syncFile();
+        } catch (const std::exception&) {
+            synced = false;
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    try {
+        // Box files made since the folder's last sync are found after a crash only through it.
+        m_fs->syncDirectory(m_folder);
+    } catch (const std::exception&) {
+        synced = false;
+        if (!failure) failure = std::current_exception();
+    }
+    if (!synced) {
+        keepForReplay();
+        if (failure) std::rethrow_exception(failure);
+        return;
+    }
     if (!m_broken) {
         try {
             startEpoch(m_epoch + 1);
@@ -242,15 +306,33 @@ void CommitLog::checkpoint() {
     m_holding.clear();
 }
 
+void CommitLog::keepForReplay() {
+    for (const StorageBackendVm* box : m_holding)
+        if (!keeps(box->boxName())) m_kept.push_back(box->boxName());
+    m_holding.clear();
+}
+
+bool CommitLog::keeps(const std::string& box) const {
+    return std::find(m_kept.begin(), m_kept.end(), box) != m_kept.end();
+}
+
+void CommitLog::requireRewritable(const std::string& box) const {
+    if (keeps(box))
+        throw StowboxError("The commit log keeps commits of box \"" + box +
+                               "\" that its file may lack; the box file is not rewritten until the next open "
+                               "has replayed them.",
+                           path());
+}
+
 void CommitLog::settle(const StorageBackendVm& box) {
+    requireRewritable(box.boxName());
     if (holds(box)) checkpoint();
 }
 
 void CommitLog::leave(const StorageBackendVm& box) {
     try {
-        settle(box);
+        if (holds(box)) checkpoint();
     } catch (...) {
-        m_unsettled = true;
         forget(box);
         throw;
     }

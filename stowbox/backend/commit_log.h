@@ -64,10 +64,17 @@ public:
     // failed sync of their own files would be.
     void commit(std::span<StorageBackendVm* const> boxes);
     // Before `box`'s file changes otherwise than by an append: a checkpoint when the log holds
-    // bytes of it.
+    // bytes of it. Refuses (requireRewritable) while the log keeps commits of it.
     void settle(const StorageBackendVm& box);
-    // When `box` closes: settles it and forgets it.
+    // When `box` closes: a checkpoint when the log holds bytes of it; it is forgotten either way.
     void leave(const StorageBackendVm& box);
+    // After a checkpoint could not sync every box file it held bytes of, the log keeps its records
+    // for the next open to replay, takes no more commits (every box syncs its own file instead)
+    // and no box it keeps commits of may have its file rewritten: at the replay a record would
+    // then find another file than the one it was written against.
+    bool keeps(const std::string& box) const;
+    // StowboxError while the log keeps commits of the box named `box`.
+    void requireRewritable(const std::string& box) const;
 
 private:
     // Takes the lock and replays what the log holds; false when another engine holds it.
@@ -75,7 +82,10 @@ private:
     void recover(std::vector<std::uint8_t> bytes);
     void startEpoch(std::uint64_t epoch);
     void append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes);
+    // Syncs every box file the log holds bytes of, then starts a new epoch; when a box file could
+    // not be synced, keeps the log as it is instead and raises the failure.
     void checkpoint();
+    void keepForReplay();
     void forget(const StorageBackendVm& box);
     bool holds(const StorageBackendVm& box) const;
     std::string path() const;
@@ -96,7 +106,8 @@ private:
     // After a failed write or sync of the log the rest of its content is not known: it takes no
     // more commits, and at its next checkpoint it is deleted rather than given a new epoch.
     bool m_broken = false;
-    bool m_unsettled = false;  // a box left while the log still held its bytes
+    // The boxes whose commits the log keeps for the next open, since a checkpoint failed.
+    std::vector<std::string> m_kept;
 };
 
 }  // namespace stowbox

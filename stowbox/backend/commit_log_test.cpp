@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,8 +198,8 @@ TEST_F(CommitLogTest, ATornLastRecordIsIgnoredAndTheOnesBeforeItReplayed) {
     }
 }
 
-// The replay finds the box file longer than the record says, with other bytes where the record's
-// go: what it overwrites is kept aside first.
+// The replay finds the box file longer than the record says, with the zeros of blocks the disk
+// never wrote where the record's bytes go: what it overwrites is kept aside first.
 TEST_F(CommitLogTest, BytesAReplayOverwritesAreKeptAside) {
     auto shop = openShop();
     shop->write("after", 2);
@@ -206,12 +208,133 @@ TEST_F(CommitLogTest, BytesAReplayOverwritesAreKeptAside) {
     m_fs->cutAsAPowerCut();
     const std::string stock = m_folder.file("stock.stowbox");
     std::vector<std::uint8_t> bytes = TempFolder::readBytes(stock);
-    bytes.insert(bytes.end(), 30, 0xAB);  // what the disk wrote of the box file, never synced
+    bytes.insert(bytes.end(), 30, 0);  // what the disk made of the box file's unsynced blocks
     TempFolder::writeBytes(stock, bytes);
 
     Shop reopened(m_folder.path());
     EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
     EXPECT_EQ(TempFolder::readBytes(stock + ".cut-" + std::to_string(kNow)).size(), 30u);
+}
+
+using Contents = std::map<std::string, std::optional<Value>>;
+
+Contents contentsOf(const Box<Value>& box) {
+    Contents contents;
+    for (const Key& key : box.keys()) contents[key.toString()] = box.get(key);
+    return contents;
+}
+
+// What an older build that knew nothing of the log did to the stock box after the crash, with
+// the log moved out of its way; the values it left there.
+struct Rewrite {
+    const char* name;
+    Contents (*apply)(Box<Value>& stock, const TempFolder& folder);
+};
+
+const Rewrite kRewrites[] = {
+    {"frames appended where the record's go",
+     [](Box<Value>& stock, const TempFolder&) {
+         for (int i = 0; i < 10; ++i) stock.put("newer-" + std::to_string(i), Value(i));
+         return contentsOf(stock);
+     }},
+    {"compacted, then grown past the record",
+     [](Box<Value>& stock, const TempFolder&) {
+         for (int i = 0; i < 80; ++i) stock.put("same", Value(i));
+         for (int i = 0; i < 10; ++i) stock.put("newer-" + std::to_string(i), Value(i));
+         return contentsOf(stock);
+     }},
+    {"bytes that are no frames where the record's go",
+     [](Box<Value>& stock, const TempFolder& folder) {
+         const Contents contents = contentsOf(stock);
+         stock.close();
+         const std::string path = folder.file("stock.stowbox");
+         std::vector<std::uint8_t> bytes = TempFolder::readBytes(path);
+         bytes.insert(bytes.end(), 30, 0xAB);
+         TempFolder::writeBytes(path, bytes);
+         return contents;
+     }},
+};
+
+TEST_F(CommitLogTest, ARecordIsNotReplayedIntoABoxFileRewrittenSinceAndTheLogIsKeptAside) {
+    for (const Rewrite& rewrite : kRewrites) {
+        SCOPED_TRACE(rewrite.name);
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        shop->write("after", 2);
+        shop->flush();
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+
+        const std::string moved = m_folder.file("moved-log");
+        std::filesystem::rename(logPath(), moved);
+        Contents current;
+        {
+            StowboxImpl older(std::make_shared<BackendManager>(std::make_shared<PosixFileSystem>(),
+                                                               [] { return kNow; }));
+            older.init(m_folder.path());
+            Box<Value> stock = older.openBox<Value>(kBoxes[1]);
+            current = rewrite.apply(stock, m_folder);
+            stock.close();
+        }
+        std::filesystem::rename(moved, logPath());
+
+        Shop reopened(m_folder.path());
+        EXPECT_EQ(contentsOf(reopened.boxes[1]), current);
+        // The boxes the older build left alone get the commit back.
+        EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, false, true}));
+        EXPECT_TRUE(m_fs->exists(logPath() + ".cut-" + std::to_string(kNow)));
+    }
+}
+
+// Only the copy of a compaction is left of the box: the open makes it the box file, and the
+// replay must not make a new box file out of the record, which would have the copy deleted.
+TEST_F(CommitLogTest, ABoxLeftOnlyAsItsCompactionCopyOpensFromTheCopy) {
+    auto shop = openShop();
+    shop->write("after", 2);
+    shop->flush();
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+    std::filesystem::rename(m_folder.file("stock.stowbox"), m_folder.file("stock.stowboxc"));
+
+    // The power cut left the stock file with its first flush alone: what the copy holds.
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.boxes[1].get("found"), Value(0));
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, false, true}));
+}
+
+// A checkpoint at a box's close could not sync a box file: the log alone holds that box's
+// commits, and no later checkpoint may give it a new epoch before the next open replays them.
+TEST_F(CommitLogTest, CommitsAFailedCheckpointCouldNotSyncSurviveTheCheckpointsAfterIt) {
+    // The checkpoint syncs the bills, the stock, then the queue; the queue is the box closing.
+    for (std::size_t failingSync = 1; failingSync <= 3; ++failingSync) {
+        SCOPED_TRACE("box file sync #" + std::to_string(failingSync));
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        shop->write("after", 2);
+        shop->flush();
+        m_fs->failNth(Op::Sync, failingSync);
+        EXPECT_THROW(shop->boxes[2].close(), StowboxError);
+        // The boxes still open go on syncing their own files, and none is rewritten.
+        for (Box<Value>& box : shop->boxes) {
+            if (!box.isOpen()) continue;
+            try {
+                box.put("later", Value(3));
+                box.flush();
+            } catch (const StowboxError&) {
+                continue;  // the box whose sync failed
+            }
+            EXPECT_THROW(box.clear(), StowboxError);
+        }
+        for (Box<Value>& box : shop->boxes) box.close();
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+
+        Shop reopened(m_folder.path());
+        EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(reopened.holding("later"), (std::vector<bool>{failingSync != 1, failingSync != 2, false}));
+    }
 }
 
 // Records of the old file name its offsets: replayed over the compacted one, they would land

@@ -15,7 +15,7 @@ constexpr std::uint32_t kHeaderMagic = 0x4C434253;  // "SBCL"
 constexpr std::uint32_t kRecordMagic = 0x52434253;  // "SBCR"
 constexpr std::uint32_t kVersion = 1;
 constexpr std::uint64_t kRecordFixedBytes = 4 + 4 + 8 + 8 + 4 + 4;  // without its pieces
-constexpr std::uint64_t kPieceFixedBytes = 2 + 8 + 4;               // without its name and bytes
+constexpr std::uint64_t kPieceFixedBytes = 2 + 8 + 4 + 4;              // without its name and bytes
 
 class LittleEndian {
 public:
@@ -60,10 +60,11 @@ std::optional<std::vector<CommitPiece>> recordAt(std::span<const std::uint8_t> b
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!cursor.has(2)) return std::nullopt;
         const std::uint16_t nameLength = cursor.take<std::uint16_t>();
-        if (!cursor.has(std::size_t{nameLength} + 8 + 4)) return std::nullopt;
+        if (!cursor.has(std::size_t{nameLength} + 8 + 4 + 4)) return std::nullopt;
         CommitPiece piece;
         piece.box = std::string(cursor.text(nameLength));
         piece.offset = cursor.take<std::uint64_t>();
+        piece.precedingCrc = cursor.take<std::uint32_t>();
         const std::uint32_t byteCount = cursor.take<std::uint32_t>();
         if (!cursor.has(byteCount)) return std::nullopt;
         const std::span<const std::uint8_t> held = cursor.bytes(byteCount);
@@ -124,6 +125,7 @@ std::vector<std::uint8_t> CommitRecordFormat::record(std::uint64_t epoch, std::u
         out.put(static_cast<std::uint16_t>(piece.box.size()));
         out.putBytes(textBytes(piece.box));
         out.put(piece.offset);
+        out.put(piece.precedingCrc);
         out.put(static_cast<std::uint32_t>(piece.bytes.size()));
         out.putBytes(piece.bytes);
     }

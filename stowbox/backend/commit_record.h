@@ -8,13 +8,16 @@
 //   records, from offset 32 on, one after another:
 //     u32 record length (all of it, CRC included), u32 magic "SBCR", u64 epoch, u64 sequence,
 //     u32 piece count, per piece: u16 box name length, the name's bytes, u64 offset in the box
-//     file, u32 byte count, the bytes; then u32 CRC of every byte of the record before it.
+//     file, u32 CRC of the box file's bytes just before that offset (CommitPiece::kPrecedingBytes
+//     of them, or all when the offset is smaller), u32 byte count, the bytes; then u32 CRC of
+//     every byte of the record before it.
 // A record counts only when it is whole, its CRC holds, its epoch is the header's and its sequence
 // follows the one before it (the first is 0). A checkpoint writes a new epoch into the header, so
 // the records of the old one, still in the file where newer ones did not overwrite them, are
 // never read again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,11 +28,17 @@ namespace stowbox {
 
 // What one box file holds from `offset` on, as a commit made it durable.
 struct CommitPiece {
+    // How many of the file's bytes before `offset` recognise it as the file the piece belongs
+    // to: they end with the last frame's CRC, so another file seldom holds the same ones there.
+    static constexpr std::uint64_t kPrecedingBytes = 64;
+
     std::string box;
     std::uint64_t offset = 0;
+    std::uint32_t precedingCrc = 0;  // of the file's bytes from precedingStart() to offset
     std::vector<std::uint8_t> bytes;
 
     std::uint64_t end() const { return offset + bytes.size(); }
+    std::uint64_t precedingStart() const { return offset - std::min(offset, kPrecedingBytes); }
     friend bool operator==(const CommitPiece&, const CommitPiece&) = default;
 };
 

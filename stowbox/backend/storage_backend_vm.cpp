@@ -13,6 +13,7 @@
 #include "stowbox/binary/binary_writer_impl.h"
 #include "stowbox/box/keystore.h"
 #include "stowbox/box/lazy_key_table.h"
+#include "stowbox/crypto/crc32.h"
 #include "stowbox/crypto/stowbox_cipher.h"
 #include "stowbox/io/frame_io_helper.h"
 #include "stowbox/stowbox_error.h"
@@ -48,7 +49,7 @@ BoxFiles BoxFiles::of(std::string folder, const std::string& name) {
 }
 
 std::string BoxFiles::cutFile(std::int64_t milliseconds) const {
-    return log + ".cut-" + std::to_string(milliseconds);
+    return cutFileOf(log, milliseconds);
 }
 
 std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files) {
@@ -59,20 +60,29 @@ std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files) {
     return held;
 }
 
+std::string cutFileOf(const std::string& path, std::int64_t milliseconds) {
+    return path + ".cut-" + std::to_string(milliseconds);
+}
+
 void keepAside(FileSystem& fs, const BoxFiles& files, File& log, std::uint64_t offset,
                const MillisecondClock& clock) {
-    const std::uint64_t size = log.size();
+    keepAside(fs, files.folder, files.log, log, offset, clock);
+}
+
+void keepAside(FileSystem& fs, const std::string& folder, const std::string& path, File& file,
+               std::uint64_t offset, const MillisecondClock& clock) {
+    const std::uint64_t size = file.size();
     std::string cutPath;
     for (std::int64_t stamp = clock();; ++stamp) {
-        cutPath = files.cutFile(stamp);
+        cutPath = cutFileOf(path, stamp);
         if (!fs.exists(cutPath)) break;
     }
     auto cut = fs.openForWrite(cutPath, FileSystem::WriteMode::Empty);
-    cut->copyFrom(log, offset, size - offset, 0);
+    cut->copyFrom(file, offset, size - offset, 0);
     cut->sync();
     cut->close();
-    // The kept bytes must be findable after a crash before the log loses them.
-    fs.syncDirectory(files.folder);
+    // The kept bytes must be findable after a crash before the file loses them.
+    fs.syncDirectory(folder);
 }
 
 StorageBackendVm::StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles files,
@@ -290,9 +300,14 @@ StorageBackendVm::Pending StorageBackendVm::pending() const {
 
 CommitPiece StorageBackendVm::uncommitted() {
     assert(m_durableEnd <= m_writeOffset);
-    CommitPiece piece{m_files.name, m_durableEnd, std::vector<std::uint8_t>(m_writeOffset - m_durableEnd)};
-    if (m_readFile->readAt(m_durableEnd, piece.bytes) != piece.bytes.size())
-        throw StowboxError(kCorruptedValue, where(m_durableEnd));
+    CommitPiece piece{.box = m_files.name, .offset = m_durableEnd};
+    // The bytes before the piece are read with it, for the CRC that tells a replay its file.
+    std::vector<std::uint8_t> bytes(m_writeOffset - piece.precedingStart());
+    if (m_readFile->readAt(piece.precedingStart(), bytes) != bytes.size())
+        throw StowboxError(kCorruptedValue, where(piece.precedingStart()));
+    const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(m_durableEnd - piece.precedingStart());
+    piece.precedingCrc = Crc32::compute({bytes.data(), static_cast<std::size_t>(start - bytes.begin())});
+    piece.bytes.assign(start, bytes.end());
     return piece;
 }
 
@@ -305,6 +320,8 @@ void StorageBackendVm::committed(std::uint64_t end) {
 void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     if (m_compactionScheduled) return;
     requireWritable();
+    // A compaction can wait for the next open, which replays the commits the log keeps first.
+    if (m_commitLog && m_commitLog->keeps(m_files.name)) return;
     if (m_commitLog) m_commitLog->settle(*this);
     // Stays set when the compaction fails, so a box whose log is shorter than its index says
     // is not copied again and again while it stays open.
@@ -391,6 +408,7 @@ void StorageBackendVm::close() {
 }
 
 void StorageBackendVm::deleteFromDisk() {
+    if (m_commitLog) m_commitLog->requireRewritable(m_files.name);
     if (!m_lock) m_lock = lockBoxFiles(*m_fs, m_files);
     closeFiles(true);
 }

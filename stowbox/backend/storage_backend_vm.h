@@ -45,8 +45,15 @@ struct BoxFiles {
 // being used by another process.") when another open, in this process or another, holds it.
 std::unique_ptr<FileLock> lockBoxFiles(FileSystem& fs, const BoxFiles& files);
 
-// Copies the bytes of the box's log from `offset` to its end into a new sibling file
-// (BoxFiles::cutFile), synced and findable after a crash, before whatever cuts them off the log.
+// The sibling of the file at `path` that keeps bytes cut off it: path".cut-"ms.
+std::string cutFileOf(const std::string& path, std::int64_t milliseconds);
+
+// Copies the bytes of `file`, at `path` in `folder`, from `offset` to its end into a new sibling
+// file (cutFileOf, the first name not taken from the clock's time on), synced and findable after
+// a crash, before whatever cuts them off the file.
+void keepAside(FileSystem& fs, const std::string& folder, const std::string& path, File& file,
+               std::uint64_t offset, const MillisecondClock& clock);
+// The same for the log of a box.
 void keepAside(FileSystem& fs, const BoxFiles& files, File& log, std::uint64_t offset,
                const MillisecondClock& clock);
 
