@@ -211,11 +211,17 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
         logged.clear();
     }
     for (StorageBackendVm* box : own) box->startFlush();
-    if (!logged.empty()) append(std::move(pieces), logged);
+    // A log that could not take the record leaves the change where a log too small for it would:
+    // in the box files alone, which must then be synced, or the next flush or checkpoint would
+    // make durable a change its caller was told had failed.
+    if (!logged.empty() && !append(std::move(pieces), logged)) {
+        for (StorageBackendVm* box : logged) box->startFlush();
+        own.insert(own.end(), logged.begin(), logged.end());
+    }
     for (StorageBackendVm* box : own) box->syncFile();
 }
 
-void CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes) {
+bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes) {
     const bool first = !m_file;
     if (first) m_epoch = 1;
     const std::vector<std::uint8_t> record = CommitRecordFormat::record(m_epoch, m_sequence, pieces);
@@ -229,10 +235,12 @@ void CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
         } else {
             m_file->writeAt(m_end, record);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A torn record is never replayed; the box files are as they were.
         m_broken = true;
-        throw;
+        std::cerr << "The commit log of " << m_folder << " could not be written, its boxes sync their own files: "
+                  << e.what() << std::endl;
+        return false;
     }
     try {
         m_file->sync();
@@ -254,6 +262,7 @@ void CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
         boxes[i]->committed(pieces[i].end());
         if (!holds(*boxes[i])) m_holding.push_back(boxes[i]);
     }
+    return true;
 }
 
 bool CommitLog::holds(const StorageBackendVm& box) const {

@@ -61,7 +61,8 @@ public:
     // Makes every frame the boxes appended durable: those whose pending bytes the log can carry
     // with one sync of it, the others with a sync of their own files. A box that refuses writes
     // refuses this too. A failed sync of the log is sticky for the boxes of that commit, as a
-    // failed sync of their own files would be.
+    // failed sync of their own files would be. A failed write of the log is not: the log takes no
+    // more commits, and the boxes of that commit sync their own files instead.
     void commit(std::span<StorageBackendVm* const> boxes);
     // Before `box`'s file changes otherwise than by an append: a checkpoint when the log holds
     // bytes of it. Refuses (requireRewritable) while the log keeps commits of it.
@@ -81,7 +82,8 @@ private:
     bool take();
     void recover(std::vector<std::uint8_t> bytes);
     void startEpoch(std::uint64_t epoch);
-    void append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes);
+    // False, the boxes untouched, when the record could not be written.
+    bool append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes);
     // Syncs every box file the log holds bytes of, then starts a new epoch; when a box file could
     // not be synced, keeps the log as it is instead and raises the failure.
     void checkpoint();

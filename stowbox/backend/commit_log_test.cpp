@@ -160,6 +160,42 @@ TEST_F(CommitLogTest, AFailureAtAnyWriteOrSyncOfAFlushLeavesItInEveryBoxOrInNone
     }
 }
 
+// The shop goes on and closes as usual after the log refused the flush's record: whatever its
+// checkpoints then sync, the change is found after a power cut exactly when the flush returned.
+TEST_F(CommitLogTest, AFlushWhoseRecordCouldNotBeWrittenIsFoundAgainExactlyWhenItReturned) {
+    const struct {
+        const char* name;
+        Persistence persistence;
+        std::size_t tornBytes;
+    } cases[] = {{"the write fails", Persistence::Transient, 0},
+                 {"the write is torn", Persistence::Transient, 9},
+                 {"the disk stops writing", Persistence::Persistent, 0}};
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        shop->write("after", 2);
+        // The next write is the record's.
+        m_fs->failNth(Op::Write, 1, fault.persistence, fault.tornBytes);
+        bool returned = false;
+        try {
+            shop->flush();
+            returned = true;
+        } catch (const StowboxError&) {
+        }
+        ASSERT_EQ(m_fs->faultsFired(), 1u);
+        shop.reset();
+        m_fs->clearFaults();
+        m_fs->cutAsAPowerCut();
+
+        Shop reopened(m_folder.path());
+        EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(reopened.holding("after"), std::vector<bool>(3, returned));
+        EXPECT_TRUE(returned);
+    }
+}
+
 TEST_F(CommitLogTest, ATornLastRecordIsIgnoredAndTheOnesBeforeItReplayed) {
     auto shop = openShop();
     shop->write("first", 1);
