@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <memory>
@@ -175,18 +176,22 @@ void BM_StockHistorySearchOver1MLedger(benchmark::State& state) {
     shop.fillLedger(kLedgerMovements);
     InventoryBloc inventory(shop.repository());
     inventory.add(LoadInventoryMovements{false});
+    // The query's state at once, then the pass's result.
     int emitted = 0;
-    QObject::connect(&inventory, &InventoryBloc::stateChanged, [&emitted] { ++emitted; });
+    int awaited = 0;
+    QEventLoop shown;
+    QObject::connect(&inventory, &InventoryBloc::stateChanged, [&] {
+        if (++emitted == awaited) shown.quit();
+    });
     int typed = 0;
     double heldMs = 0;
     for (auto _ : state) {
-        const int before = emitted;
+        awaited = emitted + 2;
         QElapsedTimer held;
         held.start();
         inventory.add(FilterInventoryMovements{.type = std::nullopt, .query = QStringLiteral("item 7%1").arg(++typed % 10)});
         heldMs = std::max(heldMs, double(held.nsecsElapsed()) / 1e6);
-        // The query's state at once, then the pass's result.
-        while (emitted < before + 2) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (emitted < awaited) shown.exec();
         benchmark::DoNotOptimize(inventory.state().filtered.size());
     }
     state.counters["screen_held_ms"] = heldMs;
