@@ -36,8 +36,9 @@ struct SyncTouchOptions {
 // for the last-writer-wins rule, but no push other than a full one sends it back as if it were a
 // change of this device's.
 //
-// Getters read the box's memory only and never fail on odd stored values: integers are taken as
-// they are or parsed from text, else the default; texts are trimmed. Box write errors
+// Getters read the box's memory only (a bill's stamp, its bucket from the file) and never fail on
+// odd stored values: integers are taken as they are or parsed from text, else the default; texts
+// are trimmed. Box write errors
 // (stowbox::StowboxError) reach the caller unchanged; a failed stamp write queues nothing.
 class SyncMeta final {
 public:
