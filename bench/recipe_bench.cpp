@@ -242,7 +242,7 @@ void BM_RecipeStoreOpensOverAYear(benchmark::State& state) {
 struct Counter {
     explicit Counter(RecipeYear& shop)
         : queue(shop.engine().openBox<stowbox::Value>("sync_queue"), shop.clock()),
-          meta(shop.settings(), shop.engine().openBox<stowbox::Value>("bill_stamps"), queue, shop.clock()),
+          meta(shop.settings(), shop.engine().openLazyBox<stowbox::Value>("bill_stamps"), queue, shop.clock()),
           activity(shop.settings(), shop.clock()),
           store(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
                 [] { return std::optional<AuthUser>(); }),

@@ -396,7 +396,7 @@ private:
         if (!settings.containsKey(RestaurantStore::kSessionsKey)) return;
         const SystemClock clock;
         SyncQueue queue(m_engine.box<Value>(kSyncQueue), clock);
-        SyncMeta meta(settings, m_engine.box<Value>(kBillStamps), queue, clock);
+        SyncMeta meta(settings, m_engine.lazyBox<Value>(kBillStamps), queue, clock);
         RestaurantStore store({settings, m_engine.box<Value>(FloorSessionBox::kBoxName),
                                m_engine.lazyBox<Value>(EndedSessionDays::kBoxName)},
                               meta, clock, {});
@@ -405,10 +405,10 @@ private:
     }
 
     // Before anything stamps a bill: the stamps that older versions kept among the settings move
-    // into their own box first.
+    // into their own box first. Lazily: a stamp for every bill of ten years is tens of megabytes.
     void openBillStamps() {
         Box<Value> settings = m_engine.box<Value>(kSettings);
-        BillStamps stamps(m_engine.openBox<Value>(kBillStamps));
+        BillStamps stamps(m_engine.openLazyBox<Value>(kBillStamps));
         if (const std::size_t moved = moveBillStampsFromSettings(settings, stamps))
             qDebug().noquote() << QStringLiteral("Moved %1 bill change stamp(s) into their own box").arg(moved);
     }
@@ -529,7 +529,7 @@ void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::Bo
 Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductModel>(kProducts); }
 Box<ShopModel> StowboxDatabase::shopBox() { return engine().box<ShopModel>(kShop); }
 Box<Value> StowboxDatabase::settingsBox() { return engine().box<Value>(kSettings); }
-Box<Value> StowboxDatabase::billStampsBox() { return engine().box<Value>(kBillStamps); }
+stowbox::LazyBox<Value> StowboxDatabase::billStampsBox() { return engine().lazyBox<Value>(kBillStamps); }
 std::optional<Box<Value>> StowboxDatabase::settingsBoxIfOpen() {
     try {
         Box<Value> box = settingsBox();

@@ -63,7 +63,7 @@ public:
     static stowbox::Box<ShopModel> shopBox();
     static stowbox::Box<stowbox::Value> settingsBox();
     // The bills' change stamps (see BillStamps).
-    static stowbox::Box<stowbox::Value> billStampsBox();
+    static stowbox::LazyBox<stowbox::Value> billStampsBox();
     // The box "settings" once the database is open; none before, for what may run that early.
     static std::optional<stowbox::Box<stowbox::Value>> settingsBoxIfOpen();
     // Lazily opened, with its kept index by day.
