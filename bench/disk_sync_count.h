@@ -15,6 +15,7 @@ struct DiskSyncs {
     DiskSyncs operator-(const DiskSyncs& earlier) const {
         return {flushes - earlier.flushes, writeBacks - earlier.writeBacks};
     }
+    DiskSyncs operator+(const DiskSyncs& more) const { return {flushes + more.flushes, writeBacks + more.writeBacks}; }
 };
 
 DiskSyncs diskSyncsSoFar();

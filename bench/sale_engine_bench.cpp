@@ -5,7 +5,8 @@
 //   note, against the same cart without them, as every change of the sale recomputes them;
 // - the durable commit of a 20-line bill: the checkout's whole save (number, journal, bill,
 //   stock, every box it wrote flushed) on the machine's disk, with the activity log as full as a
-//   counter's is after its first days, beside what one flush costs there.
+//   counter's is after its first days, against SQLite writing the same records durably in the
+//   same run, beside what one flush costs there.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,11 +15,17 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/bench_sale_shop.h"
+#include "bench/box_tails.h"
 #include "bench/disk_sync_count.h"
+#include "bench/sqlite_store.h"
 #include "features/billing/domain/bill_totals.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -88,14 +95,32 @@ void fillActivityLog(ActivityLog& log) {
     log.store();
 }
 
+double medianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Beside each sale, SQLite in WAL mode at synchronous=FULL, on the same disk, writes the records
+// the sale appended to the boxes (every frame one row under its box and key) in one transaction,
+// so both sides meet the same moments of the disk. Wall time, as each waits for the disk.
 void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     BenchSaleShop shop(diskFolder());
     fillActivityLog(shop.activityLog());
     BillingBloc& bloc = shop.bloc();
+    const std::string folder = *shop.engine().homePath();
+    SqliteStore sqlite(folder + "/peer.sqlite", SqliteStore::Sync::full);
     int round = 0;
-    bench::DiskSyncs synced;
+    bench::DiskSyncs engineSyncs;
+    bench::DiskSyncs sqliteSyncs;
+    std::vector<double> engineMs;
+    std::vector<double> sqliteMs;
     for (auto _ : state) {
-        state.PauseTiming();
         // The counter's event loop between two bills: the last bill's activity line is stored and
         // the boxes it wrote compacted where they call for it.
         QCoreApplication::processEvents();
@@ -103,29 +128,44 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
         for (int i = 0; i < 20; ++i)
             bloc.add(AddProductToCartEvent{.product = shop.product((round * 20 + i) % kProducts), .quantity = 1});
         ++round;
+        const bench::BoxTails tails(folder);
         const bench::DiskSyncs before = bench::diskSyncsSoFar();
-        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         bloc.add(CompleteBillEvent{});
-        state.PauseTiming();
-        const bench::DiskSyncs during = bench::diskSyncsSoFar() - before;
-        synced.flushes += during.flushes;
-        synced.writeBacks += during.writeBacks;
-        state.ResumeTiming();
+        engineMs.push_back(millisecondsSince(started));
+        const bench::DiskSyncs during = bench::diskSyncsSoFar();
+        engineSyncs = engineSyncs + (during - before);
         // No server number is asked for, so the save runs to its end inside the call.
         if (!bloc.state().billCompleted || bloc.isSaving()) state.SkipWithError("the bill was not saved");
+
+        const std::vector<std::pair<std::string, std::string>> records = tails.appended();
+        const auto peerStarted = std::chrono::steady_clock::now();
+        sqlite.putAll(records);
+        sqliteMs.push_back(millisecondsSince(peerStarted));
+        sqliteSyncs = sqliteSyncs + (bench::diskSyncsSoFar() - during);
+        state.SetIterationTime(engineMs.back() / 1000);
     }
     const double sales = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.SetLabel(QStringLiteral("20 lines, bills enciphered, a full activity log: %1 fdatasyncs and %2 write-backs "
-                                  "started a sale, on %3")
-                       .arg(double(synced.flushes) / sales, 0, 'f', 2)
-                       .arg(double(synced.writeBacks) / sales, 0, 'f', 2)
+    const double engine = medianOf(engineMs);
+    const double peer = medianOf(sqliteMs);
+    state.counters["median_ms"] = engine;
+    state.counters["sqlite_median_ms"] = peer;
+    state.SetLabel(QStringLiteral("20 lines, bills enciphered, a full activity log, on %1: median %2 ms with %3 "
+                                  "fdatasyncs and %4 write-backs a sale; SQLite WAL FULL, the same records in one "
+                                  "transaction: median %5 ms with %6 fdatasyncs; SQLite's time / the engine's: %7")
                        .arg(diskFolder())
+                       .arg(engine, 0, 'f', 2)
+                       .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
+                       .arg(double(engineSyncs.writeBacks) / sales, 0, 'f', 2)
+                       .arg(peer, 0, 'f', 2)
+                       .arg(double(sqliteSyncs.flushes) / sales, 0, 'f', 2)
+                       .arg(peer / engine, 0, 'f', 2)
                        .toStdString());
 }
 // Every bill grows the boxes (the sync queue is never drained, as on a counter that stays
 // offline), so a fixed count keeps runs comparable whatever speed the tool would have picked a
 // count for.
-BENCHMARK(BM_DurableCommitOf20LineBill)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_DurableCommitOf20LineBill)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
 
 // What the commit's flushes stand on: one small settings value written and made durable.
 void BM_FlushOfOneBox(benchmark::State& state) {
