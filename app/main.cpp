@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -35,6 +36,7 @@
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/kitchen/presentation/program_kitchen_display.h"
+#include "features/order/data/bill_summaries_rebuild.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/data/waiter_billing.h"
@@ -92,6 +94,7 @@ RunningApp::~RunningApp() { stop(); }
 void RunningApp::stop() {
     // Calls and jobs still in flight end first: they must not outlive what they report to.
     endWorkInFlight();
+    m_billSummaries.reset();
     // A click from now on has no router to open its route in.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();
@@ -118,7 +121,11 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
 
     return runGuarded(window, [&] {
         const QString documents = setup.documentsFolder.isEmpty() ? userDocumentsFolder() : setup.documentsFolder;
-        StowboxDatabase::init({engine, documents, setup.secureStore, profile});
+        StowboxDatabase::init({.engine = engine,
+                               .documentsFolder = documents,
+                               .secureStore = setup.secureStore,
+                               .profile = profile,
+                               .oneTimeWorkAfterWindow = true});
         PictureFolders::setRoot(profile.dataFolder(documents));
 
         app.m_services = std::make_unique<AppServices>(&channel, nullptr, setup.timing);
@@ -161,6 +168,10 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_qrBills = std::make_unique<QrOrderBillSync>(qrOrders, *app.m_holders,
                                                           sl().get<ProgramQrOrderBilling>().billing());
         app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
+        // After the window's first frames: the bills are read off the screen thread meanwhile.
+        const BillBox bills = StowboxDatabase::billBox();
+        app.m_billSummaries = std::make_unique<BillSummariesRebuild>(bills.bills(), bills.summaries());
+        QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),

@@ -260,7 +260,7 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
     ReturnPlan plan{.billId = sale.id,
                     .billNo = sale.billNo,
                     .creditId = creditId,
-                    .creditNo = nextCreditNoteNo(sale.billNo),
+                    .creditNo = nextCreditNoteNo(sale),
                     .gstInclusive = sale.gstInclusive,
                     .isInterstate = sale.isInterstate,
                     .gstPercent = sale.gstPercent,
@@ -304,12 +304,12 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
     return plan;
 }
 
-QString OrderRepositoryImpl::nextCreditNoteNo(const QString& saleBillNo) {
+QString OrderRepositoryImpl::nextCreditNoteNo(const Bill& sale) {
     // The numbers kept beside the bills tell which are taken: a sale's returns are few, and no
-    // other bill is read.
+    // other bill is read. While they are being made, the bills since the sale tell it.
     for (int count = 1;; ++count) {
-        const QString number = creditNoteNo(saleBillNo, count);
-        if (m_boxes.bills.numbered(number).empty()) return number;
+        const QString number = creditNoteNo(sale.billNo, count);
+        if (m_boxes.bills.numberedSince(number, sale.createdAt.toMSecsSinceEpoch()).empty()) return number;
     }
 }
 

@@ -1,0 +1,187 @@
+#include "features/order/data/bill_summaries_rebuild.h"
+
+#include <QDebug>
+#include <QPromise>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <exception>
+#include <utility>
+
+#include "features/order/data/bill_summary_edits.h"
+#include "stowbox/box/compaction_hold.h"
+#include "stowbox/box/lazy_box_snapshot.h"
+
+namespace morvane {
+
+using stowbox::Key;
+using stowbox::Value;
+
+struct BillSummariesRebuild::Made {
+    BillSummaryEdits edits;
+    std::size_t taken = 0;
+    // The entries to write back, in slices, once read.
+    std::vector<std::pair<Key, Value>> kept;
+    stowbox::Box<Value>::Entries sold;
+    stowbox::Box<Value>::Entries listSales;
+    std::size_t written = 0;  // of kept, then sold, then listSales
+};
+
+namespace {
+
+constexpr int kProgressEvery = 2048;  // bills between two reports
+
+// On the worker: every bill of the snapshot into summaries over no box, as BillSummaries::rebuild
+// takes them in. Shares nothing with the screen thread but the promise.
+void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
+               std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot);
+
+}  // namespace
+
+BillSummariesRebuild::BillSummariesRebuild(stowbox::LazyBox<BillModel> bills, BillSummaries summaries, QObject* parent)
+    : QObject(parent), m_bills(std::move(bills)), m_summaries(std::move(summaries)) {
+    connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, this, [this](int done) {
+        if (!m_making) return;
+        m_making->done = std::size_t(done);
+        emit progressed(m_making->done, m_making->total);
+    });
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &BillSummariesRebuild::taken);
+}
+
+BillSummariesRebuild::~BillSummariesRebuild() {
+    m_watcher.disconnect(this);
+    m_watcher.cancel();
+    m_watcher.waitForFinished();
+}
+
+void BillSummariesRebuild::start() {
+    m_making = m_summaries.making();
+    if (!m_making || m_running) return;
+    m_running = true;
+    m_hold = std::make_unique<stowbox::CompactionHold>();
+    auto snapshot = std::make_shared<stowbox::LazyBoxSnapshot>(m_bills.impl()->snapshot());
+    // What was written before the snapshot is in it.
+    m_making->noted.clear();
+    m_making->total = snapshot->size();
+    m_making->done = 0;
+    emit progressed(0, m_making->total);
+    m_watcher.setFuture(QtConcurrent::run(readBills, std::move(snapshot)));
+}
+
+namespace {
+
+void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
+               std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot) {
+    auto made = std::make_shared<BillSummariesRebuild::Made>();
+    promise.setProgressRange(0, int(snapshot->size()));
+    for (std::size_t i = 0; i < snapshot->size(); ++i) {
+        if (i % kProgressEvery == 0) {
+            if (promise.isCanceled()) return;
+            promise.setProgressValue(int(i));
+        }
+        const std::optional<Value> value = snapshot->read(i);
+        const std::shared_ptr<BillModel> model = value ? value->asRecord<BillModel>() : nullptr;
+        if (!model) continue;
+        const Bill bill = model->toEntity();
+        made->edits.update(billIdOf(snapshot->key(i)), nullptr, &bill);
+        ++made->taken;
+    }
+    made->edits.stage();
+    promise.setProgressValue(int(snapshot->size()));
+    promise.addResult(std::move(made));
+}
+
+std::optional<Bill> storedBill(const stowbox::LazyBox<BillModel>& bills, const std::string& id) {
+    const std::shared_ptr<BillModel> model = bills.get(Key(id));
+    if (!model) return std::nullopt;
+    return model->toEntity();
+}
+
+}  // namespace
+
+void BillSummariesRebuild::taken() {
+    m_hold.reset();
+    // Dropped meanwhile: the bills were cleared under it.
+    if (m_watcher.isCanceled() || m_watcher.future().resultCount() == 0 || m_summaries.making() != m_making) {
+        end();
+        return;
+    }
+    m_made = m_watcher.result();
+    // The bills written while the worker read: each from how the snapshot had it to how it stands.
+    for (auto& [id, change] : std::exchange(m_making->noted, {})) {
+        const std::optional<Bill> now = storedBill(m_bills, id);
+        m_made->edits.update(id, change.before ? &*change.before : nullptr, now ? &*now : nullptr);
+    }
+    m_made->edits.stage();
+    m_made->kept = m_made->edits.kept().takeChanged();
+    m_made->sold = m_made->edits.sold().takeEntries();
+    m_made->listSales = m_made->edits.listSales().takeEntries();
+    BillSummaries& summaries = m_summaries;
+    // From empty boxes: what they held was made from other bills.
+    stowbox::LazyBox<Value> kept = summaries.kept();
+    kept.clear();
+    stowbox::Box<Value> sold = summaries.sold();
+    sold.clear();
+    stowbox::Box<Value> listSales = summaries.listSales();
+    listSales.clear();
+    writeSlice();
+}
+
+void BillSummariesRebuild::writeSlice() {
+    if (m_summaries.making() != m_making) {
+        end();
+        return;
+    }
+    Made& made = *m_made;
+    const auto slice = [&](auto& entries, auto box) {
+        if (made.written >= entries.size()) return false;
+        const std::size_t end = std::min(entries.size(), made.written + kSliceEntries);
+        std::remove_reference_t<decltype(entries)> part(std::make_move_iterator(entries.begin() + made.written),
+                                                        std::make_move_iterator(entries.begin() + end));
+        box.putAll(std::move(part));
+        made.written = end;
+        return true;
+    };
+    try {
+        // One slice of the first list not yet written; the next list starts from its beginning.
+        if (!slice(made.kept, m_summaries.kept())) {
+            made.kept.clear();
+            made.written = 0;
+            if (!slice(made.sold, m_summaries.sold())) {
+                made.sold.clear();
+                made.written = 0;
+                if (!slice(made.listSales, m_summaries.listSales())) {
+                    // The bills written while the slices went out, then the check.
+                    std::vector<BillSummaries::Change> changes;
+                    for (auto& [id, change] : std::exchange(m_making->noted, {})) {
+                        change.after = storedBill(m_bills, id);
+                        changes.push_back(std::move(change));
+                    }
+                    m_summaries.settleMaking(changes, BillIdPrint::of(m_bills));
+                    qDebug().noquote()
+                        << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)")
+                               .arg(made.taken);
+                    end();
+                    return;
+                }
+            }
+        }
+    } catch (const std::exception& error) {
+        // The check still disagrees: the next start makes them again.
+        qWarning().noquote() << QStringLiteral("The bills' look-ups could not be written: %1")
+                                    .arg(QString::fromUtf8(error.what()));
+        m_summaries.dropMaking();
+        end();
+        return;
+    }
+    QTimer::singleShot(0, this, &BillSummariesRebuild::writeSlice);
+}
+
+void BillSummariesRebuild::end() {
+    m_made.reset();
+    m_making.reset();
+    m_running = false;
+    emit finished();
+}
+
+}  // namespace morvane
