@@ -39,11 +39,9 @@ std::vector<std::optional<Value>> readElsewhere(LazyBoxSnapshot& snapshot) {
 
 class LazyBoxSnapshotTest : public ::testing::Test {
 protected:
-    LazyBoxSnapshotTest() { m_engine.init(m_folder.path()); }
-
     TempFolder m_folder;
     StowboxImpl m_engine;
-    LazyBox<Value> m_box{m_engine.openLazyBox<Value>("bills", cipher())};
+    LazyBox<Value> m_box{(m_engine.init(m_folder.path()), m_engine.openLazyBox<Value>("bills", cipher()))};
 };
 
 TEST_F(LazyBoxSnapshotTest, ReadsTheValuesAsTakenWhileTheBoxIsWrittenOn) {

@@ -24,7 +24,9 @@ struct BillSummariesRebuild::Made {
     std::vector<std::pair<Key, Value>> kept;
     stowbox::Box<Value>::Entries sold;
     stowbox::Box<Value>::Entries listSales;
-    std::size_t written = 0;  // of kept, then sold, then listSales
+    std::size_t keptWritten = 0;
+    std::size_t soldWritten = 0;
+    std::size_t listSalesWritten = 0;
 };
 
 namespace {
@@ -133,38 +135,31 @@ void BillSummariesRebuild::writeSlice() {
         return;
     }
     Made& made = *m_made;
-    const auto slice = [&](auto& entries, auto box) {
-        if (made.written >= entries.size()) return false;
-        const std::size_t end = std::min(entries.size(), made.written + kSliceEntries);
-        std::remove_reference_t<decltype(entries)> part(std::make_move_iterator(entries.begin() + made.written),
+    // One slice of the first list not yet written whole; false when all are.
+    const auto slice = [](auto& entries, std::size_t& written, auto box) {
+        if (written >= entries.size()) return false;
+        const std::size_t end = std::min(entries.size(), written + kSliceEntries);
+        std::remove_reference_t<decltype(entries)> part(std::make_move_iterator(entries.begin() + written),
                                                         std::make_move_iterator(entries.begin() + end));
         box.putAll(std::move(part));
-        made.written = end;
+        written = end;
         return true;
     };
     try {
-        // One slice of the first list not yet written; the next list starts from its beginning.
-        if (!slice(made.kept, m_summaries.kept())) {
-            made.kept.clear();
-            made.written = 0;
-            if (!slice(made.sold, m_summaries.sold())) {
-                made.sold.clear();
-                made.written = 0;
-                if (!slice(made.listSales, m_summaries.listSales())) {
-                    // The bills written while the slices went out, then the check.
-                    std::vector<BillSummaries::Change> changes;
-                    for (auto& [id, change] : std::exchange(m_making->noted, {})) {
-                        change.after = storedBill(m_bills, id);
-                        changes.push_back(std::move(change));
-                    }
-                    m_summaries.settleMaking(changes, BillIdPrint::of(m_bills));
-                    qDebug().noquote()
-                        << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)")
-                               .arg(made.taken);
-                    end();
-                    return;
-                }
+        if (!slice(made.kept, made.keptWritten, m_summaries.kept()) &&
+            !slice(made.sold, made.soldWritten, m_summaries.sold()) &&
+            !slice(made.listSales, made.listSalesWritten, m_summaries.listSales())) {
+            // The bills written while the slices went out, then the check.
+            std::vector<BillSummaries::Change> changes;
+            for (auto& [id, change] : std::exchange(m_making->noted, {})) {
+                change.after = storedBill(m_bills, id);
+                changes.push_back(std::move(change));
             }
+            m_summaries.settleMaking(changes, BillIdPrint::of(m_bills));
+            qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)")
+                                      .arg(made.taken);
+            end();
+            return;
         }
     } catch (const std::exception& error) {
         // The check still disagrees: the next start makes them again.

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -35,11 +36,29 @@ struct Kept {
     }
 };
 
+// What the readers answer: each customer's dues, every item's sales and the list-price sales.
+struct Figures {
+    std::vector<CustomerBillDues> dues;
+    std::map<QString, std::pair<double, double>> sold;
+    ListPriceSales listSales;
+    bool operator==(const Figures&) const = default;
+
+    static Figures of(BillBox bills) {
+        Figures out;
+        for (int n = 0; n < 5; ++n) out.dues.push_back(bills.duesOf(QStringLiteral("98765432%1").arg(10 + n)));
+        out.dues.push_back(bills.duesOf(QStringLiteral("9123456789")));
+        for (const TopSellerRow& row : bills.soldItems()) out.sold[row.productId] = {row.quantity, row.revenue};
+        out.listSales = bills.listPriceSales();
+        return out;
+    }
+};
+
 class BillSummariesRebuildTest : public ::testing::Test {
 protected:
     BillSummariesRebuildTest() {
         shop.stock().tracksStock = false;
         for (int n = 1; n <= 300; ++n) save(n, n % 7 == 0 ? 40 : 0);
+        shop.stock().clock.setNowMs(1'700'000'000'000 + 400 * 60'000LL);
     }
 
     // A sale of tea and salt to one of five customers, `due` of it on credit.
@@ -94,9 +113,10 @@ TEST_F(BillSummariesRebuildTest, BillsWrittenWhileTheBillsAreReadAreCountedOnce)
     ASSERT_TRUE(finish(*rebuild));
     ASSERT_TRUE(agree());
 
-    const Kept made = Kept::of(shop.bills().summaries());
+    // The same figures as a rebuild in place, though bills taken in later sit later in their lists.
+    const Figures made = Figures::of(shop.bills());
     BillSummaries(shop.bills().summaries()).rebuild(shop.bills().bills());
-    EXPECT_EQ(made, Kept::of(shop.bills().summaries()));
+    EXPECT_EQ(made, Figures::of(shop.bills()));
     EXPECT_EQ(shop.bills().numbered(QStringLiteral("INV-0301")).size(), 1u);
     EXPECT_TRUE(shop.bills().numbered(QStringLiteral("INV-0020")).empty());
     EXPECT_EQ(shop.bills().ofMobile(QStringLiteral("9123456789"), 10).size(), 1u);

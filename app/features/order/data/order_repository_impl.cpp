@@ -306,10 +306,13 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
 
 QString OrderRepositoryImpl::nextCreditNoteNo(const Bill& sale) {
     // The numbers kept beside the bills tell which are taken: a sale's returns are few, and no
-    // other bill is read. While they are being made, the bills since the sale tell it.
+    // other bill is read. While they are being made, the bills since the sale tell it, from a day
+    // before it for a clock set back in between.
+    constexpr std::int64_t kDayMs = 86'400'000;
+    const std::int64_t fromMs = sale.createdAt.toMSecsSinceEpoch() - kDayMs;
     for (int count = 1;; ++count) {
         const QString number = creditNoteNo(sale.billNo, count);
-        if (m_boxes.bills.numberedSince(number, sale.createdAt.toMSecsSinceEpoch()).empty()) return number;
+        if (m_boxes.bills.numberedSince(number, fromMs).empty()) return number;
     }
 }
 
