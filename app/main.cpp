@@ -94,10 +94,11 @@ RunningApp::~RunningApp() { stop(); }
 void RunningApp::stop() {
     // Calls and jobs still in flight end first: they must not outlive what they report to.
     endWorkInFlight();
-    m_billSummaries.reset();
     // A click from now on has no router to open its route in.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();
+    // The rebuild outlives the pages that show its progress; its worker stops here.
+    m_billSummaries.reset();
     m_kitchen.reset();
     m_qrBills.reset();
     m_qrTables.reset();
@@ -151,9 +152,11 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_routerSlot = std::make_unique<AppRouterSlot>();
         PosSoundService::instance().init();
         ActiveAccountWatcher& accountWatcher = ActiveAccountWatcher::instance();
-        AppRouter& router =
-            configureAppRouter(*app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup,
-                                                   services.bootstrap, accountWatcher});
+        const BillBox bills = StowboxDatabase::billBox();
+        app.m_billSummaries = std::make_unique<BillSummariesRebuild>(bills.bills(), bills.summaries());
+        AppRouter& router = configureAppRouter(
+            *app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup, services.bootstrap,
+                                accountWatcher, &app.m_billSummaries->percentDone()});
 
         // Notifications clicked from now on open their screen; earlier ones wait for the splash.
         PushNotificationService& notifications = PushNotificationService::instance();
@@ -169,8 +172,6 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
                                                           sl().get<ProgramQrOrderBilling>().billing());
         app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
         // After the window's first frames: the bills are read off the screen thread meanwhile.
-        const BillBox bills = StowboxDatabase::billBox();
-        app.m_billSummaries = std::make_unique<BillSummariesRebuild>(bills.bills(), bills.summaries());
         QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,

@@ -95,8 +95,7 @@ std::vector<MakingEntry>::iterator makingEntryOf(const stowbox::LazyBox<Value>& 
 }  // namespace
 
 QString BillSummaries::Making::text() const {
-    const int percent = total == 0 ? 0 : int(100 * done / total);
-    return QStringLiteral("Bill look-ups are being prepared (%1%). Try again in a moment.").arg(percent);
+    return QStringLiteral("Bill look-ups are being prepared (%1%). Try again in a moment.").arg(percent());
 }
 
 BillSummaries::BillSummaries(stowbox::LazyBox<Value> kept, stowbox::Box<Value> sold, stowbox::Box<Value> listSales)

@@ -62,6 +62,8 @@ public:
         void note(const std::vector<Change>& changes) {
             for (const Change& change : changes) noted.try_emplace(change.id, change);
         }
+        // How far the reading has come, 0 to 100.
+        int percent() const { return total == 0 ? 0 : int(100 * done / total); }
         // "Bill look-ups are being prepared (41%)…"
         QString text() const;
     };

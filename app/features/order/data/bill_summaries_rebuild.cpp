@@ -45,7 +45,7 @@ BillSummariesRebuild::BillSummariesRebuild(stowbox::LazyBox<BillModel> bills, Bi
     connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, this, [this](int done) {
         if (!m_making) return;
         m_making->done = std::size_t(done);
-        emit progressed(m_making->done, m_making->total);
+        reportProgress();
     });
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &BillSummariesRebuild::taken);
 }
@@ -66,7 +66,7 @@ void BillSummariesRebuild::start() {
     m_making->noted.clear();
     m_making->total = snapshot->size();
     m_making->done = 0;
-    emit progressed(0, m_making->total);
+    reportProgress();
     m_watcher.setFuture(QtConcurrent::run(readBills, std::move(snapshot)));
 }
 
@@ -172,10 +172,16 @@ void BillSummariesRebuild::writeSlice() {
     QTimer::singleShot(0, this, &BillSummariesRebuild::writeSlice);
 }
 
+void BillSummariesRebuild::reportProgress() {
+    m_percentDone.setValue(m_making->percent());
+    emit progressed(m_making->done, m_making->total);
+}
+
 void BillSummariesRebuild::end() {
     m_made.reset();
     m_making.reset();
     m_running = false;
+    m_percentDone.setValue(std::nullopt);
     emit finished();
 }
 

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
+#include "core/utils/value_notifier.h"
 #include "features/order/data/bill_model.h"
 #include "features/order/data/bill_summaries.h"
 #include "stowbox/box/box.h"
@@ -33,6 +35,8 @@ public:
     // Starts the making the open left marked; nothing when there is none.
     void start();
     bool running() const { return m_running; }
+    // How far the making has come, in percent, while it runs; none when it does not.
+    ValueNotifier<std::optional<int>>& percentDone() { return m_percentDone; }
     // Entries written back per turn of the event loop.
     static constexpr std::size_t kSliceEntries = 256;
     // What the worker made of the bills, then written back.
@@ -47,6 +51,7 @@ signals:
 private:
     void taken();
     void writeSlice();
+    void reportProgress();
     void end();
 
     stowbox::LazyBox<BillModel> m_bills;
@@ -57,6 +62,7 @@ private:
     QFutureWatcher<std::shared_ptr<Made>> m_watcher;
     std::shared_ptr<Made> m_made;  // read, being written back
     bool m_running = false;
+    ValueNotifier<std::optional<int>> m_percentDone{std::nullopt};
 };
 
 }  // namespace morvane
