@@ -109,12 +109,6 @@ void BillSummariesRebuild::taken() {
         return;
     }
     m_made = m_watcher.result();
-    // The bills written while the worker read: each from how the snapshot had it to how it stands.
-    for (auto& [id, change] : std::exchange(m_making->noted, {})) {
-        const std::optional<Bill> now = storedBill(m_bills, id);
-        m_made->edits.update(id, change.before ? &*change.before : nullptr, now ? &*now : nullptr);
-    }
-    m_made->edits.stage();
     m_made->kept = m_made->edits.kept().takeChanged();
     m_made->sold = m_made->edits.sold().takeEntries();
     m_made->listSales = m_made->edits.listSales().takeEntries();
@@ -149,7 +143,8 @@ void BillSummariesRebuild::writeSlice() {
         if (!slice(made.kept, made.keptWritten, m_summaries.kept()) &&
             !slice(made.sold, made.soldWritten, m_summaries.sold()) &&
             !slice(made.listSales, made.listSalesWritten, m_summaries.listSales())) {
-            // The bills written while the slices went out, then the check.
+            // The bills written since the snapshot, each from how it had them to how they stand, then
+            // the check.
             std::vector<BillSummaries::Change> changes;
             for (auto& [id, change] : std::exchange(m_making->noted, {})) {
                 change.after = storedBill(m_bills, id);

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -75,10 +76,12 @@ protected:
         EXPECT_TRUE(shop.repository().saveBill(bill));
         return bill;
     }
-    // As an update that keeps something new beside the bills leaves them at open.
-    std::unique_ptr<BillSummariesRebuild> started() {
+    // As an update that keeps something new beside the bills leaves them at open; `beforeTheWindow`
+    // is what the start writes before the window shows and the making begins.
+    std::unique_ptr<BillSummariesRebuild> started(const std::function<void()>& beforeTheWindow = {}) {
         BillSummaries summaries = shop.bills().summaries();
         summaries.markToBeMade();
+        if (beforeTheWindow) beforeTheWindow();
         auto rebuild = std::make_unique<BillSummariesRebuild>(shop.bills().bills(), shop.bills().summaries());
         rebuild->start();
         EXPECT_TRUE(rebuild->running());
@@ -128,6 +131,18 @@ TEST_F(BillSummariesRebuildTest, BillsWrittenWhileTheBillsAreReadAreCountedOnce)
         for (const BillLineItem& line : bill.items)
             if (line.productId == QLatin1String("tea")) expected += line.quantity;
     EXPECT_DOUBLE_EQ(tea, expected);
+}
+
+// A sale that a crash cut short is finished before the window shows, after the open marked the
+// look-ups to be made: the reading takes it in, and it is not noted a second time.
+TEST_F(BillSummariesRebuildTest, ABillWrittenBeforeTheMakingBeginsIsCountedOnce) {
+    const std::unique_ptr<BillSummariesRebuild> rebuild = started([this] { save(301, 55); });
+    ASSERT_TRUE(finish(*rebuild));
+    ASSERT_TRUE(agree());
+    const Figures made = Figures::of(shop.bills());
+    BillSummaries(shop.bills().summaries()).rebuild(shop.bills().bills());
+    EXPECT_EQ(made, Figures::of(shop.bills()));
+    EXPECT_EQ(shop.bills().numbered(QStringLiteral("INV-0301")).size(), 1u);
 }
 
 TEST_F(BillSummariesRebuildTest, ReadersAreToldToWaitAndReturnsStillNumberTheirCreditNotesApart) {
