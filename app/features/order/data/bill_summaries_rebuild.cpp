@@ -18,9 +18,8 @@ using stowbox::Key;
 using stowbox::Value;
 
 struct BillSummariesRebuild::Made {
-    BillSummaryEdits edits;
     std::size_t taken = 0;
-    // The entries to write back, in slices, once read.
+    // The entries to write back, in slices.
     std::vector<std::pair<Key, Value>> kept;
     stowbox::Box<Value>::Entries sold;
     stowbox::Box<Value>::Entries listSales;
@@ -34,7 +33,8 @@ namespace {
 constexpr int kProgressEvery = 2048;  // bills between two reports
 
 // On the worker: every bill of the snapshot into summaries over no box, as BillSummaries::rebuild
-// takes them in. Shares nothing with the screen thread but the promise.
+// takes them in, and those into the entries to write back. Shares nothing with the screen thread
+// but the promise.
 void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
                std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot);
 
@@ -75,6 +75,7 @@ namespace {
 void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
                std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot) {
     auto made = std::make_shared<BillSummariesRebuild::Made>();
+    BillSummaryEdits edits;
     promise.setProgressRange(0, int(snapshot->size()));
     for (std::size_t i = 0; i < snapshot->size(); ++i) {
         if (i % kProgressEvery == 0) {
@@ -85,10 +86,13 @@ void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
         const std::shared_ptr<BillModel> model = value ? value->asRecord<BillModel>() : nullptr;
         if (!model) continue;
         const Bill bill = model->toEntity();
-        made->edits.update(billIdOf(snapshot->key(i)), nullptr, &bill);
+        edits.update(billIdOf(snapshot->key(i)), nullptr, &bill);
         ++made->taken;
     }
-    made->edits.stage();
+    edits.stage();
+    made->kept = edits.kept().takeChanged();
+    made->sold = edits.sold().takeEntries();
+    made->listSales = edits.listSales().takeEntries();
     promise.setProgressValue(int(snapshot->size()));
     promise.addResult(std::move(made));
 }
@@ -109,9 +113,6 @@ void BillSummariesRebuild::taken() {
         return;
     }
     m_made = m_watcher.result();
-    m_made->kept = m_made->edits.kept().takeChanged();
-    m_made->sold = m_made->edits.sold().takeEntries();
-    m_made->listSales = m_made->edits.listSales().takeEntries();
     BillSummaries& summaries = m_summaries;
     // From empty boxes: what they held was made from other bills.
     stowbox::LazyBox<Value> kept = summaries.kept();

@@ -21,8 +21,6 @@ class CompactionHold;
 
 namespace morvane {
 
-class BillSummaryEdits;
-
 class BillSummariesRebuild final : public QObject {
     Q_OBJECT
 public:
