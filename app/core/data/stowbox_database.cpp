@@ -153,7 +153,9 @@ class Opening final {
 public:
     Opening(const StowboxDatabase::Setup& setup, std::string folder)
         : m_engine(setup.engine), m_store(setup.secureStore), m_profile(setup.profile),
-          m_folder(std::move(folder)) {}
+          m_folder(std::move(folder)),
+          m_summariesAtOpen(setup.oneTimeWorkAfterWindow ? BillBox::SummariesAtOpen::madeAfterWindow
+                                                         : BillBox::SummariesAtOpen::madeNow) {}
 
     void run() {
         m_engine.init(m_folder);
@@ -165,7 +167,7 @@ public:
         openBillStamps();
         const std::shared_ptr<StowboxCipher> cipher = dataCipher();
         // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
-        BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher));
+        BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher), m_summariesAtOpen);
         openPlainTyped<StockMovementModel>(kStockMovements);
         openPlainTyped<ExpenseModel>(kExpenses);
         m_engine.openBox<CustomerModel>(kCustomers, secretCipher<CustomerModel>(kCustomers, cipher));
@@ -469,6 +471,7 @@ private:
     SecureStore& m_store;
     const DesktopProfile& m_profile;
     const std::string m_folder;
+    const BillBox::SummariesAtOpen m_summariesAtOpen;
     stowbox::PosixFileSystem m_fs;
 };
 

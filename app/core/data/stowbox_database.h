@@ -50,6 +50,9 @@ public:
         QString documentsFolder;  // the profile's sub-folder, if any, is joined to it
         SecureStore& secureStore;
         DesktopProfile profile;
+        // Look-ups kept beside the bills that an update left to be made again from every bill are
+        // made after the window shows (BillSummariesRebuild), not in this open.
+        bool oneTimeWorkAfterWindow = false;
     };
 
     // The program's start: the process-wide engine in the app's data folder.
