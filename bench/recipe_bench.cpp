@@ -238,6 +238,26 @@ void BM_RecipeStoreOpensOverAYear(benchmark::State& state) {
     state.SetLabel("300 recipes, 160,000 consumption and 160,000 audit documents");
 }
 
+// The first start after an update: the kept index is gone, and the store's open makes it again.
+void BM_RecipeStoreOpensWithItsIndexToMake(benchmark::State& state) {
+    RecipeYear& shop = year();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.index().clear();
+        shop.docs().close();
+        shop.index().close();
+        state.ResumeTiming();
+        std::optional<RecipeStore> store;
+        store.emplace(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
+                      [] { return std::optional<AuthUser>(); });
+        benchmark::DoNotOptimize(store->recipes().size());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("320,000 documents");
+}
+
 // The stock writer, the store and the poster over the year, as the program holds them.
 struct Counter {
     explicit Counter(RecipeYear& shop)
@@ -350,6 +370,7 @@ void BM_RecipeReportsScreenOpens(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RecipeStoreOpensOverAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecipeStoreOpensWithItsIndexToMake)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AlignOfANewFiveDishBill)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ShortageMessageOfAFiveDishBill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecipeHomeRedrawsForASearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
