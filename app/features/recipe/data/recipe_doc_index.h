@@ -131,14 +131,15 @@ public:
     // Takes in the stored value under `key`; a document of a kind the store holds decoded comes
     // back decoded. A value that does not read as a document is taken in as none.
     std::optional<nlohmann::ordered_json> take(const std::string& key, const stowbox::Value& value);
+    // After the last take: the entries laid out (on the worker, where the taking ran); change and
+    // takeEntries do it when it is not done yet.
+    void stage();
     // Once every stored document is taken in: one written since, from how it stood to how it stands.
     void change(const RecipeDocIndex::DocChange& change);
     // Every entry, in the order first made; the draft is spent.
     std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries();
 
 private:
-    void stage();
-
     KeptBoxEdit m_edit;  // over no box
     std::vector<std::pair<std::string, std::int64_t>> m_days;  // each document's key and time
     stowbox::TextList m_held;

@@ -43,6 +43,7 @@ void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
         made->draft.take(key.asText(), *value);
         ++made->taken;
     }
+    made->draft.stage();
     promise.setProgressValue(int(snapshot->size()));
     promise.addResult(std::move(made));
 }
