@@ -38,6 +38,7 @@
 #include "features/kitchen/presentation/program_kitchen_display.h"
 #include "features/order/data/bill_summaries_rebuild.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
+#include "features/recipe/data/recipe_index_rebuild.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
@@ -99,6 +100,7 @@ void RunningApp::stop() {
     m_routerSlot.reset();
     // The rebuild outlives the pages that show its progress; its worker stops here.
     m_billSummaries.reset();
+    m_recipeIndex.reset();
     m_kitchen.reset();
     m_qrBills.reset();
     m_qrTables.reset();
@@ -173,6 +175,8 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
         // After the window's first frames: the bills are read off the screen thread meanwhile.
         QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
+        app.m_recipeIndex = std::make_unique<RecipeIndexRebuild>(services.syncStores.recipes);
+        QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),

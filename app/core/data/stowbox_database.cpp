@@ -478,6 +478,7 @@ private:
 }  // namespace
 
 stowbox::StowboxImpl* StowboxDatabase::m_engine = nullptr;
+bool StowboxDatabase::m_oneTimeWorkAfterWindow = false;
 
 void StowboxDatabase::init(const DesktopProfile& profile, SecureStore& secureStore) {
     init(Setup{stowbox::StowboxImpl::instance(),
@@ -486,6 +487,7 @@ void StowboxDatabase::init(const DesktopProfile& profile, SecureStore& secureSto
 
 void StowboxDatabase::init(const Setup& setup) {
     m_engine = &setup.engine;
+    m_oneTimeWorkAfterWindow = setup.oneTimeWorkAfterWindow;
     Opening(setup, setup.profile.dataFolder(setup.documentsFolder).toStdString()).run();
 }
 

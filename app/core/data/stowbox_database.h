@@ -86,6 +86,9 @@ public:
     // The restaurant's tables (among the settings), open floor and ended sessions kept by day.
     static RestaurantBoxes restaurantBoxes();
 
+    // Whether the last init left one-time work of an update until after the window shows; the
+    // stores opened over the boxes (the recipe store's index) follow it.
+    static bool oneTimeWorkAfterWindow() { return m_oneTimeWorkAfterWindow; }
     // The folder the box files lie in, the launch profile's sub-folder included.
     static QString folder();
     // Copies the file of each open box into `targetFolder` (made when missing) after flushing the
@@ -99,6 +102,7 @@ private:
     static stowbox::StowboxImpl& engine();
 
     static stowbox::StowboxImpl* m_engine;  // the engine of the last init; the process-wide one before
+    static bool m_oneTimeWorkAfterWindow;
 };
 
 }  // namespace morvane
