@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -35,7 +36,9 @@
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/kitchen/presentation/program_kitchen_display.h"
+#include "features/order/data/bill_summaries_rebuild.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
+#include "features/recipe/data/recipe_index_rebuild.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
@@ -95,6 +98,9 @@ void RunningApp::stop() {
     // A click from now on has no router to open its route in.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();
+    // The rebuild outlives the pages that show its progress; its worker stops here.
+    m_billSummaries.reset();
+    m_recipeIndex.reset();
     m_kitchen.reset();
     m_qrBills.reset();
     m_qrTables.reset();
@@ -118,7 +124,11 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
 
     return runGuarded(window, [&] {
         const QString documents = setup.documentsFolder.isEmpty() ? userDocumentsFolder() : setup.documentsFolder;
-        StowboxDatabase::init({engine, documents, setup.secureStore, profile});
+        StowboxDatabase::init({.engine = engine,
+                               .documentsFolder = documents,
+                               .secureStore = setup.secureStore,
+                               .profile = profile,
+                               .oneTimeWorkAfterWindow = true});
         PictureFolders::setRoot(profile.dataFolder(documents));
 
         app.m_services = std::make_unique<AppServices>(&channel, nullptr, setup.timing);
@@ -144,9 +154,11 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_routerSlot = std::make_unique<AppRouterSlot>();
         PosSoundService::instance().init();
         ActiveAccountWatcher& accountWatcher = ActiveAccountWatcher::instance();
-        AppRouter& router =
-            configureAppRouter(*app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup,
-                                                   services.bootstrap, accountWatcher});
+        const BillBox bills = StowboxDatabase::billBox();
+        app.m_billSummaries = std::make_unique<BillSummariesRebuild>(bills.bills(), bills.summaries());
+        AppRouter& router = configureAppRouter(
+            *app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup, services.bootstrap,
+                                accountWatcher, &app.m_billSummaries->percentDone()});
 
         // Notifications clicked from now on open their screen; earlier ones wait for the splash.
         PushNotificationService& notifications = PushNotificationService::instance();
@@ -161,6 +173,10 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_qrBills = std::make_unique<QrOrderBillSync>(qrOrders, *app.m_holders,
                                                           sl().get<ProgramQrOrderBilling>().billing());
         app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
+        // After the window's first frames: the bills are read off the screen thread meanwhile.
+        QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
+        app.m_recipeIndex = std::make_unique<RecipeIndexRebuild>(services.syncStores.recipes);
+        QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),

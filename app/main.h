@@ -20,9 +20,11 @@ namespace morvane {
 
 class AppRouterSlot;
 class AppServices;
+class BillSummariesRebuild;
 class ProgramKitchenDisplay;
 class QrOrderBillSync;
 class QrOrderTableSync;
+class RecipeIndexRebuild;
 class RootStateHolders;
 class SecureStore;
 class WindowChannel;
@@ -54,12 +56,18 @@ public:
     void stop();
     // The root state holders while the app runs; none before a start or after a stop.
     RootStateHolders* holders() const { return m_holders.get(); }
+    // The bills' look-ups made again after an update, started once the window shows.
+    BillSummariesRebuild* billSummariesRebuild() const { return m_billSummaries.get(); }
+    // The recipe index made again after an update, started once the window shows.
+    RecipeIndexRebuild* recipeIndexRebuild() const { return m_recipeIndex.get(); }
 
 private:
     friend bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
 
     std::unique_ptr<stowbox::StowboxImpl> m_engine;
+    std::unique_ptr<BillSummariesRebuild> m_billSummaries;  // reads the engine's boxes: goes before it
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<RecipeIndexRebuild> m_recipeIndex;  // over the services' recipe store: goes before it
     std::unique_ptr<RootStateHolders> m_holders;
     std::unique_ptr<QrOrderTableSync> m_qrTables;
     std::unique_ptr<QrOrderBillSync> m_qrBills;

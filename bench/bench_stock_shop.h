@@ -99,7 +99,7 @@ private:
     SystemClock m_clock;
     BenchRecipes m_recipes{engine(), m_clock};
     SyncQueue m_queue{engine().openBox<stowbox::Value>("sync_queue"), m_clock};
-    SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"), engine().openBox<stowbox::Value>("bill_stamps"), m_queue,
+    SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"), engine().openLazyBox<stowbox::Value>("bill_stamps"), m_queue,
                         m_clock};
     ActivityLog m_activityLog{engine().openBox<stowbox::Value>("settings"), m_clock};
     InventoryRepositoryImpl m_repository{boxes(),

@@ -11,7 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 
+#include <algorithm>
 #include <memory>
 
 #include "bench/bench_stock_shop.h"
@@ -166,17 +169,32 @@ void BM_StockHistoryOpensOver1MLedger(benchmark::State& state) {
 BENCHMARK(BM_StockHistoryOpensOver1MLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One pause in the stock history's search: the ledger filtered by a text, as the screen sends it
-// 200 ms after the last keystroke.
+// 200 ms after the last keystroke, until the rows it keeps are shown; the pass runs on a worker,
+// and `screen_held_ms` is the longest the screen thread was held by the filter's event.
 void BM_StockHistorySearchOver1MLedger(benchmark::State& state) {
     BenchShop shop;
     shop.fillLedger(kLedgerMovements);
     InventoryBloc inventory(shop.repository());
     inventory.add(LoadInventoryMovements{false});
+    // The query's state at once, then the pass's result.
+    int emitted = 0;
+    int awaited = 0;
+    QEventLoop shown;
+    QObject::connect(&inventory, &InventoryBloc::stateChanged, [&] {
+        if (++emitted == awaited) shown.quit();
+    });
     int typed = 0;
+    double heldMs = 0;
     for (auto _ : state) {
+        awaited = emitted + 2;
+        QElapsedTimer held;
+        held.start();
         inventory.add(FilterInventoryMovements{.type = std::nullopt, .query = QStringLiteral("item 7%1").arg(++typed % 10)});
+        heldMs = std::max(heldMs, double(held.nsecsElapsed()) / 1e6);
+        if (emitted < awaited) shown.exec();
         benchmark::DoNotOptimize(inventory.state().filtered.size());
     }
+    state.counters["screen_held_ms"] = heldMs;
     state.SetLabel("1,000,000 movements searched by product name, reference, supplier and note");
 }
 BENCHMARK(BM_StockHistorySearchOver1MLedger)->Unit(benchmark::kMillisecond)->Iterations(10);

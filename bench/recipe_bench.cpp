@@ -2,7 +2,8 @@
 // sale consumption documents and 160,000 audit entries beside 300 recipes of 5 ingredients, and
 // 1,000,000 stock movements (the dishes' own and their ingredients'). Measured:
 // - the start's open of that box and its kept index (their keys read) and of the recipe store
-//   over them (the index agreeing, so only the recipes are read);
+//   over them (the index agreeing, so only the recipes are read); and the first open after an
+//   update, the index to be made, made in the open or after it off the screen thread;
 // - `align` of a new bill of 5 recipe dishes through the stock writer: 25 ingredient movements,
 //   each a journaled change, and 5 consumption documents;
 // - `shortageMessage` of a 5-line bill under the "block" policy;
@@ -13,14 +14,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "bench/bench_stock_shop.h"
 #include "features/order/data/list_price_sales_index.h"
 #include "features/inventory/domain/ingredient_note.h"
+#include "features/recipe/data/recipe_index_rebuild.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
 #include "features/recipe/presentation/pages/recipe_reports_page.h"
 
@@ -238,11 +242,55 @@ void BM_RecipeStoreOpensOverAYear(benchmark::State& state) {
     state.SetLabel("300 recipes, 160,000 consumption and 160,000 audit documents");
 }
 
+// The first start after an update: the kept index is gone. Made in the open, as a start without
+// a window makes it; then put off, as the program's start puts it off: the open alone, and the
+// making after it, its documents read on a worker and its entries written back a slice per turn.
+void BM_RecipeStoreOpensWithItsIndexToMake(benchmark::State& state) {
+    RecipeYear& shop = year();
+    const auto when = RecipeStore::IndexAtOpen(state.range(0));
+    double made = 0;
+    double longestSlice = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.index().clear();
+        shop.docs().close();
+        shop.index().close();
+        state.ResumeTiming();
+        std::optional<RecipeStore> store;
+        store.emplace(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
+                      [] { return std::optional<AuthUser>(); }, when);
+        state.PauseTiming();
+        if (store->indexMaking()) {
+            RecipeIndexRebuild rebuild(*store);
+            QElapsedTimer total;
+            total.start();
+            rebuild.start();
+            // Each turn of the screen thread's loop timed, the worker's reading going on meanwhile.
+            while (rebuild.running()) {
+                QElapsedTimer turn;
+                turn.start();
+                QCoreApplication::processEvents();
+                longestSlice = std::max(longestSlice, double(turn.nsecsElapsed()) / 1e6);
+            }
+            made = std::max(made, double(total.nsecsElapsed()) / 1e6);
+        }
+        benchmark::DoNotOptimize(store->recipes().size());
+        store.reset();
+        state.ResumeTiming();
+    }
+    if (made > 0) {
+        state.counters["making_ms"] = made;
+        state.counters["longest_turn_ms"] = longestSlice;
+    }
+    state.SetLabel(when == RecipeStore::IndexAtOpen::madeNow ? "320,000 documents, made in the open"
+                                                             : "320,000 documents, made after the window");
+}
+
 // The stock writer, the store and the poster over the year, as the program holds them.
 struct Counter {
     explicit Counter(RecipeYear& shop)
         : queue(shop.engine().openBox<stowbox::Value>("sync_queue"), shop.clock()),
-          meta(shop.settings(), shop.engine().openBox<stowbox::Value>("bill_stamps"), queue, shop.clock()),
+          meta(shop.settings(), shop.engine().openLazyBox<stowbox::Value>("bill_stamps"), queue, shop.clock()),
           activity(shop.settings(), shop.clock()),
           store(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
                 [] { return std::optional<AuthUser>(); }),
@@ -350,6 +398,11 @@ void BM_RecipeReportsScreenOpens(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RecipeStoreOpensOverAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecipeStoreOpensWithItsIndexToMake)
+    ->Arg(int(RecipeStore::IndexAtOpen::madeNow))
+    ->Arg(int(RecipeStore::IndexAtOpen::madeAfterWindow))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_AlignOfANewFiveDishBill)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ShortageMessageOfAFiveDishBill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecipeHomeRedrawsForASearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);

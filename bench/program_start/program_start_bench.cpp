@@ -1,7 +1,7 @@
 // The program's own start as a shopkeeper waits for it, on five years of a busy counter and on an
 // empty shop, with the demo back office running and nothing to push:
 //
-//   program_start_bench [--runs N] [--shops DIR] [--shop NAME]...
+//   program_start_bench [--runs N] [--shops DIR] [--shop NAME]... [--after-update]
 //
 // The shops are "empty", "one-year", "five-years" and "ten-years" (730,000 bills); --shop picks
 // some of them (by default the empty shop and five years). For each shop and run, a process of this program is the counter: the app's own start over the
@@ -11,6 +11,11 @@
 // from the dashboard's tile and the counter by "New bill", searches its bills by a bill number and
 // by a mobile of five years ago, runs the checkout's credit-limit check and a sync with nothing to
 // send, and tells its figures on one line. The shops are written once into the build tree (see bench_shop.h).
+//
+// With --after-update each start is the first after an update that keeps something new beside the
+// bills: on a copy of the shop without those boxes (see shop_after_update.h), whose look-ups and
+// summaries are made again from every bill after the window shows. It also tells how long that
+// took, the longest freeze of the window from the home showing until they stood, and the memory then.
 //
 // The secure store is a file of the shop's (the program keeps its secrets in the system's secret
 // service); everything else is the program's.
@@ -31,6 +36,7 @@
 #include <vector>
 
 #include "bench/bench_shop.h"
+#include "bench/program_start/shop_after_update.h"
 #include "bench/program_start/start_probe.h"
 #include "core/service_locator.h"
 #include "core/sync/sync_service.h"
@@ -39,6 +45,7 @@
 #include "features/billing/domain/sale_credit.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/home/domain/home_dashboard_rules.h"
+#include "features/order/data/bill_summaries_rebuild.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "main.h"
@@ -89,6 +96,15 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t
         QMainWindow window;
         window.resize(1440, 900);
         if (!startApp(app, window, channel, {{}, store, shop.documents()})) fail("the program did not start");
+        // The look-ups made again start at the first turn of the event loop, after this.
+        double rebuildStartMs = -1;
+        double rebuildEndMs = -1;
+        BillSummariesRebuild* rebuild = app.billSummariesRebuild();
+        QObject::connect(rebuild, &BillSummariesRebuild::progressed, rebuild, [&] {
+            if (rebuildStartMs < 0) rebuildStartMs = probe.sinceSpawnMs();
+        });
+        QObject::connect(rebuild, &BillSummariesRebuild::finished, rebuild,
+                         [&] { rebuildEndMs = probe.sinceSpawnMs(); });
         window.show();
         if (!probe.runUntil([&] { return shown<QWidget>(window, QStringLiteral("home_dashboard")) != nullptr; }, 600'000))
             fail("the home screen never showed");
@@ -100,6 +116,14 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t
         figures["longest_freeze_after_shown_ms"] = probe.longestStallSinceMs(visible);
         figures["rss_mib"] = bench::StartProbe::residentMiB();
         figures["peak_mib"] = bench::StartProbe::peakMiB();
+        if (rebuildStartMs >= 0) {
+            if (!probe.runUntil([&] { return rebuildEndMs >= 0; }, 900'000)) fail("the look-ups were never made");
+            figures["rebuild_ms"] = rebuildEndMs - rebuildStartMs;
+            figures["rebuild_done_since_shown_ms"] = rebuildEndMs - visible;
+            figures["longest_freeze_until_rebuilt_ms"] = probe.longestStallSinceMs(visible);
+            figures["rss_rebuilt_mib"] = bench::StartProbe::residentMiB();
+            figures["peak_rebuilt_mib"] = bench::StartProbe::peakMiB();
+        }
         probe.runUntil([] { return !SyncService::instance().running(); }, 600'000);
 
         QWidget* tile = shown<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
@@ -184,7 +208,7 @@ std::unique_ptr<Server> startServer(const bench::BenchShop& shop) {
     return server;
 }
 
-Json runOnce(const QString& self, const QString& shopName, const bench::BenchShop& shop) {
+Json runOnce(const QString& self, const bench::BenchShop& shop) {
     const std::unique_ptr<Server> server = startServer(shop);
     QProcess counter;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -193,7 +217,7 @@ Json runOnce(const QString& self, const QString& shopName, const bench::BenchSho
     environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(bench::StartProbe::monotonicNs()));
     counter.setProcessEnvironment(environment);
     counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    counter.start(self, {QStringLiteral("--counter"), shopName});
+    counter.start(self, {QStringLiteral("--counter"), shop.root});
     if (!counter.waitForFinished(900'000) || counter.exitCode() != 0) fail("the counter failed");
     server->process.kill();
     server->process.waitForFinished();
@@ -229,13 +253,15 @@ const NamedShop* shopNamed(const std::string& name) {
 int main(int argc, char** argv) {
     bench::takeShopsFolderArgument(argc, argv);
     if (argc >= 3 && std::string(argv[1]) == "--counter") {
-        const QString name = QString::fromLocal8Bit(argv[2]);
         const QByteArray spawned = qgetenv("MORVANE_BENCH_SPAWNED_NS");
-        return runCounter(argc, argv, bench::existingBenchShop(name), spawned.toLongLong());
+        return runCounter(argc, argv, bench::BenchShop{QString::fromLocal8Bit(argv[2])}, spawned.toLongLong());
     }
     QCoreApplication application(argc, argv);
     int runs = 3;
     std::vector<const NamedShop*> shops;
+    bool afterUpdate = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--after-update") afterUpdate = true;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::string(argv[i]) == "--shop") {
@@ -250,13 +276,21 @@ int main(int argc, char** argv) {
     for (const NamedShop* named : shops) {
         const QString name = QString::fromLatin1(named->name);
         const bench::BenchShop shop = bench::benchShop(name, named->size);
-        for (int run = 0; run < runs; ++run) results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop));
+        for (int run = 0; run < runs; ++run) {
+            if (!afterUpdate) {
+                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), shop));
+                continue;
+            }
+            const bench::ShopAfterUpdate updated(shop);
+            results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), updated.shop()));
+        }
     }
 
     const struct {
         const char* key;
         const char* label;
         const char* target;
+        bool afterUpdate = false;  // told only of a start after an update
     } rows[] = {
         {"home_usable_ms", "start to a usable home screen, ms", "< 1000"},
         {"home_shown_ms", "start to the home screen shown, ms", ""},
@@ -273,11 +307,17 @@ int main(int argc, char** argv) {
         {"search_mobile_ms", "search by a customer's mobile, ms", "< 50"},
         {"credit_check_ms", "checkout's credit-limit check, ms", "< 5"},
         {"sync_ms", "sync with nothing to send, ms", "< 200"},
+        {"rebuild_ms", "look-ups made again after an update, ms", "", true},
+        {"rebuild_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
+        {"longest_freeze_until_rebuilt_ms", "longest freeze from the home to then, ms", "< 100", true},
+        {"rss_rebuilt_mib", "resident memory once they stand, MiB", "", true},
+        {"peak_rebuilt_mib", "peak memory by then, MiB", "", true},
     };
-    std::printf("%-48s", "median of runs");
+    std::printf("%-48s", afterUpdate ? "median of runs, first start after an update" : "median of runs");
     for (const NamedShop* named : shops) std::printf(" %14s", named->label);
     std::printf(" %10s\n", "target");
     for (const auto& row : rows) {
+        if (row.afterUpdate && !afterUpdate) continue;
         std::printf("%-48s", row.label);
         for (const NamedShop* named : shops) {
             std::vector<double> values;

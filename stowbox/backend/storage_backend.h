@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "stowbox/backend/detached_log.h"
 #include "stowbox/binary/frame.h"
 
 namespace stowbox {
@@ -48,6 +49,9 @@ public:
                             const std::function<void(const Frame&, Value)>& visit) {
         for (const Frame* frame : frames) visit(*frame, readValue(*frame));
     }
+
+    // The log for a reader on another thread.
+    virtual DetachedLog detach() const = 0;
 
     virtual EncodedFrames encodeFrames(std::span<const Frame> frames) = 0;
     // Appends the encoded frames in one write and gives each frame its length and offset; the

@@ -220,6 +220,12 @@ void StorageBackendVm::readValues(std::span<const Frame* const> frames,
     }
 }
 
+DetachedLog StorageBackendVm::detach() const {
+    assert(m_registry);
+    return {.file = m_fs->openForRead(m_files.log), .cipher = m_cipher ? m_cipher->twin() : nullptr,
+            .registry = m_registry};
+}
+
 EncodedFrames StorageBackendVm::encodeFrames(std::span<const Frame> frames) {
     assert(m_registry);
     BinaryWriterImpl writer(*m_registry);

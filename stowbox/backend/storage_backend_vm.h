@@ -84,6 +84,7 @@ public:
     // Through a mapping of the log, made for the walk and let go of after it.
     void readValues(std::span<const Frame* const> frames,
                     const std::function<void(const Frame&, Value)>& visit) override;
+    DetachedLog detach() const override;
     EncodedFrames encodeFrames(std::span<const Frame> frames) override;
     // After a failed sync, or a failed write that could not be cut off again, this and every
     // other write (flush, compact, clear) refuse with StowboxError until the box is reopened.

@@ -45,6 +45,7 @@ public:
         for (std::size_t i = 16; i < inputLength; ++i) output[i - 16] = input[inputOffset + i] ^ kMask;
         return inputLength - 16;
     }
+    std::unique_ptr<StowboxCipher> twin() const override { return std::make_unique<XorCipher>(m_keyCrc); }
 
 private:
     static constexpr std::uint8_t kMask = 0x5A;

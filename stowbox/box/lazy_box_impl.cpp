@@ -73,6 +73,11 @@ void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)
     });
 }
 
+LazyBoxSnapshot LazyBoxImpl::snapshot() {
+    checkOpen();
+    return LazyBoxSnapshot(liveFrames(), backend().detach());
+}
+
 Value LazyBoxImpl::read(const Key& key, const KeyPlace& place) {
     Value value = backend().readValue(Frame::lazyFrame(key, place.length, place.offset));
     attach(key, value);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "stowbox/box/box_base_impl.h"
+#include "stowbox/box/lazy_box_snapshot.h"
 #include "stowbox/box/lazy_key_table.h"
 
 namespace stowbox {
@@ -33,6 +34,9 @@ public:
     // Every live value with its key, in key order, each read from the file as `get` reads it but
     // without a look-up of its key: a walk of the whole box. `visit` must not write to the box.
     void visitValues(const std::function<void(const Key&, const Value&)>& visit);
+    // The live keys and where their frames lie now, to be read on another thread (see
+    // LazyBoxSnapshot for what the taker must hold while it reads).
+    LazyBoxSnapshot snapshot();
     // The index changes only once the append succeeded: a failed write leaves it as it was.
     void putAll(Entries entries) override;
     // One delete frame per key present at the call, in one append; absent keys write nothing.

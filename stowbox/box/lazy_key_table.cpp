@@ -6,8 +6,23 @@
 #include <utility>
 
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/stowbox_error.h"
 
 namespace stowbox {
+
+void LazyKeyTable::Entry::setOffset(std::int64_t offset) {
+    if (offset < 0 || offset > kMaxOffset) throw StowboxError("A box's log is too long for its key index");
+    offsetLow = static_cast<std::uint32_t>(offset);
+    offsetHigh = static_cast<std::uint16_t>(offset >> 32);
+}
+
+LazyKeyTable::Entry LazyKeyTable::entryOf(std::uint32_t keyOrTextAt, std::int64_t offset, std::uint32_t length,
+                                          std::uint8_t textLength, bool text) {
+    Entry entry{.keyOrTextAt = keyOrTextAt, .length = length, .offsetLow = 0, .offsetHigh = 0,
+                .textLength = textLength, .text = text, .removed = false};
+    entry.setOffset(offset);
+    return entry;
+}
 
 bool LazyKeyTable::KeyLess::operator()(const Key& a, const Key& b) const {
     return defaultKeyComparator(a, b) < 0;
@@ -35,16 +50,17 @@ void LazyKeyTable::load(KeyLoad keys, std::size_t sortedLive, std::size_t supers
     m_superseded = superseded + countSuperseded(entries, sameKey, [&](std::size_t, std::size_t last, bool present) {
         if (!present) return;
         const KeyLoad::Entry& newest = entries[last - 1];
-        m_loaded.push_back({newest.word, newest.offset, static_cast<std::uint32_t>(newest.textAt), newest.length,
-                            newest.textLength, newest.text, false});
+        m_loaded.push_back(entryOf(newest.text ? static_cast<std::uint32_t>(newest.textAt)
+                                               : static_cast<std::uint32_t>(newest.word),
+                                   newest.offset, newest.length, newest.textLength, newest.text));
         textBytes += newest.textLength;
     });
     // The load's texts hold every frame's key; the table keeps the live ones only.
     m_texts.reserve(textBytes);
     for (Entry& entry : m_loaded) {
         if (!entry.text) continue;
-        const std::string_view text(keys.texts.data() + entry.textAt, entry.textLength);
-        entry.textAt = static_cast<std::uint32_t>(m_texts.size());
+        const std::string_view text(keys.texts.data() + entry.keyOrTextAt, entry.textLength);
+        entry.keyOrTextAt = static_cast<std::uint32_t>(m_texts.size());
         m_texts.insert(m_texts.end(), text.begin(), text.end());
     }
     m_loaded.shrink_to_fit();
@@ -54,12 +70,9 @@ int LazyKeyTable::compare(const Entry& entry, const Key& key) const {
     if (entry.text != key.isText()) return entry.text ? 1 : -1;
     if (!entry.text) {
         const std::uint64_t other = key.asInt();
-        return entry.word == other ? 0 : (entry.word < other ? -1 : 1);
+        return entry.keyOrTextAt == other ? 0 : (entry.keyOrTextAt < other ? -1 : 1);
     }
-    const std::string_view text = key.asText();
-    const int byPrefix = compareTextPrefixWords(entry.word, textPrefixWord(text));
-    if (byPrefix != 0) return byPrefix;
-    return compareTextKeys(textOf(entry), text);
+    return compareTextKeys(textOf(entry), key.asText());
 }
 
 const LazyKeyTable::Entry* LazyKeyTable::find(const Key& key) const {
@@ -76,7 +89,7 @@ LazyKeyTable::Entry* LazyKeyTable::find(const Key& key) {
 std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
     if (const Entry* entry = find(key)) {
         if (entry->removed) return std::nullopt;
-        return KeyPlace{entry->offset, entry->length};
+        return KeyPlace{entry->offset(), entry->length};
     }
     const auto added = m_added.find(key);
     if (added == m_added.end()) return std::nullopt;
@@ -85,10 +98,10 @@ std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
 
 bool LazyKeyTable::place(const Key& key, KeyPlace place) {
     if (Entry* entry = find(key)) {
+        entry->setOffset(place.offset);
         const bool displaced = !entry->removed;
         if (entry->removed) --m_removedLoaded;
         entry->removed = false;
-        entry->offset = place.offset;
         entry->length = place.length;
         return displaced;
     }
@@ -117,7 +130,7 @@ std::size_t LazyKeyTable::clear() {
 }
 
 KeyView LazyKeyTable::viewOf(const Entry& entry) const {
-    return entry.text ? KeyView{true, 0, textOf(entry)} : KeyView{false, static_cast<std::uint32_t>(entry.word), {}};
+    return entry.text ? KeyView{true, 0, textOf(entry)} : KeyView{false, entry.keyOrTextAt, {}};
 }
 
 void LazyKeyTable::visit(const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
@@ -131,7 +144,7 @@ void LazyKeyTable::visit(const std::function<bool(const KeyView&, const KeyPlace
         // Added keys are never loaded ones: the two walks interleave without ties.
         while (added != m_added.end() && compare(entry, added->first) > 0)
             if (!visitAdded()) return;
-        if (!entry.removed && !visit(viewOf(entry), KeyPlace{entry.offset, entry.length})) return;
+        if (!entry.removed && !visit(viewOf(entry), KeyPlace{entry.offset(), entry.length})) return;
     }
     while (added != m_added.end())
         if (!visitAdded()) return;
@@ -154,7 +167,7 @@ void LazyKeyTable::replacePlaces(std::span<const KeyPlace> placesInKeyOrder) {
     for (Entry& entry : m_loaded) {
         while (added != m_added.end() && compare(entry, added->first) > 0) (added++)->second = placesInKeyOrder[next++];
         if (entry.removed) continue;
-        entry.offset = placesInKeyOrder[next].offset;
+        entry.setOffset(placesInKeyOrder[next].offset);
         entry.length = placesInKeyOrder[next].length;
         ++next;
     }

@@ -70,20 +70,32 @@ public:
     void replacePlaces(std::span<const KeyPlace> placesInKeyOrder);
 
 private:
+    // Sixteen bytes a key: a bills box of ten years keeps three quarters of a million of them
+    // for as long as the program runs. A text key is compared by its bytes in m_texts.
     struct Entry {
-        std::uint64_t word;      // an integer key, or the prefix word of a text key
-        std::int64_t offset;     // of the newest frame
-        std::uint32_t textAt;    // of a text key's bytes in m_texts
-        std::uint32_t length;    // of the newest frame
+        std::uint32_t keyOrTextAt;  // an integer key, or where a text key's bytes begin in m_texts
+        std::uint32_t length;       // of the newest frame
+        std::uint32_t offsetLow;    // of the newest frame: its low 32 bits,
+        std::uint16_t offsetHigh;   // and the 16 above them
         std::uint8_t textLength;
-        bool text;
-        bool removed;  // deleted since the load; its slot stays for the order
+        bool text : 1;
+        bool removed : 1;  // deleted since the load; its slot stays for the order
+
+        std::int64_t offset() const { return std::int64_t(offsetHigh) << 32 | offsetLow; }
+        void setOffset(std::int64_t offset);
     };
+    static_assert(sizeof(Entry) == 16);
+    // The largest offset an entry holds; the log of a box never grows near it.
+    static constexpr std::int64_t kMaxOffset = (std::int64_t(1) << 48) - 1;
     struct KeyLess {
         bool operator()(const Key& a, const Key& b) const;
     };
 
-    std::string_view textOf(const Entry& entry) const { return {m_texts.data() + entry.textAt, entry.textLength}; }
+    std::string_view textOf(const Entry& entry) const {
+        return {m_texts.data() + entry.keyOrTextAt, entry.textLength};
+    }
+    static Entry entryOf(std::uint32_t keyOrTextAt, std::int64_t offset, std::uint32_t length,
+                         std::uint8_t textLength, bool text);
     KeyView viewOf(const Entry& entry) const;
     int compare(const Entry& entry, const Key& key) const;
     // The loaded entry of the key, live or removed; null when the key was not loaded.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/stowbox_error.h"
 
 namespace stowbox {
 namespace {
@@ -168,6 +169,24 @@ TEST(LazyKeyTable, WritesAfterTheLoadAndACompactionsPlacesKeepTheKeyOrder) {
 
     EXPECT_EQ(table.clear(), model.size());
     expectHolds(table, Model{}, 0);
+}
+
+// The table keeps an offset in two parts to stay small; a box log past 4 GiB must not wrap.
+TEST(LazyKeyTable, PlacesPastFourGibibytesReadBackWholeAndOnesBeyondWhatItHoldsAreRefused) {
+    KeyLoad keys;
+    const std::int64_t far = (std::int64_t(1) << 32) * 3 + 17;
+    keys.addText("loaded", far, 40, false);
+    keys.addInt(7, far + 40, 30, false);
+    LazyKeyTable table;
+    table.load(std::move(keys));
+    EXPECT_EQ(table.get(Key("loaded")), (KeyPlace{far, 40}));
+    EXPECT_EQ(table.get(Key(7)), (KeyPlace{far + 40, 30}));
+
+    const std::int64_t farther = (std::int64_t(1) << 47) + 3;
+    EXPECT_TRUE(table.place(Key("loaded"), {farther, 41}));
+    EXPECT_EQ(table.get(Key("loaded")), (KeyPlace{farther, 41}));
+    EXPECT_THROW(table.place(Key(7), {std::int64_t(1) << 48, 9}), StowboxError);
+    EXPECT_EQ(table.get(Key(7)), (KeyPlace{far + 40, 30}));
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ public:
     std::size_t decrypt(const std::uint8_t* iv, const std::uint8_t* input, std::size_t inputLength,
                         std::uint8_t* output);
 
+    std::span<const std::uint8_t, kKeySize> key() const { return m_key; }
+
 private:
     const AesEngine::Schedule& encryptionKey();
     const AesEngine::Schedule& decryptionKey();

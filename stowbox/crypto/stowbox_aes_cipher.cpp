@@ -85,6 +85,10 @@ std::uint32_t keyCrcOf(std::span<const std::uint8_t, StowboxAesCipher::kKeySize>
 StowboxAesCipher::StowboxAesCipher(std::span<const std::uint8_t> key)
     : m_cipher(checkedKey(key)), m_keyCrc(keyCrcOf(key.first<kKeySize>())) {}
 
+std::unique_ptr<StowboxCipher> StowboxAesCipher::twin() const {
+    return std::make_unique<StowboxAesCipher>(m_cipher.key());
+}
+
 std::array<std::uint8_t, StowboxAesCipher::kIvSize> StowboxAesCipher::generateIv() {
     std::array<std::uint8_t, kIvSize> iv{};
     if (poolIsForkSafe()) {

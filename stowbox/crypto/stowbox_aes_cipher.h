@@ -36,6 +36,8 @@ public:
     std::size_t decrypt(const std::uint8_t* input, std::size_t inputOffset, std::size_t inputLength,
                         std::uint8_t* output) override;
 
+    std::unique_ptr<StowboxCipher> twin() const override;
+
     // 16 bytes of OpenSSL CSPRNG output, drawn from a per-thread pool that is never handed out twice
     // (a forked child discards the pool it inherits). Throws std::runtime_error when the generator
     // cannot deliver: a predictable IV is never used in its place.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace stowbox {
 
@@ -23,6 +24,10 @@ public:
     // the plain length.
     virtual std::size_t decrypt(const std::uint8_t* input, std::size_t inputOffset, std::size_t inputLength,
                                 std::uint8_t* output) = 0;
+
+    // A cipher of the same key that shares no state with this one, for another thread: a
+    // cipher's own state is for one thread at a time.
+    virtual std::unique_ptr<StowboxCipher> twin() const = 0;
 };
 
 }  // namespace stowbox

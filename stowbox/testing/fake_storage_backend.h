@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stowbox/backend/storage_backend.h"
+#include "stowbox/stowbox_error.h"
 
 namespace stowbox::testing {
 
@@ -32,6 +33,8 @@ public:
     void initialize(const TypeRegistry& registry, Keystore& keystore) override;
     void initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) override;
     Value readValue(const Frame& frame) override;
+    // Its frames live in memory only: there is no log to hand over.
+    DetachedLog detach() const override { throw StowboxError("The box has no log to read from another thread."); }
     EncodedFrames encodeFrames(std::span<const Frame> frames) override;
     void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) override;
     void flush() override { ++m_disk->flushes; }

@@ -31,20 +31,17 @@ void ProgramRig::answerOwnerSignIn(const std::string& shopName, const Json& busi
                                         {"business_profile", businessProfile}}));
 }
 
-void ProgramRig::startOnShop(const QList<Product>& catalogue,
-                             const QList<std::pair<std::string, stowbox::Value>>& settings) {
-    {
-        stowbox::StowboxImpl earlierRun;
-        StowboxDatabase::init({earlierRun, home.path(), store, {}});
-        StowboxDatabase::settingsBox().put("initial_setup_done_u12", stowbox::Value(true));
-        // The same owner signed in here before, so the sign-in keeps the shop's records.
-        StowboxDatabase::settingsBox().put("stowbox_owner_user_id", stowbox::Value(std::int64_t{12}));
-        for (const auto& [key, value] : settings) StowboxDatabase::settingsBox().put(key, value);
-        for (const Product& item : catalogue)
-            StowboxDatabase::productBox().put(item.id.toStdString(),
-                                              std::make_shared<ProductModel>(ProductModel::fromEntity(item)));
-    }
-    start();
+void ProgramRig::keepShop(const QList<Product>& catalogue,
+                          const QList<std::pair<std::string, stowbox::Value>>& settings) {
+    stowbox::StowboxImpl earlierRun;
+    StowboxDatabase::init({earlierRun, home.path(), store, {}});
+    StowboxDatabase::settingsBox().put("initial_setup_done_u12", stowbox::Value(true));
+    // The same owner signed in here before, so the sign-in keeps the shop's records.
+    StowboxDatabase::settingsBox().put("stowbox_owner_user_id", stowbox::Value(std::int64_t{12}));
+    for (const auto& [key, value] : settings) StowboxDatabase::settingsBox().put(key, value);
+    for (const Product& item : catalogue)
+        StowboxDatabase::productBox().put(item.id.toStdString(),
+                                          std::make_shared<ProductModel>(ProductModel::fromEntity(item)));
 }
 
 double ProgramRig::storedStock(const QString& productId) {

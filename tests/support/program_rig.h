@@ -25,9 +25,14 @@ public:
     void answerOwnerSignIn(const std::string& shopName, const nlohmann::ordered_json& businessProfile);
 
     // A shop folder this device has set up before for the owner, with `catalogue` in it and
-    // `settings` stored; then the program started on it.
+    // `settings` stored.
+    void keepShop(const QList<Product>& catalogue, const QList<std::pair<std::string, stowbox::Value>>& settings = {});
+    // That shop folder, then the program started on it.
     void startOnShop(const QList<Product>& catalogue,
-                     const QList<std::pair<std::string, stowbox::Value>>& settings = {});
+                     const QList<std::pair<std::string, stowbox::Value>>& settings = {}) {
+        keepShop(catalogue, settings);
+        start();
+    }
     // "Existing shop?", the owner's username and password, and sign in.
     void signIn() { signInWithPassword(QStringLiteral("owner"), QStringLiteral("secret")); }
 

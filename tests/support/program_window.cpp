@@ -37,7 +37,7 @@ ProgramWindow::~ProgramWindow() {
 
 void ProgramWindow::start(AppTiming timing) {
     ASSERT_TRUE(startApp(app, window, channel, {.arguments = {}, .secureStore = store, .documentsFolder = home.path(),
-                                                .timing = timing}));
+                                                .disk = disk, .timing = timing}));
     window.show();
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include "core/app_services.h"
 #include "core/window/window_channel.h"
@@ -64,6 +65,8 @@ public:
     // "Existing shop?", then `username` and `password` on the sign-in page, and sign in.
     void signInWithPassword(const QString& username, const QString& password);
 
+    // The disk the program's box files go through from the next start on; none: the machine's own.
+    std::shared_ptr<stowbox::FileSystem> disk;
     KeptAppLook look;  // outlives the program, whose theme restyles the whole application
     FakeBackOffice server;  // outlives the program, which may still be calling it as it stops
     QTemporaryDir home;

@@ -8,7 +8,7 @@ void RecipeTestKitchen::open(TempStowbox& disk, StockTestShop& shop) {
     m_store = std::make_unique<RecipeStore>(disk.lazyBox("recipe_docs"), disk.lazyBox(RecipeDocIndex::kBoxName),
                                             disk.box("settings"),
                                             disk.box<ProductModel>("products"), m_clock,
-                                            [] { return std::optional<AuthUser>(); });
+                                            [] { return std::optional<AuthUser>(); }, indexAtOpen);
     m_settings = std::make_unique<RecipeSettings>(disk.box("settings"));
     m_sales = std::make_unique<RecipeSales>(*m_store, *m_settings, m_clock);
     shop.recipeLookup = m_sales.get();

@@ -27,6 +27,8 @@ public:
     RecipeStore& store() { return *m_store; }
     RecipeSettings& settings() { return *m_settings; }
     RecipeSales& sales() { return *m_sales; }
+    // How the next start's store treats an index that disagrees with its documents.
+    RecipeStore::IndexAtOpen indexAtOpen = RecipeStore::IndexAtOpen::madeNow;
 
 private:
     const Clock& m_clock;

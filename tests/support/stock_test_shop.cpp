@@ -39,7 +39,7 @@ void StockTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_boxes = openStockBoxes(m_stowbox);
     if (m_openMore) m_openMore(m_stowbox, *this);
     m_queue = std::make_unique<SyncQueue>(m_boxes.syncQueue, clock);
-    m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, m_stowbox.box("bill_stamps"), *m_queue, clock);
+    m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, m_stowbox.lazyBox("bill_stamps"), *m_queue, clock);
     m_activityLog = std::make_unique<ActivityLog>(m_boxes.settings, clock);
     m_repository = std::make_unique<InventoryRepositoryImpl>(
         m_boxes, InventoryRepositoryImpl::Services{.syncMeta = *m_syncMeta,

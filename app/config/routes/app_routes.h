@@ -2,7 +2,10 @@
 // flow and the set-up screens on the root navigator, the working screens in the shell.
 #pragma once
 
+#include <optional>
+
 #include "config/routes/app_router_slot.h"
+#include "core/utils/value_notifier.h"
 
 namespace morvane {
 
@@ -21,6 +24,8 @@ struct AppRouteServices {
     DesktopStartup& startup;
     AppBootstrap& bootstrap;
     ActiveAccountWatcher& accountWatcher;
+    // How far the bills' look-ups made again after an update have come, for the home screen.
+    ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
 };
 
 inline const QString kFirstLocation = QStringLiteral("/splash");

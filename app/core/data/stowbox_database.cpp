@@ -153,7 +153,9 @@ class Opening final {
 public:
     Opening(const StowboxDatabase::Setup& setup, std::string folder)
         : m_engine(setup.engine), m_store(setup.secureStore), m_profile(setup.profile),
-          m_folder(std::move(folder)) {}
+          m_folder(std::move(folder)),
+          m_summariesAtOpen(setup.oneTimeWorkAfterWindow ? BillBox::SummariesAtOpen::madeAfterWindow
+                                                         : BillBox::SummariesAtOpen::madeNow) {}
 
     void run() {
         m_engine.init(m_folder);
@@ -165,7 +167,7 @@ public:
         openBillStamps();
         const std::shared_ptr<StowboxCipher> cipher = dataCipher();
         // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
-        BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher));
+        BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher), m_summariesAtOpen);
         openPlainTyped<StockMovementModel>(kStockMovements);
         openPlainTyped<ExpenseModel>(kExpenses);
         m_engine.openBox<CustomerModel>(kCustomers, secretCipher<CustomerModel>(kCustomers, cipher));
@@ -396,7 +398,7 @@ private:
         if (!settings.containsKey(RestaurantStore::kSessionsKey)) return;
         const SystemClock clock;
         SyncQueue queue(m_engine.box<Value>(kSyncQueue), clock);
-        SyncMeta meta(settings, m_engine.box<Value>(kBillStamps), queue, clock);
+        SyncMeta meta(settings, m_engine.lazyBox<Value>(kBillStamps), queue, clock);
         RestaurantStore store({settings, m_engine.box<Value>(FloorSessionBox::kBoxName),
                                m_engine.lazyBox<Value>(EndedSessionDays::kBoxName)},
                               meta, clock, {});
@@ -405,10 +407,10 @@ private:
     }
 
     // Before anything stamps a bill: the stamps that older versions kept among the settings move
-    // into their own box first.
+    // into their own box first. Lazily: a stamp for every bill of ten years is tens of megabytes.
     void openBillStamps() {
         Box<Value> settings = m_engine.box<Value>(kSettings);
-        BillStamps stamps(m_engine.openBox<Value>(kBillStamps));
+        BillStamps stamps(m_engine.openLazyBox<Value>(kBillStamps));
         if (const std::size_t moved = moveBillStampsFromSettings(settings, stamps))
             qDebug().noquote() << QStringLiteral("Moved %1 bill change stamp(s) into their own box").arg(moved);
     }
@@ -469,12 +471,14 @@ private:
     SecureStore& m_store;
     const DesktopProfile& m_profile;
     const std::string m_folder;
+    const BillBox::SummariesAtOpen m_summariesAtOpen;
     stowbox::PosixFileSystem m_fs;
 };
 
 }  // namespace
 
 stowbox::StowboxImpl* StowboxDatabase::m_engine = nullptr;
+bool StowboxDatabase::m_oneTimeWorkAfterWindow = false;
 
 void StowboxDatabase::init(const DesktopProfile& profile, SecureStore& secureStore) {
     init(Setup{stowbox::StowboxImpl::instance(),
@@ -483,6 +487,7 @@ void StowboxDatabase::init(const DesktopProfile& profile, SecureStore& secureSto
 
 void StowboxDatabase::init(const Setup& setup) {
     m_engine = &setup.engine;
+    m_oneTimeWorkAfterWindow = setup.oneTimeWorkAfterWindow;
     Opening(setup, setup.profile.dataFolder(setup.documentsFolder).toStdString()).run();
 }
 
@@ -529,7 +534,7 @@ void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::Bo
 Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductModel>(kProducts); }
 Box<ShopModel> StowboxDatabase::shopBox() { return engine().box<ShopModel>(kShop); }
 Box<Value> StowboxDatabase::settingsBox() { return engine().box<Value>(kSettings); }
-Box<Value> StowboxDatabase::billStampsBox() { return engine().box<Value>(kBillStamps); }
+stowbox::LazyBox<Value> StowboxDatabase::billStampsBox() { return engine().lazyBox<Value>(kBillStamps); }
 std::optional<Box<Value>> StowboxDatabase::settingsBoxIfOpen() {
     try {
         Box<Value> box = settingsBox();

@@ -50,6 +50,9 @@ public:
         QString documentsFolder;  // the profile's sub-folder, if any, is joined to it
         SecureStore& secureStore;
         DesktopProfile profile;
+        // Look-ups kept beside the bills that an update left to be made again from every bill are
+        // made after the window shows (BillSummariesRebuild), not in this open.
+        bool oneTimeWorkAfterWindow = false;
     };
 
     // The program's start: the process-wide engine in the app's data folder.
@@ -63,7 +66,7 @@ public:
     static stowbox::Box<ShopModel> shopBox();
     static stowbox::Box<stowbox::Value> settingsBox();
     // The bills' change stamps (see BillStamps).
-    static stowbox::Box<stowbox::Value> billStampsBox();
+    static stowbox::LazyBox<stowbox::Value> billStampsBox();
     // The box "settings" once the database is open; none before, for what may run that early.
     static std::optional<stowbox::Box<stowbox::Value>> settingsBoxIfOpen();
     // Lazily opened, with its kept index by day.
@@ -83,6 +86,9 @@ public:
     // The restaurant's tables (among the settings), open floor and ended sessions kept by day.
     static RestaurantBoxes restaurantBoxes();
 
+    // Whether the last init left one-time work of an update until after the window shows; the
+    // stores opened over the boxes (the recipe store's index) follow it.
+    static bool oneTimeWorkAfterWindow() { return m_oneTimeWorkAfterWindow; }
     // The folder the box files lie in, the launch profile's sub-folder included.
     static QString folder();
     // Copies the file of each open box into `targetFolder` (made when missing) after flushing the
@@ -96,6 +102,7 @@ private:
     static stowbox::StowboxImpl& engine();
 
     static stowbox::StowboxImpl* m_engine;  // the engine of the last init; the process-wide one before
+    static bool m_oneTimeWorkAfterWindow;
 };
 
 }  // namespace morvane

@@ -576,6 +576,32 @@ TEST(StowboxDatabase, AnOlderShopsBillStampsMoveOutOfTheSettingsAtStart) {
               QStringList({QStringLiteral("Moved 1 bill change stamp(s) into their own box")}));
 }
 
+// A stamp for every bill of ten years would sit in memory from the start; they stay on disk, and
+// a file left without its key index (an older version's) opens by a walk of its log.
+TEST(StowboxDatabase, BillStampsStayOnDiskAndReadBackAfterARestartWithOrWithoutTheirKeyIndex) {
+    Install install;
+    install.start();
+    std::vector<std::pair<std::string, BillStamps::Kept>> stamps;
+    // Enough for a log the engine keeps a key index beside.
+    for (int i = 0; i < 60'000; ++i) stamps.emplace_back("bill-" + std::to_string(i), ChangeStamp{.atMs = 1'000 + i});
+    BillStamps(StowboxDatabase::billStampsBox()).put(stamps);
+    BillStamps(StowboxDatabase::billStampsBox()).put({{"bill-7", ChangeStamp{.atMs = 9, .origin = ChangeOrigin::server}}});
+    stamps[7].second = ChangeStamp{.atMs = 9, .origin = ChangeOrigin::server};
+
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "with its key index" : "without it");
+        install.stop();
+        ASSERT_EQ(QFile::exists(install.file("bill_stamps.stowboxi")), true);
+        if (!withIndex) ASSERT_TRUE(QFile::remove(install.file("bill_stamps.stowboxi")));
+        install.start();
+        EXPECT_TRUE(install.engine().getBoxWithoutCheckInternal(BillStamps::kBoxName)->lazy());
+        const BillStamps reopened(StowboxDatabase::billStampsBox());
+        for (const auto& [id, stamp] : stamps)
+            EXPECT_EQ(reopened.find(id), std::optional<BillStamps::Kept>(stamp)) << id;
+        EXPECT_EQ(reopened.find("never"), std::nullopt);
+    }
+}
+
 TEST(StowboxDatabase, ValuesThatAreNotTheBoxsRecordsAreRemovedAndCounted) {
     Install install;
     writeValues(install.folder(), "products",

@@ -71,10 +71,6 @@ void append(Bytes& bytes, std::string_view id, const BillStamps::Kept& kept) {
     for (std::size_t i = 0; i < kTimeBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(time >> (8 * i)));
 }
 
-const Bytes* bytesOf(const Value& value) {
-    return value.tryAs<Bytes>();
-}
-
 // A stamp as the settings kept it: a time, or the server's {"server_ms": time}; none when it
 // cannot be read.
 BillStamps::Kept fromSetting(const Value& stored) {
@@ -90,13 +86,18 @@ BillStamps::Kept fromSetting(const Value& stored) {
 
 }  // namespace
 
-BillStamps::BillStamps(stowbox::Box<Value> box) : m_box(std::move(box)) {}
+BillStamps::BillStamps(stowbox::LazyBox<Value> box) : m_box(std::move(box)) {}
+
+std::optional<Bytes> BillStamps::bucket(std::uint32_t number) const {
+    const std::optional<Value> stored = m_box.get(Key(number));
+    if (!stored) return std::nullopt;
+    if (const Bytes* bytes = stored->tryAs<Bytes>()) return *bytes;
+    return std::nullopt;
+}
 
 std::optional<BillStamps::Kept> BillStamps::find(std::string_view id) const {
-    const stowbox::Frame* frame = m_box.impl()->keystore().get(Key(bucketOf(id)));
-    if (frame == nullptr) return std::nullopt;
-    const Bytes* bytes = bytesOf(frame->value);
-    if (bytes == nullptr) return std::nullopt;
+    const std::optional<Bytes> bytes = bucket(bucketOf(id));
+    if (!bytes) return std::nullopt;
     std::optional<Kept> found;
     forEachIn(*bytes, [&](const Stamp& stamp) {
         if (stamp.id != id) return true;
@@ -107,14 +108,13 @@ std::optional<BillStamps::Kept> BillStamps::find(std::string_view id) const {
 }
 
 void BillStamps::forEach(const std::function<void(std::string_view, const Kept&)>& visit) const {
-    m_box.impl()->keystore().visitFrom(Key(0u), [&](const stowbox::Frame& frame) {
-        if (const Bytes* bytes = bytesOf(frame.value)) {
+    m_box.impl()->visitValues([&](const Key&, const Value& value) {
+        if (const Bytes* bytes = value.tryAs<Bytes>()) {
             forEachIn(*bytes, [&](const Stamp& stamp) {
                 visit(stamp.id, stamp.kept);
                 return true;
             });
         }
-        return true;
     });
 }
 
@@ -131,8 +131,7 @@ void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
         std::map<std::string_view, const Kept*> newest;
         for (const auto* stamp : added) newest[stamp->first] = &stamp->second;
         Bytes bytes;
-        const stowbox::Frame* frame = m_box.impl()->keystore().get(Key(bucket));
-        if (const Bytes* old = frame ? bytesOf(frame->value) : nullptr) {
+        if (const std::optional<Bytes> old = this->bucket(bucket)) {
             bytes.reserve(old->size() + added.size() * kRoughStampBytes);
             forEachIn(*old, [&](const Stamp& stamp) {
                 const auto replaced = newest.find(stamp.id);

@@ -1,5 +1,6 @@
 // The bills' change stamps, kept in the box "bill_stamps" packed into buckets by a hash of the id,
-// so that five years of bills are a few thousand small records to open, not a record each.
+// so that five years of bills are a few thousand small records, not a record each. The box is
+// lazy: ten years of stamps stay on disk, and a bill's stamp costs the read of its one bucket.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +32,15 @@ public:
     // A stamp as kept: none when it cannot be read.
     using Kept = std::optional<ChangeStamp>;
 
-    // `box` is the box "bill_stamps".
-    explicit BillStamps(stowbox::Box<stowbox::Value> box);
+    // `box` is the box "bill_stamps", opened lazily.
+    explicit BillStamps(stowbox::LazyBox<stowbox::Value> box);
 
-    // None for a bill never stamped.
+    // None for a bill never stamped. Reads the bill's bucket from the file.
     std::optional<Kept> find(std::string_view id) const;
-    // Every stamp, each bucket's in the order they were first written; one walk of the memory.
+    // Every stamp, each bucket's in the order they were first written; one walk of the file.
     void forEach(const std::function<void(std::string_view id, const Kept& stamp)>& visit) const;
-    // Stores the stamps in one write; a later one of the same id wins.
+    // Stores the stamps in one write; a later one of the same id wins. Each bucket it changes is
+    // read from the file first.
     void put(const std::vector<std::pair<std::string, Kept>>& stamps);
     void clear();
     bool isEmpty() const { return m_box.isEmpty(); }
@@ -46,11 +48,14 @@ public:
     // Whether an id fits the one byte its length is kept in.
     static bool idFits(std::string_view id) { return id.size() <= 255; }
 
-    const stowbox::Box<stowbox::Value>& box() const { return m_box; }
-    stowbox::Box<stowbox::Value>& box() { return m_box; }
+    const stowbox::LazyBox<stowbox::Value>& box() const { return m_box; }
+    stowbox::LazyBox<stowbox::Value>& box() { return m_box; }
 
 private:
-    stowbox::Box<stowbox::Value> m_box;
+    // The bucket's bytes as stored; none when it holds no stamp or is no byte string.
+    std::optional<stowbox::Bytes> bucket(std::uint32_t number) const;
+
+    stowbox::LazyBox<stowbox::Value> m_box;
 };
 
 // Moves the stamps "sync_updated_bill_" + id of the box "settings" into `stamps`, where they are

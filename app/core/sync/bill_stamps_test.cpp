@@ -69,7 +69,7 @@ void writeOldShop(test::TempStowbox& stowbox) {
 
 std::size_t move(test::TempStowbox& stowbox) {
     stowbox::Box<Value> settings = stowbox.box("settings");
-    BillStamps stamps(stowbox.box(BillStamps::kBoxName));
+    BillStamps stamps(stowbox.lazyBox(BillStamps::kBoxName));
     return moveBillStampsFromSettings(settings, stamps);
 }
 
@@ -79,8 +79,8 @@ void expectMoved(test::TempStowbox& stowbox) {
     const test::FakeClock clock;
     stowbox::Box<Value> settings = stowbox.box("settings");
     SyncQueue queue(stowbox.box("sync_queue"), clock);
-    SyncMeta meta(settings, stowbox.box(BillStamps::kBoxName), queue, clock);
-    const BillStamps stamps(stowbox.box(BillStamps::kBoxName));
+    SyncMeta meta(settings, stowbox.lazyBox(BillStamps::kBoxName), queue, clock);
+    const BillStamps stamps(stowbox.lazyBox(BillStamps::kBoxName));
     for (const OldStamp& stamp : oldStamps()) {
         SCOPED_TRACE(stamp.id);
         EXPECT_EQ(stamps.find(stamp.id), stamp.kept);
@@ -102,14 +102,14 @@ protected:
 };
 
 TEST_F(BillStampsTest, StampsReadBackAsWrittenAndALaterOneOfTheSameBillWins) {
-    BillStamps stamps(m_stowbox.box(BillStamps::kBoxName));
+    BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
     std::vector<std::pair<std::string, Kept>> written;
     for (int i = 0; i < 2'000; ++i) written.emplace_back("bill-" + std::to_string(i), here(i));
     stamps.put(written);
     stamps.put({{"bill-7", server(70)}, {"new", here(1)}, {"new", Kept()}, {"bill-8", here(80)}});
 
     m_stowbox.restart();
-    const BillStamps reopened(m_stowbox.box(BillStamps::kBoxName));
+    const BillStamps reopened(m_stowbox.lazyBox(BillStamps::kBoxName));
     std::map<std::string, Kept> seen;
     reopened.forEach([&](std::string_view id, const Kept& stamp) {
         EXPECT_TRUE(seen.emplace(std::string(id), stamp).second) << "twice: " << id;
@@ -125,14 +125,14 @@ TEST_F(BillStampsTest, StampsReadBackAsWrittenAndALaterOneOfTheSameBillWins) {
 }
 
 TEST_F(BillStampsTest, AnIdTooLongForItsLengthByteIsRefusedAndWritesNothing) {
-    BillStamps stamps(m_stowbox.box(BillStamps::kBoxName));
+    BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
     EXPECT_THROW(stamps.put({{"ok", here(1)}, {std::string(256, 'x'), here(2)}}), stowbox::StowboxError);
     EXPECT_TRUE(stamps.isEmpty());
 }
 
 TEST_F(BillStampsTest, AFreshShopMovesNothing) {
     EXPECT_EQ(move(m_stowbox), 0u);
-    EXPECT_TRUE(BillStamps(m_stowbox.box(BillStamps::kBoxName)).isEmpty());
+    EXPECT_TRUE(BillStamps(m_stowbox.lazyBox(BillStamps::kBoxName)).isEmpty());
 }
 
 TEST_F(BillStampsTest, AnOlderShopsStampsMoveOnceAndReadAsTheyDid) {
@@ -149,7 +149,7 @@ TEST_F(BillStampsTest, AStampWrittenAfterTheMoveIsTheOnlyNewOneThePushSends) {
     move(m_stowbox);
     stowbox::Box<Value> settings = m_stowbox.box("settings");
     SyncQueue queue(m_stowbox.box("sync_queue"), m_clock);
-    SyncMeta meta(settings, m_stowbox.box(BillStamps::kBoxName), queue, m_clock);
+    SyncMeta meta(settings, m_stowbox.lazyBox(BillStamps::kBoxName), queue, m_clock);
     meta.setLastPushMs(10'000);
     m_clock.setNowMs(12'000);
     meta.touchBill("pushed-long-ago");

@@ -110,7 +110,7 @@ std::vector<QString> textKeys(const stowbox::Box<stowbox::Value>& box) {
 
 }  // namespace
 
-SyncMeta::SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::Box<stowbox::Value> billStamps, SyncQueue& queue,
+SyncMeta::SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::LazyBox<stowbox::Value> billStamps, SyncQueue& queue,
                    const Clock& clock)
     : m_settings(std::move(settings)), m_billStamps(std::move(billStamps)), m_queue(queue), m_clock(clock) {}
 

@@ -36,14 +36,15 @@ struct SyncTouchOptions {
 // for the last-writer-wins rule, but no push other than a full one sends it back as if it were a
 // change of this device's.
 //
-// Getters read the box's memory only and never fail on odd stored values: integers are taken as
-// they are or parsed from text, else the default; texts are trimmed. Box write errors
+// Getters read the box's memory only (a bill's stamp, its bucket from the file) and never fail on
+// odd stored values: integers are taken as they are or parsed from text, else the default; texts
+// are trimmed. Box write errors
 // (stowbox::StowboxError) reach the caller unchanged; a failed stamp write queues nothing.
 class SyncMeta final {
 public:
-    // `settings` is the box "settings" and `billStamps` the box "bill_stamps"; `queue` and
+    // `settings` is the box "settings" and `billStamps` the lazy box "bill_stamps"; `queue` and
     // `clock` outlive this store.
-    SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::Box<stowbox::Value> billStamps, SyncQueue& queue,
+    SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::LazyBox<stowbox::Value> billStamps, SyncQueue& queue,
              const Clock& clock);
     SyncMeta(const SyncMeta&) = delete;
     SyncMeta& operator=(const SyncMeta&) = delete;
@@ -162,7 +163,7 @@ public:
     void clearAll();
 
     // The box the bills' stamps are kept in, for a writer that flushes it with its bills.
-    stowbox::Box<stowbox::Value>& billStampsBox() { return m_billStamps.box(); }
+    stowbox::LazyBox<stowbox::Value>& billStampsBox() { return m_billStamps.box(); }
 
 private:
     std::optional<stowbox::Value> read(const QString& key) const;

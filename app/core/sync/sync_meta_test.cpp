@@ -48,7 +48,7 @@ protected:
     stowbox::Box<Value> m_settings = m_stowbox.box("settings");
     stowbox::Box<Value> m_queueBox = m_stowbox.box("sync_queue");
     SyncQueue m_queue{m_queueBox, m_clock};
-    SyncMeta m_meta{m_settings, m_stowbox.box("bill_stamps"), m_queue, m_clock};
+    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_queue, m_clock};
 };
 
 TEST_F(SyncMetaTest, TouchStoresTheStampAndQueuesTheRecord) {

@@ -17,8 +17,9 @@ SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSett
       labelTemplates(StowboxDatabase::settingsBox()),
       restaurant(StowboxDatabase::restaurantBoxes(), meta, clock, std::move(scheduleOrderSync)),
       recipes(StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox(), StowboxDatabase::settingsBox(),
-               StowboxDatabase::productBox(), clock,
-              [] { return AuthSession::instance().user(); }),
+               StowboxDatabase::productBox(), clock, [] { return AuthSession::instance().user(); },
+              StowboxDatabase::oneTimeWorkAfterWindow() ? RecipeStore::IndexAtOpen::madeAfterWindow
+                                                        : RecipeStore::IndexAtOpen::madeNow),
       m_meta(meta),
       m_queue(queue),
       m_businessProfile(businessProfile) {}

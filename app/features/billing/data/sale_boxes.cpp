@@ -2,7 +2,7 @@
 
 namespace morvane {
 
-void flushSaleBoxes(BillBox bills, stowbox::Box<stowbox::Value> billStamps, StockBoxes stock) {
+void flushSaleBoxes(BillBox bills, stowbox::LazyBox<stowbox::Value> billStamps, StockBoxes stock) {
     stowbox::flushTogether(bills.bills(), billStamps, stock.movements, stock.products, stock.lots, stock.syncQueue,
                            stock.settings);
 }

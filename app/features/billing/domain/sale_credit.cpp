@@ -17,8 +17,12 @@ std::optional<QString> saleCreditLimitError(const std::optional<Customer>& custo
 std::optional<QString> checkoutCreditLimitError(CustomerRepository& customers, OrderRepository& orders,
                                                 const QString& mobile, double due, const QString& editedBillId) {
     if (!(due > kMoneyEpsilon)) return std::nullopt;
-    return saleCreditLimitError(customers.getByMobile(mobile).value_or(std::nullopt),
-                                orders.duesOf(mobile).value_or(CustomerBillDues{}), mobile, due, editedBillId);
+    const std::optional<Customer> customer = customers.getByMobile(mobile).value_or(std::nullopt);
+    const std::expected<CustomerBillDues, Failure> dues = orders.duesOf(mobile);
+    // Dues that cannot be told (their look-ups being prepared after an update) never let a
+    // credit past its limit: the sale waits for them, or takes another tender.
+    if (!dues && customer && customer->creditLimit > kMoneyEpsilon) return dues.error().message;
+    return saleCreditLimitError(customer, dues.value_or(CustomerBillDues{}), mobile, due, editedBillId);
 }
 
 }  // namespace morvane

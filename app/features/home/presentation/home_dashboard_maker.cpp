@@ -58,6 +58,7 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
                     return statuses;
                 },
             .newQrOrders = &w.holders.qrOrders().newCount(),
+            .billLookupsPreparing = w.billLookupsPreparing,
             .syncStatusChip = [&meta, push = w.navigation.push](QWidget* parent) -> QWidget* {
                 return makeAppSyncStatusChip(meta, {.onTap = [push] {
                                                         if (push) push(QStringLiteral("/settings"), {}, {});

@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "core/navigation/page_navigation.h"
+#include "core/utils/value_notifier.h"
 
 namespace morvane {
 
@@ -23,6 +25,8 @@ struct HomeDashboardWiring {
     SyncPullPhase& pullPhase;
     const Clock& clock;
     PageNavigation navigation;
+    // How far the bills' look-ups made again after an update have come; none: no such line.
+    ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
 };
 
 // A new dashboard for each call.

@@ -12,12 +12,14 @@ bool earlier(const std::shared_ptr<const StockMovementModel>& a, const std::shar
 }
 
 // A snapshot: the first `count` of the list, read from the newest. Later movements join the list
-// behind them, and a list a snapshot holds is never changed in place, only replaced.
+// behind them without moving those, and a list a snapshot holds is otherwise never changed in
+// place, only replaced; so the rows read only their own part of the list, never the list itself,
+// and a filter may read them on another thread while the box takes new movements.
 class TimelineRows final : public StockLedger::Rows {
 public:
     TimelineRows(std::shared_ptr<const std::vector<std::shared_ptr<const StockMovementModel>>> byTime,
                  std::size_t count)
-        : m_byTime(std::move(byTime)), m_count(count) {}
+        : m_byTime(std::move(byTime)), m_first(m_byTime->data()), m_count(count) {}
 
     std::size_t size() const override { return m_count; }
     StockMovement movement(std::size_t row) const override { return model(row).toEntity(); }
@@ -35,9 +37,10 @@ public:
     }
 
 private:
-    const StockMovementModel& model(std::size_t row) const { return *(*m_byTime)[m_count - 1 - row]; }
+    const StockMovementModel& model(std::size_t row) const { return *m_first[m_count - 1 - row]; }
 
-    std::shared_ptr<const std::vector<std::shared_ptr<const StockMovementModel>>> m_byTime;
+    std::shared_ptr<const std::vector<std::shared_ptr<const StockMovementModel>>> m_byTime;  // keeps m_first
+    const std::shared_ptr<const StockMovementModel>* m_first;  // oldest of the rows
     std::size_t m_count;
 };
 
@@ -64,12 +67,21 @@ void MovementTimeline::take(Held& held, std::size_t boxLength, std::shared_ptr<c
     const bool added = boxLength > held.boxLength;
     held.boxLength = boxLength;
     Models& list = *held.byTime;
+    const bool snapshotHeld = held.byTime.use_count() > 1;
     if (added && (list.empty() || !earlier(movement, list.back()))) {
-        list.push_back(std::move(movement));
+        // A snapshot reads the list's storage where it stood: when it is full, a larger copy
+        // takes the new movement, as a growing vector would, and the snapshot keeps the old one.
+        if (snapshotHeld && list.size() == list.capacity()) {
+            auto grown = std::make_shared<Models>();
+            grown->reserve(2 * list.size() + 1);
+            grown->assign(list.begin(), list.end());
+            held.byTime = std::move(grown);
+        }
+        held.byTime->push_back(std::move(movement));
         return;
     }
     // Out of the common order: a snapshot may hold the list, so a copy takes the change.
-    auto changed = held.byTime.use_count() == 1 ? held.byTime : std::make_shared<Models>(list);
+    auto changed = snapshotHeld ? std::make_shared<Models>(list) : held.byTime;
     if (!added) std::erase_if(*changed, [&](const auto& kept) { return kept->id == movement->id; });
     changed->insert(std::ranges::upper_bound(*changed, movement, earlier), std::move(movement));
     held.byTime = std::move(changed);

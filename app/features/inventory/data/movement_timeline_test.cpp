@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <string>
 
+#include "core/utils/worker_thread.h"
 #include "tests/support/stock_test_shop.h"
 
 namespace morvane {
@@ -97,6 +100,33 @@ TEST(MovementTimelineTest, TwoSnapshotsOfAnUnchangedLedgerAreEqualAndAWriteMakes
     EXPECT_EQ(counted.at(0).id, "m2");
     EXPECT_EQ(second.filtered(std::nullopt, "weekly"), counted);
     EXPECT_EQ(second.filtered(StockMovementType::purchase, "").size(), 0u);
+}
+
+// The stock history's search reads a ledger on a worker while sales go on storing movements: the
+// list behind the ledger grows past its storage many times meanwhile.
+TEST(MovementTimelineTest, ALedgerSearchedOnAWorkerKeepsItsRowsWhileNewerMovementsAreStored) {
+    test::StockTestShop shop;
+    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    for (int i = 0; i < 100; ++i) store(box, ("old-" + std::to_string(i)).c_str(), 100 + i, i % 10 ? "" : "weekly");
+    MovementTimeline timeline(box);
+    const StockLedger ledger = timeline.snapshot();
+    std::atomic<bool> storing = true;
+    QFuture<int> searched = runOnWorker([ledger, &storing] {
+        int passes = 0;
+        do {
+            if (ledger.filtered(std::nullopt, "WEEKLY").size() != 10u) return -1;
+            ++passes;
+        } while (storing);
+        return passes;
+    });
+    for (int i = 0; i < 5'000; ++i) store(box, ("new-" + std::to_string(i)).c_str(), 1'000 + i);
+    storing = false;
+    searched.waitForFinished();
+    EXPECT_GT(searched.result(), 0);
+    EXPECT_EQ(ledger.size(), 100u);
+    EXPECT_EQ(ledger.at(0).id, "old-99");
+    EXPECT_EQ(timeline.snapshot().size(), 5'100u);
+    EXPECT_EQ(timeline.snapshot().at(0).id, "new-4999");
 }
 
 TEST(MovementTimelineTest, AReportReadsThePeriodsMovementsWithBothEndsIncludedNewestFirst) {

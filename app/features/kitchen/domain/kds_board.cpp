@@ -32,9 +32,23 @@ bool recentlyServed(const KotTicket& kot, std::int64_t nowMs) {
     return withinHours(latest, nowMs, KdsBoard::kServedHours);
 }
 
-bool sameDay(const QDateTime& a, const QDateTime& b) {
-    return a.toLocalTime().date() == b.toLocalTime().date();
-}
+// The local calendar day of `now`, in epoch milliseconds from its start to the next day's: a
+// board of the day's bills asks each of them, and a time zone look-up per bill is what it cost.
+struct LocalDay {
+    std::int64_t fromMs;
+    std::int64_t toMs;
+
+    explicit LocalDay(const QDateTime& now) {
+        const QDate day = now.toLocalTime().date();
+        fromMs = day.startOfDay().toMSecsSinceEpoch();
+        toMs = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+    bool holds(const QDateTime& at) const {
+        if (!at.isValid()) return false;
+        const std::int64_t ms = at.toMSecsSinceEpoch();
+        return ms >= fromMs && ms < toMs;
+    }
+};
 
 QString placeOf(const QString& tableLabel, const QString& fallback) {
     const QString caption = tableCaption(tableLabel);
@@ -150,6 +164,7 @@ QList<KdsTicket> KdsBoard::compose(const QList<Bill>& bills, const QList<QrOrder
                                    const QList<TableSession>& sessions, const QHash<QString, QString>& statuses,
                                    const QDateTime& now) {
     const std::int64_t nowMs = now.toMSecsSinceEpoch();
+    const LocalDay today(now);
     QList<KdsTicket> tickets;
     QSet<QString> sessionsShown;
     for (const TableSession& session : sessions) {
@@ -169,7 +184,7 @@ QList<KdsTicket> KdsBoard::compose(const QList<Bill>& bills, const QList<QrOrder
         tickets.append(qrTicket(order, qrColumn(order.status, local), now));
     }
     for (const Bill& bill : bills) {
-        if (bill.isVoided || bill.tokenNo.trimmed().isEmpty() || !sameDay(bill.createdAt, now)) continue;
+        if (bill.isVoided || bill.tokenNo.trimmed().isEmpty() || !today.holds(bill.createdAt)) continue;
         if (!bill.sessionId.isEmpty() && sessionsShown.contains(bill.sessionId)) continue;
         const QString local = statuses.value(kdsBillKey(bill.id));
         if (local == QLatin1String("done")) continue;

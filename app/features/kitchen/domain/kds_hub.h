@@ -3,8 +3,11 @@
 // revision moves only when the text really changed.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <string>
 
 #include "core/utils/value_notifier.h"
 #include "features/kitchen/domain/kds_ticket.h"
@@ -25,8 +28,16 @@ public:
     ValueNotifier<int> revision{0};
 
 private:
+    struct WrittenTicket {
+        KdsTicket ticket;
+        std::string text;  // its JSON without blanks
+    };
+
     QList<KdsTicket> m_tickets;
     QString m_json = kInitialJson;
+    std::string m_text = kInitialJson.toStdString();   // m_json in UTF-8
+    QHash<QString, WrittenTicket> m_written;          // by id: the tickets of the last snapshot
+
 };
 
 }  // namespace morvane

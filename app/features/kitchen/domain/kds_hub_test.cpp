@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace morvane {
 namespace {
 
@@ -27,6 +29,44 @@ TEST(KdsHub, TheRevisionMovesOnlyWhenTheSnapshotTextChanges) {
     hub.set("customer", {first}, "Ganesh Dhaba");
     EXPECT_EQ(told, 2) << "a change of mode is";
     EXPECT_EQ(hub.tickets(), QList<KdsTicket>{first});
+}
+
+// The text is put together from the tickets' own texts, each kept from the snapshot before: it
+// must still be the whole snapshot's, whatever changed, moved, repeated or left.
+TEST(KdsHub, TheTextIsTheWholeSnapshotsAfterEveryKindOfChange) {
+    const auto wholeText = [](const QString& mode, const QList<KdsTicket>& tickets, const QString& shop) {
+        nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+        for (const KdsTicket& ticket : tickets) shown.push_back(ticket.toJson());
+        return nlohmann::ordered_json{{"shop", shop.toStdString()}, {"mode", mode.toStdString()}, {"tickets", shown}}.dump();
+    };
+    const KdsTicket a{.id = "kot:s1:k1", .hero = "12", .lines = {{.id = "l1", .name = "Dal", .qty = "2"}}};
+    const KdsTicket b{.id = "qr:7", .source = KdsSource::qr, .hero = "7", .place = "Table \"3\""};
+    const KdsTicket c{.id = "bill:b1", .source = KdsSource::counter, .hero = "5"};
+    KdsTicket bBumped = b;
+    bBumped.column = KdsColumn::preparing;
+    KdsTicket aLineMade = a;
+    aLineMade.lines[0].status = "ready";
+    KdsTicket otherWithAsId = c;
+    otherWithAsId.id = a.id;
+    const struct Case { const char* name; QList<KdsTicket> tickets; } cases[] = {
+        {"first board", {a, b, c}},
+        {"the middle one bumped", {a, bBumped, c}},
+        {"a line made", {aLineMade, bBumped, c}},
+        {"in another order", {c, aLineMade, bBumped}},
+        {"one picked up", {c, bBumped}},
+        {"one back as it was first", {a, c, bBumped}},
+        {"one listed twice", {a, a, c}},
+        {"two tickets under one id", {a, otherWithAsId}},
+        {"empty", {}},
+        {"the first board again", {a, b, c}},
+    };
+    KdsHub hub;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.set("kitchen", c.tickets, "Ganesh \"Dhaba\"");
+        EXPECT_EQ(hub.json().toStdString(), wholeText("kitchen", c.tickets, "Ganesh \"Dhaba\""));
+        EXPECT_EQ(hub.tickets(), c.tickets);
+    }
 }
 
 }  // namespace

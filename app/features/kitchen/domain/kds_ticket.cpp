@@ -1,7 +1,5 @@
 #include "features/kitchen/domain/kds_ticket.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 #include <array>
@@ -102,12 +100,14 @@ QString kdsMemberText(const nlohmann::ordered_json& object, const char* key) {
 }
 
 QString kdsQtyText(double quantity) {
-    static const QRegularExpression trailing(QStringLiteral("\\.?0+$"));
     // Halves go up, as the kitchen reads a weighed line: 0.0005 shows 0.001.
     const double thousandths = std::floor(quantity * 1000 + 0.5) / 1000;
     QString text = QString::number(thousandths, 'f', 3);
-    const QRegularExpressionMatch match = trailing.match(text);
-    if (match.hasMatch()) text.truncate(match.capturedStart());
+    // Every board change writes each line's quantity, so its zeros go without a pattern match.
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char('0')) --end;
+    if (end > 0 && text[end - 1] == QLatin1Char('.')) --end;
+    text.truncate(end);
     return text;
 }
 

@@ -96,7 +96,8 @@ std::optional<Bill> entityOf(const std::shared_ptr<BillModel>& model) {
 BillBox::BillBox(LazyBox<BillModel> bills, LazyBox<Value> byDay, BillSummaries summaries)
     : m_bills(std::move(bills)), m_byDay(std::move(byDay)), m_summaries(std::move(summaries)) {}
 
-BillBox BillBox::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher) {
+BillBox BillBox::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher,
+                      SummariesAtOpen when) {
     LazyBox<BillModel> bills = engine.openLazyBox<BillModel>(kBillsName, cipher);
     std::optional<LazyBox<Value>> byDay;
     try {
@@ -124,7 +125,12 @@ BillBox BillBox::open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbo
     // leave out. The print of the bills is taken once, unless that changed them.
     BillIdPrint print = BillIdPrint::of(box.m_bills);
     if (box.reconcile(print)) print = BillIdPrint::of(box.m_bills);
-    if (!box.m_summaries.agreeWith(print)) box.m_summaries.rebuild(box.m_bills);
+    if (!box.m_summaries.agreeWith(print)) {
+        if (when == SummariesAtOpen::madeAfterWindow && box.m_bills.isNotEmpty())
+            box.m_summaries.markToBeMade();
+        else
+            box.m_summaries.rebuild(box.m_bills);
+    }
     return box;
 }
 
@@ -151,8 +157,8 @@ void BillBox::put(const Key& key, std::shared_ptr<BillModel> bill) {
 
 void BillBox::putAll(Entries entries) {
     // A write is taken into summaries that agree with the bills, or it would be taken into a wrong
-    // picture of them.
-    checkedSummaries();
+    // picture of them; one made meanwhile is noted for the making.
+    if (lookupsReady()) checkedSummaries();
     IndexEdit edit(m_byDay);
     std::vector<Entry> stale;  // the places of moved bills, left once they are written
     std::unordered_set<std::string> counted;
@@ -212,7 +218,7 @@ void BillBox::putAll(Entries entries) {
 }
 
 void BillBox::deleteAll(const std::vector<Key>& keys) {
-    checkedSummaries();
+    if (lookupsReady()) checkedSummaries();
     IndexEdit edit(m_byDay);
     std::vector<Key> present;
     std::vector<Entry> gone;
@@ -253,6 +259,8 @@ void BillBox::flush() {
 }
 
 const BillSummaries& BillBox::checkedSummaries() {
+    if (const std::shared_ptr<BillSummaries::Making> making = m_summaries.making())
+        throw BillLookupsPending(making->text().toStdString());
     // A write whose summaries failed shows in the check, without a look at every key.
     if (!m_summaries.agreeWithCount(m_bills.length())) m_summaries.rebuild(m_bills);
     return m_summaries;
@@ -322,6 +330,16 @@ std::vector<std::shared_ptr<BillModel>> BillBox::numbered(const QString& billNo)
         std::shared_ptr<BillModel> bill = m_bills.get(Key(id));
         if (bill && billAnswersTo(bill->billNo, bill->provisionalNo, wanted)) found.push_back(std::move(bill));
     }
+    return found;
+}
+
+std::vector<std::shared_ptr<BillModel>> BillBox::numberedSince(const QString& billNo, std::int64_t fromMs) {
+    if (lookupsReady()) return numbered(billNo);
+    const QString wanted = normalizeBillCode(billNo);
+    std::vector<std::shared_ptr<BillModel>> found;
+    if (wanted.isEmpty()) return found;
+    for (std::shared_ptr<BillModel>& bill : between(fromMs, std::numeric_limits<std::int64_t>::max()))
+        if (billAnswersTo(bill->billNo, bill->provisionalNo, wanted)) found.push_back(std::move(bill));
     return found;
 }
 

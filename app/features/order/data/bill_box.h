@@ -48,9 +48,13 @@ public:
 
     BillBox(stowbox::LazyBox<BillModel> bills, stowbox::LazyBox<stowbox::Value> byDay, BillSummaries summaries);
 
+    // When summaries that disagree with the bills at open are made again.
+    enum class SummariesAtOpen { madeNow, madeAfterWindow };
     // Opens the boxes under `cipher`, reconciles the index and makes the summaries again when
-    // their check disagrees with the bills.
-    static BillBox open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher);
+    // their check disagrees with the bills: now, or left marked for BillSummariesRebuild, unless
+    // there is no bill to read.
+    static BillBox open(stowbox::StowboxImpl& engine, const std::shared_ptr<stowbox::StowboxCipher>& cipher,
+                        SummariesAtOpen when = SummariesAtOpen::madeNow);
     // The boxes as `open` left them in the engine.
     static BillBox of(const stowbox::StowboxImpl& engine);
 
@@ -84,8 +88,14 @@ public:
     // is no earlier bill.
     std::optional<std::int64_t> latestBefore(std::int64_t beforeMs);
 
+    // The look-ups and summaries below raise BillLookupsPending while they are being made again.
+    bool lookupsReady() const { return !m_summaries.making(); }
+
     // The bills whose number is `billNo` but for letter case and separators.
     std::vector<std::shared_ptr<BillModel>> numbered(const QString& billNo);
+    // The same among bills made at `fromMs` or later, which while the look-ups are being made
+    // are read from the index by day: for a number that cannot be older.
+    std::vector<std::shared_ptr<BillModel>> numberedSince(const QString& billNo, std::int64_t fromMs);
     // The newest `limit` bills whose mobile matches `mobile`'s key, newest first.
     std::vector<std::shared_ptr<BillModel>> ofMobile(const QString& mobile, std::size_t limit);
     // What the bills of `mobile`'s key come to, without reading them.

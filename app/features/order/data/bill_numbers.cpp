@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <limits>
 #include <stdexcept>
 
 #include "core/error/store_guard.h"
@@ -73,11 +74,16 @@ void BillNumbers::holdStoredNumbers() {
         const Series current = series();
         const std::int64_t committed = counter(current);
         std::int64_t highest = committed;
+        // The numbers a stop can leave beyond the counter are the newest bills': from the day
+        // before the newest bill's on, should the look-ups be in the making.
+        constexpr std::int64_t kDayMs = 86'400'000;
+        const std::int64_t fromMs =
+            m_services.bills.latestBefore(std::numeric_limits<std::int64_t>::max()).value_or(0) - 2 * kDayMs;
         int misses = 0;
         for (std::int64_t sequence = committed + 1; misses < kMissesToStop; ++sequence) {
             const QString number = localNo(current, sequence);
             bool held = false;
-            for (const std::shared_ptr<BillModel>& bill : m_services.bills.numbered(number))
+            for (const std::shared_ptr<BillModel>& bill : m_services.bills.numberedSince(number, fromMs))
                 // A credit note's number is its sale's, never one of the counter's.
                 // A number printed on a receipt stays taken after the shop's series renamed it.
                 held = held || ((bill->billNo == number || bill->provisionalNo == number) &&

@@ -2,10 +2,9 @@
 
 #include <QDebug>
 
-#include "features/order/data/customer_dues_index.h"
-#include "features/order/data/kept_box_edit.h"
-#include "features/order/data/list_price_sales_index.h"
-#include "features/order/data/sold_items_index.h"
+#include <algorithm>
+
+#include "features/order/data/bill_summary_edits.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
 
@@ -74,7 +73,30 @@ auto openOrRemake(stowbox::StowboxImpl& engine, const char* name, Open open) {
     }
 }
 
+// The makings under way, by the kept box they make: BillSummaries are copied freely, and every
+// copy over the same boxes must see the one making. The box is held weakly, so a box closed and
+// opened again at the same address never finds an old making.
+struct MakingEntry {
+    std::weak_ptr<stowbox::BoxBaseImpl> box;
+    std::shared_ptr<BillSummaries::Making> making;
+};
+std::vector<MakingEntry>& makings() {
+    static std::vector<MakingEntry> entries;
+    return entries;
+}
+
+std::vector<MakingEntry>::iterator makingEntryOf(const stowbox::LazyBox<Value>& kept) {
+    std::vector<MakingEntry>& entries = makings();
+    std::erase_if(entries, [](const MakingEntry& entry) { return entry.box.expired(); });
+    return std::find_if(entries.begin(), entries.end(),
+                        [&](const MakingEntry& entry) { return entry.box.lock() == kept.impl(); });
+}
+
 }  // namespace
+
+QString BillSummaries::Making::text() const {
+    return QStringLiteral("Bill look-ups are being prepared (%1%). Try again in a moment.").arg(percent());
+}
 
 BillSummaries::BillSummaries(stowbox::LazyBox<Value> kept, stowbox::Box<Value> sold, stowbox::Box<Value> listSales)
     : m_kept(std::move(kept)), m_sold(std::move(sold)), m_listSales(std::move(listSales)) {}
@@ -104,6 +126,7 @@ bool BillSummaries::agreeWithCount(std::size_t bills) const {
 }
 
 void BillSummaries::markInDoubt() {
+    if (making()) return;  // it agrees with nothing already
     Check check = Check::stored(m_kept);
     if (check.inDoubt) return;
     check.inDoubt = true;
@@ -114,6 +137,7 @@ void BillSummaries::markInDoubt() {
 }
 
 void BillSummaries::clearDoubt() {
+    if (making()) return;
     Check check = Check::stored(m_kept);
     if (!check.inDoubt || check.print.count < 0) return;
     check.inDoubt = false;
@@ -122,11 +146,11 @@ void BillSummaries::clearDoubt() {
 }
 
 void BillSummaries::apply(const std::vector<Change>& changes) {
-    KeptBoxEdit edit(m_kept);
-    BillLookupEdit lookup(edit);
-    CustomerDuesEdit dues(edit);
-    SoldItemsEdit sold(m_sold);
-    ListPriceSalesEdit listSales(m_listSales);
+    if (const std::shared_ptr<Making> under = making()) {
+        under->note(changes);
+        return;
+    }
+    BillSummaryEdits edits(m_kept, m_sold, m_listSales);
     Check check = Check::stored(m_kept);
     check.inDoubt = false;
     for (const Change& change : changes) {
@@ -136,48 +160,73 @@ void BillSummaries::apply(const std::vector<Change>& changes) {
         if (change.existed && !before) check.inDoubt = true;
         if (!change.existed && after) check.print.add(change.id);
         if (change.existed && !after) check.print.remove(change.id);
-        lookup.update(change.id, before, after);
-        dues.update(change.id, before, after);
-        sold.update(before, after);
-        listSales.update(before, after);
+        edits.update(change.id, before, after);
     }
-    lookup.stage();
-    sold.write();
-    listSales.write();
-    edit.write(checkAfter(check, edit, *this).record());
+    edits.stage();
+    edits.sold().write();
+    edits.listSales().write();
+    edits.kept().write(checkAfter(check, edits.kept(), *this).record());
 }
 
 void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
     m_kept.clear();
     m_sold.clear();
     m_listSales.clear();
-    KeptBoxEdit edit(m_kept);
-    BillLookupEdit lookup(edit);
-    CustomerDuesEdit dues(edit);
-    SoldItemsEdit sold(m_sold);
-    ListPriceSalesEdit listSales(m_listSales);
+    BillSummaryEdits edits(m_kept, m_sold, m_listSales);
     std::size_t taken = 0;
     for (const Key& key : bills.keys()) {
         const std::shared_ptr<BillModel> model = bills.get(key);
         if (!model) continue;
         const Bill bill = model->toEntity();
-        lookup.update(billIdOf(key), nullptr, &bill);
-        dues.update(billIdOf(key), nullptr, &bill);
-        sold.update(nullptr, &bill);
-        listSales.update(nullptr, &bill);
+        edits.update(billIdOf(key), nullptr, &bill);
         ++taken;
     }
-    lookup.stage();
-    sold.write();
-    listSales.write();
-    edit.write(checkAfter(Check{.print = BillIdPrint::of(bills)}, edit, *this).record());
+    edits.stage();
+    edits.sold().write();
+    edits.listSales().write();
+    edits.kept().write(checkAfter(Check{.print = BillIdPrint::of(bills)}, edits.kept(), *this).record());
     m_sold.flush();
     m_listSales.flush();
     m_kept.flush();
     qDebug().noquote() << QStringLiteral("The bills' look-ups and summaries were made again from %1 bill(s)").arg(taken);
 }
 
+void BillSummaries::markToBeMade() {
+    if (making()) return;
+    // Written in doubt, it agrees with no bills whatever is written before the making ends.
+    Check check = Check::stored(m_kept);
+    check.inDoubt = true;
+    auto [key, value] = check.record();
+    m_kept.put(key, std::move(value));
+    m_kept.flush();
+    makings().push_back({.box = m_kept.impl(), .making = std::make_shared<Making>()});
+}
+
+std::shared_ptr<BillSummaries::Making> BillSummaries::making() const {
+    const auto found = makingEntryOf(m_kept);
+    return found == makings().end() ? nullptr : found->making;
+}
+
+void BillSummaries::dropMaking() {
+    if (const auto found = makingEntryOf(m_kept); found != makings().end()) makings().erase(found);
+}
+
+void BillSummaries::settleMaking(const std::vector<Change>& changes, const BillIdPrint& print) {
+    dropMaking();
+    BillSummaryEdits edits(m_kept, m_sold, m_listSales);
+    for (const Change& change : changes)
+        edits.update(change.id, change.before ? &*change.before : nullptr, change.after ? &*change.after : nullptr);
+    edits.stage();
+    edits.sold().write();
+    edits.listSales().write();
+    edits.kept().write(checkAfter(Check{.print = print}, edits.kept(), *this).record());
+    m_sold.flush();
+    m_listSales.flush();
+    m_kept.flush();
+}
+
 void BillSummaries::clear() {
+    dropMaking();
     m_sold.clear();
     m_listSales.clear();
     m_kept.clear();

@@ -8,14 +8,17 @@
 // deleted bill that a stop or a failed write left out shows as a disagreement of ids; a stored bill
 // written again cannot, so before such a write the check is marked as in doubt, on disk, and the
 // summaries' own write after it clears the mark. When the check disagrees with the bills or stands
-// in doubt, everything here is made again from the bills: at open, or at the next read.
+// in doubt, everything here is made again from the bills: at open, or at the next read; or, in the
+// program, after its window shows (BillSummariesRebuild), readers waiting meanwhile.
 #pragma once
 
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,12 @@ class StowboxImpl;
 
 namespace morvane {
 
+// What a reader of the summaries meets while they are being made again: the text says how far.
+class BillLookupsPending final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class BillSummaries final {
 public:
     // One bill of a write: how it stood and how it stands now (none: absent or unreadable).
@@ -42,6 +51,21 @@ public:
         bool existed = false;  // the box held the key before the write
         std::optional<Bill> before{};
         std::optional<Bill> after{};
+    };
+
+    // A making of them again, shared by every copy that names the same boxes: while it stands, the
+    // boxes are not read and writes of bills are only noted, each bill with how it stood first.
+    struct Making {
+        std::size_t done = 0;   // bills read so far
+        std::size_t total = 0;  // bills to read; 0 until the reading starts
+        std::map<std::string, Change> noted;
+        void note(const std::vector<Change>& changes) {
+            for (const Change& change : changes) noted.try_emplace(change.id, change);
+        }
+        // How far the reading has come, 0 to 100.
+        int percent() const { return total == 0 ? 0 : int(100 * done / total); }
+        // "Bill look-ups are being prepared (41%)…"
+        QString text() const;
     };
 
     // Copies name the same boxes.
@@ -65,7 +89,17 @@ public:
     void apply(const std::vector<Change>& changes);
     // Made again from every readable bill of `bills`.
     void rebuild(const stowbox::LazyBox<BillModel>& bills);
-    // Empty, agreeing with an empty bills box.
+    // In place of a rebuild at open: marked, on disk, as agreeing with no bills until a making
+    // ends, so a stop before then leaves them to be made at the next start.
+    void markToBeMade();
+    // The making under way; none when they stand as they are.
+    std::shared_ptr<Making> making() const;
+    // The end of a making whose entries are written: `changes` (bills written since those entries
+    // were made) taken in, then the check of `print`, all synced.
+    void settleMaking(const std::vector<Change>& changes, const BillIdPrint& print);
+    // Drops the making, whose result no longer fits the bills (they were cleared).
+    void dropMaking();
+    // Empty, agreeing with an empty bills box; a making under way is dropped.
     void clear();
 
     // The ids of the bills whose number normalises as `billNo` does; a reader checks each bill.

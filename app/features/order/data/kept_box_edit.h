@@ -17,6 +17,9 @@ namespace morvane {
 class KeptBoxEdit final {
 public:
     explicit KeptBoxEdit(stowbox::LazyBox<stowbox::Value> box) : m_box(std::move(box)) {}
+    // Over no box: starts from nothing and reads nothing, for the summaries made on a worker
+    // thread, which hands its entries over with takeChanged.
+    KeptBoxEdit() = default;
 
     // The entry as this edit holds it, read from the box the first time; null when there is none.
     const stowbox::Value* find(const stowbox::Key& key);
@@ -29,11 +32,16 @@ public:
 
     // Writes the changed entries and then `check`, in one append; nothing when there is neither.
     void write(std::optional<std::pair<stowbox::Key, stowbox::Value>> check = std::nullopt);
+    // The changed entries, in the order first changed, no longer counted as changed.
+    std::vector<std::pair<stowbox::Key, stowbox::Value>> takeChanged();
 
-    const stowbox::LazyBox<stowbox::Value>& box() const { return m_box; }
+    const stowbox::LazyBox<stowbox::Value>& box() const { return *m_box; }
 
 private:
-    stowbox::LazyBox<stowbox::Value> m_box;
+    std::vector<std::pair<stowbox::Key, stowbox::Value>> changedEntries() const;
+    void forgetChanges();
+
+    std::optional<stowbox::LazyBox<stowbox::Value>> m_box;  // none: over no box
     struct Entry {
         std::optional<stowbox::Value> value;  // none: absent
         bool changed = false;

@@ -22,7 +22,7 @@ ListPriceSalesEdit::Row& ListPriceSalesEdit::row(const QString& productId) {
     const std::string key = productId.toStdString();
     auto found = m_changed.find(key);
     if (found == m_changed.end()) {
-        const std::optional<Value> stored = m_box.get(Key(key));
+        const std::optional<Value> stored = m_box ? m_box->get(Key(key)) : std::nullopt;
         found = m_changed.emplace(key, stored ? rowOf(*stored) : Row()).first;
     }
     return found->second;
@@ -44,18 +44,22 @@ void ListPriceSalesEdit::update(const Bill* before, const Bill* after) {
 
 void ListPriceSalesEdit::write() {
     if (m_changed.empty()) return;
-    stowbox::Box<Value>::Entries entries;
     std::vector<Key> emptied;
-    for (const auto& [key, counted] : m_changed) {
-        if (counted.lines <= 0)
-            emptied.emplace_back(key);
-        else
+    for (const auto& [key, counted] : m_changed)
+        if (counted.lines <= 0) emptied.emplace_back(key);
+    stowbox::Box<Value>::Entries entries = takeEntries();
+    if (!entries.empty()) m_box->putAll(std::move(entries));
+    if (!emptied.empty()) m_box->deleteAll(emptied);
+}
+
+stowbox::Box<Value>::Entries ListPriceSalesEdit::takeEntries() {
+    stowbox::Box<Value>::Entries entries;
+    for (const auto& [key, counted] : m_changed)
+        if (counted.lines > 0)
             entries.emplace_back(Key(key), Value(stowbox::ValueList{Value(counted.sale.quantity),
                                                                     Value(counted.sale.revenue), Value(counted.lines)}));
-    }
     m_changed.clear();
-    if (!entries.empty()) m_box.putAll(std::move(entries));
-    if (!emptied.empty()) m_box.deleteAll(emptied);
+    return entries;
 }
 
 ListPriceSales ListPriceSalesEdit::sales(const stowbox::Box<Value>& box) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "features/order/domain/list_price_sales.h"
@@ -17,11 +18,15 @@ namespace morvane {
 class ListPriceSalesEdit final {
 public:
     explicit ListPriceSalesEdit(stowbox::Box<stowbox::Value> box) : m_box(std::move(box)) {}
+    // Over no box: starts from nothing and reads nothing; takeEntries hands the rows over.
+    ListPriceSalesEdit() = default;
 
     // Follows one bill from how it stood (none: new) to how it stands now (none: gone).
     void update(const Bill* before, const Bill* after);
     // Writes the changed products in one append; nothing when none changed.
     void write();
+    // The changed rows that hold anything, no longer counted as changed, for a box that is empty.
+    stowbox::Box<stowbox::Value>::Entries takeEntries();
 
     static ListPriceSales sales(const stowbox::Box<stowbox::Value>& box);
 
@@ -33,7 +38,7 @@ private:
     static Row rowOf(const stowbox::Value& value);
     Row& row(const QString& productId);
 
-    stowbox::Box<stowbox::Value> m_box;
+    std::optional<stowbox::Box<stowbox::Value>> m_box;  // none: over no box
     std::map<std::string, Row> m_changed;
 };
 

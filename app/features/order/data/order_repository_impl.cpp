@@ -260,7 +260,7 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
     ReturnPlan plan{.billId = sale.id,
                     .billNo = sale.billNo,
                     .creditId = creditId,
-                    .creditNo = nextCreditNoteNo(sale.billNo),
+                    .creditNo = nextCreditNoteNo(sale),
                     .gstInclusive = sale.gstInclusive,
                     .isInterstate = sale.isInterstate,
                     .gstPercent = sale.gstPercent,
@@ -304,12 +304,15 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
     return plan;
 }
 
-QString OrderRepositoryImpl::nextCreditNoteNo(const QString& saleBillNo) {
+QString OrderRepositoryImpl::nextCreditNoteNo(const Bill& sale) {
     // The numbers kept beside the bills tell which are taken: a sale's returns are few, and no
-    // other bill is read.
+    // other bill is read. While they are being made, the bills since the sale tell it, from a day
+    // before it for a clock set back in between.
+    constexpr std::int64_t kDayMs = 86'400'000;
+    const std::int64_t fromMs = sale.createdAt.toMSecsSinceEpoch() - kDayMs;
     for (int count = 1;; ++count) {
-        const QString number = creditNoteNo(saleBillNo, count);
-        if (m_boxes.bills.numbered(number).empty()) return number;
+        const QString number = creditNoteNo(sale.billNo, count);
+        if (m_boxes.bills.numberedSince(number, fromMs).empty()) return number;
     }
 }
 

@@ -85,7 +85,7 @@ private:
     ReturnPlan planReturn(const Bill& sale, const std::vector<ReturnedLine>& quoted, const QString& mode,
                           const ReturnOptions& options, const QString& creditId, bool moveStock);
     // The sale's first credit-note number that no bill carries yet.
-    QString nextCreditNoteNo(const QString& saleBillNo);
+    QString nextCreditNoteNo(const Bill& sale);
 
     OrderBoxes m_boxes;
     Services m_services;

@@ -51,7 +51,7 @@ std::uint32_t bucketOf(const std::string& key) {
 stowbox::ValueList& SoldItemsEdit::bucket(std::uint32_t key) {
     auto found = m_changed.find(key);
     if (found == m_changed.end()) {
-        const std::optional<Value> stored = m_box.get(Key(key));
+        const std::optional<Value> stored = m_box ? m_box->get(Key(key)) : std::nullopt;
         const stowbox::ValueList* list = stored ? stored->tryAs<stowbox::ValueList>() : nullptr;
         found = m_changed.emplace(key, list ? *list : stowbox::ValueList{}).first;
     }
@@ -92,17 +92,20 @@ void SoldItemsEdit::update(const Bill* before, const Bill* after) {
 
 void SoldItemsEdit::write() {
     if (m_changed.empty()) return;
-    stowbox::Box<Value>::Entries entries;
     std::vector<Key> emptied;
-    for (auto& [key, list] : m_changed) {
-        if (list.empty())
-            emptied.emplace_back(key);
-        else
-            entries.emplace_back(Key(key), Value(std::move(list)));
-    }
+    for (const auto& [key, list] : m_changed)
+        if (list.empty()) emptied.emplace_back(key);
+    stowbox::Box<Value>::Entries entries = takeEntries();
+    if (!entries.empty()) m_box->putAll(std::move(entries));
+    if (!emptied.empty()) m_box->deleteAll(emptied);
+}
+
+stowbox::Box<Value>::Entries SoldItemsEdit::takeEntries() {
+    stowbox::Box<Value>::Entries entries;
+    for (auto& [key, list] : m_changed)
+        if (!list.empty()) entries.emplace_back(Key(key), Value(std::move(list)));
     m_changed.clear();
-    if (!entries.empty()) m_box.putAll(std::move(entries));
-    if (!emptied.empty()) m_box.deleteAll(emptied);
+    return entries;
 }
 
 QList<TopSellerRow> SoldItemsEdit::rows(const stowbox::Box<Value>& box) {

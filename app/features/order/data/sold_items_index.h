@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "features/order/domain/bill.h"
@@ -20,11 +21,15 @@ namespace morvane {
 class SoldItemsEdit final {
 public:
     explicit SoldItemsEdit(stowbox::Box<stowbox::Value> box) : m_box(std::move(box)) {}
+    // Over no box: starts from nothing and reads nothing; takeEntries hands the rows over.
+    SoldItemsEdit() = default;
 
     // Follows one bill from how it stood (none: new) to how it stands now (none: gone).
     void update(const Bill* before, const Bill* after);
     // Writes the changed buckets in one append; nothing when none changed.
     void write();
+    // The changed rows that hold anything, no longer counted as changed, for a box that is empty.
+    stowbox::Box<stowbox::Value>::Entries takeEntries();
 
     // Every item with a line counted, in no set order.
     static QList<TopSellerRow> rows(const stowbox::Box<stowbox::Value>& box);
@@ -34,7 +39,7 @@ public:
 private:
     stowbox::ValueList& bucket(std::uint32_t key);
 
-    stowbox::Box<stowbox::Value> m_box;
+    std::optional<stowbox::Box<stowbox::Value>> m_box;  // none: over no box
     std::map<std::uint32_t, stowbox::ValueList> m_changed;
 };
 

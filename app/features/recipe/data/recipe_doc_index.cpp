@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "features/order/data/chunked_id_lists.h"
 #include "features/order/data/kept_box_edit.h"
@@ -67,6 +68,20 @@ std::int64_t countIn(const Value* value) {
     return count ? *count : 0;
 }
 
+// What a document consumed, counted in (`sign` 1) or taken back out (-1); a reversal counts
+// against its sale.
+void takeConsumed(QList<RecipeDocIndex::ConsumedTotal>& totals, const ConsumptionPeek& doc, double sign) {
+    if (!doc.consumption) return;
+    const double way = doc.reversal ? -sign : sign;
+    for (const ConsumptionItem& item : doc.items) RecipeDocIndex::countConsumed(totals, item, way, sign > 0);
+}
+
+// Of a consumption change: its document as stored taken out, as written counted in.
+void takeConsumedChange(QList<RecipeDocIndex::ConsumedTotal>& totals, const RecipeDocIndex::DocChange& change) {
+    if (change.oldConsumed && change.existed) takeConsumed(totals, *change.oldConsumed, -1);
+    if (change.nowConsumed) takeConsumed(totals, *change.nowConsumed, 1);
+}
+
 // The kept consumption totals: whether they are in doubt, and each ingredient's in the order
 // ingredients were first consumed.
 struct ConsumedRecord {
@@ -100,13 +115,7 @@ struct ConsumedRecord {
         return stowbox::ValueList{Value(inDoubt), Value(std::move(rows))};
     }
 
-    // What a document consumed, counted in (`sign` 1) or taken back out (-1); a reversal counts
-    // against its sale.
-    void take(const ConsumptionPeek& doc, double sign) {
-        if (!doc.consumption) return;
-        const double way = doc.reversal ? -sign : sign;
-        for (const ConsumptionItem& item : doc.items) RecipeDocIndex::countConsumed(totals, item, way, sign > 0);
-    }
+    void take(const ConsumptionPeek& doc, double sign) { takeConsumed(totals, doc, sign); }
 };
 
 bool rewritesStoredConsumption(const RecipeDocIndex::DocChange& change) {
@@ -163,25 +172,23 @@ void moveEntries(KeptBoxEdit& edit, ChunkedIdLists& days, BillIdPrint& print, co
 
 bool RecipeDocIndex::agreesWith(const BillIdPrint& docs) const { return storedPrint(m_box) == docs; }
 
-void RecipeDocIndex::rebuild(const std::vector<std::pair<std::string, RecipeDocIndexFields>>& fields,
-                             const BillIdPrint& docs) {
+void RecipeDocIndex::rebuild(RecipeDocIndexDraft& draft, const BillIdPrint& docs) {
     m_box.clear();
-    KeptBoxEdit edit(m_box);
-    ChunkedIdLists days(edit, 0);
-    stowbox::TextList heldKeys;
-    std::map<std::string, IdChunk> bills;
-    std::map<std::string, std::int64_t> recipes;
-    for (const auto& [key, doc] : fields) {
-        days.add(dayOf(doc.updatedAtMs), key, doc.updatedAtMs);
-        if (held(doc.kind)) heldKeys.push_back(key);
-        if (doc.kind == "consumption") bills[doc.sourceId].add(key, doc.updatedAtMs, doc.clientTransactionId);
-        if (const std::string recipe = recipeOf(doc); !recipe.empty()) ++recipes[recipe];
-    }
-    days.stage();
-    edit.put(kHeldKey, Value(std::move(heldKeys)));
-    for (const auto& [bill, chunk] : bills) edit.put(textKey(kBillPrefix, bill), chunk.toValue());
-    for (const auto& [recipe, count] : recipes) edit.put(textKey(kRecipePrefix, recipe), Value(count));
-    edit.write(std::pair{Key(kCheckKey), checkValue(docs)});
+    stowbox::LazyBox<Value>::Entries entries = draft.takeEntries();
+    entries.emplace_back(Key(kCheckKey), checkValue(docs));
+    m_box.putAll(std::move(entries));
+}
+
+void RecipeDocIndex::markToBeMade() {
+    m_box.put(Key(kCheckKey), checkValue({.count = -1}));
+    m_box.flush();
+}
+
+void RecipeDocIndex::settleMade(const std::vector<DocChange>& changes, const BillIdPrint& docs) {
+    if (!changes.empty()) change(changes);
+    if (rewritesConsumption(changes)) settleConsumed();
+    m_box.put(Key(kCheckKey), checkValue(docs));
+    m_box.flush();
 }
 
 std::vector<std::string> RecipeDocIndex::heldKeys() const {
@@ -273,14 +280,9 @@ void RecipeDocIndex::change(const std::vector<DocChange>& changes) {
     if (std::optional<ConsumedRecord> record = ConsumedRecord::of(edit.find(kConsumedKey))) {
         bool changed = false;
         for (const DocChange& each : changes) {
-            if (each.oldConsumed && each.oldConsumed->consumption && each.existed) {
-                record->take(*each.oldConsumed, -1);
-                changed = true;
-            }
-            if (each.nowConsumed && each.nowConsumed->consumption) {
-                record->take(*each.nowConsumed, 1);
-                changed = true;
-            }
+            changed = changed || (each.oldConsumed && each.oldConsumed->consumption && each.existed) ||
+                      (each.nowConsumed && each.nowConsumed->consumption);
+            takeConsumedChange(record->totals, each);
             if (rewritesStoredConsumption(each)) record->inDoubt = true;
         }
         if (changed) edit.put(kConsumedKey, record->toValue());
@@ -288,6 +290,62 @@ void RecipeDocIndex::change(const std::vector<DocChange>& changes) {
     days.stage();
     if (!edit.pending() && print == stored) return;
     edit.write(std::pair{Key(kCheckKey), checkValue(print)});
+}
+
+RecipeDocIndexDraft::RecipeDocIndexDraft() = default;
+
+std::optional<nlohmann::ordered_json> RecipeDocIndexDraft::take(const std::string& key, const Value& value) {
+    const std::string* text = value.tryAs<std::string>();
+    if (!text) return std::nullopt;
+    // Most are consumption and audit entries, of which only the few indexed fields and the
+    // consumed items are read from the text; held kinds and irregular texts are decoded whole.
+    std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(*text);
+    std::optional<nlohmann::ordered_json> doc;
+    if (!fields || held(fields->kind)) {
+        doc = decodeRecipeDoc(value);
+        if (!doc) return std::nullopt;
+        fields = recipeDocIndexFieldsOf(*doc);
+    }
+    if (fields->kind == "consumption") {
+        std::optional<ConsumptionPeek> consumed = doc ? std::nullopt : peekConsumption(*text);
+        if (!consumed) {
+            if (!doc) doc = decodeRecipeDoc(value);
+            if (doc) consumed = consumptionOf(*doc);
+        }
+        if (consumed) takeConsumed(m_consumed, *consumed, 1);
+    }
+    m_days.emplace_back(key, fields->updatedAtMs);
+    if (held(fields->kind)) m_held.push_back(key);
+    if (fields->kind == "consumption") m_bills[fields->sourceId].add(key, fields->updatedAtMs, fields->clientTransactionId);
+    if (const std::string recipe = recipeOf(fields); !recipe.empty()) ++m_recipes[recipe];
+    if (doc && held(fields->kind)) return doc;
+    return std::nullopt;
+}
+
+void RecipeDocIndexDraft::stage() {
+    if (m_staged) return;
+    m_staged = true;
+    ChunkedIdLists days(m_edit, 0);
+    for (const auto& [key, ms] : std::exchange(m_days, {})) days.add(dayOf(ms), key, ms);
+    days.stage();
+    m_edit.put(kHeldKey, Value(std::exchange(m_held, {})));
+    for (const auto& [bill, chunk] : std::exchange(m_bills, {})) m_edit.put(textKey(kBillPrefix, bill), chunk.toValue());
+    for (const auto& [recipe, count] : std::exchange(m_recipes, {})) m_edit.put(textKey(kRecipePrefix, recipe), Value(count));
+}
+
+void RecipeDocIndexDraft::change(const RecipeDocIndex::DocChange& change) {
+    stage();
+    ChunkedIdLists days(m_edit, 0);
+    BillIdPrint print;  // the check is made from the box's keys at the end
+    moveEntries(m_edit, days, print, change);
+    days.stage();
+    takeConsumedChange(m_consumed, change);
+}
+
+std::vector<std::pair<Key, Value>> RecipeDocIndexDraft::takeEntries() {
+    stage();
+    m_edit.put(kConsumedKey, ConsumedRecord{.inDoubt = false, .totals = std::exchange(m_consumed, {})}.toValue());
+    return m_edit.takeChanged();
 }
 
 }  // namespace morvane

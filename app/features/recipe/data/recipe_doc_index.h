@@ -18,22 +18,30 @@
 // with the check last. A stop between leaves the check counting a document the box lacks (a new
 // one) or an entry ahead of its document (a changed one): the store compares the check with the
 // box at open and makes the index again when they disagree, and readers skip what the box does
-// not bear out.
+// not bear out. In the program that making is put off until the window shows (RecipeIndexRebuild):
+// the index is marked at open, on disk, as agreeing with no documents until it ends.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "features/order/data/bill_id_print.h"
+#include "features/order/data/chunked_id_lists.h"
+#include "features/order/data/kept_box_edit.h"
 #include "features/recipe/data/consumption_peek.h"
 #include "features/recipe/data/recipe_doc_peek.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
 namespace morvane {
+
+class RecipeDocIndexDraft;
 
 class RecipeDocIndex final {
 public:
@@ -61,9 +69,12 @@ public:
 
     // Whether the index has taken in exactly the documents whose keys `docs` counts.
     bool agreesWith(const BillIdPrint& docs) const;
-    // Empties the index and makes it again from every document's fields; `docs` counts every
-    // key of the documents' box, unreadable documents included.
-    void rebuild(const std::vector<std::pair<std::string, RecipeDocIndexFields>>& fields, const BillIdPrint& docs);
+    // Empties the index and writes what `draft` made of every document, in one append; `docs`
+    // counts every key of the documents' box, unreadable documents included.
+    void rebuild(RecipeDocIndexDraft& draft, const BillIdPrint& docs);
+    // In place of a rebuild at open: agreeing with no documents, on disk, until settleMade.
+    void markToBeMade();
+    const stowbox::LazyBox<stowbox::Value>& box() const { return m_box; }
 
     std::vector<std::string> heldKeys() const;
     // What the index lists for the bill; the caller checks each document's own "sourceId".
@@ -101,9 +112,41 @@ public:
     // Whether any of `changes` writes a stored consumption document again, after which the
     // caller settles the totals.
     static bool rewritesConsumption(const std::vector<DocChange>& changes);
+    // The end of a making whose entries are written: `changes` (documents written since those
+    // entries were made, already in the box) taken in, then the check of `docs`, all synced.
+    void settleMade(const std::vector<DocChange>& changes, const BillIdPrint& docs);
 
 private:
     stowbox::LazyBox<stowbox::Value> m_box;
+};
+
+// An index made in memory from every document, off any box, so that a worker thread can make it:
+// each stored document taken in, then the documents written meanwhile, then its entries handed
+// over to be written. The consumption totals are made with it.
+class RecipeDocIndexDraft final {
+public:
+    RecipeDocIndexDraft();
+    RecipeDocIndexDraft(RecipeDocIndexDraft&&) = delete;
+
+    // Takes in the stored value under `key`; a document of a kind the store holds decoded comes
+    // back decoded. A value that does not read as a document is taken in as none.
+    std::optional<nlohmann::ordered_json> take(const std::string& key, const stowbox::Value& value);
+    // After the last take: the entries laid out (on the worker, where the taking ran); change and
+    // takeEntries do it when it is not done yet.
+    void stage();
+    // Once every stored document is taken in: one written since, from how it stood to how it stands.
+    void change(const RecipeDocIndex::DocChange& change);
+    // Every entry, in the order first made; the draft is spent.
+    std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries();
+
+private:
+    KeptBoxEdit m_edit;  // over no box
+    std::vector<std::pair<std::string, std::int64_t>> m_days;  // each document's key and time
+    stowbox::TextList m_held;
+    std::map<std::string, IdChunk> m_bills;
+    std::map<std::string, std::int64_t> m_recipes;
+    QList<RecipeDocIndex::ConsumedTotal> m_consumed;
+    bool m_staged = false;
 };
 
 }  // namespace morvane

@@ -1,6 +1,8 @@
 #include "features/recipe/data/recipe_doc_peek.h"
 
+#include "core/utils/bounded_json.h"
 #include "features/recipe/data/json_text_scanner.h"
+#include "features/recipe/domain/recipe_json_fields.h"
 
 namespace morvane {
 
@@ -31,6 +33,23 @@ std::optional<RecipeDocIndexFields> peekRecipeDocIndexFields(std::string_view te
     });
     if (!read || !scan.done()) return std::nullopt;
     return fields;
+}
+
+RecipeDocIndexFields recipeDocIndexFieldsOf(const nlohmann::ordered_json& doc) {
+    namespace rj = recipe_json;
+    return {.kind = rj::text(doc, "kind").toStdString(),
+            .sourceId = rj::text(doc, "sourceId").toStdString(),
+            .clientTransactionId = rj::text(doc, "clientTransactionId").toStdString(),
+            .recipeId = rj::text(doc, "recipeId").toStdString(),
+            .updatedAtMs = rj::whole(doc, "updatedAtMs")};
+}
+
+std::optional<nlohmann::ordered_json> decodeRecipeDoc(const stowbox::Value& value) {
+    const std::string* text = value.tryAs<std::string>();
+    if (!text || text->empty()) return std::nullopt;
+    std::expected<nlohmann::ordered_json, JsonReadFault> doc = readBoundedJson(*text);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    return std::move(*doc);
 }
 
 }  // namespace morvane

@@ -2,6 +2,10 @@
 // from its JSON text without building the document: the store's open reads every document once.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include "stowbox/binary/value.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,5 +25,9 @@ struct RecipeDocIndexFields {
 // without escapes, or "updatedAtMs" anything but a plain whole number: the caller then reads the
 // whole document. Nested values are skipped unread.
 std::optional<RecipeDocIndexFields> peekRecipeDocIndexFields(std::string_view text);
+// The same of a decoded document.
+RecipeDocIndexFields recipeDocIndexFieldsOf(const nlohmann::ordered_json& doc);
+// A stored value as a document: the JSON text of an object; none for anything else.
+std::optional<nlohmann::ordered_json> decodeRecipeDoc(const stowbox::Value& value);
 
 }  // namespace morvane

@@ -10,7 +10,6 @@
 #include <tuple>
 #include <utility>
 
-#include "core/utils/bounded_json.h"
 #include "core/utils/clock.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/data/consumption_peek.h"
@@ -54,13 +53,7 @@ bool sameSlot(const RecipeDoc& a, const RecipeDoc& b) {
     return a.menuItemId == b.menuItemId && folded(a.variantKey) == folded(b.variantKey) &&
            folded(a.modifierKey) == folded(b.modifierKey);
 }
-std::optional<Json> decode(const stowbox::Value& value) {
-    const std::string* text = value.tryAs<std::string>();
-    if (!text || text->empty()) return std::nullopt;
-    std::expected<Json, JsonReadFault> doc = readBoundedJson(*text);
-    if (!doc || !doc->is_object()) return std::nullopt;
-    return std::move(*doc);
-}
+std::optional<Json> decode(const stowbox::Value& value) { return decodeRecipeDoc(value); }
 // What a consumption document consumed; none for any other document.
 std::optional<ConsumptionPeek> consumedBy(const Json& doc) {
     ConsumptionPeek peek = consumptionOf(doc);
@@ -68,13 +61,7 @@ std::optional<ConsumptionPeek> consumedBy(const Json& doc) {
     return peek;
 }
 
-RecipeDocIndexFields fieldsOf(const Json& doc) {
-    return {.kind = kindOf(doc).toStdString(),
-            .sourceId = rj::text(doc, "sourceId").toStdString(),
-            .clientTransactionId = rj::text(doc, "clientTransactionId").toStdString(),
-            .recipeId = rj::text(doc, "recipeId").toStdString(),
-            .updatedAtMs = rj::whole(doc, "updatedAtMs")};
-}
+RecipeDocIndexFields fieldsOf(const Json& doc) { return recipeDocIndexFieldsOf(doc); }
 // The factor that turns a quantity in `from` into `to`; units that cannot convert are taken as they stand.
 double unitFactor(const QString& from, const QString& to) {
     if (from.trimmed().isEmpty() || to.trimmed().isEmpty()) return 1.0;
@@ -85,7 +72,7 @@ double unitFactor(const QString& from, const QString& to) {
 
 RecipeStore::RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox<stowbox::Value> index,
                          stowbox::Box<stowbox::Value> settings, stowbox::Box<ProductModel> products, const Clock& clock,
-                         SignedInUser signedInUser)
+                         SignedInUser signedInUser, IndexAtOpen whenDisagreeing)
     : m_box(std::move(docs)),
       m_index(std::move(index)),
       m_settings(std::move(settings)),
@@ -95,17 +82,59 @@ RecipeStore::RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox
     if (!m_box.isOpen()) return;
     const BillIdPrint print = BillIdPrint::ofKeys(*m_box.impl());
     if (!m_index.agreesWith(print)) {
-        rebuildIndex(print);
+        if (whenDisagreeing == IndexAtOpen::madeAfterWindow && m_box.length() > 0) {
+            // Marked on disk first, so a stop before the making ends leaves it to the next start.
+            m_index.markToBeMade();
+            m_making = std::make_shared<Making>();
+        } else {
+            rebuildIndex(print);
+        }
         return;
     }
+    loadHeld();
+}
+
+QString RecipeStore::Making::text() const {
+    return QStringLiteral("Recipe records are being prepared (%1%). Try again in a moment.").arg(percent());
+}
+
+void RecipeStore::loadHeld() const {
     for (const std::string& key : m_index.heldKeys()) {
         if (const std::optional<Json> doc = read(key)) hold(key, *doc);
     }
 }
 
+void RecipeStore::settleIndex() const {
+    if (!m_making) return;
+    // The worker's making, if one runs, sees it given up and drops what it made.
+    m_making.reset();
+    rebuildIndex(BillIdPrint::ofKeys(*m_box.impl()));
+}
+
+std::vector<RecipeDocIndex::DocChange> RecipeStore::takeNotedChanges() {
+    std::vector<RecipeDocIndex::DocChange> changes;
+    for (auto& [key, change] : std::exchange(m_making->noted, {})) {
+        const std::optional<Json> now = m_box.containsKey(key) ? read(key) : std::nullopt;
+        change.now = now ? std::optional(fieldsOf(*now)) : std::nullopt;
+        change.nowConsumed = now ? consumedBy(*now) : std::nullopt;
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+void RecipeStore::endMaking() {
+    const std::vector<RecipeDocIndex::DocChange> changes = takeNotedChanges();
+    m_index.settleMade(changes, BillIdPrint::ofKeys(*m_box.impl()));
+    m_making.reset();
+    m_held.clear();
+    m_recipes.reset();
+    m_batches.reset();
+    loadHeld();
+}
+
 // ---- indexes
 
-void RecipeStore::hold(const std::string& key, const Json& doc) {
+void RecipeStore::hold(const std::string& key, const Json& doc) const {
     const auto found = m_held.find(key);
     const auto changes = [&](std::string_view kind) {
         return hasKind(doc, kind) || (found != m_held.end() && hasKind(found->second, kind));
@@ -117,6 +146,7 @@ void RecipeStore::hold(const std::string& key, const Json& doc) {
 }
 
 const RecipeStore::BillDocs& RecipeStore::billDocs(const QString& billId) const {
+    settleIndex();
     if (m_bill && m_bill->billId == billId) return *m_bill;
     BillDocs made;
     made.billId = billId;
@@ -132,30 +162,22 @@ const RecipeStore::BillDocs& RecipeStore::billDocs(const QString& billId) const 
     return m_bill.emplace(std::move(made));
 }
 
-// Only after a stop between a document and its index, or on the first start with the index: the
-// one time every document is read. Most are consumption and audit entries, of which only the few
-// indexed fields are read from the text; held kinds and irregular texts are decoded whole.
-void RecipeStore::rebuildIndex(const BillIdPrint& print) {
+// Only after a stop between a document and its index, or at a start after an update whose
+// making was not put off: the one time every document is read.
+void RecipeStore::rebuildIndex(const BillIdPrint& print) const {
     m_held.clear();
     m_recipes.reset();
     m_batches.reset();
     m_bill.reset();
-    std::vector<std::pair<std::string, RecipeDocIndexFields>> fields;
-    fields.reserve(m_box.length());
+    RecipeDocIndexDraft draft;
     for (const stowbox::Key& frameKey : m_box.keys()) {
         if (!frameKey.isText()) continue;
         const std::string& key = frameKey.asText();
         const std::optional<stowbox::Value> value = m_box.get(frameKey);
-        const std::string* text = value ? value->tryAs<std::string>() : nullptr;
-        if (!text) continue;
-        if (std::optional<RecipeDocIndexFields> peeked = peekRecipeDocIndexFields(*text); peeked && !held(peeked->kind)) {
-            fields.emplace_back(key, std::move(*peeked));
-        } else if (const std::optional<Json> doc = decode(*value)) {
-            hold(key, *doc);
-            fields.emplace_back(key, fieldsOf(*doc));
-        }
+        if (!value) continue;
+        if (const std::optional<Json> doc = draft.take(key, *value)) hold(key, *doc);
     }
-    m_index.rebuild(fields, print);
+    m_index.rebuild(draft, print);
 }
 
 // ---- reading
@@ -196,6 +218,7 @@ void RecipeStore::visitConsumptionItems(
 }
 
 QList<RecipeDocIndex::ConsumedTotal> RecipeStore::consumedTotals() const {
+    settleIndex();
     if (std::optional<QList<RecipeDocIndex::ConsumedTotal>> kept = m_index.consumed()) return std::move(*kept);
     QList<RecipeDocIndex::ConsumedTotal> totals;
     visitConsumptionItems([&](const ConsumptionItem& item, bool reversal) {
@@ -206,6 +229,7 @@ QList<RecipeDocIndex::ConsumedTotal> RecipeStore::consumedTotals() const {
 }
 
 QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
+    settleIndex();
     std::vector<std::tuple<std::int64_t, std::string, Json>> found;
     for (const std::string& key : m_index.changedSince(sinceMs)) {
         std::optional<Json> doc = read(key);
@@ -224,6 +248,7 @@ QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
 
 // Asked for on every sale and every redraw of the recipe screens: decoded once, until a recipe changes.
 QList<RecipeDoc> RecipeStore::recipes() const {
+    settleIndex();
     if (m_recipes) return *m_recipes;
     QList<RecipeDoc> out;
     for (const auto& [key, doc] : m_held) {
@@ -235,6 +260,7 @@ QList<RecipeDoc> RecipeStore::recipes() const {
 }
 
 std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
+    settleIndex();
     const auto found = m_held.find(recipeId.toStdString());
     if (found == m_held.end() || !isRecipe(found->second)) return std::nullopt;
     return RecipeDoc::fromJson(found->second);
@@ -242,6 +268,7 @@ std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
 
 // Asked for by every posting of a sale: decoded once, until a batch changes.
 QList<RecipeBatch> RecipeStore::batches() const {
+    settleIndex();
     if (m_batches) return *m_batches;
     QList<RecipeBatch> out;
     for (const auto& [key, doc] : m_held) {
@@ -254,6 +281,7 @@ QList<RecipeBatch> RecipeStore::batches() const {
 }
 
 QList<Json> RecipeStore::counts() const {
+    settleIndex();
     QList<Json> out;
     for (const auto& [key, doc] : m_held) {
         if (hasKind(doc, "count")) out.append(doc);
@@ -368,7 +396,10 @@ QList<OpenRecipeSale> RecipeStore::openSales(const QString& billId, const QStrin
     return out;
 }
 
-bool RecipeStore::referenced(const QString& recipeId) const { return m_index.referenced(recipeId.toStdString()); }
+bool RecipeStore::referenced(const QString& recipeId) const {
+    settleIndex();
+    return m_index.referenced(recipeId.toStdString());
+}
 
 QString RecipeStore::nextBatchNo(const QString& recipeName) const {
     const QString date = QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).date().toString(QStringLiteral("yyyyMMdd"));
@@ -379,6 +410,7 @@ QString RecipeStore::nextBatchNo(const QString& recipeName) const {
         initials += word.left(1).toUpper();
     }
     if (initials.isEmpty()) initials = QStringLiteral("PREP");
+    settleIndex();
     const QString prefix = initials + QLatin1Char('-') + date + QLatin1Char('-');
     long long last = 0;
     for (const auto& [key, doc] : m_held) {
@@ -449,12 +481,17 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
     }
     if (bill && joining.empty()) m_bill = std::move(bill);
 
-    m_index.change(changes);
+    // While the index is being made, its making takes each document in from its first note.
+    if (m_making) {
+        for (const RecipeDocIndex::DocChange& change : changes) m_making->noted.try_emplace(change.key, change);
+    } else {
+        m_index.change(changes);
+    }
     stowbox::LazyBox<stowbox::Value>::Entries entries;
     entries.reserve(written.size());
     for (const auto& [key, doc] : written) entries.emplace_back(stowbox::Key(key), stowbox::Value(doc.dump()));
     m_box.putAll(std::move(entries));
-    if (RecipeDocIndex::rewritesConsumption(changes)) m_index.settleConsumed();
+    if (!m_making && RecipeDocIndex::rewritesConsumption(changes)) m_index.settleConsumed();
     for (const auto& [key, doc] : written) hold(key, doc);
     if (bill && !joining.empty()) {
         for (const std::size_t i : joining) {
@@ -740,6 +777,8 @@ SyncJson RecipeStore::payloadSince(std::int64_t since) const {
         for (const Json& doc : allDocs()) out.push_back(doc);
         return out;
     }
+    // A push waits for the making rather than make it on the screen thread.
+    if (m_making) throw RecipeIndexPending(m_making->text().toStdString());
     for (Json& doc : changedSince(since + 1)) out.push_back(std::move(doc));
     return out;
 }

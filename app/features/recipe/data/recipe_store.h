@@ -5,7 +5,9 @@
 // "batch" and "count" are held decoded, and the rest are read when asked for, found through the
 // kept index beside the box (RecipeDocIndex) by bill, by recipe and by time of change. The index
 // is checked against the box's keys at construction and made again only when they disagree, so
-// an open reads no consumption or audit document. Box errors (stowbox::StowboxError) reach the
+// an open reads no consumption or audit document. The program's open leaves a disagreeing index
+// to be made after the window shows (RecipeIndexRebuild); until then writes are only noted, and a
+// read that needs the index makes it at once, as an open did, while a push of changes waits. Box errors (stowbox::StowboxError) reach the
 // caller; the writes already made in the same operation stay. Everything runs on the UI thread.
 #pragma once
 
@@ -20,7 +22,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,10 +46,30 @@ namespace morvane {
 
 class Clock;
 
+// What a push of the recipe changes meets while the index is being made: the text says how far.
+class RecipeIndexPending final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class RecipeStore final : public RecipeSyncDocs {
 public:
     using Json = nlohmann::ordered_json;
     using SignedInUser = std::function<std::optional<AuthUser>()>;
+
+    // When an index that disagrees with the documents at construction is made again.
+    enum class IndexAtOpen { madeNow, madeAfterWindow };
+
+    // A making of the index put off at open: while it stands, writes leave the index as it is and
+    // are noted here, each document with how it stood at its first write.
+    struct Making {
+        std::size_t done = 0;   // documents read so far
+        std::size_t total = 0;  // documents to read; 0 until the reading starts
+        std::map<std::string, RecipeDocIndex::DocChange> noted;
+        int percent() const { return total == 0 ? 0 : int(100 * done / total); }
+        // "Recipe records are being prepared (41%)…"
+        QString text() const;
+    };
 
     // How long the set of items that sell from a recipe is trusted before it is built again.
     static constexpr std::int64_t kSaleSetMaxAgeMs = 400;
@@ -58,7 +82,10 @@ public:
     // clock and the user source outlive the store.
     RecipeStore(stowbox::LazyBox<stowbox::Value> docs, stowbox::LazyBox<stowbox::Value> index,
                 stowbox::Box<stowbox::Value> settings, stowbox::Box<ProductModel> products, const Clock& clock,
-                SignedInUser signedInUser);
+                SignedInUser signedInUser, IndexAtOpen whenDisagreeing = IndexAtOpen::madeNow);
+
+    // The making put off at open, while it stands.
+    std::shared_ptr<Making> indexMaking() const { return m_making; }
 
     // Reading.
     QList<Json> allDocs() const;
@@ -117,6 +144,8 @@ public:
     void renameBill(const QString& from, const QString& to) override;
 
 private:
+    friend class RecipeIndexRebuild;
+
     struct BatchMove {
         QString batchId;
         QString ingredientId;
@@ -141,8 +170,17 @@ private:
     Json auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const;
     void audit(RecipeAuditAction action, const QString& entityId, const QString& detail);
     // Makes the kept index again from every document; `print` counts the box's keys.
-    void rebuildIndex(const BillIdPrint& print);
-    void hold(const std::string& key, const Json& doc);
+    void rebuildIndex(const BillIdPrint& print) const;
+    // Before a read of the index or of the held documents: a making still under way is given up
+    // and the index made at once.
+    void settleIndex() const;
+    // The noted writes, each from how it stood first to how it stands now; the notes are emptied.
+    std::vector<RecipeDocIndex::DocChange> takeNotedChanges();
+    // A making whose entries are written ends: the noted writes and the check, then the held documents.
+    void endMaking();
+    // The held documents as the index lists them.
+    void loadHeld() const;
+    void hold(const std::string& key, const Json& doc) const;
     const BillDocs& billDocs(const QString& billId) const;
     // Batches of a prepared product, earliest expiry first (none last), then oldest first.
     QList<RecipeBatch> preparationBatchesByExpiry() const;
@@ -164,7 +202,9 @@ private:
     const Clock& m_clock;
     SignedInUser m_signedInUser;
 
-    std::map<std::string, Json> m_held;  // recipe, batch and count documents by key
+    // Recipe, batch and count documents by key; a making finished by a read fills them.
+    mutable std::map<std::string, Json> m_held;
+    mutable std::shared_ptr<Making> m_making;
     mutable std::optional<QList<RecipeDoc>> m_recipes;    // those of m_held, decoded on first ask
     mutable std::optional<QList<RecipeBatch>> m_batches;  // the same, as batches() orders them
     mutable std::optional<BillDocs> m_bill;

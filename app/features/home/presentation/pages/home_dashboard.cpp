@@ -136,6 +136,8 @@ HomeDashboard::HomeDashboard(HomeDashboardServices services, QWidget* parent)
     m_profileListener = m_services.businessProfile.listenable.addListener(later);
     m_inboxListener = m_services.inbox.changes().addListener(later);
     if (m_services.newQrOrders) m_qrListener = m_services.newQrOrders->addListener(later);
+    if (m_services.billLookupsPreparing)
+        m_preparingListener = m_services.billLookupsPreparing->addListener([this] { followPreparing(); });
     connect(&m_services.shop, &ShopBloc::stateChanged, this, later);
     connect(&m_services.orders, &OrderBloc::stateChanged, this, later);
     connect(&m_services.products, &ProductBloc::stateChanged, this, later);
@@ -147,6 +149,7 @@ HomeDashboard::~HomeDashboard() {
     m_services.businessProfile.listenable.removeListener(m_profileListener);
     m_services.inbox.changes().removeListener(m_inboxListener);
     if (m_services.newQrOrders) m_services.newQrOrders->removeListener(m_qrListener);
+    if (m_services.billLookupsPreparing) m_services.billLookupsPreparing->removeListener(m_preparingListener);
 }
 
 bool HomeDashboard::desktop() const {
@@ -192,7 +195,13 @@ void HomeDashboard::rebuild() {
         delete item;
     }
     m_bell = nullptr;
+    m_preparing = nullptr;
     m_column->addWidget(buildHeader());
+    if (const QString preparing = preparingText(); !preparing.isEmpty()) {
+        m_preparing = plainLabel(preparing, m_content, AppFixedColors::kSecondaryText);
+        m_preparing->setObjectName(QStringLiteral("dashboard_bill_lookups"));
+        m_column->addWidget(m_preparing);
+    }
     if (m_services.stockTrust) {
         auto* banner = new StockFloorBanner(*m_services.stockTrust, m_content);
         banner->refresh();
@@ -434,6 +443,22 @@ QList<std::pair<QString, QString>> HomeDashboard::figures() const {
             if (!card->isHidden()) shown.append({card->data().label, card->data().value});
     }
     return shown;
+}
+
+QString HomeDashboard::preparingText() const {
+    const std::optional<int> percent =
+        m_services.billLookupsPreparing ? m_services.billLookupsPreparing->value() : std::nullopt;
+    if (!percent) return {};
+    return t(QStringLiteral("Preparing bill look-ups… {n}%")).replace(QStringLiteral("{n}"), QString::number(*percent));
+}
+
+void HomeDashboard::followPreparing() {
+    // A new percentage changes the line's text alone; the line coming or going moves the page.
+    const QString text = preparingText();
+    if (m_preparing && !text.isEmpty())
+        m_preparing->setText(text);
+    else
+        scheduleRebuild();
 }
 
 QString HomeDashboard::versionText() const {

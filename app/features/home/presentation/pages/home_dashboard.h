@@ -1,6 +1,7 @@
 // The body of the Home tab: a greeting with the shop's logo, the bell and the counter PIN switch;
 // today's takings at a glance; one large "New Bill" entry into the counter; and a grid of tiles
-// for the shop's other daily work. Every figure comes from the state holders and stores of other
+// for the shop's other daily work; while the bills' look-ups are made again after an update, a
+// line says how far they have come. Every figure comes from the state holders and stores of other
 // areas; the dashboard keeps none and writes nothing, and opens other screens only by pushing
 // their routes over itself.
 #pragma once
@@ -21,6 +22,7 @@
 #include "features/restaurant/domain/table_session_status.h"
 
 class QGridLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace morvane {
@@ -57,6 +59,9 @@ struct HomeDashboardServices {
     std::function<QList<TableSessionStatus>()> tableSessions;
     // The QR-order watcher's count of new orders.
     ValueNotifier<int>* newQrOrders = nullptr;
+    // How far the bills' look-ups made again after an update have come, in percent; none when
+    // nothing is being made.
+    ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
     // The sync status chip of the header.
     std::function<QWidget*(QWidget* parent)> syncStatusChip;
     // The printer driver's download; false when it could not start.
@@ -84,6 +89,8 @@ public:
     int bellCount() const;
     QString shopTitle() const;
     QString versionText() const;  // empty when no version line shows
+    // "Preparing bill look-ups… 41%"; empty when no such line shows.
+    QString preparingText() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -98,6 +105,7 @@ private:
     QWidget* buildDesktopFigures(const SalesWindow& sales, bool dining, int lowStock);
     QWidget* buildNarrowFigures(const SalesWindow& sales, int lowStock);
     QWidget* buildNewBillCard();
+    void followPreparing();
     QWidget* buildTiles();
     QList<Tile> tiles() const;
     void openOverview(const QString& route, std::optional<AppPermission> permission = std::nullopt,
@@ -111,12 +119,14 @@ private:
     std::size_t m_profileListener = 0;
     std::size_t m_inboxListener = 0;
     std::size_t m_qrListener = 0;
+    std::size_t m_preparingListener = 0;
     bool m_rebuildPending = false;
     bool m_builtDesktop = false;
     int m_builtColumns = 0;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;
     DashboardBell* m_bell = nullptr;
+    QLabel* m_preparing = nullptr;  // the line of the bills' look-ups, while it shows
 };
 
 }  // namespace morvane

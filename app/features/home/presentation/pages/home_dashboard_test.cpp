@@ -3,6 +3,7 @@
 #include "features/home/presentation/pages/home_dashboard.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ protected:
             .stockTrust = nullptr,
             .tableSessions = tableSessions,
             .newQrOrders = &qrOrders,
+            .billLookupsPreparing = &preparing,
             .syncStatusChip = badge,
             .downloadPrinterSetup = printerSetup,
             .navigation = shop.navigation(),
@@ -98,6 +100,7 @@ protected:
     NotificationInbox inbox{[this]() -> std::optional<stowbox::Box<stowbox::Value>> { return shop.stock.boxes().settings; },
                             shop.stock.clock};
     ValueNotifier<int> qrOrders{0};
+    ValueNotifier<std::optional<int>> preparing{std::nullopt};
     bool tracks = true;
     bool syncOk = true;
     QString syncError;
@@ -189,6 +192,27 @@ TEST_F(HomeDashboardTest, TheQrTileCountsNewOrdersAndOpensTheirPage) {
     auto page = open();
     find<HomeActionTile>(*page, "home_qr_orders")->tap();
     EXPECT_EQ(shop.visited, QStringList{"push /settings/qr-orders"});
+}
+
+TEST_F(HomeDashboardTest, ALineSaysHowFarTheBillLookUpsHaveComeWhileTheyAreMade) {
+    auto page = open();
+    EXPECT_EQ(find<QLabel>(*page, "dashboard_bill_lookups"), nullptr);
+    for (const int percent : {0, 41, 100}) {
+        preparing.setValue(percent);
+        settle();
+        const QLabel* line = find<QLabel>(*page, "dashboard_bill_lookups");
+        ASSERT_NE(line, nullptr) << percent;
+        EXPECT_EQ(line->text(), QStringLiteral("Preparing bill look-ups… %1%").arg(percent));
+    }
+    // A page opened meanwhile, as a return to the Home tab opens one, says it at once.
+    const auto later = open();
+    const QLabel* opened = find<QLabel>(*later, "dashboard_bill_lookups");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->text(), "Preparing bill look-ups… 100%");
+    preparing.setValue(std::nullopt);
+    settle();
+    EXPECT_EQ(find<QLabel>(*page, "dashboard_bill_lookups"), nullptr);
+    EXPECT_NE(find<QWidget>(*page, "home_new_bill"), nullptr);
 }
 
 TEST_F(HomeDashboardTest, FigureCardsCheckTheRightAndTheModuleBeforeOpening) {

@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 
+#include "core/utils/worker_thread.h"
 #include "features/inventory/domain/inventory_repository.h"
 
 namespace morvane {
@@ -13,8 +14,10 @@ struct Overloaded : Handlers... {
 
 }  // namespace
 
-InventoryBloc::InventoryBloc(InventoryRepository& repository, QObject* parent)
-    : QObject(parent), m_repository(repository) {}
+InventoryBloc::InventoryBloc(InventoryRepository& repository, QObject* parent, FilterWorker worker)
+    : QObject(parent), m_repository(repository), m_worker(std::move(worker)) {
+    if (!m_worker) m_worker = [](std::function<StockLedger()> pass) { return runOnWorker(std::move(pass)); };
+}
 
 void InventoryBloc::add(const InventoryEvent& event) {
     std::visit(Overloaded{[this](const LoadInventoryMovements& e) { onLoad(e); },
@@ -30,9 +33,7 @@ void InventoryBloc::onLoad(const LoadInventoryMovements& event) {
         emitState(m_state.copyWith({.status = InventoryStatus::error, .message = loaded.error().message}));
         return;
     }
-    emitState(m_state.copyWith({.status = InventoryStatus::loaded,
-                                .movements = *loaded,
-                                .filtered = loaded->filtered(m_state.filterType, m_state.searchQuery)}));
+    emitFiltered(m_state.copyWith({.status = InventoryStatus::loaded, .movements = *loaded}));
 }
 
 void InventoryBloc::onCreate(const CreateInventoryMovement& event) {
@@ -49,10 +50,25 @@ void InventoryBloc::onCreate(const CreateInventoryMovement& event) {
 }
 
 void InventoryBloc::onFilter(const FilterInventoryMovements& event) {
-    emitState(m_state.copyWith({.filtered = m_state.movements.filtered(event.type, event.query),
-                                .filterType = event.type,
-                                .clearFilterType = !event.type,
-                                .searchQuery = event.query}));
+    emitFiltered(
+        m_state.copyWith({.filterType = event.type, .clearFilterType = !event.type, .searchQuery = event.query}));
+}
+
+void InventoryBloc::emitFiltered(InventoryState next) {
+    const std::uint64_t pass = ++m_filterPass;
+    const StockLedger ledger = next.movements;
+    const std::optional<StockMovementType> type = next.filterType;
+    const QString query = next.searchQuery;
+    if (!type && query.trimmed().isEmpty()) {
+        emitState(next.copyWith({.filtered = ledger}));
+        return;
+    }
+    emitState(std::move(next));
+    // The ledger is a snapshot that nothing changes, so the pass reads it on the worker.
+    whenFinished(m_worker([ledger, type, query] { return ledger.filtered(type, query); }), this,
+                 [this, pass](const StockLedger& filtered) {
+                     if (pass == m_filterPass) emitState(m_state.copyWith({.filtered = filtered}));
+                 });
 }
 
 void InventoryBloc::emitState(InventoryState state) {

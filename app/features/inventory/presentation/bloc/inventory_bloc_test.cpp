@@ -2,8 +2,15 @@
 // order for loads, creates and filters, and what the filter keeps.
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 
+#include <QCoreApplication>
+#include <QPromise>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "tests/support/stock_test_shop.h"
@@ -120,12 +127,72 @@ TEST_F(InventoryBlocTest, AFilterAppliesToTheNextLoadAndTheSameFilterTwiceTellsN
 
     bloc.add(LoadInventoryMovements{});
     EXPECT_EQ(bloc.state().movements.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return bloc.state().filtered.size() == 1; }));
     ASSERT_EQ(bloc.state().filtered.size(), 1);
     EXPECT_EQ(bloc.state().filtered.at(0).type, StockMovementType::purchase);
 
     bloc.add(FilterInventoryMovements{std::nullopt, ""});
     EXPECT_FALSE(bloc.state().filterType.has_value());
     EXPECT_EQ(bloc.state().filtered.size(), 2);
+}
+
+// Passes of the filter that end only when the test says, in the order it says.
+class HeldPasses {
+public:
+    InventoryBloc::FilterWorker worker() {
+        return [this](std::function<StockLedger()> pass) {
+            auto promise = std::make_shared<QPromise<StockLedger>>();
+            promise->start();
+            m_passes.emplace_back(std::move(pass), promise);
+            return promise->future();
+        };
+    }
+    std::size_t count() const { return m_passes.size(); }
+    void finish(std::size_t pass) {
+        auto& [work, promise] = m_passes.at(pass);
+        promise->addResult(work());
+        promise->finish();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    std::vector<std::pair<std::function<StockLedger()>, std::shared_ptr<QPromise<StockLedger>>>> m_passes;
+};
+
+// A pass over years of movements takes long enough for the next keystroke's to overtake it.
+TEST_F(InventoryBlocTest, ASearchRunsOffTheScreenThreadAndAnOlderPassEndingLastIsNotShown) {
+    for (const char* supplier : {"Asha", "Dalmia", "Asha"})
+        ASSERT_TRUE(shop.repository().createMovement(
+            {.productId = "rice", .type = StockMovementType::stockIn, .quantity = 1, .supplier = supplier}));
+    HeldPasses passes;
+    InventoryBloc held(shop.repository(), nullptr, passes.worker());
+    held.add(LoadInventoryMovements{});
+    ASSERT_EQ(passes.count(), 0u);  // nothing to filter: the ledger itself, at once
+    const StockLedger everything = held.state().movements;
+    ASSERT_EQ(held.state().filtered, everything);
+
+    held.add(FilterInventoryMovements{std::nullopt, "asha"});
+    held.add(FilterInventoryMovements{std::nullopt, "dalm"});
+    ASSERT_EQ(passes.count(), 2u);
+    EXPECT_EQ(held.state().searchQuery, "dalm");
+    EXPECT_EQ(held.state().filtered, everything);  // until its pass ends
+
+    passes.finish(1);
+    EXPECT_EQ(held.state().filtered, everything.filtered(std::nullopt, "dalm"));
+    EXPECT_EQ(held.state().filtered.size(), 1u);
+    passes.finish(0);
+    EXPECT_EQ(held.state().filtered, everything.filtered(std::nullopt, "dalm"));
+
+    // A reload asks for a pass of its own over the new ledger; the one before it is overtaken.
+    held.add(FilterInventoryMovements{std::nullopt, "asha"});
+    ASSERT_TRUE(shop.repository().createMovement(
+        {.productId = "rice", .type = StockMovementType::stockIn, .quantity = 1, .supplier = "Asha"}));
+    held.add(LoadInventoryMovements{true});
+    ASSERT_EQ(passes.count(), 4u);
+    passes.finish(3);
+    passes.finish(2);
+    EXPECT_EQ(held.state().filtered.size(), 3u);
+    EXPECT_EQ(held.state().filtered, held.state().movements.filtered(std::nullopt, "asha"));
 }
 
 }  // namespace

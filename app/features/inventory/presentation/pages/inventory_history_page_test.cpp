@@ -52,6 +52,10 @@ protected:
             rows << page.rows().movement(i).productName + QLatin1Char(' ') + page.rows().movement(i).typeName();
         return rows;
     }
+    // The search's pass runs off the screen thread: the rows follow once it ends.
+    static bool showsSoon(const InventoryHistoryPage& page, const QStringList& rows) {
+        return QTest::qWaitFor([&] { return shown(page) == rows; });
+    }
     static void tapChip(InventoryHistoryPage& page, const char* label) {
         auto* chip = page.findChild<AppSelectChip*>(QStringLiteral("inventory_chip_") + label);
         ASSERT_NE(chip, nullptr) << label;
@@ -65,7 +69,7 @@ TEST_F(InventoryHistoryPageTest, ASearchFromTheHubFillsTheFieldAndNarrowsTheList
     stockShop();
     auto page = open("rice");
     EXPECT_EQ(page->findChild<QLineEdit*>("inventory_history_search")->text(), "rice");
-    EXPECT_EQ(shown(*page), (QStringList{"rice stockOut", "rice stockIn"}));
+    EXPECT_TRUE(showsSoon(*page, {"rice stockOut", "rice stockIn"})) << shown(*page).join(", ").toStdString();
 }
 
 TEST_F(InventoryHistoryPageTest, TypingNarrowsTheListOnlyOnceThePauseHasPassed) {
@@ -76,7 +80,7 @@ TEST_F(InventoryHistoryPageTest, TypingNarrowsTheListOnlyOnceThePauseHasPassed) 
     shop.timers.advance(InventoryHistoryPage::kFilterDelayMs - 1);
     EXPECT_EQ(page->rows().rowCount(), 4);
     shop.timers.advance(1);
-    EXPECT_EQ(shown(*page), QStringList{"soap stockIn"});
+    EXPECT_TRUE(showsSoon(*page, {"soap stockIn"})) << shown(*page).join(", ").toStdString();
     EXPECT_EQ(shop.timers.pendingCount(), 0);
 }
 
@@ -86,10 +90,11 @@ TEST_F(InventoryHistoryPageTest, AKindChipAndASupplierNarrowTogetherAndAllWidens
     tapChip(*page, "OUT");
     QTest::keyClicks(page->findChild<QLineEdit*>("inventory_history_search"), "asha");
     shop.timers.advance(InventoryHistoryPage::kFilterDelayMs);
-    EXPECT_EQ(shown(*page), (QStringList{"soap stockOut", "rice stockOut"}));
+    EXPECT_TRUE(showsSoon(*page, {"soap stockOut", "rice stockOut"})) << shown(*page).join(", ").toStdString();
     EXPECT_TRUE(page->findChild<AppSelectChip*>("inventory_chip_OUT")->isSelected());
     tapChip(*page, "All");
-    EXPECT_EQ(shown(*page), (QStringList{"soap stockOut", "rice stockOut", "rice stockIn"}));
+    EXPECT_TRUE(showsSoon(*page, {"soap stockOut", "rice stockOut", "rice stockIn"}))
+        << shown(*page).join(", ").toStdString();
     EXPECT_FALSE(page->findChild<AppSelectChip*>("inventory_chip_OUT")->isSelected());
 }
 

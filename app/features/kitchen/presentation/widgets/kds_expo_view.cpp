@@ -25,6 +25,32 @@ void discard(QWidget* widget) {
     widget->deleteLater();
 }
 
+// A card out of its column at once, deleted likewise. It keeps its parent till then: taking a
+// card out of its parent makes Qt work out its whole style again, which cost more than the rest
+// of a board's change.
+void discardCard(KdsTicketCard* card, QVBoxLayout& list) {
+    list.removeWidget(card);
+    card->hide();
+    card->deleteLater();
+}
+
+// Puts `cards` in `list` in that order, before the stretch that closes it. Laying out a long
+// column is what costs, and a card's item in the list keeps the size it measured: so only the
+// cards out of place move, and a ticket bumped to the next column is the one card measured again.
+// A discarded card was taken out of the list already.
+void arrange(QVBoxLayout& list, const QList<QWidget*>& cards) {
+    for (int i = 0; i < cards.size(); ++i) {
+        if (QLayoutItem* at = list.itemAt(i); at && at->widget() == cards[i]) continue;
+        if (const int from = list.indexOf(cards[i]); from > i) {
+            list.insertItem(i, list.takeAt(from));
+        } else {
+            list.insertWidget(i, cards[i]);
+            cards[i]->show();
+        }
+    }
+    Q_ASSERT(list.count() == cards.size() + 1 && !list.itemAt(cards.size())->widget());
+}
+
 }  // namespace
 
 KdsExpoView::KdsExpoView(Actions actions, std::function<QDateTime()> now, QWidget* parent)
@@ -116,7 +142,7 @@ void KdsExpoView::fill(KdsColumn column, Pass& pass, const QDateTime& now) {
         if (card && card->ticket() == ticket) {
             card->showAge(now);
         } else {
-            if (card) discard(card);
+            if (card) discardCard(card, *pass.list);
             card = new KdsTicketCard(
                 ticket, now, [this, ticket] { if (m_actions.bump) m_actions.bump(ticket); },
                 [this, ticket](const KdsLine& line) { if (m_actions.line) m_actions.line(ticket, line); }, cards);
@@ -124,20 +150,9 @@ void KdsExpoView::fill(KdsColumn column, Pass& pass, const QDateTime& now) {
         pass.cards.insert(ticket.id, card);
         order.append(card);
     }
-    for (KdsTicketCard* gone : std::as_const(before)) discard(gone);
+    for (KdsTicketCard* gone : std::as_const(before)) discardCard(gone, *pass.list);
 
-    // Laying out a long column is what costs: only a column whose cards changed is laid out again.
-    QList<QWidget*> shown;
-    for (int i = 0; i < pass.list->count(); ++i)
-        if (QWidget* card = pass.list->itemAt(i)->widget()) shown.append(card);
-    if (order != shown) {
-        while (QLayoutItem* item = pass.list->takeAt(0)) delete item;  // the cards themselves stay
-        for (QWidget* card : std::as_const(order)) {
-            pass.list->addWidget(card);
-            card->show();
-        }
-        pass.list->addStretch(1);
-    }
+    arrange(*pass.list, order);
 
     if (pass.count) pass.count->setText(QString::number(tickets.size()));
     pass.clear->setVisible(tickets.isEmpty());
@@ -211,6 +226,7 @@ QWidget* KdsExpoView::passColumn(KdsColumn column, bool withHeader) {
     pass.list = new QVBoxLayout(cards);
     pass.list->setContentsMargins(0, 0, 4, 0);
     pass.list->setSpacing(10);
+    pass.list->addStretch(1);
     pass.scroll->setWidget(cards);
     layout->addWidget(pass.scroll, 1);
     m_passes.insert(static_cast<int>(column), pass);
