@@ -98,7 +98,7 @@ void RunningApp::stop() {
     // A click from now on has no router to open its route in.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     m_routerSlot.reset();
-    // The rebuild outlives the pages that show its progress; its worker stops here.
+    // The rebuilds outlive the pages that show their progress; their workers stop here.
     m_billSummaries.reset();
     m_recipeIndex.reset();
     m_kitchen.reset();
@@ -156,9 +156,10 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         ActiveAccountWatcher& accountWatcher = ActiveAccountWatcher::instance();
         const BillBox bills = StowboxDatabase::billBox();
         app.m_billSummaries = std::make_unique<BillSummariesRebuild>(bills.bills(), bills.summaries());
+        app.m_recipeIndex = std::make_unique<RecipeIndexRebuild>(services.syncStores.recipes);
         AppRouter& router = configureAppRouter(
             *app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup, services.bootstrap,
-                                accountWatcher, &app.m_billSummaries->percentDone()});
+                                accountWatcher, &app.m_billSummaries->percentDone(), &app.m_recipeIndex->percentDone()});
 
         // Notifications clicked from now on open their screen; earlier ones wait for the splash.
         PushNotificationService& notifications = PushNotificationService::instance();
@@ -175,7 +176,6 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         app.m_kitchen = std::make_unique<ProgramKitchenDisplay>(sl(), services, *app.m_holders);
         // After the window's first frames: the bills are read off the screen thread meanwhile.
         QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
-        app.m_recipeIndex = std::make_unique<RecipeIndexRebuild>(services.syncStores.recipes);
         QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,

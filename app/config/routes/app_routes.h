@@ -26,6 +26,8 @@ struct AppRouteServices {
     ActiveAccountWatcher& accountWatcher;
     // How far the bills' look-ups made again after an update have come, for the home screen.
     ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
+    // The same of the recipe index.
+    ValueNotifier<std::optional<int>>* recipeRecordsPreparing = nullptr;
 };
 
 inline const QString kFirstLocation = QStringLiteral("/splash");

@@ -59,6 +59,7 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
                 },
             .newQrOrders = &w.holders.qrOrders().newCount(),
             .billLookupsPreparing = w.billLookupsPreparing,
+            .recipeRecordsPreparing = w.recipeRecordsPreparing,
             .syncStatusChip = [&meta, push = w.navigation.push](QWidget* parent) -> QWidget* {
                 return makeAppSyncStatusChip(meta, {.onTap = [push] {
                                                         if (push) push(QStringLiteral("/settings"), {}, {});

@@ -27,6 +27,8 @@ struct HomeDashboardWiring {
     PageNavigation navigation;
     // How far the bills' look-ups made again after an update have come; none: no such line.
     ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
+    // The same of the recipe index.
+    ValueNotifier<std::optional<int>>* recipeRecordsPreparing = nullptr;
 };
 
 // A new dashboard for each call.

@@ -138,6 +138,8 @@ HomeDashboard::HomeDashboard(HomeDashboardServices services, QWidget* parent)
     if (m_services.newQrOrders) m_qrListener = m_services.newQrOrders->addListener(later);
     if (m_services.billLookupsPreparing)
         m_preparingListener = m_services.billLookupsPreparing->addListener([this] { followPreparing(); });
+    if (m_services.recipeRecordsPreparing)
+        m_recipesPreparingListener = m_services.recipeRecordsPreparing->addListener([this] { followPreparing(); });
     connect(&m_services.shop, &ShopBloc::stateChanged, this, later);
     connect(&m_services.orders, &OrderBloc::stateChanged, this, later);
     connect(&m_services.products, &ProductBloc::stateChanged, this, later);
@@ -150,6 +152,8 @@ HomeDashboard::~HomeDashboard() {
     m_services.inbox.changes().removeListener(m_inboxListener);
     if (m_services.newQrOrders) m_services.newQrOrders->removeListener(m_qrListener);
     if (m_services.billLookupsPreparing) m_services.billLookupsPreparing->removeListener(m_preparingListener);
+    if (m_services.recipeRecordsPreparing)
+        m_services.recipeRecordsPreparing->removeListener(m_recipesPreparingListener);
 }
 
 bool HomeDashboard::desktop() const {
@@ -446,10 +450,14 @@ QList<std::pair<QString, QString>> HomeDashboard::figures() const {
 }
 
 QString HomeDashboard::preparingText() const {
-    const std::optional<int> percent =
-        m_services.billLookupsPreparing ? m_services.billLookupsPreparing->value() : std::nullopt;
-    if (!percent) return {};
-    return t(QStringLiteral("Preparing bill look-ups… {n}%")).replace(QStringLiteral("{n}"), QString::number(*percent));
+    QStringList lines;
+    const auto say = [&lines](const ValueNotifier<std::optional<int>>* preparing, const QString& text) {
+        if (preparing && preparing->value())
+            lines.append(t(text).replace(QStringLiteral("{n}"), QString::number(*preparing->value())));
+    };
+    say(m_services.billLookupsPreparing, QStringLiteral("Preparing bill look-ups… {n}%"));
+    say(m_services.recipeRecordsPreparing, QStringLiteral("Preparing recipe records… {n}%"));
+    return lines.join(QStringLiteral(" · "));
 }
 
 void HomeDashboard::followPreparing() {

@@ -62,6 +62,8 @@ struct HomeDashboardServices {
     // How far the bills' look-ups made again after an update have come, in percent; none when
     // nothing is being made.
     ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
+    // The same of the recipe index made again after an update.
+    ValueNotifier<std::optional<int>>* recipeRecordsPreparing = nullptr;
     // The sync status chip of the header.
     std::function<QWidget*(QWidget* parent)> syncStatusChip;
     // The printer driver's download; false when it could not start.
@@ -120,6 +122,7 @@ private:
     std::size_t m_inboxListener = 0;
     std::size_t m_qrListener = 0;
     std::size_t m_preparingListener = 0;
+    std::size_t m_recipesPreparingListener = 0;
     bool m_rebuildPending = false;
     bool m_builtDesktop = false;
     int m_builtColumns = 0;

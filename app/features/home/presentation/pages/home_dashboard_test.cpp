@@ -62,6 +62,7 @@ protected:
             .tableSessions = tableSessions,
             .newQrOrders = &qrOrders,
             .billLookupsPreparing = &preparing,
+            .recipeRecordsPreparing = &recipesPreparing,
             .syncStatusChip = badge,
             .downloadPrinterSetup = printerSetup,
             .navigation = shop.navigation(),
@@ -101,6 +102,7 @@ protected:
                             shop.stock.clock};
     ValueNotifier<int> qrOrders{0};
     ValueNotifier<std::optional<int>> preparing{std::nullopt};
+    ValueNotifier<std::optional<int>> recipesPreparing{std::nullopt};
     bool tracks = true;
     bool syncOk = true;
     QString syncError;
@@ -213,6 +215,31 @@ TEST_F(HomeDashboardTest, ALineSaysHowFarTheBillLookUpsHaveComeWhileTheyAreMade)
     settle();
     EXPECT_EQ(find<QLabel>(*page, "dashboard_bill_lookups"), nullptr);
     EXPECT_NE(find<QWidget>(*page, "home_new_bill"), nullptr);
+}
+
+// Both can be made after one update: the line says each that is under way, and goes with the last.
+TEST_F(HomeDashboardTest, TheLineSaysTheRecipeRecordsBesideTheBillLookUps) {
+    auto page = open();
+    const struct Case { std::optional<int> bills, recipes; const char* line; } cases[] = {
+        {30, 10, "Preparing bill look-ups… 30% · Preparing recipe records… 10%"},
+        {45, 100, "Preparing bill look-ups… 45% · Preparing recipe records… 100%"},
+        {60, std::nullopt, "Preparing bill look-ups… 60%"},
+        {std::nullopt, 5, "Preparing recipe records… 5%"},
+        {std::nullopt, std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "none");
+        preparing.setValue(c.bills);
+        recipesPreparing.setValue(c.recipes);
+        settle();
+        const QLabel* line = find<QLabel>(*page, "dashboard_bill_lookups");
+        if (!c.line) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.line));
+    }
 }
 
 TEST_F(HomeDashboardTest, FigureCardsCheckTheRightAndTheModuleBeforeOpening) {
