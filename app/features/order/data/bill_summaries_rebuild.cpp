@@ -10,6 +10,7 @@
 
 #include "features/order/data/bill_summary_edits.h"
 #include "stowbox/box/compaction_hold.h"
+#include "core/data/snapshot_walk.h"
 #include "stowbox/box/lazy_box_snapshot.h"
 
 namespace morvane {
@@ -30,7 +31,7 @@ struct BillSummariesRebuild::Made {
 
 namespace {
 
-constexpr int kProgressEvery = 2048;  // bills between two reports
+constexpr std::size_t kProgressEvery = 2048;  // bills between two reports
 
 // On the worker: every bill of the snapshot into summaries over no box, as BillSummaries::rebuild
 // takes them in, and those into the entries to write back. Shares nothing with the screen thread
@@ -76,24 +77,19 @@ void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
                std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot) {
     auto made = std::make_shared<BillSummariesRebuild::Made>();
     BillSummaryEdits edits;
-    promise.setProgressRange(0, int(snapshot->size()));
-    for (std::size_t i = 0; i < snapshot->size(); ++i) {
-        if (i % kProgressEvery == 0) {
-            if (promise.isCanceled()) return;
-            promise.setProgressValue(int(i));
-        }
+    const bool whole = walkSnapshot(promise, *snapshot, kProgressEvery, [&](std::size_t i) {
         const std::optional<Value> value = snapshot->read(i);
         const std::shared_ptr<BillModel> model = value ? value->asRecord<BillModel>() : nullptr;
-        if (!model) continue;
+        if (!model) return;
         const Bill bill = model->toEntity();
         edits.update(billIdOf(snapshot->key(i)), nullptr, &bill);
         ++made->taken;
-    }
+    });
+    if (!whole) return;
     edits.stage();
     made->kept = edits.kept().takeChanged();
     made->sold = edits.sold().takeEntries();
     made->listSales = edits.listSales().takeEntries();
-    promise.setProgressValue(int(snapshot->size()));
     promise.addResult(std::move(made));
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/data/snapshot_walk.h"
 #include "stowbox/box/compaction_hold.h"
 #include "stowbox/box/lazy_box_snapshot.h"
 
@@ -23,28 +24,23 @@ struct RecipeIndexRebuild::Made {
 
 namespace {
 
-constexpr int kProgressEvery = 4096;  // documents between two reports
+constexpr std::size_t kProgressEvery = 4096;  // documents between two reports
 
 // On the worker: every document of the snapshot into a draft over no box. Shares nothing with
 // the screen thread but the promise.
 void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
               std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot) {
     auto made = std::make_shared<RecipeIndexRebuild::Made>();
-    promise.setProgressRange(0, int(snapshot->size()));
-    for (std::size_t i = 0; i < snapshot->size(); ++i) {
-        if (i % kProgressEvery == 0) {
-            if (promise.isCanceled()) return;
-            promise.setProgressValue(int(i));
-        }
+    const bool whole = walkSnapshot(promise, *snapshot, kProgressEvery, [&](std::size_t i) {
         const stowbox::Key& key = snapshot->key(i);
-        if (!key.isText()) continue;
+        if (!key.isText()) return;
         const std::optional<stowbox::Value> value = snapshot->read(i);
-        if (!value) continue;
+        if (!value) return;
         made->draft.take(key.asText(), *value);
         ++made->taken;
-    }
+    });
+    if (!whole) return;
     made->draft.stage();
-    promise.setProgressValue(int(snapshot->size()));
     promise.addResult(std::move(made));
 }
 

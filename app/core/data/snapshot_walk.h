@@ -1,0 +1,29 @@
+// The worker's walk over a lazy box's snapshot, shared by the one-time rebuilds after an update.
+#pragma once
+
+#include <QPromise>
+
+#include <cstddef>
+
+#include "stowbox/box/lazy_box_snapshot.h"
+
+namespace morvane {
+
+// Hands each entry of `snapshot` to `take` by its place, in order, reporting every `every`
+// entries through `promise` how far it has come and stopping there once the promise is
+// cancelled. True when every entry was handed, the progress then at its end.
+template <class Result, class Take>
+bool walkSnapshot(QPromise<Result>& promise, const stowbox::LazyBoxSnapshot& snapshot, std::size_t every, Take take) {
+    promise.setProgressRange(0, int(snapshot.size()));
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        if (i % every == 0) {
+            if (promise.isCanceled()) return false;
+            promise.setProgressValue(int(i));
+        }
+        take(i);
+    }
+    promise.setProgressValue(int(snapshot.size()));
+    return true;
+}
+
+}  // namespace morvane
