@@ -81,7 +81,7 @@ public:
 
     StockBoxes boxes() {
         return {engine().openBox<ProductModel>("products"),
-                engine().openBox<StockMovementModel>("stock_movements"),
+                MovementBox::open(engine()),
                 engine().openBox<StockLotModel>("stock_lots"),
                 engine().openBox<PurchaseInvoiceModel>("purchase_invoices"),
                 engine().openBox<stowbox::Value>("settings"),

@@ -5,7 +5,9 @@
 //   ledger is indexed by product (the first look-up of a run does that);
 // - the stock screens' state holder loading the ledger of 1,000,000 movements, as every
 //   quick-printed sale asks it to, the stock history screen opening over it and a pause in its
-//   search.
+//   search;
+// - the stock side of a start over that ledger, kept on disk with its index, beside the same box
+//   opened eagerly as every start opened it before, with the memory each holds.
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder that
 // exists, so that a sync costs what the engine makes it cost rather than what this disk does.
 #include <benchmark/benchmark.h>
@@ -14,10 +16,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "bench/bench_stock_shop.h"
+#include "bench/process_memory.h"
 #include "core/utils/timer_source.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/inventory/presentation/pages/inventory_history_page.h"
@@ -70,7 +76,7 @@ public:
         StockBoxes stock = boxes();
         constexpr int kChunk = 10'000;
         for (int start = 0; start < count; start += kChunk) {
-            stowbox::Box<StockMovementModel>::Entries movements;
+            MovementBox::Entries movements;
             for (int i = start; i < start + kChunk && i < count; ++i) {
                 auto model = std::make_shared<StockMovementModel>();
                 model->id = QStringLiteral("m-%1").arg(i, 7, 10, QLatin1Char('0'));
@@ -198,5 +204,96 @@ void BM_StockHistorySearchOver1MLedger(benchmark::State& state) {
     state.SetLabel("1,000,000 movements searched by product name, reference, supplier and note");
 }
 BENCHMARK(BM_StockHistorySearchOver1MLedger)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A folder holding the ledger of 1,000,000 movements, written once through the app's boxes and
+// kept for the benchmarks that open it as a start does.
+class FilledLedger {
+public:
+    static FilledLedger& instance() {
+        static FilledLedger filled;
+        return filled;
+    }
+    std::string folder() const { return m_shop->engine().homePath().value(); }
+    // Closes the writer's movement boxes, so another engine may open them.
+    void closeWriter() {
+        if (m_closed) return;
+        const MovementBox movements = m_shop->boxes().movements;
+        movements.movements().impl()->close();
+        movements.index().impl()->close();
+        m_closed = true;
+    }
+
+private:
+    FilledLedger() : m_shop(std::make_unique<BenchShop>()) { m_shop->fillLedger(kLedgerMovements); }
+    std::unique_ptr<BenchShop> m_shop;
+    bool m_closed = false;
+};
+
+void registerStockAdapters(stowbox::StowboxImpl& engine) {
+    engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
+}
+
+// The stock side of a start over the ledger: its boxes opened by an engine of their own, as the
+// program's start opens them, and the first sale's look-up of its bill's movements.
+struct OpenLedgerLazily {
+    OpenLedgerLazily() {
+        engine.init(FilledLedger::instance().folder());
+        registerStockAdapters(engine);
+        box.emplace(MovementBox::open(engine));
+        found = box->ofReference(QStringLiteral("INV-4242")).size();
+    }
+    std::size_t movements() const { return box->length(); }
+    stowbox::StowboxImpl engine;
+    std::optional<MovementBox> box;
+    std::size_t found = 0;
+};
+
+// The same box opened eagerly, as every start opened it before it stayed on disk: every movement
+// read and held, then walked once to find a bill's.
+struct OpenLedgerEagerly {
+    OpenLedgerEagerly() {
+        engine.init(FilledLedger::instance().folder());
+        registerStockAdapters(engine);
+        box.emplace(engine.openBox<StockMovementModel>(MovementBox::kMovementsName));
+        for (const std::shared_ptr<StockMovementModel>& movement : box->values())
+            found += movement->referenceNo == QLatin1String("INV-4242");
+    }
+    std::size_t movements() const { return box->length(); }
+    stowbox::StowboxImpl engine;
+    std::optional<stowbox::Box<StockMovementModel>> box;
+    std::size_t found = 0;
+};
+
+double residentMiB() {
+    malloc_trim(0);
+    return bench::statusMiB("VmRSS:");
+}
+
+template <class Open>
+void openFilledLedger(benchmark::State& state, const char* label) {
+    FilledLedger::instance().closeWriter();
+    double resident = 0;
+    const double before = residentMiB();
+    for (auto _ : state) {
+        Open open;
+        if (open.movements() != std::size_t(kLedgerMovements) || open.found != 3)
+            state.SkipWithError("the ledger did not open whole");
+        state.PauseTiming();
+        resident = residentMiB() - before;
+        state.ResumeTiming();
+    }
+    state.counters["held_MiB"] = resident;
+    state.SetLabel(label);
+}
+
+void BM_StockLedgerOpensAtAStart(benchmark::State& state) {
+    openFilledLedger<OpenLedgerLazily>(state, "1,000,000 movements, kept on disk with their index; a bill's found");
+}
+BENCHMARK(BM_StockLedgerOpensAtAStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StockLedgerOpensEagerlyAsBefore(benchmark::State& state) {
+    openFilledLedger<OpenLedgerEagerly>(state, "1,000,000 movements, every one read and held; a bill's found");
+}
+BENCHMARK(BM_StockLedgerOpensEagerlyAsBefore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

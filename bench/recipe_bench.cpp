@@ -67,7 +67,7 @@ public:
     stowbox::Box<ProductModel> products() { return engine().openBox<ProductModel>("products"); }
     StockBoxes stockBoxes() {
         return {products(),
-                engine().openBox<StockMovementModel>("stock_movements"),
+                MovementBox::open(engine()),
                 engine().openBox<StockLotModel>("stock_lots"),
                 engine().openBox<PurchaseInvoiceModel>("purchase_invoices"),
                 settings(),
@@ -176,8 +176,8 @@ private:
 
     // Each bill: its 4 dishes and their 20 ingredient movements; the rest purchases.
     void fillLedger() {
-        stowbox::Box<StockMovementModel> movements = engine().openBox<StockMovementModel>("stock_movements");
-        stowbox::Box<StockMovementModel>::Entries entries;
+        MovementBox movements = MovementBox::open(engine());
+        MovementBox::Entries entries;
         int made = 0;
         const auto add = [&](const QString& productId, const char* type, double qty, const QString& reference,
                              const QString& note) {

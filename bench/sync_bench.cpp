@@ -88,7 +88,7 @@ private:
 void BM_PullOf10kProductsOver100kMovements(benchmark::State& state) {
     BenchSyncShop& shop = BenchSyncShop::instance();
     if (StowboxDatabase::stockMovementBox().length() < std::size_t(kProducts) * kMovementsPerProduct) {
-        stowbox::Box<StockMovementModel>::Entries movements;
+        MovementBox::Entries movements;
         for (int p = 0; p < kProducts; ++p)
             for (int m = 0; m < kMovementsPerProduct; ++m) {
                 auto movement = std::make_shared<StockMovementModel>();

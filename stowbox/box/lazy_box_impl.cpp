@@ -44,6 +44,11 @@ void LazyBoxImpl::visitKeys(const std::function<bool(const KeyView&)>& visit) co
     m_table.visit([&visit](const KeyView& key, const KeyPlace&) { return visit(key); });
 }
 
+void LazyBoxImpl::visitKeysFrom(const Key& from, const std::function<bool(const KeyView&)>& visit) const {
+    checkOpen();
+    m_table.visitFrom(from, [&visit](const KeyView& key, const KeyPlace&) { return visit(key); });
+}
+
 std::optional<Value> LazyBoxImpl::get(const Key& key) {
     checkOpen();
     const std::optional<KeyPlace> place = m_table.get(key);

@@ -28,6 +28,8 @@ public:
     // The live keys in key order, for as long as `visit` returns true, without a copy of each;
     // `visit` must not write to the box.
     void visitKeys(const std::function<bool(const KeyView&)>& visit) const;
+    // The same from the first key not before `from`.
+    void visitKeysFrom(const Key& from, const std::function<bool(const KeyView&)>& visit) const;
 
     // The key's value read from the file; none when absent, without touching the file.
     std::optional<Value> get(const Key& key);

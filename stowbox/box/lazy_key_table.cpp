@@ -134,13 +134,26 @@ KeyView LazyKeyTable::viewOf(const Entry& entry) const {
 }
 
 void LazyKeyTable::visit(const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
-    auto added = m_added.begin();
+    visitRange(m_loaded.begin(), m_added.begin(), visit);
+}
+
+void LazyKeyTable::visitFrom(const Key& from,
+                             const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
+    const auto loaded = std::partition_point(m_loaded.begin(), m_loaded.end(),
+                                             [&](const Entry& entry) { return compare(entry, from) < 0; });
+    visitRange(loaded, m_added.lower_bound(from), visit);
+}
+
+void LazyKeyTable::visitRange(std::vector<Entry>::const_iterator loaded,
+                              std::map<Key, KeyPlace, KeyLess>::const_iterator added,
+                              const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
     const auto visitAdded = [&] {
         const Key& key = added->first;
         const KeyView view = key.isText() ? KeyView{true, 0, key.asText()} : KeyView{false, key.asInt(), {}};
         return visit(view, (added++)->second);
     };
-    for (const Entry& entry : m_loaded) {
+    for (; loaded != m_loaded.end(); ++loaded) {
+        const Entry& entry = *loaded;
         // Added keys are never loaded ones: the two walks interleave without ties.
         while (added != m_added.end() && compare(entry, added->first) > 0)
             if (!visitAdded()) return;

@@ -65,6 +65,9 @@ public:
     // The live keys in key order with their places, for as long as `visit` returns true. The
     // table must not change meanwhile.
     void visit(const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
+    // The same from the first live key not before `from`: a walk over one stretch of keys need
+    // not pass every key before it.
+    void visitFrom(const Key& from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
     std::vector<Key> keys() const;
     // Gives the live keys, in key order, the places a compaction gave them.
     void replacePlaces(std::span<const KeyPlace> placesInKeyOrder);
@@ -98,6 +101,9 @@ private:
                          std::uint8_t textLength, bool text);
     KeyView viewOf(const Entry& entry) const;
     int compare(const Entry& entry, const Key& key) const;
+    void visitRange(std::vector<Entry>::const_iterator loaded,
+                    std::map<Key, KeyPlace, KeyLess>::const_iterator added,
+                    const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
     // The loaded entry of the key, live or removed; null when the key was not loaded.
     Entry* find(const Key& key);
     const Entry* find(const Key& key) const;

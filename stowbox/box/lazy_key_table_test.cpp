@@ -91,6 +91,16 @@ void expectHolds(const LazyKeyTable& table, const Model& model, std::size_t supe
     for (int k = 0; k < 128; ++k) {
         const auto found = model.find(keyOf(k));
         EXPECT_EQ(table.get(keyOf(k)), found == model.end() ? std::nullopt : std::optional(found->second)) << k;
+        // A walk from any key, held or not, starts where the sorted map's first key not before it does.
+        std::vector<Key> from;
+        table.visitFrom(keyOf(k), [&](const KeyView& key, const KeyPlace&) {
+            from.push_back(key.toKey());
+            return true;
+        });
+        std::vector<Key> expectedFrom;
+        for (auto at = model.lower_bound(keyOf(k)); at != model.end(); ++at)
+            expectedFrom.push_back(at->first);
+        EXPECT_EQ(from, expectedFrom) << k;
     }
 }
 

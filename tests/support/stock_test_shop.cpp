@@ -18,9 +18,12 @@ StockBoxes openStockBoxes(TempStowbox& stowbox) {
     engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
     engine.registerAdapter<StockLotModel>(std::make_shared<StockLotModelAdapter>());
     engine.registerAdapter<PurchaseInvoiceModel>(std::make_shared<PurchaseInvoiceModelAdapter>());
-    return {stowbox.box<ProductModel>("products"),        stowbox.box<StockMovementModel>("stock_movements"),
-            stowbox.box<StockLotModel>("stock_lots"),     stowbox.box<PurchaseInvoiceModel>("purchase_invoices"),
-            stowbox.box("settings"),                      stowbox.box("sync_queue")};
+    return {stowbox.box<ProductModel>("products"),
+            MovementBox::open(engine),
+            stowbox.box<StockLotModel>("stock_lots"),
+            stowbox.box<PurchaseInvoiceModel>("purchase_invoices"),
+            stowbox.box("settings"),
+            stowbox.box("sync_queue")};
 }
 
 }  // namespace

@@ -92,28 +92,21 @@ bool isBusinessSetting(const QString& key) {
 
 // In the order the wipe empties them.
 std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
-    return {StowboxDatabase::productBox().impl(),
-            StowboxDatabase::billBox().bills().impl(),
+    return {StowboxDatabase::productBox().impl(), StowboxDatabase::billBox().bills().impl(),
             // After the bills: a stop between is mended at the next start.
-            StowboxDatabase::billBox().byDay().impl(),
-            StowboxDatabase::billBox().summaries().kept().impl(),
+            StowboxDatabase::billBox().byDay().impl(), StowboxDatabase::billBox().summaries().kept().impl(),
             StowboxDatabase::billBox().summaries().sold().impl(),
-            StowboxDatabase::billBox().summaries().listSales().impl(),
-            StowboxDatabase::shopBox().impl(),
-            StowboxDatabase::stockMovementBox().impl(),
-            StowboxDatabase::expenseBox().impl(),
-            StowboxDatabase::customerBox().impl(),
-            StowboxDatabase::customerPaymentBox().impl(),
-            StowboxDatabase::supplierBox().impl(),
-            StowboxDatabase::purchaseInvoiceBox().impl(),
-            StowboxDatabase::stockLotBox().impl(),
-            StowboxDatabase::supplierPaymentBox().impl(),
-            StowboxDatabase::recipeBox().impl(),
-            StowboxDatabase::restaurantBoxes().floor.impl(),
+            StowboxDatabase::billBox().summaries().listSales().impl(), StowboxDatabase::shopBox().impl(),
+            StowboxDatabase::stockMovementBox().movements().impl(),
+            // After the movements: a stop between is mended at the next start.
+            StowboxDatabase::stockMovementBox().index().impl(), StowboxDatabase::expenseBox().impl(),
+            StowboxDatabase::customerBox().impl(), StowboxDatabase::customerPaymentBox().impl(),
+            StowboxDatabase::supplierBox().impl(), StowboxDatabase::purchaseInvoiceBox().impl(),
+            StowboxDatabase::stockLotBox().impl(), StowboxDatabase::supplierPaymentBox().impl(),
+            StowboxDatabase::recipeBox().impl(), StowboxDatabase::restaurantBoxes().floor.impl(),
             StowboxDatabase::restaurantBoxes().days.impl(),
             // After the documents: a stop between is mended at the next start.
-            StowboxDatabase::recipeIndexBox().impl(),
-            StowboxDatabase::billPictureWaitsBox().impl()};
+            StowboxDatabase::recipeIndexBox().impl(), StowboxDatabase::billPictureWaitsBox().impl()};
 }
 
 // Copies what a recovery of the previous owner's unsent changes needs: the business boxes, the

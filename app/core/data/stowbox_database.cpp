@@ -30,6 +30,7 @@
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model_adapter.h"
 #include "features/expense/data/expense_model_adapter.h"
+#include "features/inventory/data/movement_box.h"
 #include "features/inventory/data/stock_lot_model_adapter.h"
 #include "features/inventory/data/stock_movement_model_adapter.h"
 #include "features/order/data/bill_box.h"
@@ -37,10 +38,10 @@
 #include "features/order/data/bill_model_adapter.h"
 #include "features/product/data/product_model_adapter.h"
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
-#include "features/recipe/data/recipe_doc_index.h"
-#include "features/restaurant/data/restaurant_store.h"
 #include "features/purchase/data/supplier_model_adapter.h"
 #include "features/purchase/data/supplier_payment_model_adapter.h"
+#include "features/recipe/data/recipe_doc_index.h"
+#include "features/restaurant/data/restaurant_store.h"
 #include "features/shop/data/shop_model_adapter.h"
 #include "stowbox/backend/file_system.h"
 #include "stowbox/binary/binary_reader_impl.h"
@@ -63,7 +64,7 @@ constexpr const char* kProducts = "products";
 constexpr const char* kShop = "shop";
 constexpr const char* kSettings = "settings";
 constexpr const char* kBills = BillBox::kBillsName;
-constexpr const char* kStockMovements = "stock_movements";
+constexpr const char* kStockMovements = MovementBox::kMovementsName;
 constexpr const char* kExpenses = "expenses";
 constexpr const char* kCustomers = "customers";
 constexpr const char* kCustomerPayments = "customer_payments";
@@ -168,7 +169,8 @@ public:
         const std::shared_ptr<StowboxCipher> cipher = dataCipher();
         // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
         BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher), m_summariesAtOpen);
-        openPlainTyped<StockMovementModel>(kStockMovements);
+        // Lazily, as the bills: years of movements stay on disk, found through their index.
+        MovementBox::open(m_engine);
         openPlainTyped<ExpenseModel>(kExpenses);
         m_engine.openBox<CustomerModel>(kCustomers, secretCipher<CustomerModel>(kCustomers, cipher));
         dropUnreadable<CustomerModel>(kCustomers);
@@ -545,8 +547,9 @@ std::optional<Box<Value>> StowboxDatabase::settingsBoxIfOpen() {
     return std::nullopt;
 }
 BillBox StowboxDatabase::billBox() { return BillBox::of(engine()); }
-Box<StockMovementModel> StowboxDatabase::stockMovementBox() {
-    return engine().box<StockMovementModel>(kStockMovements);
+MovementBox StowboxDatabase::stockMovementBox() {
+    return MovementBox(engine().lazyBox<StockMovementModel>(kStockMovements),
+                       engine().lazyBox<Value>(MovementBox::kIndexName));
 }
 Box<ExpenseModel> StowboxDatabase::expenseBox() { return engine().box<ExpenseModel>(kExpenses); }
 Box<CustomerModel> StowboxDatabase::customerBox() { return engine().box<CustomerModel>(kCustomers); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/startup/desktop_profile.h"
+#include "features/inventory/data/movement_box.h"
 #include "features/order/data/bill_box.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
@@ -71,7 +72,7 @@ public:
     static std::optional<stowbox::Box<stowbox::Value>> settingsBoxIfOpen();
     // Lazily opened, with its kept index by day.
     static BillBox billBox();
-    static stowbox::Box<StockMovementModel> stockMovementBox();
+    static MovementBox stockMovementBox();
     static stowbox::Box<ExpenseModel> expenseBox();
     static stowbox::Box<CustomerModel> customerBox();
     static stowbox::Box<CustomerPaymentModel> customerPaymentBox();

@@ -172,22 +172,22 @@ double ProductPull::stockFromPull(const QString& productId, double pulled) {
 }
 
 const QList<StockMoveSnap>& ProductPull::movesOf(const QString& productId) {
-    if (!m_moves) {
-        m_moves.emplace();
+    // Read once per product a pull reconciles, from the product's own movements.
+    auto found = m_moves.find(productId);
+    if (found == m_moves.end()) {
+        QList<StockMoveSnap> moves;
         const QString entity = QStringLiteral("stock");
-        for (const std::shared_ptr<StockMovementModel>& movement : StowboxDatabase::stockMovementBox().values()) {
-            if (!movement) continue;
-            (*m_moves)[movement->productId].append(
+        for (const std::shared_ptr<StockMovementModel>& movement :
+             StowboxDatabase::stockMovementBox().ofProduct(productId))
+            moves.append(
                 StockMoveSnap{.kind = movement->type,
                               .quantity = movement->quantity,
                               .previousStock = movement->previousStock,
                               .newStock = movement->newStock,
                               .timeMs = m_meta.updatedAt(entity, movement->id, movement->createdAt)});
-        }
+        found = m_moves.emplace(productId, std::move(moves)).first;
     }
-    static const QList<StockMoveSnap> kNone;
-    const auto found = m_moves->constFind(productId);
-    return found == m_moves->cend() ? kNone : *found;
+    return found->second;
 }
 
 }  // namespace morvane

@@ -68,7 +68,7 @@ private:
     SyncMeta& m_meta;
     std::vector<PendingProductImage>& m_pendingImages;
     std::function<void()> m_scheduleSync;
-    std::optional<QHash<QString, QList<StockMoveSnap>>> m_moves;  // by product id, built once
+    std::map<QString, QList<StockMoveSnap>> m_moves;  // by product id, each read once
 };
 
 }  // namespace morvane

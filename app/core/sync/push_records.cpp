@@ -1,6 +1,8 @@
 #include "core/sync/push_records.h"
 
+#include <limits>
 #include <memory>
+#include <set>
 
 #include "core/data/stowbox_database.h"
 #include "core/sync/push_tombstones.h"
@@ -50,23 +52,46 @@ std::int64_t createdAt(const auto& record) {
 }  // namespace
 
 SyncJson PushRecords::stockMovements(std::int64_t since) const {
-    return selected(
-        StowboxDatabase::stockMovementBox(), m_meta, QStringLiteral("stock"), since,
-        [](const StockMovementModel& m) { return m.createdAt; },
-        [](const StockMovementModel& m) {
-            return SyncJson{{"id", m.id.toStdString()},
-                            {"product_id", m.productId.toStdString()},
-                            {"product_name", m.productName.toStdString()},
-                            {"type", m.type.toStdString()},
-                            {"quantity", m.quantity},
-                            {"previous_stock", m.previousStock},
-                            {"new_stock", m.newStock},
-                            {"unit_cost", m.unitCost},
-                            {"supplier", m.supplier.toStdString()},
-                            {"reference_no", m.referenceNo.toStdString()},
-                            {"note", m.note.toStdString()},
-                            {"created_at_ms", m.createdAt}};
-        });
+    const QString entity = QStringLiteral("stock");
+    MovementBox box = StowboxDatabase::stockMovementBox();
+    // Years of movements stay on disk: a push reads only those its stamps name, and the ones never
+    // stamped (which a push sends as of their own time) from the days since; a full push reads all.
+    MovementBox::Models movements;
+    if (since < 1) {
+        movements = box.values();
+    } else {
+        std::set<QString> listed;
+        for (const QString& id : m_meta.stampedForPush(entity, since))
+            if (std::shared_ptr<StockMovementModel> movement = box.get(stowbox::Key(id.toStdString()));
+                movement && listed.insert(movement->id).second)
+                movements.push_back(std::move(movement));
+        for (std::shared_ptr<StockMovementModel>& movement :
+             box.between(since + 1, std::numeric_limits<std::int64_t>::max()))
+            if (!m_meta.changeStamp(entity, movement->id) && listed.insert(movement->id).second)
+                movements.push_back(std::move(movement));
+        std::ranges::sort(movements, [](const auto& a, const auto& b) { return a->id < b->id; });
+    }
+    SyncJson list = SyncJson::array();
+    for (const std::shared_ptr<StockMovementModel>& movement : movements) {
+        const StockMovementModel& m = *movement;
+        const std::optional<std::int64_t> stamp = m_meta.stampToPush(entity, m.id, since, m.createdAt);
+        if (!stamp) continue;
+        list.push_back(SyncJson{{"id", m.id.toStdString()},
+                                {"product_id", m.productId.toStdString()},
+                                {"product_name", m.productName.toStdString()},
+                                {"type", m.type.toStdString()},
+                                {"quantity", m.quantity},
+                                {"previous_stock", m.previousStock},
+                                {"new_stock", m.newStock},
+                                {"unit_cost", m.unitCost},
+                                {"supplier", m.supplier.toStdString()},
+                                {"reference_no", m.referenceNo.toStdString()},
+                                {"note", m.note.toStdString()},
+                                {"created_at_ms", m.createdAt},
+                                {"updated_at_ms", *stamp}});
+    }
+    appendTombstones(list, m_meta, entity, since, box);
+    return list;
 }
 
 SyncJson PushRecords::customers(std::int64_t since) const {

@@ -25,8 +25,9 @@
 namespace morvane {
 namespace {
 
-template <class Model>
-void store(stowbox::Box<Model> box, const QString& id, std::int64_t createdAtMs, std::int64_t updatedAtMs = 0) {
+template <class Box>
+void store(Box box, const QString& id, std::int64_t createdAtMs, std::int64_t updatedAtMs = 0) {
+    using Model = typename decltype(box.get(stowbox::Key("")))::element_type;
     auto record = std::make_shared<Model>();
     record->id = id;
     if constexpr (requires { record->createdAt; })

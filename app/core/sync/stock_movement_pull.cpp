@@ -43,7 +43,7 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
                           const QSet<QString>& appliedProducts, SyncMeta& meta) {
     if (!list.is_array() || list.empty()) return;
     const QString entity = QStringLiteral("stock");
-    stowbox::Box<StockMovementModel> movements = StowboxDatabase::stockMovementBox();
+    MovementBox movements = StowboxDatabase::stockMovementBox();
     stowbox::Box<ProductModel> products = StowboxDatabase::productBox();
 
     PulledBatch<StockMovementModel> batch(entity);

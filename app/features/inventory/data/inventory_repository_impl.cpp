@@ -67,14 +67,8 @@ InventoryRepositoryImpl::InventoryRepositoryImpl(StockBoxes boxes, Services serv
       m_lotStore(m_boxes.lots, m_services.clock),
       m_posting(m_lotStore),
       m_journal(m_boxes, m_services.syncMeta),
-      m_movementsByProduct(m_boxes.movements, &StockMovementModel::productId),
-      m_movementsByReference(m_boxes.movements, &StockMovementModel::referenceNo),
       m_timeline(m_boxes.movements),
-      m_lotsByProduct(m_boxes.lots) {
-    // The recipe poster reads a bill's movements on every save; the first bill should not pay for
-    // the whole ledger.
-    m_movementsByReference.build();
-}
+      m_lotsByProduct(m_boxes.lots) {}
 
 StockChange InventoryRepositoryImpl::newChange() {
     return StockChange(m_boxes, m_lotsByProduct, m_services.clock.nowMs());
@@ -104,8 +98,7 @@ std::expected<StockMovement, Failure> InventoryRepositoryImpl::createMovement(co
 std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::getMovements(const QString& productId) {
     return guardStoreCall([&] {
         std::vector<std::shared_ptr<StockMovementModel>> models =
-            productId.isEmpty() ? m_boxes.movements.values() : m_movementsByProduct.of(productId);
-        std::erase_if(models, [](const std::shared_ptr<StockMovementModel>& model) { return !model; });
+            productId.isEmpty() ? m_boxes.movements.values() : m_boxes.movements.ofProduct(productId);
         // Sorted on the stored milliseconds, before the records become movements with their times.
         std::stable_sort(models.begin(), models.end(),
                          [](const auto& a, const auto& b) { return a->createdAt > b->createdAt; });
@@ -458,15 +451,15 @@ void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo, c
 
 QList<StockMovement> InventoryRepositoryImpl::movementsOfReference(const QString& referenceNo) {
     QList<StockMovement> movements;
-    for (const std::shared_ptr<StockMovementModel>& model : m_movementsByReference.of(referenceNo))
-        if (model) movements.append(model->toEntity());
+    for (const std::shared_ptr<StockMovementModel>& model : m_boxes.movements.ofReference(referenceNo))
+        movements.append(model->toEntity());
     return movements;
 }
 
 void InventoryRepositoryImpl::renameBill(const QString& billId, const QString& from, const QString& to) {
     if (from.isEmpty() || from == to) return;
-    for (const std::shared_ptr<StockMovementModel>& model : m_movementsByReference.of(from)) {
-        if (!model || !(model->billId == billId || model->billId.isEmpty())) continue;
+    for (const std::shared_ptr<StockMovementModel>& model : m_boxes.movements.ofReference(from)) {
+        if (!(model->billId == billId || model->billId.isEmpty())) continue;
         auto renamed = std::make_shared<StockMovementModel>(*model);
         renamed->referenceNo = to;
         const QString context = contextOfNote(model->note);

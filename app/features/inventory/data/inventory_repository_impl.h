@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "features/inventory/data/lots_by_product.h"
-#include "features/inventory/data/movement_index.h"
 #include "features/inventory/data/movement_timeline.h"
 #include "features/inventory/data/stock_boxes.h"
 #include "features/inventory/data/stock_journal.h"
@@ -124,8 +123,6 @@ private:
     StockLotStore m_lotStore;
     StockPosting m_posting;
     StockJournal m_journal;
-    MovementIndex m_movementsByProduct;
-    MovementIndex m_movementsByReference;  // by bill, invoice or batch number, built at open
     MovementTimeline m_timeline;
     LotsByProduct m_lotsByProduct;
 };

@@ -1,27 +1,31 @@
 #include "features/inventory/data/movement_timeline.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
+#include <mutex>
 #include <utility>
+
+#include "stowbox/box/compaction_hold.h"
+#include "stowbox/box/lazy_box_snapshot.h"
 
 namespace morvane {
 
 namespace {
 
-bool earlier(const std::shared_ptr<const StockMovementModel>& a, const std::shared_ptr<const StockMovementModel>& b) {
-    return a->createdAt < b->createdAt;
-}
-
-// A snapshot: the first `count` of the list, read from the newest. Later movements join the list
-// behind them without moving those, and a list a snapshot holds is otherwise never changed in
-// place, only replaced; so the rows read only their own part of the list, never the list itself,
-// and a filter may read them on another thread while the box takes new movements.
-class TimelineRows final : public StockLedger::Rows {
+// A ledger: the days as they stood when it was taken, each day's movements read from the file the
+// first time one of its rows is asked for. A day's entries stand in the order written, so those the
+// ledger counts are its first ones; a movement stored after the ledger was taken is not in it.
+// Read on the screen thread; a search reads the movements through a snapshot of its own.
+class LedgerRows final : public StockLedger::Rows {
 public:
-    TimelineRows(std::shared_ptr<const std::vector<std::shared_ptr<const StockMovementModel>>> byTime,
-                 std::size_t count)
-        : m_byTime(std::move(byTime)), m_first(m_byTime->data()), m_count(count) {}
+    LedgerRows(MovementBox movements, std::shared_ptr<const MovementTimeline::Days> days)
+        : m_movements(std::move(movements)),
+          m_days(std::move(days)),
+          m_size(m_days->empty() ? 0 : m_days->back().firstRow + m_days->back().count) {}
 
-    std::size_t size() const override { return m_count; }
+    std::size_t size() const override { return m_size; }
     StockMovement movement(std::size_t row) const override { return model(row).toEntity(); }
     StockLedger::RowTexts texts(std::size_t row) const override {
         const StockMovementModel& stored = model(row);
@@ -32,90 +36,173 @@ public:
                 .note = stored.note};
     }
     bool sameAs(const Rows& other) const override {
-        const auto* rows = dynamic_cast<const TimelineRows*>(&other);
-        return rows && rows->m_byTime == m_byTime && rows->m_count == m_count;
+        const auto* rows = dynamic_cast<const LedgerRows*>(&other);
+        return rows && rows->m_days == m_days;
+    }
+    StockLedger::Search search() const override;
+
+private:
+    const StockMovementModel& model(std::size_t row) const;
+    // The day's ids newest first, as many as the ledger counts of it.
+    const std::vector<std::string>& dayIds(const MovementTimeline::Day& day) const;
+
+    mutable MovementBox m_movements;  // read as rows are shown
+    std::shared_ptr<const MovementTimeline::Days> m_days;
+    std::size_t m_size;
+    mutable std::map<std::uint32_t, std::vector<std::string>> m_dayIds;
+    // Read once: the texts a row hands out live as long as the rows.
+    mutable std::map<std::size_t, std::shared_ptr<const StockMovementModel>> m_read;
+};
+
+const std::vector<std::string>& LedgerRows::dayIds(const MovementTimeline::Day& day) const {
+    auto found = m_dayIds.find(day.day);
+    if (found != m_dayIds.end()) return found->second;
+    std::vector<std::pair<std::string, std::int64_t>> entries = m_movements.dayEntries(day.day);
+    if (entries.size() > day.count) entries.resize(day.count);
+    // Oldest first, then read from the end: of one millisecond, the one written last comes first.
+    std::ranges::stable_sort(entries, [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<std::string> ids;
+    ids.reserve(entries.size());
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        ids.push_back(std::move(entry->first));
+    return m_dayIds.emplace(day.day, std::move(ids)).first->second;
+}
+
+const StockMovementModel& LedgerRows::model(std::size_t row) const {
+    if (const auto read = m_read.find(row); read != m_read.end()) return *read->second;
+    static const StockMovementModel kGone;
+    // Days lie newest first; the day holding the row is the last whose first row is not after it.
+    const auto day = std::ranges::upper_bound(*m_days, row, {}, &MovementTimeline::Day::firstRow) - 1;
+    const std::vector<std::string>& ids = dayIds(*day);
+    const std::size_t at = row - day->firstRow;
+    // A movement deleted since the ledger was taken reads as an empty row.
+    std::shared_ptr<const StockMovementModel> movement =
+        at < ids.size() ? m_movements.get(stowbox::Key(ids[at])) : nullptr;
+    if (!movement) return kGone;
+    return *m_read.emplace(row, std::move(movement)).first->second;
+}
+
+// The movements of a search, newest first, held whole: the rows a filter picked.
+class FoundRows final : public StockLedger::Rows {
+public:
+    explicit FoundRows(std::vector<std::shared_ptr<const StockMovementModel>> found)
+        : m_found(std::move(found)) {}
+
+    std::size_t size() const override { return m_found.size(); }
+    StockMovement movement(std::size_t row) const override { return m_found[row]->toEntity(); }
+    StockLedger::RowTexts texts(std::size_t row) const override {
+        const StockMovementModel& stored = *m_found[row];
+        return {.typeName = stored.type,
+                .productName = stored.productName,
+                .supplier = stored.supplier,
+                .referenceNo = stored.referenceNo,
+                .note = stored.note};
+    }
+    bool sameAs(const Rows& other) const override {
+        const auto* rows = dynamic_cast<const FoundRows*>(&other);
+        return rows && std::ranges::equal(rows->m_found, m_found,
+                                          [](const auto& a, const auto& b) { return *a == *b; });
     }
 
 private:
-    const StockMovementModel& model(std::size_t row) const { return *m_first[m_count - 1 - row]; }
-
-    std::shared_ptr<const std::vector<std::shared_ptr<const StockMovementModel>>> m_byTime;  // keeps m_first
-    const std::shared_ptr<const StockMovementModel>* m_first;  // oldest of the rows
-    std::size_t m_count;
+    std::vector<std::shared_ptr<const StockMovementModel>> m_found;
 };
+
+// A hold belongs to the thread that writes the boxes, which runs the compactions it held off when
+// it goes: one let go on the worker is handed back to be ended there.
+std::shared_ptr<stowbox::CompactionHold> holdOnThisThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return std::shared_ptr<stowbox::CompactionHold>(
+        new stowbox::CompactionHold, [app](stowbox::CompactionHold* hold) {
+            if (!app || QThread::currentThread() == app->thread())
+                delete hold;
+            else
+                QMetaObject::invokeMethod(
+                    app, [hold] { delete hold; }, Qt::QueuedConnection);
+        });
+}
+
+StockLedger::Search LedgerRows::search() const {
+    // Taken here, on the box's thread; read on the worker, compaction held off until it is done.
+    std::shared_ptr<stowbox::CompactionHold> hold = holdOnThisThread();
+    auto snapshot = std::make_shared<stowbox::LazyBoxSnapshot>(m_movements.movements().impl()->snapshot());
+    const std::size_t rows = m_size;
+    return [hold, snapshot, rows](const std::optional<StockMovementType>& type, const QString& query) {
+        const StockLedger::Match match(type, query);
+        std::vector<std::shared_ptr<const StockMovementModel>> found;
+        for (std::size_t i = 0; i < snapshot->size(); ++i) {
+            const std::optional<stowbox::Value> value = snapshot->read(i);
+            std::shared_ptr<StockMovementModel> movement =
+                value ? value->asRecord<StockMovementModel>() : nullptr;
+            if (!movement) continue;
+            if (match(StockLedger::RowTexts{.typeName = movement->type,
+                                            .productName = movement->productName,
+                                            .supplier = movement->supplier,
+                                            .referenceNo = movement->referenceNo,
+                                            .note = movement->note}))
+                found.push_back(std::move(movement));
+        }
+        std::ranges::sort(found, [](const auto& a, const auto& b) {
+            return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
+        });
+        // What the ledger counts: a movement stored after it was taken, and so after the newest it
+        // lists, is not found either.
+        if (found.size() > rows) found.resize(rows);
+        return StockLedger(std::make_shared<FoundRows>(std::move(found)));
+    };
+}
 
 }  // namespace
 
-MovementTimeline::MovementTimeline(stowbox::Box<StockMovementModel> movements)
+MovementTimeline::MovementTimeline(MovementBox movements)
     : m_movements(std::move(movements)), m_held(std::make_shared<Held>()) {
-    m_movements.impl()->notifier().listen([held = std::weak_ptr<Held>(m_held),
-                                           box = std::weak_ptr<stowbox::BoxImpl>(m_movements.impl())](
-                                              const stowbox::BoxEvent& event) {
-        const std::shared_ptr<Held> holder = held.lock();
-        const std::shared_ptr<stowbox::BoxImpl> movements = box.lock();
-        if (!holder || !holder->byTime || !movements) return;
-        std::shared_ptr<StockMovementModel> movement =
-            event.value ? event.value->asRecord<StockMovementModel>() : nullptr;
-        if (movement)
-            take(*holder, movements->length(), std::move(movement));
-        else
-            holder->byTime.reset();
-    });
-}
-
-void MovementTimeline::take(Held& held, std::size_t boxLength, std::shared_ptr<const StockMovementModel> movement) {
-    const bool added = boxLength > held.boxLength;
-    held.boxLength = boxLength;
-    Models& list = *held.byTime;
-    const bool snapshotHeld = held.byTime.use_count() > 1;
-    if (added && (list.empty() || !earlier(movement, list.back()))) {
-        // A snapshot reads the list's storage where it stood: when it is full, a larger copy
-        // takes the new movement, as a growing vector would, and the snapshot keeps the old one.
-        if (snapshotHeld && list.size() == list.capacity()) {
-            auto grown = std::make_shared<Models>();
-            grown->reserve(2 * list.size() + 1);
-            grown->assign(list.begin(), list.end());
-            held.byTime = std::move(grown);
-        }
-        held.byTime->push_back(std::move(movement));
-        return;
-    }
-    // Out of the common order: a snapshot may hold the list, so a copy takes the change.
-    auto changed = snapshotHeld ? std::make_shared<Models>(list) : held.byTime;
-    if (!added) std::erase_if(*changed, [&](const auto& kept) { return kept->id == movement->id; });
-    changed->insert(std::ranges::upper_bound(*changed, movement, earlier), std::move(movement));
-    held.byTime = std::move(changed);
-}
-
-const std::shared_ptr<MovementTimeline::Models>& MovementTimeline::byTime() {
-    Held& held = *m_held;
-    // A closed box answers with its error, as a read of it would, however much is held here.
-    const std::size_t stored = m_movements.length();
-    if (!held.byTime) {
-        auto byTime = std::make_shared<Models>();
-        for (std::shared_ptr<StockMovementModel>& movement : m_movements.values())
-            if (movement) byTime->push_back(std::move(movement));
-        std::ranges::stable_sort(*byTime, earlier);
-        held.byTime = std::move(byTime);
-        held.boxLength = stored;
-    }
-    return held.byTime;
+    m_movements.index().impl()->notifier().listen(
+        [held = std::weak_ptr<Held>(m_held)](const stowbox::BoxEvent& event) {
+            const std::shared_ptr<Held> holder = held.lock();
+            if (!holder || !holder->counts) return;
+            const std::optional<std::pair<std::uint32_t, std::size_t>> count =
+                MovementBox::dayCountOf(event.key, event.value ? &*event.value : nullptr);
+            if (count && event.value) {
+                (*holder->counts)[count->first] = count->second;
+                holder->days.reset();
+            } else if (count || event.key == stowbox::Key("ids")) {
+                // A count deleted, or the index cleared or made again: read anew at the next ledger.
+                if (!event.value) {
+                    holder->counts.reset();
+                    holder->days.reset();
+                }
+            }
+        });
 }
 
 StockLedger MovementTimeline::snapshot() {
-    const std::shared_ptr<Models>& list = byTime();
-    return StockLedger(std::make_shared<TimelineRows>(list, list->size()));
+    Held& held = *m_held;
+    // A closed box answers with its error, as a read of it would, however much is held here.
+    static_cast<void>(m_movements.length());
+    if (!held.counts) {
+        std::map<std::uint32_t, std::size_t> counts;
+        for (const auto& [day, count] : m_movements.dayCounts()) counts.emplace(day, count);
+        held.counts = std::move(counts);
+        held.days.reset();
+    }
+    if (!held.days) {
+        auto days = std::make_shared<Days>();
+        days->reserve(held.counts->size());
+        std::size_t rows = 0;
+        for (auto day = held.counts->rbegin(); day != held.counts->rend(); ++day) {
+            if (day->second == 0) continue;
+            days->push_back({.day = day->first, .count = day->second, .firstRow = rows});
+            rows += day->second;
+        }
+        held.days = std::move(days);
+    }
+    return StockLedger(std::make_shared<LedgerRows>(m_movements, held.days));
 }
 
 QList<StockMovement> MovementTimeline::between(std::int64_t fromMs, std::int64_t toMs) {
-    const Models& list = *byTime();
-    const auto at = [](const std::shared_ptr<const StockMovementModel>& movement) { return movement->createdAt; };
-    const auto first = std::ranges::lower_bound(list, fromMs, {}, at);
-    const auto end = std::ranges::upper_bound(list, toMs, {}, at);
     QList<StockMovement> movements;
-    if (first >= end) return movements;
-    movements.reserve(end - first);
-    for (auto movement = end; movement != first;) movements.append((*--movement)->toEntity());
+    for (const std::shared_ptr<StockMovementModel>& movement : m_movements.between(fromMs, toMs))
+        movements.append(movement->toEntity());
     return movements;
 }
 

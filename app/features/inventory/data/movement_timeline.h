@@ -1,43 +1,50 @@
-// The stored movements in the order of their times, kept in step with the box, so the stock
-// screens' ledger is a snapshot handed out at once rather than every movement read and sorted
-// again at each load.
+// The stored movements in the order of their times, as the stock screens list them: a ledger is
+// handed out at once from each day's count in the index, and a row reads its movement from the
+// file only when it is shown; a search reads the movements on a worker.
 #pragma once
 
+#include <QList>
+
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "features/inventory/data/stock_movement_model.h"
+#include "features/inventory/data/movement_box.h"
 #include "features/inventory/domain/stock_ledger.h"
-#include "stowbox/box/box.h"
 
 namespace morvane {
 
-// Made at the first snapshot by one walk of the box and sorted once; after it, a movement stored
-// with the newest time joins at the end. A movement stored again, or one older than the newest,
-// is put in its place in a copy when a snapshot holds the list; a deletion (an undone change, a
-// wipe) drops the list, which is made anew at the next snapshot.
+// The days' counts are read once, at the first ledger, and kept in step with every write of the
+// index after it through the index box's events, whoever writes it.
 class MovementTimeline final {
 public:
-    explicit MovementTimeline(stowbox::Box<StockMovementModel> movements);
+    explicit MovementTimeline(MovementBox movements);
 
     // The ledger as it stands, newest first. Throws stowbox::StowboxError when the box is closed.
     StockLedger snapshot();
     // The movements stored for times from `fromMs` to `toMs`, both included, newest first.
     QList<StockMovement> between(std::int64_t fromMs, std::int64_t toMs);
 
-private:
-    using Models = std::vector<std::shared_ptr<const StockMovementModel>>;
-    struct Held {
-        std::shared_ptr<Models> byTime;  // oldest first; none until first needed, or after a deletion
-        std::size_t boxLength = 0;       // the box's length as last seen, to tell a new key from a replaced one
+    // Days newest first, each with its count and the rows before it.
+    struct Day {
+        std::uint32_t day;
+        std::size_t count;
+        std::size_t firstRow;
     };
-    static void take(Held& held, std::size_t boxLength, std::shared_ptr<const StockMovementModel> movement);
-    // The list as it stands, made first when it is not held.
-    const std::shared_ptr<Models>& byTime();
+    using Days = std::vector<Day>;
 
-    stowbox::Box<StockMovementModel> m_movements;
-    std::shared_ptr<Held> m_held;  // shared with the box's listener, which may outlive this object
+private:
+    struct Held {
+        std::optional<std::map<std::uint32_t, std::size_t>>
+            counts;                        // none until first needed, or after a clear
+        std::shared_ptr<const Days> days;  // as the counts stand; none once they change
+    };
+
+    MovementBox m_movements;
+    std::shared_ptr<Held> m_held;  // shared with the index's listener, which may outlive this object
 };
 
 }  // namespace morvane

@@ -22,7 +22,7 @@ QStringList idsOf(const StockLedger& ledger) {
 }
 
 // What the ledger must list: every stored movement, newest first.
-QStringList walkedIds(const stowbox::Box<StockMovementModel>& box) {
+QStringList walkedIds(const MovementBox& box) {
     std::vector<std::shared_ptr<StockMovementModel>> all = box.values();
     std::ranges::stable_sort(all, [](const auto& a, const auto& b) { return a->createdAt > b->createdAt; });
     QStringList ids;
@@ -30,7 +30,7 @@ QStringList walkedIds(const stowbox::Box<StockMovementModel>& box) {
     return ids;
 }
 
-void store(stowbox::Box<StockMovementModel>& box, const char* id, std::int64_t at, const char* note = "") {
+void store(MovementBox& box, const char* id, std::int64_t at, const char* note = "") {
     auto movement = std::make_shared<StockMovementModel>();
     movement->id = id;
     movement->productId = QStringLiteral("rice");
@@ -42,7 +42,7 @@ void store(stowbox::Box<StockMovementModel>& box, const char* id, std::int64_t a
 
 TEST(MovementTimelineTest, TheLedgerListsWhatAWalkOfTheBoxWouldAfterEveryKindOfWrite) {
     test::StockTestShop shop;
-    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    MovementBox box = shop.boxes().movements;
     store(box, "m1", 100);
     store(box, "m2", 300);
     store(box, "m3", 200);
@@ -58,8 +58,9 @@ TEST(MovementTimelineTest, TheLedgerListsWhatAWalkOfTheBoxWouldAfterEveryKindOfW
         {"one of older time, as a pull brings", [&] { store(box, "m0", 50); }},
         {"one stored again with a new note", [&] { store(box, "m3", 200, "mended"); }},
         {"one stored again at another time", [&] { store(box, "m1", 500); }},
-        {"several at once", [&] {
-             stowbox::Box<StockMovementModel>::Entries entries;
+        {"several at once",
+         [&] {
+             MovementBox::Entries entries;
              for (const auto& [id, at] : {std::pair{"m5", 600}, std::pair{"m6", 250}}) {
                  auto movement = std::make_shared<StockMovementModel>();
                  movement->id = id;
@@ -68,7 +69,7 @@ TEST(MovementTimelineTest, TheLedgerListsWhatAWalkOfTheBoxWouldAfterEveryKindOfW
              }
              box.putAll(std::move(entries));
          }},
-        {"a deletion", [&] { box.deleteKey("m2"); }},
+        {"a deletion", [&] { box.deleteAll({stowbox::Key("m2")}); }},
         {"one after the deletion", [&] { store(box, "m7", 700); }},
         {"a wipe", [&] { box.clear(); }},
         {"the first after a wipe", [&] { store(box, "m8", 10); }},
@@ -87,7 +88,7 @@ TEST(MovementTimelineTest, TheLedgerListsWhatAWalkOfTheBoxWouldAfterEveryKindOfW
 
 TEST(MovementTimelineTest, TwoSnapshotsOfAnUnchangedLedgerAreEqualAndAWriteMakesThemDiffer) {
     test::StockTestShop shop;
-    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    MovementBox box = shop.boxes().movements;
     store(box, "m1", 100);
     MovementTimeline timeline(box);
     const StockLedger first = timeline.snapshot();
@@ -103,18 +104,18 @@ TEST(MovementTimelineTest, TwoSnapshotsOfAnUnchangedLedgerAreEqualAndAWriteMakes
 }
 
 // The stock history's search reads a ledger on a worker while sales go on storing movements: the
-// list behind the ledger grows past its storage many times meanwhile.
+// pass is made on the ledger's thread and finds what the ledger held, however many come after.
 TEST(MovementTimelineTest, ALedgerSearchedOnAWorkerKeepsItsRowsWhileNewerMovementsAreStored) {
     test::StockTestShop shop;
-    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    MovementBox box = shop.boxes().movements;
     for (int i = 0; i < 100; ++i) store(box, ("old-" + std::to_string(i)).c_str(), 100 + i, i % 10 ? "" : "weekly");
     MovementTimeline timeline(box);
     const StockLedger ledger = timeline.snapshot();
     std::atomic<bool> storing = true;
-    QFuture<int> searched = runOnWorker([ledger, &storing] {
+    QFuture<int> searched = runOnWorker([search = ledger.search(), &storing] {
         int passes = 0;
         do {
-            if (ledger.filtered(std::nullopt, "WEEKLY").size() != 10u) return -1;
+            if (search(std::nullopt, "WEEKLY").size() != 10u) return -1;
             ++passes;
         } while (storing);
         return passes;
@@ -131,7 +132,7 @@ TEST(MovementTimelineTest, ALedgerSearchedOnAWorkerKeepsItsRowsWhileNewerMovemen
 
 TEST(MovementTimelineTest, AReportReadsThePeriodsMovementsWithBothEndsIncludedNewestFirst) {
     test::StockTestShop shop;
-    stowbox::Box<StockMovementModel> box = shop.boxes().movements;
+    MovementBox box = shop.boxes().movements;
     MovementTimeline timeline(box);
     for (const auto& [id, at] : {std::pair{"before", 99}, std::pair{"first", 100}, std::pair{"inside", 150},
                                  std::pair{"last", 200}, std::pair{"after", 201}})

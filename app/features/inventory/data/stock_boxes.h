@@ -1,8 +1,8 @@
 // The boxes a stock change reads and writes.
 #pragma once
 
+#include "features/inventory/data/movement_box.h"
 #include "features/inventory/data/stock_lot_model.h"
-#include "features/inventory/data/stock_movement_model.h"
 #include "features/product/data/product_model.h"
 #include "features/purchase/data/purchase_invoice_model.h"
 #include "stowbox/binary/value.h"
@@ -12,7 +12,7 @@ namespace morvane {
 
 struct StockBoxes {
     stowbox::Box<ProductModel> products;
-    stowbox::Box<StockMovementModel> movements;
+    MovementBox movements;
     stowbox::Box<StockLotModel> lots;
     stowbox::Box<PurchaseInvoiceModel> purchaseInvoices;
     stowbox::Box<stowbox::Value> settings;   // the posting journal and the change stamps

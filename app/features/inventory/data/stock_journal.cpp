@@ -141,7 +141,8 @@ Touches touchesOf(const StockChange& change, const LotWrites& lots) {
 // A step's records and queue records are made durable together; a box the step did not write has
 // nothing unsynced, so it neither starts nor waits for the disk.
 void flushRecords(StockBoxes& boxes) {
-    stowbox::flushTogether(boxes.movements, boxes.products, boxes.lots, boxes.purchaseInvoices, boxes.syncQueue);
+    stowbox::flushTogether(boxes.movements.movements(), boxes.movements.index(), boxes.products, boxes.lots,
+                           boxes.purchaseInvoices, boxes.syncQueue);
 }
 
 }  // namespace
@@ -255,7 +256,7 @@ std::string StockJournal::undoRecord(const StockChange& change) const {
 
 void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots,
                          const std::vector<QString>& goneLots) {
-    stowbox::Box<StockMovementModel>::Entries movements;
+    MovementBox::Entries movements;
     for (const StockMovement& movement : change.movements())
         movements.emplace_back(recordKey(movement.id),
                                std::make_shared<StockMovementModel>(StockMovementModel::fromEntity(movement)));

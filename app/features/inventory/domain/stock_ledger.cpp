@@ -1,7 +1,5 @@
 #include "features/inventory/domain/stock_ledger.h"
 
-#include <QStringMatcher>
-
 #include <algorithm>
 #include <utility>
 
@@ -66,26 +64,38 @@ StockLedger::RowTexts StockLedger::textsAt(std::size_t index) const {
     return m_rows->texts(rowOf(index));
 }
 
+StockLedger::Match::Match(const std::optional<StockMovementType>& type, const QString& query)
+    : m_type(type),
+      m_typeName(type ? stockMovementTypeName(*type) : QString()),
+      m_needle(query.trimmed()),
+      m_matcher(m_needle, Qt::CaseInsensitive) {}
+
+bool StockLedger::Match::operator()(const RowTexts& texts) const {
+    if (m_type && texts.typeName != m_typeName) return false;
+    if (m_needle.isEmpty()) return true;
+    const auto holds = [this](QStringView text) { return m_matcher.indexIn(text) >= 0; };
+    return holds(texts.productName) || holds(texts.referenceNo) || holds(texts.supplier) || holds(texts.note);
+}
+
 StockLedger StockLedger::filtered(const std::optional<StockMovementType>& type, const QString& query) const {
-    const QString needle = query.trimmed();
-    if (!m_rows || (!type && needle.isEmpty())) return StockLedger(m_rows);
-    const QString typeName = type ? stockMovementTypeName(*type) : QString();
-    // Made once for the whole pass: a search looks through every row of years of movements.
-    const QStringMatcher matcher(needle, Qt::CaseInsensitive);
-    const auto holds = [&matcher](QStringView text) { return matcher.indexIn(text) >= 0; };
+    const Match match(type, query);
+    if (!m_rows || !match.any()) return StockLedger(m_rows);
+    if (const Search own = m_rows->search()) return own(type, query);
     auto picked = std::make_shared<std::vector<std::uint32_t>>();
     const std::size_t rows = m_rows->size();
-    for (std::size_t row = 0; row < rows; ++row) {
-        const RowTexts texts = m_rows->texts(row);
-        if (type && texts.typeName != typeName) continue;
-        if (!needle.isEmpty() && !holds(texts.productName) && !holds(texts.referenceNo) && !holds(texts.supplier) &&
-            !holds(texts.note))
-            continue;
-        picked->push_back(static_cast<std::uint32_t>(row));
-    }
+    for (std::size_t row = 0; row < rows; ++row)
+        if (match(m_rows->texts(row))) picked->push_back(static_cast<std::uint32_t>(row));
     StockLedger ledger(m_rows);
     ledger.m_picked = std::move(picked);
     return ledger;
+}
+
+StockLedger::Search StockLedger::search() const {
+    if (m_rows && !m_picked)
+        if (Search own = m_rows->search()) return own;
+    return [ledger = *this](const std::optional<StockMovementType>& type, const QString& query) {
+        return ledger.filtered(type, query);
+    };
 }
 
 bool operator==(const StockLedger& a, const StockLedger& b) {

@@ -10,9 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <QStringMatcher>
 
 #include "features/inventory/domain/stock_movement.h"
 
@@ -29,6 +32,26 @@ public:
         QStringView note;
     };
 
+    // Whether a row's texts pass a filter: of `type` (any kind when none) and holding `query`,
+    // trimmed, in the product name, reference, supplier or note, ignoring case.
+    class Match {
+    public:
+        Match(const std::optional<StockMovementType>& type, const QString& query);
+        bool any() const { return m_type || !m_needle.isEmpty(); }
+        bool operator()(const RowTexts& texts) const;
+
+    private:
+        std::optional<StockMovementType> m_type;
+        QString m_typeName;
+        QString m_needle;
+        // Made once for the whole pass: a search looks through every row of years of movements.
+        QStringMatcher m_matcher;
+    };
+
+    // A filter's pass, made on the ledger's thread and run on any one other thread.
+    using Search =
+        std::function<StockLedger(const std::optional<StockMovementType>& type, const QString& query)>;
+
     // The movements behind a ledger, newest first; row 0 is the newest.
     class Rows {
     public:
@@ -39,6 +62,8 @@ public:
         virtual RowTexts texts(std::size_t row) const = 0;
         // Whether `other` lists the same movements, as two snapshots of an unchanged ledger do.
         virtual bool sameAs(const Rows& other) const = 0;
+        // A pass over rows that cannot be read on another thread; none when `filtered` can be.
+        virtual Search search() const { return {}; }
     };
 
     StockLedger() = default;
@@ -54,6 +79,10 @@ public:
     // The rows of `type` (any kind when none) whose product name, reference, supplier or note holds
     // `query`, trimmed, ignoring case; every row when both are unset.
     StockLedger filtered(const std::optional<StockMovementType>& type, const QString& query) const;
+    // The same as a pass made here, on the ledger's thread, to be run on one other thread: rows
+    // read from a file are read there through a snapshot of their own, which `filtered` would take
+    // on whatever thread called it.
+    Search search() const;
 
     friend bool operator==(const StockLedger& a, const StockLedger& b);
 

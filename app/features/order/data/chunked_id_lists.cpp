@@ -83,9 +83,9 @@ void ChunkedIdLists::stage() {
 void ChunkedIdLists::visit(const stowbox::LazyBox<Value>& box, std::uint32_t firstKey, std::uint32_t lastKey,
                            const std::function<void(const IdChunk&)>& visitor) {
     std::vector<Key> chunks;
-    box.impl()->visitKeys([&](const stowbox::KeyView& key) {
+    box.impl()->visitKeysFrom(Key(firstKey), [&](const stowbox::KeyView& key) {
         if (key.text || key.intKey > lastKey) return false;  // integer keys come first
-        if (key.intKey >= firstKey) chunks.emplace_back(key.intKey);
+        chunks.emplace_back(key.intKey);
         return true;
     });
     // Read once the walk is done: a read may change the index's place of a key (it never does

@@ -4,12 +4,10 @@
 
 namespace morvane {
 
-WastageMovements::WastageMovements(stowbox::Box<StockMovementModel> movements)
-    : m_byType(std::move(movements), &StockMovementModel::type) {}
+WastageMovements::WastageMovements(MovementBox movements) : m_movements(std::move(movements)) {}
 
 QList<StockMovementModel> WastageMovements::all() {
-    std::vector<std::shared_ptr<StockMovementModel>> found = m_byType.of(QStringLiteral("wastage"));
-    std::erase(found, nullptr);
+    std::vector<std::shared_ptr<StockMovementModel>> found = m_movements.wastage();
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
     QList<StockMovementModel> movements;
     for (const auto& movement : found) movements.append(*movement);

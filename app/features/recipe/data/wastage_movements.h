@@ -4,21 +4,19 @@
 
 #include <QList>
 
-#include "features/inventory/data/movement_index.h"
-#include "features/inventory/data/stock_movement_model.h"
-#include "stowbox/box/box.h"
+#include "features/inventory/data/movement_box.h"
 
 namespace morvane {
 
 class WastageMovements final {
 public:
-    explicit WastageMovements(stowbox::Box<StockMovementModel> movements);
+    explicit WastageMovements(MovementBox movements);
 
     // In the ledger's key order.
     QList<StockMovementModel> all();
 
 private:
-    MovementIndex m_byType;
+    MovementBox m_movements;
 };
 
 }  // namespace morvane

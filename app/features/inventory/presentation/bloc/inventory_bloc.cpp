@@ -64,8 +64,8 @@ void InventoryBloc::emitFiltered(InventoryState next) {
         return;
     }
     emitState(std::move(next));
-    // The ledger is a snapshot that nothing changes, so the pass reads it on the worker.
-    whenFinished(m_worker([ledger, type, query] { return ledger.filtered(type, query); }), this,
+    // The ledger is a snapshot that nothing changes, so the pass made of it here reads it on the worker.
+    whenFinished(m_worker([search = ledger.search(), type, query] { return search(type, query); }), this,
                  [this, pass](const StockLedger& filtered) {
                      if (pass == m_filterPass) emitState(m_state.copyWith({.filtered = filtered}));
                  });

@@ -75,7 +75,7 @@ TEST_F(InventoryBlocTest, ASilentLoadNeverShowsLoadingAndAnUnchangedOneTellsNobo
 TEST_F(InventoryBlocTest, ALoadThatFailsKeepsWhatWasShown) {
     ASSERT_TRUE(shop.repository().createMovement({.productId = "rice", .type = StockMovementType::stockOut, .quantity = 1}));
     bloc.add(LoadInventoryMovements{});
-    shop.boxes().movements.close();
+    shop.boxes().movements.movements().impl()->close();
     bloc.add(LoadInventoryMovements{});
     EXPECT_EQ(bloc.state().status, InventoryStatus::error);
     EXPECT_FALSE(bloc.state().message->isEmpty());

@@ -1,0 +1,414 @@
+#include "features/inventory/data/movement_box.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <limits>
+#include <map>
+#include <unordered_set>
+
+#include "features/inventory/domain/stock_movement_type.h"
+#include "features/order/data/bill_id_print.h"
+#include "features/order/data/chunked_id_lists.h"
+#include "features/order/data/kept_box_edit.h"
+#include "stowbox/stowbox_error.h"
+#include "stowbox/stowbox_impl.h"
+
+namespace morvane {
+
+using stowbox::Key;
+using stowbox::LazyBox;
+using stowbox::Value;
+
+namespace {
+
+constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::uint32_t kGroupKeys = ChunkedIdLists::kChunksPerGroup;
+const Key kIdsKey("ids");
+
+// Where each list lies among the index's integer keys: a list's group × kGroupKeys + n from its
+// base. Days come first (to the year 2100 and past it), then the references' buckets, the
+// wastage's months, each day's count, and the products' buckets by month.
+constexpr std::uint32_t kReferenceBase = 1u << 26;
+constexpr std::uint32_t kReferenceBuckets = 1u << 16;
+constexpr std::uint32_t kWastageBase = 1u << 27;
+constexpr std::uint32_t kCountBase = kWastageBase + (1u << 24);
+constexpr std::uint32_t kProductBase = 1u << 28;
+constexpr std::uint32_t kProductBuckets = 2048;
+constexpr std::uint32_t kMonths = 1200;  // from January 2000
+constexpr std::uint32_t kLastDay = kReferenceBase / kGroupKeys - 1;
+
+std::uint32_t monthOf(std::int64_t ms) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{days{MovementBox::dayOf(ms)}}};
+    const int month = (int(date.year()) - 2000) * 12 + int(unsigned(date.month())) - 1;
+    return std::uint32_t(std::clamp(month, 0, int(kMonths) - 1));
+}
+
+std::uint32_t referenceGroup(const std::string& referenceNo) {
+    return std::uint32_t(stableIdHash(referenceNo) % kReferenceBuckets);
+}
+
+std::uint32_t productBucket(const std::string& productId) {
+    return std::uint32_t(stableIdHash(productId) % kProductBuckets);
+}
+
+std::uint32_t productGroup(const std::string& productId, std::int64_t ms) {
+    return productBucket(productId) * kMonths + monthOf(ms);
+}
+
+std::uint32_t lastKeyOf(std::uint32_t base, std::uint32_t lastGroup) {
+    return ChunkedIdLists::firstChunkOf(base, lastGroup) + (kGroupKeys - 1);
+}
+
+BillIdPrint storedPrint(const LazyBox<Value>& index) {
+    const std::optional<Value> value = index.get(kIdsKey);
+    const stowbox::IntList* pair = value ? value->tryAs<stowbox::IntList>() : nullptr;
+    if (!pair || pair->size() != 2) return {.count = -1};  // agrees with no box
+    return {.count = (*pair)[0], .hashes = std::uint64_t((*pair)[1])};
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+bool isWastage(const StockMovementModel& movement) {
+    return movement.type == stockMovementTypeName(StockMovementType::wastage);
+}
+
+// The chunks, day counts and id print one change of the index touches, read once and written
+// together, the print last in the same append: a print on disk never counts an entry that is not.
+class IndexEdit final {
+public:
+    explicit IndexEdit(const LazyBox<Value>& index)
+        : m_edit(index), m_lists(m_edit, 0), m_stored(storedPrint(index)), m_print(m_stored) {}
+
+    BillIdPrint& print() { return m_print; }
+
+    void add(const StockMovementModel& movement) {
+        const std::string id = utf8(movement.id);
+        addToDay(id, movement.createdAt);
+        addReference(id, movement);
+        addProduct(id, movement);
+        addWastage(id, movement);
+    }
+    void addToDay(const std::string& id, std::int64_t ms) {
+        const std::uint32_t day = MovementBox::dayOf(ms);
+        m_lists.add(day, id, ms);
+        countDay(day, 1);
+    }
+    void addReference(const std::string& id, const StockMovementModel& movement) {
+        if (movement.referenceNo.isEmpty()) return;
+        const std::string reference = utf8(movement.referenceNo);
+        m_lists.add(kReferenceBase / kGroupKeys + referenceGroup(reference), id, movement.createdAt,
+                    reference);
+    }
+    void addProduct(const std::string& id, const StockMovementModel& movement) {
+        if (movement.productId.isEmpty()) return;
+        const std::string product = utf8(movement.productId);
+        m_lists.add(kProductBase / kGroupKeys + productGroup(product, movement.createdAt), id,
+                    movement.createdAt, product);
+    }
+    void addWastage(const std::string& id, const StockMovementModel& movement) {
+        if (isWastage(movement))
+            m_lists.add(kWastageBase / kGroupKeys + monthOf(movement.createdAt), id, movement.createdAt);
+    }
+    // Takes the id out of its day's chunks.
+    void removeFromDay(const std::string& id, std::int64_t ms) {
+        const std::uint32_t day = MovementBox::dayOf(ms);
+        std::size_t removed = 0;
+        m_lists.keepOnly(day, [&](const std::string& kept, std::int64_t) {
+            if (kept != id) return true;
+            ++removed;
+            return false;
+        });
+        countDay(day, -std::int64_t(removed));
+    }
+
+    // Writes nothing when nothing changed.
+    void write() {
+        m_lists.stage();
+        for (const auto& [day, count] : m_counts)
+            m_edit.put(Key(kCountBase + day), Value(std::int64_t(count)));
+        m_counts.clear();
+        if (!m_edit.pending() && m_print == m_stored) return;
+        m_edit.write(
+            std::pair{kIdsKey, Value(stowbox::IntList{m_print.count, std::int64_t(m_print.hashes)})});
+        m_stored = m_print;
+    }
+
+private:
+    void countDay(std::uint32_t day, std::int64_t by) {
+        auto found = m_counts.find(day);
+        if (found == m_counts.end()) {
+            const Value* stored = m_edit.find(Key(kCountBase + day));
+            const std::int64_t* count = stored ? stored->tryAs<std::int64_t>() : nullptr;
+            found = m_counts.emplace(day, count ? *count : 0).first;
+        }
+        found->second = std::max<std::int64_t>(0, found->second + by);
+    }
+
+    KeptBoxEdit m_edit;
+    ChunkedIdLists m_lists;
+    std::map<std::uint32_t, std::int64_t> m_counts;  // days whose count changed
+    BillIdPrint m_stored;                            // as the index holds it
+    BillIdPrint m_print;
+};
+
+// After the movements were written: an index left behind is mended at the next look-up or start,
+// so the write, which stands, is not reported as failed.
+template <class Write>
+void writeIndexAfterMovements(Write write) {
+    try {
+        write();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral(
+                                    "The index of stock movements was not written, it will be mended: %1")
+                                    .arg(QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace
+
+MovementBox::MovementBox(LazyBox<StockMovementModel> movements, LazyBox<Value> index)
+    : m_movements(std::move(movements)), m_index(std::move(index)) {}
+
+MovementBox MovementBox::open(stowbox::StowboxImpl& engine) {
+    LazyBox<StockMovementModel> movements = engine.openLazyBox<StockMovementModel>(kMovementsName);
+    std::optional<LazyBox<Value>> index;
+    try {
+        index.emplace(engine.openLazyBox<Value>(kIndexName));
+    } catch (const stowbox::StowboxLockError&) {
+        throw;
+    } catch (const stowbox::StowboxError& error) {
+        // It holds nothing the movements do not: one that cannot be opened is made again from them.
+        qWarning().noquote() << QStringLiteral(
+                                    "The index of stock movements could not be opened and is made again: %1")
+                                    .arg(QString::fromStdString(error.message()));
+        if (engine.isBoxOpen(kIndexName)) engine.getBoxWithoutCheckInternal(kIndexName)->close();
+        engine.deleteBoxFromDisk(kIndexName);
+        index.emplace(engine.openLazyBox<Value>(kIndexName));
+    }
+    MovementBox box(std::move(movements), std::move(*index));
+    box.reconcile();
+    return box;
+}
+
+std::uint32_t MovementBox::dayOf(std::int64_t ms) {
+    if (ms < 0) return 0;
+    return std::uint32_t(std::min<std::int64_t>(ms / kDayMs, kLastDay));
+}
+
+MovementBox::Models MovementBox::values() const {
+    Models movements;
+    for (const Key& key : m_movements.keys())
+        if (std::shared_ptr<StockMovementModel> movement = m_movements.get(key))
+            movements.push_back(std::move(movement));
+    return movements;
+}
+
+void MovementBox::put(const Key& key, std::shared_ptr<StockMovementModel> movement) {
+    Entries entries;
+    entries.emplace_back(key, std::move(movement));
+    putAll(std::move(entries));
+}
+
+void MovementBox::putAll(Entries entries) {
+    mendIndexIfBehind();
+    IndexEdit edit(m_index);
+    // The last write of each key decides what the index takes of it.
+    std::map<std::string, const StockMovementModel*> written;
+    for (const auto& [key, movement] : entries)
+        if (movement) written[billIdOf(key)] = movement.get();
+    for (const auto& [id, movement] : written) {
+        const Key key(id);
+        const std::shared_ptr<StockMovementModel> old =
+            m_movements.containsKey(key) ? m_movements.get(key) : nullptr;
+        if (!old) {
+            if (!m_movements.containsKey(key)) edit.print().add(id);
+            edit.add(*movement);
+            continue;
+        }
+        if (dayOf(old->createdAt) != dayOf(movement->createdAt) || old->createdAt != movement->createdAt) {
+            edit.removeFromDay(id, old->createdAt);
+            edit.addToDay(id, movement->createdAt);
+        }
+        if (old->referenceNo != movement->referenceNo) edit.addReference(id, *movement);
+        if (old->productId != movement->productId || monthOf(old->createdAt) != monthOf(movement->createdAt))
+            edit.addProduct(id, *movement);
+        if (!isWastage(*old) || monthOf(old->createdAt) != monthOf(movement->createdAt))
+            edit.addWastage(id, *movement);
+    }
+    if (entries.empty()) return;
+    m_movements.putAll(std::move(entries));
+    writeIndexAfterMovements([&] { edit.write(); });
+}
+
+void MovementBox::deleteAll(const std::vector<Key>& keys) {
+    mendIndexIfBehind();
+    IndexEdit edit(m_index);
+    std::vector<Key> present;
+    std::vector<std::pair<std::string, std::int64_t>> gone;
+    for (const Key& key : keys) {
+        if (!m_movements.containsKey(key) || std::find(present.begin(), present.end(), key) != present.end())
+            continue;
+        present.push_back(key);
+        const std::string id = billIdOf(key);
+        edit.print().remove(id);
+        if (const std::shared_ptr<StockMovementModel> old = m_movements.get(key))
+            gone.emplace_back(id, old->createdAt);
+    }
+    if (present.empty()) return;
+    m_movements.deleteAll(present);
+    writeIndexAfterMovements([&] {
+        for (const auto& [id, ms] : gone) edit.removeFromDay(id, ms);
+        edit.write();
+    });
+}
+
+std::size_t MovementBox::clear() {
+    const std::size_t removed = m_movements.clear();
+    writeIndexAfterMovements([&] {
+        m_index.clear();
+        m_index.put(kIdsKey, stowbox::IntList{0, 0});
+    });
+    return removed;
+}
+
+void MovementBox::mendIndexIfBehind() {
+    // A write whose index entry failed shows in the count, without a look at every key.
+    if (storedPrint(m_index).count != std::int64_t(m_movements.length())) reconcile();
+}
+
+template <class Belongs>
+MovementBox::Models MovementBox::readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs) {
+    mendIndexIfBehind();
+    std::vector<std::string> ids;
+    std::unordered_set<std::string> seen;
+    ChunkedIdLists::visit(m_index, firstKey, lastKey, [&](const IdChunk& chunk) {
+        for (const std::string& id : chunk.ids)
+            if (seen.insert(id).second) ids.push_back(id);
+    });
+    Models found;
+    for (const std::string& id : ids) {
+        std::shared_ptr<StockMovementModel> movement = m_movements.get(Key(id));
+        if (movement && belongs(*movement)) found.push_back(std::move(movement));
+    }
+    return found;
+}
+
+MovementBox::Models MovementBox::ofProduct(const QString& productId) {
+    if (productId.isEmpty()) return {};
+    const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
+    return readListed(ChunkedIdLists::firstChunkOf(kProductBase, firstGroup),
+                      lastKeyOf(kProductBase, firstGroup + kMonths - 1),
+                      [&](const StockMovementModel& movement) { return movement.productId == productId; });
+}
+
+MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
+    if (referenceNo.isEmpty()) return {};
+    const std::uint32_t group = referenceGroup(utf8(referenceNo));
+    return readListed(
+        ChunkedIdLists::firstChunkOf(kReferenceBase, group), lastKeyOf(kReferenceBase, group),
+        [&](const StockMovementModel& movement) { return movement.referenceNo == referenceNo; });
+}
+
+MovementBox::Models MovementBox::wastage() {
+    return readListed(ChunkedIdLists::firstChunkOf(kWastageBase, 0), lastKeyOf(kWastageBase, kMonths - 1),
+                      [](const StockMovementModel& movement) { return isWastage(movement); });
+}
+
+MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs) {
+    if (fromMs > toMs) return {};
+    Models found = readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)),
+                              [&](const StockMovementModel& movement) {
+                                  // The movement's own time decides: an entry left by a move names it where
+                                  // it no longer is.
+                                  return movement.createdAt >= fromMs && movement.createdAt <= toMs;
+                              });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
+    });
+    return found;
+}
+
+std::optional<std::pair<std::uint32_t, std::size_t>> MovementBox::dayCountOf(const Key& key,
+                                                                             const Value* value) {
+    if (!key.isInt() || key.asInt() < kCountBase || key.asInt() > kCountBase + kLastDay) return std::nullopt;
+    const std::int64_t* count = value ? value->tryAs<std::int64_t>() : nullptr;
+    return std::pair{key.asInt() - kCountBase, std::size_t(count ? std::max<std::int64_t>(0, *count) : 0)};
+}
+
+MovementBox::DayCounts MovementBox::dayCounts() {
+    mendIndexIfBehind();
+    std::vector<Key> keys;
+    m_index.impl()->visitKeysFrom(Key(kCountBase), [&](const stowbox::KeyView& key) {
+        if (key.text || key.intKey > kCountBase + kLastDay) return false;
+        keys.emplace_back(key.intKey);
+        return true;
+    });
+    DayCounts counts;
+    counts.reserve(keys.size());
+    for (const Key& key : keys) {
+        const std::optional<Value> value = m_index.get(key);
+        if (const auto count = dayCountOf(key, value ? &*value : nullptr); count && count->second > 0)
+            counts.push_back(*count);
+    }
+    return counts;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> MovementBox::dayEntries(std::uint32_t day) {
+    std::vector<std::pair<std::string, std::int64_t>> entries;
+    std::unordered_set<std::string> seen;
+    ChunkedIdLists::visit(m_index, ChunkedIdLists::firstChunkOf(0, day), lastKeyOf(0, day),
+                          [&](const IdChunk& chunk) {
+                              for (std::size_t i = 0; i < chunk.ids.size(); ++i)
+                                  if (seen.insert(chunk.ids[i]).second)
+                                      entries.emplace_back(chunk.ids[i], chunk.times[i]);
+                          });
+    return entries;
+}
+
+bool MovementBox::reconcile() {
+    const BillIdPrint print = BillIdPrint::ofKeys(*m_movements.impl());
+    if (storedPrint(m_index) == print) return false;
+
+    // Made again whole: a disagreement is rare (a crash between the two writes, or the first start
+    // of a device whose movements came before the index), and the counts and lists then stand on
+    // what the movements hold, with nothing left of entries the movements no longer have.
+    m_index.clear();
+    std::vector<Key> unreadable;
+    std::size_t added = 0;
+    // Written in parts, each edit let go after it: a ledger of years is never held whole. Until the
+    // last part writes the print, the index disagrees with the box, so a stop midway makes it again.
+    std::optional<IndexEdit> edit;
+    for (const Key& key : m_movements.keys()) {
+        const std::shared_ptr<StockMovementModel> movement = m_movements.get(key);
+        if (!movement) {
+            unreadable.push_back(key);
+            continue;
+        }
+        if (!edit) edit.emplace(m_index);
+        edit->add(*movement);
+        if (++added % 20'000 == 0) {
+            edit->write();
+            edit.reset();
+        }
+    }
+    if (!unreadable.empty()) {
+        m_movements.deleteAll(unreadable);
+        qDebug().noquote()
+            << QStringLiteral("Removed %1 unreadable stock movement record(s)").arg(unreadable.size());
+    }
+    if (!edit) edit.emplace(m_index);
+    edit->print() = BillIdPrint::ofKeys(*m_movements.impl());
+    edit->write();
+    m_index.flush();
+    qDebug().noquote()
+        << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(added);
+    return true;
+}
+
+}  // namespace morvane

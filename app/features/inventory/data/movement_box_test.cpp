@@ -1,0 +1,192 @@
+// The stock movements' kept index answers every look-up as a walk of the whole box would, through
+// every kind of write and a restart, and is made again when it disagrees with the movements.
+#include "features/inventory/data/movement_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+#include "tests/support/stock_test_shop.h"
+
+namespace morvane {
+namespace {
+
+constexpr std::int64_t kDay = 86'400'000;
+constexpr std::int64_t kJune = 1'780'000'000'000;  // a morning of 2026
+
+struct Stored {
+    const char* id;
+    const char* product;
+    const char* reference;
+    const char* type;
+    std::int64_t at;
+};
+
+void store(MovementBox& box, const Stored& stored) {
+    auto movement = std::make_shared<StockMovementModel>();
+    movement->id = stored.id;
+    movement->productId = stored.product;
+    movement->referenceNo = stored.reference;
+    movement->type = stored.type;
+    movement->createdAt = stored.at;
+    box.put(stowbox::Key(stored.id), std::move(movement));
+}
+
+QStringList sortedIds(const MovementBox::Models& models) {
+    QStringList ids;
+    for (const auto& model : models) ids << model->id;
+    ids.sort();
+    return ids;
+}
+
+QStringList idsInOrder(const MovementBox::Models& models) {
+    QStringList ids;
+    for (const auto& model : models) ids << model->id;
+    return ids;
+}
+
+// What a look-up must find: the box's movements that `keep` accepts.
+QStringList walked(const MovementBox& box, const std::function<bool(const StockMovementModel&)>& keep) {
+    MovementBox::Models kept;
+    for (const auto& model : box.values())
+        if (keep(*model)) kept.push_back(model);
+    return sortedIds(kept);
+}
+
+void expectAnswersAsAWalk(MovementBox box) {
+    for (const char* product : {"rice", "dal", "oil"}) {
+        SCOPED_TRACE(product);
+        EXPECT_EQ(sortedIds(box.ofProduct(product)),
+                  walked(box, [&](const auto& m) { return m.productId == product; }));
+    }
+    for (const char* reference : {"INV-1", "INV-2", "PO-7"}) {
+        SCOPED_TRACE(reference);
+        EXPECT_EQ(sortedIds(box.ofReference(reference)),
+                  walked(box, [&](const auto& m) { return m.referenceNo == reference; }));
+    }
+    EXPECT_EQ(sortedIds(box.wastage()), walked(box, [](const auto& m) { return m.type == "wastage"; }));
+    // A stretch that cuts a day in two, and every time there is.
+    const std::int64_t from = kJune + kDay + 5;
+    const std::int64_t to = kJune + 40 * kDay;
+    const MovementBox::Models between = box.between(from, to);
+    EXPECT_EQ(sortedIds(between),
+              walked(box, [&](const auto& m) { return m.createdAt >= from && m.createdAt <= to; }));
+    EXPECT_TRUE(std::ranges::is_sorted(between, std::greater{}, &StockMovementModel::createdAt));
+    EXPECT_EQ(sortedIds(box.between(0, std::numeric_limits<std::int64_t>::max())),
+              walked(box, [](const auto&) { return true; }));
+    // Each day counts its movements once, however often they were written.
+    std::size_t counted = 0;
+    for (const auto& [day, count] : box.dayCounts()) {
+        EXPECT_EQ(count, box.dayEntries(day).size()) << day;
+        counted += count;
+    }
+    EXPECT_EQ(counted, box.length());
+}
+
+TEST(MovementBoxTest, LookUpsAnswerWhatAWalkOfTheBoxWouldAfterEveryKindOfWriteAndARestart) {
+    test::StockTestShop shop;
+    MovementBox box = shop.boxes().movements;
+    store(box, {"m1", "rice", "INV-1", "sale", kJune});
+    store(box, {"m2", "dal", "INV-1", "sale", kJune + 10});
+    store(box, {"m3", "rice", "PO-7", "purchase", kJune + kDay});
+
+    struct Step {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Step steps[] = {
+        {"the same movement written again, as a pull brings it back",
+         [&] {
+             store(box, {"m1", "rice", "INV-1", "sale", kJune});
+         }},
+        {"a bill's number given later",
+         [&] {
+             store(box, {"m2", "dal", "INV-2", "sale", kJune + 10});
+         }},
+        {"moved to another day and month",
+         [&] {
+             store(box, {"m3", "rice", "PO-7", "purchase", kJune + 35 * kDay});
+         }},
+        {"another product on a pulled edit",
+         [&] {
+             store(box, {"m1", "oil", "INV-1", "sale", kJune});
+         }},
+        {"a wastage, then made a sale",
+         [&] {
+             store(box, {"w1", "oil", "", "wastage", kJune + 2 * kDay});
+             store(box, {"w2", "oil", "", "wastage", kJune + 3 * kDay});
+             store(box, {"w2", "oil", "", "stock_out", kJune + 3 * kDay});
+         }},
+        {"several at once, one key twice",
+         [&] {
+             MovementBox::Entries entries;
+             for (const Stored& stored : {Stored{"m5", "dal", "INV-2", "sale", kJune + 3 * kDay},
+                                          Stored{"m6", "rice", "INV-2", "sale", kJune + 3 * kDay},
+                                          Stored{"m5", "dal", "INV-1", "sale", kJune + 4 * kDay}}) {
+                 auto movement = std::make_shared<StockMovementModel>();
+                 movement->id = stored.id;
+                 movement->productId = stored.product;
+                 movement->referenceNo = stored.reference;
+                 movement->type = stored.type;
+                 movement->createdAt = stored.at;
+                 entries.emplace_back(stowbox::Key(stored.id), std::move(movement));
+             }
+             box.putAll(std::move(entries));
+         }},
+        {"a deletion",
+         [&] {
+             box.deleteAll({stowbox::Key("m2"), stowbox::Key("absent")});
+         }},
+        {"a wipe", [&] { box.clear(); }},
+        {"the first after a wipe",
+         [&] {
+             store(box, {"m8", "rice", "INV-1", "wastage", kJune + 20 * kDay});
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.write();
+        expectAnswersAsAWalk(box);
+        shop.restart();
+        box = shop.boxes().movements;
+        expectAnswersAsAWalk(box);
+    }
+}
+
+// Movements written past the index (by a version from before it, or a stop between the two
+// writes) and an index lost altogether: the open makes it again, and a look-up after a write past
+// it mends it first.
+TEST(MovementBoxTest, AnIndexThatDisagreesWithTheMovementsIsMadeAgain) {
+    test::StockTestShop shop;
+    MovementBox box = shop.boxes().movements;
+    store(box, {"m1", "rice", "INV-1", "sale", kJune});
+    auto past = std::make_shared<StockMovementModel>();
+    past->id = "m2";
+    past->productId = "rice";
+    past->referenceNo = "INV-1";
+    past->type = "wastage";
+    past->createdAt = kJune + kDay;
+    stowbox::LazyBox<StockMovementModel> raw = box.movements();
+    raw.put(stowbox::Key("m2"), past);
+    EXPECT_EQ(sortedIds(box.ofReference("INV-1")), (QStringList{"m1", "m2"}));
+    expectAnswersAsAWalk(box);
+
+    auto another = std::make_shared<StockMovementModel>(*past);
+    another->id = "m3";
+    raw.put(stowbox::Key("m3"), another);
+    shop.restart();
+    expectAnswersAsAWalk(shop.boxes().movements);
+
+    shop.boxes().movements.index().impl()->clear();
+    shop.restart();
+    box = shop.boxes().movements;
+    EXPECT_EQ(idsInOrder(box.between(kJune, kJune + kDay)), (QStringList{"m3", "m2", "m1"}));
+    expectAnswersAsAWalk(box);
+}
+
+}  // namespace
+}  // namespace morvane
