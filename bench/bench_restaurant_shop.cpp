@@ -67,12 +67,14 @@ QString tableId(int table) { return QStringLiteral("tbl_%1").arg(table); }
 QString tableLabel(int table) { return QStringLiteral("T%1").arg(table); }
 QString waiterOf(int n) { return n % 3 == 0 ? QStringLiteral("Ravi") : n % 3 == 1 ? QStringLiteral("Sunita") : QStringLiteral("Imran"); }
 
-QString sessionId(int n) { return QStringLiteral("ts-%1").arg(n, 7, 10, QChar('0')); }
-// The bill's id follows from its number, so its session, consumption and movements name it.
-QString billId(int n) {
+// A UUID, as the program gives its records, that follows from `name`: a bill's session,
+// consumption and movements name the bill by its id, and the keys are as long as the program's.
+QString stableId(const QString& name) {
     static const QUuid kSpace = QUuid::fromString(QStringLiteral("6f1c2a52-7d0e-4b8e-9a55-1f3b0c9d2e71"));
-    return QUuid::createUuidV5(kSpace, benchBillNo(n)).toString(QUuid::WithoutBraces);
+    return QUuid::createUuidV5(kSpace, name).toString(QUuid::WithoutBraces);
 }
+QString sessionId(int n) { return stableId(QStringLiteral("session %1").arg(n)); }
+QString billId(int n) { return stableId(benchBillNo(n)); }
 
 std::shared_ptr<ProductModel> productModel(const Product& product) {
     return std::make_shared<ProductModel>(ProductModel::fromEntity(product));
@@ -181,7 +183,7 @@ public:
             const int dish = dishOf(n, k % kRestaurantDishesPerBill);
             const QString context = RecipeEngine::saleContextId(benchBillNo(n), dishId(dish), 0, 1);
             movement(ingredientOf(dish, k),
-                     {.id = QStringLiteral("m-s-%1-%2").arg(n).arg(k), .type = StockMovementType::sale, .quantity = recipeQty(k), .unitCost = kUnitCost,
+                     {.id = stableId(QStringLiteral("sale %1 %2").arg(n).arg(k)), .type = StockMovementType::sale, .quantity = recipeQty(k), .unitCost = kUnitCost,
                       .referenceNo = benchBillNo(n), .billId = billId(n), .note = ingredientNote(context),
                       .createdAt = at});
         }
@@ -192,14 +194,14 @@ public:
         const QDateTime morning(QDate::fromJulianDay(day), QTime(8, 0));
         for (int k = 0; k < kPurchasesPerDay; ++k)
             movement(int((day * 31 + k * 7) % kRestaurantIngredients),
-                     {.id = QStringLiteral("m-p-%1-%2").arg(day).arg(k), .type = StockMovementType::purchase, .quantity = 5000, .unitCost = kUnitCost,
+                     {.id = stableId(QStringLiteral("purchase %1 %2").arg(day).arg(k)), .type = StockMovementType::purchase, .quantity = 5000, .unitCost = kUnitCost,
                       .supplier = QStringLiteral("Metro Cash & Carry"),
                       .referenceNo = QStringLiteral("PUR-%1-%2").arg(day).arg(k / 6), .note = QStringLiteral("Purchase"),
                       .createdAt = morning.addMSecs(k * kMinuteMs)});
         const QDateTime closing(QDate::fromJulianDay(day), QTime(22, 30));
         for (int k = 0; k < kWastagePerDay; ++k)
             movement(int((day * 17 + k * 13) % kRestaurantIngredients),
-                     {.id = QStringLiteral("m-w-%1-%2").arg(day).arg(k), .type = StockMovementType::wastage, .quantity = 150, .unitCost = kUnitCost,
+                     {.id = stableId(QStringLiteral("wastage %1 %2").arg(day).arg(k)), .type = StockMovementType::wastage, .quantity = 150, .unitCost = kUnitCost,
                       .note = QStringLiteral("Spoiled"), .createdAt = closing.addMSecs(k * kMinuteMs)});
     }
 
@@ -246,7 +248,7 @@ private:
         const int dish = dishOf(n, d);
         const std::string bill = benchBillNo(n).toStdString();
         const std::string context = RecipeEngine::saleContextId(benchBillNo(n), dishId(dish), 0, 1).toStdString();
-        const std::string id = QStringLiteral("c-%1-%2").arg(n).arg(d).toStdString();
+        const std::string id = stableId(QStringLiteral("consumption %1 %2").arg(n).arg(d)).toStdString();
         const std::int64_t atMs = at.toMSecsSinceEpoch();
         Json items = Json::array();
         Json snapshot = Json::array();
@@ -265,7 +267,7 @@ private:
                        {"kind", "consumption"}, {"updatedAtMs", atMs}, {"syncStatus", "SYNCED"}, {"deviceId", m_device},
                        {"outletId", m_outlet}, {"userName", "owner"}, {RecipeStore::kBatchMovesKey, Json::array()}};
         m_docEntries.emplace_back(Key(id), Value(doc.dump()));
-        const std::string auditId = QStringLiteral("a-%1-%2").arg(n).arg(d).toStdString();
+        const std::string auditId = stableId(QStringLiteral("audit %1 %2").arg(n).arg(d)).toStdString();
         const Json audit{{"kind", "audit"}, {"id", auditId},
                          {"action", recipeAuditActionName(RecipeAuditAction::consumptionPosted).toStdString()},
                          {"entityId", id}, {"detail", context}, {"userName", "owner"}, {"createdAtMs", atMs},
