@@ -187,8 +187,9 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         figures["search_number_ms"] = timed([&] { orders->add(SearchOrders{bench::benchBillNo(1000)}); });
         figures["search_number_found"] = orders->state().filteredBills.size();
         if (!restaurant) {
-            // The customer of that same bill, typed with the country code.
-            const QString mobile = QStringLiteral("+91 ") + bench::benchMobileOnBill(1000, size);
+            // The customer of that same bill, typed with the country code; the counter's shops share
+            // their customers, and the empty shop has none to find.
+            const QString mobile = QStringLiteral("+91 ") + bench::benchMobileOnBill(1000, bench::kFiveYearShop);
             figures["search_mobile_ms"] = timed([&] { orders->add(SearchOrders{mobile}); });
             figures["search_mobile_found"] = orders->state().filteredBills.size();
             figures["credit_check_ms"] = timed([&] {
@@ -248,9 +249,12 @@ Json runOnce(const QString& self, const QString& name, const bench::BenchShop& s
     counter.setProcessEnvironment(environment);
     counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     counter.start(self, {QStringLiteral("--counter"), shop.root, name});
-    if (!counter.waitForFinished(900'000) || counter.exitCode() != 0) fail("the counter failed");
+    const bool counted = counter.waitForFinished(900'000) && counter.exitStatus() == QProcess::NormalExit &&
+                         counter.exitCode() == 0;
+    // Stopped either way: a back office left running would outlive this process.
     server->process.kill();
     server->process.waitForFinished();
+    if (!counted) fail("the counter failed");
     const QList<QByteArray> lines = counter.readAllStandardOutput().trimmed().split('\n');
     const Json figures = Json::parse(lines.isEmpty() ? std::string() : lines.last().toStdString(), nullptr, false);
     if (!figures.is_object()) fail("the counter told no figures");
