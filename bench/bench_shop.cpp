@@ -10,8 +10,10 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <functional>
 #include <string>
 
+#include "bench/bench_restaurant_shop.h"
 #include "core/auth/auth_session.h"
 #include "core/auth/device_identity.h"
 #include "core/data/stowbox_database.h"
@@ -34,7 +36,8 @@ using stowbox::Key;
 using stowbox::Value;
 using Json = nlohmann::ordered_json;
 
-constexpr int kFormat = 3;  // written into the marker; a shop of another format is made again
+// Written into the marker; a shop of another format is made again.
+int formatOf(BenchTrade trade) { return trade == BenchTrade::restaurant ? 2 : 3; }
 constexpr int kBillsPerWrite = 5'000;
 constexpr int kLines = 5;
 constexpr std::int64_t kDayMs = 86'400'000;
@@ -107,11 +110,19 @@ Bill billOf(int n, const QDateTime& at, const BenchShopSize& size) {
     return bill;
 }
 
-// The days after `afterDay` up to today, each of `billsPerDay` bills over twelve hours from 9:00,
-// numbered on from `numbered`; each bill stamped at its time, long pushed.
+// The shop's `n`th bill, made at `at`.
+using BillMaker = std::function<Bill(int n, const QDateTime& at)>;
+
+BillMaker billMakerOf(const BenchShopSize& size) {
+    if (size.trade == BenchTrade::restaurant) return restaurantBill;
+    return [size](int n, const QDateTime& at) { return billOf(n, at, size); };
+}
+
+// The days after `afterDay` up to today, each of `billsPerDay` bills at benchBillTime, numbered on
+// from `numbered`; each bill stamped at its time.
 int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
     BillBox bills = StowboxDatabase::billBox();
-    stowbox::Box<Value> settings = StowboxDatabase::settingsBox();
+    const BillMaker makeBill = billMakerOf(size);
     const qint64 today = QDate::currentDate().toJulianDay();
     BillBox::Entries entries;
     BillStamps billStamps(StowboxDatabase::billStampsBox());
@@ -124,9 +135,8 @@ int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
         stamps.clear();
     };
     for (qint64 day = afterDay + 1; day <= today; ++day) {
-        const QDateTime opening(QDate::fromJulianDay(day), QTime(9, 0));
         for (int i = 0; i < size.billsPerDay; ++i) {
-            const Bill bill = billOf(numbered++, opening.addMSecs(qint64(i) * 12 * 3'600'000 / size.billsPerDay), size);
+            const Bill bill = makeBill(numbered++, benchBillTime(day, i, size.billsPerDay));
             stamps.emplace_back(bill.id.toStdString(), ChangeStamp{.atMs = bill.createdAt.toMSecsSinceEpoch()});
             entries.emplace_back(billKey(bill.id), std::make_shared<BillModel>(BillModel::fromEntity(bill)));
             if (int(entries.size()) >= kBillsPerWrite) write();
@@ -135,6 +145,16 @@ int addBills(qint64 afterDay, const BenchShopSize& size, int numbered) {
     write();
     bills.flush();
     billStamps.box().flush();
+    return numbered;
+}
+
+// The bills and the restaurant's records beside them of the days after `afterDay`, numbered on
+// from `numbered`, then everything marked pushed.
+int addDays(qint64 afterDay, const BenchShopSize& size, int numbered) {
+    const int first = numbered;
+    numbered = addBills(afterDay, size, numbered);
+    if (size.trade == BenchTrade::restaurant) addRestaurantDays(afterDay, size.billsPerDay, first);
+    stowbox::Box<Value> settings = StowboxDatabase::settingsBox();
     // Everything here went to the server long ago, and came back with the last pull.
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     settings.putAll({{Key("last_push_ms"), Value(now)}, {Key("last_sync_ms"), Value(now)}, {Key("last_sync_ok"), Value(true)}});
@@ -178,10 +198,10 @@ void writeCatalogue(const BenchShopSize& size, std::int64_t stampedAt) {
 }
 
 // The account and session the demo back office answers for.
-void writeServerState(const BenchShop& shop, const QString& token) {
+void writeServerState(const BenchShop& shop, const QString& token, const QString& businessType) {
     demo::DemoState state;
     state.accounts.append({.id = kBenchOwnerId, .username = QStringLiteral("owner"), .shopName = kShopName,
-                           .businessType = QStringLiteral("grocery")});
+                           .businessType = businessType});
     state.sessions.insert(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256),
                           {.account = kBenchOwnerId, .row = 1});
     const QString file = shop.serverHome() + QStringLiteral("/morvane/demo-back-office/state.json");
@@ -199,10 +219,12 @@ Written writeShop(const BenchShop& shop, const BenchShopSize& size) {
     QDir(shop.root).removeRecursively();
     QDir().mkpath(shop.documents());
     const QString token = QStringLiteral("bench-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    writeServerState(shop, token);
     secrets().entries().clear();
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    Written written{.format = kFormat, .lastDay = QDate::currentDate().toJulianDay()};
+    const bool restaurant = size.trade == BenchTrade::restaurant;
+    const QString businessType = restaurant ? QStringLiteral("restaurant") : QStringLiteral("grocery");
+    writeServerState(shop, token, businessType);
+    Written written{.format = formatOf(size.trade), .lastDay = QDate::currentDate().toJulianDay()};
     {
         stowbox::StowboxImpl engine;
         StowboxDatabase::init({engine, shop.documents(), secrets(), {}});
@@ -213,16 +235,18 @@ Written writeShop(const BenchShop& shop, const BenchShopSize& size) {
         settings.putAll({{Key(("initial_setup_done_u" + user).toStdString()), Value(true)},
                          {Key(("onboarding_done_u" + user).toStdString()), Value(true)},
                          {Key("stowbox_owner_user_id"), Value(std::int64_t(kBenchOwnerId))},
-                         {Key("business_type_v1"), Value("grocery")},
+                         {Key("business_type_v1"), Value(businessType.toStdString())},
+                         {Key("restaurant_mode_enabled"), Value(restaurant)},
                          {Key("stock_tracking_choice_v1"), Value(true)},
-                         {Key("stock_tracking_enabled_v1"), Value(false)}});
+                         // A kitchen keeps its ingredients' stock; a busy counter leaves it off.
+                         {Key("stock_tracking_enabled_v1"), Value(restaurant)}});
         DeviceIdentity(settings).deviceId();
         auto model = std::make_shared<ShopModel>();
         model->name = kShopName;
         StowboxDatabase::shopBox().put(Key(std::string(ShopRepositoryImpl::kShopKey)), model);
-        writeCatalogue(size, now - kDayMs);
-        written.bills = size.days > 0 ? addBills(written.lastDay - size.days, size, 0) : 0;
-        if (size.days == 0) addBills(written.lastDay, size, 0);  // the pushed marks only
+        if (restaurant) writeRestaurantSetup();
+        else writeCatalogue(size, now - kDayMs);
+        written.bills = addDays(written.lastDay - size.days, size, 0);
     }
     secrets().saveTo(shop.secrets());
     return written;
@@ -233,7 +257,7 @@ Written topUp(const BenchShop& shop, const BenchShopSize& size, Written written)
     secrets().loadFrom(shop.secrets());
     stowbox::StowboxImpl engine;
     StowboxDatabase::init({engine, shop.documents(), secrets(), {}});
-    written.bills = addBills(written.lastDay, size, written.bills);
+    written.bills = addDays(written.lastDay, size, written.bills);
     written.lastDay = QDate::currentDate().toJulianDay();
     return written;
 }
@@ -242,6 +266,10 @@ Written topUp(const BenchShop& shop, const BenchShopSize& size, Written written)
 
 QString benchBillNo(int n) {
     return QStringLiteral("INV-A1B2-%1").arg(n + 1, 7, 10, QChar('0'));
+}
+
+QDateTime benchBillTime(qint64 julianDay, int i, int billsPerDay) {
+    return QDateTime(QDate::fromJulianDay(julianDay), QTime(9, 0)).addMSecs(qint64(i) * 12 * 3'600'000 / billsPerDay);
 }
 
 QString benchCustomerMobile(int n) {
@@ -282,7 +310,7 @@ BenchShop benchShop(const QString& name, const BenchShopSize& size) {
     const BenchShop shop = existingBenchShop(name);
     const QString marker = shop.root + QStringLiteral("/ready.json");
     Written written = readMarker(marker);
-    if (written.format != kFormat) {
+    if (written.format != formatOf(size.trade)) {
         std::fprintf(stderr, "Writing the bench shop %s once (later runs reuse it)...\n", qPrintable(shop.root));
         QFile::remove(marker);
         written = writeShop(shop, size);

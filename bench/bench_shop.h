@@ -1,15 +1,21 @@
 // The shops the benchmarks start the program on: five years of a busy counter (365,000 enciphered
 // bills of 5 lines, 200 a day, 20,000 products, 3,000 customers, every bill stamped and pushed long
-// ago) and the same shop without a bill, product or customer. Each is written once, through the
-// app's own boxes, into a folder of the build tree and kept for later runs; a later day only adds
-// the bills of the days since, so the newest days always hold the day's trade.
+// ago), the same shop without a bill, product or customer, and a busy restaurant's years (see
+// bench_restaurant_shop.h). Each is written once, through the app's own boxes, into a folder of the
+// build tree and kept for later runs; a later day only adds the trade of the days since, so the
+// newest days always hold the day's trade.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace morvane::bench {
 
+// What the shop sells as: a counter's bills, or a restaurant's tables with their recipes and stock.
+enum class BenchTrade { counter, restaurant };
+
 struct BenchShopSize {
+    BenchTrade trade = BenchTrade::counter;
     int days = 0;          // of trade, up to today
     int billsPerDay = 0;
     int products = 0;
@@ -21,6 +27,10 @@ inline constexpr BenchShopSize kFiveYearShop{.days = 1825, .billsPerDay = 200, .
 inline constexpr BenchShopSize kOneYearShop{.days = 365, .billsPerDay = 200, .products = 20'000, .customers = 3'000};
 inline constexpr BenchShopSize kTenYearShop{.days = 3650, .billsPerDay = 200, .products = 20'000, .customers = 3'000};
 inline constexpr BenchShopSize kEmptyShop{};
+// A busy restaurant after one year and after ten (365,000 table sessions and their bills); its
+// menu, ingredients and tables are its own (bench_restaurant_shop.h).
+inline constexpr BenchShopSize kRestaurantOneYearShop{.trade = BenchTrade::restaurant, .days = 365, .billsPerDay = 100};
+inline constexpr BenchShopSize kRestaurantTenYearShop{.trade = BenchTrade::restaurant, .days = 3650, .billsPerDay = 100};
 
 // A shop's folders and files, ready to start on.
 struct BenchShop {
@@ -52,6 +62,8 @@ inline constexpr int kBenchOwnerId = 12;
 // The number of the shop's nth bill (0 the oldest), the mobile of its nth customer, and the mobile
 // on its nth bill (empty for a bill of a walk-in customer).
 QString benchBillNo(int n);
+// When the `i`th of a day's `billsPerDay` bills was made: over twelve hours from 9:00.
+QDateTime benchBillTime(qint64 julianDay, int i, int billsPerDay);
 QString benchCustomerMobile(int n);
 QString benchMobileOnBill(int n, const BenchShopSize& size);
 

@@ -1,16 +1,21 @@
-// The program's own start as a shopkeeper waits for it, on five years of a busy counter and on an
-// empty shop, with the demo back office running and nothing to push:
+// The program's own start as a shopkeeper waits for it, on the years of a busy counter and of a busy
+// restaurant and on an empty shop, with the demo back office running and nothing to push:
 //
 //   program_start_bench [--runs N] [--shops DIR] [--shop NAME]... [--after-update]
 //
-// The shops are "empty", "one-year", "five-years" and "ten-years" (730,000 bills); --shop picks
-// some of them (by default the empty shop and five years). For each shop and run, a process of this program is the counter: the app's own start over the
-// shop's folder, its main window shown, measured from the moment the process was started to the
-// home screen showing and then answering again (the end of its last freeze of more than 100 ms,
-// once it has gone two seconds without one), with its memory then. It then opens the bill history
-// from the dashboard's tile and the counter by "New bill", searches its bills by a bill number and
-// by a mobile of five years ago, runs the checkout's credit-limit check and a sync with nothing to
-// send, and tells its figures on one line. The shops are written once into the build tree (see bench_shop.h).
+// The shops are "empty", a counter's "one-year", "five-years" and "ten-years" (730,000 bills), and
+// a restaurant's "restaurant-one-year" and "restaurant-ten-years" (365,000 table sessions and their
+// bills, 1,000,000 stock movements, 300 recipes and 2,920,000 recipe records); --shop picks some of
+// them (by default the empty shop and five years). For each shop and run, a process of this
+// program is the counter: the app's own start over the shop's folder, its main window shown,
+// measured from the moment the process was started to the home screen showing and then answering
+// again (the end of its last freeze of more than 100 ms, once it has gone two seconds without
+// one), with its memory then. It then opens the bill history from the dashboard's tile, a
+// restaurant's table floor from its tile, and the counter by "New bill", searches its bills by a
+// bill number and (a counter's) by a mobile of five years ago, runs the checkout's credit-limit
+// check on that mobile and a sync with nothing to send, and tells its figures on one line; a
+// restaurant's dine-in bills name no mobile, so those two are "-". The shops are written once into
+// the shops' folder (see bench_shop.h).
 //
 // With --after-update each start is the first after an update that keeps something new beside the
 // bills: on a copy of the shop without those boxes (see shop_after_update.h), whose look-ups and
@@ -48,6 +53,7 @@
 #include "features/order/data/bill_summaries_rebuild.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
+#include "features/restaurant/presentation/floor/table_floor_page.h"
 #include "main.h"
 #include "tests/support/memory_secure_store.h"
 
@@ -81,8 +87,29 @@ double timed(const std::function<void()>& step) {
     std::_Exit(1);
 }
 
+// Milliseconds from a tap on the home screen's tile `title` to `opened` holding and the window drawn.
+double openedFromHome(QWidget& window, bench::StartProbe& probe, const QString& title,
+                      const std::function<bool()>& opened) {
+    QWidget* tile = shown<QWidget>(window, homeTileKey(title));
+    if (!tile) fail("a tile of the home screen is missing");
+    return timed([&] {
+        QTest::mouseClick(tile, Qt::LeftButton);
+        probe.runUntil(opened, 600'000);
+        window.repaint();
+    });
+}
+
+// Back from a screen opened from home, until the home screen shows again.
+void backHome(QWidget& window, bench::StartProbe& probe) {
+    if (QAbstractButton* back = shown<QAbstractButton>(window, QStringLiteral("backButton"))) back->click();
+    if (!probe.runUntil([&] { return shown<QWidget>(window, QStringLiteral("home_dashboard")) != nullptr; }, 600'000))
+        fail("the home screen did not come back");
+}
+
 // The counter: the program's start, then what it is asked to do, as one line of figures.
-int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t spawnedNs) {
+int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench::BenchShopSize& size,
+               std::int64_t spawnedNs) {
+    const bool restaurant = size.trade == bench::BenchTrade::restaurant;
     pinProcessTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
@@ -126,23 +153,24 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t
         }
         probe.runUntil([] { return !SyncService::instance().running(); }, 600'000);
 
-        QWidget* tile = shown<QWidget>(window, homeTileKey(QStringLiteral("Bill History")));
-        if (!tile) fail("the bill history tile is missing");
-        figures["history_open_ms"] = timed([&] {
-            QTest::mouseClick(tile, Qt::LeftButton);
-            probe.runUntil(
-                [&] {
-                    auto* list = shown<QListView>(window, QStringLiteral("order_history_list"));
-                    auto* empty = shown<QWidget>(window, QStringLiteral("order_history_empty"));
-                    return (list && list->model()->rowCount() > 0) || empty;
-                },
-                600'000);
-            window.repaint();
+        figures["history_open_ms"] = openedFromHome(window, probe, QStringLiteral("Bill History"), [&] {
+            auto* list = shown<QListView>(window, QStringLiteral("order_history_list"));
+            auto* empty = shown<QWidget>(window, QStringLiteral("order_history_empty"));
+            return (list && list->model()->rowCount() > 0) || empty;
         });
         figures["rss_history_mib"] = bench::StartProbe::residentMiB();
+        backHome(window, probe);
 
-        // Back home, then the counter: "New bill".
-        if (QAbstractButton* back = shown<QAbstractButton>(window, QStringLiteral("backButton"))) back->click();
+        if (restaurant) {
+            figures["floor_open_ms"] = openedFromHome(window, probe, QStringLiteral("Tables"), [&] {
+                auto* floor = shown<TableFloorPage>(window, QStringLiteral("tableFloorPage"));
+                return floor && !floor->tableWidgets().empty();
+            });
+            figures["rss_floor_mib"] = bench::StartProbe::residentMiB();
+            backHome(window, probe);
+        }
+
+        // The counter: "New bill".
         probe.runUntil([&] { return shown<QPushButton>(window, QStringLiteral("nav_new_bill")) != nullptr; }, 600'000);
         QPushButton* newBill = shown<QPushButton>(window, QStringLiteral("nav_new_bill"));
         if (!newBill) fail("the New bill button is missing");
@@ -158,14 +186,17 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, std::int64_t
         figures["window_bills"] = orders->state().bills.size();
         figures["search_number_ms"] = timed([&] { orders->add(SearchOrders{bench::benchBillNo(1000)}); });
         figures["search_number_found"] = orders->state().filteredBills.size();
-        // The customer of that same bill, typed with the country code.
-        const QString mobile = QStringLiteral("+91 ") + bench::benchMobileOnBill(1000, bench::kFiveYearShop);
-        figures["search_mobile_ms"] = timed([&] { orders->add(SearchOrders{mobile}); });
-        figures["search_mobile_found"] = orders->state().filteredBills.size();
-        figures["credit_check_ms"] = timed([&] {
-            (void)checkoutCreditLimitError(sl().get<CustomerRepository>(), sl().get<OrderRepository>(), mobile, 250,
-                                           QString());
-        });
+        if (!restaurant) {
+            // The customer of that same bill, typed with the country code; the counter's shops share
+            // their customers, and the empty shop has none to find.
+            const QString mobile = QStringLiteral("+91 ") + bench::benchMobileOnBill(1000, bench::kFiveYearShop);
+            figures["search_mobile_ms"] = timed([&] { orders->add(SearchOrders{mobile}); });
+            figures["search_mobile_found"] = orders->state().filteredBills.size();
+            figures["credit_check_ms"] = timed([&] {
+                (void)checkoutCreditLimitError(sl().get<CustomerRepository>(), sl().get<OrderRepository>(), mobile,
+                                               250, QString());
+            });
+        }
 
         bool synced = false;
         figures["sync_ms"] = timed([&] {
@@ -208,7 +239,7 @@ std::unique_ptr<Server> startServer(const bench::BenchShop& shop) {
     return server;
 }
 
-Json runOnce(const QString& self, const bench::BenchShop& shop) {
+Json runOnce(const QString& self, const QString& name, const bench::BenchShop& shop) {
     const std::unique_ptr<Server> server = startServer(shop);
     QProcess counter;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -217,10 +248,13 @@ Json runOnce(const QString& self, const bench::BenchShop& shop) {
     environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(bench::StartProbe::monotonicNs()));
     counter.setProcessEnvironment(environment);
     counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    counter.start(self, {QStringLiteral("--counter"), shop.root});
-    if (!counter.waitForFinished(900'000) || counter.exitCode() != 0) fail("the counter failed");
+    counter.start(self, {QStringLiteral("--counter"), shop.root, name});
+    const bool counted = counter.waitForFinished(900'000) && counter.exitStatus() == QProcess::NormalExit &&
+                         counter.exitCode() == 0;
+    // Stopped either way: a back office left running would outlive this process.
     server->process.kill();
     server->process.waitForFinished();
+    if (!counted) fail("the counter failed");
     const QList<QByteArray> lines = counter.readAllStandardOutput().trimmed().split('\n');
     const Json figures = Json::parse(lines.isEmpty() ? std::string() : lines.last().toStdString(), nullptr, false);
     if (!figures.is_object()) fail("the counter told no figures");
@@ -240,7 +274,9 @@ struct NamedShop {
 const NamedShop kShops[] = {{"empty", "empty shop", bench::kEmptyShop},
                             {"one-year", "73,000 bills", bench::kOneYearShop},
                             {"five-years", "365,000 bills", bench::kFiveYearShop},
-                            {"ten-years", "730,000 bills", bench::kTenYearShop}};
+                            {"ten-years", "730,000 bills", bench::kTenYearShop},
+                            {"restaurant-one-year", "restaurant 1y", bench::kRestaurantOneYearShop},
+                            {"restaurant-ten-years", "restaurant 10y", bench::kRestaurantTenYearShop}};
 
 const NamedShop* shopNamed(const std::string& name) {
     for (const NamedShop& shop : kShops)
@@ -252,9 +288,12 @@ const NamedShop* shopNamed(const std::string& name) {
 
 int main(int argc, char** argv) {
     bench::takeShopsFolderArgument(argc, argv);
-    if (argc >= 3 && std::string(argv[1]) == "--counter") {
+    if (argc >= 4 && std::string(argv[1]) == "--counter") {
+        const NamedShop* named = shopNamed(argv[3]);
+        if (!named) fail("the counter was given no known shop");
         const QByteArray spawned = qgetenv("MORVANE_BENCH_SPAWNED_NS");
-        return runCounter(argc, argv, bench::BenchShop{QString::fromLocal8Bit(argv[2])}, spawned.toLongLong());
+        return runCounter(argc, argv, bench::BenchShop{QString::fromLocal8Bit(argv[2])}, named->size,
+                          spawned.toLongLong());
     }
     QCoreApplication application(argc, argv);
     int runs = 3;
@@ -266,7 +305,8 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::string(argv[i]) == "--shop") {
             const NamedShop* shop = shopNamed(argv[i + 1]);
-            if (!shop) fail("--shop takes empty, one-year, five-years or ten-years");
+            if (!shop)
+                fail("--shop takes empty, one-year, five-years, ten-years, restaurant-one-year or restaurant-ten-years");
             shops.push_back(shop);
         }
     }
@@ -278,11 +318,11 @@ int main(int argc, char** argv) {
         const bench::BenchShop shop = bench::benchShop(name, named->size);
         for (int run = 0; run < runs; ++run) {
             if (!afterUpdate) {
-                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), shop));
+                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop));
                 continue;
             }
             const bench::ShopAfterUpdate updated(shop);
-            results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), updated.shop()));
+            results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, updated.shop()));
         }
     }
 
@@ -300,6 +340,8 @@ int main(int argc, char** argv) {
         {"peak_mib", "peak memory by then, MiB", ""},
         {"history_open_ms", "bill history open, ms", "< 200"},
         {"rss_history_mib", "resident memory with the history open, MiB", ""},
+        {"floor_open_ms", "table floor open, ms", ""},
+        {"rss_floor_mib", "resident memory with the floor open, MiB", ""},
         {"new_bill_open_ms", "the counter opened by \"New bill\", ms", ""},
         {"window_load_ms", "order list's window loaded, ms", ""},
         {"window_bills", "bills in the window", ""},
@@ -321,16 +363,20 @@ int main(int argc, char** argv) {
         std::printf("%-48s", row.label);
         for (const NamedShop* named : shops) {
             std::vector<double> values;
-            for (const Json& figures : results[QString::fromLatin1(named->name)]) values.push_back(figures.value(row.key, 0.0));
-            std::printf(" %14.1f", median(values));
+            for (const Json& figures : results[QString::fromLatin1(named->name)])
+                if (figures.contains(row.key)) values.push_back(figures.value(row.key, 0.0));
+            // A figure this shop has no use for (a restaurant's dine-in bills name no mobile).
+            if (values.empty()) std::printf(" %14s", "-");
+            else std::printf(" %14.1f", median(values));
         }
         std::printf(" %10s\n", row.target);
     }
     for (const NamedShop* named : shops) {
         const Json& last = results[QString::fromLatin1(named->name)].back();
-        std::printf("%s: %d run(s); found by number %d, by mobile %d; the sync said \"%s\"\n", named->label, runs,
-                    last.value("search_number_found", 0), last.value("search_mobile_found", 0),
-                    last.value("sync_message", std::string()).c_str());
+        const std::string byMobile =
+            last.contains("search_mobile_found") ? std::to_string(last.value("search_mobile_found", 0)) : "-";
+        std::printf("%s: %d run(s); found by number %d, by mobile %s; the sync said \"%s\"\n", named->label, runs,
+                    last.value("search_number_found", 0), byMobile.c_str(), last.value("sync_message", std::string()).c_str());
     }
     return 0;
 }
