@@ -219,7 +219,7 @@ public:
         if (!m_movementEntries.empty()) m_movements.putAll(std::exchange(m_movementEntries, {}));
         if (!m_docEntries.empty()) m_docs.putAll(std::exchange(m_docEntries, {}));
         m_days.flush();
-        m_movements.flush();
+        stowbox::flushTogether(m_movements.movements(), m_movements.index());
         m_docs.flush();
         if (!m_floor.isEmpty()) m_restaurant.saveSessions(m_restaurant.loadSessions() + m_floor, false);
         m_meta.setLastPushMs(clock.nowMs());
@@ -280,13 +280,13 @@ private:
     SyncMeta m_meta;
     RestaurantStore m_restaurant;
     EndedSessionDays m_days;
-    stowbox::Box<StockMovementModel> m_movements;
+    MovementBox m_movements;
     stowbox::LazyBox<Value> m_docs;
     const std::string m_device;
     const std::string m_outlet;
     QList<TableSession> m_ended;  // left the floor, not yet kept
     QList<TableSession> m_floor;  // of yesterday and today
-    stowbox::Box<StockMovementModel>::Entries m_movementEntries;
+    MovementBox::Entries m_movementEntries;
     stowbox::LazyBox<Value>::Entries m_docEntries;
 };
 

@@ -1,6 +1,8 @@
 // Reads and writes of a lazy box.
 #include "stowbox/box/lazy_box_impl.h"
 
+#include <algorithm>
+
 #include "stowbox/backend/storage_backend.h"
 #include "stowbox/box/change_notifier.h"
 #include "stowbox/object/stowbox_object.h"
@@ -81,6 +83,18 @@ void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)
 LazyBoxSnapshot LazyBoxImpl::snapshot() {
     checkOpen();
     return LazyBoxSnapshot(liveFrames(), backend().detach());
+}
+
+LazyBoxPlaces LazyBoxImpl::places() {
+    checkOpen();
+    std::vector<KeyPlace> places;
+    places.reserve(m_table.size());
+    m_table.visit([&places](const KeyView&, const KeyPlace& place) {
+        places.push_back(place);
+        return true;
+    });
+    std::ranges::sort(places, {}, &KeyPlace::offset);
+    return LazyBoxPlaces(std::move(places), backend().detach());
 }
 
 Value LazyBoxImpl::read(const Key& key, const KeyPlace& place) {

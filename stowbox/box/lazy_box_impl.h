@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "stowbox/box/box_base_impl.h"
+#include "stowbox/box/lazy_box_places.h"
 #include "stowbox/box/lazy_box_snapshot.h"
 #include "stowbox/box/lazy_key_table.h"
 
@@ -39,6 +40,8 @@ public:
     // The live keys and where their frames lie now, to be read on another thread (see
     // LazyBoxSnapshot for what the taker must hold while it reads).
     LazyBoxSnapshot snapshot();
+    // The same without the keys, in file order (see LazyBoxPlaces).
+    LazyBoxPlaces places();
     // The index changes only once the append succeeded: a failed write leaves it as it was.
     void putAll(Entries entries) override;
     // One delete frame per key present at the call, in one append; absent keys write nothing.

@@ -74,6 +74,11 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
+int detailLinesOf(const StockMovementModel& movement) {
+    return int(!movement.supplier.isEmpty()) + int(!movement.referenceNo.isEmpty()) +
+           int(!movement.note.isEmpty());
+}
+
 bool isWastage(const StockMovementModel& movement) {
     return movement.type == stockMovementTypeName(StockMovementType::wastage);
 }
@@ -89,14 +94,15 @@ public:
 
     void add(const StockMovementModel& movement) {
         const std::string id = utf8(movement.id);
-        addToDay(id, movement.createdAt);
+        addToDay(id, movement);
         addReference(id, movement);
         addProduct(id, movement);
         addWastage(id, movement);
     }
-    void addToDay(const std::string& id, std::int64_t ms) {
-        const std::uint32_t day = MovementBox::dayOf(ms);
-        m_lists.add(day, id, ms);
+    // Each entry of a day is tagged with its movement's detail lines, a digit.
+    void addToDay(const std::string& id, const StockMovementModel& movement) {
+        const std::uint32_t day = MovementBox::dayOf(movement.createdAt);
+        m_lists.add(day, id, movement.createdAt, std::string(1, char('0' + detailLinesOf(movement))));
         countDay(day, 1);
     }
     void addReference(const std::string& id, const StockMovementModel& movement) {
@@ -231,9 +237,9 @@ void MovementBox::putAll(Entries entries) {
             edit.add(*movement);
             continue;
         }
-        if (dayOf(old->createdAt) != dayOf(movement->createdAt) || old->createdAt != movement->createdAt) {
+        if (old->createdAt != movement->createdAt || detailLinesOf(*old) != detailLinesOf(*movement)) {
             edit.removeFromDay(id, old->createdAt);
-            edit.addToDay(id, movement->createdAt);
+            edit.addToDay(id, *movement);
         }
         if (old->referenceNo != movement->referenceNo) edit.addReference(id, *movement);
         if (old->productId != movement->productId || monthOf(old->createdAt) != monthOf(movement->createdAt))
@@ -359,15 +365,19 @@ MovementBox::DayCounts MovementBox::dayCounts() {
     return counts;
 }
 
-std::vector<std::pair<std::string, std::int64_t>> MovementBox::dayEntries(std::uint32_t day) {
-    std::vector<std::pair<std::string, std::int64_t>> entries;
+std::vector<MovementBox::DayEntry> MovementBox::dayEntries(std::uint32_t day) {
+    std::vector<DayEntry> entries;
     std::unordered_set<std::string> seen;
-    ChunkedIdLists::visit(m_index, ChunkedIdLists::firstChunkOf(0, day), lastKeyOf(0, day),
-                          [&](const IdChunk& chunk) {
-                              for (std::size_t i = 0; i < chunk.ids.size(); ++i)
-                                  if (seen.insert(chunk.ids[i]).second)
-                                      entries.emplace_back(chunk.ids[i], chunk.times[i]);
-                          });
+    ChunkedIdLists::visit(
+        m_index, ChunkedIdLists::firstChunkOf(0, day), lastKeyOf(0, day), [&](const IdChunk& chunk) {
+            for (std::size_t i = 0; i < chunk.ids.size(); ++i) {
+                if (!seen.insert(chunk.ids[i]).second) continue;
+                const std::string* tag = i < chunk.tags.size() ? &chunk.tags[i] : nullptr;
+                const int lines =
+                    tag && tag->size() == 1 && (*tag)[0] >= '0' && (*tag)[0] <= '3' ? (*tag)[0] - '0' : 0;
+                entries.push_back({.id = chunk.ids[i], .ms = chunk.times[i], .detailLines = lines});
+            }
+        });
     return entries;
 }
 

@@ -77,8 +77,15 @@ public:
     // The day whose count an entry of the index is, with that count; none for another entry.
     static std::optional<std::pair<std::uint32_t, std::size_t>> dayCountOf(const stowbox::Key& key,
                                                                            const stowbox::Value* value);
-    // The ids of a day's movements with their times, in the order written; an id stands once.
-    std::vector<std::pair<std::string, std::int64_t>> dayEntries(std::uint32_t day);
+    // A day's movement as the index lists it: its id, time and how many of its supplier, reference
+    // and note it holds (the stock history's row height), so a ledger is laid out without reading it.
+    struct DayEntry {
+        std::string id;
+        std::int64_t ms;
+        int detailLines;
+    };
+    // The day's entries in the order written; an id stands once.
+    std::vector<DayEntry> dayEntries(std::uint32_t day);
     static std::uint32_t dayOf(std::int64_t ms);
 
     // Mends the index when its record of ids disagrees with the movements box; true when it had to.

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "stowbox/box/compaction_hold.h"
-#include "stowbox/box/lazy_box_snapshot.h"
+#include "stowbox/box/lazy_box_places.h"
 
 namespace morvane {
 
@@ -35,6 +35,11 @@ public:
                 .referenceNo = stored.referenceNo,
                 .note = stored.note};
     }
+    int detailLines(std::size_t row) const override {
+        const auto [day, at] = place(row);
+        const std::vector<std::uint8_t>& lines = loaded(*day).lines;
+        return at < lines.size() ? lines[at] : 0;
+    }
     bool sameAs(const Rows& other) const override {
         const auto* rows = dynamic_cast<const LedgerRows*>(&other);
         return rows && rows->m_days == m_days;
@@ -42,43 +47,66 @@ public:
     StockLedger::Search search() const override;
 
 private:
+    // A day's entries newest first, as many as the ledger counts of it.
+    struct Loaded {
+        std::vector<std::string> ids;     // of the days read last only
+        std::vector<std::uint8_t> lines;  // of every day laid out: a byte a row
+    };
+    // Days lie newest first; the day holding the row is the last whose first row is not after it.
+    std::pair<const MovementTimeline::Day*, std::size_t> place(std::size_t row) const {
+        const auto day = std::ranges::upper_bound(*m_days, row, {}, &MovementTimeline::Day::firstRow) - 1;
+        return {&*day, row - day->firstRow};
+    }
+    const Loaded& loaded(const MovementTimeline::Day& day) const;
     const StockMovementModel& model(std::size_t row) const;
-    // The day's ids newest first, as many as the ledger counts of it.
-    const std::vector<std::string>& dayIds(const MovementTimeline::Day& day) const;
 
     mutable MovementBox m_movements;  // read as rows are shown
     std::shared_ptr<const MovementTimeline::Days> m_days;
     std::size_t m_size;
-    mutable std::map<std::uint32_t, std::vector<std::string>> m_dayIds;
-    // Read once: the texts a row hands out live as long as the rows.
+    mutable std::map<std::uint32_t, Loaded> m_loaded;
+    std::size_t mutable m_withIds = 0;
+    // The movements of the rows read last; a row's texts stand until the rows are next read.
     mutable std::map<std::size_t, std::shared_ptr<const StockMovementModel>> m_read;
 };
 
-const std::vector<std::string>& LedgerRows::dayIds(const MovementTimeline::Day& day) const {
-    auto found = m_dayIds.find(day.day);
-    if (found != m_dayIds.end()) return found->second;
-    std::vector<std::pair<std::string, std::int64_t>> entries = m_movements.dayEntries(day.day);
+// Laying a ledger out reads each day's entries once and keeps a byte a row; the ids are kept for
+// the few days read last, as a list shows a screenful at a time.
+constexpr std::size_t kDaysWithIds = 32;
+constexpr std::size_t kMovementsRead = 2048;
+
+const LedgerRows::Loaded& LedgerRows::loaded(const MovementTimeline::Day& day) const {
+    auto found = m_loaded.find(day.day);
+    if (found != m_loaded.end() && (!found->second.ids.empty() || found->second.lines.empty()))
+        return found->second;
+    std::vector<MovementBox::DayEntry> entries = m_movements.dayEntries(day.day);
     if (entries.size() > day.count) entries.resize(day.count);
     // Oldest first, then read from the end: of one millisecond, the one written last comes first.
-    std::ranges::stable_sort(entries, [](const auto& a, const auto& b) { return a.second < b.second; });
-    std::vector<std::string> ids;
-    ids.reserve(entries.size());
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        ids.push_back(std::move(entry->first));
-    return m_dayIds.emplace(day.day, std::move(ids)).first->second;
+    std::ranges::stable_sort(entries, {}, &MovementBox::DayEntry::ms);
+    if (m_withIds >= kDaysWithIds) {
+        for (auto& [number, kept] : m_loaded) std::vector<std::string>().swap(kept.ids);
+        m_withIds = 0;
+    }
+    Loaded& kept = m_loaded[day.day];
+    kept.ids.clear();
+    kept.lines.clear();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        kept.ids.push_back(std::move(entry->id));
+        kept.lines.push_back(std::uint8_t(entry->detailLines));
+    }
+    ++m_withIds;
+    return kept;
 }
 
 const StockMovementModel& LedgerRows::model(std::size_t row) const {
     if (const auto read = m_read.find(row); read != m_read.end()) return *read->second;
     static const StockMovementModel kGone;
-    // Days lie newest first; the day holding the row is the last whose first row is not after it.
-    const auto day = std::ranges::upper_bound(*m_days, row, {}, &MovementTimeline::Day::firstRow) - 1;
-    const std::vector<std::string>& ids = dayIds(*day);
-    const std::size_t at = row - day->firstRow;
+    const auto [day, at] = place(row);
+    const std::vector<std::string>& ids = loaded(*day).ids;
     // A movement deleted since the ledger was taken reads as an empty row.
     std::shared_ptr<const StockMovementModel> movement =
         at < ids.size() ? m_movements.get(stowbox::Key(ids[at])) : nullptr;
     if (!movement) return kGone;
+    if (m_read.size() >= kMovementsRead) m_read.clear();
     return *m_read.emplace(row, std::move(movement)).first->second;
 }
 
@@ -125,23 +153,20 @@ std::shared_ptr<stowbox::CompactionHold> holdOnThisThread() {
 StockLedger::Search LedgerRows::search() const {
     // Taken here, on the box's thread; read on the worker, compaction held off until it is done.
     std::shared_ptr<stowbox::CompactionHold> hold = holdOnThisThread();
-    auto snapshot = std::make_shared<stowbox::LazyBoxSnapshot>(m_movements.movements().impl()->snapshot());
+    auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_movements.movements().impl()->places());
     const std::size_t rows = m_size;
-    return [hold, snapshot, rows](const std::optional<StockMovementType>& type, const QString& query) {
+    return [hold, places, rows](const std::optional<StockMovementType>& type, const QString& query) {
         const StockLedger::Match match(type, query);
         std::vector<std::shared_ptr<const StockMovementModel>> found;
-        for (std::size_t i = 0; i < snapshot->size(); ++i) {
-            const std::optional<stowbox::Value> value = snapshot->read(i);
-            std::shared_ptr<StockMovementModel> movement =
-                value ? value->asRecord<StockMovementModel>() : nullptr;
-            if (!movement) continue;
-            if (match(StockLedger::RowTexts{.typeName = movement->type,
-                                            .productName = movement->productName,
-                                            .supplier = movement->supplier,
-                                            .referenceNo = movement->referenceNo,
-                                            .note = movement->note}))
+        places->visit([&](stowbox::Value&& value) {
+            std::shared_ptr<StockMovementModel> movement = value.asRecord<StockMovementModel>();
+            if (movement && match(StockLedger::RowTexts{.typeName = movement->type,
+                                                        .productName = movement->productName,
+                                                        .supplier = movement->supplier,
+                                                        .referenceNo = movement->referenceNo,
+                                                        .note = movement->note}))
                 found.push_back(std::move(movement));
-        }
+        });
         std::ranges::sort(found, [](const auto& a, const auto& b) {
             return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
         });

@@ -82,6 +82,9 @@ TEST(MovementTimelineTest, TheLedgerListsWhatAWalkOfTheBoxWouldAfterEveryKindOfW
         const StockLedger after = timeline.snapshot();
         EXPECT_EQ(idsOf(after), walkedIds(box));
         EXPECT_EQ(idsOf(before), listed);  // a ledger taken before the write is as it was
+        // The rows' heights come from the index, and agree with what each movement holds.
+        for (std::size_t row = 0; row < after.size(); ++row)
+            EXPECT_EQ(after.detailLinesAt(row), StockLedger::detailLinesOf(after.textsAt(row))) << row;
     }
     EXPECT_EQ(timeline.snapshot().at(0).note, QString());
 }

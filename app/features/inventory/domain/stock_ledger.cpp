@@ -77,6 +77,10 @@ bool StockLedger::Match::operator()(const RowTexts& texts) const {
     return holds(texts.productName) || holds(texts.referenceNo) || holds(texts.supplier) || holds(texts.note);
 }
 
+int StockLedger::detailLinesAt(std::size_t index) const {
+    return m_rows->detailLines(rowOf(index));
+}
+
 StockLedger StockLedger::filtered(const std::optional<StockMovementType>& type, const QString& query) const {
     const Match match(type, query);
     if (!m_rows || !match.any()) return StockLedger(m_rows);

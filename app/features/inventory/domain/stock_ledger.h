@@ -58,8 +58,10 @@ public:
         virtual ~Rows() = default;
         virtual std::size_t size() const = 0;
         virtual StockMovement movement(std::size_t row) const = 0;
-        // Valid while this object lives.
+        // Valid while this object lives, or for rows read from a file until their next read.
         virtual RowTexts texts(std::size_t row) const = 0;
+        // How many of the supplier, reference and note the row holds: what its height depends on.
+        virtual int detailLines(std::size_t row) const { return detailLinesOf(texts(row)); }
         // Whether `other` lists the same movements, as two snapshots of an unchanged ledger do.
         virtual bool sameAs(const Rows& other) const = 0;
         // A pass over rows that cannot be read on another thread; none when `filtered` can be.
@@ -75,6 +77,11 @@ public:
     bool isEmpty() const { return size() == 0; }
     StockMovement at(std::size_t index) const;
     RowTexts textsAt(std::size_t index) const;
+    int detailLinesAt(std::size_t index) const;
+    static int detailLinesOf(const RowTexts& texts) {
+        return int(!texts.supplier.isEmpty()) + int(!texts.referenceNo.isEmpty()) +
+               int(!texts.note.isEmpty());
+    }
 
     // The rows of `type` (any kind when none) whose product name, reference, supplier or note holds
     // `query`, trimmed, ignoring case; every row when both are unset.

@@ -90,6 +90,10 @@ InventoryHistoryPage::InventoryHistoryPage(Setup setup, QWidget* parent) : QWidg
     m_list->setModel(m_model);
     m_list->setItemDelegate(new StockHistoryRowDelegate(*m_model, m_list));
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Years of movements: the rows' heights are worked out a batch at a time between events, so
+    // the first rows show at once and the list stays answering while the rest are measured.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(200);
     m_list->setFrameShape(QFrame::NoFrame);
     m_body->addWidget(new AppRefresh(m_list, m_setup.refresh));
     column->addWidget(m_body, 1);

@@ -38,13 +38,13 @@ QStringList StockHistoryRowDelegate::detailLines(const StockMovement& movement) 
 
 QSize StockHistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // The view asks every row's size when it lays the list out, so the lines' heights are measured
-    // once per font, and the details are counted from the row's texts without making its movement.
+    // once per font, and the details are counted without making the row's movement (a ledger kept
+    // on disk knows them from its index).
     if (!m_measured || m_measured->font != option.font)
         m_measured = Measured{.font = option.font,
                               .body = QFontMetrics(option.font).height(),
                               .small = QFontMetrics(scaled(option.font, 0.9)).height()};
-    const StockLedger::RowTexts texts = m_model.texts(index.row());
-    const int details = int(!texts.supplier.isEmpty()) + int(!texts.referenceNo.isEmpty()) + int(!texts.note.isEmpty());
+    const int details = m_model.detailLines(index.row());
     const int height = 2 * kPadding + 3 * m_measured->body + 2 * kGap + details * (m_measured->small + kGap);
     return {option.rect.width(), height};
 }

@@ -17,6 +17,7 @@ public:
     void setMovements(StockLedger movements);
     StockMovement movement(int row) const { return m_movements.at(static_cast<std::size_t>(row)); }
     StockLedger::RowTexts texts(int row) const { return m_movements.textsAt(static_cast<std::size_t>(row)); }
+    int detailLines(int row) const { return m_movements.detailLinesAt(static_cast<std::size_t>(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     // The product name as the display text; the delegate draws the rest.

@@ -1,0 +1,53 @@
+#include "stowbox/box/lazy_box_places.h"
+
+#include <cstdint>
+#include <exception>
+#include <span>
+
+#include "stowbox/binary/binary_reader_impl.h"
+
+namespace stowbox {
+
+namespace {
+
+// One read covers the frames that lie within this many bytes of the first, gaps included.
+constexpr std::int64_t kStretchBytes = 1 << 20;
+
+}  // namespace
+
+LazyBoxPlaces::LazyBoxPlaces(std::vector<KeyPlace> places, DetachedLog log)
+    : m_places(std::move(places)), m_log(std::move(log)) {}
+
+void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t first = 0; first < m_places.size();) {
+        const std::int64_t from = m_places[first].offset;
+        std::size_t end = first + 1;
+        std::int64_t to = from + m_places[first].length;
+        while (end < m_places.size() && m_places[end].offset + m_places[end].length - from <= kStretchBytes)
+            to = std::max<std::int64_t>(to, m_places[end].offset + m_places[end++].length);
+        bytes.resize(std::size_t(to - from));
+        std::size_t read = 0;
+        try {
+            read = m_log.file->readAt(std::uint64_t(from), bytes);
+        } catch (const std::exception&) {
+            read = 0;  // the stretch reads as none, as each of its frames would
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            const KeyPlace& place = m_places[i];
+            const std::size_t at = std::size_t(place.offset - from);
+            if (at + place.length > read) continue;
+            try {
+                BinaryReaderImpl reader(std::span<const std::uint8_t>(bytes).subspan(at, place.length),
+                                        *m_log.registry);
+                std::optional<Frame> frame = reader.readFrame(m_log.cipher.get(), false, place.offset);
+                if (frame && !frame->deleted) visit(std::move(frame->value));
+            } catch (const std::exception&) {
+                // A frame that does not read back is the box's to report when it is read there.
+            }
+        }
+        first = end;
+    }
+}
+
+}  // namespace stowbox
