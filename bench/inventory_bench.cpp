@@ -88,7 +88,8 @@ public:
                 model->newStock = 99;
                 model->referenceNo = QStringLiteral("INV-%1").arg(i / 3);
                 model->note = QStringLiteral("POS sale");
-                model->createdAt = 1'700'000'000'000 + i;
+                // Ten years of a busy restaurant: one movement every five minutes or so.
+                model->createdAt = 1'700'000'000'000 + std::int64_t(i) * 315'360;
                 movements.emplace_back(recordKey(model->id), std::move(model));
             }
             stock.movements.putAll(std::move(movements));

@@ -93,7 +93,6 @@ LazyBoxPlaces LazyBoxImpl::places() {
         places.push_back(place);
         return true;
     });
-    std::ranges::sort(places, {}, &KeyPlace::offset);
     return LazyBoxPlaces(std::move(places), backend().detach());
 }
 

@@ -1,5 +1,6 @@
 #include "stowbox/box/lazy_box_places.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <span>
@@ -19,6 +20,7 @@ LazyBoxPlaces::LazyBoxPlaces(std::vector<KeyPlace> places, DetachedLog log)
     : m_places(std::move(places)), m_log(std::move(log)) {}
 
 void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
+    std::ranges::sort(m_places, {}, &KeyPlace::offset);
     std::vector<std::uint8_t> bytes;
     for (std::size_t first = 0; first < m_places.size();) {
         const std::int64_t from = m_places[first].offset;

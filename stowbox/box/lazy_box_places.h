@@ -17,7 +17,7 @@ namespace stowbox {
 // bytes a frame where a snapshot copies every key, and it reads the file in long stretches.
 class LazyBoxPlaces final {
 public:
-    // `places` in the order of their offsets.
+    // `places` in any order: the reading thread puts them in the order of their offsets.
     LazyBoxPlaces(std::vector<KeyPlace> places, DetachedLog log);
     LazyBoxPlaces(LazyBoxPlaces&&) = default;
     LazyBoxPlaces& operator=(LazyBoxPlaces&&) = default;
