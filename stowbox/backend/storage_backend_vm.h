@@ -116,6 +116,9 @@ public:
     const std::string& boxName() const { return m_files.name; }
     // The bytes appended since the box was last durable, read back from its log.
     CommitPiece uncommitted();
+    // A piece without bytes at the length the box is durable up to, which tells a replay after
+    // a power cut where the file's durable bytes end.
+    CommitPiece durableMark();
     // A commit made the log durable up to `end`.
     void committed(std::uint64_t end);
     // Syncs the box's own file when it holds bytes that were never synced there; a failure is sticky.
@@ -130,6 +133,8 @@ private:
     // Cuts the tail the load found damaged, or refuses a log under another key.
     void recoverFrom(const LoadResult& loaded);
     void requireWritable() const;
+    // The piece of the log's bytes from m_durableEnd to `end`.
+    CommitPiece pieceUpTo(std::uint64_t end);
     void keepAsideAndCut(std::uint64_t offset);
     // A live frame where it stands in the log, read once from the index.
     struct PlacedFrame {
