@@ -215,10 +215,8 @@ void CommitLog::hold(StorageBackendVm& box) {
 
 std::vector<StorageBackendVm*> CommitLog::unnamed(std::span<StorageBackendVm* const> besides) const {
     std::vector<StorageBackendVm*> found;
-    // A box whose file must first be synced whole, as it was found, is named once it was.
     for (StorageBackendVm* box : m_attached)
-        if (!names(*box) && !box->refusesWrites() && box->pending() != StorageBackendVm::Pending::wholeFile &&
-            std::find(besides.begin(), besides.end(), box) == besides.end())
+        if (!names(*box) && !box->refusesWrites() && std::find(besides.begin(), besides.end(), box) == besides.end())
             found.push_back(box);
     return found;
 }
@@ -234,6 +232,7 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     const bool usable = !m_broken && m_kept.empty() && take();
     std::vector<StorageBackendVm*> logged;
     std::vector<StorageBackendVm*> own;
+    std::vector<StorageBackendVm*> syncedToo;  // logged, and synced whole as well
     for (StorageBackendVm* box : boxes) {
         switch (box->pending()) {
             case StorageBackendVm::Pending::nothing:
@@ -242,10 +241,16 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
                 logged.push_back(box);
                 break;
             case StorageBackendVm::Pending::wholeFile:
-                // A file cut back after a failed write, once the log names it: the record says
-                // where it ends, and a replay after a restart of the system cuts what a cut
-                // not yet on disk left behind.
-                (usable && m_armed && names(*box) ? logged : own).push_back(box);
+                if (!usable || !m_armed || !names(*box)) {
+                    own.push_back(box);
+                    break;
+                }
+                // Once the log names the box, the record says where its file ends, so that the
+                // change is whole or absent with the others: a replay after a restart of the
+                // system cuts what a cut not yet on disk left behind. A file as it was found is
+                // synced too, for the bytes before the record's.
+                logged.push_back(box);
+                if (box->foundUnsynced()) syncedToo.push_back(box);
                 break;
         }
     }
@@ -254,7 +259,10 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     std::vector<StorageBackendVm*> marked;
     if (usable && !recorded.empty()) {
         for (StorageBackendVm* box : recorded) pieces.push_back(box->uncommitted());
-        marked = unnamed(recorded);
+        // A box synced alone by this commit is named by a later record, at its new length.
+        std::vector<StorageBackendVm*> besides = recorded;
+        besides.insert(besides.end(), own.begin(), own.end());
+        marked = unnamed(besides);
         for (StorageBackendVm* box : marked) pieces.push_back(box->durableMark());
     }
     const std::uint64_t bytes = CommitRecordFormat::recordBytes(pieces);
@@ -272,14 +280,17 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
         own.insert(own.end(), logged.begin(), logged.end());
         logged.clear();
         recorded.clear();
+        syncedToo.clear();
     }
+    own.insert(own.end(), syncedToo.begin(), syncedToo.end());
     for (StorageBackendVm* box : own) box->startFlush();
     // A log that could not take the record leaves the change where a log too small for it would:
     // in the box files alone, which must then be synced, or the next flush or checkpoint would
     // make durable a change its caller was told had failed.
     if (!recorded.empty() && !append(std::move(pieces), recorded, marked)) {
         for (StorageBackendVm* box : logged) box->startFlush();
-        own.insert(own.end(), logged.begin(), logged.end());
+        for (StorageBackendVm* box : logged)
+            if (std::find(own.begin(), own.end(), box) == own.end()) own.push_back(box);
         recorded.clear();
     }
     for (StorageBackendVm* box : own) box->syncFile();

@@ -97,8 +97,7 @@ private:
     // pieces of `boxes`, in their order, followed by the marks of `marked`.
     bool append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes,
                 std::span<StorageBackendVm* const> marked);
-    // The open boxes no record of this epoch named yet, but those that refuse writes or whose
-    // file was never synced as it was found.
+    // The open boxes no record of this epoch named yet, but those that refuse writes.
     std::vector<StorageBackendVm*> unnamed(std::span<StorageBackendVm* const> besides) const;
     bool names(const StorageBackendVm& box) const;
     void hold(StorageBackendVm& box);

@@ -237,6 +237,33 @@ TEST_F(CommitLogTest, AChangeWhoseRecordNeverReachedTheDiskIsCutFromTheBoxFileTh
     }
 }
 
+// Boxes whose files the open found as another process left them are synced whole at their first
+// flush, which must still be whole or absent with the boxes flushed through the log beside them.
+TEST_F(CommitLogTest, TheFirstFlushOfBoxFilesAsTheOpenFoundThemIsCutBackWithTheOthers) {
+    {
+        Shop earlier(m_folder.path(), m_fs);
+        earlier.write("before", 1);
+        earlier.flush();
+    }
+    auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+    // The bills alone: their file synced as found, then a record that names the other two.
+    for (std::int64_t round = 0; round < 2; ++round) {
+        shop->boxes[0].put("bills-only", Value(round));
+        shop->boxes[0].flush();
+    }
+    shop->write("after", 2);
+    m_fs->failNth(Op::Sync, 1, Persistence::Persistent);
+    EXPECT_THROW(shop->flush(), StowboxError);
+    const std::string stock = m_folder.file(std::string(kBoxes[1]) + ".stowbox");
+    m_fs->keepAtPowerCut(stock, std::filesystem::file_size(stock));
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+
+    Shop reopened(m_folder.path(), m_fs);
+    EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{false, false, false}));
+}
+
 // What a flush returned from is never cut, also after the system started again with part of a
 // later, unflushed change written back.
 TEST_F(CommitLogTest, APowerCutAfterTheSystemRestartedCutsNothingAFlushReturnedFrom) {

@@ -186,6 +186,7 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     m_writeFile->sync();
     m_unsynced = false;
     m_fileUnsynced = false;
+    m_foundUnsynced = false;
     m_writeOffset = offset;
     m_durableEnd = offset;
 }
@@ -281,6 +282,7 @@ void StorageBackendVm::syncFile() {
         m_writeFile->sync();
         m_unsynced = false;
         m_fileUnsynced = false;
+        m_foundUnsynced = false;
         m_onlyInCommitLog = false;
         m_durableEnd = m_writeOffset;
     } catch (const std::exception&) {
@@ -381,6 +383,7 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // The new log is the copy, synced before the rename.
     m_unsynced = false;
     m_fileUnsynced = false;
+    m_foundUnsynced = false;
     m_onlyInCommitLog = false;
     m_durableEnd = m_writeOffset;
     m_compactionScheduled = false;

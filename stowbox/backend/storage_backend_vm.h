@@ -124,6 +124,9 @@ public:
     // Syncs the box's own file when it holds bytes that were never synced there; a failure is sticky.
     void syncFile();
     bool refusesWrites() const { return !m_writeRefusal.empty(); }
+    // Whether the file as the open found it was never synced since: bytes another process left in
+    // the page cache may still be lost to a power cut.
+    bool foundUnsynced() const { return m_foundUnsynced; }
     void refuseAfterFailedSync();
 
 private:
@@ -168,6 +171,7 @@ private:
     // Whether one of those changes is one that no commit record can carry: a cut, or the log as
     // it was found at its open.
     bool m_fileUnsynced = true;
+    bool m_foundUnsynced = true;  // see foundUnsynced()
     std::uint64_t m_durableEnd = 0;  // the log is durable up to here, synced or in the commit log
     // Whether bytes below m_durableEnd are durable only through the commit log: its checkpoint
     // syncs the file before the log forgets them.
