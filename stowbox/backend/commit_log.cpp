@@ -81,7 +81,7 @@ void releaseReplayed(FileSystem& fs, ReplayedBox& box) {
 }  // namespace
 
 CommitLog::CommitLog(std::shared_ptr<FileSystem> fs, std::string folder, MillisecondClock clock)
-    : m_fs(std::move(fs)), m_folder(std::move(folder)), m_clock(std::move(clock)) {}
+    : m_fs(std::move(fs)), m_folder(std::move(folder)), m_clock(std::move(clock)), m_boot(m_fs->bootStamp()) {}
 
 CommitLog::~CommitLog() {
     // A log whose checkpoint failed keeps its records for the next open to replay.
@@ -144,7 +144,7 @@ void CommitLog::recover(std::vector<std::uint8_t> bytes) {
     // Written under another boot: the box files hold of the unsynced bytes only what the system
     // happened to write back, maybe part of a commit whose record is not here.
     const std::uint64_t boot = CommitRecordFormat::bootOf(bytes);
-    const bool afterRestart = boot != 0 && boot != m_fs->bootStamp();
+    const bool afterRestart = boot != 0 && boot != m_boot;
 
     std::cerr << "Replaying " << found.commits.size() << " commit(s) of the boxes in " << m_folder << "."
               << std::endl;
@@ -191,10 +191,9 @@ void CommitLog::recover(std::vector<std::uint8_t> bytes) {
 }
 
 void CommitLog::startEpoch(std::uint64_t epoch) {
-    const std::uint64_t boot = m_fs->bootStamp();
-    m_file->writeAt(0, CommitRecordFormat::header(epoch, boot));
+    m_file->writeAt(0, CommitRecordFormat::header(epoch, m_boot));
     m_file->sync();
-    m_armed = boot != 0;
+    m_armed = m_boot != 0;
     m_epoch = epoch;
     m_sequence = 0;
     m_end = CommitRecordFormat::kHeaderBytes;
@@ -232,7 +231,8 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     const bool usable = !m_broken && m_kept.empty() && take();
     std::vector<StorageBackendVm*> logged;
     std::vector<StorageBackendVm*> own;
-    std::vector<StorageBackendVm*> syncedToo;  // logged, and synced whole as well
+    std::vector<StorageBackendVm*> syncedToo;  // recorded, and synced whole as well
+    std::vector<StorageBackendVm*> wholeUnnamed;  // synced whole before any record named them
     for (StorageBackendVm* box : boxes) {
         switch (box->pending()) {
             case StorageBackendVm::Pending::nothing:
@@ -241,8 +241,12 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
                 logged.push_back(box);
                 break;
             case StorageBackendVm::Pending::wholeFile:
-                if (!usable || !m_armed || !names(*box)) {
+                if (!usable || m_boot == 0) {
                     own.push_back(box);
+                    break;
+                }
+                if (!names(*box)) {
+                    wholeUnnamed.push_back(box);
                     break;
                 }
                 // Once the log names the box, the record says where its file ends, so that the
@@ -257,12 +261,20 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     std::vector<StorageBackendVm*> recorded = logged;
     std::vector<CommitPiece> pieces;
     std::vector<StorageBackendVm*> marked;
-    if (usable && !recorded.empty()) {
-        for (StorageBackendVm* box : recorded) pieces.push_back(box->uncommitted());
+    if (usable) {
         // A box synced alone by this commit is named by a later record, at its new length.
-        std::vector<StorageBackendVm*> besides = recorded;
+        std::vector<StorageBackendVm*> besides = logged;
+        besides.insert(besides.end(), wholeUnnamed.begin(), wholeUnnamed.end());
         besides.insert(besides.end(), own.begin(), own.end());
         marked = unnamed(besides);
+        // The first flushes after an open sync box files whole; their record names the others
+        // before any of their changes can reach the disk.
+        const bool recording = !logged.empty() || !marked.empty();
+        (recording ? recorded : own).insert((recording ? recorded : own).end(), wholeUnnamed.begin(),
+                                            wholeUnnamed.end());
+        if (recording) syncedToo.insert(syncedToo.end(), wholeUnnamed.begin(), wholeUnnamed.end());
+        for (StorageBackendVm* box : recorded) pieces.push_back(box->uncommitted());
+        if (recorded.empty()) marked.clear();
         for (StorageBackendVm* box : marked) pieces.push_back(box->durableMark());
     }
     const std::uint64_t bytes = CommitRecordFormat::recordBytes(pieces);
@@ -277,10 +289,9 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     }
     // A change too large for the log costs what it always did: a sync of each file.
     if (!usable || m_broken || bytes > kLargestRecord) {
-        own.insert(own.end(), logged.begin(), logged.end());
-        logged.clear();
+        for (StorageBackendVm* box : recorded)
+            if (std::find(syncedToo.begin(), syncedToo.end(), box) == syncedToo.end()) own.push_back(box);
         recorded.clear();
-        syncedToo.clear();
     }
     own.insert(own.end(), syncedToo.begin(), syncedToo.end());
     for (StorageBackendVm* box : own) box->startFlush();
@@ -288,9 +299,11 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     // in the box files alone, which must then be synced, or the next flush or checkpoint would
     // make durable a change its caller was told had failed.
     if (!recorded.empty() && !append(std::move(pieces), recorded, marked)) {
-        for (StorageBackendVm* box : logged) box->startFlush();
-        for (StorageBackendVm* box : logged)
-            if (std::find(own.begin(), own.end(), box) == own.end()) own.push_back(box);
+        for (StorageBackendVm* box : recorded) {
+            if (std::find(own.begin(), own.end(), box) != own.end()) continue;
+            box->startFlush();
+            own.push_back(box);
+        }
         recorded.clear();
     }
     for (StorageBackendVm* box : own) box->syncFile();
@@ -307,13 +320,12 @@ bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
                        std::span<StorageBackendVm* const> marked) {
     const bool first = !m_file;
     if (first) m_epoch = 1;
-    const std::uint64_t boot = first ? m_fs->bootStamp() : 0;
     const std::vector<std::uint8_t> record = CommitRecordFormat::record(m_epoch, m_sequence, pieces);
     try {
         if (first) {
             // The log's first sync carries its header with its first record.
             m_file = m_fs->openForWrite(path(), FileSystem::WriteMode::Empty);
-            std::vector<std::uint8_t> opening = CommitRecordFormat::header(m_epoch, boot);
+            std::vector<std::uint8_t> opening = CommitRecordFormat::header(m_epoch, m_boot);
             opening.insert(opening.end(), record.begin(), record.end());
             m_file->writeAt(0, opening);
         } else {
@@ -334,7 +346,7 @@ bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
         // The record may be on disk whole: its boxes stay held, so that what rewrites them first
         // deletes the log.
         m_broken = true;
-        if (first) m_armed = boot != 0;
+        if (first) m_armed = m_boot != 0;
         for (StorageBackendVm* box : boxes) {
             box->refuseAfterFailedSync();
             hold(*box);
@@ -346,7 +358,7 @@ bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
         }
         throw;
     }
-    if (first) m_armed = boot != 0;
+    if (first) m_armed = m_boot != 0;
     m_end += record.size();
     ++m_sequence;
     for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->committed(pieces[i].end());

@@ -120,6 +120,7 @@ private:
     std::shared_ptr<FileSystem> m_fs;
     std::string m_folder;
     MillisecondClock m_clock;
+    std::uint64_t m_boot;  // the system's boot, written into the header
 
     std::unique_ptr<FileLock> m_lock;  // none until the log is taken
     std::unique_ptr<File> m_file;      // none until the first commit makes the log, or once it was given up
