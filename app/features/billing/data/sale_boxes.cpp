@@ -3,8 +3,8 @@
 namespace morvane {
 
 void flushSaleBoxes(BillBox bills, stowbox::LazyBox<stowbox::Value> billStamps, StockBoxes stock) {
-    stowbox::flushTogether(bills.bills(), billStamps, stock.movements, stock.products, stock.lots,
-                           stock.purchaseInvoices, stock.syncQueue, stock.settings);
+    stowbox::flushTogether(bills.bills(), billStamps, stock.movements, stock.products, stock.lots, stock.syncQueue,
+                           stock.settings);
 }
 
 }  // namespace morvane

@@ -6,9 +6,8 @@
 
 namespace morvane {
 
-// One commit: a power cut leaves the sale's stock records with the stock journal's end, or
-// neither; whichever of them a power cut takes back, the checkout journal, on disk since the sale
-// began, finishes the sale or takes it back at the next start.
+// Whichever of them a power cut takes back, the checkout journal, on disk since the sale began,
+// finishes the sale or takes it back at the next start.
 // `billStamps` is the box of the bills' change stamps.
 void flushSaleBoxes(BillBox bills, stowbox::LazyBox<stowbox::Value> billStamps, StockBoxes stock);
 

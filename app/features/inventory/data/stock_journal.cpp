@@ -164,10 +164,7 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
         }
         write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
-        // A caller that flushes every box of the change with "settings" makes the records and the
-        // point of commit durable in one commit, whole or not at all; a flush of "settings" alone
-        // must find the records durable already.
-        if (point == PointOfCommit::flushed) flushRecords(m_boxes);
+        flushRecords(m_boxes);
         // The point of commit: the stamps and the journal's deletion in one append.
         m_boxes.settings.impl()->putAllAndDelete(std::move(stamps), {stowbox::Key(kKey)});
         if (point == PointOfCommit::flushed) m_boxes.settings.flush();

@@ -24,11 +24,9 @@ class SyncMeta;
 //      together. A queue record only marks its record for the next push, which is built from the
 //      stamps of step 3, so it may reach the disk before its record or after.
 //   3. The point of commit: the change's sync stamps and the journal's deletion, in one append of
-//      the box "settings", flushed (or left for the caller to flush together with the records'
-//      boxes, in one commit that a power cut leaves whole or absent, so that step 2 needs no flush
-//      of its own; until then a power cut may take it back, and the change replays as one that
-//      never committed). A torn append is cut back to whole frames, so the deletion is never on
-//      disk without every stamp before it.
+//      the box "settings", flushed (or left for the caller to flush; until then a power cut may
+//      take it back, and the change replays as one that never committed). A torn append is cut
+//      back to whole frames, so the deletion is never on disk without every stamp before it.
 //
 // A journal found in the "undo" state means the change never committed: its records are put back
 // as they were and its new movements deleted. One found in the "stamp" state (written by earlier
@@ -45,8 +43,6 @@ public:
     // `syncMeta` stamps into the boxes' settings and sync queue; it outlives the journal.
     StockJournal(StockBoxes boxes, SyncMeta& syncMeta);
 
-    // leftToCaller: the caller flushes the records' boxes (movements, products, lots, purchase
-    // invoices, sync queue) together with "settings".
     enum class PointOfCommit { flushed, leftToCaller };
 
     // Writes the change as one unit. A journal left by an earlier change is settled first; when

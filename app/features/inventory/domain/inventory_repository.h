@@ -34,9 +34,9 @@ struct ApplySaleOptions {
     // The bill the sale is for, which its movements carry besides its number.
     QString billId{};
     SaleLineCallback onLineApplied{};
-    // The caller flushes the settings box itself, in one commit with the stock records' boxes,
-    // before it reports the sale as saved, and has a journal of its own that finishes the sale's
-    // stock if a power cut takes that commit back: the change's flushes are left to the caller's.
+    // The caller flushes the settings box itself before it reports the sale as saved, and has a
+    // journal of its own that finishes the sale's stock if a power cut takes the point of commit
+    // back: the change's last flush is left to the caller's.
     bool settingsFlushedByCaller = false;
 };
 
