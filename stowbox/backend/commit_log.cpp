@@ -212,6 +212,14 @@ void CommitLog::hold(StorageBackendVm& box) {
     if (!holds(box)) m_holding.push_back(&box);
 }
 
+void CommitLog::carry(const StorageBackendVm& box) {
+    if (!carries(box)) m_carried.push_back(&box);
+}
+
+bool CommitLog::carries(const StorageBackendVm& box) const {
+    return std::find(m_carried.begin(), m_carried.end(), &box) != m_carried.end();
+}
+
 std::vector<StorageBackendVm*> CommitLog::unnamed(std::span<StorageBackendVm* const> besides) const {
     std::vector<StorageBackendVm*> found;
     for (StorageBackendVm* box : m_attached)
@@ -231,8 +239,7 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     const bool usable = !m_broken && m_kept.empty() && take();
     std::vector<StorageBackendVm*> logged;
     std::vector<StorageBackendVm*> own;
-    std::vector<StorageBackendVm*> syncedToo;  // recorded, and synced whole as well
-    std::vector<StorageBackendVm*> wholeUnnamed;  // synced whole before any record named them
+    std::vector<StorageBackendVm*> syncedToo;  // logged, and synced whole as well
     for (StorageBackendVm* box : boxes) {
         switch (box->pending()) {
             case StorageBackendVm::Pending::nothing:
@@ -241,12 +248,8 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
                 logged.push_back(box);
                 break;
             case StorageBackendVm::Pending::wholeFile:
-                if (!usable || m_boot == 0) {
+                if (!usable || m_boot == 0 || !names(*box)) {
                     own.push_back(box);
-                    break;
-                }
-                if (!names(*box)) {
-                    wholeUnnamed.push_back(box);
                     break;
                 }
                 // Once the log names the box, the record says where its file ends, so that the
@@ -258,27 +261,25 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
                 break;
         }
     }
+    // Nothing to make durable costs nothing, not even the names a record would carry.
+    if (logged.empty() && own.empty()) return;
     std::vector<StorageBackendVm*> recorded = logged;
     std::vector<CommitPiece> pieces;
     std::vector<StorageBackendVm*> marked;
-    if (usable) {
-        // A box synced alone by this commit is named by a later record, at its new length.
+    if (usable && m_boot != 0) {
+        // A box synced alone by this commit is named by a later record, at its new length. The
+        // first flushes after an open sync box files whole: a record of the others' names goes
+        // with them, so that those are named before any change of theirs can reach the disk.
         std::vector<StorageBackendVm*> besides = logged;
-        besides.insert(besides.end(), wholeUnnamed.begin(), wholeUnnamed.end());
         besides.insert(besides.end(), own.begin(), own.end());
         marked = unnamed(besides);
-        // The first flushes after an open sync box files whole; their record names the others
-        // before any of their changes can reach the disk.
-        const bool recording = !logged.empty() || !marked.empty();
-        (recording ? recorded : own).insert((recording ? recorded : own).end(), wholeUnnamed.begin(),
-                                            wholeUnnamed.end());
-        if (recording) syncedToo.insert(syncedToo.end(), wholeUnnamed.begin(), wholeUnnamed.end());
         for (StorageBackendVm* box : recorded) pieces.push_back(box->uncommitted());
-        if (recorded.empty()) marked.clear();
         for (StorageBackendVm* box : marked) pieces.push_back(box->durableMark());
+    } else if (usable) {
+        for (StorageBackendVm* box : recorded) pieces.push_back(box->uncommitted());
     }
     const std::uint64_t bytes = CommitRecordFormat::recordBytes(pieces);
-    if (usable && !recorded.empty() && bytes <= kLargestRecord && m_end + bytes > kCapacity) {
+    if (usable && !pieces.empty() && bytes <= kLargestRecord && m_end + bytes > kCapacity) {
         // The checkpoint syncs the change's box files with the others: it is durable in them
         // all once the new epoch begins, and in none that a replay would not cut back before.
         for (StorageBackendVm* box : recorded) hold(*box);
@@ -289,16 +290,17 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     }
     // A change too large for the log costs what it always did: a sync of each file.
     if (!usable || m_broken || bytes > kLargestRecord) {
-        for (StorageBackendVm* box : recorded)
-            if (std::find(syncedToo.begin(), syncedToo.end(), box) == syncedToo.end()) own.push_back(box);
+        own.insert(own.end(), logged.begin(), logged.end());
         recorded.clear();
+        syncedToo.clear();
+        pieces.clear();
     }
     own.insert(own.end(), syncedToo.begin(), syncedToo.end());
     for (StorageBackendVm* box : own) box->startFlush();
     // A log that could not take the record leaves the change where a log too small for it would:
     // in the box files alone, which must then be synced, or the next flush or checkpoint would
     // make durable a change its caller was told had failed.
-    if (!recorded.empty() && !append(std::move(pieces), recorded, marked)) {
+    if (!pieces.empty() && !append(std::move(pieces), recorded, marked)) {
         for (StorageBackendVm* box : recorded) {
             if (std::find(own.begin(), own.end(), box) != own.end()) continue;
             box->startFlush();
@@ -350,6 +352,7 @@ bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
         for (StorageBackendVm* box : boxes) {
             box->refuseAfterFailedSync();
             hold(*box);
+            carry(*box);
         }
         // Their marks may be on disk: a sync of their own files must rename them.
         for (StorageBackendVm* box : marked) {
@@ -361,7 +364,10 @@ bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
     if (first) m_armed = m_boot != 0;
     m_end += record.size();
     ++m_sequence;
-    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->committed(pieces[i].end());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->committed(pieces[i].end());
+        carry(*boxes[i]);
+    }
     for (auto named : {boxes, marked}) {
         for (StorageBackendVm* box : named) {
             hold(*box);
@@ -420,13 +426,16 @@ void CommitLog::checkpoint() {
         m_armed = false;
     }
     m_holding.clear();
+    m_carried.clear();
     m_named.clear();
 }
 
 void CommitLog::keepForReplay() {
+    // A box the log only names holds nothing a replay would write.
     for (const StorageBackendVm* box : m_holding)
-        if (!keeps(box->boxName())) m_kept.push_back(box->boxName());
+        if (carries(*box) && !keeps(box->boxName())) m_kept.push_back(box->boxName());
     m_holding.clear();
+    m_carried.clear();
     disarm();
 }
 
@@ -472,6 +481,7 @@ void CommitLog::leave(const StorageBackendVm& box) {
 
 void CommitLog::forget(const StorageBackendVm& box) {
     std::erase(m_holding, &box);
+    std::erase(m_carried, &box);
     std::erase(m_attached, &box);
     std::erase(m_named, &box);
 }

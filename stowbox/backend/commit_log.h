@@ -101,6 +101,9 @@ private:
     std::vector<StorageBackendVm*> unnamed(std::span<StorageBackendVm* const> besides) const;
     bool names(const StorageBackendVm& box) const;
     void hold(StorageBackendVm& box);
+    // Whether a record of this epoch holds bytes of the box, not only its name.
+    void carry(const StorageBackendVm& box);
+    bool carries(const StorageBackendVm& box) const;
     // After a box's file was synced past what the log names of it: a checkpoint, so that no replay
     // cuts what the sync made durable.
     void renameSynced(std::span<StorageBackendVm* const> synced);
@@ -137,6 +140,7 @@ private:
     std::vector<StorageBackendVm*> m_attached;  // every open box of the folder on this log
     // The boxes a record of this epoch names; each is held too, so that it leaves by a checkpoint.
     std::vector<const StorageBackendVm*> m_named;
+    std::vector<const StorageBackendVm*> m_carried;  // the held boxes whose bytes a record holds
     // Whether the header on disk carries the boot stamp, so that a replay after a restart of the
     // system cuts the named box files back.
     bool m_armed = false;
