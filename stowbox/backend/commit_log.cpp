@@ -31,6 +31,7 @@ struct ReplayedBox {
     std::unique_ptr<File> writer;
     // Set by the first piece that did not fit the file; the later ones build on it.
     bool refused = false;
+    std::uint64_t durableEnd = 0;  // where the last piece of it ends
 };
 
 // Whether `piece` belongs to the file as the replay finds it: the file is at least as long as it
@@ -80,7 +81,7 @@ void releaseReplayed(FileSystem& fs, ReplayedBox& box) {
 }  // namespace
 
 CommitLog::CommitLog(std::shared_ptr<FileSystem> fs, std::string folder, MillisecondClock clock)
-    : m_fs(std::move(fs)), m_folder(std::move(folder)), m_clock(std::move(clock)) {}
+    : m_fs(std::move(fs)), m_folder(std::move(folder)), m_clock(std::move(clock)), m_boot(m_fs->bootStamp()) {}
 
 CommitLog::~CommitLog() {
     // A log whose checkpoint failed keeps its records for the next open to replay.
@@ -140,6 +141,10 @@ void CommitLog::recover(std::vector<std::uint8_t> bytes) {
     const CommitRecordFormat::Records found = CommitRecordFormat::records(bytes, *epoch);
     m_epoch = *epoch;
     if (found.commits.empty()) return;
+    // Written under another boot: the box files hold of the unsynced bytes only what the system
+    // happened to write back, maybe part of a commit whose record is not here.
+    const std::uint64_t boot = CommitRecordFormat::bootOf(bytes);
+    const bool afterRestart = boot != 0 && boot != m_boot;
 
     std::cerr << "Replaying " << found.commits.size() << " commit(s) of the boxes in " << m_folder << "."
               << std::endl;
@@ -160,11 +165,20 @@ void CommitLog::recover(std::vector<std::uint8_t> bytes) {
                     box.reader = m_fs->openForRead(box.files.log);
                 }
             }
-            if (replay(*m_fs, box, piece, m_clock)) continue;
+            if (replay(*m_fs, box, piece, m_clock)) {
+                box.durableEnd = piece.end();
+                continue;
+            }
             std::cerr << "A commit of box " << piece.box << " at " << piece.offset
                       << " does not fit its file, which was rewritten since; it was not replayed." << std::endl;
             refused = true;
         }
+    }
+    for (auto& [name, box] : boxes) {
+        if (!afterRestart || box.refused || !box.reader || box.reader->size() <= box.durableEnd) continue;
+        std::cerr << "Box " << name << " holds bytes past its last durable commit; they were kept aside." << std::endl;
+        keepAside(*m_fs, box.files, *box.reader, box.durableEnd, m_clock);
+        box.writer->truncate(box.durableEnd);
     }
     for (auto& [name, box] : boxes)
         if (box.writer) box.writer->sync();
@@ -177,17 +191,55 @@ void CommitLog::recover(std::vector<std::uint8_t> bytes) {
 }
 
 void CommitLog::startEpoch(std::uint64_t epoch) {
-    m_file->writeAt(0, CommitRecordFormat::header(epoch));
+    m_file->writeAt(0, CommitRecordFormat::header(epoch, m_boot));
     m_file->sync();
+    m_armed = m_boot != 0;
     m_epoch = epoch;
     m_sequence = 0;
     m_end = CommitRecordFormat::kHeaderBytes;
+    m_named.clear();
+}
+
+void CommitLog::attach(StorageBackendVm& box) {
+    m_attached.push_back(&box);
+}
+
+bool CommitLog::names(const StorageBackendVm& box) const {
+    return std::find(m_named.begin(), m_named.end(), &box) != m_named.end();
+}
+
+void CommitLog::hold(StorageBackendVm& box) {
+    if (!holds(box)) m_holding.push_back(&box);
+}
+
+void CommitLog::carry(const StorageBackendVm& box) {
+    if (!carries(box)) m_carried.push_back(&box);
+}
+
+bool CommitLog::carries(const StorageBackendVm& box) const {
+    return std::find(m_carried.begin(), m_carried.end(), &box) != m_carried.end();
+}
+
+std::vector<StorageBackendVm*> CommitLog::unnamed(std::span<StorageBackendVm* const> besides) const {
+    std::vector<StorageBackendVm*> found;
+    for (StorageBackendVm* box : m_attached)
+        if (!names(*box) && !box->refusesWrites() && std::find(besides.begin(), besides.end(), box) == besides.end())
+            found.push_back(box);
+    return found;
 }
 
 void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
+    if (m_disarmFailed)
+        for (StorageBackendVm* box : boxes)
+            if (names(*box))
+                throw StowboxError("The commit log could not stop naming box \"" + box->boxName() +
+                                       "\", whose file a sync of its own would not keep; the box takes no more "
+                                       "commits until it is reopened.",
+                                   path());
     const bool usable = !m_broken && m_kept.empty() && take();
     std::vector<StorageBackendVm*> logged;
     std::vector<StorageBackendVm*> own;
+    std::vector<StorageBackendVm*> syncedToo;  // logged, and synced whole as well
     for (StorageBackendVm* box : boxes) {
         switch (box->pending()) {
             case StorageBackendVm::Pending::nothing:
@@ -196,32 +248,78 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
                 logged.push_back(box);
                 break;
             case StorageBackendVm::Pending::wholeFile:
-                own.push_back(box);
+                if (!usable || m_boot == 0 || !names(*box)) {
+                    own.push_back(box);
+                    break;
+                }
+                // Once the log names the box, the record says where its file ends, so that the
+                // change is whole or absent with the others: a replay after a restart of the
+                // system cuts what a cut not yet on disk left behind. A file as it was found is
+                // synced too, for the bytes before the record's.
+                logged.push_back(box);
+                if (box->foundUnsynced()) syncedToo.push_back(box);
                 break;
         }
     }
+    // Nothing to make durable costs nothing, not even the names a record would carry.
+    if (logged.empty() && own.empty()) return;
+    std::vector<StorageBackendVm*> recorded = logged;
     std::vector<CommitPiece> pieces;
-    if (usable)
-        for (StorageBackendVm* box : logged) pieces.push_back(box->uncommitted());
+    std::vector<StorageBackendVm*> marked;
+    if (usable && m_boot != 0) {
+        // A box synced alone by this commit is named by a later record, at its new length. The
+        // first flushes after an open sync box files whole: a record of the others' names goes
+        // with them, so that those are named before any change of theirs can reach the disk.
+        std::vector<StorageBackendVm*> besides = logged;
+        besides.insert(besides.end(), own.begin(), own.end());
+        marked = unnamed(besides);
+        for (StorageBackendVm* box : recorded) pieces.push_back(box->uncommitted());
+        for (StorageBackendVm* box : marked) pieces.push_back(box->durableMark());
+    } else if (usable) {
+        for (StorageBackendVm* box : recorded) pieces.push_back(box->uncommitted());
+    }
     const std::uint64_t bytes = CommitRecordFormat::recordBytes(pieces);
-    if (!logged.empty() && bytes <= kLargestRecord && m_end + bytes > kCapacity) checkpoint();
+    if (usable && !pieces.empty() && bytes <= kLargestRecord && m_end + bytes > kCapacity) {
+        // The checkpoint syncs the change's box files with the others: it is durable in them
+        // all once the new epoch begins, and in none that a replay would not cut back before.
+        for (StorageBackendVm* box : recorded) hold(*box);
+        for (StorageBackendVm* box : own) box->startFlush();
+        checkpoint();
+        for (StorageBackendVm* box : own) box->syncFile();
+        return;
+    }
     // A change too large for the log costs what it always did: a sync of each file.
     if (!usable || m_broken || bytes > kLargestRecord) {
         own.insert(own.end(), logged.begin(), logged.end());
-        logged.clear();
+        recorded.clear();
+        syncedToo.clear();
+        pieces.clear();
     }
+    own.insert(own.end(), syncedToo.begin(), syncedToo.end());
     for (StorageBackendVm* box : own) box->startFlush();
     // A log that could not take the record leaves the change where a log too small for it would:
     // in the box files alone, which must then be synced, or the next flush or checkpoint would
     // make durable a change its caller was told had failed.
-    if (!logged.empty() && !append(std::move(pieces), logged)) {
-        for (StorageBackendVm* box : logged) box->startFlush();
-        own.insert(own.end(), logged.begin(), logged.end());
+    if (!pieces.empty() && !append(std::move(pieces), recorded, marked)) {
+        for (StorageBackendVm* box : recorded) {
+            if (std::find(own.begin(), own.end(), box) != own.end()) continue;
+            box->startFlush();
+            own.push_back(box);
+        }
+        recorded.clear();
     }
     for (StorageBackendVm* box : own) box->syncFile();
+    if (recorded.empty()) renameSynced(own);
 }
 
-bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes) {
+void CommitLog::renameSynced(std::span<StorageBackendVm* const> synced) {
+    if (!m_armed || std::none_of(synced.begin(), synced.end(), [this](StorageBackendVm* box) { return names(*box); }))
+        return;
+    checkpoint();
+}
+
+bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes,
+                       std::span<StorageBackendVm* const> marked) {
     const bool first = !m_file;
     if (first) m_epoch = 1;
     const std::vector<std::uint8_t> record = CommitRecordFormat::record(m_epoch, m_sequence, pieces);
@@ -229,7 +327,7 @@ bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
         if (first) {
             // The log's first sync carries its header with its first record.
             m_file = m_fs->openForWrite(path(), FileSystem::WriteMode::Empty);
-            std::vector<std::uint8_t> opening = CommitRecordFormat::header(m_epoch);
+            std::vector<std::uint8_t> opening = CommitRecordFormat::header(m_epoch, m_boot);
             opening.insert(opening.end(), record.begin(), record.end());
             m_file->writeAt(0, opening);
         } else {
@@ -250,17 +348,31 @@ bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackend
         // The record may be on disk whole: its boxes stay held, so that what rewrites them first
         // deletes the log.
         m_broken = true;
+        if (first) m_armed = m_boot != 0;
         for (StorageBackendVm* box : boxes) {
             box->refuseAfterFailedSync();
-            if (!holds(*box)) m_holding.push_back(box);
+            hold(*box);
+            carry(*box);
+        }
+        // Their marks may be on disk: a sync of their own files must rename them.
+        for (StorageBackendVm* box : marked) {
+            hold(*box);
+            if (!names(*box)) m_named.push_back(box);
         }
         throw;
     }
+    if (first) m_armed = m_boot != 0;
     m_end += record.size();
     ++m_sequence;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         boxes[i]->committed(pieces[i].end());
-        if (!holds(*boxes[i])) m_holding.push_back(boxes[i]);
+        carry(*boxes[i]);
+    }
+    for (auto named : {boxes, marked}) {
+        for (StorageBackendVm* box : named) {
+            hold(*box);
+            if (!names(*box)) m_named.push_back(box);
+        }
     }
     return true;
 }
@@ -311,14 +423,33 @@ void CommitLog::checkpoint() {
         m_file.reset();
         m_fs->remove(path());
         m_fs->syncDirectory(m_folder);
+        m_armed = false;
     }
     m_holding.clear();
+    m_carried.clear();
+    m_named.clear();
 }
 
 void CommitLog::keepForReplay() {
+    // A box the log only names holds nothing a replay would write.
     for (const StorageBackendVm* box : m_holding)
-        if (!keeps(box->boxName())) m_kept.push_back(box->boxName());
+        if (carries(*box) && !keeps(box->boxName())) m_kept.push_back(box->boxName());
     m_holding.clear();
+    m_carried.clear();
+    disarm();
+}
+
+void CommitLog::disarm() {
+    if (!m_armed) return;
+    try {
+        m_file->writeAt(0, CommitRecordFormat::header(m_epoch, 0));
+        m_file->sync();
+        m_armed = false;
+    } catch (const std::exception& e) {
+        m_disarmFailed = true;
+        std::cerr << "The commit log of " << m_folder << " could not stop cutting the boxes it names: " << e.what()
+                  << std::endl;
+    }
 }
 
 bool CommitLog::keeps(const std::string& box) const {
@@ -350,6 +481,9 @@ void CommitLog::leave(const StorageBackendVm& box) {
 
 void CommitLog::forget(const StorageBackendVm& box) {
     std::erase(m_holding, &box);
+    std::erase(m_carried, &box);
+    std::erase(m_attached, &box);
+    std::erase(m_named, &box);
 }
 
 }  // namespace stowbox

@@ -16,6 +16,15 @@
 // checkpoint, so its length, and with it the metadata its sync must write, stops changing once it
 // has been filled once.
 //
+// A commit is whole or absent after a power cut in every box the log had named before it, that
+// is every box open when an earlier record of its epoch was written: each record names, besides
+// the boxes it carries bytes of, every open box it has not named yet, with the length its file is
+// durable up to. The system writes box files back when it likes, so a power cut may leave in one
+// of them bytes of a commit whose record never reached the disk; the first open after the system
+// started again cuts, keeping them aside, every named box file's bytes past the end its last
+// record gives. The header tells the boot the log was written under: a writer killed within the
+// same boot left every byte it wrote in the page cache, and nothing is cut.
+//
 // One engine at a time uses a folder's log: it holds the log's lock from its first commit, or
 // from the first open that finds a log left behind, until its last box of the folder closes, when
 // the log, by then empty, is deleted. Another engine that finds the lock held syncs its box files
@@ -64,6 +73,8 @@ public:
     // failed sync of their own files would be. A failed write of the log is not: the log takes no
     // more commits, and the boxes of that commit sync their own files instead.
     void commit(std::span<StorageBackendVm* const> boxes);
+    // A box of the folder opened with this log; it is named in the next record.
+    void attach(StorageBackendVm& box);
     // Before `box`'s file changes otherwise than by an append: a checkpoint when the log holds
     // bytes of it. Refuses (requireRewritable) while the log keeps commits of it.
     void settle(const StorageBackendVm& box);
@@ -82,8 +93,23 @@ private:
     bool take();
     void recover(std::vector<std::uint8_t> bytes);
     void startEpoch(std::uint64_t epoch);
-    // False, the boxes untouched, when the record could not be written.
-    bool append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes);
+    // False, the boxes untouched, when the record could not be written. The record carries the
+    // pieces of `boxes`, in their order, followed by the marks of `marked`.
+    bool append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes,
+                std::span<StorageBackendVm* const> marked);
+    // The open boxes no record of this epoch named yet, but those that refuse writes.
+    std::vector<StorageBackendVm*> unnamed(std::span<StorageBackendVm* const> besides) const;
+    bool names(const StorageBackendVm& box) const;
+    void hold(StorageBackendVm& box);
+    // Whether a record of this epoch holds bytes of the box, not only its name.
+    void carry(const StorageBackendVm& box);
+    bool carries(const StorageBackendVm& box) const;
+    // After a box's file was synced past what the log names of it: a checkpoint, so that no replay
+    // cuts what the sync made durable.
+    void renameSynced(std::span<StorageBackendVm* const> synced);
+    // The log, kept for the next open, stops cutting what it names: the boxes it keeps go on
+    // syncing their own files.
+    void disarm();
     // Syncs every box file the log holds bytes of, then starts a new epoch; when a box file could
     // not be synced, keeps the log as it is instead and raises the failure.
     void checkpoint();
@@ -97,6 +123,7 @@ private:
     std::shared_ptr<FileSystem> m_fs;
     std::string m_folder;
     MillisecondClock m_clock;
+    std::uint64_t m_boot;  // the system's boot, written into the header
 
     std::unique_ptr<FileLock> m_lock;  // none until the log is taken
     std::unique_ptr<File> m_file;      // none until the first commit makes the log, or once it was given up
@@ -110,6 +137,15 @@ private:
     bool m_broken = false;
     // The boxes whose commits the log keeps for the next open, since a checkpoint failed.
     std::vector<std::string> m_kept;
+    std::vector<StorageBackendVm*> m_attached;  // every open box of the folder on this log
+    // The boxes a record of this epoch names; each is held too, so that it leaves by a checkpoint.
+    std::vector<const StorageBackendVm*> m_named;
+    std::vector<const StorageBackendVm*> m_carried;  // the held boxes whose bytes a record holds
+    // Whether the header on disk carries the boot stamp, so that a replay after a restart of the
+    // system cuts the named box files back.
+    bool m_armed = false;
+    // The log could not be disarmed: a named box may no longer sync its file alone.
+    bool m_disarmFailed = false;
 };
 
 }  // namespace stowbox

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -194,6 +195,90 @@ TEST_F(CommitLogTest, AFlushWhoseRecordCouldNotBeWrittenIsFoundAgainExactlyWhenI
         EXPECT_EQ(reopened.holding("after"), std::vector<bool>(3, returned));
         EXPECT_TRUE(returned);
     }
+}
+
+// The system writes box files back when it likes: a power cut may leave in one box file the frames
+// of a change whose record never reached the disk, while the other box files lack them. The first
+// open after the system started again cuts them off, keeping them aside, so the change is in every
+// box or in none; a writer killed within the same boot left every box file whole, and loses nothing.
+TEST_F(CommitLogTest, AChangeWhoseRecordNeverReachedTheDiskIsCutFromTheBoxFileTheSystemWroteBack) {
+    const struct {
+        const char* name;
+        bool flushed;                // the flush ran, but the power went before its log's sync returned
+        std::size_t writtenBack;     // the box whose file the system wrote back
+        bool powerCut;               // else the writer was killed and the system kept running
+        bool afterFound;
+    } cases[] = {{"an unflushed change in the bills", false, 0, true, false},
+                 {"a flush cut short, the stock written back", true, 1, true, false},
+                 {"a flush cut short, the queue written back", true, 2, true, false},
+                 {"an unflushed change, the writer killed", false, 0, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        shop->write("after", 2);
+        if (c.flushed) {
+            m_fs->failNth(Op::Sync, 1, Persistence::Persistent);
+            EXPECT_THROW(shop->flush(), StowboxError);
+        }
+        const std::string written = m_folder.file(std::string(kBoxes[c.writtenBack]) + ".stowbox");
+        m_fs->keepAtPowerCut(written, std::filesystem::file_size(written));
+        kill(std::move(shop));
+        if (c.powerCut) m_fs->cutAsAPowerCut();
+
+        Shop reopened(m_folder.path(), m_fs);
+        EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(reopened.holding("after"), std::vector<bool>(3, c.afterFound));
+        const std::vector<std::string> files = m_folder.fileNames();
+        const std::string cut = std::string(kBoxes[c.writtenBack]) + ".stowbox.cut-";
+        EXPECT_EQ(std::any_of(files.begin(), files.end(), [&](const std::string& f) { return f.starts_with(cut); }),
+                  !c.afterFound);
+    }
+}
+
+// Boxes whose files the open found as another process left them are synced whole at their first
+// flush, which must still be whole or absent with the boxes flushed through the log beside them.
+TEST_F(CommitLogTest, TheFirstFlushOfBoxFilesAsTheOpenFoundThemIsCutBackWithTheOthers) {
+    {
+        Shop earlier(m_folder.path(), m_fs);
+        earlier.write("before", 1);
+        earlier.flush();
+    }
+    auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+    // The bills alone: their file synced as found, then a record that names the other two.
+    for (std::int64_t round = 0; round < 2; ++round) {
+        shop->boxes[0].put("bills-only", Value(round));
+        shop->boxes[0].flush();
+    }
+    shop->write("after", 2);
+    m_fs->failNth(Op::Sync, 1, Persistence::Persistent);
+    EXPECT_THROW(shop->flush(), StowboxError);
+    const std::string stock = m_folder.file(std::string(kBoxes[1]) + ".stowbox");
+    m_fs->keepAtPowerCut(stock, std::filesystem::file_size(stock));
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+
+    Shop reopened(m_folder.path(), m_fs);
+    EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{false, false, false}));
+}
+
+// What a flush returned from is never cut, also after the system started again with part of a
+// later, unflushed change written back.
+TEST_F(CommitLogTest, APowerCutAfterTheSystemRestartedCutsNothingAFlushReturnedFrom) {
+    auto shop = openShop();
+    shop->write("after", 2);
+    shop->flush();
+    shop->boxes[1].put("unflushed", Value(3));
+    const std::string stock = m_folder.file(std::string(kBoxes[1]) + ".stowbox");
+    m_fs->keepAtPowerCut(stock, std::filesystem::file_size(stock));
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+
+    Shop reopened(m_folder.path(), m_fs);
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(reopened.boxes[1].containsKey("unflushed"));
 }
 
 TEST_F(CommitLogTest, ATornLastRecordIsIgnoredAndTheOnesBeforeItReplayed) {

@@ -78,13 +78,14 @@ std::optional<std::vector<CommitPiece>> recordAt(std::span<const std::uint8_t> b
 
 }  // namespace
 
-std::vector<std::uint8_t> CommitRecordFormat::header(std::uint64_t epoch) {
+std::vector<std::uint8_t> CommitRecordFormat::header(std::uint64_t epoch, std::uint64_t boot) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kHeaderBytes);
     LittleEndian out(bytes);
     out.put(kHeaderMagic);
     out.put(kVersion);
     out.put(epoch);
+    out.put(boot);
     bytes.resize(kHeaderBytes - 4, 0);
     out.seal();
     return bytes;
@@ -99,6 +100,11 @@ std::optional<std::uint64_t> CommitRecordFormat::epochOf(std::span<const std::ui
     if (cursor.take<std::uint32_t>() != kHeaderMagic || cursor.take<std::uint32_t>() != kVersion)
         return std::nullopt;
     return cursor.take<std::uint64_t>();
+}
+
+std::uint64_t CommitRecordFormat::bootOf(std::span<const std::uint8_t> log) {
+    assert(epochOf(log));
+    return ByteCursor(log.subspan(16, 8)).take<std::uint64_t>();
 }
 
 std::uint64_t CommitRecordFormat::recordBytes(std::span<const CommitPiece> pieces) {

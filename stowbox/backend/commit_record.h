@@ -3,8 +3,9 @@
 // The log holds, since its last checkpoint, what each durable commit of several boxes appended to
 // them, so that one sync of the log stands for a sync of every box file it names. Layout,
 // little-endian:
-//   header, at offset 0, 32 bytes: u32 magic "SBCL", u32 version, u64 epoch, 12 zero bytes,
-//                                  u32 CRC of the 28 bytes before it;
+//   header, at offset 0, 32 bytes: u32 magic "SBCL", u32 version, u64 epoch, u64 boot stamp
+//                                  (0 in logs written before it was kept), 4 zero bytes, u32 CRC
+//                                  of the 28 bytes before it;
 //   records, from offset 32 on, one after another:
 //     u32 record length (all of it, CRC included), u32 magic "SBCR", u64 epoch, u64 sequence,
 //     u32 piece count, per piece: u16 box name length, the name's bytes, u64 offset in the box
@@ -14,7 +15,7 @@
 // A record counts only when it is whole, its CRC holds, its epoch is the header's and its sequence
 // follows the one before it (the first is 0). A checkpoint writes a new epoch into the header, so
 // the records of the old one, still in the file where newer ones did not overwrite them, are
-// never read again.
+// never read again. A piece without bytes only says how long its box file was durable then.
 #pragma once
 
 #include <algorithm>
@@ -45,9 +46,12 @@ struct CommitPiece {
 struct CommitRecordFormat {
     static constexpr std::uint64_t kHeaderBytes = 32;
 
-    static std::vector<std::uint8_t> header(std::uint64_t epoch);
+    // `boot` is the boot stamp of the system the log is written under.
+    static std::vector<std::uint8_t> header(std::uint64_t epoch, std::uint64_t boot);
     // The header's epoch; none when the bytes hold no whole, valid header.
     static std::optional<std::uint64_t> epochOf(std::span<const std::uint8_t> log);
+    // The header's boot stamp, of a log epochOf finds valid.
+    static std::uint64_t bootOf(std::span<const std::uint8_t> log);
 
     static std::uint64_t recordBytes(std::span<const CommitPiece> pieces);
     static std::vector<std::uint8_t> record(std::uint64_t epoch, std::uint64_t sequence,

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -16,6 +18,26 @@
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
+
+std::uint64_t FileSystem::bootStamp() {
+    // The kernel's boot id is a random UUID made at each boot; its first 64 bits are enough to
+    // tell two boots apart.
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string text;
+    if (!std::getline(file, text)) return 0;
+    std::uint64_t stamp = 0;
+    int digits = 0;
+    for (const char c : text) {
+        if (digits == 16) break;
+        int value = -1;
+        if (c >= '0' && c <= '9') value = c - '0';
+        if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+        if (value < 0) continue;
+        stamp = (stamp << 4) | static_cast<std::uint64_t>(value);
+        ++digits;
+    }
+    return digits == 16 && stamp != 0 ? stamp : 0;
+}
 
 std::uint64_t File::copyFrom(File& source, std::uint64_t sourceOffset, std::uint64_t length,
                              std::uint64_t offset) {

@@ -77,6 +77,11 @@ public:
     // Creates (or empties) the file, its owner's alone, and locks it exclusively without waiting. Returns nullptr
     // when another open file, in this process or another, holds the lock.
     virtual std::unique_ptr<FileLock> tryLockExclusive(const std::string& path) = 0;
+
+    // Names the system's current boot, whose page cache holds what was written and not synced:
+    // a writer killed within one boot left all of it in the files, one whose system went down
+    // left only what had reached the disk. 0 when it cannot be told.
+    virtual std::uint64_t bootStamp();
 };
 
 class PosixFileSystem final : public FileSystem {

@@ -96,6 +96,7 @@ StorageBackendVm::StorageBackendVm(std::shared_ptr<FileSystem> fs, BoxFiles file
       m_commitLog(std::move(commitLog)) {
     openLog();
     m_durableEnd = m_writeOffset;
+    if (m_commitLog) m_commitLog->attach(*this);
 }
 
 StorageBackendVm::~StorageBackendVm() {
@@ -185,6 +186,7 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
     m_writeFile->sync();
     m_unsynced = false;
     m_fileUnsynced = false;
+    m_foundUnsynced = false;
     m_writeOffset = offset;
     m_durableEnd = offset;
 }
@@ -280,6 +282,7 @@ void StorageBackendVm::syncFile() {
         m_writeFile->sync();
         m_unsynced = false;
         m_fileUnsynced = false;
+        m_foundUnsynced = false;
         m_onlyInCommitLog = false;
         m_durableEnd = m_writeOffset;
     } catch (const std::exception&) {
@@ -305,10 +308,18 @@ StorageBackendVm::Pending StorageBackendVm::pending() const {
 }
 
 CommitPiece StorageBackendVm::uncommitted() {
-    assert(m_durableEnd <= m_writeOffset);
-    CommitPiece piece{.box = m_files.name, .offset = m_durableEnd};
+    return pieceUpTo(m_writeOffset);
+}
+
+CommitPiece StorageBackendVm::durableMark() {
+    return pieceUpTo(m_durableEnd);
+}
+
+CommitPiece StorageBackendVm::pieceUpTo(std::uint64_t end) {
+    assert(m_durableEnd <= end && end <= m_writeOffset);
+    CommitPiece piece{.box = m_files.name, .offset = m_durableEnd, .precedingCrc = 0, .bytes = {}};
     // The bytes before the piece are read with it, for the CRC that tells a replay its file.
-    std::vector<std::uint8_t> bytes(m_writeOffset - piece.precedingStart());
+    std::vector<std::uint8_t> bytes(end - piece.precedingStart());
     if (m_readFile->readAt(piece.precedingStart(), bytes) != bytes.size())
         throw StowboxError(kCorruptedValue, where(piece.precedingStart()));
     const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(m_durableEnd - piece.precedingStart());
@@ -372,6 +383,7 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     // The new log is the copy, synced before the rename.
     m_unsynced = false;
     m_fileUnsynced = false;
+    m_foundUnsynced = false;
     m_onlyInCommitLog = false;
     m_durableEnd = m_writeOffset;
     m_compactionScheduled = false;

@@ -116,11 +116,17 @@ public:
     const std::string& boxName() const { return m_files.name; }
     // The bytes appended since the box was last durable, read back from its log.
     CommitPiece uncommitted();
+    // A piece without bytes at the length the box is durable up to, which tells a replay after
+    // a power cut where the file's durable bytes end.
+    CommitPiece durableMark();
     // A commit made the log durable up to `end`.
     void committed(std::uint64_t end);
     // Syncs the box's own file when it holds bytes that were never synced there; a failure is sticky.
     void syncFile();
     bool refusesWrites() const { return !m_writeRefusal.empty(); }
+    // Whether the file as the open found it was never synced since: bytes another process left in
+    // the page cache may still be lost to a power cut.
+    bool foundUnsynced() const { return m_foundUnsynced; }
     void refuseAfterFailedSync();
 
 private:
@@ -130,6 +136,8 @@ private:
     // Cuts the tail the load found damaged, or refuses a log under another key.
     void recoverFrom(const LoadResult& loaded);
     void requireWritable() const;
+    // The piece of the log's bytes from m_durableEnd to `end`.
+    CommitPiece pieceUpTo(std::uint64_t end);
     void keepAsideAndCut(std::uint64_t offset);
     // A live frame where it stands in the log, read once from the index.
     struct PlacedFrame {
@@ -163,6 +171,7 @@ private:
     // Whether one of those changes is one that no commit record can carry: a cut, or the log as
     // it was found at its open.
     bool m_fileUnsynced = true;
+    bool m_foundUnsynced = true;  // see foundUnsynced()
     std::uint64_t m_durableEnd = 0;  // the log is durable up to here, synced or in the commit log
     // Whether bytes below m_durableEnd are durable only through the commit log: its checkpoint
     // syncs the file before the log forgets them.

@@ -22,6 +22,8 @@ struct FaultInjectingFileSystem::State {
     std::map<std::string, std::uint64_t> synced;  // each file's length at its last sync, by path
     std::size_t counts[static_cast<int>(Operation::SyncDirectory) + 1] = {};
     std::size_t fired = 0;
+    std::uint64_t powerCuts = 0;
+    std::map<std::string, std::uint64_t> writtenBack;  // bytes a power cut keeps beyond the synced ones
 
     // Counts the operation; true when a planned fault fails it, with that fault's torn prefix.
     bool failsNow(Operation operation, std::size_t* tornBytes = nullptr) {
@@ -136,12 +138,24 @@ std::uint64_t FaultInjectingFileSystem::bytesRead(const std::string& path) const
 }
 
 void FaultInjectingFileSystem::cutAsAPowerCut() {
-    for (const auto& [path, length] : m_state->synced) {
+    for (const auto& [path, synced] : m_state->synced) {
         if (!m_inner->exists(path)) continue;
+        const auto kept = m_state->writtenBack.find(path);
+        const std::uint64_t length = kept != m_state->writtenBack.end() ? std::max(synced, kept->second) : synced;
         std::unique_ptr<File> file = m_inner->openForWrite(path);
         if (file->size() > length) file->truncate(length);
         file->close();
     }
+    m_state->writtenBack.clear();
+    ++m_state->powerCuts;
+}
+
+void FaultInjectingFileSystem::keepAtPowerCut(const std::string& path, std::uint64_t length) {
+    m_state->writtenBack[path] = length;
+}
+
+std::uint64_t FaultInjectingFileSystem::bootStamp() {
+    return m_inner->bootStamp() + m_state->powerCuts;
 }
 
 std::unique_ptr<File> FaultInjectingFileSystem::openForRead(const std::string& path) {

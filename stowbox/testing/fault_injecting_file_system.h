@@ -38,8 +38,12 @@ public:
 
     // What a power cut at this moment leaves: every file opened through this file system cut back
     // to its length at its last sync (a file found as it is counts as synced then; one made here,
-    // at 0 bytes). Its bytes below that length stay as they are now.
+    // at 0 bytes). Its bytes below that length stay as they are now. The system counts as
+    // started again: bootStamp() changes.
     void cutAsAPowerCut();
+    // What a power cut leaves when the system had written back some of the unsynced bytes:
+    // the file at `path` keeps its first `length` bytes, whatever was synced of it.
+    void keepAtPowerCut(const std::string& path, std::uint64_t length);
 
     std::unique_ptr<File> openForRead(const std::string& path) override;
     // Loads read through unfailed: the faults are the ones of writing.
@@ -51,6 +55,7 @@ public:
     void createDirectories(const std::string& path) override;
     void syncDirectory(const std::string& path) override;
     std::unique_ptr<FileLock> tryLockExclusive(const std::string& path) override;
+    std::uint64_t bootStamp() override;
 
 private:
     struct State;
