@@ -64,10 +64,7 @@ std::uint32_t lastKeyOf(std::uint32_t base, std::uint32_t lastGroup) {
 }
 
 BillIdPrint storedPrint(const LazyBox<Value>& index) {
-    const std::optional<Value> value = index.get(kIdsKey);
-    const stowbox::IntList* pair = value ? value->tryAs<stowbox::IntList>() : nullptr;
-    if (!pair || pair->size() != 2) return {.count = -1};  // agrees with no box
-    return {.count = (*pair)[0], .hashes = std::uint64_t((*pair)[1])};
+    return BillIdPrint::storedIn(index, kIdsKey);
 }
 
 std::string utf8(const QString& text) {
@@ -140,8 +137,7 @@ public:
             m_edit.put(Key(kCountBase + day), Value(std::int64_t(count)));
         m_counts.clear();
         if (!m_edit.pending() && m_print == m_stored) return;
-        m_edit.write(
-            std::pair{kIdsKey, Value(stowbox::IntList{m_print.count, std::int64_t(m_print.hashes)})});
+        m_edit.write(std::pair{kIdsKey, m_print.toValue()});
         m_stored = m_print;
     }
 

@@ -38,10 +38,7 @@ std::uint32_t dayOf(std::int64_t ms) {
 }
 
 BillIdPrint storedPrint(const LazyBox<Value>& index) {
-    const std::optional<Value> value = index.get(kIdsKey);
-    const stowbox::IntList* pair = value ? value->tryAs<stowbox::IntList>() : nullptr;
-    if (!pair || pair->size() != 2) return {.count = -1};  // agrees with no box
-    return {.count = (*pair)[0], .hashes = std::uint64_t((*pair)[1])};
+    return BillIdPrint::storedIn(index, kIdsKey);
 }
 
 // The chunks and the id print one change of the index touches, read once and written together,
@@ -58,7 +55,7 @@ public:
     void write() {
         m_days.stage();
         if (!m_edit.pending() && m_print == m_stored) return;
-        m_edit.write(std::pair{kIdsKey, Value(stowbox::IntList{m_print.count, std::int64_t(m_print.hashes)})});
+        m_edit.write(std::pair{kIdsKey, m_print.toValue()});
         m_stored = m_print;
     }
 

@@ -29,4 +29,11 @@ BillIdPrint BillIdPrint::ofKeys(const stowbox::LazyBoxImpl& box) {
     return print;
 }
 
+BillIdPrint BillIdPrint::storedIn(const stowbox::LazyBox<stowbox::Value>& index, const stowbox::Key& key) {
+    const std::optional<stowbox::Value> value = index.get(key);
+    const stowbox::IntList* pair = value ? value->tryAs<stowbox::IntList>() : nullptr;
+    if (!pair || pair->size() != 2) return {.count = -1};
+    return {.count = (*pair)[0], .hashes = std::uint64_t((*pair)[1])};
+}
+
 }  // namespace morvane

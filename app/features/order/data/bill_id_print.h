@@ -39,6 +39,11 @@ struct BillIdPrint {
     // The same over the keys of any box (the recipe documents' index keeps this check too).
     static BillIdPrint ofKeys(const stowbox::LazyBoxImpl& box);
 
+    // The print an index keeps under `key`; a missing or unreadable one agrees with no box.
+    static BillIdPrint storedIn(const stowbox::LazyBox<stowbox::Value>& index, const stowbox::Key& key);
+    // As an index keeps it.
+    stowbox::Value toValue() const { return stowbox::IntList{count, std::int64_t(hashes)}; }
+
     friend bool operator==(const BillIdPrint&, const BillIdPrint&) = default;
 };
 
