@@ -34,6 +34,9 @@ public:
     std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId) override {
         return m_real.getMovements(productId);
     }
+    std::expected<QList<StockMovement>, Failure> movementsOfReference(const QString& referenceNo) override {
+        return m_real.movementsOfReference(referenceNo);
+    }
     std::expected<StockLedger, Failure> ledger() override { return m_real.ledger(); }
     std::expected<QList<StockMovement>, Failure> movementsBetween(const QDateTime& from, const QDateTime& to) override {
         return m_real.movementsBetween(from, to);

@@ -260,7 +260,7 @@ bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& jou
     };
     for (const SaleStockLine& line : undoSales) consider(line.productId);
     for (const auto& entry : required) consider(entry.first);
-    const std::expected<QList<StockMovement>, Failure> ledger = inventory.getMovements();
+    const std::expected<QList<StockMovement>, Failure> ledger = inventory.movementsOfReference(billNo);
     if (!ledger) return false;
     for (const StockMovement& movement : *ledger)
         if (countsTowardsSale(movement, billId, billNo) &&
@@ -289,7 +289,7 @@ bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& jou
 void CheckoutJournal::catchUpStockFigures(InventoryRepository& inventory, const QString& billId,
                                           const QString& billNo) {
     if (billNo.isEmpty()) return;
-    const std::expected<QList<StockMovement>, Failure> ledger = inventory.getMovements();
+    const std::expected<QList<StockMovement>, Failure> ledger = inventory.movementsOfReference(billNo);
     if (!ledger) return;
     QList<StockMovement> movements;
     for (const StockMovement& movement : *ledger)

@@ -442,14 +442,19 @@ void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo, c
         return postTogether(params, oversell);
     };
     const ReadBillMovements movements = [this](const QString& referenceNo) {
-        return movementsOfReference(referenceNo);
+        return movementsOf(referenceNo);
     };
     const std::expected<void, Failure> aligned =
         m_services.recipePoster.align(allowOversell, post, movements, billNo, lines);
     if (!aligned) throw StockRefusal(aligned.error().message);
 }
 
-QList<StockMovement> InventoryRepositoryImpl::movementsOfReference(const QString& referenceNo) {
+std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::movementsOfReference(
+    const QString& referenceNo) {
+    return guardStoreCall([&] { return movementsOf(referenceNo); });
+}
+
+QList<StockMovement> InventoryRepositoryImpl::movementsOf(const QString& referenceNo) {
     QList<StockMovement> movements;
     for (const std::shared_ptr<StockMovementModel>& model : m_boxes.movements.ofReference(referenceNo))
         movements.append(model->toEntity());

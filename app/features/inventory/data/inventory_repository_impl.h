@@ -50,6 +50,7 @@ public:
 
     std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) override;
     std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) override;
+    std::expected<QList<StockMovement>, Failure> movementsOfReference(const QString& referenceNo) override;
     std::expected<StockLedger, Failure> ledger() override;
     std::expected<QList<StockMovement>, Failure> movementsBetween(const QDateTime& from, const QDateTime& to) override;
     std::expected<void, Failure> validateSale(bool allowOversell, const QList<SaleStockLine>& lines,
@@ -73,7 +74,6 @@ public:
                                                       double quantity, double unitCost) override;
 
     // The stored movements of a bill, invoice or batch number, in no set order.
-    QList<StockMovement> movementsOfReference(const QString& referenceNo);
     // The server gave the bill `billId` the number `to`: its movements under `from` (those that
     // name it, and the ingredient movements, which name no bill) move with it, the posting
     // contexts of their notes too, so a later void or edit finds what the first number posted.
@@ -111,6 +111,8 @@ private:
     QSet<QString> recipeLineProducts(const QList<SaleStockLine>& lines) const;
     void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
+    // Box errors reach the caller.
+    QList<StockMovement> movementsOf(const QString& referenceNo);
     // The movements as one change: all of them on disk, or none.
     std::expected<void, Failure> postTogether(const QList<CreateStockMovementParams>& params, bool allowOversell);
     void commit(const StockChange& change, const std::vector<PostedMovement>& posted,

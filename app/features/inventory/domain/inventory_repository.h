@@ -63,6 +63,9 @@ public:
     virtual std::expected<StockMovement, Failure> createMovement(const CreateStockMovementParams& params) = 0;
     // The whole ledger, or only the movements of `productId` when it is given; newest first.
     virtual std::expected<QList<StockMovement>, Failure> getMovements(const QString& productId = {}) = 0;
+    // The movements whose reference is `referenceNo` (a bill's, an invoice's or a batch's number),
+    // found through the ledger's index, in no set order.
+    virtual std::expected<QList<StockMovement>, Failure> movementsOfReference(const QString& referenceNo) = 0;
     // The whole ledger as the stock screens list it, newest first, without making every movement.
     virtual std::expected<StockLedger, Failure> ledger() = 0;
     // The movements from `from` to `to`, both included, newest first: what a report reads.

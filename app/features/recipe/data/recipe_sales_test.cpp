@@ -41,7 +41,8 @@ protected:
     // The bill's ingredient movements, sorted: "sale sugar 0.1 SALE:B1:P7:0.000:2.0".
     QStringList ingredientLedger(const char* bill) {
         QStringList out;
-        for (const StockMovement& m : shop.repository().movementsOfReference(bill))
+        const QList<StockMovement> movements = shop.repository().movementsOfReference(bill).value();
+        for (const StockMovement& m : movements)
             if (m.note.startsWith(QLatin1String("Ingredient")))
                 out << QStringLiteral("%1 %2 %3 %4")
                            .arg(m.typeName(), m.productId, shortestNumberText(m.quantity), contextOfNote(m.note));
@@ -70,7 +71,9 @@ protected:
             }
             return {};
         };
-        const ReadBillMovements read = [this](const QString& ref) { return shop.repository().movementsOfReference(ref); };
+        const ReadBillMovements read = [this](const QString& ref) {
+            return shop.repository().movementsOfReference(ref).value();
+        };
         return sales->align(true, post, read, bill, lines);
     }
     void expectStock(double sugar, double milk, double cardamom) {
@@ -210,7 +213,7 @@ TEST_F(RecipeSalesTest, ABillTheServerRenumberedPutsBackOnItsVoidWhatWasPostedUn
     shop.repository().renameBill("b1", "INV-1", "INV/0042");
     store->renameBill("INV-1", "INV/0042");
     EXPECT_EQ(ingredientLedger("INV-1"), QStringList{});
-    EXPECT_EQ(shop.repository().movementsOfReference("INV-1").size(), 1);
+    EXPECT_EQ(shop.repository().movementsOfReference("INV-1").value().size(), 1);
     EXPECT_EQ(documents("INV/0042"), QStringList{"SALE 2.0 SALE:INV/0042:P7:0.000:2.000"});
 
     ASSERT_TRUE(shop.repository().restoreSale("INV/0042", {line("P7", 2)}, {.billId = "b1"}).has_value());
