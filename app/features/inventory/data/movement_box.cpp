@@ -72,8 +72,7 @@ std::string utf8(const QString& text) {
 }
 
 int detailLinesOf(const StockMovementModel& movement) {
-    return int(!movement.supplier.isEmpty()) + int(!movement.referenceNo.isEmpty()) +
-           int(!movement.note.isEmpty());
+    return StockLedger::detailLinesOf(movement.rowTexts());
 }
 
 bool isWastage(const StockMovementModel& movement) {

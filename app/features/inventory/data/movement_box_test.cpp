@@ -26,14 +26,18 @@ struct Stored {
     std::int64_t at;
 };
 
-void store(MovementBox& box, const Stored& stored) {
+std::shared_ptr<StockMovementModel> modelOf(const Stored& stored) {
     auto movement = std::make_shared<StockMovementModel>();
     movement->id = stored.id;
     movement->productId = stored.product;
     movement->referenceNo = stored.reference;
     movement->type = stored.type;
     movement->createdAt = stored.at;
-    box.put(stowbox::Key(stored.id), std::move(movement));
+    return movement;
+}
+
+void store(MovementBox& box, const Stored& stored) {
+    box.put(stowbox::Key(stored.id), modelOf(stored));
 }
 
 QStringList sortedIds(const MovementBox::Models& models) {
@@ -126,15 +130,8 @@ TEST(MovementBoxTest, LookUpsAnswerWhatAWalkOfTheBoxWouldAfterEveryKindOfWriteAn
              MovementBox::Entries entries;
              for (const Stored& stored : {Stored{"m5", "dal", "INV-2", "sale", kJune + 3 * kDay},
                                           Stored{"m6", "rice", "INV-2", "sale", kJune + 3 * kDay},
-                                          Stored{"m5", "dal", "INV-1", "sale", kJune + 4 * kDay}}) {
-                 auto movement = std::make_shared<StockMovementModel>();
-                 movement->id = stored.id;
-                 movement->productId = stored.product;
-                 movement->referenceNo = stored.reference;
-                 movement->type = stored.type;
-                 movement->createdAt = stored.at;
-                 entries.emplace_back(stowbox::Key(stored.id), std::move(movement));
-             }
+                                          Stored{"m5", "dal", "INV-1", "sale", kJune + 4 * kDay}})
+                 entries.emplace_back(stowbox::Key(stored.id), modelOf(stored));
              box.putAll(std::move(entries));
          }},
         {"a deletion",

@@ -27,14 +27,7 @@ public:
 
     std::size_t size() const override { return m_size; }
     StockMovement movement(std::size_t row) const override { return model(row).toEntity(); }
-    StockLedger::RowTexts texts(std::size_t row) const override {
-        const StockMovementModel& stored = model(row);
-        return {.typeName = stored.type,
-                .productName = stored.productName,
-                .supplier = stored.supplier,
-                .referenceNo = stored.referenceNo,
-                .note = stored.note};
-    }
+    StockLedger::RowTexts texts(std::size_t row) const override { return model(row).rowTexts(); }
     int detailLines(std::size_t row) const override {
         const auto [day, at] = place(row);
         const std::vector<std::uint8_t>& lines = loaded(*day).lines;
@@ -64,7 +57,7 @@ private:
     std::shared_ptr<const MovementTimeline::Days> m_days;
     std::size_t m_size;
     mutable std::map<std::uint32_t, Loaded> m_loaded;
-    std::size_t mutable m_withIds = 0;
+    mutable std::size_t m_withIds = 0;
     // The movements of the rows read last; a row's texts stand until the rows are next read.
     mutable std::map<std::size_t, std::shared_ptr<const StockMovementModel>> m_read;
 };
@@ -118,14 +111,7 @@ public:
 
     std::size_t size() const override { return m_found.size(); }
     StockMovement movement(std::size_t row) const override { return m_found[row]->toEntity(); }
-    StockLedger::RowTexts texts(std::size_t row) const override {
-        const StockMovementModel& stored = *m_found[row];
-        return {.typeName = stored.type,
-                .productName = stored.productName,
-                .supplier = stored.supplier,
-                .referenceNo = stored.referenceNo,
-                .note = stored.note};
-    }
+    StockLedger::RowTexts texts(std::size_t row) const override { return m_found[row]->rowTexts(); }
     bool sameAs(const Rows& other) const override {
         const auto* rows = dynamic_cast<const FoundRows*>(&other);
         return rows && std::ranges::equal(rows->m_found, m_found,
@@ -160,12 +146,7 @@ StockLedger::Search LedgerRows::search() const {
         std::vector<std::shared_ptr<const StockMovementModel>> found;
         places->visit([&](stowbox::Value&& value) {
             std::shared_ptr<StockMovementModel> movement = value.asRecord<StockMovementModel>();
-            if (movement && match(StockLedger::RowTexts{.typeName = movement->type,
-                                                        .productName = movement->productName,
-                                                        .supplier = movement->supplier,
-                                                        .referenceNo = movement->referenceNo,
-                                                        .note = movement->note}))
-                found.push_back(std::move(movement));
+            if (movement && match(movement->rowTexts())) found.push_back(std::move(movement));
         });
         std::ranges::sort(found, [](const auto& a, const auto& b) {
             return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
@@ -187,16 +168,15 @@ MovementTimeline::MovementTimeline(MovementBox movements)
             if (!holder || !holder->counts) return;
             const std::optional<std::pair<std::uint32_t, std::size_t>> count =
                 MovementBox::dayCountOf(event.key, event.value ? &*event.value : nullptr);
-            if (count && event.value) {
+            if (!count) return;
+            if (event.value) {
                 (*holder->counts)[count->first] = count->second;
-                holder->days.reset();
-            } else if (count || event.key == stowbox::Key("ids")) {
-                // A count deleted, or the index cleared or made again: read anew at the next ledger.
-                if (!event.value) {
-                    holder->counts.reset();
-                    holder->days.reset();
-                }
+            } else {
+                // Counts are deleted only when the index is cleared or made again: read anew at the next
+                // ledger.
+                holder->counts.reset();
             }
+            holder->days.reset();
         });
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "features/inventory/domain/stock_ledger.h"
 #include "features/inventory/domain/stock_movement.h"
 #include "stowbox/object/stowbox_object.h"
 
@@ -27,6 +28,14 @@ struct StockMovementModel final : stowbox::StowboxObject {
 
     static StockMovementModel fromEntity(const StockMovement& movement);
     StockMovement toEntity() const;
+    // What the stock ledger's filter and rows read, valid while this model lives.
+    StockLedger::RowTexts rowTexts() const {
+        return {.typeName = type,
+                .productName = productName,
+                .supplier = supplier,
+                .referenceNo = referenceNo,
+                .note = note};
+    }
 
     bool operator==(const StockMovementModel&) const = default;
 };
