@@ -134,15 +134,19 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 void StorageBackendVm::initializeLazy(const TypeRegistry& registry, LazyKeyTable& table) {
     m_registry = &registry;
     std::optional<IndexedKeys> indexed = KeyIndexFile::read(*m_fs, m_files.keyIndexPaths(), *m_readFile, crcSeed());
-    if (indexed) {
+    // One of the older layout is read whole, as a walk of the log is, and written anew at once.
+    if (indexed && indexed->base) {
         m_keyIndexEnd = indexed->end;
         m_keyIndexKept = true;
-    } else {
+    } else if (!indexed) {
         // Stale or damaged: it must not outlive the walk that replaces it.
         forgetKeyIndex();
     }
     recoverFrom(FrameIoHelper(*m_fs).keysFromFile(m_files.log, table, m_cipher.get(), std::move(indexed)));
-    refreshKeyIndex(table);
+    // Writing an index anew reads every key of it, which a start leaves to the close unless the
+    // frames after it have grown long.
+    if (!m_keyIndexKept || m_writeOffset - m_keyIndexEnd >= KeyIndexFile::kRewrittenAtOpenBytes)
+        refreshKeyIndex(table);
 }
 
 void StorageBackendVm::recoverFrom(const LoadResult& loaded) {

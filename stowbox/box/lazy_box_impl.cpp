@@ -36,6 +36,11 @@ std::size_t LazyBoxImpl::deletedEntries() const {
     return m_table.superseded();
 }
 
+const KeyPrint& LazyBoxImpl::keyPrint() const {
+    checkOpen();
+    return m_table.print();
+}
+
 std::optional<KeyPlace> LazyBoxImpl::place(const Key& key) const {
     checkOpen();
     return m_table.get(key);

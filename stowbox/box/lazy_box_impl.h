@@ -24,6 +24,8 @@ public:
     std::size_t deletedEntries() const override;
     // The keys live in the table below; the normal boxes' index stays empty here.
     const Keystore& keystore() const = delete;
+    // The count and fingerprint of the live keys, kept as they come and go.
+    const KeyPrint& keyPrint() const;
     // Where the key's newest frame lies; none when absent.
     std::optional<KeyPlace> place(const Key& key) const;
     // The live keys in key order, for as long as `visit` returns true, without a copy of each;

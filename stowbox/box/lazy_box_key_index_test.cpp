@@ -14,6 +14,7 @@
 
 #include "stowbox/backend/backend_manager.h"
 #include "stowbox/box/box.h"
+#include "stowbox/crypto/crc32.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/io/key_index_file.h"
 #include "stowbox/stowbox_error.h"
@@ -97,12 +98,14 @@ protected:
     struct Walked {
         std::vector<Key> keys;
         std::size_t superseded;
+        KeyPrint print;
     };
     Walked walkWithoutIndex() {
         const Bytes kept = TempFolder::readBytes(index());
         std::remove(index().c_str());
         Opened opened = open();
-        Walked walked{opened.box->keys(), opened.box->impl()->deletedEntries()};
+        Walked walked{opened.box->keys(), opened.box->impl()->deletedEntries(),
+                      opened.box->impl()->keyPrint()};
         opened.box->impl()->close();
         TempFolder::writeBytes(index(), kept);
         return walked;
@@ -134,7 +137,64 @@ TEST_F(LazyBoxKeyIndex, AReopenedBoxTakesItsKeysFromTheIndexAndReadsOnlyTheFrame
     EXPECT_EQ(opened.box->keys(), walked.keys);
     EXPECT_EQ(opened.box->length(), m_expected.size());
     EXPECT_EQ(opened.box->impl()->deletedEntries(), walked.superseded);
+    EXPECT_EQ(opened.box->impl()->keyPrint(), walked.print);
+    EXPECT_EQ(walked.print.count, static_cast<std::int64_t>(m_expected.size()));
     EXPECT_EQ(contents(*opened.box), m_expected);
+}
+
+// The index as builds before the mapped layout wrote it, read whole: each key's place after its
+// header, then a CRC of every byte.
+Bytes wholeReadIndexOf(LazyBox<Value>& box, const Bytes& log, std::uint32_t seed) {
+    Bytes out;
+    const auto put = [&out](auto value) {
+        for (std::size_t i = 0; i < sizeof value; ++i)
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const std::size_t checkedFrom =
+        log.size() - std::min<std::size_t>(log.size(), KeyIndexFile::kCheckedLogBytes);
+    put(std::uint32_t{0x494B4253});
+    put(std::uint32_t{1});
+    put(std::uint64_t{log.size()});
+    put(seed);
+    put(Crc32::compute(std::span(log).subspan(checkedFrom)));
+    put(std::uint64_t{box.impl()->deletedEntries()});
+    put(std::uint64_t{box.length()});
+    for (const Key& key : box.keys()) {
+        const KeyPlace place = *box.impl()->place(key);
+        put(static_cast<std::uint64_t>(place.offset));
+        put(place.length);
+        put(std::uint8_t{1});
+        put(static_cast<std::uint8_t>(key.asText().size()));
+        out.insert(out.end(), key.asText().begin(), key.asText().end());
+    }
+    put(Crc32::compute(out));
+    return out;
+}
+
+TEST_F(LazyBoxKeyIndex, AnIndexOfTheOlderLayoutOpensTheBoxAndIsWrittenAnewInTheMappedOne) {
+    writeFirstState();
+    const Walked walked = walkWithoutIndex();
+    {
+        Opened opened = open();
+        TempFolder::writeBytes(
+            index(), wholeReadIndexOf(*opened.box, TempFolder::readBytes(log()), m_cipher->keyCrc()));
+    }
+    const Bytes older = TempFolder::readBytes(index());
+    {
+        Opened opened = open();
+        // The older index's check, then the new one's.
+        EXPECT_LE(opened.fs->bytesRead(log()), 2 * KeyIndexFile::kCheckedLogBytes);
+        EXPECT_GE(opened.fs->bytesRead(index()), older.size());
+        EXPECT_EQ(opened.box->keys(), walked.keys);
+        EXPECT_EQ(opened.box->impl()->deletedEntries(), walked.superseded);
+        EXPECT_EQ(opened.box->impl()->keyPrint(), walked.print);
+        EXPECT_EQ(contents(*opened.box), m_expected);
+    }
+    EXPECT_EQ(TempFolder::readBytes(index()).at(4), 2);
+    Opened again = open();
+    EXPECT_LE(again.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes);
+    EXPECT_EQ(again.box->impl()->keyPrint(), walked.print);
+    EXPECT_EQ(contents(*again.box), m_expected);
 }
 
 TEST_F(LazyBoxKeyIndex, ALogWithoutAnIndexOpensAsBeforeKeepsItsBytesAndGetsOne) {

@@ -26,8 +26,9 @@ void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
         const std::int64_t from = m_places[first].offset;
         std::size_t end = first + 1;
         std::int64_t to = from + m_places[first].length;
-        while (end < m_places.size() && m_places[end].offset + m_places[end].length - from <= kStretchBytes)
-            to = std::max<std::int64_t>(to, m_places[end].offset + m_places[end++].length);
+        for (; end < m_places.size() && m_places[end].offset + m_places[end].length - from <= kStretchBytes;
+             ++end)
+            to = std::max<std::int64_t>(to, m_places[end].offset + m_places[end].length);
         bytes.resize(std::size_t(to - from));
         std::size_t read = 0;
         try {

@@ -1,4 +1,4 @@
-// The lazy box's key index: the sorted array of loaded keys, and the keys added since beside it.
+// The lazy box's key index: the sorted base the box opened with, and the keys written since over it.
 #include "stowbox/box/lazy_key_table.h"
 
 #include <algorithm>
@@ -10,18 +10,30 @@
 
 namespace stowbox {
 
-void LazyKeyTable::Entry::setOffset(std::int64_t offset) {
-    if (offset < 0 || offset > kMaxOffset) throw StowboxError("A box's log is too long for its key index");
-    offsetLow = static_cast<std::uint32_t>(offset);
-    offsetHigh = static_cast<std::uint16_t>(offset >> 32);
+namespace {
+
+KeyView viewOfKey(const Key& key) {
+    return key.isText() ? KeyView{true, 0, key.asText()} : KeyView{false, key.asInt(), {}};
 }
 
-LazyKeyTable::Entry LazyKeyTable::entryOf(std::uint32_t keyOrTextAt, std::int64_t offset, std::uint32_t length,
-                                          std::uint8_t textLength, bool text) {
-    Entry entry{.keyOrTextAt = keyOrTextAt, .length = length, .offsetLow = 0, .offsetHigh = 0,
-                .textLength = textLength, .text = text, .removed = false};
-    entry.setOffset(offset);
-    return entry;
+// Orders a key as the table holds it against a key: integers first, then texts.
+int compareViewToKey(const KeyView& view, const Key& key) {
+    if (view.text != key.isText()) return view.text ? 1 : -1;
+    if (!view.text) return view.intKey == key.asInt() ? 0 : (view.intKey < key.asInt() ? -1 : 1);
+    return compareTextKeys(view.textKey, key.asText());
+}
+
+}  // namespace
+
+KeyEntry KeyEntry::of(std::uint32_t keyOrTextAt, KeyPlace place, std::uint8_t textLength, bool text) {
+    if (place.offset < 0 || place.offset > kMaxOffset)
+        throw StowboxError("A box's log is too long for its key index");
+    return {.keyOrTextAt = keyOrTextAt,
+            .length = place.length,
+            .offsetLow = static_cast<std::uint32_t>(place.offset),
+            .offsetHigh = static_cast<std::uint16_t>(place.offset >> 32),
+            .textLength = textLength,
+            .flags = text ? kText : std::uint8_t{0}};
 }
 
 bool LazyKeyTable::KeyLess::operator()(const Key& a, const Key& b) const {
@@ -45,122 +57,132 @@ void LazyKeyTable::load(KeyLoad keys, std::size_t sortedLive, std::size_t supers
     std::sort(tail, entries.end(), inOrder);
     if (sortedLive > 0 && tail != entries.end()) std::inplace_merge(entries.begin(), tail, entries.end(), inOrder);
 
+    KeyEntries live;
     std::size_t textBytes = 0;
     const auto sameKey = [&compare](const KeyLoad::Entry& a, const KeyLoad::Entry& b) { return compare(a, b) == 0; };
     m_superseded = superseded + countSuperseded(entries, sameKey, [&](std::size_t, std::size_t last, bool present) {
         if (!present) return;
         const KeyLoad::Entry& newest = entries[last - 1];
-        m_loaded.push_back(entryOf(newest.text ? static_cast<std::uint32_t>(newest.textAt)
-                                               : static_cast<std::uint32_t>(newest.word),
-                                   newest.offset, newest.length, newest.textLength, newest.text));
+        live.entries.push_back(KeyEntry::of(
+            newest.text ? static_cast<std::uint32_t>(newest.textAt) : static_cast<std::uint32_t>(newest.word),
+            {newest.offset, newest.length}, newest.textLength, newest.text));
         textBytes += newest.textLength;
     });
     // The load's texts hold every frame's key; the table keeps the live ones only.
-    m_texts.reserve(textBytes);
-    for (Entry& entry : m_loaded) {
-        if (!entry.text) continue;
+    live.texts.reserve(textBytes);
+    for (KeyEntry& entry : live.entries) {
+        if (!entry.text()) continue;
         const std::string_view text(keys.texts.data() + entry.keyOrTextAt, entry.textLength);
-        entry.keyOrTextAt = static_cast<std::uint32_t>(m_texts.size());
-        m_texts.insert(m_texts.end(), text.begin(), text.end());
+        entry.keyOrTextAt = static_cast<std::uint32_t>(live.texts.size());
+        live.texts.insert(live.texts.end(), text.begin(), text.end());
     }
-    m_loaded.shrink_to_fit();
+    live.entries.shrink_to_fit();
+    for (const KeyEntry& entry : live.entries) m_print.add(live.viewOf(entry));
+    m_base = BaseKeys(std::move(live));
 }
 
-int LazyKeyTable::compare(const Entry& entry, const Key& key) const {
-    if (entry.text != key.isText()) return entry.text ? 1 : -1;
-    if (!entry.text) {
-        const std::uint64_t other = key.asInt();
-        return entry.keyOrTextAt == other ? 0 : (entry.keyOrTextAt < other ? -1 : 1);
+void LazyKeyTable::load(IndexedBase indexed, const KeyLoad& after) {
+    assert(size() == 0);
+    m_base = std::move(indexed.keys);
+    m_superseded = indexed.superseded;
+    m_print = indexed.print;
+    for (const KeyLoad::Entry& frame : after.entries) {
+        const Key key = frame.text ? Key(after.textOf(frame)) : Key(static_cast<std::uint32_t>(frame.word));
+        if (frame.deleted ? remove(key) : place(key, {frame.offset, frame.length})) ++m_superseded;
     }
-    return compareTextKeys(textOf(entry), key.asText());
-}
-
-const LazyKeyTable::Entry* LazyKeyTable::find(const Key& key) const {
-    const auto at = std::lower_bound(m_loaded.begin(), m_loaded.end(), key,
-                                     [this](const Entry& entry, const Key& k) { return compare(entry, k) < 0; });
-    if (at == m_loaded.end() || compare(*at, key) != 0) return nullptr;
-    return &*at;
-}
-
-LazyKeyTable::Entry* LazyKeyTable::find(const Key& key) {
-    return const_cast<Entry*>(std::as_const(*this).find(key));
 }
 
 std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
-    if (const Entry* entry = find(key)) {
-        if (entry->removed) return std::nullopt;
-        return KeyPlace{entry->offset(), entry->length};
+    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
+        if (!changed->second.live) return std::nullopt;
+        return changed->second.place;
     }
-    const auto added = m_added.find(key);
-    if (added == m_added.end()) return std::nullopt;
-    return added->second;
+    return m_base.find(key);
 }
 
 bool LazyKeyTable::place(const Key& key, KeyPlace place) {
-    if (Entry* entry = find(key)) {
-        entry->setOffset(place.offset);
-        const bool displaced = !entry->removed;
-        if (entry->removed) --m_removedLoaded;
-        entry->removed = false;
-        entry->length = place.length;
+    // Checked here, as the base's entries are, so that a place no index can hold is refused at once.
+    (void)KeyEntry::of(0, place, 0, false);
+    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
+        Change& change = changed->second;
+        const bool displaced = change.live;
+        if (!change.live) {
+            m_print.add(viewOfKey(key));
+            if (change.inBase)
+                --m_removedFromBase;
+            else
+                ++m_addedToBase;
+        }
+        change = {place, true, change.inBase};
         return displaced;
     }
-    const auto [at, added] = m_added.insert_or_assign(key, place);
-    return !added;
+    const bool inBase = m_base.find(key).has_value();
+    m_changes.emplace(key, Change{place, true, inBase});
+    if (!inBase) {
+        ++m_addedToBase;
+        m_print.add(viewOfKey(key));
+    }
+    return inBase;
 }
 
 bool LazyKeyTable::remove(const Key& key) {
-    if (Entry* entry = find(key)) {
-        if (entry->removed) return false;
-        entry->removed = true;
-        ++m_removedLoaded;
+    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
+        if (!changed->second.live) return false;
+        m_print.remove(viewOfKey(key));
+        if (changed->second.inBase) {
+            changed->second.live = false;
+            ++m_removedFromBase;
+        } else {
+            m_changes.erase(changed);
+            --m_addedToBase;
+        }
         return true;
     }
-    return m_added.erase(key) > 0;
+    if (!m_base.find(key)) return false;
+    m_changes.emplace(key, Change{{0, 0}, false, true});
+    ++m_removedFromBase;
+    m_print.remove(viewOfKey(key));
+    return true;
 }
 
 std::size_t LazyKeyTable::clear() {
     const std::size_t removed = size();
-    m_loaded = {};
-    m_texts = {};
-    m_removedLoaded = 0;
-    m_added.clear();
+    m_base = BaseKeys();
+    m_changes.clear();
+    m_removedFromBase = 0;
+    m_addedToBase = 0;
+    m_print = {};
     m_superseded = 0;
     return removed;
 }
 
-KeyView LazyKeyTable::viewOf(const Entry& entry) const {
-    return entry.text ? KeyView{true, 0, textOf(entry)} : KeyView{false, entry.keyOrTextAt, {}};
-}
-
 void LazyKeyTable::visit(const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
-    visitRange(m_loaded.begin(), m_added.begin(), visit);
+    visitRange(nullptr, visit);
 }
 
 void LazyKeyTable::visitFrom(const Key& from,
                              const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
-    const auto loaded = std::partition_point(m_loaded.begin(), m_loaded.end(),
-                                             [&](const Entry& entry) { return compare(entry, from) < 0; });
-    visitRange(loaded, m_added.lower_bound(from), visit);
+    visitRange(&from, visit);
 }
 
-void LazyKeyTable::visitRange(std::vector<Entry>::const_iterator loaded,
-                              std::map<Key, KeyPlace, KeyLess>::const_iterator added,
+void LazyKeyTable::visitRange(const Key* from,
                               const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
-    const auto visitAdded = [&] {
-        const Key& key = added->first;
-        const KeyView view = key.isText() ? KeyView{true, 0, key.asText()} : KeyView{false, key.asInt(), {}};
-        return visit(view, (added++)->second);
+    auto changed = from ? m_changes.lower_bound(*from) : m_changes.begin();
+    // False once `visit` has had enough.
+    const auto visitChange = [&] {
+        const auto& [key, change] = *changed++;
+        return !change.live || visit(viewOfKey(key), change.place);
     };
-    for (; loaded != m_loaded.end(); ++loaded) {
-        const Entry& entry = *loaded;
-        // Added keys are never loaded ones: the two walks interleave without ties.
-        while (added != m_added.end() && compare(entry, added->first) > 0)
-            if (!visitAdded()) return;
-        if (!entry.removed && !visit(viewOf(entry), KeyPlace{entry.offset(), entry.length})) return;
-    }
-    while (added != m_added.end())
-        if (!visitAdded()) return;
+    bool going = true;
+    m_base.visitFrom(from, [&](const KeyView& key, const KeyPlace& place) {
+        while (changed != m_changes.end() && compareViewToKey(key, changed->first) > 0)
+            if (!(going = visitChange())) return false;
+        // A change of a base key stands for its entry.
+        if (changed != m_changes.end() && compareViewToKey(key, changed->first) == 0)
+            return going = visitChange();
+        return going = visit(key, place);
+    });
+    while (going && changed != m_changes.end()) going = visitChange();
 }
 
 std::vector<Key> LazyKeyTable::keys() const {
@@ -175,16 +197,21 @@ std::vector<Key> LazyKeyTable::keys() const {
 
 void LazyKeyTable::replacePlaces(std::span<const KeyPlace> placesInKeyOrder) {
     assert(placesInKeyOrder.size() == size());
+    // The base becomes the live keys with their new places; nothing is changed since.
+    KeyEntries live;
+    live.entries.reserve(size());
     std::size_t next = 0;
-    auto added = m_added.begin();
-    for (Entry& entry : m_loaded) {
-        while (added != m_added.end() && compare(entry, added->first) > 0) (added++)->second = placesInKeyOrder[next++];
-        if (entry.removed) continue;
-        entry.setOffset(placesInKeyOrder[next].offset);
-        entry.length = placesInKeyOrder[next].length;
-        ++next;
-    }
-    while (added != m_added.end()) (added++)->second = placesInKeyOrder[next++];
+    visit([&](const KeyView& key, const KeyPlace&) {
+        const auto textAt = static_cast<std::uint32_t>(live.texts.size());
+        if (key.text) live.texts.insert(live.texts.end(), key.textKey.begin(), key.textKey.end());
+        live.entries.push_back(KeyEntry::of(key.text ? textAt : key.intKey, placesInKeyOrder[next++],
+                                            static_cast<std::uint8_t>(key.textKey.size()), key.text));
+        return true;
+    });
+    m_base = BaseKeys(std::move(live));
+    m_changes.clear();
+    m_removedFromBase = 0;
+    m_addedToBase = 0;
 }
 
 }  // namespace stowbox

@@ -1,16 +1,22 @@
-// The lazy box's key table: loaded from a file's frames, with or without a key index before them,
-// and changed by writes, it holds what inserting every frame in turn into a sorted map holds.
+// The lazy box's key table: loaded from a file's frames, with or without a key index before them
+// (read whole, or left on disk and read a block at a time), and changed by writes, it holds what inserting
+// every frame in turn into a sorted map holds, and keeps the print of those keys.
 #include "stowbox/box/lazy_key_table.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "stowbox/backend/file_system.h"
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/io/key_index_file.h"
 #include "stowbox/stowbox_error.h"
+#include "stowbox/testing/temp_folder.h"
 
 namespace stowbox {
 namespace {
@@ -69,8 +75,37 @@ std::size_t apply(Model& model, const std::vector<LoggedFrame>& log) {
     return superseded;
 }
 
+KeyPrint printOf(const Model& model) {
+    KeyPrint print;
+    for (const auto& [key, place] : model)
+        print.add(key.isText() ? KeyView{true, 0, key.asText()} : KeyView{false, key.asInt(), {}});
+    return print;
+}
+
+// The model's keys written to a key index file of blocks of five keys, and read back from it as an
+// open reads it: a look-up then reads one block of it.
+IndexedBase indexedOnDisk(const Model& model, std::size_t superseded, std::int64_t logLength) {
+    static TempFolder folder;
+    PosixFileSystem fs;
+    const std::string logPath = folder.file("keys.stowbox");
+    TempFolder::writeBytes(logPath, std::vector<std::uint8_t>(static_cast<std::size_t>(logLength)));
+    LazyKeyTable written;
+    KeyLoad keys;
+    for (const auto& [key, place] : model) add(keys, key, place, false);
+    written.load(std::move(keys), model.size(), superseded);
+    const KeyIndexPaths paths{folder.file("keys.stowboxi"), folder.file("keys.stowboxi.new"), folder.path()};
+    const std::unique_ptr<File> log = fs.openForRead(logPath);
+    KeyIndexFile::write(fs, paths, *log, static_cast<std::uint64_t>(logLength), 0, written, 5);
+    std::optional<IndexedKeys> read = KeyIndexFile::read(fs, paths, *log, 0);
+    if (!read || !read->base) throw std::runtime_error("the index written was not read back");
+    EXPECT_EQ(read->base->print, printOf(model));
+    EXPECT_EQ(read->base->superseded, superseded);
+    return std::move(*read->base);
+}
+
 void expectHolds(const LazyKeyTable& table, const Model& model, std::size_t superseded) {
     EXPECT_EQ(table.size(), model.size());
+    EXPECT_EQ(table.print(), printOf(model));
     EXPECT_EQ(table.superseded(), superseded);
     std::vector<Key> keys;
     std::vector<KeyPlace> places;
@@ -109,52 +144,56 @@ void expectHolds(const LazyKeyTable& table, const Model& model) {
     expectHolds(table, model, table.superseded());
 }
 
+enum class Opening { WholeLog, IndexReadWhole, IndexOnDisk };
+
 TEST(LazyKeyTable, LoadingGivesWhatInsertingEveryFrameInTurnGives) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    for (const bool fromIndex : {false, true}) {
-        SCOPED_TRACE(fromIndex ? "a key index, then the frames after it" : "the whole log");
+    for (const Opening opening : {Opening::WholeLog, Opening::IndexReadWhole, Opening::IndexOnDisk}) {
+        SCOPED_TRACE(static_cast<int>(opening));
         std::int64_t offset = 0;
         const std::vector<LoggedFrame> first = randomLog(random, offset, 3000);
         const std::vector<LoggedFrame> tail = randomLog(random, offset, 300);
         Model model;
         std::size_t superseded = apply(model, first);
 
+        LazyKeyTable table;
         KeyLoad keys;
         std::size_t sortedLive = 0;
         std::size_t counted = 0;
-        if (fromIndex) {
+        if (opening == Opening::IndexReadWhole) {
             // As an index keeps them: the live keys in key order, and how many frames they replaced.
             for (const auto& [key, place] : model) add(keys, key, place, false);
             sortedLive = model.size();
             counted = superseded;
-        } else {
+        } else if (opening == Opening::WholeLog) {
             for (const LoggedFrame& frame : first) add(keys, frame.key, frame.place, frame.deleted);
         }
+        std::optional<IndexedBase> indexed;
+        if (opening == Opening::IndexOnDisk) indexed = indexedOnDisk(model, superseded, offset);
         for (const LoggedFrame& frame : tail) add(keys, frame.key, frame.place, frame.deleted);
         superseded += apply(model, tail);
 
-        LazyKeyTable table;
-        table.load(std::move(keys), sortedLive, counted);
+        if (indexed)
+            table.load(std::move(*indexed), keys);
+        else
+            table.load(std::move(keys), sortedLive, counted);
         expectHolds(table, model, superseded);
     }
 }
 
-TEST(LazyKeyTable, WritesAfterTheLoadAndACompactionsPlacesKeepTheKeyOrder) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::int64_t offset = 0;
-    const std::vector<LoggedFrame> loaded = randomLog(random, offset, 2000);
-    Model model;
-    apply(model, loaded);
-    KeyLoad keys;
-    for (const LoggedFrame& frame : loaded) add(keys, frame.key, frame.place, frame.deleted);
+// Keys loaded, removed and put back, and keys the load never saw, in any mix, then a compaction.
+void writeAndCompact(std::mt19937& random, std::int64_t offset, const std::vector<LoggedFrame>& loaded,
+                     Model model, std::size_t superseded, bool onDisk) {
     LazyKeyTable table;
-    table.load(std::move(keys));
-
-    // Keys loaded, removed and put back, and keys the load never saw, in any mix.
+    if (onDisk) {
+        table.load(indexedOnDisk(model, superseded, offset), KeyLoad{});
+    } else {
+        KeyLoad keys;
+        for (const LoggedFrame& frame : loaded) add(keys, frame.key, frame.place, frame.deleted);
+        table.load(std::move(keys));
+    }
     for (const LoggedFrame& frame : randomLog(random, offset, 2000)) {
         const bool present = model.contains(frame.key);
         if (frame.deleted) {
@@ -179,6 +218,20 @@ TEST(LazyKeyTable, WritesAfterTheLoadAndACompactionsPlacesKeepTheKeyOrder) {
 
     EXPECT_EQ(table.clear(), model.size());
     expectHolds(table, Model{}, 0);
+}
+
+TEST(LazyKeyTable, WritesAfterTheLoadAndACompactionsPlacesKeepTheKeyOrder) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::int64_t offset = 0;
+    const std::vector<LoggedFrame> loaded = randomLog(random, offset, 2000);
+    Model model;
+    const std::size_t superseded = apply(model, loaded);
+    for (const bool onDisk : {false, true}) {
+        SCOPED_TRACE(onDisk ? "over an index on disk" : "over a walk of the log");
+        writeAndCompact(random, offset, loaded, model, superseded, onDisk);
+    }
 }
 
 // The table keeps an offset in two parts to stay small; a box log past 4 GiB must not wrap.

@@ -27,9 +27,10 @@ public:
     KeyReader(File& file, std::uint64_t fileSize, std::uint64_t from)
         : m_buffered(file, from), m_fileSize(fileSize) {}
 
-    // Appends the frames read to `indexed`'s keys, behind those of the index.
+    // Fills the table from the index, then the frames read after it.
     LoadResult readKeys(LazyKeyTable& table, StowboxCipher* cipher, IndexedKeys indexed) {
         load(4);
+        // An index read whole takes the frames after it behind its own keys.
         KeyLoad& keys = indexed.keys;
         const std::size_t fromIndex = keys.entries.size();
         LoadResult result;
@@ -66,7 +67,10 @@ public:
             // readFrameKey stepped over the frame in the view; the buffered reader follows.
             m_buffered.skip(length);
         }
-        table.load(std::move(keys), fromIndex, indexed.superseded);
+        if (indexed.base)
+            table.load(std::move(*indexed.base), keys);
+        else
+            table.load(std::move(keys), fromIndex, indexed.superseded);
         return result;
     }
 

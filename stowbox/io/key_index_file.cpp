@@ -2,24 +2,28 @@
 #include "stowbox/io/key_index_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "stowbox/backend/file_system.h"
-#include "stowbox/box/lazy_key_table.h"
-#include "stowbox/box/key_comparator.h"
-#include "stowbox/box/text_key_order.h"
 #include "stowbox/crypto/crc32.h"
 #include "stowbox/io/byte_cursor.h"
+#include "stowbox/stowbox_error.h"
 
 namespace stowbox {
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little, "an index file's entries are mapped as they lie");
+
 constexpr std::uint32_t kMagic = 0x494B4253;  // "SBKI"
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderBytes = 4 + 4 + 8 + 4 + 4 + 8 + 8;
-constexpr std::size_t kSmallestEntry = 8 + 4 + 1 + 1;  // a text key of no bytes
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kWholeReadVersion = 1;
+constexpr std::size_t kHeaderBytes = 80;
+constexpr std::size_t kHeaderCheckedBytes = 72;
+constexpr std::size_t kWholeReadHeaderBytes = 4 + 4 + 8 + 4 + 4 + 8 + 8;
+constexpr std::size_t kSmallestWholeReadEntry = 8 + 4 + 1 + 1;  // a text key of no bytes
 constexpr std::size_t kWriteChunk = 1 << 20;
 
 // CRC of the log's bytes just before `end`: a log cut back, compacted or rewritten under the index
@@ -31,50 +35,122 @@ std::optional<std::uint32_t> logCheck(File& log, std::uint64_t end) {
     return Crc32::compute(bytes);
 }
 
-// Collects the index's bytes and hands them to the file a chunk at a time, with their running CRC.
+// Hands the bytes of one stretch of the index to the file a chunk at a time, with their running CRC.
 class ChunkedWriter {
 public:
-    explicit ChunkedWriter(File& file) : m_file(file) { m_chunk.reserve(kWriteChunk + 300); }
-    template <class T>
-    void put(T value) {
-        for (std::size_t i = 0; i < sizeof(T); ++i) m_chunk.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    ChunkedWriter(File& file, std::uint64_t at) : m_file(file), m_at(at) {
+        m_chunk.reserve(kWriteChunk + 300);
     }
-    void putText(std::string_view text) { m_chunk.insert(m_chunk.end(), text.begin(), text.end()); }
-    void flushIfFull() {
+    void put(std::span<const std::uint8_t> bytes) {
+        m_chunk.insert(m_chunk.end(), bytes.begin(), bytes.end());
         if (m_chunk.size() >= kWriteChunk) flush();
     }
-    // Ends the file with the CRC of all that came before.
-    void finish() {
-        const std::uint32_t crc = Crc32::compute(m_chunk, 0, std::nullopt, m_crc);
-        put(crc);
-        m_crc = crc;
-        flushRaw();
+    // Writes what is left; the CRC of every byte put.
+    std::uint32_t finish() {
+        flush();
+        return m_crc;
     }
 
 private:
     void flush() {
         m_crc = Crc32::compute(m_chunk, 0, std::nullopt, m_crc);
-        flushRaw();
-    }
-    void flushRaw() {
-        m_file.writeAt(m_written, m_chunk);
-        m_written += m_chunk.size();
+        m_file.writeAt(m_at, m_chunk);
+        m_at += m_chunk.size();
         m_chunk.clear();
     }
 
     File& m_file;
+    std::uint64_t m_at;
     std::vector<std::uint8_t> m_chunk;
-    std::uint64_t m_written = 0;
     std::uint32_t m_crc = 0;
 };
 
-std::optional<IndexedKeys> parse(std::span<const std::uint8_t> bytes, File& log, std::uint32_t seed) {
-    if (bytes.size() < kHeaderBytes + 4) return std::nullopt;
+class HeaderBytes {
+public:
+    template <class T>
+    void put(T value) {
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+// The CRC of `length` bytes of `file` from `at`, read a chunk at a time; none when they are not there.
+std::optional<std::uint32_t> crcOf(File& file, std::uint64_t at, std::uint64_t length) {
+    std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(length, kWriteChunk));
+    std::uint32_t crc = 0;
+    while (length > 0) {
+        const std::span<std::uint8_t> piece(chunk.data(), std::min<std::uint64_t>(length, chunk.size()));
+        if (file.readAt(at, piece) != piece.size()) return std::nullopt;
+        crc = Crc32::compute(piece, 0, std::nullopt, crc);
+        at += piece.size();
+        length -= piece.size();
+    }
+    return crc;
+}
+
+std::optional<IndexedKeys> readBlocks(std::unique_ptr<File> index, File& log, std::uint32_t seed) {
+    const std::uint64_t size = index->size();
+    std::vector<std::uint8_t> header(kHeaderBytes);
+    if (size < kHeaderBytes || index->readAt(0, header) != header.size()) return std::nullopt;
+    ByteCursor cursor(header);
+    const std::span<const std::uint8_t> checked(header.data(), kHeaderCheckedBytes);
+    if (Crc32::compute(checked) !=
+        ByteCursor(std::span(header).subspan(kHeaderCheckedBytes, 4)).take<std::uint32_t>())
+        return std::nullopt;
+    if (cursor.take<std::uint32_t>() != kMagic || cursor.take<std::uint32_t>() != kVersion)
+        return std::nullopt;
+    IndexedKeys indexed;
+    indexed.end = cursor.take<std::uint64_t>();
+    IndexedBase base;
+    base.superseded = cursor.take<std::uint64_t>();
+    KeyBlocksLayout layout;
+    const std::uint64_t count = cursor.take<std::uint64_t>();
+    layout.textBytes = cursor.take<std::uint64_t>();
+    base.print = {.count = static_cast<std::int64_t>(count), .hashes = cursor.take<std::uint64_t>()};
+    if (cursor.take<std::uint32_t>() != seed) return std::nullopt;
+    const std::uint32_t check = cursor.take<std::uint32_t>();
+    const std::uint32_t entriesCrc = cursor.take<std::uint32_t>();
+    const std::uint32_t textsCrc = cursor.take<std::uint32_t>();
+    layout.blockEntries = cursor.take<std::uint32_t>();
+    const std::uint32_t fencesCrc = cursor.take<std::uint32_t>();
+    // Checked against the bytes there are before anything is sized by them.
+    if (layout.blockEntries == 0 || count > (size - kHeaderBytes) / sizeof(KeyEntry)) return std::nullopt;
+    layout.count = static_cast<std::size_t>(count);
+    layout.entriesAt = kHeaderBytes;
+    layout.textsAt = kHeaderBytes + count * sizeof(KeyEntry);
+    const std::uint64_t blocks = (count + layout.blockEntries - 1) / layout.blockEntries;
+    if (layout.textBytes > size - layout.textsAt ||
+        blocks * sizeof(KeyEntry) > size - layout.textsAt - layout.textBytes)
+        return std::nullopt;
+    const std::uint64_t fencesAt = layout.textsAt + layout.textBytes;
+    if (indexed.end > log.size() || logCheck(log, indexed.end) != check) return std::nullopt;
+    if (crcOf(*index, layout.entriesAt, count * sizeof(KeyEntry)) != entriesCrc) return std::nullopt;
+    if (crcOf(*index, layout.textsAt, layout.textBytes) != textsCrc) return std::nullopt;
+
+    std::vector<std::uint8_t> fences(size - fencesAt);
+    if (index->readAt(fencesAt, fences) != fences.size() || Crc32::compute(fences) != fencesCrc)
+        return std::nullopt;
+    const std::size_t fenceBytes = blocks * sizeof(KeyEntry);
+    layout.fences.entries.resize(blocks);
+    std::memcpy(layout.fences.entries.data(), fences.data(), fenceBytes);
+    layout.fences.texts.assign(fences.begin() + fenceBytes, fences.end());
+    for (const KeyEntry& fence : layout.fences.entries)
+        if (fence.text() && fence.keyOrTextAt + std::uint64_t(fence.textLength) > layout.fences.texts.size())
+            return std::nullopt;
+    base.keys = BaseKeys(std::move(index), std::move(layout));
+    indexed.base = std::move(base);
+    return indexed;
+}
+
+std::optional<IndexedKeys> parseWhole(std::span<const std::uint8_t> bytes, File& log, std::uint32_t seed) {
+    if (bytes.size() < kWholeReadHeaderBytes + 4) return std::nullopt;
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - 4);
     if (Crc32::compute(body) != ByteCursor(bytes.last(4)).take<std::uint32_t>()) return std::nullopt;
 
     ByteCursor cursor(body);
-    if (cursor.take<std::uint32_t>() != kMagic || cursor.take<std::uint32_t>() != kVersion) return std::nullopt;
+    if (cursor.take<std::uint32_t>() != kMagic || cursor.take<std::uint32_t>() != kWholeReadVersion)
+        return std::nullopt;
     IndexedKeys indexed;
     indexed.end = cursor.take<std::uint64_t>();
     if (cursor.take<std::uint32_t>() != seed) return std::nullopt;
@@ -82,7 +158,7 @@ std::optional<IndexedKeys> parse(std::span<const std::uint8_t> bytes, File& log,
     indexed.superseded = cursor.take<std::uint64_t>();
     const std::uint64_t count = cursor.take<std::uint64_t>();
     // Checked against the bytes there are before anything is sized by it.
-    if (count > cursor.left() / kSmallestEntry) return std::nullopt;
+    if (count > cursor.left() / kSmallestWholeReadEntry) return std::nullopt;
     if (indexed.end > log.size() || logCheck(log, indexed.end) != check) return std::nullopt;
 
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -110,11 +186,16 @@ std::optional<IndexedKeys> KeyIndexFile::read(FileSystem& fs, const KeyIndexPath
                                               std::uint32_t seed) {
     if (!fs.exists(paths.index)) return std::nullopt;
     try {
-        const std::unique_ptr<File> file = fs.openForRead(paths.index);
+        std::unique_ptr<File> file = fs.openForRead(paths.index);
+        std::vector<std::uint8_t> version(8);
+        if (file->readAt(0, version) != version.size()) return std::nullopt;
+        ByteCursor cursor(version);
+        cursor.take<std::uint32_t>();
+        if (cursor.take<std::uint32_t>() == kVersion) return readBlocks(std::move(file), log, seed);
         std::vector<std::uint8_t> bytes(file->size());
         bytes.resize(file->readAt(0, bytes));
         file->close();
-        return parse(bytes, log, seed);
+        return parseWhole(bytes, log, seed);
     } catch (const std::exception&) {
         // An index that cannot be read is only a cache missed: the log itself is read instead.
         return std::nullopt;
@@ -122,34 +203,55 @@ std::optional<IndexedKeys> KeyIndexFile::read(FileSystem& fs, const KeyIndexPath
 }
 
 void KeyIndexFile::write(FileSystem& fs, const KeyIndexPaths& paths, File& log, std::uint64_t logLength,
-                         std::uint32_t seed, const LazyKeyTable& table) {
+                         std::uint32_t seed, const LazyKeyTable& table, std::size_t blockEntries) {
     const std::optional<std::uint32_t> check = logCheck(log, logLength);
     if (!check) return;  // the log is shorter than the frames say: no index describes it
     {
         const std::unique_ptr<File> file = fs.openForWrite(paths.temporary, FileSystem::WriteMode::Empty);
-        ChunkedWriter out(*file);
-        out.put(kMagic);
-        out.put(kVersion);
-        out.put(logLength);
-        out.put(seed);
-        out.put(*check);
-        out.put(static_cast<std::uint64_t>(table.superseded()));
-        out.put(static_cast<std::uint64_t>(table.size()));
-        table.visit([&out](const KeyView& key, const KeyPlace& place) {
-            out.put(static_cast<std::uint64_t>(place.offset));
-            out.put(place.length);
-            if (!key.text) {
-                out.put(std::uint8_t{0});
-                out.put(key.intKey);
-            } else {
-                out.put(std::uint8_t{1});
-                out.put(static_cast<std::uint8_t>(key.textKey.size()));
-                out.putText(key.textKey);
+        const std::uint64_t count = table.size();
+        ChunkedWriter entries(*file, kHeaderBytes);
+        ChunkedWriter texts(*file, kHeaderBytes + count * sizeof(KeyEntry));
+        std::uint64_t textBytes = 0;
+        std::uint64_t written = 0;
+        KeyEntries fences;
+        table.visit([&](const KeyView& key, const KeyPlace& place) {
+            if (key.text && textBytes + key.textKey.size() > UINT32_MAX)
+                throw StowboxError("A box holds more key text than its key index places");
+            const auto textLength = static_cast<std::uint8_t>(key.textKey.size());
+            const KeyEntry entry = KeyEntry::of(key.text ? static_cast<std::uint32_t>(textBytes) : key.intKey,
+                                                place, textLength, key.text);
+            entries.put({reinterpret_cast<const std::uint8_t*>(&entry), sizeof entry});
+            texts.put({reinterpret_cast<const std::uint8_t*>(key.textKey.data()), key.textKey.size()});
+            textBytes += key.textKey.size();
+            if (written++ % blockEntries == 0) {
+                const auto fenceTextAt = static_cast<std::uint32_t>(fences.texts.size());
+                fences.entries.push_back(
+                    KeyEntry::of(key.text ? fenceTextAt : key.intKey, place, textLength, key.text));
+                fences.texts.insert(fences.texts.end(), key.textKey.begin(), key.textKey.end());
             }
-            out.flushIfFull();
             return true;
         });
-        out.finish();
+        ChunkedWriter fenceOut(*file, kHeaderBytes + count * sizeof(KeyEntry) + textBytes);
+        fenceOut.put({reinterpret_cast<const std::uint8_t*>(fences.entries.data()),
+                      fences.entries.size() * sizeof(KeyEntry)});
+        fenceOut.put({reinterpret_cast<const std::uint8_t*>(fences.texts.data()), fences.texts.size()});
+        HeaderBytes header;
+        header.put(kMagic);
+        header.put(kVersion);
+        header.put(logLength);
+        header.put(static_cast<std::uint64_t>(table.superseded()));
+        header.put(count);
+        header.put(textBytes);
+        header.put(table.print().hashes);
+        header.put(seed);
+        header.put(*check);
+        header.put(entries.finish());
+        header.put(texts.finish());
+        header.put(static_cast<std::uint32_t>(blockEntries));
+        header.put(fenceOut.finish());
+        header.put(Crc32::compute(header.bytes));
+        header.bytes.resize(kHeaderBytes);
+        file->writeAt(0, header.bytes);
         file->sync();
         file->close();
     }

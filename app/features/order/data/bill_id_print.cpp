@@ -1,16 +1,13 @@
 #include "features/order/data/bill_id_print.h"
 
 #include "stowbox/binary/frame.h"
+#include "stowbox/box/key_print.h"
+#include "stowbox/box/lazy_box_impl.h"
 
 namespace morvane {
 
 std::uint64_t stableIdHash(std::string_view id) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char c : id) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ULL;
-    }
-    return hash & ((std::uint64_t(1) << 53) - 1);
+    return stowbox::stableTextHash(id);
 }
 
 std::string billIdOf(const stowbox::Key& key) {
@@ -18,15 +15,8 @@ std::string billIdOf(const stowbox::Key& key) {
 }
 
 BillIdPrint BillIdPrint::ofKeys(const stowbox::LazyBoxImpl& box) {
-    BillIdPrint print;
-    box.visitKeys([&print](const stowbox::KeyView& key) {
-        if (key.text)
-            print.add(key.textKey);
-        else
-            print.add(std::to_string(key.intKey));
-        return true;
-    });
-    return print;
+    const stowbox::KeyPrint& print = box.keyPrint();
+    return {.count = print.count, .hashes = print.hashes};
 }
 
 BillIdPrint BillIdPrint::storedIn(const stowbox::LazyBox<stowbox::Value>& index, const stowbox::Key& key) {

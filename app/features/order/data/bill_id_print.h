@@ -12,8 +12,7 @@
 
 namespace morvane {
 
-// FNV-1a: the same on every device and build, unlike std::hash. Kept to 53 bits, as many as a
-// stored integer list holds exactly.
+// The engine's stable hash of a key's text (FNV-1a of 53 bits), which a box's key print is made of.
 std::uint64_t stableIdHash(std::string_view id);
 
 // The text a bill's key stands for in the indexes.
@@ -34,7 +33,7 @@ struct BillIdPrint {
         hashes ^= stableIdHash(id);
     }
 
-    // Over the box's own index in memory: no bill is read and no key copied.
+    // The print the box keeps of its keys: nothing is read.
     static BillIdPrint of(const stowbox::LazyBox<BillModel>& bills) { return ofKeys(*bills.impl()); }
     // The same over the keys of any box (the recipe documents' index keeps this check too).
     static BillIdPrint ofKeys(const stowbox::LazyBoxImpl& box);
