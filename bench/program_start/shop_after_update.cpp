@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "features/inventory/data/movement_box.h"
 #include "features/order/data/bill_summaries.h"
 
 namespace morvane::bench {
@@ -14,13 +15,15 @@ namespace {
 
 [[noreturn]] void refuse(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
-bool keptBesideTheBills(const QString& fileName) {
-    for (const char* box : {BillSummaries::kKeptName, BillSummaries::kSoldName, BillSummaries::kListSalesName})
+// The boxes the update brought: those kept beside the bills and the stock movements' index.
+bool broughtByTheUpdate(const QString& fileName) {
+    for (const char* box : {BillSummaries::kKeptName, BillSummaries::kSoldName, BillSummaries::kListSalesName,
+                            MovementBox::kIndexName})
         if (fileName.startsWith(QLatin1String(box) + u'.')) return true;
     return false;
 }
 
-// Every file of `from` into `to` (made), but the kept boxes.
+// Every file of `from` into `to` (made), but those boxes.
 void copyFolder(const QString& from, const QString& to) {
     if (!QDir().mkpath(to)) refuse(QStringLiteral("cannot make ") + to);
     const QDir source(from);
@@ -28,7 +31,7 @@ void copyFolder(const QString& from, const QString& to) {
         const QString target = to + u'/' + entry.fileName();
         if (entry.isDir()) {
             copyFolder(entry.filePath(), target);
-        } else if (keptBesideTheBills(entry.fileName())) {
+        } else if (broughtByTheUpdate(entry.fileName())) {
             continue;
         } else if (!QFile::copy(entry.filePath(), target)) {
             refuse(QStringLiteral("cannot copy ") + entry.filePath());
