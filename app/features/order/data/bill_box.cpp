@@ -296,27 +296,38 @@ std::vector<std::shared_ptr<BillModel>> BillBox::between(std::int64_t fromMs, st
 
 std::optional<std::int64_t> BillBox::latestBefore(std::int64_t beforeMs) {
     mendIndexIfBehind();
-    const std::vector<Key> chunks = m_byDay.keys();
-    const std::uint32_t last = ChunkedIdLists::firstChunkOf(0, dayOf(beforeMs)) + (ChunkedIdLists::kChunksPerGroup - 1);
-    // Integer keys come first, in order: the chunks from `last` down, day by day.
-    auto end = std::partition_point(chunks.begin(), chunks.end(),
-                                    [&](const Key& key) { return key.isInt() && key.asInt() <= last; });
-    std::optional<std::int64_t> latest;
-    std::optional<std::uint32_t> dayOfLatest;
-    for (auto at = end; at != chunks.begin();) {
-        const Key& key = *--at;
-        const std::uint32_t day = key.asInt() / ChunkedIdLists::kChunksPerGroup;
-        // Every chunk of the day of the latest was read: an earlier day holds only earlier bills.
-        if (dayOfLatest && day < *dayOfLatest) break;
-        const std::optional<Value> value = m_byDay.get(key);
-        const IdChunk chunk = IdChunk::of(value ? &*value : nullptr);
-        for (const std::int64_t ms : chunk.times) {
-            if (ms >= beforeMs || (latest && ms <= *latest)) continue;
-            latest = ms;
-            dayOfLatest = day;
+    // Stretches of days from the day of `beforeMs` back, each twice the one before: a shop that
+    // sold lately reads the keys of a month, one closed for years those of every stretch back.
+    std::uint32_t lastDay = dayOf(beforeMs);
+    for (std::uint32_t days = 32;; days *= 2) {
+        const std::uint32_t firstDay = lastDay >= days ? lastDay - days + 1 : 0;
+        const std::uint32_t last =
+            ChunkedIdLists::firstChunkOf(0, lastDay) + (ChunkedIdLists::kChunksPerGroup - 1);
+        std::vector<std::uint32_t> chunks;
+        m_byDay.impl()->visitKeysFrom(Key(ChunkedIdLists::firstChunkOf(0, firstDay)),
+                                      [&](const stowbox::KeyView& key) {
+                                          if (key.text || key.intKey > last)
+                                              return false;  // integer keys come first
+                                          chunks.push_back(key.intKey);
+                                          return true;
+                                      });
+        std::optional<std::int64_t> latest;
+        std::optional<std::uint32_t> dayOfLatest;
+        for (auto at = chunks.rbegin(); at != chunks.rend(); ++at) {
+            const std::uint32_t day = *at / ChunkedIdLists::kChunksPerGroup;
+            // Every chunk of the day of the latest was read: an earlier day holds only earlier bills.
+            if (dayOfLatest && day < *dayOfLatest) break;
+            const std::optional<Value> value = m_byDay.get(Key(*at));
+            const IdChunk chunk = IdChunk::of(value ? &*value : nullptr);
+            for (const std::int64_t ms : chunk.times) {
+                if (ms >= beforeMs || (latest && ms <= *latest)) continue;
+                latest = ms;
+                dayOfLatest = day;
+            }
         }
+        if (latest || firstDay == 0) return latest;
+        lastDay = firstDay - 1;
     }
-    return latest;
 }
 
 std::vector<std::shared_ptr<BillModel>> BillBox::numbered(const QString& billNo) {

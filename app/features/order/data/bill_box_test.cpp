@@ -96,6 +96,37 @@ TEST_F(BillBoxTest, ADaysListReadsOnlyThatDaysBillsAndTheOpenReadsNone) {
     EXPECT_EQ(reads, 2);
 }
 
+// The bill before a time is found however long before it the shop last sold: the same day, a
+// month back, years back, and none before the first bill.
+TEST_F(BillBoxTest, TheLatestBillBeforeATimeIsFoundHoweverLongAgoItWasMade) {
+    constexpr std::int64_t kYearMs = 365 * kDayMs;
+    box().putAll({{"first", billAt("first", kMonday)},
+                  {"years-on", billAt("years-on", kMonday + 3 * kYearMs + 5 * 60'000)},
+                  {"years-on-later", billAt("years-on-later", kMonday + 3 * kYearMs + 9 * 60'000)},
+                  {"month-on", billAt("month-on", kMonday + 3 * kYearMs + 40 * kDayMs)}});
+    const struct {
+        const char* name;
+        std::int64_t beforeMs;
+        std::optional<std::int64_t> latest;
+    } cases[] = {
+        {"after every bill", kMonday + 4 * kYearMs, kMonday + 3 * kYearMs + 40 * kDayMs},
+        {"the same day as the latest", kMonday + 3 * kYearMs + 40 * kDayMs + 1,
+         kMonday + 3 * kYearMs + 40 * kDayMs},
+        {"40 days after the day's two", kMonday + 3 * kYearMs + 40 * kDayMs,
+         kMonday + 3 * kYearMs + 9 * 60'000},
+        {"between the day's two", kMonday + 3 * kYearMs + 9 * 60'000, kMonday + 3 * kYearMs + 5 * 60'000},
+        {"three years after the first", kMonday + 3 * kYearMs + 5 * 60'000, kMonday},
+        {"at the first", kMonday, std::nullopt},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(box().latestBefore(c.beforeMs), c.latest);
+        }
+        open();  // and again from the boxes on disk
+    }
+}
+
 TEST_F(BillBoxTest, TheIndexFollowsEveryWriteAndNeedsNoMending) {
     const struct {
         const char* name;
