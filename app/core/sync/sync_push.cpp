@@ -93,6 +93,12 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     const std::int64_t since = sent.since;
     const std::int64_t cut = sent.cut;
 
+    // The start's sync runs before the window, and the window lets the index be made: a push that
+    // failed on it would hold the start at "Could not refresh" for good. Nothing is sent and the
+    // push's time stays, so the next run sends all of it.
+    if (const std::optional<QString> waits =
+            m_stores.recipes ? m_stores.recipes->pushWaitsFor(since) : std::nullopt)
+        co_return SyncResult{.ok = true, .message = *waits};
     std::optional<SyncJson> shop = co_await ShopSync::payload(since, cut, meta);
     const PushRecords records(meta);
     // A turn of the event loop between the lists: each walks a box of the shop, and together they

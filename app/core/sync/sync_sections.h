@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 #include "core/sync/sync_json.h"
 
@@ -31,6 +32,12 @@ public:
     virtual ~RecipeSyncDocs() = default;
     // Every document stamped after `since`; all of them when `since` is below 1.
     virtual SyncJson payloadSince(std::int64_t since) const = 0;
+    // What a push after `since` waits for before it can list the documents (their index being made
+    // after an update, told as the home screen tells it); none when it can go now.
+    virtual std::optional<QString> pushWaitsFor(std::int64_t since) const {
+        (void)since;
+        return std::nullopt;
+    }
     virtual void markSynced(const QStringList& ids) = 0;
     // Stores one pulled document by its stamp; std::invalid_argument for one that cannot be kept
     // (an id no box key could hold), which the pull drops alone.

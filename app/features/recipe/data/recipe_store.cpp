@@ -777,10 +777,16 @@ SyncJson RecipeStore::payloadSince(std::int64_t since) const {
         for (const Json& doc : allDocs()) out.push_back(doc);
         return out;
     }
-    // A push waits for the making rather than make it on the screen thread.
+    // A push waits for the making rather than make it on the screen thread (see pushWaitsFor).
     if (m_making) throw RecipeIndexPending(m_making->text().toStdString());
     for (Json& doc : changedSince(since + 1)) out.push_back(std::move(doc));
     return out;
+}
+
+std::optional<QString> RecipeStore::pushWaitsFor(std::int64_t since) const {
+    // A device that never pushed lists every document without the index.
+    if (since < 1 || !m_making) return std::nullopt;
+    return m_making->text();
 }
 
 void RecipeStore::markSynced(const QStringList& ids) {

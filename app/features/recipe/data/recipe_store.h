@@ -138,6 +138,7 @@ public:
 
     // Sync.
     SyncJson payloadSince(std::int64_t since) const override;
+    std::optional<QString> pushWaitsFor(std::int64_t since) const override;
     void markSynced(const QStringList& ids) override;
     void replaceFromSync(const SyncJson& incoming) override;
     // "sourceId" and the bill part of "clientTransactionId" move to the new number.
