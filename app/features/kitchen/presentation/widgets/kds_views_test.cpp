@@ -211,7 +211,9 @@ TEST_F(KdsExpoViewTest, EachCardIsAsTallAsItsTextAtTheWidthItHasAfterAChangeAndA
             QLayout* content = cards[i]->layout();
             EXPECT_EQ(cards[i]->height(), content->hasHeightForWidth() ? content->totalHeightForWidth(cards[i]->width())
                                                                         : content->totalSizeHint().height());
-            if (i > 0) EXPECT_GE(cards[i]->y(), cards[i - 1]->geometry().bottom()) << "cards overlap";
+            if (i > 0) {
+                EXPECT_GE(cards[i]->y(), cards[i - 1]->geometry().bottom()) << "cards overlap";
+            }
         }
     };
     sized(1000);
