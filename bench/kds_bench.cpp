@@ -96,9 +96,14 @@ void BM_KdsDisplayShowsAChangedBoard(benchmark::State& state) {
     display.resize(1920, 1080);
     display.show();
     int round = 0;
-    // The board the screen already shows: what is timed is the change to the next one.
+    // The board the screen already shows, laid out and drawn to the last card: what is timed is
+    // the change to the next one, not what is left of the first showing.
     hub.set("kitchen", lunch.board(++round), "Annapurna");
     while (display.lastBody() != hub.json()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int settling = 0; settling < 3; ++settling) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     display.repaint();
     for (auto _ : state) {
         hub.set("kitchen", lunch.board(++round), "Annapurna");

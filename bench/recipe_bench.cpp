@@ -1,6 +1,7 @@
 // The recipe side of a busy restaurant's year: 40,000 bills of 4 recipe dishes each, so 160,000
 // sale consumption documents and 160,000 audit entries beside 300 recipes of 5 ingredients, and
-// 1,000,000 stock movements (the dishes' own and their ingredients'). Measured:
+// 1,000,000 stock movements (the dishes' own and their ingredients', the purchases and three
+// wastage entries a day). Measured:
 // - the start's open of that box and its kept index (their keys read) and of the recipe store
 //   over them (the index agreeing, so only the recipes are read); and the first open after an
 //   update, the index to be made, made in the open or after it off the screen thread;
@@ -8,14 +9,17 @@
 //   each a journaled change, and 5 consumption documents;
 // - `shortageMessage` of a 5-line bill under the "block" policy;
 // - the recipe home screen's redraw for one keystroke in its search, and the recipe reports screen
-//   built, laid out and drawn over the year's documents and the list-price sales kept beside its
-//   40,000 bills.
+//   opened on its first tab, built, laid out and drawn over the year's documents (and the rest
+//   of that tab's rows, which come in after it, with the longest turn meanwhile), and each of its
+//   other tabs opened after it: the wastage over the ledger's index by kind, the menu over the
+//   list-price sales kept beside the 40,000 bills.
 // The boxes live on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <memory>
@@ -25,6 +29,7 @@
 #include "features/order/data/list_price_sales_index.h"
 #include "features/inventory/domain/ingredient_note.h"
 #include "features/recipe/data/recipe_index_rebuild.h"
+#include "features/recipe/data/wastage_movements.h"
 #include "features/recipe/presentation/pages/recipe_home_page.h"
 #include "features/recipe/presentation/pages/recipe_reports_page.h"
 
@@ -39,6 +44,7 @@ constexpr int kLinesPerRecipe = 5;
 constexpr int kBills = 40'000;
 constexpr int kDishesPerBill = 4;
 constexpr int kMovements = 1'000'000;
+constexpr int kMovementsPerWastage = 36;  // of the 40,000 past the sales: three a day
 constexpr std::int64_t kYearStartMs = 1'704'067'200'000;
 
 QString dishId(int i) { return QStringLiteral("dish-%1").arg(i, 3, 10, QLatin1Char('0')); }
@@ -202,9 +208,14 @@ private:
                 for (int line = 0; line < kLinesPerRecipe; ++line)
                     add(ingredientId(ingredientOf(dish, line)), "sale", 20.0 + line, billNo(bill), note);
             }
-        while (made < kMovements)
-            add(ingredientId(made % kIngredients), "purchase", 5000, QStringLiteral("PUR-%1").arg(made / 10),
-                QStringLiteral("Purchase"));
+        // Three wastage entries a day among the purchases.
+        while (made < kMovements) {
+            if (made % kMovementsPerWastage == 0)
+                add(ingredientId(made % kIngredients), "wastage", 250, QString(), QStringLiteral("Wastage: Spoiled"));
+            else
+                add(ingredientId(made % kIngredients), "purchase", 5000, QStringLiteral("PUR-%1").arg(made / 10),
+                    QStringLiteral("Purchase"));
+        }
         movements.putAll(std::move(entries));
     }
 
@@ -350,7 +361,7 @@ RecipeScreenServices screenServices(RecipeYear& shop, Counter& counter) {
             .clock = shop.clock(),
             .inventory = [&counter]() -> InventoryRepository& { return counter.repository; },
             .products = [&shop] { return shop.storedProducts(); },
-            .wastage = [] { return QList<StockMovementModel>(); },
+            .wastage = [&shop] { return WastageMovements(MovementBox::open(shop.engine())).all(); },
             .menuSales = [&shop] { return ListPriceSalesEdit::sales(shop.listSales()); },
             .can = [](AppPermission) { return true; },
             .deniedMessage = [](AppPermission) { return QString(); },
@@ -381,18 +392,63 @@ void BM_RecipeReportsScreenOpens(benchmark::State& state) {
     RecipeYear& shop = year();
     Counter counter(shop);
     shop.listSales();  // taken in once, as the order store keeps them
+    double allRows = 0;
+    double longestTurn = 0;
     for (auto _ : state) {
+        QElapsedTimer opening;
+        opening.start();
         std::optional<RecipeReportsPage> page;
         page.emplace(screenServices(shop, counter));
         page->resize(1440, 900);
         page->show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(page->grab());
-        state.PauseTiming();  // the screen's teardown is no part of its opening
+        state.PauseTiming();
+        // The rest of the first tab's rows, each turn of the screen thread's loop timed.
+        while (page->findChildren<QWidget*>(QStringLiteral("report_cost_row")).size() < kDishes) {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents();
+            longestTurn = std::max(longestTurn, double(turn.nsecsElapsed()) / 1e6);
+        }
+        allRows = std::max(allRows, double(opening.nsecsElapsed()) / 1e6);
+        page.reset();  // the screen's teardown is no part of its opening
+        state.ResumeTiming();
+    }
+    state.counters["all_rows_ms"] = allRows;
+    state.counters["longest_turn_ms"] = longestTurn;
+    state.SetLabel("300 recipes, 320,000 documents, the sales of 40,000 bills of 4 dishes");
+}
+
+// Each tab after the first, the first time it is shown, as the screen opened on the first.
+void BM_RecipeReportsOtherTabsOpen(benchmark::State& state) {
+    RecipeYear& shop = year();
+    Counter counter(shop);
+    shop.listSales();
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<RecipeReportsPage> page;
+        page.emplace(screenServices(shop, counter));
+        page->resize(1440, 900);
+        page->show();
+        QApplication::processEvents();
+        auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("recipe_report_tabs"));
+        state.ResumeTiming();
+        for (int tab = 1; tab < tabs->count(); ++tab) {
+            QElapsedTimer shown;
+            shown.start();
+            tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(page->grab());
+            longest = std::max(longest, double(shown.nsecsElapsed()) / 1e6);
+        }
+        state.PauseTiming();
         page.reset();
         state.ResumeTiming();
     }
-    state.SetLabel("300 recipes, 320,000 documents, the sales of 40,000 bills of 4 dishes");
+    state.counters["longest_tab_ms"] = longest;
+    state.SetLabel("consumption, 1,100 wastage entries, variance, preparation, 300 menu rows");
 }
 
 }  // namespace
@@ -407,3 +463,4 @@ BENCHMARK(BM_AlignOfANewFiveDishBill)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_ShortageMessageOfAFiveDishBill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecipeHomeRedrawsForASearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_RecipeReportsScreenOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecipeReportsOtherTabsOpen)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include "core/widgets/list_card.h"
 #include <QTabWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,13 @@ TEST(RecipeReportsScreen, SixTabsEachWithItsEmptyTextAndTheirRowsOnceThereIsData
             {"report_preparation_empty", "No preparation batches yet."},
             {"report_menu_empty", "No menu recipes yet."},
         };
-        for (const auto& [name, text] : empty) EXPECT_EQ(page.findChild<QLabel*>(name)->text(), text) << name;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            const auto& [name, text] = empty[i];
+            auto* shown = page.findChild<QLabel*>(name);
+            ASSERT_TRUE(shown) << name;
+            EXPECT_EQ(shown->text(), text) << name;
+        }
     }
     test::AppThemeScope theme;
     kitchen.addProduct("paneer", "Paneer", "kg", 20, 200);
@@ -139,6 +146,86 @@ TEST(RecipeReportsScreen, SixTabsEachWithItsEmptyTextAndTheirRowsOnceThereIsData
     tabs->setCurrentIndex(3);
     test::saveScreenPng(page, "recipe_screens", "recipe_reports_1440");
     test::saveScreenPng(page, "recipe_screens", "recipe_reports_1280", QSize(1280, 800));
+}
+
+TEST(RecipeReportsScreen, ALongReportShowsAScreenfulAtOnceAndTheRestInOrderOnce) {
+    test::RecipeScreenKitchen kitchen;
+    kitchen.addProduct("paneer", "Paneer", "kg", 20, 200);
+    QStringList names;
+    for (int i = 0; i < 100; ++i) {
+        names << QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));  // the store lists them by key
+        kitchen.kitchen.addRecipe(names.last(), {}, {{.ingredientId = "paneer", .quantity = 0.1, .unit = "kg"}});
+    }
+    RecipeReportsPage page(kitchen.services());
+    const auto titles = [&page] {
+        QStringList shown;
+        for (ListCard* card : page.findChildren<ListCard*>("report_cost_row"))
+            shown << card->findChildren<QLabel*>().first()->text();
+        return shown;
+    };
+    const QStringList first = titles();
+    EXPECT_GE(first.size(), 12) << "the first screenful";
+    EXPECT_LT(first.size(), names.size()) << "the rest comes once the screen shows";
+    EXPECT_EQ(first, names.mid(0, first.size()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titles().size() == names.size(); }));
+    EXPECT_EQ(titles(), names);
+}
+
+// What each tab shows, worked out by hand: the rows as the cards read, title / subtitle / right.
+TEST_F(RecipeReports, EachTabShowsItsFiguresAndTheOpeningReadsOnlyTheFirst) {
+    consumption("c1", "SALE", "paneer", 0.4, 80);
+    consumption("c2", "SALE", "onion", 0.5, 20);
+    consumption("c3", "SALE_REVERSAL", "paneer", 0.1, 20);
+    ASSERT_TRUE(kitchen.inventory
+                    .createMovement({.productId = "paneer", .type = StockMovementType::wastage, .quantity = 0.5,
+                                     .note = "Wastage: Dropped"})
+                    .has_value());
+    kitchen.store().saveCount({{.ingredientId = "paneer", .name = "Paneer", .theoretical = 4, .physical = 3.5,
+                                .unit = "kg"}});
+    kitchen.store().saveBatch({.id = "b1", .batchNo = "GB-1", .recipeName = "Gravy", .actualQty = 2,
+                               .remainingQty = 1.25, .yieldUnit = "kg", .totalCost = 120});
+    kitchen.kitchen.settings().setTargetFoodCostPercent(25);
+    kitchen.menuSales = {{"P1", {.quantity = 3, .revenue = 450}}, {"P2", {.quantity = 1, .revenue = 90}}};
+
+    RecipeScreenServices services = kitchen.services();
+    int wastageReads = 0;
+    int salesReads = 0;
+    services.wastage = [this, &wastageReads] { ++wastageReads; return kitchen.wastage->all(); };
+    services.menuSales = [this, &salesReads] { ++salesReads; return kitchen.menuSales; };
+    RecipeReportsPage page(services);
+    EXPECT_EQ(wastageReads + salesReads, 0) << "years of wastage and sales wait for their own tabs";
+
+    // Tikka: 0.2 kg paneer at 200 = 40 of 150 sold at 3 for 450 (120 = 26.7%); soup: 0.25 kg
+    // onion at 40 = 10 of 90 (11.1%); paneer 0.4 - 0.1 = 0.3 kg for 80 - 20; onion 0.5 kg for 20;
+    // wasted 0.5 kg paneer at 200; counted 3.5 of 4 kg: -0.5 kg, -12.5%.
+    const struct Tab { const char* name; QList<Row> rows; } tabs[] = {
+        {"report_cost", {{"Extra cheese", "₹10.00 · sell ₹0.00", "—"},
+                         {"Soup recipe", "₹10.00 · sell ₹90.00", "11.1%"},
+                         {"Tikka recipe", "₹40.00 · sell ₹150.00", "26.7%"}}},
+        {"report_consumption", {{"Paneer", "0.3 kg", "₹60.00"}, {"Onion", "0.5 kg", "₹20.00"}}},
+        {"report_wastage", {{"Paneer", "Wastage: Dropped", "₹100.00"}}},
+        {"report_variance", {{"Paneer", "Expected 4.0 kg · Actual 3.5 kg", "-0.5 kg\n-12.5%"}}},
+        {"report_preparation", {{"Gravy", "GB-1 · made 2.0 kg · left 1.25 kg", "₹120.00"}}},
+        {"report_menu", {{"Onion soup", "Sold 1 · revenue ₹90.00 · cost ₹10.00 · target 25%", "11.1%"},
+                         {"Paneer tikka", "Sold 3 · revenue ₹450.00 · cost ₹120.00 · target 25%", "26.7%"}}},
+    };
+    auto* tabBar = page.findChild<QTabWidget*>("recipe_report_tabs");
+    for (int round = 0; round < 2; ++round) {  // the second time round, each tab as it was made
+        for (int i = 0; i < tabBar->count(); ++i) {
+            SCOPED_TRACE(tabs[i].name);
+            tabBar->setCurrentIndex(i);
+            QList<Row> shown;
+            for (ListCard* card : page.findChildren<ListCard*>(QString::fromLatin1(tabs[i].name) + "_row")) {
+                QStringList texts;
+                for (QLabel* label : card->findChildren<QLabel*>()) texts << label->text();
+                ASSERT_EQ(texts.size(), 3);
+                shown.append({texts[0], texts[1], texts[2]});
+            }
+            EXPECT_EQ(shown, tabs[i].rows);
+        }
+    }
+    EXPECT_EQ(wastageReads, 1);
+    EXPECT_EQ(salesReads, 1);
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ void KdsExpoView::rebuild() {
 }
 
 void KdsExpoView::fill() {
-    const QDateTime now = m_now();
+    // The same moment in UTC: every card reads its age from it, and a local time looks the time
+    // zone up again at each reading.
+    const QDateTime now = m_now().toUTC();
     for (auto it = m_passes.begin(); it != m_passes.end(); ++it) fill(static_cast<KdsColumn>(it.key()), it.value(), now);
     for (auto it = m_chips.cbegin(); it != m_chips.cend(); ++it) {
         const auto column = static_cast<KdsColumn>(it.key());

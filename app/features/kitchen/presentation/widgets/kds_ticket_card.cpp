@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "core/theme/app_style_sheet.h"
@@ -152,6 +153,25 @@ QWidget* KdsTicketCard::topRow(const KdsTicket& ticket) {
     }
     row->addLayout(facts);
     return top;
+}
+
+QSize KdsTicketCard::sizeHint() const {
+    const QMargins frame = contentsMargins();
+    return {layout()->sizeHint().width() + frame.left() + frame.right(), heightAtItsWidth()};
+}
+
+// A scrolling column gives its cards their least heights: the same as the one they ask for.
+QSize KdsTicketCard::minimumSizeHint() const { return {layout()->totalMinimumSize().width(), heightAtItsWidth()}; }
+
+int KdsTicketCard::heightAtItsWidth() const {
+    // Only a card with a note or a dish line has text that wraps.
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : layout()->totalSizeHint().height();
+}
+
+void KdsTicketCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // Its height for the new width; the column lays it out again once.
+    if (event->size().width() != event->oldSize().width()) updateGeometry();
 }
 
 void KdsTicketCard::mousePressEvent(QMouseEvent* event) { event->accept(); }

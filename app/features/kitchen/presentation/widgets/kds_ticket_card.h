@@ -28,12 +28,22 @@ public:
     // The age and lateness at `now`; a card whose ticket is unchanged is kept and only aged.
     void showAge(const QDateTime& now);
 
+    // The card gives the height its text takes at the width it has, and takes the next width as
+    // it comes: a column asks its cards' heights at more than one width at each change, and a
+    // card that answered for any width laid all its text out again each time, in every card of
+    // a long column.
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QWidget* topRow(const KdsTicket& ticket);
+    int heightAtItsWidth() const;
     void showLateness();
 
     KdsTicket m_ticket;

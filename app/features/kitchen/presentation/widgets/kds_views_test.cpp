@@ -3,6 +3,7 @@
 // keeps, the actions a press hands back, the board's lanes, sizes and first-ready highlight; drawn under kitchen_screens/.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -188,6 +189,43 @@ TEST_F(KdsExpoViewTest, AChangedSnapshotKeepsTheCardsOfUnchangedTicketsOnlyAged)
     EXPECT_EQ(cards["11"]->lateness(), KdsLateness::late) << "a kept card still ages: 12 minutes now";
     EXPECT_EQ(cards["11"]->findChild<QLabel*>("kdsAge")->text(), QStringLiteral("12m"));
     EXPECT_EQ(newList->verticalScrollBar()->value(), 300) << "the cook stays where he was";
+}
+
+TEST_F(KdsExpoViewTest, EachCardIsAsTallAsItsTextAtTheWidthItHasAfterAChangeAndAResize) {
+    // A dish name that wraps onto more lines the narrower its column: a card sized for another
+    // width cuts its lines off or leaves a gap. A card without lines has no text that wraps.
+    const QString longName = QStringLiteral("Paneer butter masala with extra gravy, jeera rice and two garlic naan");
+    const QList<QList<KdsLine>> dishes{{{.id = "a", .name = longName, .qty = "1"}},
+                                       {{.id = "a", .name = "Dal", .qty = "1"}},
+                                       {}};
+    QList<KdsTicket> board;
+    for (int i = 0; i < 6; ++i)
+        board.append(ticket(QStringLiteral("4%1").arg(i), KdsColumn::fresh, 0, dishes[i % dishes.size()]));
+    const auto checkCards = [this] {
+        QCoreApplication::processEvents();
+        QList<KdsTicketCard*> cards = view.findChildren<KdsTicketCard*>();
+        std::ranges::sort(cards, {}, [](KdsTicketCard* card) { return card->y(); });
+        ASSERT_FALSE(cards.isEmpty());
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            SCOPED_TRACE(cards[i]->ticket().id.toStdString());
+            QLayout* content = cards[i]->layout();
+            EXPECT_EQ(cards[i]->height(), content->hasHeightForWidth() ? content->totalHeightForWidth(cards[i]->width())
+                                                                        : content->totalSizeHint().height());
+            if (i > 0) {
+                EXPECT_GE(cards[i]->y(), cards[i - 1]->geometry().bottom()) << "cards overlap";
+            }
+        }
+    };
+    sized(1000);
+    view.setTickets(board, false);
+    checkCards();
+
+    board.prepend(ticket("50", KdsColumn::fresh, 0, {{.id = "a", .name = longName, .qty = "2"}}));
+    view.setTickets(board, false);
+    checkCards();
+
+    sized(1900);  // wider columns: fewer lines, shorter cards
+    checkCards();
 }
 
 TEST_F(KdsExpoViewTest, EmptyListShowsClearInEveryColumn) {
