@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/data/makings_by_box.h"
 #include "features/order/data/bill_summary_edits.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
@@ -73,24 +74,7 @@ auto openOrRemake(stowbox::StowboxImpl& engine, const char* name, Open open) {
     }
 }
 
-// The makings under way, by the kept box they make: BillSummaries are copied freely, and every
-// copy over the same boxes must see the one making. The box is held weakly, so a box closed and
-// opened again at the same address never finds an old making.
-struct MakingEntry {
-    std::weak_ptr<stowbox::BoxBaseImpl> box;
-    std::shared_ptr<BillSummaries::Making> making;
-};
-std::vector<MakingEntry>& makings() {
-    static std::vector<MakingEntry> entries;
-    return entries;
-}
-
-std::vector<MakingEntry>::iterator makingEntryOf(const stowbox::LazyBox<Value>& kept) {
-    std::vector<MakingEntry>& entries = makings();
-    std::erase_if(entries, [](const MakingEntry& entry) { return entry.box.expired(); });
-    return std::find_if(entries.begin(), entries.end(),
-                        [&](const MakingEntry& entry) { return entry.box.lock() == kept.impl(); });
-}
+using Makings = MakingsByBox<BillSummaries::Making>;
 
 }  // namespace
 
@@ -199,16 +183,15 @@ void BillSummaries::markToBeMade() {
     auto [key, value] = check.record();
     m_kept.put(key, std::move(value));
     m_kept.flush();
-    makings().push_back({.box = m_kept.impl(), .making = std::make_shared<Making>()});
+    Makings::start(m_kept.impl());
 }
 
 std::shared_ptr<BillSummaries::Making> BillSummaries::making() const {
-    const auto found = makingEntryOf(m_kept);
-    return found == makings().end() ? nullptr : found->making;
+    return Makings::of(m_kept.impl().get());
 }
 
 void BillSummaries::dropMaking() {
-    if (const auto found = makingEntryOf(m_kept); found != makings().end()) makings().erase(found);
+    Makings::drop(m_kept.impl().get());
 }
 
 void BillSummaries::settleMaking(const std::vector<Change>& changes, const BillIdPrint& print) {
