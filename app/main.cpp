@@ -36,6 +36,8 @@
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/kitchen/presentation/program_kitchen_display.h"
+#include "features/inventory/data/movement_index_rebuild.h"
+#include "features/inventory/presentation/bloc/inventory_bloc.h"
 #include "features/order/data/bill_summaries_rebuild.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
 #include "features/recipe/data/recipe_index_rebuild.h"
@@ -100,6 +102,7 @@ void RunningApp::stop() {
     m_routerSlot.reset();
     // The rebuilds outlive the pages that show their progress; their workers stop here.
     m_billSummaries.reset();
+    m_movementIndex.reset();
     m_recipeIndex.reset();
     m_kitchen.reset();
     m_qrBills.reset();
@@ -156,10 +159,18 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         ActiveAccountWatcher& accountWatcher = ActiveAccountWatcher::instance();
         const BillBox bills = StowboxDatabase::billBox();
         app.m_billSummaries = std::make_unique<BillSummariesRebuild>(bills.bills(), bills.summaries());
+        app.m_movementIndex = std::make_unique<MovementIndexRebuild>(StowboxDatabase::stockMovementBox());
         app.m_recipeIndex = std::make_unique<RecipeIndexRebuild>(services.syncStores.recipes);
         AppRouter& router = configureAppRouter(
             *app.m_routerSlot, {services, *app.m_holders, services.openShop, services.startup, services.bootstrap,
-                                accountWatcher, &app.m_billSummaries->percentDone(), &app.m_recipeIndex->percentDone()});
+                                accountWatcher, &app.m_billSummaries->percentDone(), &app.m_recipeIndex->percentDone(),
+                                &app.m_movementIndex->percentDone()});
+        // The stock state holder, which answered that the stock records were being prepared, loads
+        // the ledger once they stand.
+        QObject::connect(app.m_movementIndex.get(), &MovementIndexRebuild::finished, app.m_movementIndex.get(),
+                         [&holders = *app.m_holders] {
+                             if (holders.hasInventoryBloc()) holders.inventoryBloc().add(LoadInventoryMovements{true});
+                         });
 
         // Notifications clicked from now on open their screen; earlier ones wait for the splash.
         PushNotificationService& notifications = PushNotificationService::instance();
@@ -177,6 +188,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         // After the window's first frames: the bills are read off the screen thread meanwhile.
         QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
         QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
+        QTimer::singleShot(0, app.m_movementIndex.get(), &MovementIndexRebuild::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),

@@ -21,6 +21,7 @@ namespace morvane {
 class AppRouterSlot;
 class AppServices;
 class BillSummariesRebuild;
+class MovementIndexRebuild;
 class ProgramKitchenDisplay;
 class QrOrderBillSync;
 class QrOrderTableSync;
@@ -60,12 +61,15 @@ public:
     BillSummariesRebuild* billSummariesRebuild() const { return m_billSummaries.get(); }
     // The recipe index made again after an update, started once the window shows.
     RecipeIndexRebuild* recipeIndexRebuild() const { return m_recipeIndex.get(); }
+    // The stock movements' index made again after an update, started once the window shows.
+    MovementIndexRebuild* movementIndexRebuild() const { return m_movementIndex.get(); }
 
 private:
     friend bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
 
     std::unique_ptr<stowbox::StowboxImpl> m_engine;
     std::unique_ptr<BillSummariesRebuild> m_billSummaries;  // reads the engine's boxes: goes before it
+    std::unique_ptr<MovementIndexRebuild> m_movementIndex;  // the same
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<RecipeIndexRebuild> m_recipeIndex;  // over the services' recipe store: goes before it
     std::unique_ptr<RootStateHolders> m_holders;

@@ -12,14 +12,14 @@ namespace morvane::test {
 
 namespace {
 
-StockBoxes openStockBoxes(TempStowbox& stowbox) {
+StockBoxes openStockBoxes(TempStowbox& stowbox, MovementBox::IndexAtOpen movementIndex) {
     stowbox::StowboxImpl& engine = stowbox.engine();
     engine.registerAdapter<ProductModel>(std::make_shared<ProductModelAdapter>());
     engine.registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
     engine.registerAdapter<StockLotModel>(std::make_shared<StockLotModelAdapter>());
     engine.registerAdapter<PurchaseInvoiceModel>(std::make_shared<PurchaseInvoiceModelAdapter>());
     return {stowbox.box<ProductModel>("products"),
-            MovementBox::open(engine),
+            MovementBox::open(engine, movementIndex),
             stowbox.box<StockLotModel>("stock_lots"),
             stowbox.box<PurchaseInvoiceModel>("purchase_invoices"),
             stowbox.box("settings"),
@@ -29,7 +29,7 @@ StockBoxes openStockBoxes(TempStowbox& stowbox) {
 }  // namespace
 
 StockTestShop::StockTestShop(OpenMore openMore, const QString& folder)
-    : m_openMore(std::move(openMore)), m_stowbox(folder), m_boxes(openStockBoxes(m_stowbox)) {
+    : m_openMore(std::move(openMore)), m_stowbox(folder), m_boxes(openStockBoxes(m_stowbox, movementIndexAtOpen)) {
     restart();
 }
 
@@ -39,7 +39,7 @@ void StockTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_syncMeta.reset();
     m_queue.reset();
     m_stowbox.restart(std::move(disk));
-    m_boxes = openStockBoxes(m_stowbox);
+    m_boxes = openStockBoxes(m_stowbox, movementIndexAtOpen);
     if (m_openMore) m_openMore(m_stowbox, *this);
     m_queue = std::make_unique<SyncQueue>(m_boxes.syncQueue, clock);
     m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, m_stowbox.lazyBox("bill_stamps"), *m_queue, clock);

@@ -60,6 +60,8 @@ public:
     const RecipeSaleLookup* recipeLookup = &recipes;
     RecipeSalePoster* recipePoster = &recipes;
     bool tracksStock = true;
+    // How each start opens the movements' index when it disagrees with the movements.
+    MovementBox::IndexAtOpen movementIndexAtOpen = MovementBox::IndexAtOpen::madeNow;
     int syncRequests = 0;
     QList<InboxNotice> notices;
 

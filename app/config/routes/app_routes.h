@@ -28,6 +28,8 @@ struct AppRouteServices {
     ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
     // The same of the recipe index.
     ValueNotifier<std::optional<int>>* recipeRecordsPreparing = nullptr;
+    // The same of the stock movements' index.
+    ValueNotifier<std::optional<int>>* stockRecordsPreparing = nullptr;
 };
 
 inline const QString kFirstLocation = QStringLiteral("/splash");

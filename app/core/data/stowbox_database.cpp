@@ -156,7 +156,9 @@ public:
         : m_engine(setup.engine), m_store(setup.secureStore), m_profile(setup.profile),
           m_folder(std::move(folder)),
           m_summariesAtOpen(setup.oneTimeWorkAfterWindow ? BillBox::SummariesAtOpen::madeAfterWindow
-                                                         : BillBox::SummariesAtOpen::madeNow) {}
+                                                         : BillBox::SummariesAtOpen::madeNow),
+          m_movementIndexAtOpen(setup.oneTimeWorkAfterWindow ? MovementBox::IndexAtOpen::madeAfterWindow
+                                                             : MovementBox::IndexAtOpen::madeNow) {}
 
     void run() {
         m_engine.init(m_folder);
@@ -170,7 +172,7 @@ public:
         // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
         BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher), m_summariesAtOpen);
         // Lazily, as the bills: years of movements stay on disk, found through their index.
-        MovementBox::open(m_engine);
+        MovementBox::open(m_engine, m_movementIndexAtOpen);
         openPlainTyped<ExpenseModel>(kExpenses);
         m_engine.openBox<CustomerModel>(kCustomers, secretCipher<CustomerModel>(kCustomers, cipher));
         dropUnreadable<CustomerModel>(kCustomers);
@@ -474,6 +476,7 @@ private:
     const DesktopProfile& m_profile;
     const std::string m_folder;
     const BillBox::SummariesAtOpen m_summariesAtOpen;
+    const MovementBox::IndexAtOpen m_movementIndexAtOpen;
     stowbox::PosixFileSystem m_fs;
 };
 

@@ -51,8 +51,9 @@ public:
         QString documentsFolder;  // the profile's sub-folder, if any, is joined to it
         SecureStore& secureStore;
         DesktopProfile profile;
-        // Look-ups kept beside the bills that an update left to be made again from every bill are
-        // made after the window shows (BillSummariesRebuild), not in this open.
+        // Look-ups kept beside the bills that an update left to be made again from every bill, and
+        // the stock movements' index likewise, are made after the window shows
+        // (BillSummariesRebuild, MovementIndexRebuild), not in this open.
         bool oneTimeWorkAfterWindow = false;
     };
 

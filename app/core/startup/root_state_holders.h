@@ -32,6 +32,7 @@ public:
     bool hasShopBloc() const { return m_shopBloc != nullptr; }
     // Both stand on the stock writer of the locator; made on the first read, which loads them.
     InventoryBloc& inventoryBloc();
+    bool hasInventoryBloc() const { return m_inventoryBloc != nullptr; }
     ProductBloc& productBloc();
     // The saved bills; made on the first read, which loads them.
     OrderBloc& orderBloc();

@@ -60,6 +60,7 @@ std::function<QWidget*()> homeDashboardMaker(HomeDashboardWiring w) {
             .newQrOrders = &w.holders.qrOrders().newCount(),
             .billLookupsPreparing = w.billLookupsPreparing,
             .recipeRecordsPreparing = w.recipeRecordsPreparing,
+            .stockRecordsPreparing = w.stockRecordsPreparing,
             .syncStatusChip = [&meta, push = w.navigation.push](QWidget* parent) -> QWidget* {
                 return makeAppSyncStatusChip(meta, {.onTap = [push] {
                                                         if (push) push(QStringLiteral("/settings"), {}, {});

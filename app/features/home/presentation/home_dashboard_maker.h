@@ -29,6 +29,8 @@ struct HomeDashboardWiring {
     ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
     // The same of the recipe index.
     ValueNotifier<std::optional<int>>* recipeRecordsPreparing = nullptr;
+    // The same of the stock movements' index.
+    ValueNotifier<std::optional<int>>* stockRecordsPreparing = nullptr;
 };
 
 // A new dashboard for each call.

@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "core/data/makings_by_box.h"
 #include "features/inventory/domain/stock_movement_type.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/data/chunked_id_lists.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::uint32_t kGroupKeys = ChunkedIdLists::kChunksPerGroup;
 const Key kIdsKey("ids");
+// Agrees with no box: an index marked to be made.
+constexpr BillIdPrint kMarkedPrint{.count = -1};
 
 // Where each list lies among the index's integer keys: a list's group × kGroupKeys + n from its
 // base. Days come first (to the year 2100 and past it), then the references' buckets, the
@@ -85,8 +88,31 @@ class IndexEdit final {
 public:
     explicit IndexEdit(const LazyBox<Value>& index)
         : m_edit(index), m_lists(m_edit, 0), m_stored(storedPrint(index)), m_print(m_stored) {}
+    // Over no box, for the worker: starts from an empty index and reads nothing.
+    IndexEdit() : m_lists(m_edit, 0) {}
 
     BillIdPrint& print() { return m_print; }
+
+    // Takes a movement's entries from how `old` had it (none: absent or unreadable) to how `now`
+    // has it (none: deleted); the print is the caller's.
+    void change(const std::string& id, const StockMovementModel* old, const StockMovementModel* now) {
+        if (!now) {
+            if (old) removeFromDay(id, old->createdAt);
+            return;
+        }
+        if (!old) {
+            add(*now);
+            return;
+        }
+        if (old->createdAt != now->createdAt || detailLinesOf(*old) != detailLinesOf(*now)) {
+            removeFromDay(id, old->createdAt);
+            addToDay(id, *now);
+        }
+        if (old->referenceNo != now->referenceNo) addReference(id, *now);
+        if (old->productId != now->productId || monthOf(old->createdAt) != monthOf(now->createdAt))
+            addProduct(id, *now);
+        if (!isWastage(*old) || monthOf(old->createdAt) != monthOf(now->createdAt)) addWastage(id, *now);
+    }
 
     void add(const StockMovementModel& movement) {
         const std::string id = utf8(movement.id);
@@ -131,16 +157,25 @@ public:
 
     // Writes nothing when nothing changed.
     void write() {
-        m_lists.stage();
-        for (const auto& [day, count] : m_counts)
-            m_edit.put(Key(kCountBase + day), Value(std::int64_t(count)));
-        m_counts.clear();
+        stage();
         if (!m_edit.pending() && m_print == m_stored) return;
         m_edit.write(std::pair{kIdsKey, m_print.toValue()});
         m_stored = m_print;
     }
 
+    // The changed entries without the print, of an edit over no box.
+    std::vector<std::pair<Key, Value>> takeEntries() {
+        stage();
+        return m_edit.takeChanged();
+    }
+
 private:
+    void stage() {
+        m_lists.stage();
+        for (const auto& [day, count] : m_counts)
+            m_edit.put(Key(kCountBase + day), Value(std::int64_t(count)));
+        m_counts.clear();
+    }
     void countDay(std::uint32_t day, std::int64_t by) {
         auto found = m_counts.find(day);
         if (found == m_counts.end()) {
@@ -171,12 +206,18 @@ void writeIndexAfterMovements(Write write) {
     }
 }
 
+using Makings = MakingsByBox<MovementBox::Making>;
+
 }  // namespace
+
+QString MovementBox::Making::text() const {
+    return QStringLiteral("Stock records are being prepared (%1%). Try again in a moment.").arg(percent());
+}
 
 MovementBox::MovementBox(LazyBox<StockMovementModel> movements, LazyBox<Value> index)
     : m_movements(std::move(movements)), m_index(std::move(index)) {}
 
-MovementBox MovementBox::open(stowbox::StowboxImpl& engine) {
+MovementBox MovementBox::open(stowbox::StowboxImpl& engine, IndexAtOpen whenDisagreeing) {
     LazyBox<StockMovementModel> movements = engine.openLazyBox<StockMovementModel>(kMovementsName);
     std::optional<LazyBox<Value>> index;
     try {
@@ -193,8 +234,73 @@ MovementBox MovementBox::open(stowbox::StowboxImpl& engine) {
         index.emplace(engine.openLazyBox<Value>(kIndexName));
     }
     MovementBox box(std::move(movements), std::move(*index));
-    box.reconcile();
+    if (whenDisagreeing == IndexAtOpen::madeAfterWindow && !box.isEmpty() &&
+        storedPrint(box.m_index) != BillIdPrint::ofKeys(*box.m_movements.impl()))
+        box.markToBeMade();
+    else
+        box.reconcile();
     return box;
+}
+
+void MovementBox::markToBeMade() {
+    // On disk first, so a stop before the making ends leaves it to the next start.
+    m_index.put(kIdsKey, kMarkedPrint.toValue());
+    m_index.flush();
+    Makings::start(m_index.impl());
+}
+
+std::shared_ptr<MovementBox::Making> MovementBox::making() const { return Makings::of(m_index.impl().get()); }
+
+void MovementBox::emptyIndexForMaking() {
+    m_index.clear();
+    m_index.put(kIdsKey, kMarkedPrint.toValue());
+    m_index.flush();
+}
+
+void MovementBox::settleMaking(const std::vector<Key>& unreadable) {
+    const std::shared_ptr<Making> under = making();
+    if (!under) return;
+    dropMaking();
+    IndexEdit edit(m_index);
+    // Each noted movement from how the snapshot had it to how it stands.
+    for (const auto& [id, before] : under->noted) {
+        const Key key(id);
+        const std::shared_ptr<StockMovementModel> now = m_movements.containsKey(key) ? m_movements.get(key) : nullptr;
+        edit.change(id, before.get(), now.get());
+    }
+    std::vector<Key> dropped;
+    for (const Key& key : unreadable)
+        if (!under->noted.contains(billIdOf(key)) && m_movements.containsKey(key)) dropped.push_back(key);
+    if (!dropped.empty()) {
+        m_movements.deleteAll(dropped);
+        qDebug().noquote() << QStringLiteral("Removed %1 unreadable stock movement record(s)").arg(dropped.size());
+    }
+    edit.print() = BillIdPrint::ofKeys(*m_movements.impl());
+    edit.write();
+    m_index.flush();
+}
+
+void MovementBox::dropMaking() { Makings::drop(m_index.impl().get()); }
+
+void MovementBox::settleIndex() {
+    if (!making()) return;
+    // The worker's making, if one runs, sees it given up and drops what it made.
+    dropMaking();
+    reconcile();
+}
+
+void MovementBox::refuseWhileMaking() const {
+    if (const std::shared_ptr<Making> under = making()) throw MovementIndexPending(under->text().toStdString());
+}
+
+void MovementBox::note(Making& making, const std::vector<Key>& keys) const {
+    for (const Key& key : keys) {
+        const std::string id = billIdOf(key);
+        if (making.noted.contains(id)) continue;
+        // A copy: the one read may be changed in place by the writer that read it.
+        const std::shared_ptr<StockMovementModel> before = m_movements.containsKey(key) ? m_movements.get(key) : nullptr;
+        making.noted.emplace(id, before ? std::make_shared<const StockMovementModel>(*before) : nullptr);
+    }
 }
 
 std::uint32_t MovementBox::dayOf(std::int64_t ms) {
@@ -217,6 +323,14 @@ void MovementBox::put(const Key& key, std::shared_ptr<StockMovementModel> moveme
 }
 
 void MovementBox::putAll(Entries entries) {
+    if (const std::shared_ptr<Making> under = making()) {
+        std::vector<Key> keys;
+        keys.reserve(entries.size());
+        for (const auto& entry : entries) keys.push_back(entry.first);
+        note(*under, keys);
+        m_movements.putAll(std::move(entries));
+        return;
+    }
     mendIndexIfBehind();
     IndexEdit edit(m_index);
     // The last write of each key decides what the index takes of it.
@@ -225,22 +339,9 @@ void MovementBox::putAll(Entries entries) {
         if (movement) written[billIdOf(key)] = movement.get();
     for (const auto& [id, movement] : written) {
         const Key key(id);
-        const std::shared_ptr<StockMovementModel> old =
-            m_movements.containsKey(key) ? m_movements.get(key) : nullptr;
-        if (!old) {
-            if (!m_movements.containsKey(key)) edit.print().add(id);
-            edit.add(*movement);
-            continue;
-        }
-        if (old->createdAt != movement->createdAt || detailLinesOf(*old) != detailLinesOf(*movement)) {
-            edit.removeFromDay(id, old->createdAt);
-            edit.addToDay(id, *movement);
-        }
-        if (old->referenceNo != movement->referenceNo) edit.addReference(id, *movement);
-        if (old->productId != movement->productId || monthOf(old->createdAt) != monthOf(movement->createdAt))
-            edit.addProduct(id, *movement);
-        if (!isWastage(*old) || monthOf(old->createdAt) != monthOf(movement->createdAt))
-            edit.addWastage(id, *movement);
+        const bool present = m_movements.containsKey(key);
+        if (!present) edit.print().add(id);
+        edit.change(id, present ? m_movements.get(key).get() : nullptr, movement);
     }
     if (entries.empty()) return;
     m_movements.putAll(std::move(entries));
@@ -248,6 +349,11 @@ void MovementBox::putAll(Entries entries) {
 }
 
 void MovementBox::deleteAll(const std::vector<Key>& keys) {
+    if (const std::shared_ptr<Making> under = making()) {
+        note(*under, keys);
+        m_movements.deleteAll(keys);
+        return;
+    }
     mendIndexIfBehind();
     IndexEdit edit(m_index);
     std::vector<Key> present;
@@ -270,6 +376,7 @@ void MovementBox::deleteAll(const std::vector<Key>& keys) {
 }
 
 std::size_t MovementBox::clear() {
+    dropMaking();
     const std::size_t removed = m_movements.clear();
     writeIndexAfterMovements([&] {
         m_index.clear();
@@ -302,6 +409,7 @@ MovementBox::Models MovementBox::readListed(std::uint32_t firstKey, std::uint32_
 
 MovementBox::Models MovementBox::ofProduct(const QString& productId) {
     if (productId.isEmpty()) return {};
+    settleIndex();
     const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
     return readListed(ChunkedIdLists::firstChunkOf(kProductBase, firstGroup),
                       lastKeyOf(kProductBase, firstGroup + kMonths - 1),
@@ -310,6 +418,7 @@ MovementBox::Models MovementBox::ofProduct(const QString& productId) {
 
 MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
     if (referenceNo.isEmpty()) return {};
+    settleIndex();
     const std::uint32_t group = referenceGroup(utf8(referenceNo));
     return readListed(
         ChunkedIdLists::firstChunkOf(kReferenceBase, group), lastKeyOf(kReferenceBase, group),
@@ -317,12 +426,14 @@ MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
 }
 
 MovementBox::Models MovementBox::wastage() {
+    settleIndex();
     return readListed(ChunkedIdLists::firstChunkOf(kWastageBase, 0), lastKeyOf(kWastageBase, kMonths - 1),
                       [](const StockMovementModel& movement) { return isWastage(movement); });
 }
 
 MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs) {
     if (fromMs > toMs) return {};
+    refuseWhileMaking();
     Models found = readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)),
                               [&](const StockMovementModel& movement) {
                                   // The movement's own time decides: an entry left by a move names it where
@@ -343,6 +454,7 @@ std::optional<std::pair<std::uint32_t, std::size_t>> MovementBox::dayCountOf(con
 }
 
 MovementBox::DayCounts MovementBox::dayCounts() {
+    refuseWhileMaking();
     mendIndexIfBehind();
     std::vector<Key> keys;
     m_index.impl()->visitKeysFrom(Key(kCountBase), [&](const stowbox::KeyView& key) {
@@ -415,5 +527,18 @@ bool MovementBox::reconcile() {
         << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(added);
     return true;
 }
+
+class MovementIndexDraft::Edit final {
+public:
+    IndexEdit index;  // over no box
+};
+
+MovementIndexDraft::MovementIndexDraft() : m_edit(std::make_unique<Edit>()) {}
+
+MovementIndexDraft::~MovementIndexDraft() = default;
+
+void MovementIndexDraft::take(const StockMovementModel& movement) { m_edit->index.add(movement); }
+
+std::vector<std::pair<Key, Value>> MovementIndexDraft::takeEntries() { return m_edit->index.takeEntries(); }
 
 }  // namespace morvane

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,13 @@ class StowboxImpl;
 }
 
 namespace morvane {
+
+// What a read of the ledger's day counts or of the movements by time meets while the index is being
+// made: the text says how far.
+class MovementIndexPending final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The index holds, in short chunks (ChunkedIdLists), the ids of the movements with their times:
 // under each UTC day number; under a bucket of references, each entry tagged with its reference;
@@ -39,16 +48,39 @@ namespace morvane {
 // day's entry is taken out so the ledger counts each movement once. Readers check each movement's
 // own fields, so an entry left behind elsewhere leads nowhere.
 //
+// The program's open leaves an index that disagrees to be made after the window shows
+// (MovementIndexRebuild), marked on disk so that a stop before it stands leaves it to the next
+// start. Meanwhile writes leave the index as it is and are noted; a read that must see every
+// movement of a product, a reference or the wastage (a sale's, a return's or a purchase's own
+// posting counts what stands) makes it at once, as an open did; the ledger's day counts and the
+// movements by time (the stock screens, the reports, a push) answer MovementIndexPending.
+//
 // Copies name the same boxes. Box errors (stowbox::StowboxError) reach the caller.
 class MovementBox final {
 public:
     using Entries = std::vector<std::pair<stowbox::Key, std::shared_ptr<StockMovementModel>>>;
     using Models = std::vector<std::shared_ptr<StockMovementModel>>;
 
+    // When an index that disagrees with the movements at open is made again.
+    enum class IndexAtOpen { madeNow, madeAfterWindow };
+
+    // A making of the index put off at open, shared by every copy over the same boxes.
+    struct Making {
+        std::size_t done = 0;   // movements read so far
+        std::size_t total = 0;  // movements to read; 0 until the reading starts
+        // Each movement written since the reading began, as it stood before its first write then
+        // (none: absent or unreadable), as the worker's snapshot has it.
+        std::map<std::string, std::shared_ptr<const StockMovementModel>> noted;
+        int percent() const { return total == 0 ? 0 : int(100 * done / total); }
+        // "Stock records are being prepared (41%)…"
+        QString text() const;
+    };
+
     MovementBox(stowbox::LazyBox<StockMovementModel> movements, stowbox::LazyBox<stowbox::Value> index);
 
-    // Opens both boxes and mends the index when its check disagrees with the movements.
-    static MovementBox open(stowbox::StowboxImpl& engine);
+    // Opens both boxes; an index whose check disagrees with the movements is mended now, or marked
+    // to be made after the window shows.
+    static MovementBox open(stowbox::StowboxImpl& engine, IndexAtOpen whenDisagreeing = IndexAtOpen::madeNow);
 
     std::shared_ptr<StockMovementModel> get(const stowbox::Key& key) const { return m_movements.get(key); }
     bool containsKey(const stowbox::Key& key) const { return m_movements.containsKey(key); }
@@ -92,6 +124,18 @@ public:
     // Movements that cannot be read are dropped from the box on the way, as a start drops them.
     bool reconcile();
 
+    // The making put off at open, while it stands.
+    std::shared_ptr<Making> making() const;
+    // Before the worker's entries are written back: the index emptied, still marked to be made.
+    void emptyIndexForMaking();
+    // The end of a making whose entries are written: the movements noted meanwhile taken in, those
+    // the worker found unreadable (`unreadable`) dropped from the box unless written since, then the
+    // check of the movements, synced.
+    void settleMaking(const std::vector<stowbox::Key>& unreadable);
+    // Gives up a making whose entries could not be written: the index stays marked, so the next
+    // look-up, or the next start, makes it.
+    void dropMaking();
+
     const stowbox::LazyBox<StockMovementModel>& movements() const { return m_movements; }
     const stowbox::LazyBox<stowbox::Value>& index() const { return m_index; }
 
@@ -99,13 +143,40 @@ public:
     static constexpr const char* kIndexName = "stock_movements_index";
 
 private:
+    // Marked on disk as agreeing with no movements, and a making started.
+    void markToBeMade();
     void mendIndexIfBehind();
+    // Before a read that must see every movement it asks for: a making under way is given up and
+    // the index made at once.
+    void settleIndex();
+    // Before a read of the day counts or of the movements by time: throws MovementIndexPending
+    // while a making stands.
+    void refuseWhileMaking() const;
+    // Each movement of `keys` that the making has not noted yet, as it stands before a write.
+    void note(Making& making, const std::vector<stowbox::Key>& keys) const;
     // The movements the entries of a list lead to whose own fields `belongs` accepts, each once.
     template <class Belongs>
     Models readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs);
 
     stowbox::LazyBox<StockMovementModel> m_movements;
     stowbox::LazyBox<stowbox::Value> m_index;
+};
+
+// The index's entries made from movements over no box, as the worker makes them from a snapshot
+// of the movements, to be written into an empty index.
+class MovementIndexDraft final {
+public:
+    MovementIndexDraft();
+    ~MovementIndexDraft();
+    Q_DISABLE_COPY_MOVE(MovementIndexDraft)
+
+    void take(const StockMovementModel& movement);
+    // Every entry taken, day counts included and the check left out; the draft is empty after.
+    std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries();
+
+private:
+    class Edit;
+    std::unique_ptr<Edit> m_edit;
 };
 
 }  // namespace morvane

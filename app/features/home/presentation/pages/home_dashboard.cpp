@@ -136,10 +136,9 @@ HomeDashboard::HomeDashboard(HomeDashboardServices services, QWidget* parent)
     m_profileListener = m_services.businessProfile.listenable.addListener(later);
     m_inboxListener = m_services.inbox.changes().addListener(later);
     if (m_services.newQrOrders) m_qrListener = m_services.newQrOrders->addListener(later);
-    if (m_services.billLookupsPreparing)
-        m_preparingListener = m_services.billLookupsPreparing->addListener([this] { followPreparing(); });
-    if (m_services.recipeRecordsPreparing)
-        m_recipesPreparingListener = m_services.recipeRecordsPreparing->addListener([this] { followPreparing(); });
+    for (ValueNotifier<std::optional<int>>* preparing :
+         {m_services.billLookupsPreparing, m_services.recipeRecordsPreparing, m_services.stockRecordsPreparing})
+        if (preparing) m_preparingListeners.emplace_back(preparing, preparing->addListener([this] { followPreparing(); }));
     connect(&m_services.shop, &ShopBloc::stateChanged, this, later);
     connect(&m_services.orders, &OrderBloc::stateChanged, this, later);
     connect(&m_services.products, &ProductBloc::stateChanged, this, later);
@@ -151,9 +150,7 @@ HomeDashboard::~HomeDashboard() {
     m_services.businessProfile.listenable.removeListener(m_profileListener);
     m_services.inbox.changes().removeListener(m_inboxListener);
     if (m_services.newQrOrders) m_services.newQrOrders->removeListener(m_qrListener);
-    if (m_services.billLookupsPreparing) m_services.billLookupsPreparing->removeListener(m_preparingListener);
-    if (m_services.recipeRecordsPreparing)
-        m_services.recipeRecordsPreparing->removeListener(m_recipesPreparingListener);
+    for (const auto& [preparing, listener] : m_preparingListeners) preparing->removeListener(listener);
 }
 
 bool HomeDashboard::desktop() const {
@@ -457,6 +454,7 @@ QString HomeDashboard::preparingText() const {
     };
     say(m_services.billLookupsPreparing, QStringLiteral("Preparing bill look-ups… {n}%"));
     say(m_services.recipeRecordsPreparing, QStringLiteral("Preparing recipe records… {n}%"));
+    say(m_services.stockRecordsPreparing, QStringLiteral("Preparing stock records… {n}%"));
     return lines.join(QStringLiteral(" · "));
 }
 

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/auth/app_permission.h"
 #include "core/navigation/page_navigation.h"
@@ -64,6 +66,8 @@ struct HomeDashboardServices {
     ValueNotifier<std::optional<int>>* billLookupsPreparing = nullptr;
     // The same of the recipe index made again after an update.
     ValueNotifier<std::optional<int>>* recipeRecordsPreparing = nullptr;
+    // The same of the stock movements' index made again after an update.
+    ValueNotifier<std::optional<int>>* stockRecordsPreparing = nullptr;
     // The sync status chip of the header.
     std::function<QWidget*(QWidget* parent)> syncStatusChip;
     // The printer driver's download; false when it could not start.
@@ -121,8 +125,8 @@ private:
     std::size_t m_profileListener = 0;
     std::size_t m_inboxListener = 0;
     std::size_t m_qrListener = 0;
-    std::size_t m_preparingListener = 0;
-    std::size_t m_recipesPreparingListener = 0;
+    // Each one-time making's progress the dashboard follows, with its listener.
+    std::vector<std::pair<ValueNotifier<std::optional<int>>*, std::size_t>> m_preparingListeners;
     bool m_rebuildPending = false;
     bool m_builtDesktop = false;
     int m_builtColumns = 0;

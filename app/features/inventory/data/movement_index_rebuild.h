@@ -1,0 +1,62 @@
+// The stock movements' index made again after an update, once the window shows: the movements are
+// read on a worker thread while the counter goes on selling, and the entries are written back on
+// the screen thread a slice at a time.
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "core/utils/value_notifier.h"
+#include "features/inventory/data/movement_box.h"
+
+namespace stowbox {
+class CompactionHold;
+}
+
+namespace morvane {
+
+class MovementIndexRebuild final : public QObject {
+    Q_OBJECT
+public:
+    // `movements` names the boxes MovementBox::open left, which outlive this.
+    explicit MovementIndexRebuild(MovementBox movements, QObject* parent = nullptr);
+    // A making under way is stopped; the index stays marked, to be made at the next start.
+    ~MovementIndexRebuild() override;
+    Q_DISABLE_COPY_MOVE(MovementIndexRebuild)
+
+    // Starts the making the open put off; nothing when there is none.
+    void start();
+    bool running() const { return m_running; }
+    // How far the making has come, in percent, while it runs; none when it does not.
+    ValueNotifier<std::optional<int>>& percentDone() { return m_percentDone; }
+    // Entries written back per turn of the event loop.
+    static constexpr std::size_t kSliceEntries = 256;
+    // What the worker made of the movements, then written back.
+    struct Made;
+
+signals:
+    void progressed(std::size_t done, std::size_t total);
+    // The index stands again, or the making was given up (a read made it at once).
+    void finished();
+
+private:
+    void taken();
+    void writeSlice();
+    void reportProgress();
+    void end();
+
+    MovementBox m_movements;
+    std::shared_ptr<MovementBox::Making> m_making;
+    // While the worker reads the movements' log, no compaction moves the frames it reads.
+    std::unique_ptr<stowbox::CompactionHold> m_hold;
+    QFutureWatcher<std::shared_ptr<Made>> m_watcher;
+    std::shared_ptr<Made> m_made;  // read, being written back
+    bool m_running = false;
+    ValueNotifier<std::optional<int>> m_percentDone{std::nullopt};
+};
+
+}  // namespace morvane

@@ -1,0 +1,328 @@
+// The stock movements' index made again after an update, off the screen thread: the same as a
+// making in place, every movement written meanwhile counted once, the readers that must see every
+// movement answered whole and the others told to wait, and a stop mid-way leaving it to be made at
+// the next start.
+#include "features/inventory/data/movement_index_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "features/inventory/data/stock_movement_model_adapter.h"
+#include "tests/support/stock_test_shop.h"
+#include "tests/support/temp_stowbox.h"
+
+namespace morvane {
+namespace {
+
+using stowbox::Key;
+using stowbox::Value;
+using IndexAtOpen = MovementBox::IndexAtOpen;
+using Entries = std::vector<std::pair<Key, Value>>;  // in key order
+
+constexpr std::int64_t kDay = 86'400'000;
+constexpr std::int64_t kJune = 1'780'000'000'000;  // a morning of 2026
+constexpr int kMovements = 2000;
+
+bool finish(MovementIndexRebuild& rebuild) {
+    return QTest::qWaitFor([&] { return !rebuild.running(); }, 30'000);
+}
+
+std::shared_ptr<StockMovementModel> movementOf(const QString& id, const QString& product, const QString& reference,
+                                               const QString& type, std::int64_t at) {
+    auto movement = std::make_shared<StockMovementModel>();
+    movement->id = id;
+    movement->productId = product;
+    movement->referenceNo = reference;
+    movement->type = type;
+    movement->createdAt = at;
+    return movement;
+}
+
+// The n-th movement of the shop's months: nine products, two hundred bills, some wastage.
+std::shared_ptr<StockMovementModel> nth(int n) {
+    return movementOf(QStringLiteral("m%1").arg(n, 4, 10, QChar('0')), QStringLiteral("p%1").arg(n % 9),
+                      QStringLiteral("INV-%1").arg(n % 200), n % 11 == 0 ? "wastage" : "sale", kJune + n * (kDay / 13));
+}
+
+QStringList sortedIds(const MovementBox::Models& models) {
+    QStringList ids;
+    for (const auto& model : models) ids << model->id;
+    ids.sort();
+    return ids;
+}
+
+// What every look-up answers, each as a sorted list of ids, and the ledger's days.
+struct Answers {
+    std::vector<QStringList> products, references;
+    QStringList wastage, between;
+    MovementBox::DayCounts days;
+    bool operator==(const Answers&) const = default;
+
+    static Answers of(MovementBox box) {
+        Answers out;
+        for (int n = 0; n < 9; ++n) out.products.push_back(sortedIds(box.ofProduct(QStringLiteral("p%1").arg(n))));
+        for (const QString& reference : {QStringLiteral("INV-3"), QStringLiteral("INV-7"), QStringLiteral("INV-new")})
+            out.references.push_back(sortedIds(box.ofReference(reference)));
+        out.wastage = sortedIds(box.wastage());
+        out.between = sortedIds(box.between(kJune + 20 * kDay, std::numeric_limits<std::int64_t>::max()));
+        out.days = box.dayCounts();
+        return out;
+    }
+    // The same found by a walk of every movement, and the days counted from them.
+    static Answers walked(const MovementBox& box) {
+        const MovementBox::Models all = box.values();
+        const auto kept = [&](const std::function<bool(const StockMovementModel&)>& keep) {
+            MovementBox::Models found;
+            for (const auto& model : all)
+                if (keep(*model)) found.push_back(model);
+            return sortedIds(found);
+        };
+        Answers out;
+        for (int n = 0; n < 9; ++n)
+            out.products.push_back(kept([&](const auto& m) { return m.productId == QStringLiteral("p%1").arg(n); }));
+        for (const QString& reference : {QStringLiteral("INV-3"), QStringLiteral("INV-7"), QStringLiteral("INV-new")})
+            out.references.push_back(kept([&](const auto& m) { return m.referenceNo == reference; }));
+        out.wastage = kept([](const auto& m) { return m.type == "wastage"; });
+        out.between = kept([](const auto& m) { return m.createdAt >= kJune + 20 * kDay; });
+        std::map<std::uint32_t, std::size_t> days;
+        for (const auto& model : all) ++days[MovementBox::dayOf(model->createdAt)];
+        out.days.assign(days.begin(), days.end());
+        return out;
+    }
+};
+
+class MovementIndexRebuildTest : public ::testing::Test {
+protected:
+    MovementIndexRebuildTest() {
+        MovementBox box = start(IndexAtOpen::madeNow);
+        MovementBox::Entries entries;
+        for (int n = 0; n < kMovements; ++n) entries.emplace_back(Key(nth(n)->id.toStdString()), nth(n));
+        box.putAll(std::move(entries));
+        // As the update that brought the index found the movements.
+        indexBox().clear();
+    }
+
+    // A start of the program over the folder.
+    MovementBox start(IndexAtOpen when) {
+        disk.restart();
+        disk.engine().registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
+        return MovementBox::open(disk.engine(), when);
+    }
+    stowbox::LazyBox<Value> indexBox() { return disk.lazyBox(MovementBox::kIndexName); }
+    Entries indexEntries() {
+        Entries out;
+        stowbox::LazyBox<Value> box = indexBox();
+        for (const Key& key : box.keys()) out.emplace_back(key, *box.get(key));
+        return out;
+    }
+    // What a making in place gives over the movements as they stand now.
+    Entries madeInPlace() {
+        indexBox().clear();
+        start(IndexAtOpen::madeNow);
+        return indexEntries();
+    }
+    // Whether the index's check agrees with the movements: nothing left to mend.
+    bool agrees(MovementBox box) { return !box.reconcile(); }
+
+    test::TempStowbox disk;
+};
+
+TEST_F(MovementIndexRebuildTest, TheOpenLeavesTheIndexToBeMadeAndTheWorkerMakesWhatAMakingInPlaceMakes) {
+    MovementBox box = start(IndexAtOpen::madeAfterWindow);
+    ASSERT_TRUE(box.making());
+    EXPECT_LE(indexEntries().size(), 1u) << "the open made the index itself";
+    MovementIndexRebuild rebuild(box);
+    std::optional<int> percentSeen;
+    const std::size_t listener = rebuild.percentDone().addListener([&] {
+        if (rebuild.percentDone().value()) percentSeen = rebuild.percentDone().value();
+    });
+    rebuild.start();
+    ASSERT_TRUE(rebuild.running());
+    ASSERT_TRUE(finish(rebuild));
+    rebuild.percentDone().removeListener(listener);
+    EXPECT_EQ(percentSeen, 100);
+    EXPECT_EQ(rebuild.percentDone().value(), std::nullopt) << "the home screen's line stays";
+    EXPECT_FALSE(box.making());
+    const Entries made = indexEntries();
+    EXPECT_TRUE(agrees(box));
+    EXPECT_EQ(made, madeInPlace());
+}
+
+// Written after the snapshot, as a sale, a stock in or a pull writes them: while the worker reads,
+// a new movement, one moved to another day and bill, one deleted and one written twice; while the
+// slices go back, another new one (wastage), the new one moved again and another deleted.
+TEST_F(MovementIndexRebuildTest, MovementsWrittenWhileTheIndexIsMadeAreCountedOnce) {
+    MovementBox box = start(IndexAtOpen::madeAfterWindow);
+    MovementIndexRebuild rebuild(box);
+    rebuild.start();
+    const std::int64_t late = kJune + 400 * kDay;
+    box.put(Key("late-1"), movementOf("late-1", "p1", "INV-new", "sale", late));
+    auto moved = std::make_shared<StockMovementModel>(*nth(5));
+    moved->createdAt += 3 * kDay;
+    moved->referenceNo = "INV-new";
+    box.put(Key("m0005"), moved);
+    box.deleteAll({Key("m0007")});
+    for (const char* type : {"stockIn", "wastage"}) {
+        auto twice = std::make_shared<StockMovementModel>(*nth(9));
+        twice->type = type;
+        twice->createdAt += kDay;
+        box.put(Key("m0009"), twice);
+    }
+    ASSERT_TRUE(box.making()) << "a write made the index at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indexEntries().size() > 1; }, 30'000));
+    ASSERT_TRUE(rebuild.running()) << "written back in one slice: nothing was written meanwhile";
+    box.put(Key("late-2"), movementOf("late-2", "p2", "INV-3", "wastage", late + kDay));
+    box.put(Key("late-1"), movementOf("late-1", "p1", "INV-new", "sale", late + 2 * kDay));
+    box.deleteAll({Key("m0011")});
+    ASSERT_TRUE(finish(rebuild));
+    EXPECT_TRUE(agrees(box));
+
+    const Answers made = Answers::of(box);
+    EXPECT_EQ(made, Answers::walked(box));
+    std::size_t counted = 0;
+    for (const auto& [day, count] : made.days) counted += count;
+    EXPECT_EQ(counted, box.length()) << "a movement counted twice or not at all in the ledger";
+    EXPECT_EQ(made.references[2], (QStringList{"late-1", "m0005"}));
+    madeInPlace();
+    EXPECT_EQ(made, Answers::of(start(IndexAtOpen::madeNow)));
+}
+
+// A stop before the making stands (the program closed, or killed: the mark is on disk from the
+// open) leaves the index to be made at the next start, with the movements written meanwhile.
+TEST_F(MovementIndexRebuildTest, AStopMidWayLeavesTheIndexToBeMadeAtTheNextStart) {
+    enum class Stop { beforeTheWindow, whileTheWorkerReads, whileTheSlicesGoBack };
+    for (const Stop stop : {Stop::beforeTheWindow, Stop::whileTheWorkerReads, Stop::whileTheSlicesGoBack}) {
+        SCOPED_TRACE(int(stop));
+        {
+            MovementBox box = start(IndexAtOpen::madeAfterWindow);
+            box.put(Key("late"), movementOf("late", "p1", "INV-new", "sale", kJune + 400 * kDay));
+            if (stop != Stop::beforeTheWindow) {
+                MovementIndexRebuild rebuild(box);
+                rebuild.start();
+                if (stop == Stop::whileTheSlicesGoBack) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return indexEntries().size() > 1; }, 30'000));
+                    ASSERT_TRUE(rebuild.running());
+                }
+            }
+        }
+        EXPECT_TRUE(start(IndexAtOpen::madeAfterWindow).making()) << "left agreeing at the stop";
+        MovementBox reopened = start(IndexAtOpen::madeNow);
+        EXPECT_FALSE(reopened.making());
+        EXPECT_EQ(Answers::of(reopened), Answers::walked(reopened));
+        reopened.deleteAll({Key("late")});
+        indexBox().clear();
+    }
+}
+
+// The readers a posting counts on (a sale's and the checkout's repair by bill, a return's and a
+// purchase's by product, the wastage) make the index at once while the worker reads; the worker's
+// making is then dropped and changes nothing.
+TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementMakesTheIndexAtOnce) {
+    const struct Reader {
+        const char* name;
+        std::function<QStringList(MovementBox&)> read;
+        std::function<bool(const StockMovementModel&)> belongs;
+    } readers[] = {
+        {"by bill", [](MovementBox& box) { return sortedIds(box.ofReference("INV-7")); },
+         [](const StockMovementModel& m) { return m.referenceNo == "INV-7"; }},
+        {"by product", [](MovementBox& box) { return sortedIds(box.ofProduct("p4")); },
+         [](const StockMovementModel& m) { return m.productId == "p4"; }},
+        {"wastage", [](MovementBox& box) { return sortedIds(box.wastage()); },
+         [](const StockMovementModel& m) { return m.type == "wastage"; }},
+    };
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        MovementBox box = start(IndexAtOpen::madeAfterWindow);
+        MovementIndexRebuild rebuild(box);
+        rebuild.start();
+        box.put(Key("late"), movementOf("late", "p4", "INV-7", "wastage", kJune + 400 * kDay));
+        QStringList walked;
+        for (const auto& model : box.values())
+            if (reader.belongs(*model)) walked << model->id;
+        walked.sort();
+        EXPECT_EQ(reader.read(box), walked);
+        EXPECT_TRUE(walked.contains("late"));
+        EXPECT_FALSE(box.making());
+        ASSERT_TRUE(finish(rebuild));
+        EXPECT_TRUE(agrees(box));
+        const Entries made = indexEntries();
+        EXPECT_EQ(made, madeInPlace());
+        start(IndexAtOpen::madeNow).deleteAll({Key("late")});
+        indexBox().clear();
+    }
+}
+
+// The ledger's days and the movements by time (the stock screens, the reports, a push of what
+// changed since) wait, told how far the making has come, and answer whole once it stands.
+TEST_F(MovementIndexRebuildTest, TheLedgerAndTheMovementsByTimeWaitForTheMaking) {
+    MovementBox box = start(IndexAtOpen::madeAfterWindow);
+    const auto expectPending = [&](const char* what, const std::function<void()>& read) {
+        SCOPED_TRACE(what);
+        try {
+            read();
+            ADD_FAILURE() << "answered from an index being made";
+        } catch (const MovementIndexPending& pending) {
+            EXPECT_TRUE(QString::fromUtf8(pending.what()).startsWith("Stock records are being prepared (")) << pending.what();
+        }
+    };
+    expectPending("days", [&] { box.dayCounts(); });
+    expectPending("by time", [&] { box.between(kJune, kJune + 400 * kDay); });
+    EXPECT_TRUE(box.making()) << "a read that can wait made the index at once";
+    MovementIndexRebuild rebuild(box);
+    rebuild.start();
+    ASSERT_TRUE(finish(rebuild));
+    EXPECT_EQ(Answers::of(box), Answers::walked(box));
+}
+
+// Through the stock writer, as the program's stores reach the movements: the checkout's repair
+// reads an old bill's movements whole, the stock screens' ledger says why it waits.
+class MovementIndexRebuildShopTest : public ::testing::Test {
+protected:
+    MovementIndexRebuildShopTest() {
+        shop.store(test::StockTestShop::productOf("rice", 50));
+        shop.store(test::StockTestShop::productOf("dal", 50));
+        for (int n = 0; n < 40; ++n)
+            EXPECT_TRUE(shop.repository()
+                            .applySale(false, QStringLiteral("B%1").arg(n % 4),
+                                       {{.productId = n % 2 ? "rice" : "dal", .quantity = 1}})
+                            .has_value());
+        stowbox::LazyBox<Value> index = shop.boxes().movements.index();
+        index.clear();
+        shop.movementIndexAtOpen = IndexAtOpen::madeAfterWindow;
+        shop.restart();
+    }
+
+    test::StockTestShop shop;
+};
+
+TEST_F(MovementIndexRebuildShopTest, TheRepairOfABillReadsItsMovementsWholeAndTheLedgerWaits) {
+    ASSERT_TRUE(shop.boxes().movements.making());
+    const std::expected<StockLedger, Failure> waiting = shop.repository().ledger();
+    ASSERT_FALSE(waiting.has_value());
+    EXPECT_TRUE(waiting.error().message.startsWith("Stock records are being prepared (")) << waiting.error().message.toStdString();
+
+    const std::expected<QList<StockMovement>, Failure> ofBill = shop.repository().movementsOfReference("B2");
+    ASSERT_TRUE(ofBill.has_value());
+    QStringList found;
+    for (const StockMovement& movement : *ofBill) found << movement.id;
+    found.sort();
+    QStringList stored;
+    for (const auto& model : shop.boxes().movements.values())
+        if (model->referenceNo == "B2") stored << model->id;
+    stored.sort();
+    EXPECT_EQ(found, stored) << "a repair that misses a movement takes the stock twice";
+    EXPECT_GE(stored.size(), 10);
+    const std::expected<StockLedger, Failure> ledger = shop.repository().ledger();
+    ASSERT_TRUE(ledger.has_value());
+    EXPECT_EQ(ledger->size(), shop.boxes().movements.length());
+}
+
+}  // namespace
+}  // namespace morvane
