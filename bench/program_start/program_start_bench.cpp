@@ -18,9 +18,10 @@
 // the shops' folder (see bench_shop.h).
 //
 // With --after-update each start is the first after an update that keeps something new beside the
-// bills: on a copy of the shop without those boxes (see shop_after_update.h), whose look-ups and
-// summaries are made again from every bill after the window shows. It also tells how long that
-// took, the longest freeze of the window from the home showing until they stood, and the memory then.
+// bills and the stock movements: on a copy of the shop without those boxes (see
+// shop_after_update.h), whose look-ups and summaries are made again from every bill, and the
+// movements' index from every movement, after the window shows. It also tells how long each took,
+// the longest freeze of the window from the home showing until both stood, and the memory then.
 //
 // The secure store is a file of the shop's (the program keeps its secrets in the system's secret
 // service); everything else is the program's.
@@ -50,6 +51,7 @@
 #include "features/billing/domain/sale_credit.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/home/domain/home_dashboard_rules.h"
+#include "features/inventory/data/movement_index_rebuild.h"
 #include "features/order/data/bill_summaries_rebuild.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
@@ -106,6 +108,31 @@ void backHome(QWidget& window, bench::StartProbe& probe) {
         fail("the home screen did not come back");
 }
 
+// When one of the one-time makings after an update started and ended, since the spawn.
+class Making final {
+public:
+    template <class Rebuild>
+    void follow(Rebuild& rebuild, bench::StartProbe& probe) {
+        QObject::connect(&rebuild, &Rebuild::progressed, &rebuild, [this, &probe] {
+            if (m_startMs < 0) m_startMs = probe.sinceSpawnMs();
+        });
+        QObject::connect(&rebuild, &Rebuild::finished, &rebuild, [this, &probe] { m_endMs = probe.sinceSpawnMs(); });
+    }
+    bool started() const { return m_startMs >= 0; }
+    // One that never started has nothing to wait for.
+    bool ended() const { return !started() || m_endMs >= 0; }
+    // "<name>_ms" for how long it took and "<name>_done_since_shown_ms" for when it stood.
+    void tell(Json& figures, const std::string& name, double shownMs) const {
+        if (!started()) return;
+        figures[name + "_ms"] = m_endMs - m_startMs;
+        figures[name + "_done_since_shown_ms"] = m_endMs - shownMs;
+    }
+
+private:
+    double m_startMs = -1;
+    double m_endMs = -1;
+};
+
 // The counter: the program's start, then what it is asked to do, as one line of figures.
 int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench::BenchShopSize& size,
                std::int64_t spawnedNs) {
@@ -123,15 +150,11 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         QMainWindow window;
         window.resize(1440, 900);
         if (!startApp(app, window, channel, {{}, store, shop.documents()})) fail("the program did not start");
-        // The look-ups made again start at the first turn of the event loop, after this.
-        double rebuildStartMs = -1;
-        double rebuildEndMs = -1;
-        BillSummariesRebuild* rebuild = app.billSummariesRebuild();
-        QObject::connect(rebuild, &BillSummariesRebuild::progressed, rebuild, [&] {
-            if (rebuildStartMs < 0) rebuildStartMs = probe.sinceSpawnMs();
-        });
-        QObject::connect(rebuild, &BillSummariesRebuild::finished, rebuild,
-                         [&] { rebuildEndMs = probe.sinceSpawnMs(); });
+        // The one-time makings start at the first turn of the event loop, after this.
+        Making lookUps;
+        lookUps.follow(*app.billSummariesRebuild(), probe);
+        Making movementIndex;
+        movementIndex.follow(*app.movementIndexRebuild(), probe);
         window.show();
         if (!probe.runUntil([&] { return shown<QWidget>(window, QStringLiteral("home_dashboard")) != nullptr; }, 600'000))
             fail("the home screen never showed");
@@ -143,10 +166,11 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         figures["longest_freeze_after_shown_ms"] = probe.longestStallSinceMs(visible);
         figures["rss_mib"] = bench::StartProbe::residentMiB();
         figures["peak_mib"] = bench::StartProbe::peakMiB();
-        if (rebuildStartMs >= 0) {
-            if (!probe.runUntil([&] { return rebuildEndMs >= 0; }, 900'000)) fail("the look-ups were never made");
-            figures["rebuild_ms"] = rebuildEndMs - rebuildStartMs;
-            figures["rebuild_done_since_shown_ms"] = rebuildEndMs - visible;
+        if (lookUps.started() || movementIndex.started()) {
+            if (!probe.runUntil([&] { return lookUps.ended() && movementIndex.ended(); }, 900'000))
+                fail("the one-time makings never ended");
+            lookUps.tell(figures, "rebuild", visible);
+            movementIndex.tell(figures, "movement_index", visible);
             figures["longest_freeze_until_rebuilt_ms"] = probe.longestStallSinceMs(visible);
             figures["rss_rebuilt_mib"] = bench::StartProbe::residentMiB();
             figures["peak_rebuilt_mib"] = bench::StartProbe::peakMiB();
@@ -351,6 +375,8 @@ int main(int argc, char** argv) {
         {"sync_ms", "sync with nothing to send, ms", "< 200"},
         {"rebuild_ms", "look-ups made again after an update, ms", "", true},
         {"rebuild_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
+        {"movement_index_ms", "stock movements' index made again, ms", "", true},
+        {"movement_index_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
         {"longest_freeze_until_rebuilt_ms", "longest freeze from the home to then, ms", "< 100", true},
         {"rss_rebuilt_mib", "resident memory once they stand, MiB", "", true},
         {"peak_rebuilt_mib", "peak memory by then, MiB", "", true},
