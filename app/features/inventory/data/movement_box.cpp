@@ -433,7 +433,9 @@ MovementBox::Models MovementBox::wastage() {
 
 MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs) {
     if (fromMs > toMs) return {};
-    refuseWhileMaking();
+    // A push of what changed since its last run reads the movements never stamped from here: one
+    // missed would never reach the back office.
+    settleIndex();
     Models found = readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)),
                               [&](const StockMovementModel& movement) {
                                   // The movement's own time decides: an entry left by a move names it where

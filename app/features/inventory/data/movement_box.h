@@ -25,8 +25,7 @@ class StowboxImpl;
 
 namespace morvane {
 
-// What a read of the ledger's day counts or of the movements by time meets while the index is being
-// made: the text says how far.
+// What a read of the ledger's day counts meets while the index is being made: the text says how far.
 class MovementIndexPending final : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -51,9 +50,9 @@ public:
 // The program's open leaves an index that disagrees to be made after the window shows
 // (MovementIndexRebuild), marked on disk so that a stop before it stands leaves it to the next
 // start. Meanwhile writes leave the index as it is and are noted; a read that must see every
-// movement of a product, a reference or the wastage (a sale's, a return's or a purchase's own
-// posting counts what stands) makes it at once, as an open did; the ledger's day counts and the
-// movements by time (the stock screens, the reports, a push) answer MovementIndexPending.
+// movement it asks for (by product, by reference, the wastage: a sale's, a return's or a
+// purchase's own posting counts what stands; by time: a push sends what it finds) makes it at
+// once, as an open did; the ledger's day counts (the stock screens) answer MovementIndexPending.
 //
 // Copies name the same boxes. Box errors (stowbox::StowboxError) reach the caller.
 class MovementBox final {
@@ -149,8 +148,7 @@ private:
     // Before a read that must see every movement it asks for: a making under way is given up and
     // the index made at once.
     void settleIndex();
-    // Before a read of the day counts or of the movements by time: throws MovementIndexPending
-    // while a making stands.
+    // Before a read of the day counts: throws MovementIndexPending while a making stands.
     void refuseWhileMaking() const;
     // Each movement of `keys` that the making has not noted yet, as it stands before a write.
     void note(Making& making, const std::vector<stowbox::Key>& keys) const;

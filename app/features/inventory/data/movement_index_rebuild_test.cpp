@@ -222,8 +222,8 @@ TEST_F(MovementIndexRebuildTest, AStopMidWayLeavesTheIndexToBeMadeAtTheNextStart
 }
 
 // The readers a posting counts on (a sale's and the checkout's repair by bill, a return's and a
-// purchase's by product, the wastage) make the index at once while the worker reads; the worker's
-// making is then dropped and changes nothing.
+// purchase's by product, the wastage) and a push of what changed since make the index at once
+// while the worker reads; the worker's making is then dropped and changes nothing.
 TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementMakesTheIndexAtOnce) {
     const struct Reader {
         const char* name;
@@ -236,6 +236,8 @@ TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementMakesTheIndexAtOnc
          [](const StockMovementModel& m) { return m.productId == "p4"; }},
         {"wastage", [](MovementBox& box) { return sortedIds(box.wastage()); },
          [](const StockMovementModel& m) { return m.type == "wastage"; }},
+        {"by time", [](MovementBox& box) { return sortedIds(box.between(kJune + 100 * kDay, kJune + 500 * kDay)); },
+         [](const StockMovementModel& m) { return m.createdAt >= kJune + 100 * kDay; }},
     };
     for (const Reader& reader : readers) {
         SCOPED_TRACE(reader.name);
@@ -259,21 +261,16 @@ TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementMakesTheIndexAtOnc
     }
 }
 
-// The ledger's days and the movements by time (the stock screens, the reports, a push of what
-// changed since) wait, told how far the making has come, and answer whole once it stands.
-TEST_F(MovementIndexRebuildTest, TheLedgerAndTheMovementsByTimeWaitForTheMaking) {
+// The ledger's days (the stock screens) wait, told how far the making has come, and answer whole
+// once it stands.
+TEST_F(MovementIndexRebuildTest, TheLedgerWaitsForTheMaking) {
     MovementBox box = start(IndexAtOpen::madeAfterWindow);
-    const auto expectPending = [&](const char* what, const std::function<void()>& read) {
-        SCOPED_TRACE(what);
-        try {
-            read();
-            ADD_FAILURE() << "answered from an index being made";
-        } catch (const MovementIndexPending& pending) {
-            EXPECT_TRUE(QString::fromUtf8(pending.what()).startsWith("Stock records are being prepared (")) << pending.what();
-        }
-    };
-    expectPending("days", [&] { box.dayCounts(); });
-    expectPending("by time", [&] { box.between(kJune, kJune + 400 * kDay); });
+    try {
+        box.dayCounts();
+        ADD_FAILURE() << "answered from an index being made";
+    } catch (const MovementIndexPending& pending) {
+        EXPECT_TRUE(QString::fromUtf8(pending.what()).startsWith("Stock records are being prepared (")) << pending.what();
+    }
     EXPECT_TRUE(box.making()) << "a read that can wait made the index at once";
     MovementIndexRebuild rebuild(box);
     rebuild.start();

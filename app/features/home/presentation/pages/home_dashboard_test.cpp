@@ -63,6 +63,7 @@ protected:
             .newQrOrders = &qrOrders,
             .billLookupsPreparing = &preparing,
             .recipeRecordsPreparing = &recipesPreparing,
+            .stockRecordsPreparing = &stockPreparing,
             .syncStatusChip = badge,
             .downloadPrinterSetup = printerSetup,
             .navigation = shop.navigation(),
@@ -103,6 +104,7 @@ protected:
     ValueNotifier<int> qrOrders{0};
     ValueNotifier<std::optional<int>> preparing{std::nullopt};
     ValueNotifier<std::optional<int>> recipesPreparing{std::nullopt};
+    ValueNotifier<std::optional<int>> stockPreparing{std::nullopt};
     bool tracks = true;
     bool syncOk = true;
     QString syncError;
@@ -217,20 +219,22 @@ TEST_F(HomeDashboardTest, ALineSaysHowFarTheBillLookUpsHaveComeWhileTheyAreMade)
     EXPECT_NE(find<QWidget>(*page, "home_new_bill"), nullptr);
 }
 
-// Both can be made after one update: the line says each that is under way, and goes with the last.
-TEST_F(HomeDashboardTest, TheLineSaysTheRecipeRecordsBesideTheBillLookUps) {
+// All three can be made after one update: the line says each that is under way, and goes with the last.
+TEST_F(HomeDashboardTest, TheLineSaysTheRecipeAndStockRecordsBesideTheBillLookUps) {
     auto page = open();
-    const struct Case { std::optional<int> bills, recipes; const char* line; } cases[] = {
-        {30, 10, "Preparing bill look-ups… 30% · Preparing recipe records… 10%"},
-        {45, 100, "Preparing bill look-ups… 45% · Preparing recipe records… 100%"},
-        {60, std::nullopt, "Preparing bill look-ups… 60%"},
-        {std::nullopt, 5, "Preparing recipe records… 5%"},
-        {std::nullopt, std::nullopt, nullptr},
+    const struct Case { std::optional<int> bills, recipes, stock; const char* line; } cases[] = {
+        {30, 10, std::nullopt, "Preparing bill look-ups… 30% · Preparing recipe records… 10%"},
+        {45, 100, 41, "Preparing bill look-ups… 45% · Preparing recipe records… 100% · Preparing stock records… 41%"},
+        {60, std::nullopt, std::nullopt, "Preparing bill look-ups… 60%"},
+        {std::nullopt, 5, std::nullopt, "Preparing recipe records… 5%"},
+        {std::nullopt, std::nullopt, 0, "Preparing stock records… 0%"},
+        {std::nullopt, std::nullopt, std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line ? c.line : "none");
         preparing.setValue(c.bills);
         recipesPreparing.setValue(c.recipes);
+        stockPreparing.setValue(c.stock);
         settle();
         const QLabel* line = find<QLabel>(*page, "dashboard_bill_lookups");
         if (!c.line) {
