@@ -25,6 +25,7 @@
 #include "core/sync/sync_sections.h"
 #include "core/utils/worker_thread.h"
 #include "features/billing/domain/pos_stock_policy.h"
+#include "features/inventory/data/movement_box.h"
 
 namespace morvane {
 
@@ -82,6 +83,17 @@ QString SyncPush::pushIdFor(std::int64_t since) {
     return made;
 }
 
+std::optional<QString> SyncPush::waitsFor(std::int64_t since) const {
+    // A device that never pushed lists every record without the indexes.
+    if (since < 1) return std::nullopt;
+    if (m_stores.recipes)
+        if (std::optional<QString> recipes = m_stores.recipes->pushWaitsFor(since)) return recipes;
+    // The movements never stamped are found by their day, through the index being made.
+    if (const std::shared_ptr<MovementBox::Making> making = StowboxDatabase::stockMovementBox().making())
+        return making->text();
+    return std::nullopt;
+}
+
 QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     SyncMeta& meta = m_stores.meta;
     Sent sent;
@@ -96,8 +108,7 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     // The start's sync runs before the window, and the window lets the index be made: a push that
     // failed on it would hold the start at "Could not refresh" for good. Nothing is sent and the
     // push's time stays, so the next run sends all of it.
-    if (const std::optional<QString> waits =
-            m_stores.recipes ? m_stores.recipes->pushWaitsFor(since) : std::nullopt)
+    if (const std::optional<QString> waits = waitsFor(since))
         co_return SyncResult{.ok = true, .message = *waits};
     std::optional<SyncJson> shop = co_await ShopSync::payload(since, cut, meta);
     const PushRecords records(meta);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/network/http_client.h"
@@ -58,6 +59,9 @@ private:
 
     QCoro::Task<SyncResult> accepted(QString token, SyncJson reply, Sent sent);
     QString pushIdFor(std::int64_t since);
+    // What a push after `since` waits for: an index being made after an update that it would read
+    // (told as the home screen tells it); none when it can go now.
+    std::optional<QString> waitsFor(std::int64_t since) const;
     // The bills to look at for a push: none said (a walk of every bill's stamp) until one such
     // walk went out in this run, then the bills the queue holds open.
     std::optional<std::vector<QString>> changedBills() const;

@@ -433,8 +433,8 @@ MovementBox::Models MovementBox::wastage() {
 
 MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs) {
     if (fromMs > toMs) return {};
-    // A push of what changed since its last run reads the movements never stamped from here: one
-    // missed would never reach the back office.
+    // A read by time answers whole: a report's figures must miss no movement, nor a push's list of
+    // those never stamped (a push waits for the making rather than settle it before the window).
     settleIndex();
     Models found = readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)),
                               [&](const StockMovementModel& movement) {
