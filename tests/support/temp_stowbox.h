@@ -22,6 +22,8 @@ public:
     TempStowbox(const TempStowbox&) = delete;
     TempStowbox& operator=(const TempStowbox&) = delete;
 
+    // Where the boxes' files lie.
+    const QString& folder() const { return m_folder; }
     // For registering adapters before typed boxes are opened.
     stowbox::StowboxImpl& engine() { return *m_engine; }
 

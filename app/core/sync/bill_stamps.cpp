@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -21,6 +22,13 @@ using stowbox::Value;
 enum Kind : std::uint8_t { kHere = 0, kServer = 1, kUnreadable = 2 };
 constexpr std::size_t kTimeBytes = 8;
 constexpr std::size_t kRoughStampBytes = 2 + kTimeBytes + 36;  // of a stamp under a UUID
+
+// Above the buckets: the ids whose stamp cannot be read, the time after which the lists of days
+// are whole, then a list per day since 1970.
+constexpr std::uint32_t kUnreadableKey = BillStamps::kBuckets;
+constexpr std::uint32_t kListsWholeKey = BillStamps::kBuckets + 1;
+constexpr std::uint32_t kFirstDayKey = BillStamps::kBuckets + 2;
+constexpr std::int64_t kDayMs = 86'400'000;
 
 const std::string kSettingsPrefix = "sync_updated_bill_";
 constexpr const char* kServerMs = "server_ms";
@@ -71,6 +79,39 @@ void append(Bytes& bytes, std::string_view id, const BillStamps::Kept& kept) {
     for (std::size_t i = 0; i < kTimeBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(time >> (8 * i)));
 }
 
+std::uint32_t dayKeyOf(std::int64_t atMs) {
+    return kFirstDayKey + static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kDayMs, 0, 1'000'000));
+}
+
+// The ids of a list of days or of the unreadable stamps.
+std::vector<std::string_view> idsIn(const Bytes& bytes) {
+    std::vector<std::string_view> ids;
+    for (std::size_t at = 0; at < bytes.size() && bytes.size() - at > bytes[at];) {
+        ids.emplace_back(reinterpret_cast<const char*>(bytes.data() + at + 1), bytes[at]);
+        at += 1 + bytes[at];
+    }
+    return ids;
+}
+
+const Bytes* bytesOf(const std::optional<Value>& value) {
+    return value ? value->tryAs<Bytes>() : nullptr;
+}
+
+// The ids of the list under `key` with `added` after them, each once.
+Value listWith(const std::optional<Value>& stored, const std::set<std::string_view>& added) {
+    Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
+    std::set<std::string_view> listed;
+    for (const std::string_view id : idsIn(bytes)) listed.insert(id);
+    std::vector<std::string_view> fresh;
+    for (const std::string_view id : added)
+        if (!listed.contains(id)) fresh.push_back(id);
+    for (const std::string_view id : fresh) {
+        bytes.push_back(static_cast<std::uint8_t>(id.size()));
+        bytes.insert(bytes.end(), id.begin(), id.end());
+    }
+    return Value(std::move(bytes));
+}
+
 // A stamp as the settings kept it: a time, or the server's {"server_ms": time}; none when it
 // cannot be read.
 BillStamps::Kept fromSetting(const Value& stored) {
@@ -108,7 +149,8 @@ std::optional<BillStamps::Kept> BillStamps::find(std::string_view id) const {
 }
 
 void BillStamps::forEach(const std::function<void(std::string_view, const Kept&)>& visit) const {
-    m_box.impl()->visitValues([&](const Key&, const Value& value) {
+    m_box.impl()->visitValues([&](const Key& key, const Value& value) {
+        if (!key.isInt() || key.asInt() >= kBuckets) return;
         if (const Bytes* bytes = value.tryAs<Bytes>()) {
             forEachIn(*bytes, [&](const Stamp& stamp) {
                 visit(stamp.id, stamp.kept);
@@ -127,6 +169,15 @@ void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
     }
     stowbox::Box<Value>::Entries entries;
     entries.reserve(byBucket.size());
+    // A box that starts here keeps whole lists of days from its first stamp.
+    if (m_box.isEmpty())
+        entries.emplace_back(Key(kListsWholeKey), Value(std::numeric_limits<std::int64_t>::min()));
+    std::map<std::uint32_t, std::set<std::string_view>> listed;
+    for (const auto& [id, kept] : stamps)
+        if (!kept || kept->origin == ChangeOrigin::here)
+            listed[kept ? dayKeyOf(kept->atMs) : kUnreadableKey].insert(id);
+    for (const auto& [list, ids] : listed)
+        entries.emplace_back(Key(list), listWith(m_box.get(Key(list)), ids));
     for (const auto& [bucket, added] : byBucket) {
         std::map<std::string_view, const Kept*> newest;
         for (const auto* stamp : added) newest[stamp->first] = &stamp->second;
@@ -154,6 +205,46 @@ void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
         entries.emplace_back(Key(bucket), Value(std::move(bytes)));
     }
     if (!entries.empty()) m_box.putAll(std::move(entries));
+}
+
+std::vector<std::string> BillStamps::stampedHereAfter(std::int64_t sinceMs) const {
+    std::set<std::string> ids;
+    const auto take = [&](std::string_view id) {
+        const std::optional<Kept> kept = find(id);
+        if (kept && (!*kept || ((*kept)->origin == ChangeOrigin::here && (*kept)->atMs > sinceMs)))
+            ids.emplace(id);
+    };
+    const std::optional<std::int64_t> whole = settingInteger(m_box.get(Key(kListsWholeKey)));
+    if (whole && *whole <= sinceMs) {
+        std::vector<Key> days;
+        m_box.impl()->visitKeysFrom(Key(dayKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
+            if (key.text) return false;
+            days.emplace_back(key.intKey);
+            return true;
+        });
+        days.emplace_back(kUnreadableKey);
+        for (const Key& day : days) {
+            const std::optional<Value> list = m_box.get(day);
+            if (const Bytes* bytes = bytesOf(list))
+                for (const std::string_view id : idsIn(*bytes)) take(id);
+        }
+        return {ids.begin(), ids.end()};
+    }
+    // Written before the lists were kept: walked once, and the lists of the days since made, so
+    // that the next push reads only those.
+    std::map<std::uint32_t, std::set<std::string_view>> listed;
+    forEach([&](std::string_view id, const Kept& kept) {
+        if (kept && (kept->origin != ChangeOrigin::here || kept->atMs <= sinceMs)) return;
+        listed[kept ? dayKeyOf(kept->atMs) : kUnreadableKey].insert(*ids.emplace(id).first);
+    });
+    stowbox::Box<Value>::Entries entries;
+    for (const auto& [list, added] : listed)
+        entries.emplace_back(Key(list), listWith(m_box.get(Key(list)), added));
+    entries.emplace_back(Key(kListsWholeKey), Value(sinceMs));
+    // The lists are a cache of the stamps: making them changes no stamp.
+    stowbox::LazyBox<Value> box = m_box;
+    box.putAll(std::move(entries));
+    return {ids.begin(), ids.end()};
 }
 
 void BillStamps::clear() {

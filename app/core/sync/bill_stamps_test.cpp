@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -156,6 +157,84 @@ TEST_F(BillStampsTest, AStampWrittenAfterTheMoveIsTheOnlyNewOneThePushSends) {
 
     EXPECT_EQ(meta.stampedForPush("bill", meta.lastPushMs()), (std::vector<QString>{"pushed-long-ago", "unreadable"}));
     EXPECT_EQ(queue.openRecords().size(), 1u);
+}
+
+// What a push after a time sends of the bills, read from the lists of the days since: the same
+// ids as a walk of every stamp picks, whether the lists were kept from the first stamp or made
+// by the one walk of a box written before they were, and after a restart; and once they stand, a
+// push reads the days since rather than every bucket.
+TEST_F(BillStampsTest, ThePushsListOfStampsMadeHereReadsTheDaysSinceAndPicksWhatAWalkPicks) {
+    constexpr std::int64_t kDay = 86'400'000;
+    const std::vector<std::pair<std::string, Kept>> written = {
+        {"day0-here", here(1'000)},
+        {"day3-here", here(3 * kDay + 5)},
+        {"day3-server", server(3 * kDay + 9)},
+        {"day5-here", here(5 * kDay)},
+        {"restamped", here(kDay)},
+        {"unreadable", Kept()},
+        {"day9-here", here(9 * kDay + 1)},
+        {"restamped", here(8 * kDay)},  // a later stamp of the same bill, on another day
+    };
+    std::vector<std::pair<std::string, Kept>> many;
+    for (int i = 0; i < 2000; ++i) many.emplace_back("old-" + std::to_string(i), here(100 + i));
+    const auto walked = [](const BillStamps& stamps, std::int64_t since) {
+        std::vector<std::string> ids;
+        stamps.forEach([&](std::string_view id, const Kept& kept) {
+            if (!kept || (kept->origin == ChangeOrigin::here && kept->atMs > since)) ids.emplace_back(id);
+        });
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto sorted = [](std::vector<std::string> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    for (const bool keptFromTheStart : {true, false}) {
+        SCOPED_TRACE(keptFromTheStart ? "lists kept from the first stamp" : "a box from before the lists");
+        test::TempStowbox stowbox;
+        {
+            BillStamps stamps(stowbox.lazyBox(BillStamps::kBoxName));
+            stamps.put(many);
+            for (const auto& stamp : written) stamps.put({stamp});
+            if (!keptFromTheStart) {
+                // What an older version left: the buckets alone.
+                std::vector<Key> lists;
+                stamps.box().impl()->visitKeysFrom(Key(BillStamps::kBuckets),
+                                                   [&](const stowbox::KeyView& key) {
+                                                       lists.push_back(key.toKey());
+                                                       return true;
+                                                   });
+                ASSERT_FALSE(lists.empty());
+                stamps.box().deleteAll(lists);
+            }
+        }
+        for (int round = 0; round < 2; ++round) {
+            const BillStamps stamps(stowbox.lazyBox(BillStamps::kBoxName));
+            for (const std::int64_t since :
+                 {std::int64_t{4 * kDay}, std::int64_t{2 * kDay}, std::int64_t{3 * kDay + 5},
+                  std::int64_t{20 * kDay}, std::int64_t{500}}) {
+                SCOPED_TRACE(since);
+                EXPECT_EQ(sorted(stamps.stampedHereAfter(since)), walked(stamps, since));
+            }
+            stowbox.restart();
+        }
+    }
+    EXPECT_EQ(sorted(BillStamps(m_stowbox.lazyBox(BillStamps::kBoxName)).stampedHereAfter(1)),
+              std::vector<std::string>{});
+
+    // Once the lists stand, a push after a late time reads a day's list and a few buckets.
+    auto disk = std::make_shared<FaultInjectingFileSystem>();
+    {
+        BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+        stamps.put(many);
+        stamps.put({{"late", here(9 * kDay)}});
+    }
+    m_stowbox.restart(disk);
+    const BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+    const std::string file = m_stowbox.folder().toStdString() + "/" + BillStamps::kBoxName + ".stowbox";
+    const std::uint64_t before = disk->bytesRead(file);
+    EXPECT_EQ(stamps.stampedHereAfter(9 * kDay - 1), std::vector<std::string>{"late"});
+    EXPECT_LT(disk->bytesRead(file) - before, 2'000u) << "the push read every bucket";
 }
 
 // A power cut at any write or sync of the move, a write torn part-way or not at all: the next

@@ -255,9 +255,15 @@ bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
 std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_t since) const {
     std::vector<QString> ids;
     if (isBill(entity)) {
-        m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) {
-            if (!stamp || pushedAfter(*stamp, since)) ids.push_back(QString::fromUtf8(id.data(), qsizetype(id.size())));
-        });
+        if (since >= 1) {
+            for (const std::string& id : m_billStamps.stampedHereAfter(since))
+                ids.push_back(QString::fromStdString(id));
+        } else {
+            m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) {
+                if (!stamp || pushedAfter(*stamp, since))
+                    ids.push_back(QString::fromUtf8(id.data(), qsizetype(id.size())));
+            });
+        }
         // In the order of the ids, as the stamps' keys would list them.
         std::sort(ids.begin(), ids.end());
         return ids;
