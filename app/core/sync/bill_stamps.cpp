@@ -23,12 +23,13 @@ enum Kind : std::uint8_t { kHere = 0, kServer = 1, kUnreadable = 2 };
 constexpr std::size_t kTimeBytes = 8;
 constexpr std::size_t kRoughStampBytes = 2 + kTimeBytes + 36;  // of a stamp under a UUID
 
-// Above the buckets: the ids whose stamp cannot be read, the time after which the lists of days
-// are whole, then a list per day since 1970.
+// Above the buckets: the ids whose stamp cannot be read, the time after which the lists of hours
+// are whole, then a list per hour since 1970: a busy counter's hour is a few dozen bills, so the
+// list a bill's save rewrites stays short.
 constexpr std::uint32_t kUnreadableKey = BillStamps::kBuckets;
 constexpr std::uint32_t kListsWholeKey = BillStamps::kBuckets + 1;
-constexpr std::uint32_t kFirstDayKey = BillStamps::kBuckets + 2;
-constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::uint32_t kFirstHourKey = BillStamps::kBuckets + 2;
+constexpr std::int64_t kHourMs = 3'600'000;
 
 const std::string kSettingsPrefix = "sync_updated_bill_";
 constexpr const char* kServerMs = "server_ms";
@@ -79,11 +80,12 @@ void append(Bytes& bytes, std::string_view id, const BillStamps::Kept& kept) {
     for (std::size_t i = 0; i < kTimeBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(time >> (8 * i)));
 }
 
-std::uint32_t dayKeyOf(std::int64_t atMs) {
-    return kFirstDayKey + static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kDayMs, 0, 1'000'000));
+std::uint32_t hourKeyOf(std::int64_t atMs) {
+    return kFirstHourKey +
+           static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, 100'000'000));
 }
 
-// The ids of a list of days or of the unreadable stamps.
+// The ids of a list of an hour or of the unreadable stamps.
 std::vector<std::string_view> idsIn(const Bytes& bytes) {
     std::vector<std::string_view> ids;
     for (std::size_t at = 0; at < bytes.size() && bytes.size() - at > bytes[at];) {
@@ -169,13 +171,13 @@ void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
     }
     stowbox::Box<Value>::Entries entries;
     entries.reserve(byBucket.size());
-    // A box that starts here keeps whole lists of days from its first stamp.
+    // A box that starts here keeps whole lists of hours from its first stamp.
     if (m_box.isEmpty())
         entries.emplace_back(Key(kListsWholeKey), Value(std::numeric_limits<std::int64_t>::min()));
     std::map<std::uint32_t, std::set<std::string_view>> listed;
     for (const auto& [id, kept] : stamps)
         if (!kept || kept->origin == ChangeOrigin::here)
-            listed[kept ? dayKeyOf(kept->atMs) : kUnreadableKey].insert(id);
+            listed[kept ? hourKeyOf(kept->atMs) : kUnreadableKey].insert(id);
     for (const auto& [list, ids] : listed)
         entries.emplace_back(Key(list), listWith(m_box.get(Key(list)), ids));
     for (const auto& [bucket, added] : byBucket) {
@@ -216,26 +218,26 @@ std::vector<std::string> BillStamps::stampedHereAfter(std::int64_t sinceMs) cons
     };
     const std::optional<std::int64_t> whole = settingInteger(m_box.get(Key(kListsWholeKey)));
     if (whole && *whole <= sinceMs) {
-        std::vector<Key> days;
-        m_box.impl()->visitKeysFrom(Key(dayKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
+        std::vector<Key> hours;
+        m_box.impl()->visitKeysFrom(Key(hourKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
             if (key.text) return false;
-            days.emplace_back(key.intKey);
+            hours.emplace_back(key.intKey);
             return true;
         });
-        days.emplace_back(kUnreadableKey);
-        for (const Key& day : days) {
-            const std::optional<Value> list = m_box.get(day);
+        hours.emplace_back(kUnreadableKey);
+        for (const Key& hour : hours) {
+            const std::optional<Value> list = m_box.get(hour);
             if (const Bytes* bytes = bytesOf(list))
                 for (const std::string_view id : idsIn(*bytes)) take(id);
         }
         return {ids.begin(), ids.end()};
     }
-    // Written before the lists were kept: walked once, and the lists of the days since made, so
+    // Written before the lists were kept: walked once, and the lists of the hours since made, so
     // that the next push reads only those.
     std::map<std::uint32_t, std::set<std::string_view>> listed;
     forEach([&](std::string_view id, const Kept& kept) {
         if (kept && (kept->origin != ChangeOrigin::here || kept->atMs <= sinceMs)) return;
-        listed[kept ? dayKeyOf(kept->atMs) : kUnreadableKey].insert(*ids.emplace(id).first);
+        listed[kept ? hourKeyOf(kept->atMs) : kUnreadableKey].insert(*ids.emplace(id).first);
     });
     stowbox::Box<Value>::Entries entries;
     for (const auto& [list, added] : listed)

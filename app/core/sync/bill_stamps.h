@@ -20,8 +20,8 @@ namespace morvane {
 // Each bucket is one record under its number: the bytes of its stamps one after another, each as
 // the id's length (one byte), the id's UTF-8, what the stamp is (one byte) and its time (eight
 // bytes, little-endian). Above the buckets lie the ids of the stamps that cannot be read, a note
-// of the time after which the lists of days hold every stamp made here, and the lists of days:
-// the ids stamped here on each day (by UTC), each as its length (one byte) and its UTF-8. A stamp that could
+// of the time after which the lists of hours hold every stamp made here, and the lists of hours:
+// the ids stamped here in each hour, each as its length (one byte) and its UTF-8. A stamp that could
 // not be read where it was kept before stays one that cannot be read. A bucket whose bytes do not parse reads
 // as holding no stamp beyond the last whole one, and its next write keeps only those.
 //
@@ -42,7 +42,7 @@ public:
     // Every stamp, each bucket's in the order they were first written; one walk of the file.
     void forEach(const std::function<void(std::string_view id, const Kept& stamp)>& visit) const;
     // The ids whose stamp was made here after `sinceMs` or cannot be read (what a push after it
-    // sends), in no order. Reads the lists of the days since, which each write of a stamp made
+    // sends), in no order. Reads the lists of the hours since, which each write of a stamp made
     // here keeps; a box written before the lists were kept is walked once and its lists made.
     std::vector<std::string> stampedHereAfter(std::int64_t sinceMs) const;
     // Stores the stamps in one write; a later one of the same id wins. Each bucket it changes is

@@ -159,11 +159,11 @@ TEST_F(BillStampsTest, AStampWrittenAfterTheMoveIsTheOnlyNewOneThePushSends) {
     EXPECT_EQ(queue.openRecords().size(), 1u);
 }
 
-// What a push after a time sends of the bills, read from the lists of the days since: the same
+// What a push after a time sends of the bills, read from the lists of the hours since: the same
 // ids as a walk of every stamp picks, whether the lists were kept from the first stamp or made
 // by the one walk of a box written before they were, and after a restart; and once they stand, a
-// push reads the days since rather than every bucket.
-TEST_F(BillStampsTest, ThePushsListOfStampsMadeHereReadsTheDaysSinceAndPicksWhatAWalkPicks) {
+// push reads the hours since rather than every bucket.
+TEST_F(BillStampsTest, ThePushsListOfStampsMadeHereReadsTheHoursSinceAndPicksWhatAWalkPicks) {
     constexpr std::int64_t kDay = 86'400'000;
     const std::vector<std::pair<std::string, Kept>> written = {
         {"day0-here", here(1'000)},
@@ -222,7 +222,7 @@ TEST_F(BillStampsTest, ThePushsListOfStampsMadeHereReadsTheDaysSinceAndPicksWhat
     EXPECT_EQ(sorted(BillStamps(m_stowbox.lazyBox(BillStamps::kBoxName)).stampedHereAfter(1)),
               std::vector<std::string>{});
 
-    // Once the lists stand, a push after a late time reads a day's list and a few buckets.
+    // Once the lists stand, a push after a late time reads an hour's list and a few buckets.
     auto disk = std::make_shared<FaultInjectingFileSystem>();
     {
         BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
