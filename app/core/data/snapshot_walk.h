@@ -1,9 +1,12 @@
-// The worker's walk over a lazy box's snapshot, shared by the one-time rebuilds after an update.
+// The worker's walk over a lazy box's snapshot, and the screen thread's write-back of what it made
+// a slice at a time, shared by the one-time rebuilds after an update.
 #pragma once
 
 #include <QPromise>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "stowbox/box/lazy_box_snapshot.h"
 
@@ -23,6 +26,19 @@ bool walkSnapshot(QPromise<Result>& promise, const stowbox::LazyBoxSnapshot& sna
         take(i);
     }
     promise.setProgressValue(int(snapshot.size()));
+    return true;
+}
+
+// Writes the next `slice` of `entries` from `written` into `box` and moves `written` past them;
+// false, writing nothing, once every entry is written.
+template <class Entries, class Box>
+bool writeNextSlice(Entries& entries, std::size_t& written, Box box, std::size_t slice) {
+    if (written >= entries.size()) return false;
+    const std::size_t end = std::min(entries.size(), written + slice);
+    Entries part(std::make_move_iterator(entries.begin() + written),
+                 std::make_move_iterator(entries.begin() + end));
+    box.putAll(std::move(part));
+    written = end;
     return true;
 }
 

@@ -108,19 +108,13 @@ void MovementIndexRebuild::writeSlice() {
     }
     Made& made = *m_made;
     try {
-        if (made.written >= made.entries.size()) {
+        if (!writeNextSlice(made.entries, made.written, m_movements.index(), kSliceEntries)) {
             m_movements.settleMaking(made.unreadable);
             qDebug().noquote()
                 << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(made.taken);
             end();
             return;
         }
-        const std::size_t last = std::min(made.entries.size(), made.written + kSliceEntries);
-        stowbox::LazyBox<stowbox::Value>::Entries part(std::make_move_iterator(made.entries.begin() + made.written),
-                                                       std::make_move_iterator(made.entries.begin() + last));
-        stowbox::LazyBox<stowbox::Value> index = m_movements.index();
-        index.putAll(std::move(part));
-        made.written = last;
     } catch (const std::exception& error) {
         qWarning().noquote() << QStringLiteral("The index of stock movements could not be written: %1")
                                     .arg(QString::fromUtf8(error.what()));

@@ -126,20 +126,11 @@ void BillSummariesRebuild::writeSlice() {
         return;
     }
     Made& made = *m_made;
-    // One slice of the first list not yet written whole; false when all are.
-    const auto slice = [](auto& entries, std::size_t& written, auto box) {
-        if (written >= entries.size()) return false;
-        const std::size_t end = std::min(entries.size(), written + kSliceEntries);
-        std::remove_reference_t<decltype(entries)> part(std::make_move_iterator(entries.begin() + written),
-                                                        std::make_move_iterator(entries.begin() + end));
-        box.putAll(std::move(part));
-        written = end;
-        return true;
-    };
     try {
-        if (!slice(made.kept, made.keptWritten, m_summaries.kept()) &&
-            !slice(made.sold, made.soldWritten, m_summaries.sold()) &&
-            !slice(made.listSales, made.listSalesWritten, m_summaries.listSales())) {
+        // One slice of the first list not yet written whole.
+        if (!writeNextSlice(made.kept, made.keptWritten, m_summaries.kept(), kSliceEntries) &&
+            !writeNextSlice(made.sold, made.soldWritten, m_summaries.sold(), kSliceEntries) &&
+            !writeNextSlice(made.listSales, made.listSalesWritten, m_summaries.listSales(), kSliceEntries)) {
             // The bills written since the snapshot, each from how it had them to how they stand, then
             // the check.
             std::vector<BillSummaries::Change> changes;

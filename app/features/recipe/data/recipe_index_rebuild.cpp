@@ -101,18 +101,12 @@ void RecipeIndexRebuild::writeSlice() {
     }
     Made& made = *m_made;
     try {
-        if (made.written >= made.entries.size()) {
+        if (!writeNextSlice(made.entries, made.written, m_store.m_index.box(), kSliceEntries)) {
             m_store.endMaking();
             qDebug().noquote() << QStringLiteral("The recipe index was made again from %1 document(s)").arg(made.taken);
             end();
             return;
         }
-        const std::size_t last = std::min(made.entries.size(), made.written + kSliceEntries);
-        stowbox::LazyBox<stowbox::Value>::Entries part(std::make_move_iterator(made.entries.begin() + made.written),
-                                                       std::make_move_iterator(made.entries.begin() + last));
-        stowbox::LazyBox<stowbox::Value> index = m_store.m_index.box();
-        index.putAll(std::move(part));
-        made.written = last;
     } catch (const std::exception& error) {
         // The index still disagrees: the first read that needs it, or the next start, makes it.
         qWarning().noquote() << QStringLiteral("The recipe index could not be written: %1")
