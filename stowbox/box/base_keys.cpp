@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <span>
 
-#include "stowbox/box/key_comparator.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
@@ -20,12 +19,7 @@ void readExactly(File& file, std::uint64_t at, std::span<std::uint8_t> out) {
 }  // namespace
 
 int KeyEntries::compare(const KeyEntry& entry, const Key& key) const {
-    if (entry.text() != key.isText()) return entry.text() ? 1 : -1;
-    if (!entry.text()) {
-        const std::uint64_t other = key.asInt();
-        return entry.keyOrTextAt == other ? 0 : (entry.keyOrTextAt < other ? -1 : 1);
-    }
-    return compareTextKeys(textOf(entry), key.asText());
+    return compareKeys(viewOf(entry), key);
 }
 
 BaseKeys::BaseKeys(KeyEntries held)

@@ -26,6 +26,9 @@ struct KeyView {
     Key toKey() const { return text ? Key(textKey) : Key(intKey); }
 };
 
+// Orders a key as the table holds it against a key, as the box orders keys: integers first, then texts.
+int compareKeys(const KeyView& view, const Key& key);
+
 // A bills box of ten years keeps three quarters of a million of these, a restaurant's recipe
 // records three million. A text key's bytes lie in a text area beside the entries.
 struct KeyEntry {
@@ -41,6 +44,7 @@ struct KeyEntry {
     static constexpr std::int64_t kMaxOffset = (std::int64_t(1) << 48) - 1;
 
     // Raises when the offset is past what an entry holds.
+    static void checkPlace(KeyPlace place);
     static KeyEntry of(std::uint32_t keyOrTextAt, KeyPlace place, std::uint8_t textLength, bool text);
 
     bool text() const { return flags & kText; }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "stowbox/box/key_comparator.h"
-#include "stowbox/stowbox_error.h"
 
 namespace stowbox {
 
@@ -16,25 +15,7 @@ KeyView viewOfKey(const Key& key) {
     return key.isText() ? KeyView{true, 0, key.asText()} : KeyView{false, key.asInt(), {}};
 }
 
-// Orders a key as the table holds it against a key: integers first, then texts.
-int compareViewToKey(const KeyView& view, const Key& key) {
-    if (view.text != key.isText()) return view.text ? 1 : -1;
-    if (!view.text) return view.intKey == key.asInt() ? 0 : (view.intKey < key.asInt() ? -1 : 1);
-    return compareTextKeys(view.textKey, key.asText());
-}
-
 }  // namespace
-
-KeyEntry KeyEntry::of(std::uint32_t keyOrTextAt, KeyPlace place, std::uint8_t textLength, bool text) {
-    if (place.offset < 0 || place.offset > kMaxOffset)
-        throw StowboxError("A box's log is too long for its key index");
-    return {.keyOrTextAt = keyOrTextAt,
-            .length = place.length,
-            .offsetLow = static_cast<std::uint32_t>(place.offset),
-            .offsetHigh = static_cast<std::uint16_t>(place.offset >> 32),
-            .textLength = textLength,
-            .flags = text ? kText : std::uint8_t{0}};
-}
 
 bool LazyKeyTable::KeyLess::operator()(const Key& a, const Key& b) const {
     return defaultKeyComparator(a, b) < 0;
@@ -101,8 +82,8 @@ std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
 }
 
 bool LazyKeyTable::place(const Key& key, KeyPlace place) {
-    // Checked here, as the base's entries are, so that a place no index can hold is refused at once.
-    (void)KeyEntry::of(0, place, 0, false);
+    // Refused at once, as the base's entries are, rather than when the index is written.
+    KeyEntry::checkPlace(place);
     if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
         Change& change = changed->second;
         const bool displaced = change.live;
@@ -175,11 +156,10 @@ void LazyKeyTable::visitRange(const Key* from,
     };
     bool going = true;
     m_base.visitFrom(from, [&](const KeyView& key, const KeyPlace& place) {
-        while (changed != m_changes.end() && compareViewToKey(key, changed->first) > 0)
+        while (changed != m_changes.end() && compareKeys(key, changed->first) > 0)
             if (!(going = visitChange())) return false;
         // A change of a base key stands for its entry.
-        if (changed != m_changes.end() && compareViewToKey(key, changed->first) == 0)
-            return going = visitChange();
+        if (changed != m_changes.end() && compareKeys(key, changed->first) == 0) return going = visitChange();
         return going = visit(key, place);
     });
     while (going && changed != m_changes.end()) going = visitChange();
