@@ -63,6 +63,9 @@ public:
                                              const RestoreSaleOptions& options) override {
         return m_real.restoreSale(billNo, lines, options);
     }
+    std::expected<void, Failure> endSaleAfterCallersFlush() override {
+        return m_real.endSaleAfterCallersFlush();
+    }
     std::expected<void, Failure> settleInterruptedChange() override { return m_real.settleInterruptedChange(); }
     std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
                                                          const QList<SaleStockLine>& lines) override {

@@ -149,6 +149,10 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
         co_return SyncResult{.ok = true, .message = QStringLiteral("Nothing to push")};
     }
 
+    // A saved sale's stock is final with a write its save leaves for the next flush of the settings
+    // to take along: on disk before the server can learn of the sale, so that no power cut can
+    // have the next start post its stock again under movements the server never saw.
+    StowboxDatabase::settingsBox().flush();
     m_stores.queue.markOpenSyncing();
     sent.pushId = pushIdFor(since);
 

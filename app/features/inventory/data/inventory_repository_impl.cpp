@@ -274,8 +274,8 @@ void InventoryRepositoryImpl::finishSale(const PostedSale& sale, const ApplySale
 }
 
 StockJournal::PointOfCommit InventoryRepositoryImpl::pointOf(const ApplySaleOptions& options) {
-    return options.settingsFlushedByCaller ? StockJournal::PointOfCommit::leftToCaller
-                                           : StockJournal::PointOfCommit::flushed;
+    return options.recordsFlushedByCaller ? StockJournal::PointOfCommit::afterCallersFlush
+                                          : StockJournal::PointOfCommit::flushed;
 }
 
 std::expected<std::map<QString, ConsumedLotSnap>, Failure> InventoryRepositoryImpl::applySale(
@@ -385,6 +385,10 @@ std::expected<void, Failure> InventoryRepositoryImpl::restoreSale(const QString&
             for (const SaleStockLine& line : restored) options.onLineRestored(line);
         align(true, billNo, lines);
     });
+}
+
+std::expected<void, Failure> InventoryRepositoryImpl::endSaleAfterCallersFlush() {
+    return guardStoreCall([&] { m_journal.endAfterCallersFlush(); });
 }
 
 std::expected<void, Failure> InventoryRepositoryImpl::settleInterruptedChange() {

@@ -65,6 +65,7 @@ public:
         std::unique_ptr<PreparedSaleStock> prepared, const ApplySaleOptions& options = {}) override;
     std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
                                              const RestoreSaleOptions& options = {}) override;
+    std::expected<void, Failure> endSaleAfterCallersFlush() override;
     std::expected<void, Failure> settleInterruptedChange() override;
     std::expected<void, Failure> repairRecipeConsumption(const QString& billNo,
                                                          const QList<SaleStockLine>& lines) override;

@@ -151,6 +151,7 @@ StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
     : m_boxes(std::move(boxes)), m_syncMeta(syncMeta) {}
 
 void StockJournal::commit(const StockChange& change, PointOfCommit point, const std::string* staged) {
+    settleWaitingEnd();
     const bool undoOnDisk = staged && !staged->empty() && stands(*staged);
     if (!undoOnDisk) recover();
     if (change.isEmpty()) return;
@@ -165,10 +166,14 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
         }
         write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
+        if (point == PointOfCommit::afterCallersFlush) {
+            m_waitingEnd = std::move(stamps);
+            return;
+        }
         flushRecords(m_boxes);
         // The point of commit: the stamps and the journal's deletion in one append.
         m_boxes.settings.impl()->putAllAndDelete(std::move(stamps), {stowbox::Key(kKey)});
-        if (point == PointOfCommit::flushed) m_boxes.settings.flush();
+        m_boxes.settings.flush();
     } catch (...) {
         // Not committed: put back what was written. Where the disk refuses that too, the journal
         // stays and the next change or start undoes it.
@@ -194,11 +199,25 @@ void StockJournal::unstage(const std::string& staged) {
     if (!staged.empty() && stands(staged)) m_boxes.settings.deleteKey(kKey);
 }
 
+void StockJournal::endAfterCallersFlush() {
+    if (!m_waitingEnd) return;
+    // Kept until written: the next try finishes the change rather than undoing it.
+    m_boxes.settings.impl()->putAllAndDelete(*m_waitingEnd, {stowbox::Key(kKey)});
+    m_waitingEnd.reset();
+}
+
+void StockJournal::settleWaitingEnd() {
+    if (!m_waitingEnd) return;
+    flushRecords(m_boxes);
+    endAfterCallersFlush();
+}
+
 bool StockJournal::stands(const std::string& undoText) const {
     return settingIsText(m_boxes.settings.impl()->get(stowbox::Key(kKey)), undoText);
 }
 
 void StockJournal::recover() {
+    settleWaitingEnd();
     const std::optional<stowbox::Value> stored = m_boxes.settings.get(kKey);
     if (!stored) return;
     const std::optional<ordered_json> record = readJsonText(settingText(stored));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,17 @@ class SyncMeta;
 //      together. A queue record only marks its record for the next push, which is built from the
 //      stamps of step 3, so it may reach the disk before its record or after.
 //   3. The point of commit: the change's sync stamps and the journal's deletion, in one append of
-//      the box "settings", flushed (or left for the caller to flush; until then a power cut may
-//      take it back, and the change replays as one that never committed). A torn append is cut
-//      back to whole frames, so the deletion is never on disk without every stamp before it.
+//      the box "settings", flushed. A torn append is cut back to whole frames, so the deletion is
+//      never on disk without every stamp before it.
+//
+// A caller with a journal of its own may make step 2 durable with its own flush of every box the
+// change wrote (PointOfCommit::afterCallersFlush), so that the change costs the disk no wait of
+// its own: the records stay unflushed, and step 3 waits, unwritten, until the caller says its
+// flush is done (`endAfterCallersFlush`); it is then left unflushed, for the next flush of
+// "settings" to take along. Until then a power cut may take it back, and the change replays as one
+// that never committed, which the caller's journal finishes again. Anything else the journal is
+// asked first (another change, a recovery) flushes the records and writes step 3 as a change of
+// its own would, so that the deletion never reaches the disk before the records.
 //
 // A journal found in the "undo" state means the change never committed: its records are put back
 // as they were and its new movements deleted. One found in the "stamp" state (written by earlier
@@ -43,7 +52,7 @@ public:
     // `syncMeta` stamps into the boxes' settings and sync queue; it outlives the journal.
     StockJournal(StockBoxes boxes, SyncMeta& syncMeta);
 
-    enum class PointOfCommit { flushed, leftToCaller };
+    enum class PointOfCommit { flushed, afterCallersFlush };
 
     // Writes the change as one unit. A journal left by an earlier change is settled first; when
     // that cannot be done, nothing of this change is written. Throws the store's error when the
@@ -62,6 +71,10 @@ public:
     // was written.
     void unstage(const std::string& staged);
 
+    // Step 3 of the change committed with PointOfCommit::afterCallersFlush, once the caller's
+    // flush made its records durable; nothing when no such change waits.
+    void endAfterCallersFlush();
+
     // Settles a journal left behind by a change that was cut short: at start, and before every
     // change. Throws when the journal cannot be read or its records cannot be written; it then
     // stays for the next try.
@@ -78,9 +91,13 @@ private:
     void undo(const nlohmann::ordered_json& record);
     void stamp(const nlohmann::ordered_json& touches);
     void clearJournal();
+    // Finishes the change that waits for its caller's flush, the records flushed here first.
+    void settleWaitingEnd();
 
     StockBoxes m_boxes;
     SyncMeta& m_syncMeta;
+    // The stamps of the change committed after its caller's flush, until its step 3 is written.
+    std::optional<stowbox::Box<stowbox::Value>::Entries> m_waitingEnd;
 };
 
 }  // namespace morvane

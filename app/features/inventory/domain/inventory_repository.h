@@ -34,10 +34,10 @@ struct ApplySaleOptions {
     // The bill the sale is for, which its movements carry besides its number.
     QString billId{};
     SaleLineCallback onLineApplied{};
-    // The caller flushes the settings box itself before it reports the sale as saved, and has a
-    // journal of its own that finishes the sale's stock if a power cut takes the point of commit
-    // back: the change's last flush is left to the caller's.
-    bool settingsFlushedByCaller = false;
+    // The caller makes the sale's stock records durable with its own flush of every box they are
+    // in, before it reports the sale as saved, and then calls endSaleAfterCallersFlush; it has a
+    // journal of its own that finishes the sale's stock if a power cut takes the change back.
+    bool recordsFlushedByCaller = false;
 };
 
 struct RestoreSaleOptions {
@@ -92,6 +92,9 @@ public:
     // Puts the lines' stock back, as one change.
     virtual std::expected<void, Failure> restoreSale(const QString& billNo, const QList<SaleStockLine>& lines,
                                                      const RestoreSaleOptions& options = {}) = 0;
+    // The point of commit of the sale applied with recordsFlushedByCaller, once the caller's flush
+    // made its records durable: left unflushed, for the next flush to take along.
+    virtual std::expected<void, Failure> endSaleAfterCallersFlush() = 0;
     // Settles a stock change that a crash or a failing disk cut short, so that the ledger holds
     // whole changes only: what a repair must do before it reads the ledger.
     virtual std::expected<void, Failure> settleInterruptedChange() = 0;

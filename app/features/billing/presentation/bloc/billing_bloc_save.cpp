@@ -83,11 +83,12 @@ BillingBloc::SaleCommit BillingBloc::commitSaleStock(const Bill& bill, const Bil
         if (!restored) return {restored.error().message, {}};
     }
     QList<SaleStockLine> deducted;
-    // The save flushes the settings box with the bill (flushSaleBoxes), and until it does, the
-    // checkout journal stands to finish the sale's stock.
+    // The save makes the stock records durable with the bill in one flush (flushSaleBoxes), and
+    // until the stock's point of commit follows it, the checkout journal stands to finish the
+    // sale's stock.
     const ApplySaleOptions options{.billId = bill.id,
                                    .onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); },
-                                   .settingsFlushedByCaller = true};
+                                   .recordsFlushedByCaller = true};
     const auto applied =
         prepared ? m_services.inventory.applyPreparedSale(std::move(prepared), options)
                  : m_services.inventory.applySale(m_services.allowOversell(), bill.billNo,
@@ -163,7 +164,14 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     orders.commitBillNo(completed.billNo);
     // Durable before the journal goes and the screen says saved.
     m_services.flushSaleBoxes();
-    journal.clear();
+    // The stock's point of commit, then the journal's end, one after the other in the settings
+    // box, so that no power cut keeps the second without the first. Where the disk refuses the
+    // first, the journal stays for the next save or start to finish the sale's stock.
+    if (const std::expected<void, Failure> ended = m_services.inventory.endSaleAfterCallersFlush())
+        journal.clear();
+    else
+        qWarning().noquote() << "[BillingBloc] the sale's stock is finished at the next save:"
+                             << ended.error().message;
     co_return SaleWritten{.bill = completed};
 }
 
