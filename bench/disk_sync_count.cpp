@@ -6,11 +6,24 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace {
 
 std::atomic<std::int64_t> g_flushes{0};
 std::atomic<std::int64_t> g_writeBacks{0};
+
+std::atomic<bool> g_watchingFiles{false};
+std::mutex g_filesMutex;
+std::set<int> g_syncedFiles;
+
+void countFlush(int fd) {
+    g_flushes.fetch_add(1, std::memory_order_relaxed);
+    if (!g_watchingFiles.load(std::memory_order_relaxed)) return;
+    const std::lock_guard lock(g_filesMutex);
+    g_syncedFiles.insert(fd);
+}
 
 // The C library's own entry under `name`, found once.
 template <class Function>
@@ -24,13 +37,13 @@ Function next(const char* name) {
 
 extern "C" int fdatasync(int fd) {
     static const auto real = next<int (*)(int)>("fdatasync");
-    g_flushes.fetch_add(1, std::memory_order_relaxed);
+    countFlush(fd);
     return real(fd);
 }
 
 extern "C" int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
-    g_flushes.fetch_add(1, std::memory_order_relaxed);
+    countFlush(fd);
     return real(fd);
 }
 
@@ -44,6 +57,23 @@ namespace morvane::bench {
 
 DiskSyncs diskSyncsSoFar() {
     return {g_flushes.load(std::memory_order_relaxed), g_writeBacks.load(std::memory_order_relaxed)};
+}
+
+SyncedFiles::SyncedFiles() {
+    {
+        const std::lock_guard lock(g_filesMutex);
+        g_syncedFiles.clear();
+    }
+    g_watchingFiles = true;
+}
+
+SyncedFiles::~SyncedFiles() {
+    g_watchingFiles = false;
+}
+
+std::size_t SyncedFiles::count() const {
+    const std::lock_guard lock(g_filesMutex);
+    return g_syncedFiles.size();
 }
 
 }  // namespace morvane::bench

@@ -4,6 +4,7 @@
 // (the engine included) is counted without a tracer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace morvane::bench {
@@ -19,5 +20,16 @@ struct DiskSyncs {
 };
 
 DiskSyncs diskSyncsSoFar();
+
+// While one stands: the files (by descriptor) that fdatasync or fsync were asked to make durable.
+class SyncedFiles {
+public:
+    SyncedFiles();
+    ~SyncedFiles();
+    SyncedFiles(const SyncedFiles&) = delete;
+    SyncedFiles& operator=(const SyncedFiles&) = delete;
+
+    std::size_t count() const;
+};
 
 }  // namespace morvane::bench

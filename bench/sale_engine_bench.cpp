@@ -118,6 +118,7 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     int round = 0;
     bench::DiskSyncs engineSyncs;
     bench::DiskSyncs sqliteSyncs;
+    std::size_t engineFiles = 0;
     std::vector<double> engineMs;
     std::vector<double> sqliteMs;
     for (auto _ : state) {
@@ -130,9 +131,13 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
         ++round;
         const bench::BoxTails tails(folder);
         const bench::DiskSyncs before = bench::diskSyncsSoFar();
-        const auto started = std::chrono::steady_clock::now();
-        bloc.add(CompleteBillEvent{});
-        engineMs.push_back(millisecondsSince(started));
+        {
+            const bench::SyncedFiles files;
+            const auto started = std::chrono::steady_clock::now();
+            bloc.add(CompleteBillEvent{});
+            engineMs.push_back(millisecondsSince(started));
+            engineFiles += files.count();
+        }
         const bench::DiskSyncs during = bench::diskSyncsSoFar();
         engineSyncs = engineSyncs + (during - before);
         // No server number is asked for, so the save runs to its end inside the call.
@@ -150,17 +155,20 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     const double peer = medianOf(sqliteMs);
     state.counters["median_ms"] = engine;
     state.counters["sqlite_median_ms"] = peer;
-    state.SetLabel(QStringLiteral("20 lines, bills enciphered, a full activity log, on %1: median %2 ms with %3 "
-                                  "fdatasyncs and %4 write-backs a sale; SQLite WAL FULL, the same records in one "
-                                  "transaction: median %5 ms with %6 fdatasyncs; SQLite's time / the engine's: %7")
-                       .arg(diskFolder())
-                       .arg(engine, 0, 'f', 2)
-                       .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
-                       .arg(double(engineSyncs.writeBacks) / sales, 0, 'f', 2)
-                       .arg(peer, 0, 'f', 2)
-                       .arg(double(sqliteSyncs.flushes) / sales, 0, 'f', 2)
-                       .arg(peer / engine, 0, 'f', 2)
-                       .toStdString());
+    state.SetLabel(
+        QStringLiteral(
+            "20 lines, bills enciphered, a full activity log, on %1: median %2 ms with %3 "
+            "fdatasyncs of %4 files and %5 write-backs a sale; SQLite WAL FULL, the same records "
+            "in one transaction: median %6 ms with %7 fdatasyncs; SQLite's time / the engine's: %8")
+            .arg(diskFolder())
+            .arg(engine, 0, 'f', 2)
+            .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
+            .arg(double(engineFiles) / sales, 0, 'f', 2)
+            .arg(double(engineSyncs.writeBacks) / sales, 0, 'f', 2)
+            .arg(peer, 0, 'f', 2)
+            .arg(double(sqliteSyncs.flushes) / sales, 0, 'f', 2)
+            .arg(peer / engine, 0, 'f', 2)
+            .toStdString());
 }
 // Every bill grows the boxes (the sync queue is never drained, as on a counter that stays
 // offline), so a fixed count keeps runs comparable whatever speed the tool would have picked a
