@@ -1,12 +1,15 @@
 #include "tests/support/sync_test_shop.h"
 
+#include <utility>
+
 #include "core/data/stowbox_database.h"
 #include "features/product/data/product_model.h"
 
 namespace morvane::test {
 
-SyncTestShop::SyncTestShop()
-    : queue(StowboxDatabase::syncQueueBox(), clock),
+SyncTestShop::SyncTestShop(std::shared_ptr<stowbox::FileSystem> disk)
+    : database({}, std::move(disk)),
+      queue(StowboxDatabase::syncQueueBox(), clock),
       meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),

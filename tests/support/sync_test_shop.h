@@ -24,7 +24,8 @@ namespace morvane::test {
 
 class SyncTestShop {
 public:
-    SyncTestShop();
+    // `disk`: the database's file system, when not the machine's own.
+    explicit SyncTestShop(std::shared_ptr<stowbox::FileSystem> disk = nullptr);
     SyncTestShop(const SyncTestShop&) = delete;
     SyncTestShop& operator=(const SyncTestShop&) = delete;
 

@@ -6,6 +6,7 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/network/http_client.h"
+#include "stowbox/backend/backend_manager.h"
 #include "stowbox/stowbox_impl.h"
 
 namespace morvane::test {
@@ -20,8 +21,10 @@ MemorySecureStore& idleStore() {
 
 }  // namespace
 
-TempShopDatabase::TempShopDatabase(const DesktopProfile& profile)
-    : m_engine(std::make_unique<stowbox::StowboxImpl>()) {
+TempShopDatabase::TempShopDatabase(const DesktopProfile& profile, std::shared_ptr<stowbox::FileSystem> disk)
+    : m_engine(disk ? std::make_unique<stowbox::StowboxImpl>(
+                          std::make_shared<stowbox::BackendManager>(std::move(disk)))
+                    : std::make_unique<stowbox::StowboxImpl>()) {
     if (!m_folder.isValid()) throw std::runtime_error("no temporary folder for the test database");
     StowboxDatabase::init({*m_engine, m_folder.path(), m_store, profile});
     AuthSession::instance().configure(m_store, profile);

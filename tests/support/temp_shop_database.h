@@ -16,6 +16,7 @@
 #include "tests/support/memory_secure_store.h"
 
 namespace stowbox {
+class FileSystem;
 class StowboxImpl;
 }
 
@@ -23,13 +24,17 @@ namespace morvane::test {
 
 class TempShopDatabase final {
 public:
-    explicit TempShopDatabase(const DesktopProfile& profile = {});
+    // `disk`: the engine's file system, when not the machine's own.
+    explicit TempShopDatabase(const DesktopProfile& profile = {},
+                              std::shared_ptr<stowbox::FileSystem> disk = nullptr);
     ~TempShopDatabase();
     TempShopDatabase(const TempShopDatabase&) = delete;
     TempShopDatabase& operator=(const TempShopDatabase&) = delete;
 
     MemorySecureStore& secureStore() { return m_store; }
     stowbox::Box<stowbox::Value> settings() const;
+    // Where the boxes are.
+    QString folder() const { return m_folder.path(); }
 
     // Saves a session with the token "token-1" for the user.
     static void signIn(const AuthUser& user);

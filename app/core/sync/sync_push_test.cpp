@@ -3,9 +3,12 @@
 // photos and the push mark).
 #include "core/sync/sync_push.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/auth/auth_session.h"
@@ -15,6 +18,8 @@
 #include "features/expense/data/expense_model.h"
 #include "features/order/data/bill_model.h"
 #include "features/shop/data/shop_model.h"
+#include "stowbox/stowbox_impl.h"
+#include "tests/support/crash_disk.h"
 #include "tests/support/started_task.h"
 #include "tests/support/sync_test_shop.h"
 
@@ -115,6 +120,31 @@ TEST_F(SyncPushTest, TheBodyHoldsWhatChangedSinceTheMarkAndNothingAfterTheCut) {
     shop.clock.setNowMs(kCut + 10);
     ASSERT_TRUE(push().ok);
     EXPECT_EQ(lastBody()["products"][0]["id"], "after-cut");
+}
+
+// A sale's save leaves its stock's last write in the settings for a later flush to take along:
+// a push makes it durable before the server can learn of the sale, so that a power cut can no
+// longer take the sale's stock back and have the next start post it again.
+TEST(SyncPushPowerCutTest, WhatTheSettingsHeldUnflushedWhenAPushLeftOutlivesAPowerCutThen) {
+    auto disk = std::make_shared<test::CrashDisk>();
+    test::SyncTestShop shop(disk);
+    shop.meta.setLastPushMs(kSince);
+    shop.clock.setNowMs(kCut);
+    QTemporaryDir afterTheCut;
+    ASSERT_TRUE(afterTheCut.isValid());
+    shop.server.on("POST", "/api/sync_push", [&](const RecordedRequest&) {
+        test::copyAsAPowerCutLeavesIt(shop.database.folder(), afterTheCut.path(), disk->synced());
+        return accepted();
+    });
+    shop.storeProduct({.id = "tea", .name = "Tea"}, 500);
+    const stowbox::Key leftUnflushed(std::string("a_sale_s_last_write"));
+    StowboxDatabase::settingsBox().put(leftUnflushed, stowbox::Value(true));
+
+    ASSERT_TRUE(test::finish(shop.exchange.push(QStringLiteral("token-1"), false)).ok);
+    ASSERT_TRUE(shop.server.lastRequestTo(QStringLiteral("/api/sync_push")).has_value());
+    stowbox::StowboxImpl engine;
+    engine.init(afterTheCut.path().toStdString());
+    EXPECT_TRUE(engine.openBox<stowbox::Value>("settings").containsKey(leftUnflushed));
 }
 
 TEST_F(SyncPushTest, AProductOrShopNeverStampedGoesOnceStampedWithTheCut) {
