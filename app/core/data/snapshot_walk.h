@@ -12,20 +12,29 @@
 
 namespace morvane {
 
+// Which of a making's walks of one snapshot this is, so that its progress runs on from the last.
+struct SnapshotWalkPart {
+    int index = 0;
+    int count = 1;
+};
+
 // Hands each entry of `snapshot` to `take` by its place, in order, reporting every `every`
 // entries through `promise` how far it has come and stopping there once the promise is
-// cancelled. True when every entry was handed, the progress then at its end.
+// cancelled. True when every entry was handed, the progress then at the end of `part`.
 template <class Result, class Take>
-bool walkSnapshot(QPromise<Result>& promise, const stowbox::LazyBoxSnapshot& snapshot, std::size_t every, Take take) {
-    promise.setProgressRange(0, int(snapshot.size()));
+bool walkSnapshot(QPromise<Result>& promise, const stowbox::LazyBoxSnapshot& snapshot, std::size_t every, Take take,
+                  SnapshotWalkPart part = {}) {
+    const int size = int(snapshot.size());
+    promise.setProgressRange(0, size * part.count);
+    const int from = size * part.index;
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
         if (i % every == 0) {
             if (promise.isCanceled()) return false;
-            promise.setProgressValue(int(i));
+            promise.setProgressValue(from + int(i));
         }
         take(i);
     }
-    promise.setProgressValue(int(snapshot.size()));
+    promise.setProgressValue(from + size);
     return true;
 }
 

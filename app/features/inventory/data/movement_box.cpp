@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/data/makings_by_box.h"
+#include "features/inventory/data/movement_snapshot_lists.h"
 #include "features/inventory/domain/stock_movement_type.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/data/chunked_id_lists.h"
@@ -407,28 +408,61 @@ MovementBox::Models MovementBox::readListed(std::uint32_t firstKey, std::uint32_
     return found;
 }
 
+template <class Listed, class Belongs>
+std::optional<MovementBox::Models> MovementBox::readWhileMaking(Listed listed, Belongs belongs) {
+    const std::shared_ptr<Making> under = making();
+    if (!under || !under->lists.valid()) return std::nullopt;
+    std::shared_ptr<const MovementSnapshotLists> lists;
+    try {
+        lists = under->lists.get();  // the wait, if the worker's walk has not ended
+    } catch (const std::future_error&) {
+        // The worker went before its walk ended.
+    }
+    if (!lists || making() != under) return std::nullopt;
+    // A movement of the snapshot unchanged since stands as the walk read it; any other was noted.
+    std::vector<Key> keys = listed(*lists);
+    for (const auto& [id, before] : under->noted) keys.emplace_back(id);
+    std::unordered_set<std::string> seen;
+    Models found;
+    for (const Key& key : keys) {
+        if (!seen.insert(billIdOf(key)).second || !m_movements.containsKey(key)) continue;
+        std::shared_ptr<StockMovementModel> movement = m_movements.get(key);
+        if (movement && belongs(*movement)) found.push_back(std::move(movement));
+    }
+    return found;
+}
+
 MovementBox::Models MovementBox::ofProduct(const QString& productId) {
     if (productId.isEmpty()) return {};
+    const auto belongs = [&](const StockMovementModel& movement) { return movement.productId == productId; };
+    if (std::optional<Models> during =
+            readWhileMaking([&](const MovementSnapshotLists& lists) { return lists.ofProduct(productId); }, belongs))
+        return std::move(*during);
     settleIndex();
     const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
     return readListed(ChunkedIdLists::firstChunkOf(kProductBase, firstGroup),
-                      lastKeyOf(kProductBase, firstGroup + kMonths - 1),
-                      [&](const StockMovementModel& movement) { return movement.productId == productId; });
+                      lastKeyOf(kProductBase, firstGroup + kMonths - 1), belongs);
 }
 
 MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
     if (referenceNo.isEmpty()) return {};
+    const auto belongs = [&](const StockMovementModel& movement) { return movement.referenceNo == referenceNo; };
+    if (std::optional<Models> during = readWhileMaking(
+            [&](const MovementSnapshotLists& lists) { return lists.ofReference(referenceNo); }, belongs))
+        return std::move(*during);
     settleIndex();
     const std::uint32_t group = referenceGroup(utf8(referenceNo));
-    return readListed(
-        ChunkedIdLists::firstChunkOf(kReferenceBase, group), lastKeyOf(kReferenceBase, group),
-        [&](const StockMovementModel& movement) { return movement.referenceNo == referenceNo; });
+    return readListed(ChunkedIdLists::firstChunkOf(kReferenceBase, group), lastKeyOf(kReferenceBase, group),
+                      belongs);
 }
 
 MovementBox::Models MovementBox::wastage() {
+    const auto belongs = [](const StockMovementModel& movement) { return isWastage(movement); };
+    if (std::optional<Models> during =
+            readWhileMaking([](const MovementSnapshotLists& lists) { return lists.wastage(); }, belongs))
+        return std::move(*during);
     settleIndex();
-    return readListed(ChunkedIdLists::firstChunkOf(kWastageBase, 0), lastKeyOf(kWastageBase, kMonths - 1),
-                      [](const StockMovementModel& movement) { return isWastage(movement); });
+    return readListed(ChunkedIdLists::firstChunkOf(kWastageBase, 0), lastKeyOf(kWastageBase, kMonths - 1), belongs);
 }
 
 MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@ class StowboxImpl;
 }
 
 namespace morvane {
+
+class MovementSnapshotLists;
 
 // What a read of the ledger's day counts meets while the index is being made: the text says how far.
 class MovementIndexPending final : public std::runtime_error {
@@ -49,10 +52,13 @@ public:
 //
 // The program's open leaves an index that disagrees to be made after the window shows
 // (MovementIndexRebuild), marked on disk so that a stop before it stands leaves it to the next
-// start. Meanwhile writes leave the index as it is and are noted; a read that must see every
+// start. Meanwhile writes leave the index as it is and are noted. A read that must see every
 // movement it asks for (by product, by reference, the wastage: a sale's, a return's or a
-// purchase's own posting counts what stands; by time: a push sends what it finds) makes it at
-// once, as an open did; the ledger's day counts (the stock screens) answer MovementIndexPending.
+// purchase's own posting counts what stands) answers from the worker's first walk of the snapshot
+// (MovementSnapshotLists) and the movements noted since, waiting for that walk if it has not
+// ended, never for the whole making; one by time (a push sends what it finds, a report adds up)
+// makes the index at once, as an open did, and so does any of them before the worker started; the
+// ledger's day counts (the stock screens) answer MovementIndexPending.
 //
 // Copies name the same boxes. Box errors (stowbox::StowboxError) reach the caller.
 class MovementBox final {
@@ -70,6 +76,8 @@ public:
         // Each movement written since the reading began, as it stood before its first write then
         // (none: absent or unreadable), as the worker's snapshot has it.
         std::map<std::string, std::shared_ptr<const StockMovementModel>> noted;
+        // The worker's first walk, from its start; null when it gave up before the walk ended.
+        std::shared_future<std::shared_ptr<const MovementSnapshotLists>> lists;
         int percent() const { return total == 0 ? 0 : int(100 * done / total); }
         // "Stock records are being prepared (41%)…"
         QString text() const;
@@ -155,6 +163,11 @@ private:
     // The movements the entries of a list lead to whose own fields `belongs` accepts, each once.
     template <class Belongs>
     Models readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs);
+    // While a making stands and its worker walks: the movements that `listed` finds in the walk's
+    // lists, with those noted since, whose own fields `belongs` accepts, each once; none when no
+    // making stands or its worker gave the walk up (the index is then made at once).
+    template <class Listed, class Belongs>
+    std::optional<Models> readWhileMaking(Listed listed, Belongs belongs);
 
     stowbox::LazyBox<StockMovementModel> m_movements;
     stowbox::LazyBox<stowbox::Value> m_index;

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <utility>
 #include <vector>
 
 #include "core/data/snapshot_walk.h"
+#include "features/inventory/data/movement_snapshot_lists.h"
 #include "stowbox/box/compaction_hold.h"
 #include "stowbox/box/lazy_box_snapshot.h"
 
@@ -27,22 +29,47 @@ namespace {
 
 constexpr std::size_t kProgressEvery = 4096;  // movements between two reports
 
-// On the worker: every movement of the snapshot into a draft over no box, and that into the
-// entries to write back. Shares nothing with the screen thread but the promise.
+using ListsPromise = std::promise<std::shared_ptr<const MovementSnapshotLists>>;
+
+std::shared_ptr<StockMovementModel> movementAt(stowbox::LazyBoxSnapshot& snapshot, std::size_t i) {
+    const std::optional<stowbox::Value> value = snapshot.read(i);
+    return value ? value->asRecord<StockMovementModel>() : nullptr;
+}
+
+// On the worker, first: where the snapshot holds each reference's and product's movements and the
+// wastage, the few fields a posting's reads need, handed over at once; then every movement into a
+// draft over no box, and that into the entries to write back. Shares nothing with the screen
+// thread but the promises and the snapshot's keys, which neither side changes.
 void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promise,
-                   std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot) {
+                   std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot, std::shared_ptr<ListsPromise> listsPromise) {
+    constexpr int kWalks = 2;
+    auto lists = std::make_shared<MovementSnapshotLists>(snapshot);
+    if (!walkSnapshot(
+            promise, *snapshot, kProgressEvery,
+            [&](std::size_t i) {
+                if (const std::shared_ptr<StockMovementModel> movement = movementAt(*snapshot, i)) lists->take(i, *movement);
+            },
+            {.index = 0, .count = kWalks})) {
+        listsPromise->set_value(nullptr);
+        return;
+    }
+    lists->seal();
+    listsPromise->set_value(std::move(lists));
+
     auto made = std::make_shared<MovementIndexRebuild::Made>();
     MovementIndexDraft draft;
-    const bool whole = walkSnapshot(promise, *snapshot, kProgressEvery, [&](std::size_t i) {
-        const std::optional<stowbox::Value> value = snapshot->read(i);
-        const std::shared_ptr<StockMovementModel> movement = value ? value->asRecord<StockMovementModel>() : nullptr;
-        if (!movement) {
-            made->unreadable.push_back(snapshot->key(i));
-            return;
-        }
-        draft.take(*movement);
-        ++made->taken;
-    });
+    const bool whole = walkSnapshot(
+        promise, *snapshot, kProgressEvery,
+        [&](std::size_t i) {
+            const std::shared_ptr<StockMovementModel> movement = movementAt(*snapshot, i);
+            if (!movement) {
+                made->unreadable.push_back(snapshot->key(i));
+                return;
+            }
+            draft.take(*movement);
+            ++made->taken;
+        },
+        {.index = 1, .count = kWalks});
     if (!whole) return;
     made->entries = draft.takeEntries();
     promise.addResult(std::move(made));
@@ -74,10 +101,13 @@ void MovementIndexRebuild::start() {
     auto snapshot = std::make_shared<stowbox::LazyBoxSnapshot>(m_movements.movements().impl()->snapshot());
     // What was written before the snapshot is in it.
     m_making->noted.clear();
-    m_making->total = snapshot->size();
+    // Each movement is read twice, its few listed fields first.
+    m_making->total = 2 * snapshot->size();
     m_making->done = 0;
+    auto lists = std::make_shared<ListsPromise>();
+    m_making->lists = lists->get_future().share();
     reportProgress();
-    m_watcher.setFuture(QtConcurrent::run(readMovements, std::move(snapshot)));
+    m_watcher.setFuture(QtConcurrent::run(readMovements, std::move(snapshot), std::move(lists)));
 }
 
 void MovementIndexRebuild::taken() {

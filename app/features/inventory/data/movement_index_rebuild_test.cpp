@@ -222,41 +222,49 @@ TEST_F(MovementIndexRebuildTest, AStopMidWayLeavesTheIndexToBeMadeAtTheNextStart
 }
 
 // The readers a posting counts on (a sale's and the checkout's repair by bill, a return's and a
-// purchase's by product, the wastage) and a push of what changed since make the index at once
-// while the worker reads; the worker's making is then dropped and changes nothing.
-TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementMakesTheIndexAtOnce) {
+// purchase's by product, the wastage) answer whole while the worker makes the index, from its first
+// walk and the movements written since, a movement changed since counted as it stands now; the
+// making goes on and stands as a making in place would. A read by time (a push, a report) makes the
+// index at once, and the worker's making is then dropped and changes nothing.
+TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementAnswersWholeAndOnlyOneByTimeMakesTheIndexAtOnce) {
     const struct Reader {
         const char* name;
         std::function<QStringList(MovementBox&)> read;
         std::function<bool(const StockMovementModel&)> belongs;
+        bool makesAtOnce;
     } readers[] = {
         {"by bill", [](MovementBox& box) { return sortedIds(box.ofReference("INV-7")); },
-         [](const StockMovementModel& m) { return m.referenceNo == "INV-7"; }},
+         [](const StockMovementModel& m) { return m.referenceNo == "INV-7"; }, false},
         {"by product", [](MovementBox& box) { return sortedIds(box.ofProduct("p4")); },
-         [](const StockMovementModel& m) { return m.productId == "p4"; }},
+         [](const StockMovementModel& m) { return m.productId == "p4"; }, false},
         {"wastage", [](MovementBox& box) { return sortedIds(box.wastage()); },
-         [](const StockMovementModel& m) { return m.type == "wastage"; }},
+         [](const StockMovementModel& m) { return m.type == "wastage"; }, false},
         {"by time", [](MovementBox& box) { return sortedIds(box.between(kJune + 100 * kDay, kJune + 500 * kDay)); },
-         [](const StockMovementModel& m) { return m.createdAt >= kJune + 100 * kDay; }},
+         [](const StockMovementModel& m) { return m.createdAt >= kJune + 100 * kDay; }, true},
     };
     for (const Reader& reader : readers) {
         SCOPED_TRACE(reader.name);
         MovementBox box = start(IndexAtOpen::madeAfterWindow);
         MovementIndexRebuild rebuild(box);
         rebuild.start();
+        // New; moved into every list; moved out of every list; gone.
         box.put(Key("late"), movementOf("late", "p4", "INV-7", "wastage", kJune + 400 * kDay));
+        box.put(Key("m0004"), movementOf("m0004", "p4", "INV-7", "wastage", kJune + 300 * kDay));
+        box.put(Key("m0007"), movementOf("m0007", "p8", "INV-8", "sale", kJune + 7 * (kDay / 13)));
+        box.deleteAll({Key("m0407"), Key("m0022")});
         QStringList walked;
         for (const auto& model : box.values())
             if (reader.belongs(*model)) walked << model->id;
         walked.sort();
         EXPECT_EQ(reader.read(box), walked);
         EXPECT_TRUE(walked.contains("late"));
-        EXPECT_FALSE(box.making());
+        EXPECT_EQ(!box.making(), reader.makesAtOnce);
         ASSERT_TRUE(finish(rebuild));
         EXPECT_TRUE(agrees(box));
-        const Entries made = indexEntries();
-        EXPECT_EQ(made, madeInPlace());
-        start(IndexAtOpen::madeNow).deleteAll({Key("late")});
+        EXPECT_EQ(Answers::of(box), Answers::walked(box));
+        MovementBox restored = start(IndexAtOpen::madeNow);
+        restored.deleteAll({Key("late")});
+        for (const int n : {4, 7, 22, 407}) restored.put(Key(nth(n)->id.toStdString()), nth(n));
         indexBox().clear();
     }
 }

@@ -64,6 +64,16 @@ public:
           m_recipes(m_store.recipes()),
           m_ingredient(m_store.ingredientLookup()) {}
 
+    // No line sells from a recipe and the bill holds no consumption: nothing was posted for it and
+    // nothing is to be, so its movements need not be read. (A posting cut short before its bill's
+    // first document is finished by the checkout's repair, which names the posted lines.)
+    bool postsNothing() const {
+        for (const SaleStockLine& line : m_lines)
+            if (!isCustomItemId(line.productId) && !RecipeEngine::selectForSale(line.productId, line.note, m_recipes).isEmpty())
+                return false;
+        return m_store.consumptionForBill(m_bill).isEmpty();
+    }
+
     std::expected<void, Failure> alignItem(const QString& item) {
         if (auto posted = postDifference(item); !posted) return posted;
         return settleUnfinished(item);
@@ -328,6 +338,7 @@ std::expected<void, Failure> RecipeSales::align(bool allowOversell, const PostSt
     if (billReference.isEmpty()) return {};
     try {
         Run run(*this, allowOversell, post, movements, billReference, lines);
+        if (run.postsNothing()) return {};
         for (const QString& item : run.items())
             if (auto aligned = run.alignItem(item); !aligned) return aligned;
         return {};

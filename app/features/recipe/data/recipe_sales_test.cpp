@@ -72,6 +72,7 @@ protected:
             return {};
         };
         const ReadBillMovements read = [this](const QString& ref) {
+            ++movementReads;
             return shop.repository().movementsOfReference(ref).value();
         };
         return sales->align(true, post, read, bill, lines);
@@ -88,6 +89,7 @@ protected:
     RecipeStore* store = &kitchen.store();
     RecipeSettings* settings = &kitchen.settings();
     RecipeSales* sales = &kitchen.sales();
+    int movementReads = 0;  // by alignFailingAt
 };
 
 TEST_F(RecipeSalesTest, ABillPostsItsIngredientsOnceMorePostsTheDifferenceAndItsVoidPutsEverythingBack) {
@@ -265,6 +267,33 @@ TEST_F(RecipeSalesTest, ASaleGivenUpAfterItsPostingStoppedHalfWayPutsBackWhatThe
 
     ASSERT_TRUE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
     expectStock(0.9, 9.6, 46);
+}
+
+TEST_F(RecipeSalesTest, OnlyABillWithNoRecipeLineAndNoPostingIsAlignedWithoutReadingItsMovements) {
+    ASSERT_TRUE(shop.repository().applySale(false, "B1", {line("bun", 1)}).has_value());
+    ASSERT_TRUE(shop.repository().applySale(false, "B2", {line("P7", 2), line("bun", 1)}).has_value());
+    // B2 edited down to its bun: the dish's sale is voided and its ingredients must come back.
+    ASSERT_TRUE(shop.repository().createMovement({.productId = "P7", .type = StockMovementType::saleVoid,
+                                                  .quantity = 2, .referenceNo = "B2", .note = "Bill edited"})
+                    .has_value());
+    struct Case {
+        const char* bill;
+        QList<SaleStockLine> lines;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"B1", {line("bun", 1)}, false},
+        {"B1", {line("bun", 1), line("P7", 1)}, true},
+        {"B2", {line("bun", 1)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.size());
+        movementReads = 0;
+        ASSERT_TRUE(alignFailingAt(0, c.bill, c.lines).has_value());
+        EXPECT_EQ(movementReads > 0, c.reads) << c.bill;
+    }
+    EXPECT_NEAR(store->postedMenuQty("B2", "P7"), 0, 1e-9);
+    expectStock(1, 10, 50);
 }
 
 TEST_F(RecipeSalesTest, TheShortageCheckAddsEachIngredientUpOverTheBillUnderTheBlockPolicyOnly) {
