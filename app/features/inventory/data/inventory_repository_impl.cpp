@@ -21,6 +21,13 @@ namespace {
 const QString kModule = QStringLiteral("stock");
 const QString kSaleNote = QStringLiteral("POS sale");
 
+QList<StockMovement> entitiesOf(const MovementBox::Models& models) {
+    QList<StockMovement> movements;
+    movements.reserve(static_cast<qsizetype>(models.size()));
+    for (const std::shared_ptr<StockMovementModel>& model : models) movements.append(model->toEntity());
+    return movements;
+}
+
 // Quantities added up per product id, in the order the ids first appear.
 class QtyByProduct {
 public:
@@ -102,10 +109,7 @@ std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::getMovemen
         // Sorted on the stored milliseconds, before the records become movements with their times.
         std::stable_sort(models.begin(), models.end(),
                          [](const auto& a, const auto& b) { return a->createdAt > b->createdAt; });
-        QList<StockMovement> movements;
-        movements.reserve(static_cast<qsizetype>(models.size()));
-        for (const std::shared_ptr<StockMovementModel>& model : models) movements.append(model->toEntity());
-        return movements;
+        return entitiesOf(models);
     });
 }
 
@@ -270,7 +274,7 @@ void InventoryRepositoryImpl::finishSale(const PostedSale& sale, const ApplySale
     if (options.onLineApplied)
         for (const SaleStockLine& line : sale.applied) options.onLineApplied(line);
     // The recipe poster counts the lines' sale movements, so it runs after they are on disk.
-    align(allowOversell, billNo, lines);
+    align(allowOversell, billNo, lines, options.newBill);
 }
 
 StockJournal::PointOfCommit InventoryRepositoryImpl::pointOf(const ApplySaleOptions& options) {
@@ -441,12 +445,13 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
     });
 }
 
-void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines) {
+void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo,
+                                    const QList<SaleStockLine>& lines, bool newBill) {
     const PostStockMovements post = [this](const QList<CreateStockMovementParams>& params, bool oversell) {
         return postTogether(params, oversell);
     };
-    const ReadBillMovements movements = [this](const QString& referenceNo) {
-        return movementsOf(referenceNo);
+    const ReadBillMovements movements = [this, newBill](const QString& referenceNo) {
+        return newBill ? entitiesOf(m_boxes.movements.ofNewReference(referenceNo)) : movementsOf(referenceNo);
     };
     const std::expected<void, Failure> aligned =
         m_services.recipePoster.align(allowOversell, post, movements, billNo, lines);
@@ -459,10 +464,7 @@ std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::movementsO
 }
 
 QList<StockMovement> InventoryRepositoryImpl::movementsOf(const QString& referenceNo) {
-    QList<StockMovement> movements;
-    for (const std::shared_ptr<StockMovementModel>& model : m_boxes.movements.ofReference(referenceNo))
-        movements.append(model->toEntity());
-    return movements;
+    return entitiesOf(m_boxes.movements.ofReference(referenceNo));
 }
 
 void InventoryRepositoryImpl::renameBill(const QString& billId, const QString& from, const QString& to) {

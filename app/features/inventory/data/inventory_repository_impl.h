@@ -111,7 +111,9 @@ private:
     bool recipeBacked(const SaleStockLine& line) const;
     QSet<QString> recipeLineProducts(const QList<SaleStockLine>& lines) const;
     void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
-    void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines);
+    // `newBill`: as ApplySaleOptions says.
+    void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
+               bool newBill = false);
     // Box errors reach the caller.
     QList<StockMovement> movementsOf(const QString& referenceNo);
     // The movements as one change: all of them on disk, or none.

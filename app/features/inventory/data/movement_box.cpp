@@ -444,6 +444,19 @@ MovementBox::Models MovementBox::ofProduct(const QString& productId) {
                       lastKeyOf(kProductBase, firstGroup + kMonths - 1), belongs);
 }
 
+MovementBox::Models MovementBox::ofNewReference(const QString& referenceNo) {
+    const std::shared_ptr<Making> under = making();
+    if (referenceNo.isEmpty() || !under || !under->lists.valid()) return ofReference(referenceNo);
+    Models found;
+    for (const auto& [id, before] : under->noted) {
+        const Key key(id);
+        if (!m_movements.containsKey(key)) continue;
+        std::shared_ptr<StockMovementModel> movement = m_movements.get(key);
+        if (movement && movement->referenceNo == referenceNo) found.push_back(std::move(movement));
+    }
+    return found;
+}
+
 MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
     if (referenceNo.isEmpty()) return {};
     const auto belongs = [&](const StockMovementModel& movement) { return movement.referenceNo == referenceNo; };

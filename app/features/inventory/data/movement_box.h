@@ -106,6 +106,10 @@ public:
     // Each read from the file, in no set order.
     Models ofProduct(const QString& productId);
     Models ofReference(const QString& referenceNo);
+    // The movements of a reference that nothing used before the caller's own writes under it (a
+    // new bill's number): while the index is made, those written since the worker's walk began
+    // answer it whole, without waiting for the walk; else as ofReference.
+    Models ofNewReference(const QString& referenceNo);
     Models wastage();
     // The movements made from `fromMs` to `toMs`, both included, newest first.
     Models between(std::int64_t fromMs, std::int64_t toMs);

@@ -11,10 +11,13 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "features/inventory/data/stock_movement_model_adapter.h"
+#include "tests/support/held_worker_reads.h"
 #include "tests/support/stock_test_shop.h"
 #include "tests/support/temp_stowbox.h"
 
@@ -267,6 +270,31 @@ TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementAnswersWholeAndOnl
         for (const int n : {4, 7, 22, 407}) restored.put(Key(nth(n)->id.toStdString()), nth(n));
         indexBox().clear();
     }
+}
+
+// A new bill's recipe posting reads the bill's movements while the worker still walks the ledger:
+// they are all among the writes since the walk began, so the read neither waits for the walk nor
+// makes the index at once.
+TEST_F(MovementIndexRebuildTest, ANewBillsMovementsAreReadFromTheWritesSinceTheWalkBeganWithoutWaitingForIt) {
+    auto held =
+        std::make_shared<test::HeldWorkerReads>(std::string("/") + MovementBox::kMovementsName + ".stowbox");
+    disk.restart(held);
+    disk.engine().registerAdapter<StockMovementModel>(std::make_shared<StockMovementModelAdapter>());
+    MovementBox box = MovementBox::open(disk.engine(), IndexAtOpen::madeAfterWindow);
+    MovementIndexRebuild rebuild(box);
+    rebuild.start();
+    box.putAll({{Key("new-tea"), movementOf("new-tea", "p4", "INV-new", "sale", kJune + 400 * kDay)},
+                {Key("new-sugar"), movementOf("new-sugar", "p5", "INV-new", "sale", kJune + 400 * kDay)},
+                {Key("old-bill"), movementOf("old-bill", "p5", "INV-7", "sale", kJune + 400 * kDay)}});
+    box.deleteAll({Key("new-sugar")});
+    box.put(Key("new-milk"), movementOf("new-milk", "p6", "INV-new", "sale", kJune + 400 * kDay));
+
+    EXPECT_EQ(sortedIds(box.ofNewReference("INV-new")), (QStringList{"new-milk", "new-tea"}));
+    EXPECT_TRUE(box.making()) << "the index was made at once";
+    held->release();
+    ASSERT_TRUE(finish(rebuild));
+    EXPECT_EQ(sortedIds(box.ofNewReference("INV-new")), (QStringList{"new-milk", "new-tea"}));
+    EXPECT_EQ(Answers::of(box), Answers::walked(box));
 }
 
 // The ledger's days (the stock screens) wait, told how far the making has come, and answer whole

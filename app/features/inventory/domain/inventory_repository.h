@@ -38,6 +38,9 @@ struct ApplySaleOptions {
     // in, before it reports the sale as saved, and then calls endSaleAfterCallersFlush; it has a
     // journal of its own that finishes the sale's stock if a power cut takes the change back.
     bool recordsFlushedByCaller = false;
+    // The bill's number was never used before this sale (a new bill, not an edit), so that every
+    // movement under it is one this sale writes: its recipe posting need not read the others.
+    bool newBill = false;
 };
 
 struct RestoreSaleOptions {

@@ -88,7 +88,8 @@ BillingBloc::SaleCommit BillingBloc::commitSaleStock(const Bill& bill, const Bil
     // sale's stock.
     const ApplySaleOptions options{.billId = bill.id,
                                    .onLineApplied = [&](const SaleStockLine& line) { deducted.append(line); },
-                                   .recordsFlushedByCaller = true};
+                                   .recordsFlushedByCaller = true,
+                                   .newBill = !sale.editingBill};
     const auto applied =
         prepared ? m_services.inventory.applyPreparedSale(std::move(prepared), options)
                  : m_services.inventory.applySale(m_services.allowOversell(), bill.billNo,
