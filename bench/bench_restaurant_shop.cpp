@@ -25,6 +25,10 @@
 
 namespace morvane::bench {
 
+QString restaurantDishId(int dish) {
+    return QStringLiteral("dish-%1").arg(dish, 3, 10, QChar('0'));
+}
+
 namespace {
 
 using stowbox::Key;
@@ -48,7 +52,6 @@ const char* const kIngredientWords[] = {"Paneer", "Onion", "Tomato", "Butter", "
                                         "Toor dal", "Atta", "Ghee", "Garam masala", "Curd", "Potato",
                                         "Cauliflower", "Chicken", "Rohu fish", "Milk"};
 
-QString dishId(int dish) { return QStringLiteral("dish-%1").arg(dish, 3, 10, QChar('0')); }
 QString dishName(int dish) { return QStringLiteral("%1 %2").arg(QLatin1String(kDishWords[dish % 16])).arg(dish); }
 QString dishCategory(int dish) { return QLatin1String(kCategories[dish % 6]); }
 double dishPrice(int dish) { return 120.0 + (dish % 20) * 15; }
@@ -84,7 +87,7 @@ void writeMenu() {
     stowbox::Box<ProductModel>::Entries entries;
     for (int dish = 0; dish < kRestaurantDishes; ++dish) {
         Product product;
-        product.id = dishId(dish);
+        product.id = restaurantDishId(dish);
         product.name = dishName(dish);
         product.category = dishCategory(dish);
         product.price = dishPrice(dish);
@@ -115,7 +118,9 @@ RecipeStore openRecipeStore(const Clock& clock) {
 void writeRecipes(const Clock& clock) {
     RecipeStore store = openRecipeStore(clock);
     for (int dish = 0; dish < kRestaurantDishes; ++dish) {
-        RecipeDoc recipe{.id = QStringLiteral("r-%1").arg(dish), .name = dishName(dish), .menuItemId = dishId(dish),
+        RecipeDoc recipe{.id = QStringLiteral("r-%1").arg(dish),
+                         .name = dishName(dish),
+                         .menuItemId = restaurantDishId(dish),
                          .status = RecipeStatus::active};
         RecipeVersion version{.id = QStringLiteral("r-%1-v1").arg(dish), .status = RecipeStatus::active};
         for (int line = 0; line < kLinesPerRecipe; ++line)
@@ -130,9 +135,15 @@ QList<TableOrderLine> orderLines(int n, int dishes) {
     QList<TableOrderLine> lines;
     for (int d = 0; d < dishes; ++d) {
         const int dish = dishOf(n, d);
-        lines.append({.lineId = QStringLiteral("l-%1-%2").arg(n).arg(d), .productId = dishId(dish), .name = dishName(dish),
-                      .price = dishPrice(dish), .quantity = 1, .kotSentQty = 1, .hsnCode = QStringLiteral("996331"),
-                      .gstRate = 5, .category = dishCategory(dish)});
+        lines.append({.lineId = QStringLiteral("l-%1-%2").arg(n).arg(d),
+                      .productId = restaurantDishId(dish),
+                      .name = dishName(dish),
+                      .price = dishPrice(dish),
+                      .quantity = 1,
+                      .kotSentQty = 1,
+                      .hsnCode = QStringLiteral("996331"),
+                      .gstRate = 5,
+                      .category = dishCategory(dish)});
     }
     return lines;
 }
@@ -181,7 +192,7 @@ public:
         const int counted = 2 + (n % 5 < 2 ? 1 : 0);
         for (int k = 0; k < counted; ++k) {
             const int dish = dishOf(n, k % kRestaurantDishesPerBill);
-            const QString context = RecipeEngine::saleContextId(benchBillNo(n), dishId(dish), 0, 1);
+            const QString context = RecipeEngine::saleContextId(benchBillNo(n), restaurantDishId(dish), 0, 1);
             movement(ingredientOf(dish, k),
                      {.id = stableId(QStringLiteral("sale %1 %2").arg(n).arg(k)), .type = StockMovementType::sale, .quantity = recipeQty(k), .unitCost = kUnitCost,
                       .referenceNo = benchBillNo(n), .billId = billId(n), .note = ingredientNote(context),
@@ -247,7 +258,8 @@ private:
     void consumption(int n, int d, const QDateTime& at) {
         const int dish = dishOf(n, d);
         const std::string bill = benchBillNo(n).toStdString();
-        const std::string context = RecipeEngine::saleContextId(benchBillNo(n), dishId(dish), 0, 1).toStdString();
+        const std::string context =
+            RecipeEngine::saleContextId(benchBillNo(n), restaurantDishId(dish), 0, 1).toStdString();
         const std::string id = stableId(QStringLiteral("consumption %1 %2").arg(n).arg(d)).toStdString();
         const std::int64_t atMs = at.toMSecsSinceEpoch();
         Json items = Json::array();
@@ -259,13 +271,27 @@ private:
             snapshot.push_back({{"ingredientId", ingredient}, {"quantity", recipeQty(line)}, {"unit", "g"},
                                 {"wastagePercent", 0.0}, {"stockUnit", "g"}, {"menuScale", 1.0}});
         }
-        const Json doc{{"id", id}, {"sourceType", "SALE"}, {"sourceId", bill}, {"clientTransactionId", context},
-                       {"menuItemId", dishId(dish).toStdString()}, {"menuItemName", dishName(dish).toStdString()},
-                       {"note", ""}, {"menuQty", 1.0}, {"recipeId", QStringLiteral("r-%1").arg(dish).toStdString()},
-                       {"recipeVersionId", QStringLiteral("r-%1-v1").arg(dish).toStdString()}, {"items", items},
-                       {"snapshot", snapshot}, {"warnings", Json::array()}, {"createdAtMs", atMs},
-                       {"kind", "consumption"}, {"updatedAtMs", atMs}, {"syncStatus", "SYNCED"}, {"deviceId", m_device},
-                       {"outletId", m_outlet}, {"userName", "owner"}, {RecipeStore::kBatchMovesKey, Json::array()}};
+        const Json doc{{"id", id},
+                       {"sourceType", "SALE"},
+                       {"sourceId", bill},
+                       {"clientTransactionId", context},
+                       {"menuItemId", restaurantDishId(dish).toStdString()},
+                       {"menuItemName", dishName(dish).toStdString()},
+                       {"note", ""},
+                       {"menuQty", 1.0},
+                       {"recipeId", QStringLiteral("r-%1").arg(dish).toStdString()},
+                       {"recipeVersionId", QStringLiteral("r-%1-v1").arg(dish).toStdString()},
+                       {"items", items},
+                       {"snapshot", snapshot},
+                       {"warnings", Json::array()},
+                       {"createdAtMs", atMs},
+                       {"kind", "consumption"},
+                       {"updatedAtMs", atMs},
+                       {"syncStatus", "SYNCED"},
+                       {"deviceId", m_device},
+                       {"outletId", m_outlet},
+                       {"userName", "owner"},
+                       {RecipeStore::kBatchMovesKey, Json::array()}};
         m_docEntries.emplace_back(Key(id), Value(doc.dump()));
         const std::string auditId = stableId(QStringLiteral("audit %1 %2").arg(n).arg(d)).toStdString();
         const Json audit{{"kind", "audit"}, {"id", auditId},

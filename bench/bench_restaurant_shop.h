@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 
 namespace morvane {
 struct Bill;
@@ -20,6 +21,8 @@ inline constexpr int kRestaurantTables = 40;
 inline constexpr int kRestaurantDishesPerBill = 4;
 inline constexpr int kRestaurantMovementsPerDay = 274;  // of 100 bills: 240 sales, 24 purchases, 10 wastage
 
+// The id of the menu's `dish`th dish (0 to kRestaurantDishes - 1), whose recipe its sale posts.
+QString restaurantDishId(int dish);
 // The menu and its ingredients, a recipe of each dish, the tables, and the tables running now.
 void writeRestaurantSetup();
 // The restaurant's `n`th bill (0 the oldest), paid at `at`: its table's four dishes.

@@ -1,7 +1,7 @@
 // The program's own start as a shopkeeper waits for it, on the years of a busy counter and of a busy
 // restaurant and on an empty shop, with the demo back office running and nothing to push:
 //
-//   program_start_bench [--runs N] [--shops DIR] [--shop NAME]... [--after-update]
+//   program_start_bench [--runs N] [--shops DIR] [--shop NAME]... [--after-update [--sale-during-making]]
 //
 // The shops are "empty", a counter's "one-year", "five-years" and "ten-years" (730,000 bills), and
 // a restaurant's "restaurant-one-year" and "restaurant-ten-years" (365,000 table sessions and their
@@ -22,6 +22,9 @@
 // shop_after_update.h), whose look-ups and summaries are made again from every bill, and the
 // movements' index from every movement, after the window shows. It also tells how long each took,
 // the longest freeze of the window from the home showing until both stood, and the memory then.
+// With --sale-during-making too, a restaurant's counter sells four dishes of its menu the moment
+// the movements' index starts being made, and it tells how long the save took and the longest
+// freeze meanwhile (the start's own figures then count that sale in).
 //
 // The secure store is a file of the shop's (the program keeps its secrets in the system's secret
 // service); everything else is the program's.
@@ -41,20 +44,24 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "bench/bench_restaurant_shop.h"
 #include "bench/bench_shop.h"
 #include "bench/program_start/shop_after_update.h"
 #include "bench/program_start/start_probe.h"
+#include "core/data/stowbox_database.h"
 #include "core/service_locator.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/process_time_zone.h"
 #include "core/window/window_channel.h"
 #include "features/billing/domain/sale_credit.h"
+#include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/home/domain/home_dashboard_rules.h"
 #include "features/inventory/data/movement_index_rebuild.h"
 #include "features/order/data/bill_summaries_rebuild.h"
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
+#include "features/product/data/product_model.h"
 #include "features/restaurant/presentation/floor/table_floor_page.h"
 #include "main.h"
 #include "tests/support/memory_secure_store.h"
@@ -133,9 +140,33 @@ private:
     double m_endMs = -1;
 };
 
+// A counter sale of four dishes, each posting its recipe's ingredients, saved while the stock
+// movements' index is made: how long the save took and the longest freeze meanwhile.
+void saleDuringTheMaking(bench::StartProbe& probe, Json& figures) {
+    BillingBloc& billing = sl().get<BillingBloc>();
+    billing.add(ClearCartEvent{});
+    for (const int dish : {7, 42, 101, 250}) {
+        const std::shared_ptr<ProductModel> stored =
+            StowboxDatabase::productBox().get(stowbox::Key(bench::restaurantDishId(dish).toStdString()));
+        if (!stored) fail("a dish of the menu is missing");
+        billing.add(AddProductToCartEvent{.product = stored->toEntity(), .quantity = 1});
+    }
+    const double from = probe.sinceSpawnMs();
+    double held = 0;  // the save's own turn of the screen thread
+    figures["sale_during_making_ms"] = timed([&] {
+        held = timed([&] { billing.add(CompleteBillEvent{}); });
+        probe.runUntil(
+            [&] { return billing.state().billCompleted || billing.state().error || !billing.isSaving(); },
+            600'000);
+    });
+    if (!billing.state().billCompleted)
+        fail(("the sale was not saved: " + billing.state().error.value_or(QString())).toStdString().c_str());
+    figures["sale_during_making_freeze_ms"] = std::max(held, probe.longestStallSinceMs(from));
+}
+
 // The counter: the program's start, then what it is asked to do, as one line of figures.
 int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench::BenchShopSize& size,
-               std::int64_t spawnedNs) {
+               std::int64_t spawnedNs, bool sellsDuringTheMaking) {
     const bool restaurant = size.trade == bench::BenchTrade::restaurant;
     pinProcessTimeZone();
     QApplication application(argc, argv);
@@ -160,6 +191,10 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
             fail("the home screen never showed");
         const double visible = probe.sinceSpawnMs();
         figures["home_shown_ms"] = visible;
+        if (sellsDuringTheMaking && restaurant) {
+            probe.runUntil([&] { return movementIndex.started(); }, 600'000);
+            if (!movementIndex.ended()) saleDuringTheMaking(probe, figures);
+        }
         figures["home_usable_ms"] = probe.settle(visible, 2000);
         figures["frozen_after_shown_ms"] = probe.frozenMs();
         figures["longest_freeze_ms"] = probe.longestStallMs();
@@ -263,7 +298,15 @@ std::unique_ptr<Server> startServer(const bench::BenchShop& shop) {
     return server;
 }
 
-Json runOnce(const QString& self, const QString& name, const bench::BenchShop& shop) {
+constexpr const char* kSaleDuringMaking = "--sale-during-making";
+
+bool hasArgument(int argc, char** argv, const char* wanted) {
+    return std::any_of(argv + 1, argv + argc,
+                       [&](const char* given) { return std::string(given) == wanted; });
+}
+
+Json runOnce(const QString& self, const QString& name, const bench::BenchShop& shop,
+             bool sellsDuringTheMaking) {
     const std::unique_ptr<Server> server = startServer(shop);
     QProcess counter;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -272,7 +315,9 @@ Json runOnce(const QString& self, const QString& name, const bench::BenchShop& s
     environment.insert(QStringLiteral("MORVANE_BENCH_SPAWNED_NS"), QString::number(bench::StartProbe::monotonicNs()));
     counter.setProcessEnvironment(environment);
     counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    counter.start(self, {QStringLiteral("--counter"), shop.root, name});
+    QStringList arguments{QStringLiteral("--counter"), shop.root, name};
+    if (sellsDuringTheMaking) arguments << QString::fromLatin1(kSaleDuringMaking);
+    counter.start(self, arguments);
     const bool counted = counter.waitForFinished(900'000) && counter.exitStatus() == QProcess::NormalExit &&
                          counter.exitCode() == 0;
     // Stopped either way: a back office left running would outlive this process.
@@ -317,14 +362,13 @@ int main(int argc, char** argv) {
         if (!named) fail("the counter was given no known shop");
         const QByteArray spawned = qgetenv("MORVANE_BENCH_SPAWNED_NS");
         return runCounter(argc, argv, bench::BenchShop{QString::fromLocal8Bit(argv[2])}, named->size,
-                          spawned.toLongLong());
+                          spawned.toLongLong(), hasArgument(argc, argv, kSaleDuringMaking));
     }
     QCoreApplication application(argc, argv);
     int runs = 3;
     std::vector<const NamedShop*> shops;
-    bool afterUpdate = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--after-update") afterUpdate = true;
+    const bool sellsDuringTheMaking = hasArgument(argc, argv, kSaleDuringMaking);
+    const bool afterUpdate = sellsDuringTheMaking || hasArgument(argc, argv, "--after-update");
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::string(argv[i]) == "--shop") {
@@ -342,11 +386,12 @@ int main(int argc, char** argv) {
         const bench::BenchShop shop = bench::benchShop(name, named->size);
         for (int run = 0; run < runs; ++run) {
             if (!afterUpdate) {
-                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop));
+                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop, false));
                 continue;
             }
             const bench::ShopAfterUpdate updated(shop);
-            results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, updated.shop()));
+            results[name].push_back(
+                runOnce(QCoreApplication::applicationFilePath(), name, updated.shop(), sellsDuringTheMaking));
         }
     }
 
@@ -377,6 +422,8 @@ int main(int argc, char** argv) {
         {"rebuild_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
         {"movement_index_ms", "stock movements' index made again, ms", "", true},
         {"movement_index_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
+        {"sale_during_making_ms", "a sale of four dishes while the index is made, ms", "", true},
+        {"sale_during_making_freeze_ms", "... the longest freeze meanwhile, ms", "< 100", true},
         {"longest_freeze_until_rebuilt_ms", "longest freeze from the home to then, ms", "< 100", true},
         {"rss_rebuilt_mib", "resident memory once they stand, MiB", "", true},
         {"peak_rebuilt_mib", "peak memory by then, MiB", "", true},
