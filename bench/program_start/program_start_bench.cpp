@@ -152,7 +152,7 @@ void saleDuringTheMaking(bench::StartProbe& probe, Json& figures) {
         billing.add(AddProductToCartEvent{.product = stored->toEntity(), .quantity = 1});
     }
     const double from = probe.sinceSpawnMs();
-    double held = 0;  // the save's own turn of the screen thread
+    double held = 0;  // the save's first turn of the screen thread
     figures["sale_during_making_ms"] = timed([&] {
         held = timed([&] { billing.add(CompleteBillEvent{}); });
         probe.runUntil(
@@ -161,7 +161,7 @@ void saleDuringTheMaking(bench::StartProbe& probe, Json& figures) {
     });
     if (!billing.state().billCompleted)
         fail(("the sale was not saved: " + billing.state().error.value_or(QString())).toStdString().c_str());
-    figures["sale_during_making_freeze_ms"] = std::max(held, probe.longestStallSinceMs(from));
+    figures["sale_during_making_freeze_ms"] = std::max(held, probe.longestStallEndingAfterMs(from));
 }
 
 // The counter: the program's start, then what it is asked to do, as one line of figures.

@@ -8,6 +8,7 @@
 
 #include "features/inventory/data/movement_box.h"
 #include "features/order/data/bill_summaries.h"
+#include "features/recipe/data/recipe_doc_index.h"
 
 namespace morvane::bench {
 
@@ -15,10 +16,11 @@ namespace {
 
 [[noreturn]] void refuse(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
-// The boxes the update brought: those kept beside the bills and the stock movements' index.
+// The boxes the update brought: those kept beside the bills and the indexes of the stock movements
+// and of the recipe documents.
 bool broughtByTheUpdate(const QString& fileName) {
     for (const char* box : {BillSummaries::kKeptName, BillSummaries::kSoldName, BillSummaries::kListSalesName,
-                            MovementBox::kIndexName})
+                            MovementBox::kIndexName, RecipeDocIndex::kBoxName})
         if (fileName.startsWith(QLatin1String(box) + u'.')) return true;
     return false;
 }

@@ -61,6 +61,13 @@ double StartProbe::longestStallSinceMs(double fromMs) const {
     return longest;
 }
 
+double StartProbe::longestStallEndingAfterMs(double fromMs) const {
+    double longest = 0;
+    for (const Stall& stall : m_stalls)
+        if (stall.startMs + stall.lengthMs > fromMs) longest = std::max(longest, stall.lengthMs);
+    return longest;
+}
+
 double StartProbe::residentMiB() {
     return statusMiB("VmRSS:");
 }

@@ -30,6 +30,8 @@ public:
     double longestStallMs() const { return m_longestStallMs; }
     // The longest stall that began at `fromMs` or later: a freeze after the home showed, not the start's own.
     double longestStallSinceMs(double fromMs) const;
+    // The longest stall still under way at `fromMs` or later: one that a step begun then held.
+    double longestStallEndingAfterMs(double fromMs) const;
     double frozenMs() const { return m_frozenMs; }  // the time of all stalls so far
 
     // CLOCK_MONOTONIC, the same in every process of the machine.
