@@ -39,7 +39,8 @@ struct CommitPiece {
     std::vector<std::uint8_t> bytes;
 
     std::uint64_t end() const { return offset + bytes.size(); }
-    std::uint64_t precedingStart() const { return offset - std::min(offset, kPrecedingBytes); }
+    std::uint64_t precedingStart() const { return precedingStartOf(offset); }
+    static std::uint64_t precedingStartOf(std::uint64_t offset) { return offset - std::min(offset, kPrecedingBytes); }
     friend bool operator==(const CommitPiece&, const CommitPiece&) = default;
 };
 

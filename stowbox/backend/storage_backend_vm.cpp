@@ -110,6 +110,7 @@ void StorageBackendVm::openLog() {
     auto readFile = m_fs->openForRead(m_files.log);
     auto writeFile = m_fs->openForWrite(m_files.log);
     m_writeOffset = writeFile->size();
+    m_tail.forget();
     m_readFile = std::move(readFile);
     m_writeFile = std::move(writeFile);
 }
@@ -185,6 +186,7 @@ void StorageBackendVm::keepAsideAndCut(std::uint64_t offset) {
 
     // An index of bytes being cut must not survive them, though its check would refuse it.
     if (!m_keyIndexKept || m_keyIndexEnd > offset) forgetKeyIndex();
+    m_tail.forget();
     m_unsynced = true;
     m_writeFile->truncate(offset);
     m_writeFile->sync();
@@ -254,6 +256,7 @@ void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Fram
     try {
         m_writeFile->writeAt(m_writeOffset, encoded.bytes);
     } catch (const std::exception&) {
+        m_tail.forget();
         // Whole frames of a failed write must not come back on the next open.
         try {
             m_fileUnsynced = true;
@@ -263,6 +266,7 @@ void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Fram
         }
         throw;
     }
+    if (m_commitLog) m_tail.append(m_writeOffset, encoded.bytes);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         frames[i].length = encoded.lengths[i];
         frames[i].offset = static_cast<std::int64_t>(m_writeOffset);
@@ -289,6 +293,7 @@ void StorageBackendVm::syncFile() {
         m_foundUnsynced = false;
         m_onlyInCommitLog = false;
         m_durableEnd = m_writeOffset;
+        m_tail.dropBefore(CommitPiece::precedingStartOf(m_durableEnd));
     } catch (const std::exception&) {
         refuseAfterFailedSync();
         throw;
@@ -299,6 +304,7 @@ void StorageBackendVm::refuseAfterFailedSync() {
     // After a failed fdatasync the kernel may have dropped the dirty pages: what the file
     // holds is unknown, and a later sync that succeeds would not say so.
     m_writeRefusal = kSyncFailed;
+    m_tail.forget();
 }
 
 void StorageBackendVm::startFlush() {
@@ -323,17 +329,24 @@ CommitPiece StorageBackendVm::pieceUpTo(std::uint64_t end) {
     assert(m_durableEnd <= end && end <= m_writeOffset);
     CommitPiece piece{.box = m_files.name, .offset = m_durableEnd, .precedingCrc = 0, .bytes = {}};
     // The bytes before the piece are read with it, for the CRC that tells a replay its file.
-    std::vector<std::uint8_t> bytes(end - piece.precedingStart());
-    if (m_readFile->readAt(piece.precedingStart(), bytes) != bytes.size())
-        throw StowboxError(kCorruptedValue, where(piece.precedingStart()));
-    const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(m_durableEnd - piece.precedingStart());
-    piece.precedingCrc = Crc32::compute({bytes.data(), static_cast<std::size_t>(start - bytes.begin())});
-    piece.bytes.assign(start, bytes.end());
+    const std::uint64_t start = piece.precedingStart();
+    std::vector<std::uint8_t> read;
+    std::optional<std::span<const std::uint8_t>> bytes = m_tail.bytes(start, end);
+    if (!bytes) {
+        read.resize(end - start);
+        if (m_readFile->readAt(start, read) != read.size()) throw StowboxError(kCorruptedValue, where(start));
+        if (end == m_writeOffset && m_commitLog) m_tail.restart(start, read);
+        bytes = read;
+    }
+    const std::size_t preceding = static_cast<std::size_t>(m_durableEnd - start);
+    piece.precedingCrc = Crc32::compute(bytes->first(preceding));
+    piece.bytes.assign(bytes->begin() + static_cast<std::ptrdiff_t>(preceding), bytes->end());
     return piece;
 }
 
 void StorageBackendVm::committed(std::uint64_t end) {
     m_durableEnd = end;
+    m_tail.dropBefore(CommitPiece::precedingStartOf(end));
     m_onlyInCommitLog = true;
     if (end == m_writeOffset) m_unsynced = false;
 }
@@ -420,6 +433,7 @@ void StorageBackendVm::clear() {
     forgetKeyIndex();
     m_unsynced = true;
     m_fileUnsynced = true;
+    m_tail.forget();
     m_writeFile->truncate(0);
     m_writeOffset = 0;
     m_durableEnd = 0;

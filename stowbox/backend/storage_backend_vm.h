@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stowbox/backend/appended_tail.h"
 #include "stowbox/backend/storage_backend.h"
 #include "stowbox/io/key_index_file.h"
 
@@ -173,6 +174,7 @@ private:
     bool m_fileUnsynced = true;
     bool m_foundUnsynced = true;  // see foundUnsynced()
     std::uint64_t m_durableEnd = 0;  // the log is durable up to here, synced or in the commit log
+    AppendedTail m_tail;             // the log's last bytes for the next commit's piece; unused without a commit log
     // Whether bytes below m_durableEnd are durable only through the commit log: its checkpoint
     // syncs the file before the log forgets them.
     bool m_onlyInCommitLog = false;

@@ -262,9 +262,12 @@ TEST_F(StorageBackendVmTest, AFlushSyncsOnlyWhenTheLogChangedSinceItsLastSync) {
     }
 }
 
+// A box holds in memory the values it wrote last: this one reads its value from the file.
 TEST_F(StorageBackendVmTest, ReadingAValueWhoseBytesChangedOnDiskFails) {
+    auto written = openLazyBox();
+    written->put("a", "value");
+    written->close();
     auto box = openLazyBox();
-    box->put("a", "value");
     Bytes changed = logBytes();
     changed[changed.size() - 6] ^= 0x20;
     TempFolder::writeBytes(logPath(), changed);

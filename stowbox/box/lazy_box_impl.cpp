@@ -60,7 +60,10 @@ std::optional<Value> LazyBoxImpl::get(const Key& key) {
     checkOpen();
     const std::optional<KeyPlace> place = m_table.get(key);
     if (!place) return std::nullopt;
-    return read(key, *place);
+    if (const Value* kept = m_values.find(key, *place)) return *kept;
+    Value value = read(key, *place);
+    m_values.keep(key, *place, Value(value));
+    return value;
 }
 
 std::vector<Frame> LazyBoxImpl::liveFrames() const {
@@ -137,8 +140,9 @@ void LazyBoxImpl::write(std::vector<Frame> frames) {
     checkStoredObjects(*this, frames);
     const EncodedFrames encoded = backend().encodeFrames(frames);
     backend().appendFrames(encoded, frames);
-    for (const Frame& frame : frames) {
+    for (Frame& frame : frames) {
         if (frame.deleted) {
+            m_values.forget(frame.key);
             if (!m_table.remove(frame.key)) continue;  // deleted twice in one write
             m_table.addSuperseded(1);
             notifyListeners(frame.key, nullptr);
@@ -147,6 +151,7 @@ void LazyBoxImpl::write(std::vector<Frame> frames) {
         if (m_table.place(frame.key, {frame.offset, *frame.length})) m_table.addSuperseded(1);
         attach(frame.key, frame.value);
         notifyListeners(frame.key, &frame.value);
+        m_values.keep(frame.key, {frame.offset, *frame.length}, std::move(frame.value));
     }
     performCompactionIfNeeded();
 }
@@ -165,6 +170,7 @@ void LazyBoxImpl::compact() {
         places.reserve(frames.size());
         for (const Frame& frame : frames) places.push_back({frame.offset, *frame.length});
         m_table.replacePlaces(places);
+        m_values.clear();
     };
     try {
         backend().compact(placed);
@@ -180,6 +186,7 @@ void LazyBoxImpl::compact() {
 std::size_t LazyBoxImpl::clearIndex() {
     std::vector<Key> removed = m_table.keys();
     m_table.clear();
+    m_values.clear();
     for (const Key& key : removed) notifyListeners(key, nullptr);
     return removed.size();
 }

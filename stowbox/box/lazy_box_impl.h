@@ -8,6 +8,7 @@
 #include "stowbox/box/lazy_box_places.h"
 #include "stowbox/box/lazy_box_snapshot.h"
 #include "stowbox/box/lazy_key_table.h"
+#include "stowbox/box/lazy_value_cache.h"
 
 namespace stowbox {
 
@@ -34,7 +35,8 @@ public:
     // The same from the first key not before `from`.
     void visitKeysFrom(const Key& from, const std::function<bool(const KeyView&)>& visit) const;
 
-    // The key's value read from the file; none when absent, without touching the file.
+    // The key's value read from the file, or kept from the box's last writes and reads when it is a
+    // plain value; none when absent, without touching the file.
     std::optional<Value> get(const Key& key);
     // Every live value with its key, in key order, each read from the file as `get` reads it but
     // without a look-up of its key: a walk of the whole box. `visit` must not write to the box.
@@ -66,6 +68,7 @@ private:
     void notifyListeners(const Key& key, const Value* value);
 
     LazyKeyTable m_table;
+    LazyValueCache m_values;  // what the last writes and reads gave, for the next change to read again
 };
 
 }  // namespace stowbox

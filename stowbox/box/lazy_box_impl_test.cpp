@@ -6,6 +6,7 @@
 #include "stowbox/box/box.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/testing/test_engine.h"
+#include "stowbox/testing/test_records.h"
 
 namespace stowbox {
 namespace {
@@ -17,14 +18,54 @@ protected:
     LazyBox<Value> m_box{m_engine.openLazyBox("Settings", m_disk)};
 };
 
-TEST_F(LazyBoxImplTest, KeepsOnlyPlacesInMemoryAndReadsValuesFromTheFile) {
+// A change of a kept index reads again what the last one wrote; a box opened anew holds nothing.
+TEST_F(LazyBoxImplTest, ReadsFromTheFileOnlyTheValuesItDidNotWriteOrReadLast) {
     m_box.putAll({{"b", "two"}, {"a", "one"}});
     EXPECT_EQ(m_box.impl()->place("a"), (KeyPlace{m_disk->log[1].offset, *m_disk->log[1].length}));
-    EXPECT_EQ(m_disk->valueReads, 0);
     EXPECT_EQ(m_box.get("a"), Value("one"));
-    EXPECT_EQ(m_disk->valueReads, 1);
+    EXPECT_EQ(m_disk->valueReads, 0);
     EXPECT_EQ(m_box.keys(), (std::vector<Key>{"a", "b"}));
     EXPECT_TRUE(m_box.lazy());
+
+    m_box.close();
+    LazyBox<Value> reopened(m_engine.openLazyBox("settings", m_disk));
+    EXPECT_EQ(reopened.get("a"), Value("one"));
+    EXPECT_EQ(m_disk->valueReads, 1);
+    EXPECT_EQ(reopened.get("a"), Value("one"));
+    EXPECT_EQ(m_disk->valueReads, 1);
+}
+
+// Each read must give what the box holds now, whatever the reader did with the last copy.
+TEST_F(LazyBoxImplTest, AValueHeldInMemoryFollowsEveryChangeOfItsKey) {
+    m_box.put("list", TextList{"a"});
+    Value taken = *m_box.get("list");
+    taken.as<TextList>().push_back("changed by the reader");
+    EXPECT_EQ(m_box.get("list"), Value(TextList{"a"}));
+
+    m_box.put("list", TextList{"a", "b"});
+    EXPECT_EQ(m_box.get("list"), Value(TextList{"a", "b"}));
+    m_disk->failAppends = 1;
+    EXPECT_THROW(m_box.put("list", TextList{"lost"}), StowboxError);
+    EXPECT_EQ(m_box.get("list"), Value(TextList{"a", "b"}));
+    m_box.deleteKey("list");
+    EXPECT_EQ(m_box.get("list"), std::nullopt);
+    m_box.put("list", TextList{"c"});
+    m_box.clear();
+    EXPECT_EQ(m_box.get("list"), std::nullopt);
+    EXPECT_EQ(m_disk->valueReads, 0);
+}
+
+// A record read from the file is a new object, which its reader may change without writing it.
+TEST_F(LazyBoxImplTest, AValueHoldingARecordIsReadFromTheFileEachTime) {
+    const auto point = std::make_shared<testing_records::Point>(1, "p", ValueList{});
+    m_box.putAll({{"record", Value(point)}, {"list of a record", ValueList{Value(7), Value(point)}}});
+    for (const char* key : {"record", "list of a record"}) {
+        SCOPED_TRACE(key);
+        const int before = m_disk->valueReads;
+        m_box.get(key);
+        m_box.get(key);
+        EXPECT_EQ(m_disk->valueReads - before, 2);
+    }
 }
 
 TEST_F(LazyBoxImplTest, AnAbsentKeyReadsNothingFromTheFile) {

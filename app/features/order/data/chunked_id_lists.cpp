@@ -7,24 +7,48 @@ namespace morvane {
 using stowbox::Key;
 using stowbox::Value;
 
-IdChunk IdChunk::of(const Value* value) {
-    IdChunk chunk;
-    const stowbox::ValueList* parts = value ? value->tryAs<stowbox::ValueList>() : nullptr;
-    if (!parts || (parts->size() != 2 && parts->size() != 3)) return chunk;
+namespace {
+
+// Ids and times, and in a tagged list tags, side by side.
+bool isChunk(const Value& value) {
+    const stowbox::ValueList* parts = value.tryAs<stowbox::ValueList>();
+    if (!parts || (parts->size() != 2 && parts->size() != 3)) return false;
     const auto* ids = (*parts)[0].tryAs<stowbox::TextList>();
     const auto* times = (*parts)[1].tryAs<stowbox::IntList>();
-    const auto* tags = parts->size() == 3 ? (*parts)[2].tryAs<stowbox::TextList>() : nullptr;
-    if (!ids || !times || ids->size() != times->size()) return chunk;
-    if (parts->size() == 3 && (!tags || tags->size() != ids->size())) return chunk;
-    chunk.ids = *ids;
-    chunk.times = *times;
-    if (tags) chunk.tags = *tags;
+    if (!ids || !times || ids->size() != times->size()) return false;
+    if (parts->size() == 2) return true;
+    const auto* tags = (*parts)[2].tryAs<stowbox::TextList>();
+    return tags && tags->size() == ids->size();
+}
+
+}  // namespace
+
+IdChunk IdChunk::of(const Value* value) {
+    return value ? of(std::optional<Value>(*value)) : IdChunk();
+}
+
+IdChunk IdChunk::of(std::optional<Value> value) {
+    IdChunk chunk;
+    if (!value || !isChunk(*value)) return chunk;
+    stowbox::ValueList& parts = value->as<stowbox::ValueList>();
+    chunk.ids = std::move(parts[0].as<stowbox::TextList>());
+    chunk.times = std::move(parts[1].as<stowbox::IntList>());
+    if (parts.size() == 3) chunk.tags = std::move(parts[2].as<stowbox::TextList>());
     return chunk;
 }
 
-Value IdChunk::toValue() const {
-    if (tags.empty()) return stowbox::ValueList{Value(ids), Value(times)};
-    return stowbox::ValueList{Value(ids), Value(times), Value(tags)};
+Value IdChunk::toValue() const& {
+    return IdChunk(*this).toValue();
+}
+
+Value IdChunk::toValue() && {
+    // Built part by part: a list made from braces would copy every id.
+    stowbox::ValueList parts;
+    parts.reserve(3);
+    parts.emplace_back(std::move(ids));
+    parts.emplace_back(std::move(times));
+    if (!tags.empty()) parts.emplace_back(std::move(tags));
+    return parts;
 }
 
 void IdChunk::add(const std::string& id, std::int64_t ms, const std::string& tag) {
@@ -56,7 +80,7 @@ bool IdChunk::keepOnly(const std::function<bool(const std::string& id, std::int6
 
 IdChunk& ChunkedIdLists::chunk(std::uint32_t key) {
     auto found = m_chunks.find(key);
-    if (found == m_chunks.end()) found = m_chunks.emplace(key, IdChunk::of(m_edit.find(Key(key)))).first;
+    if (found == m_chunks.end()) found = m_chunks.emplace(key, IdChunk::of(m_edit.take(Key(key)))).first;
     return found->second;
 }
 
@@ -76,7 +100,7 @@ void ChunkedIdLists::keepOnly(std::uint32_t group, const std::function<bool(cons
 }
 
 void ChunkedIdLists::stage() {
-    for (const std::uint32_t key : m_changed) m_edit.put(Key(key), m_chunks.at(key).toValue());
+    for (const std::uint32_t key : m_changed) m_edit.put(Key(key), std::move(m_chunks.extract(key).mapped()).toValue());
     m_changed.clear();
 }
 
@@ -107,11 +131,21 @@ std::uint32_t ChunkedIdLists::openChunk(std::uint32_t group) {
 std::optional<std::uint32_t> ChunkedIdLists::lastChunk(std::uint32_t group) {
     if (const auto found = m_last.find(group); found != m_last.end()) return found->second;
     const std::uint32_t first = firstChunkOf(m_base, group);
+    const auto stands = [&](std::int64_t n) { return m_edit.contains(Key(first + std::uint32_t(n))); };
     std::int64_t held = -1;                // the last n known to stand
     std::int64_t absent = kChunksPerGroup;  // the first n known not to
+    // Most groups hold a few chunks: doubling steps from the first bound the search in a few
+    // look-ups, where halving the whole range took ten for every group a change touched.
+    for (std::int64_t n = 0; n < kChunksPerGroup; n = 2 * n + 1) {
+        if (!stands(n)) {
+            absent = n;
+            break;
+        }
+        held = n;
+    }
     while (absent - held > 1) {
         const std::int64_t n = (held + absent) / 2;
-        (m_edit.contains(Key(first + std::uint32_t(n))) ? held : absent) = n;
+        (stands(n) ? held : absent) = n;
     }
     if (held < 0) return std::nullopt;
     m_last[group] = first + std::uint32_t(held);

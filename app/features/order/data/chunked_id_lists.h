@@ -26,7 +26,10 @@ struct IdChunk {
 
     // An unreadable or missing chunk reads as empty: the index's check mends it.
     static IdChunk of(const stowbox::Value* value);
-    stowbox::Value toValue() const;
+    // The same taking the lists out of `value`, without a copy of each id.
+    static IdChunk of(std::optional<stowbox::Value> value);
+    stowbox::Value toValue() const&;
+    stowbox::Value toValue() &&;
 
     void add(const std::string& id, std::int64_t ms, const std::string& tag);
     // Keeps the entries `keep(id, ms)` accepts; whether any went.
@@ -45,13 +48,15 @@ public:
         return base + group * kChunksPerGroup;
     }
 
+    // The chunk as this change leaves it, read from the edit the first time and after each stage.
     IdChunk& chunk(std::uint32_t key);
     void changed(std::uint32_t key) { m_changed.insert(key); }
 
     void add(std::uint32_t group, const std::string& id, std::int64_t ms, const std::string& tag = {});
     // Keeps in the group's chunks the entries `keep(id, ms)` accepts.
     void keepOnly(std::uint32_t group, const std::function<bool(const std::string& id, std::int64_t ms)>& keep);
-    // Hands the changed chunks to the edit, to go with its next write.
+    // Hands the changed chunks to the edit, to go with its next write; a chunk asked for again
+    // comes back from the edit.
     void stage();
 
     // Each chunk of the box's keys `firstKey` to `lastKey`, in key order, read as it stands.
@@ -62,7 +67,7 @@ private:
     // The group's chunk that takes its next entry: its last, or a new one after it once full.
     std::uint32_t openChunk(std::uint32_t group);
     // The group's last chunk in the box or in this edit; none when it has none. Chunks are added
-    // only after the last and never removed, so those of the box are found by halving.
+    // only after the last and never removed, so those of the box are found by doubling, then halving.
     std::optional<std::uint32_t> lastChunk(std::uint32_t group);
 
     KeptBoxEdit& m_edit;

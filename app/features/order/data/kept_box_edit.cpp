@@ -12,6 +12,15 @@ const Value* KeptBoxEdit::find(const Key& key) {
     return found->second.value ? &*found->second.value : nullptr;
 }
 
+std::optional<Value> KeptBoxEdit::take(const Key& key) {
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end()) return m_box ? m_box->get(key) : std::nullopt;
+    if (found->second.changed) return found->second.value;
+    std::optional<Value> value = std::move(found->second.value);
+    m_entries.erase(found);
+    return value;
+}
+
 void KeptBoxEdit::put(const Key& key, Value value) {
     Entry& entry = m_entries[key];
     entry.value = std::move(value);
@@ -33,28 +42,31 @@ std::size_t KeptBoxEdit::lengthAfterWrite() const {
 
 void KeptBoxEdit::write(std::optional<std::pair<Key, Value>> check) {
     if (m_changed.empty() && !check) return;
-    std::vector<std::pair<Key, Value>> entries = changedEntries();
+    // The changed values move into the write rather than being copied: what the edit is asked
+    // for next is read from the box, which holds them once the write succeeds and holds what
+    // it held before when it fails.
+    std::vector<std::pair<Key, Value>> entries;
+    entries.reserve(m_changed.size() + 1);
+    for (const Key& key : m_changed) {
+        const auto found = m_entries.find(key);
+        entries.emplace_back(key, std::move(*found->second.value));
+        m_entries.erase(found);
+    }
+    m_changed.clear();
     if (check) entries.push_back(std::move(*check));
     m_box->putAll(std::move(entries));
-    forgetChanges();
 }
 
 std::vector<std::pair<Key, Value>> KeptBoxEdit::takeChanged() {
-    std::vector<std::pair<Key, Value>> entries = changedEntries();
-    forgetChanges();
-    return entries;
-}
-
-std::vector<std::pair<Key, Value>> KeptBoxEdit::changedEntries() const {
     std::vector<std::pair<Key, Value>> entries;
-    entries.reserve(m_changed.size() + 1);
-    for (const Key& key : m_changed) entries.emplace_back(key, *m_entries.at(key).value);
-    return entries;
-}
-
-void KeptBoxEdit::forgetChanges() {
-    for (const Key& key : m_changed) m_entries.at(key).changed = false;
+    entries.reserve(m_changed.size());
+    for (const Key& key : m_changed) {
+        Entry& entry = m_entries.at(key);
+        entries.emplace_back(key, *entry.value);
+        entry.changed = false;
+    }
     m_changed.clear();
+    return entries;
 }
 
 }  // namespace morvane

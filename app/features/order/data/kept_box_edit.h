@@ -23,6 +23,9 @@ public:
 
     // The entry as this edit holds it, read from the box the first time; null when there is none.
     const stowbox::Value* find(const stowbox::Key& key);
+    // The same handed over, for a caller that keeps its own changed copy and puts it back: the
+    // edit reads the entry again when next asked. A copy while the entry is changed here.
+    std::optional<stowbox::Value> take(const stowbox::Key& key);
     void put(const stowbox::Key& key, stowbox::Value value);
     // In this edit or in the box, without reading it.
     bool contains(const stowbox::Key& key) const;
@@ -31,6 +34,7 @@ public:
     std::size_t lengthAfterWrite() const;
 
     // Writes the changed entries and then `check`, in one append; nothing when there is neither.
+    // The edit then reads them from the box, whether the write succeeded or failed.
     void write(std::optional<std::pair<stowbox::Key, stowbox::Value>> check = std::nullopt);
     // The changed entries, in the order first changed, no longer counted as changed.
     std::vector<std::pair<stowbox::Key, stowbox::Value>> takeChanged();
@@ -38,9 +42,6 @@ public:
     const stowbox::LazyBox<stowbox::Value>& box() const { return *m_box; }
 
 private:
-    std::vector<std::pair<stowbox::Key, stowbox::Value>> changedEntries() const;
-    void forgetChanges();
-
     std::optional<stowbox::LazyBox<stowbox::Value>> m_box;  // none: over no box
     struct Entry {
         std::optional<stowbox::Value> value;  // none: absent

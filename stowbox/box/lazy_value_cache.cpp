@@ -1,0 +1,69 @@
+// A lazy box's last values: look-ups by key and place, least recently used out first.
+#include "stowbox/box/lazy_value_cache.h"
+
+#include <algorithm>
+
+namespace stowbox {
+
+namespace {
+
+bool plain(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::Record:
+        case Value::Kind::LinkedList:
+            return false;
+        case Value::Kind::List: {
+            const ValueList& items = value.as<ValueList>();
+            return std::all_of(items.begin(), items.end(), plain);
+        }
+        case Value::Kind::Map: {
+            const ValueMap& entries = value.as<ValueMap>();
+            return std::all_of(entries.begin(), entries.end(),
+                               [](const ValueMap::Entry& entry) { return plain(entry.first) && plain(entry.second); });
+        }
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+const Value* LazyValueCache::find(const Key& key, const KeyPlace& place) {
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end() || found->second.place != place) return nullptr;
+    m_uses.splice(m_uses.begin(), m_uses, found->second.use);
+    return &found->second.value;
+}
+
+void LazyValueCache::keep(const Key& key, const KeyPlace& place, Value&& value) {
+    if (!plain(value)) {
+        forget(key);
+        return;
+    }
+    if (const auto found = m_entries.find(key); found != m_entries.end()) {
+        found->second.place = place;
+        found->second.value = std::move(value);
+        m_uses.splice(m_uses.begin(), m_uses, found->second.use);
+        return;
+    }
+    if (m_entries.size() >= kEntries) {
+        m_entries.erase(m_uses.back());
+        m_uses.pop_back();
+    }
+    m_uses.push_front(key);
+    m_entries.emplace(key, Entry{place, std::move(value), m_uses.begin()});
+}
+
+void LazyValueCache::forget(const Key& key) {
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end()) return;
+    m_uses.erase(found->second.use);
+    m_entries.erase(found);
+}
+
+void LazyValueCache::clear() {
+    m_entries.clear();
+    m_uses.clear();
+}
+
+}  // namespace stowbox

@@ -1,0 +1,45 @@
+// The values a lazy box wrote or read last, kept decoded beside the place of their frame.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <unordered_map>
+
+#include "stowbox/binary/key.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/key_entry.h"
+
+namespace stowbox {
+
+// A change of a kept index reads again the chunk or bucket the last change wrote (the day's list
+// of ids, the hour's stamps) only to add to it: kept here, it costs neither a read of the file nor
+// its decoding. A value is kept only with the place of its frame, so an entry that a later write,
+// a delete or a compaction left behind is never served. Only plain values are kept: a record or
+// a linked list read from the file is a new object each time, which a reader may change without
+// writing it back.
+class LazyValueCache final {
+public:
+    static constexpr std::size_t kEntries = 64;
+
+    // The value kept for the key's frame at `place`; null when none is.
+    const Value* find(const Key& key, const KeyPlace& place);
+    // Keeps the value of the key's frame at `place`, the least recently used entry making room;
+    // a value holding a record or a linked list is left as it is, and any older entry of the key
+    // dropped.
+    void keep(const Key& key, const KeyPlace& place, Value&& value);
+    void forget(const Key& key);
+    void clear();
+
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        KeyPlace place;
+        Value value;
+        std::list<Key>::iterator use;  // its key's place in m_uses
+    };
+    std::unordered_map<Key, Entry, KeyHash> m_entries;
+    std::list<Key> m_uses;  // most recently used first
+};
+
+}  // namespace stowbox
