@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 
 #include "core/data/makings_by_box.h"
@@ -392,20 +393,25 @@ void MovementBox::mendIndexIfBehind() {
 }
 
 template <class Belongs>
-MovementBox::Models MovementBox::readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs) {
-    mendIndexIfBehind();
-    std::vector<std::string> ids;
-    std::unordered_set<std::string> seen;
-    ChunkedIdLists::visit(m_index, firstKey, lastKey, [&](const IdChunk& chunk) {
-        for (const std::string& id : chunk.ids)
-            if (seen.insert(id).second) ids.push_back(id);
-    });
+MovementBox::Models MovementBox::readEach(const std::vector<std::string>& ids, Belongs belongs) const {
+    std::unordered_set<std::string_view> seen;
     Models found;
     for (const std::string& id : ids) {
+        if (!seen.insert(id).second) continue;
         std::shared_ptr<StockMovementModel> movement = m_movements.get(Key(id));
         if (movement && belongs(*movement)) found.push_back(std::move(movement));
     }
     return found;
+}
+
+template <class Belongs>
+MovementBox::Models MovementBox::readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs) {
+    mendIndexIfBehind();
+    std::vector<std::string> ids;
+    ChunkedIdLists::visit(m_index, firstKey, lastKey, [&](const IdChunk& chunk) {
+        ids.insert(ids.end(), chunk.ids.begin(), chunk.ids.end());
+    });
+    return readEach(ids, belongs);
 }
 
 template <class Listed, class Belongs>
@@ -420,16 +426,10 @@ std::optional<MovementBox::Models> MovementBox::readWhileMaking(Listed listed, B
     }
     if (!lists || making() != under) return std::nullopt;
     // A movement of the snapshot unchanged since stands as the walk read it; any other was noted.
-    std::vector<Key> keys = listed(*lists);
-    for (const auto& [id, before] : under->noted) keys.emplace_back(id);
-    std::unordered_set<std::string> seen;
-    Models found;
-    for (const Key& key : keys) {
-        if (!seen.insert(billIdOf(key)).second || !m_movements.containsKey(key)) continue;
-        std::shared_ptr<StockMovementModel> movement = m_movements.get(key);
-        if (movement && belongs(*movement)) found.push_back(std::move(movement));
-    }
-    return found;
+    std::vector<std::string> ids;
+    for (const Key& key : listed(*lists)) ids.push_back(billIdOf(key));
+    for (const auto& [id, before] : under->noted) ids.push_back(id);
+    return readEach(ids, belongs);
 }
 
 MovementBox::Models MovementBox::ofProduct(const QString& productId) {
@@ -447,14 +447,10 @@ MovementBox::Models MovementBox::ofProduct(const QString& productId) {
 MovementBox::Models MovementBox::ofNewReference(const QString& referenceNo) {
     const std::shared_ptr<Making> under = making();
     if (referenceNo.isEmpty() || !under || !under->lists.valid()) return ofReference(referenceNo);
-    Models found;
-    for (const auto& [id, before] : under->noted) {
-        const Key key(id);
-        if (!m_movements.containsKey(key)) continue;
-        std::shared_ptr<StockMovementModel> movement = m_movements.get(key);
-        if (movement && movement->referenceNo == referenceNo) found.push_back(std::move(movement));
-    }
-    return found;
+    std::vector<std::string> ids;
+    for (const auto& [id, before] : under->noted) ids.push_back(id);
+    return readEach(ids,
+                    [&](const StockMovementModel& movement) { return movement.referenceNo == referenceNo; });
 }
 
 MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {

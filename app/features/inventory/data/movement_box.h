@@ -164,6 +164,9 @@ private:
     void refuseWhileMaking() const;
     // Each movement of `keys` that the making has not noted yet, as it stands before a write.
     void note(Making& making, const std::vector<stowbox::Key>& keys) const;
+    // The movements of `ids` that stand and whose own fields `belongs` accepts, each once.
+    template <class Belongs>
+    Models readEach(const std::vector<std::string>& ids, Belongs belongs) const;
     // The movements the entries of a list lead to whose own fields `belongs` accepts, each once.
     template <class Belongs>
     Models readListed(std::uint32_t firstKey, std::uint32_t lastKey, Belongs belongs);
