@@ -122,10 +122,7 @@ void MovementIndexRebuild::taken() {
         // From an empty index: what it held was made from other movements.
         m_movements.emptyIndexForMaking();
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("The index of stock movements could not be emptied: %1")
-                                    .arg(QString::fromUtf8(error.what()));
-        m_movements.dropMaking();
-        end();
+        giveUp("emptied", error);
         return;
     }
     writeSlice();
@@ -146,10 +143,7 @@ void MovementIndexRebuild::writeSlice() {
             return;
         }
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("The index of stock movements could not be written: %1")
-                                    .arg(QString::fromUtf8(error.what()));
-        m_movements.dropMaking();
-        end();
+        giveUp("written", error);
         return;
     }
     QTimer::singleShot(0, this, &MovementIndexRebuild::writeSlice);
@@ -158,6 +152,13 @@ void MovementIndexRebuild::writeSlice() {
 void MovementIndexRebuild::reportProgress() {
     m_percentDone.setValue(m_making->percent());
     emit progressed(m_making->done, m_making->total);
+}
+
+void MovementIndexRebuild::giveUp(const char* step, const std::exception& error) {
+    qWarning().noquote() << QStringLiteral("The index of stock movements could not be %1: %2")
+                                .arg(QLatin1String(step), QString::fromUtf8(error.what()));
+    m_movements.dropMaking();
+    end();
 }
 
 void MovementIndexRebuild::end() {

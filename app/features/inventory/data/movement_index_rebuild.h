@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,8 @@ private:
     void writeSlice();
     void reportProgress();
     void end();
+    // A making the disk refused: given up, the index left disagreeing for a later read or start.
+    void giveUp(const char* step, const std::exception& error);
 
     MovementBox m_movements;
     std::shared_ptr<MovementBox::Making> m_making;
