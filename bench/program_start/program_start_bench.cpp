@@ -18,13 +18,14 @@
 // the shops' folder (see bench_shop.h).
 //
 // With --after-update each start is the first after an update that keeps something new beside the
-// bills and the stock movements: on a copy of the shop without those boxes (see
-// shop_after_update.h), whose look-ups and summaries are made again from every bill, and the
-// movements' index from every movement, after the window shows. It also tells how long each took,
-// the longest freeze of the window from the home showing until both stood, and the memory then.
-// With --sale-during-making too, a restaurant's counter sells four dishes of its menu the moment
-// the movements' index starts being made, and it tells how long the save took and the longest
-// freeze meanwhile (the start's own figures then count that sale in).
+// bills, the stock movements and the recipe documents: on a copy of the shop without those boxes
+// (see shop_after_update.h), whose look-ups and summaries are made again from every bill, the
+// movements' index from every movement and the recipe documents' index from every document, after
+// the window shows. It also tells how long each took, the longest freeze of the window from the
+// home showing until all stood, and the memory then. With --sale-during-making too, a restaurant's
+// counter rings up and saves four dishes of its menu the moment the movements' and the recipe
+// documents' indexes start being made, and it tells how long the sale took and the longest freeze
+// meanwhile (the start's own figures then count that sale in).
 //
 // The secure store is a file of the shop's (the program keeps its secrets in the system's secret
 // service); everything else is the program's.
@@ -62,6 +63,7 @@
 #include "features/order/domain/order_repository.h"
 #include "features/order/presentation/bloc/order_bloc.h"
 #include "features/product/data/product_model.h"
+#include "features/recipe/data/recipe_index_rebuild.h"
 #include "features/restaurant/presentation/floor/table_floor_page.h"
 #include "main.h"
 #include "tests/support/memory_secure_store.h"
@@ -140,21 +142,24 @@ private:
     double m_endMs = -1;
 };
 
-// A counter sale of four dishes, each posting its recipe's ingredients, saved while the stock
-// movements' index is made: how long the save took and the longest freeze meanwhile.
+// A counter sale of four dishes, each posting its recipe's ingredients, rung up and saved while
+// the one-time makings run: how long the sale took from its first dish and the longest freeze meanwhile.
 void saleDuringTheMaking(bench::StartProbe& probe, Json& figures) {
     BillingBloc& billing = sl().get<BillingBloc>();
-    billing.add(ClearCartEvent{});
-    for (const int dish : {7, 42, 101, 250}) {
-        const std::shared_ptr<ProductModel> stored =
-            StowboxDatabase::productBox().get(stowbox::Key(bench::restaurantDishId(dish).toStdString()));
-        if (!stored) fail("a dish of the menu is missing");
-        billing.add(AddProductToCartEvent{.product = stored->toEntity(), .quantity = 1});
-    }
     const double from = probe.sinceSpawnMs();
-    double held = 0;  // the save's first turn of the screen thread
+    double held = 0;  // the longest the adds and the save's first turn held the screen thread
     figures["sale_during_making_ms"] = timed([&] {
-        held = timed([&] { billing.add(CompleteBillEvent{}); });
+        billing.add(ClearCartEvent{});
+        for (const int dish : {7, 42, 101, 250}) {
+            const std::shared_ptr<ProductModel> stored =
+                StowboxDatabase::productBox().get(stowbox::Key(bench::restaurantDishId(dish).toStdString()));
+            if (!stored) fail("a dish of the menu is missing");
+            held =
+                std::max(held, timed([&] {
+                             billing.add(AddProductToCartEvent{.product = stored->toEntity(), .quantity = 1});
+                         }));
+        }
+        held = std::max(held, timed([&] { billing.add(CompleteBillEvent{}); }));
         probe.runUntil(
             [&] { return billing.state().billCompleted || billing.state().error || !billing.isSaving(); },
             600'000);
@@ -186,14 +191,16 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         lookUps.follow(*app.billSummariesRebuild(), probe);
         Making movementIndex;
         movementIndex.follow(*app.movementIndexRebuild(), probe);
+        Making recipeIndex;
+        recipeIndex.follow(*app.recipeIndexRebuild(), probe);
         window.show();
         if (!probe.runUntil([&] { return shown<QWidget>(window, QStringLiteral("home_dashboard")) != nullptr; }, 600'000))
             fail("the home screen never showed");
         const double visible = probe.sinceSpawnMs();
         figures["home_shown_ms"] = visible;
         if (sellsDuringTheMaking && restaurant) {
-            probe.runUntil([&] { return movementIndex.started(); }, 600'000);
-            if (!movementIndex.ended()) saleDuringTheMaking(probe, figures);
+            probe.runUntil([&] { return movementIndex.started() && recipeIndex.started(); }, 600'000);
+            if (!movementIndex.ended() && !recipeIndex.ended()) saleDuringTheMaking(probe, figures);
         }
         figures["home_usable_ms"] = probe.settle(visible, 2000);
         figures["frozen_after_shown_ms"] = probe.frozenMs();
@@ -201,11 +208,13 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
         figures["longest_freeze_after_shown_ms"] = probe.longestStallSinceMs(visible);
         figures["rss_mib"] = bench::StartProbe::residentMiB();
         figures["peak_mib"] = bench::StartProbe::peakMiB();
-        if (lookUps.started() || movementIndex.started()) {
-            if (!probe.runUntil([&] { return lookUps.ended() && movementIndex.ended(); }, 900'000))
+        if (lookUps.started() || movementIndex.started() || recipeIndex.started()) {
+            if (!probe.runUntil(
+                    [&] { return lookUps.ended() && movementIndex.ended() && recipeIndex.ended(); }, 900'000))
                 fail("the one-time makings never ended");
             lookUps.tell(figures, "rebuild", visible);
             movementIndex.tell(figures, "movement_index", visible);
+            recipeIndex.tell(figures, "recipe_index", visible);
             figures["longest_freeze_until_rebuilt_ms"] = probe.longestStallSinceMs(visible);
             figures["rss_rebuilt_mib"] = bench::StartProbe::residentMiB();
             figures["peak_rebuilt_mib"] = bench::StartProbe::peakMiB();
@@ -422,7 +431,9 @@ int main(int argc, char** argv) {
         {"rebuild_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
         {"movement_index_ms", "stock movements' index made again, ms", "", true},
         {"movement_index_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
-        {"sale_during_making_ms", "a sale of four dishes while the index is made, ms", "", true},
+        {"recipe_index_ms", "recipe documents' index made again, ms", "", true},
+        {"recipe_index_done_since_shown_ms", "... standing, since the home showed, ms", "", true},
+        {"sale_during_making_ms", "a sale of four dishes while they are made, ms", "", true},
         {"sale_during_making_freeze_ms", "... the longest freeze meanwhile, ms", "< 100", true},
         {"longest_freeze_until_rebuilt_ms", "longest freeze from the home to then, ms", "< 100", true},
         {"rss_rebuilt_mib", "resident memory once they stand, MiB", "", true},
