@@ -255,11 +255,14 @@ void BM_RecipeStoreOpensOverAYear(benchmark::State& state) {
 
 // The first start after an update: the kept index is gone. Made in the open, as a start without
 // a window makes it; then put off, as the program's start puts it off: the open alone, and the
-// making after it, its documents read on a worker and its entries written back a slice per turn.
+// making after it, its documents read on a worker and its entries written back a slice per turn,
+// with a sale's first read of the recipes the moment it starts, which waits for the worker's
+// first walk.
 void BM_RecipeStoreOpensWithItsIndexToMake(benchmark::State& state) {
     RecipeYear& shop = year();
     const auto when = RecipeStore::IndexAtOpen(state.range(0));
     double made = 0;
+    double firstWalk = 0;
     double longestSlice = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -276,6 +279,8 @@ void BM_RecipeStoreOpensWithItsIndexToMake(benchmark::State& state) {
             QElapsedTimer total;
             total.start();
             rebuild.start();
+            benchmark::DoNotOptimize(store->recipes().size());
+            firstWalk = std::max(firstWalk, double(total.nsecsElapsed()) / 1e6);
             // Each turn of the screen thread's loop timed, the worker's reading going on meanwhile.
             while (rebuild.running()) {
                 QElapsedTimer turn;
@@ -291,6 +296,7 @@ void BM_RecipeStoreOpensWithItsIndexToMake(benchmark::State& state) {
     }
     if (made > 0) {
         state.counters["making_ms"] = made;
+        state.counters["first_walk_ms"] = firstWalk;
         state.counters["longest_turn_ms"] = longestSlice;
     }
     state.SetLabel(when == RecipeStore::IndexAtOpen::madeNow ? "320,000 documents, made in the open"

@@ -104,6 +104,11 @@ LazyBoxPlaces LazyBoxImpl::places() {
     return LazyBoxPlaces(std::move(places), backend().detach());
 }
 
+LazyBoxPlaces LazyBoxImpl::placesOf(std::vector<KeyPlace> places) {
+    checkOpen();
+    return LazyBoxPlaces(std::move(places), backend().detach());
+}
+
 Value LazyBoxImpl::read(const Key& key, const KeyPlace& place) {
     Value value = backend().readValue(Frame::lazyFrame(key, place.length, place.offset));
     attach(key, value);

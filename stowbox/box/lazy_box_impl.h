@@ -46,6 +46,8 @@ public:
     LazyBoxSnapshot snapshot();
     // The same without the keys, in file order (see LazyBoxPlaces).
     LazyBoxPlaces places();
+    // Only the frames at `places`, found by such a walk, to be read again on the box's thread.
+    LazyBoxPlaces placesOf(std::vector<KeyPlace> places);
     // The index changes only once the append succeeded: a failed write leaves it as it was.
     void putAll(Entries entries) override;
     // One delete frame per key present at the call, in one append; absent keys write nothing.

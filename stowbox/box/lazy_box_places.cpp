@@ -20,6 +20,14 @@ LazyBoxPlaces::LazyBoxPlaces(std::vector<KeyPlace> places, DetachedLog log)
     : m_places(std::move(places)), m_log(std::move(log)) {}
 
 void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
+    visitFrames([&visit](const KeyPlace&, Key&&, Value&& value) {
+        visit(std::move(value));
+        return true;
+    });
+}
+
+bool LazyBoxPlaces::visitFrames(
+    const std::function<bool(const KeyPlace& place, Key&& key, Value&& value)>& visit) {
     std::ranges::sort(m_places, {}, &KeyPlace::offset);
     std::vector<std::uint8_t> bytes;
     for (std::size_t first = 0; first < m_places.size();) {
@@ -44,13 +52,15 @@ void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
                 BinaryReaderImpl reader(std::span<const std::uint8_t>(bytes).subspan(at, place.length),
                                         *m_log.registry);
                 std::optional<Frame> frame = reader.readFrame(m_log.cipher.get(), false, place.offset);
-                if (frame && !frame->deleted) visit(std::move(frame->value));
+                if (!frame || frame->deleted) continue;
+                if (!visit(place, std::move(frame->key), std::move(frame->value))) return false;
             } catch (const std::exception&) {
                 // A frame that does not read back is the box's to report when it is read there.
             }
         }
         first = end;
     }
+    return true;
 }
 
 }  // namespace stowbox

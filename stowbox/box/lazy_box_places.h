@@ -26,6 +26,9 @@ public:
     // Every value as it stood, in file order; a frame that does not read back or was moved is
     // passed over, as a snapshot reads it as none.
     void visit(const std::function<void(Value&& value)>& visit);
+    // The same with each frame's place and key, for as long as `visit` returns true; false when it
+    // stopped before the end.
+    bool visitFrames(const std::function<bool(const KeyPlace& place, Key&& key, Value&& value)>& visit);
 
 private:
     std::vector<KeyPlace> m_places;

@@ -68,5 +68,40 @@ TEST(LazyBoxPlacesTest, ReadsEveryLiveValueAsTakenOverStretchesOfTheFile) {
     EXPECT_EQ(readElsewhere(places), expected);
 }
 
+// A walk that needs the keys gets each frame's key and place in the order the frames were written,
+// stops where it is told, and the places it found read again on the box's thread as they were stored.
+TEST(LazyBoxPlacesTest, GivesEachFrameWithItsKeyAndPlaceInFileOrderStopsWhenToldAndReadsThePlacesAgain) {
+    TempFolder folder;
+    StowboxImpl engine;
+    engine.init(folder.path());
+    LazyBox<Value> box = engine.openLazyBox<Value>("recipe_docs", cipher());
+    for (const char* key : {"e", "d", "c", "b", "a"}) box.put(Key(key), Value(std::string("1") + key));
+    box.put(Key("c"), Value(std::string("2c")));
+
+    const CompactionHold hold;
+    LazyBoxPlaces places = box.impl()->places();
+    std::vector<std::string> walked;
+    std::vector<KeyPlace> found;
+    EXPECT_TRUE(places.visitFrames([&](const KeyPlace& place, Key&& key, Value&& value) {
+        walked.push_back(key.asText() + "=" + value.as<std::string>());
+        if (key.asText() == "b" || key.asText() == "c") found.push_back(place);
+        return true;
+    }));
+    EXPECT_EQ(walked, (std::vector<std::string>{"e=1e", "d=1d", "b=1b", "a=1a", "c=2c"}));
+
+    int visited = 0;
+    EXPECT_FALSE(
+        box.impl()->places().visitFrames([&](const KeyPlace&, Key&&, Value&&) { return ++visited < 2; }));
+    EXPECT_EQ(visited, 2);
+
+    box.put(Key("b"), Value(std::string("2b")));
+    std::vector<std::string> again;
+    box.impl()->placesOf(found).visitFrames([&](const KeyPlace&, Key&& key, Value&& value) {
+        again.push_back(key.asText() + "=" + value.as<std::string>());
+        return true;
+    });
+    EXPECT_EQ(again, (std::vector<std::string>{"b=1b", "c=2c"})) << "a place reads the frame stored there";
+}
+
 }  // namespace
 }  // namespace stowbox

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 
+#include "stowbox/box/lazy_box_places.h"
 #include "stowbox/box/lazy_box_snapshot.h"
 
 namespace morvane {
@@ -34,6 +36,30 @@ bool walkSnapshot(QPromise<Result>& promise, const stowbox::LazyBoxSnapshot& sna
         }
         take(i);
     }
+    promise.setProgressValue(from + size);
+    return true;
+}
+
+// The same over a lazy box's places, in the order the frames lie in its file: each readable
+// frame's place, key and value handed to `take`.
+template <class Result, class Take>
+bool walkPlaces(QPromise<Result>& promise, stowbox::LazyBoxPlaces& places, std::size_t every, Take take,
+                SnapshotWalkPart part = {}) {
+    const int size = int(places.size());
+    promise.setProgressRange(0, size * part.count);
+    const int from = size * part.index;
+    std::size_t i = 0;
+    const bool whole =
+        places.visitFrames([&](const stowbox::KeyPlace& place, stowbox::Key&& key, stowbox::Value&& value) {
+            if (i % every == 0) {
+                if (promise.isCanceled()) return false;
+                promise.setProgressValue(from + int(i));
+            }
+            ++i;
+            take(place, std::move(key), std::move(value));
+            return true;
+        });
+    if (!whole || promise.isCanceled()) return false;
     promise.setProgressValue(from + size);
     return true;
 }

@@ -25,6 +25,10 @@ struct RecipeDocIndexFields {
 // without escapes, or "updatedAtMs" anything but a plain whole number: the caller then reads the
 // whole document. Nested values are skipped unread.
 std::optional<RecipeDocIndexFields> peekRecipeDocIndexFields(std::string_view text);
+// The kinds the store holds decoded: recipes, preparation batches and stock counts.
+inline bool isHeldRecipeKind(std::string_view kind) {
+    return kind == "recipe" || kind == "batch" || kind == "count";
+}
 // The same of a decoded document.
 RecipeDocIndexFields recipeDocIndexFieldsOf(const nlohmann::ordered_json& doc);
 // A stored value as a document: the JSON text of an object; none for anything else.

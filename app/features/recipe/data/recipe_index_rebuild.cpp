@@ -7,18 +7,18 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <utility>
 
 #include "core/data/snapshot_walk.h"
 #include "stowbox/box/compaction_hold.h"
-#include "stowbox/box/lazy_box_snapshot.h"
+#include "stowbox/box/lazy_box_places.h"
 
 namespace morvane {
 
 struct RecipeIndexRebuild::Made {
-    RecipeDocIndexDraft draft;
     std::size_t taken = 0;
-    std::vector<std::pair<stowbox::Key, stowbox::Value>> entries;  // once read, written in slices
+    std::vector<std::pair<stowbox::Key, stowbox::Value>> entries;  // written back in slices
     std::size_t written = 0;
 };
 
@@ -26,21 +26,38 @@ namespace {
 
 constexpr std::size_t kProgressEvery = 4096;  // documents between two reports
 
-// On the worker: every document of the snapshot into a draft over no box. Shares nothing with
-// the screen thread but the promise.
+using FindsPromise = std::promise<std::shared_ptr<const RecipeWalkFinds>>;
+
+// On the worker, in the order the documents lie in the file: first a quick walk for what a sale
+// needs (the held documents, where each bill's consumption lies), handed over at once; then every
+// document into a draft over no box, and that into the entries to write back. Shares nothing with
+// the screen thread but the promises.
 void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
-              std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot) {
+              std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<FindsPromise> findsPromise) {
+    constexpr int kWalks = 2;
+    auto finds = std::make_shared<RecipeWalkFinds>();
+    if (!walkPlaces(promise, *places, kProgressEvery,
+                    [&](const stowbox::KeyPlace& place, stowbox::Key&& key, stowbox::Value&& value) {
+                        finds->take(place, key, value);
+                    },
+                    {.index = 0, .count = kWalks})) {
+        findsPromise->set_value(nullptr);
+        return;
+    }
+    finds->seal();
+    findsPromise->set_value(std::move(finds));
+
     auto made = std::make_shared<RecipeIndexRebuild::Made>();
-    const bool whole = walkSnapshot(promise, *snapshot, kProgressEvery, [&](std::size_t i) {
-        const stowbox::Key& key = snapshot->key(i);
-        if (!key.isText()) return;
-        const std::optional<stowbox::Value> value = snapshot->read(i);
-        if (!value) return;
-        made->draft.take(key.asText(), *value);
-        ++made->taken;
-    });
+    RecipeDocIndexDraft draft;
+    const bool whole = walkPlaces(promise, *places, kProgressEvery,
+                                  [&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
+                                      if (!key.isText()) return;
+                                      draft.take(key.asText(), value);
+                                      ++made->taken;
+                                  },
+                                  {.index = 1, .count = kWalks});
     if (!whole) return;
-    made->draft.stage();
+    made->entries = draft.takeEntries();
     promise.addResult(std::move(made));
 }
 
@@ -66,28 +83,26 @@ void RecipeIndexRebuild::start() {
     if (!m_making || m_running) return;
     m_running = true;
     m_hold = std::make_unique<stowbox::CompactionHold>();
-    auto snapshot = std::make_shared<stowbox::LazyBoxSnapshot>(m_store.m_box.impl()->snapshot());
-    // What was written before the snapshot is in it.
-    m_making->noted.clear();
-    m_making->total = snapshot->size();
+    auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_store.m_box.impl()->places());
+    auto finds = std::make_shared<FindsPromise>();
+    m_making->beginWalk(finds->get_future().share());
+    // Each document is read twice, the few fields a sale needs first.
+    m_making->total = 2 * places->size();
     m_making->done = 0;
     reportProgress();
-    m_watcher.setFuture(QtConcurrent::run(readDocs, std::move(snapshot)));
+    m_watcher.setFuture(QtConcurrent::run(readDocs, std::move(places), std::move(finds)));
 }
 
 void RecipeIndexRebuild::taken() {
-    m_hold.reset();
     // Given up meanwhile: a read made the index at once.
     if (m_watcher.isCanceled() || m_watcher.future().resultCount() == 0 || m_store.indexMaking() != m_making) {
         end();
         return;
     }
     m_made = m_watcher.result();
-    // The documents written while the worker read: each from how the snapshot had it to how it stands.
-    for (const RecipeDocIndex::DocChange& change : m_store.takeNotedChanges()) m_made->draft.change(change);
-    m_made->entries = m_made->draft.takeEntries();
-    // From an empty index: what it held was made from other documents, and its check stays
-    // disagreeing until the end.
+    // The documents written since the walk began are taken in at the end, from how the walk met
+    // them to how they stand then. From an empty index: what it held was made from other documents, and its
+    // check stays disagreeing until the end.
     stowbox::LazyBox<stowbox::Value> index = m_store.m_index.box();
     index.clear();
     m_store.m_index.markToBeMade();
@@ -123,6 +138,8 @@ void RecipeIndexRebuild::reportProgress() {
 }
 
 void RecipeIndexRebuild::end() {
+    // Until now the store read the places the walk found.
+    m_hold.reset();
     m_made.reset();
     m_making.reset();
     m_running = false;

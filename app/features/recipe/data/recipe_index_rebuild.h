@@ -1,6 +1,6 @@
 // The recipe index made again after an update, once the window shows: the documents are read on a
-// worker thread while the counter goes on selling, and the entries are written back on the screen
-// thread a slice at a time.
+// worker thread while the counter goes on selling, first for what a sale needs, then for the whole
+// index, and the entries are written back on the screen thread a slice at a time.
 #pragma once
 
 #include <QFutureWatcher>
@@ -51,7 +51,8 @@ private:
 
     RecipeStore& m_store;
     std::shared_ptr<RecipeStore::Making> m_making;
-    // While the worker reads the documents' log, no compaction moves the frames it reads.
+    // While the worker reads the documents' log, and the store the places it found, no compaction
+    // moves the frames they read.
     std::unique_ptr<stowbox::CompactionHold> m_hold;
     QFutureWatcher<std::shared_ptr<Made>> m_watcher;
     std::shared_ptr<Made> m_made;  // read, being written back

@@ -196,6 +196,34 @@ TEST_F(RecipeIndexRebuildTest, AReadWhileTheIndexIsMadeGetsTheWholeAnswer) {
     EXPECT_EQ(indexEntries(), madeInPlace());
 }
 
+// What a sale reads while the index is made, the recipes, the batches and its bill's consumption,
+// comes from the worker's first walk and the documents written since: the making goes on.
+TEST_F(RecipeIndexRebuildTest, ASaleWhileTheIndexIsMadeReadsFromTheWorkersFirstWalkAndTheWritesSince) {
+    auto store = open(RecipeStore::IndexAtOpen::madeAfterWindow);
+    RecipeIndexRebuild rebuild(*store);
+    rebuild.start();
+    store->putConsumption(sale("late", "B7", 4));
+    Json moved = sale("s10", "B-new", 7);  // of B10 in what the worker reads
+    moved["kind"] = "consumption";
+    moved["updatedAtMs"] = clock.nowMs() + 1;
+    store->replaceFromSync(moved);
+
+    EXPECT_EQ(store->recipes().size(), 1);
+    ASSERT_EQ(store->batches().size(), 1);
+    EXPECT_LT(store->batches().front().remainingQty, 10) << "the new sale drew nothing from the batch";
+    EXPECT_EQ(Answers::ids(store->consumptionForBill("B7")), (QStringList{"late", "s357", "s7"}));
+    EXPECT_EQ(Answers::ids(store->consumptionForBill("B10")), (QStringList{"s360"}));
+    EXPECT_EQ(Answers::ids(store->consumptionForBill("B-new")), (QStringList{"s10"}));
+    EXPECT_TRUE(store->consumptionByClientId("B7", "ct-late"));
+    EXPECT_TRUE(store->indexMaking()) << "a read made the index at once";
+
+    ASSERT_TRUE(finish(rebuild));
+    EXPECT_TRUE(agrees());
+    const QStringList b7 = Answers::ids(store->consumptionForBill("B7"));
+    EXPECT_EQ(indexEntries(), madeInPlace());
+    EXPECT_EQ(b7, (QStringList{"late", "s357", "s7"}));
+}
+
 TEST_F(RecipeIndexRebuildTest, APushOfChangesWaitsForTheMaking) {
     auto store = open(RecipeStore::IndexAtOpen::madeAfterWindow);
     EXPECT_THROW(store->payloadSince(clock.nowMs() - kDay), RecipeIndexPending);

@@ -28,8 +28,9 @@ namespace {
 constexpr std::int64_t kNoExpiry = std::int64_t{1} << 62;
 
 std::string keyOf(const Json& doc) { return rj::text(doc, "id").toStdString(); }
-QString kindOf(const Json& doc) { return rj::text(doc, "kind"); }
-bool held(std::string_view kind) { return kind == "recipe" || kind == "batch" || kind == "count"; }
+QString kindOf(const Json& doc) {
+    return rj::text(doc, "kind");
+}
 // kindOf(doc) == kind without making the text, for the reads that sort every held document by kind.
 bool hasKind(const Json& doc, std::string_view kind) {
     if (!doc.is_object()) return false;
@@ -98,6 +99,18 @@ QString RecipeStore::Making::text() const {
     return QStringLiteral("Recipe records are being prepared (%1%). Try again in a moment.").arg(percent());
 }
 
+void RecipeStore::Making::note(const RecipeDocIndex::DocChange& change) {
+    noted.try_emplace(change.key, change);
+    if (writtenKeys.insert(change.key).second) written.push_back(change.key);
+}
+
+void RecipeStore::Making::beginWalk(std::shared_future<std::shared_ptr<const RecipeWalkFinds>> walked) {
+    noted.clear();
+    written.clear();
+    writtenKeys.clear();
+    finds = std::move(walked);
+}
+
 void RecipeStore::loadHeld() const {
     for (const std::string& key : m_index.heldKeys()) {
         if (const std::optional<Json> doc = read(key)) hold(key, *doc);
@@ -109,6 +122,24 @@ void RecipeStore::settleIndex() const {
     // The worker's making, if one runs, sees it given up and drops what it made.
     m_making.reset();
     rebuildIndex(BillIdPrint::ofKeys(*m_box.impl()));
+}
+
+const RecipeWalkFinds* RecipeStore::walkFinds() const {
+    if (!m_making) return nullptr;
+    // The worker hands its finds over after one quick walk, long before the index stands.
+    const std::shared_ptr<const RecipeWalkFinds> finds =
+        m_making->finds.valid() ? m_making->finds.get() : std::shared_ptr<const RecipeWalkFinds>();
+    if (!finds) {
+        settleIndex();
+        return nullptr;
+    }
+    if (!m_making->heldTaken) {
+        m_making->heldTaken = true;
+        // Those written since stand as they were written.
+        for (const auto& [key, doc] : finds->held())
+            if (!m_making->writtenKeys.contains(key)) hold(key, doc);
+    }
+    return finds.get();
 }
 
 std::vector<RecipeDocIndex::DocChange> RecipeStore::takeNotedChanges() {
@@ -123,13 +154,11 @@ std::vector<RecipeDocIndex::DocChange> RecipeStore::takeNotedChanges() {
 }
 
 void RecipeStore::endMaking() {
+    // The walk's held documents, with those written since, are what the index now lists.
+    if (!walkFinds()) return;
     const std::vector<RecipeDocIndex::DocChange> changes = takeNotedChanges();
     m_index.settleMade(changes, BillIdPrint::ofKeys(*m_box.impl()));
     m_making.reset();
-    m_held.clear();
-    m_recipes.reset();
-    m_batches.reset();
-    loadHeld();
 }
 
 // ---- indexes
@@ -141,13 +170,15 @@ void RecipeStore::hold(const std::string& key, const Json& doc) const {
     };
     if (changes("recipe")) m_recipes.reset();
     if (changes("batch")) m_batches.reset();
-    if (held(kindOf(doc).toStdString())) m_held[key] = doc;
+    if (isHeldRecipeKind(kindOf(doc).toStdString()))
+        m_held[key] = doc;
     else if (found != m_held.end()) m_held.erase(found);
 }
 
 const RecipeStore::BillDocs& RecipeStore::billDocs(const QString& billId) const {
-    settleIndex();
+    const RecipeWalkFinds* finds = walkFinds();
     if (m_bill && m_bill->billId == billId) return *m_bill;
+    if (finds) return m_bill.emplace(billDocsWhileMaking(billId, *finds));
     BillDocs made;
     made.billId = billId;
     for (const RecipeDocIndex::BillEntry& entry : m_index.billEntries(billId.toStdString())) {
@@ -162,6 +193,25 @@ const RecipeStore::BillDocs& RecipeStore::billDocs(const QString& billId) const 
     return m_bill.emplace(std::move(made));
 }
 
+RecipeStore::BillDocs RecipeStore::billDocsWhileMaking(const QString& billId,
+                                                       const RecipeWalkFinds& finds) const {
+    BillDocs made;
+    made.billId = billId;
+    const auto take = [&](std::optional<Json> doc) {
+        if (!doc || !isConsumptionOf(*doc, billId)) return;
+        made.tags.push_back(rj::text(*doc, "clientTransactionId").toStdString());
+        made.docs.append(std::move(*doc));
+    };
+    m_box.impl()
+        ->placesOf(finds.placesOfBill(billId.toStdString()))
+        .visitFrames([&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
+            if (key.isText() && !m_making->writtenKeys.contains(key.asText())) take(decode(value));
+            return true;
+        });
+    for (const std::string& key : m_making->written) take(read(key));
+    return made;
+}
+
 // Only after a stop between a document and its index, or at a start after an update whose
 // making was not put off: the one time every document is read.
 void RecipeStore::rebuildIndex(const BillIdPrint& print) const {
@@ -170,13 +220,13 @@ void RecipeStore::rebuildIndex(const BillIdPrint& print) const {
     m_batches.reset();
     m_bill.reset();
     RecipeDocIndexDraft draft;
-    for (const stowbox::Key& frameKey : m_box.keys()) {
-        if (!frameKey.isText()) continue;
-        const std::string& key = frameKey.asText();
-        const std::optional<stowbox::Value> value = m_box.get(frameKey);
-        if (!value) continue;
-        if (const std::optional<Json> doc = draft.take(key, *value)) hold(key, *doc);
-    }
+    // In the order the documents lie in the file, as the making after the window takes them.
+    m_box.impl()->places().visitFrames(
+        [&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
+            if (!key.isText()) return true;
+            if (const std::optional<Json> doc = draft.take(key.asText(), value)) hold(key.asText(), *doc);
+            return true;
+        });
     m_index.rebuild(draft, print);
 }
 
@@ -248,7 +298,7 @@ QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
 
 // Asked for on every sale and every redraw of the recipe screens: decoded once, until a recipe changes.
 QList<RecipeDoc> RecipeStore::recipes() const {
-    settleIndex();
+    settleHeld();
     if (m_recipes) return *m_recipes;
     QList<RecipeDoc> out;
     for (const auto& [key, doc] : m_held) {
@@ -260,7 +310,7 @@ QList<RecipeDoc> RecipeStore::recipes() const {
 }
 
 std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
-    settleIndex();
+    settleHeld();
     const auto found = m_held.find(recipeId.toStdString());
     if (found == m_held.end() || !isRecipe(found->second)) return std::nullopt;
     return RecipeDoc::fromJson(found->second);
@@ -268,7 +318,7 @@ std::optional<RecipeDoc> RecipeStore::recipe(const QString& recipeId) const {
 
 // Asked for by every posting of a sale: decoded once, until a batch changes.
 QList<RecipeBatch> RecipeStore::batches() const {
-    settleIndex();
+    settleHeld();
     if (m_batches) return *m_batches;
     QList<RecipeBatch> out;
     for (const auto& [key, doc] : m_held) {
@@ -281,7 +331,7 @@ QList<RecipeBatch> RecipeStore::batches() const {
 }
 
 QList<Json> RecipeStore::counts() const {
-    settleIndex();
+    settleHeld();
     QList<Json> out;
     for (const auto& [key, doc] : m_held) {
         if (hasKind(doc, "count")) out.append(doc);
@@ -410,7 +460,7 @@ QString RecipeStore::nextBatchNo(const QString& recipeName) const {
         initials += word.left(1).toUpper();
     }
     if (initials.isEmpty()) initials = QStringLiteral("PREP");
-    settleIndex();
+    settleHeld();
     const QString prefix = initials + QLatin1Char('-') + date + QLatin1Char('-');
     long long last = 0;
     for (const auto& [key, doc] : m_held) {
@@ -483,7 +533,7 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
 
     // While the index is being made, its making takes each document in from its first note.
     if (m_making) {
-        for (const RecipeDocIndex::DocChange& change : changes) m_making->noted.try_emplace(change.key, change);
+        for (const RecipeDocIndex::DocChange& change : changes) m_making->note(change);
     } else {
         m_index.change(changes);
     }

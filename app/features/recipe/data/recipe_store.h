@@ -6,8 +6,10 @@
 // kept index beside the box (RecipeDocIndex) by bill, by recipe and by time of change. The index
 // is checked against the box's keys at construction and made again only when they disagree, so
 // an open reads no consumption or audit document. The program's open leaves a disagreeing index
-// to be made after the window shows (RecipeIndexRebuild); until then writes are only noted, and a
-// read that needs the index makes it at once, as an open did, while a push of changes waits. Box errors (stowbox::StowboxError) reach the
+// to be made after the window shows (RecipeIndexRebuild); until then writes are only noted. A sale's
+// reads (the held documents, a bill's consumption) wait only for the worker's first quick walk
+// (RecipeWalkFinds) and add the writes since; any other read that needs the index makes it at once,
+// as an open did, while a push of changes waits. Box errors (stowbox::StowboxError) reach the
 // caller; the writes already made in the same operation stay. Everything runs on the UI thread.
 #pragma once
 
@@ -20,9 +22,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -33,6 +36,7 @@
 #include "features/product/data/product_model.h"
 #include "features/recipe/data/recipe_doc_index.h"
 #include "features/recipe/data/recipe_doc_peek.h"
+#include "features/recipe/data/recipe_walk_finds.h"
 #include "features/recipe/domain/consumption_item.h"
 #include "features/recipe/domain/recipe_batch.h"
 #include "features/recipe/domain/recipe_doc.h"
@@ -65,10 +69,22 @@ public:
     struct Making {
         std::size_t done = 0;   // documents read so far
         std::size_t total = 0;  // documents to read; 0 until the reading starts
+        // Taken in by the making once its worker's entries are back, then noted again until its end.
         std::map<std::string, RecipeDocIndex::DocChange> noted;
+        // Every document written since the worker's walk began, in the order of its first write:
+        // those its finds no longer tell.
+        std::vector<std::string> written;
+        std::set<std::string> writtenKeys;
+        // What the worker's first walk found; none when it gave the walk up.
+        std::shared_future<std::shared_ptr<const RecipeWalkFinds>> finds;
+        bool heldTaken = false;  // the finds' held documents are in the store's
         int percent() const { return total == 0 ? 0 : int(100 * done / total); }
         // "Recipe records are being prepared (41%)…"
         QString text() const;
+        // A write while the making stands.
+        void note(const RecipeDocIndex::DocChange& change);
+        // As the worker's walk begins: what was written before is in what it reads.
+        void beginWalk(std::shared_future<std::shared_ptr<const RecipeWalkFinds>> walked);
     };
 
     // How long the set of items that sell from a recipe is trusted before it is built again.
@@ -172,9 +188,16 @@ private:
     void audit(RecipeAuditAction action, const QString& entityId, const QString& detail);
     // Makes the kept index again from every document; `print` counts the box's keys.
     void rebuildIndex(const BillIdPrint& print) const;
-    // Before a read of the index or of the held documents: a making still under way is given up
-    // and the index made at once.
+    // Before a read of the index: a making still under way is given up and the index made at once.
     void settleIndex() const;
+    // While a making stands, what its worker's first walk found, waited for, with its held
+    // documents taken in the first time; none when no making stands, and none when the walk has
+    // not begun or was given up, the index then made at once.
+    const RecipeWalkFinds* walkFinds() const;
+    // Before a read of the held documents.
+    void settleHeld() const { (void)walkFinds(); }
+    // The bill's consumption as the walk found it, with the documents written since.
+    BillDocs billDocsWhileMaking(const QString& billId, const RecipeWalkFinds& finds) const;
     // The noted writes, each from how it stood first to how it stands now; the notes are emptied.
     std::vector<RecipeDocIndex::DocChange> takeNotedChanges();
     // A making whose entries are written ends: the noted writes and the check, then the held documents.

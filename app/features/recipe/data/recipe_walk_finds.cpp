@@ -1,0 +1,117 @@
+#include "features/recipe/data/recipe_walk_finds.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "features/recipe/data/recipe_doc_peek.h"
+
+namespace morvane {
+
+namespace {
+
+std::uint64_t hashOf(std::string_view bill) {
+    return std::hash<std::string_view>{}(bill);
+}
+
+// Where a member's name and its opening quote stand, found by the name's first letter: a search by
+// the quote before it would stop at every field of the document.
+class MemberSearch final {
+public:
+    constexpr explicit MemberSearch(std::string_view member) : m_name(member) {}
+    // Just past the member's opening quote.
+    std::optional<std::size_t> in(std::string_view text, std::size_t from = 0) const {
+        for (std::size_t at = text.find(m_name, from); at != std::string_view::npos;
+             at = text.find(m_name, at + 1)) {
+            if (at > 0 && text[at - 1] == '"') return at + m_name.size();
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string_view m_name;  // from its first letter to the value's opening quote
+};
+
+constexpr MemberSearch kKind(R"(kind":")");
+constexpr MemberSearch kSource(R"(sourceId":")");
+
+// The one place the member stands in the text; none when it stands nowhere, and `many` set when
+// it stands more than once, as a nested member would.
+std::optional<std::size_t> onlyPlaceOf(std::string_view text, const MemberSearch& member, bool& many) {
+    const std::optional<std::size_t> at = member.in(text);
+    if (!at) return std::nullopt;
+    many = member.in(text, *at).has_value();
+    return at;
+}
+
+// The plain text that follows `at` up to its closing quote; none when it holds an escape.
+std::optional<std::string_view> plainTextAt(std::string_view text, std::size_t at) {
+    const std::size_t end = text.find('"', at);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view value = text.substr(at, end - at);
+    if (value.find('\\') != std::string_view::npos) return std::nullopt;
+    return value;
+}
+
+// What the walk needs of the commonest documents, found without reading the text through: this
+// store writes every document as compact JSON, so a consumption or audit entry names its kind
+// once as `"kind":"…"`, and a consumption its bill once as `"sourceId":"…"`. Anything else, or
+// either named more than once, is left to the whole peek.
+struct QuickLook {
+    bool audit = false;
+    std::optional<std::string_view> consumptionOf;  // the bill
+};
+std::optional<QuickLook> quickLook(std::string_view text) {
+    bool many = false;
+    const std::optional<std::size_t> kind = onlyPlaceOf(text, kKind, many);
+    if (!kind || many) return std::nullopt;
+    const std::string_view named = text.substr(*kind);
+    if (named.starts_with(R"(audit")")) return QuickLook{.audit = true};
+    if (!named.starts_with(R"(consumption")")) return std::nullopt;
+    const std::optional<std::size_t> source = onlyPlaceOf(text, kSource, many);
+    if (!source || many) return std::nullopt;
+    const std::optional<std::string_view> bill = plainTextAt(text, *source);
+    if (!bill) return std::nullopt;
+    return QuickLook{.consumptionOf = bill};
+}
+
+}  // namespace
+
+void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& key,
+                           const stowbox::Value& value) {
+    if (!key.isText()) return;
+    const std::string* text = value.tryAs<std::string>();
+    if (!text) return;
+    if (const std::optional<QuickLook> look = quickLook(*text)) {
+        if (look->consumptionOf) m_bills.emplace_back(hashOf(*look->consumptionOf), place);
+        return;
+    }
+    std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(*text);
+    std::optional<Json> doc;
+    if (!fields || isHeldRecipeKind(fields->kind)) {
+        doc = decodeRecipeDoc(value);
+        if (!doc) return;
+        fields = recipeDocIndexFieldsOf(*doc);
+    }
+    if (doc && isHeldRecipeKind(fields->kind))
+        m_held[key.asText()] = std::move(*doc);
+    else if (fields->kind == "consumption")
+        m_bills.emplace_back(hashOf(fields->sourceId), place);
+}
+
+void RecipeWalkFinds::seal() {
+    std::ranges::sort(m_bills, {}, &std::pair<std::uint64_t, stowbox::KeyPlace>::first);
+}
+
+std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesOfBill(const std::string& billId) const {
+    const std::uint64_t hash = hashOf(billId);
+    const auto [from, to] =
+        std::ranges::equal_range(m_bills, hash, {}, &std::pair<std::uint64_t, stowbox::KeyPlace>::first);
+    std::vector<stowbox::KeyPlace> places;
+    for (auto it = from; it != to; ++it) places.push_back(it->second);
+    return places;
+}
+
+}  // namespace morvane

@@ -1,0 +1,42 @@
+// What the recipe index's making finds in its first walk of the documents, handed to the screen
+// thread long before the index stands: the recipes, preparation batches and counts the store holds
+// decoded, and where each bill's consumption lies, so that a sale during the making is posted as
+// it would be after it.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stowbox/binary/key.h"
+#include "stowbox/binary/value.h"
+#include "stowbox/box/key_entry.h"
+
+namespace morvane {
+
+// Filled on the worker, then sealed and only read on the screen thread.
+class RecipeWalkFinds final {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // One stored document as the walk met it.
+    void take(const stowbox::KeyPlace& place, const stowbox::Key& key, const stowbox::Value& value);
+    // After the last take.
+    void seal();
+
+    // The held documents by key, as the walk read them.
+    const std::map<std::string, Json>& held() const { return m_held; }
+    // Where the walk met consumption documents of the bill: listed by a hash of the bill, so a few
+    // of another bill may come along, and each as it stood then: the reader checks both.
+    std::vector<stowbox::KeyPlace> placesOfBill(const std::string& billId) const;
+
+private:
+    std::map<std::string, Json> m_held;
+    std::vector<std::pair<std::uint64_t, stowbox::KeyPlace>> m_bills;  // the bill's hash, the place
+};
+
+}  // namespace morvane

@@ -1,0 +1,58 @@
+// The recipe index making's first walk: each document's text is looked at quickly where this
+// store's own compact form lets it, and wholly where anything could mislead the quick look, so
+// that a held document or a bill's consumption is never missed.
+#include "features/recipe/data/recipe_walk_finds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace morvane {
+namespace {
+
+TEST(RecipeWalkFindsTest, FindsTheHeldDocumentsAndEachBillsConsumptionWhateverTheTextLooksLike) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool held = false;
+        const char* bill = nullptr;  // the bill under which the document's place must be listed
+    };
+    const Case cases[] = {
+        {"a sale as this store writes it",
+         R"({"id":"c1","sourceType":"SALE","sourceId":"INV/26-27/0029","items":[{"ingredientId":"i1","qty":2.0}],"kind":"consumption","updatedAtMs":5})",
+         false, "INV/26-27/0029"},
+        {"a bill's look-alike nested in an item",
+         R"({"id":"c2","items":[{"sourceId":"X"}],"sourceId":"B2","kind":"consumption"})", false, "B2"},
+        {"an escaped bill", R"({"id":"c3","kind":"consumption","sourceId":"B\"3"})", false, "B\"3"},
+        {"spaces between the fields", R"({"id": "c4", "kind": "consumption", "sourceId": "B4"})", false,
+         "B4"},
+        {"a recipe", R"({"kind":"recipe","id":"r1","menuItemId":"dish-1","status":"active"})", true},
+        {"a recipe with an audit look-alike nested",
+         R"({"id":"r2","log":[{"kind":"audit"}],"kind":"recipe"})", true},
+        {"a batch", R"({"id":"b1","kind":"batch","remainingQty":3})", true},
+        {"a count", R"({"id":"n1","kind":"count","items":[]})", true},
+        {"an audit entry", R"({"kind":"audit","id":"a1","entityId":"c1"})"},
+        {"no kind", R"({"id":"x1","sourceId":"B9"})"},
+    };
+    RecipeWalkFinds finds;
+    std::int64_t offset = 0;
+    for (const Case& c : cases)
+        finds.take({.offset = offset += 100, .length = 50}, stowbox::Key(c.name),
+                   stowbox::Value(std::string(c.text)));
+    finds.seal();
+    offset = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const stowbox::KeyPlace place{.offset = offset += 100, .length = 50};
+        EXPECT_EQ(finds.held().contains(c.name), c.held);
+        if (!c.bill) continue;
+        const std::vector<stowbox::KeyPlace> listed = finds.placesOfBill(c.bill);
+        EXPECT_TRUE(std::ranges::any_of(
+            listed, [&](const stowbox::KeyPlace& at) { return at.offset == place.offset; }));
+    }
+    EXPECT_EQ(finds.held().size(), 4u);
+    EXPECT_TRUE(finds.placesOfBill("B9").empty()) << "a document of no kind listed as consumption";
+}
+
+}  // namespace
+}  // namespace morvane
