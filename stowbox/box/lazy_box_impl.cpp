@@ -93,7 +93,7 @@ LazyBoxSnapshot LazyBoxImpl::snapshot() {
     return LazyBoxSnapshot(liveFrames(), backend().detach());
 }
 
-LazyBoxPlaces LazyBoxImpl::places() {
+LazyBoxPlaces LazyBoxImpl::places(std::size_t readers) {
     checkOpen();
     std::vector<KeyPlace> places;
     places.reserve(m_table.size());
@@ -101,12 +101,14 @@ LazyBoxPlaces LazyBoxImpl::places() {
         places.push_back(place);
         return true;
     });
-    return LazyBoxPlaces(std::move(places), backend().detach());
+    return placesOf(std::move(places), readers);
 }
 
-LazyBoxPlaces LazyBoxImpl::placesOf(std::vector<KeyPlace> places) {
+LazyBoxPlaces LazyBoxImpl::placesOf(std::vector<KeyPlace> places, std::size_t readers) {
     checkOpen();
-    return LazyBoxPlaces(std::move(places), backend().detach());
+    std::vector<DetachedLog> logs;
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, readers); ++i) logs.push_back(backend().detach());
+    return LazyBoxPlaces(std::move(places), std::move(logs));
 }
 
 Value LazyBoxImpl::read(const Key& key, const KeyPlace& place) {

@@ -44,10 +44,11 @@ public:
     // The live keys and where their frames lie now, to be read on another thread (see
     // LazyBoxSnapshot for what the taker must hold while it reads).
     LazyBoxSnapshot snapshot();
-    // The same without the keys, in file order (see LazyBoxPlaces).
-    LazyBoxPlaces places();
+    // The same without the keys, in file order (see LazyBoxPlaces), for as many threads at once
+    // as `readers`.
+    LazyBoxPlaces places(std::size_t readers = 1);
     // Only the frames at `places`, found by such a walk, to be read again on the box's thread.
-    LazyBoxPlaces placesOf(std::vector<KeyPlace> places);
+    LazyBoxPlaces placesOf(std::vector<KeyPlace> places, std::size_t readers = 1);
     // The index changes only once the append succeeded: a failed write leaves it as it was.
     void putAll(Entries entries) override;
     // One delete frame per key present at the call, in one append; absent keys write nothing.

@@ -16,8 +16,8 @@ constexpr std::int64_t kStretchBytes = 1 << 20;
 
 }  // namespace
 
-LazyBoxPlaces::LazyBoxPlaces(std::vector<KeyPlace> places, DetachedLog log)
-    : m_places(std::move(places)), m_log(std::move(log)) {}
+LazyBoxPlaces::LazyBoxPlaces(std::vector<KeyPlace> places, std::vector<DetachedLog> logs)
+    : m_places(std::move(places)), m_logs(std::move(logs)) {}
 
 void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
     visitFrames([&visit](const KeyPlace&, Key&&, Value&& value) {
@@ -26,21 +26,34 @@ void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
     });
 }
 
-bool LazyBoxPlaces::visitFrames(
-    const std::function<bool(const KeyPlace& place, Key&& key, Value&& value)>& visit) {
+bool LazyBoxPlaces::visitFrames(const FrameVisit& visit) {
+    putInFileOrder();
+    return visitRun(0, m_places.size(), m_logs.front(), visit);
+}
+
+void LazyBoxPlaces::putInFileOrder() {
     std::ranges::sort(m_places, {}, &KeyPlace::offset);
+}
+
+bool LazyBoxPlaces::visitPart(std::size_t part, const FrameVisit& visit) {
+    const std::size_t each = (m_places.size() + readers() - 1) / readers();
+    const std::size_t first = std::min(m_places.size(), part * each);
+    return visitRun(first, std::min(m_places.size(), first + each), m_logs.at(part), visit);
+}
+
+bool LazyBoxPlaces::visitRun(std::size_t firstPlace, std::size_t lastPlace, DetachedLog& log,
+                             const FrameVisit& visit) {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t first = 0; first < m_places.size();) {
+    for (std::size_t first = firstPlace; first < lastPlace;) {
         const std::int64_t from = m_places[first].offset;
         std::size_t end = first + 1;
         std::int64_t to = from + m_places[first].length;
-        for (; end < m_places.size() && m_places[end].offset + m_places[end].length - from <= kStretchBytes;
-             ++end)
+        for (; end < lastPlace && m_places[end].offset + m_places[end].length - from <= kStretchBytes; ++end)
             to = std::max<std::int64_t>(to, m_places[end].offset + m_places[end].length);
         bytes.resize(std::size_t(to - from));
         std::size_t read = 0;
         try {
-            read = m_log.file->readAt(std::uint64_t(from), bytes);
+            read = log.file->readAt(std::uint64_t(from), bytes);
         } catch (const std::exception&) {
             read = 0;  // the stretch reads as none, as each of its frames would
         }
@@ -50,8 +63,8 @@ bool LazyBoxPlaces::visitFrames(
             if (at + place.length > read) continue;
             try {
                 BinaryReaderImpl reader(std::span<const std::uint8_t>(bytes).subspan(at, place.length),
-                                        *m_log.registry);
-                std::optional<Frame> frame = reader.readFrame(m_log.cipher.get(), false, place.offset);
+                                        *log.registry);
+                std::optional<Frame> frame = reader.readFrame(log.cipher.get(), false, place.offset);
                 if (!frame || frame->deleted) continue;
                 if (!visit(place, std::move(frame->key), std::move(frame->value))) return false;
             } catch (const std::exception&) {

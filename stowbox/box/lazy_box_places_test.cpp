@@ -36,6 +36,25 @@ std::vector<std::string> readElsewhere(LazyBoxPlaces& places) {
     return texts;
 }
 
+// Its parts, each read on a thread of its own, at once.
+std::vector<std::string> readInParts(LazyBoxPlaces& places) {
+    places.putInFileOrder();
+    std::vector<std::vector<std::string>> parts(places.readers());
+    std::vector<std::thread> readers;
+    for (std::size_t part = 0; part < places.readers(); ++part)
+        readers.emplace_back([&places, &parts, part] {
+            places.visitPart(part, [&](const KeyPlace&, Key&&, Value&& value) {
+                parts[part].push_back(value.as<std::string>());
+                return true;
+            });
+        });
+    for (std::thread& reader : readers) reader.join();
+    std::vector<std::string> texts;
+    for (const std::vector<std::string>& part : parts) texts.insert(texts.end(), part.begin(), part.end());
+    std::ranges::sort(texts);
+    return texts;
+}
+
 TEST(LazyBoxPlacesTest, ReadsEveryLiveValueAsTakenOverStretchesOfTheFile) {
     TempFolder folder;
     StowboxImpl engine;
@@ -60,12 +79,14 @@ TEST(LazyBoxPlacesTest, ReadsEveryLiveValueAsTakenOverStretchesOfTheFile) {
 
     const CompactionHold hold;
     LazyBoxPlaces places = box.impl()->places();
+    LazyBoxPlaces parted = box.impl()->places(3);
     box.put(Key("0"), Value("after"));
     box.deleteKey(Key("2"));
     box.put(Key("new"), Value("after"));
 
     EXPECT_EQ(places.size(), expected.size());
     EXPECT_EQ(readElsewhere(places), expected);
+    EXPECT_EQ(readInParts(parted), expected) << "three readers at once, each value once";
 }
 
 // A walk that needs the keys gets each frame's key and place in the order the frames were written,

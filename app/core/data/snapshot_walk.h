@@ -5,9 +5,12 @@
 #include <QPromise>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <iterator>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "stowbox/box/lazy_box_places.h"
 #include "stowbox/box/lazy_box_snapshot.h"
@@ -60,6 +63,44 @@ bool walkPlaces(QPromise<Result>& promise, stowbox::LazyBoxPlaces& places, std::
             return true;
         });
     if (!whole || promise.isCanceled()) return false;
+    promise.setProgressValue(from + size);
+    return true;
+}
+
+// The same with each of the places' readers on a thread of its own, the calling thread reading the
+// first part and reporting: `take(reader, place, key, value)` runs on the reader's thread, each
+// part in file order, the parts side by side. False when cancelled or when a take threw.
+template <class Result, class Take>
+bool walkPlacesTogether(QPromise<Result>& promise, stowbox::LazyBoxPlaces& places, std::size_t every,
+                        Take take, SnapshotWalkPart part = {}) {
+    const int size = int(places.size());
+    promise.setProgressRange(0, size * part.count);
+    const int from = size * part.index;
+    places.putInFileOrder();
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stopped{false};
+    const auto read = [&](std::size_t reader) {
+        try {
+            places.visitPart(reader,
+                             [&](const stowbox::KeyPlace& place, stowbox::Key&& key, stowbox::Value&& value) {
+                                 const std::size_t count = done.fetch_add(1, std::memory_order_relaxed);
+                                 if (reader == 0 && count % every == 0) {
+                                     if (promise.isCanceled()) stopped = true;
+                                     promise.setProgressValue(from + int(count));
+                                 }
+                                 if (stopped.load(std::memory_order_relaxed)) return false;
+                                 take(reader, place, std::move(key), std::move(value));
+                                 return true;
+                             });
+        } catch (...) {
+            stopped = true;
+        }
+    };
+    std::vector<std::thread> others;
+    for (std::size_t reader = 1; reader < places.readers(); ++reader) others.emplace_back(read, reader);
+    read(0);
+    for (std::thread& other : others) other.join();
+    if (stopped || promise.isCanceled()) return false;
     promise.setProgressValue(from + size);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QPromise>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -9,6 +10,7 @@
 #include <exception>
 #include <future>
 #include <utility>
+#include <vector>
 
 #include "core/data/snapshot_walk.h"
 #include "stowbox/box/compaction_hold.h"
@@ -28,6 +30,12 @@ constexpr std::size_t kProgressEvery = 4096;  // documents between two reports
 
 using FindsPromise = std::promise<std::shared_ptr<const RecipeWalkFinds>>;
 
+// A sale waits for the first walk: it reads on a few threads at once, leaving cores to the screen
+// thread and the other makings.
+std::size_t firstWalkReaders() {
+    return std::size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+}
+
 // On the worker, in the order the documents lie in the file: first a quick walk for what a sale
 // needs (the held documents, where each bill's consumption lies), handed over at once; then every
 // document into a draft over no box, and that into the entries to write back. Shares nothing with
@@ -35,15 +43,16 @@ using FindsPromise = std::promise<std::shared_ptr<const RecipeWalkFinds>>;
 void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
               std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<FindsPromise> findsPromise) {
     constexpr int kWalks = 2;
-    auto finds = std::make_shared<RecipeWalkFinds>();
-    if (!walkPlaces(promise, *places, kProgressEvery,
-                    [&](const stowbox::KeyPlace& place, stowbox::Key&& key, stowbox::Value&& value) {
-                        finds->take(place, key, value);
-                    },
-                    {.index = 0, .count = kWalks})) {
+    std::vector<RecipeWalkFinds> found(places->readers());
+    if (!walkPlacesTogether(promise, *places, kProgressEvery,
+                            [&](std::size_t reader, const stowbox::KeyPlace& place, stowbox::Key&& key,
+                                stowbox::Value&& value) { found[reader].take(place, key, value); },
+                            {.index = 0, .count = kWalks})) {
         findsPromise->set_value(nullptr);
         return;
     }
+    auto finds = std::make_shared<RecipeWalkFinds>(std::move(found.front()));
+    for (std::size_t reader = 1; reader < found.size(); ++reader) finds->join(std::move(found[reader]));
     finds->seal();
     findsPromise->set_value(std::move(finds));
 
@@ -83,7 +92,7 @@ void RecipeIndexRebuild::start() {
     if (!m_making || m_running) return;
     m_running = true;
     m_hold = std::make_unique<stowbox::CompactionHold>();
-    auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_store.m_box.impl()->places());
+    auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_store.m_box.impl()->places(firstWalkReaders()));
     auto finds = std::make_shared<FindsPromise>();
     m_making->beginWalk(finds->get_future().share());
     // Each document is read twice, the few fields a sale needs first.

@@ -101,6 +101,11 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
         m_bills.emplace_back(hashOf(fields->sourceId), place);
 }
 
+void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
+    m_held.merge(other.m_held);
+    m_bills.insert(m_bills.end(), other.m_bills.begin(), other.m_bills.end());
+}
+
 void RecipeWalkFinds::seal() {
     std::ranges::sort(m_bills, {}, &std::pair<std::uint64_t, stowbox::KeyPlace>::first);
 }

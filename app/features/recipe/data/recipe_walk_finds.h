@@ -25,6 +25,8 @@ public:
 
     // One stored document as the walk met it.
     void take(const stowbox::KeyPlace& place, const stowbox::Key& key, const stowbox::Value& value);
+    // What another walk of other documents found, joined to this one's; before seal.
+    void join(RecipeWalkFinds&& other);
     // After the last take.
     void seal();
 
