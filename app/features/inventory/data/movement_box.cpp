@@ -3,7 +3,6 @@
 #include <QDebug>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <limits>
 #include <map>
@@ -11,8 +10,8 @@
 #include <unordered_set>
 
 #include "core/data/makings_by_box.h"
+#include "features/inventory/data/movement_index_lists.h"
 #include "features/inventory/data/movement_snapshot_lists.h"
-#include "features/inventory/domain/stock_movement_type.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/data/chunked_id_lists.h"
 #include "features/order/data/kept_box_edit.h"
@@ -27,42 +26,11 @@ using stowbox::Value;
 
 namespace {
 
-constexpr std::int64_t kDayMs = 86'400'000;
-constexpr std::uint32_t kGroupKeys = ChunkedIdLists::kChunksPerGroup;
+using namespace movement_lists;
+
 const Key kIdsKey("ids");
 // Agrees with no box: an index marked to be made.
 constexpr BillIdPrint kMarkedPrint{.count = -1};
-
-// Where each list lies among the index's integer keys: a list's group × kGroupKeys + n from its
-// base. Days come first (to the year 2100 and past it), then the references' buckets, the
-// wastage's months, each day's count, and the products' buckets by month.
-constexpr std::uint32_t kReferenceBase = 1u << 26;
-constexpr std::uint32_t kReferenceBuckets = 1u << 16;
-constexpr std::uint32_t kWastageBase = 1u << 27;
-constexpr std::uint32_t kCountBase = kWastageBase + (1u << 24);
-constexpr std::uint32_t kProductBase = 1u << 28;
-constexpr std::uint32_t kProductBuckets = 2048;
-constexpr std::uint32_t kMonths = 1200;  // from January 2000
-constexpr std::uint32_t kLastDay = kReferenceBase / kGroupKeys - 1;
-
-std::uint32_t monthOf(std::int64_t ms) {
-    using namespace std::chrono;
-    const year_month_day date{sys_days{days{MovementBox::dayOf(ms)}}};
-    const int month = (int(date.year()) - 2000) * 12 + int(unsigned(date.month())) - 1;
-    return std::uint32_t(std::clamp(month, 0, int(kMonths) - 1));
-}
-
-std::uint32_t referenceGroup(const std::string& referenceNo) {
-    return std::uint32_t(stableIdHash(referenceNo) % kReferenceBuckets);
-}
-
-std::uint32_t productBucket(const std::string& productId) {
-    return std::uint32_t(stableIdHash(productId) % kProductBuckets);
-}
-
-std::uint32_t productGroup(const std::string& productId, std::int64_t ms) {
-    return productBucket(productId) * kMonths + monthOf(ms);
-}
 
 std::uint32_t lastKeyOf(std::uint32_t base, std::uint32_t lastGroup) {
     return ChunkedIdLists::firstChunkOf(base, lastGroup) + (kGroupKeys - 1);
@@ -76,22 +44,12 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-int detailLinesOf(const StockMovementModel& movement) {
-    return StockLedger::detailLinesOf(movement.rowTexts());
-}
-
-bool isWastage(const StockMovementModel& movement) {
-    return movement.type == stockMovementTypeName(StockMovementType::wastage);
-}
-
 // The chunks, day counts and id print one change of the index touches, read once and written
 // together, the print last in the same append: a print on disk never counts an entry that is not.
 class IndexEdit final {
 public:
     explicit IndexEdit(const LazyBox<Value>& index)
         : m_edit(index), m_lists(m_edit, 0), m_stored(storedPrint(index)), m_print(m_stored) {}
-    // Over no box, for the worker: starts from an empty index and reads nothing.
-    IndexEdit() : m_lists(m_edit, 0) {}
 
     BillIdPrint& print() { return m_print; }
 
@@ -123,27 +81,18 @@ public:
         addProduct(id, movement);
         addWastage(id, movement);
     }
-    // Each entry of a day is tagged with its movement's detail lines, a digit.
     void addToDay(const std::string& id, const StockMovementModel& movement) {
-        const std::uint32_t day = MovementBox::dayOf(movement.createdAt);
-        m_lists.add(day, id, movement.createdAt, std::string(1, char('0' + detailLinesOf(movement))));
-        countDay(day, 1);
+        list(id, movement, dayListing(movement));
+        countDay(dayOf(movement.createdAt), 1);
     }
     void addReference(const std::string& id, const StockMovementModel& movement) {
-        if (movement.referenceNo.isEmpty()) return;
-        const std::string reference = utf8(movement.referenceNo);
-        m_lists.add(kReferenceBase / kGroupKeys + referenceGroup(reference), id, movement.createdAt,
-                    reference);
+        if (std::optional<Listing> listing = referenceListing(movement)) list(id, movement, *listing);
     }
     void addProduct(const std::string& id, const StockMovementModel& movement) {
-        if (movement.productId.isEmpty()) return;
-        const std::string product = utf8(movement.productId);
-        m_lists.add(kProductBase / kGroupKeys + productGroup(product, movement.createdAt), id,
-                    movement.createdAt, product);
+        if (std::optional<Listing> listing = productListing(movement)) list(id, movement, *listing);
     }
     void addWastage(const std::string& id, const StockMovementModel& movement) {
-        if (isWastage(movement))
-            m_lists.add(kWastageBase / kGroupKeys + monthOf(movement.createdAt), id, movement.createdAt);
+        if (std::optional<Listing> listing = wastageListing(movement)) list(id, movement, *listing);
     }
     // Takes the id out of its day's chunks.
     void removeFromDay(const std::string& id, std::int64_t ms) {
@@ -165,23 +114,20 @@ public:
         m_stored = m_print;
     }
 
-    // The changed entries without the print, of an edit over no box.
-    std::vector<std::pair<Key, Value>> takeEntries() {
-        stage();
-        return m_edit.takeChanged();
-    }
-
 private:
+    void list(const std::string& id, const StockMovementModel& movement, const Listing& listing) {
+        m_lists.add(listing.list, id, movement.createdAt, listing.tag);
+    }
     void stage() {
         m_lists.stage();
         for (const auto& [day, count] : m_counts)
-            m_edit.put(Key(kCountBase + day), Value(std::int64_t(count)));
+            m_edit.put(Key(countKeyOf(day)), Value(std::int64_t(count)));
         m_counts.clear();
     }
     void countDay(std::uint32_t day, std::int64_t by) {
         auto found = m_counts.find(day);
         if (found == m_counts.end()) {
-            const Value* stored = m_edit.find(Key(kCountBase + day));
+            const Value* stored = m_edit.find(Key(countKeyOf(day)));
             const std::int64_t* count = stored ? stored->tryAs<std::int64_t>() : nullptr;
             found = m_counts.emplace(day, count ? *count : 0).first;
         }
@@ -305,10 +251,7 @@ void MovementBox::note(Making& making, const std::vector<Key>& keys) const {
     }
 }
 
-std::uint32_t MovementBox::dayOf(std::int64_t ms) {
-    if (ms < 0) return 0;
-    return std::uint32_t(std::min<std::int64_t>(ms / kDayMs, kLastDay));
-}
+std::uint32_t MovementBox::dayOf(std::int64_t ms) { return movement_lists::dayOf(ms); }
 
 MovementBox::Models MovementBox::values() const {
     Models movements;
@@ -572,18 +515,5 @@ bool MovementBox::reconcile() {
         << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(added);
     return true;
 }
-
-class MovementIndexDraft::Edit final {
-public:
-    IndexEdit index;  // over no box
-};
-
-MovementIndexDraft::MovementIndexDraft() : m_edit(std::make_unique<Edit>()) {}
-
-MovementIndexDraft::~MovementIndexDraft() = default;
-
-void MovementIndexDraft::take(const StockMovementModel& movement) { m_edit->index.add(movement); }
-
-std::vector<std::pair<Key, Value>> MovementIndexDraft::takeEntries() { return m_edit->index.takeEntries(); }
 
 }  // namespace morvane

@@ -180,21 +180,4 @@ private:
     stowbox::LazyBox<stowbox::Value> m_index;
 };
 
-// The index's entries made from movements over no box, as the worker makes them from a snapshot
-// of the movements, to be written into an empty index.
-class MovementIndexDraft final {
-public:
-    MovementIndexDraft();
-    ~MovementIndexDraft();
-    Q_DISABLE_COPY_MOVE(MovementIndexDraft)
-
-    void take(const StockMovementModel& movement);
-    // Every entry taken, day counts included and the check left out; the draft is empty after.
-    std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries();
-
-private:
-    class Edit;
-    std::unique_ptr<Edit> m_edit;
-};
-
 }  // namespace morvane

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/snapshot_walk.h"
+#include "features/inventory/data/movement_index_draft.h"
 #include "features/inventory/data/movement_snapshot_lists.h"
 #include "stowbox/box/compaction_hold.h"
 #include "stowbox/box/lazy_box_snapshot.h"
@@ -21,8 +22,7 @@ namespace morvane {
 struct MovementIndexRebuild::Made {
     std::size_t taken = 0;
     std::vector<stowbox::Key> unreadable;
-    std::vector<std::pair<stowbox::Key, stowbox::Value>> entries;  // written back in slices
-    std::size_t written = 0;
+    MovementIndexDraft draft;  // handed over in slices
 };
 
 namespace {
@@ -38,8 +38,8 @@ std::shared_ptr<StockMovementModel> movementAt(stowbox::LazyBoxSnapshot& snapsho
 
 // On the worker, first: where the snapshot holds each reference's and product's movements and the
 // wastage, the few fields a posting's reads need, handed over at once; then every movement into a
-// draft over no box, and that into the entries to write back. Shares nothing with the screen
-// thread but the promises and the snapshot's keys, which neither side changes.
+// draft over no box, whose entries the screen thread takes a slice at a time. Shares nothing with
+// the screen thread but the promises and the snapshot's keys, which neither side changes.
 void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promise,
                    std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot, std::shared_ptr<ListsPromise> listsPromise) {
     constexpr int kWalks = 2;
@@ -57,7 +57,6 @@ void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promis
     listsPromise->set_value(std::move(lists));
 
     auto made = std::make_shared<MovementIndexRebuild::Made>();
-    MovementIndexDraft draft;
     const bool whole = walkSnapshot(
         promise, *snapshot, kProgressEvery,
         [&](std::size_t i) {
@@ -66,13 +65,11 @@ void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promis
                 made->unreadable.push_back(snapshot->key(i));
                 return;
             }
-            draft.take(*movement);
+            made->draft.take(*movement);
             ++made->taken;
         },
         {.index = 1, .count = kWalks});
-    if (!whole) return;
-    made->entries = draft.takeEntries();
-    promise.addResult(std::move(made));
+    if (whole) promise.addResult(std::move(made));
 }
 
 }  // namespace
@@ -135,13 +132,16 @@ void MovementIndexRebuild::writeSlice() {
     }
     Made& made = *m_made;
     try {
-        if (!writeNextSlice(made.entries, made.written, m_movements.index(), kSliceEntries)) {
+        std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft.takeEntries(kSliceEntries);
+        if (slice.empty()) {
             m_movements.settleMaking(made.unreadable);
             qDebug().noquote()
                 << QStringLiteral("The index of stock movements was made again: %1 movement(s)").arg(made.taken);
             end();
             return;
         }
+        stowbox::LazyBox<stowbox::Value> index = m_movements.index();
+        index.putAll(std::move(slice));
     } catch (const std::exception& error) {
         giveUp("written", error);
         return;

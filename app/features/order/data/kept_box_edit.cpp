@@ -58,12 +58,14 @@ void KeptBoxEdit::write(std::optional<std::pair<Key, Value>> check) {
 }
 
 std::vector<std::pair<Key, Value>> KeptBoxEdit::takeChanged() {
+    // Moved out rather than copied: a draft of years of entries is handed over whole, and a copy
+    // kept here held it twice until the draft went.
     std::vector<std::pair<Key, Value>> entries;
     entries.reserve(m_changed.size());
     for (const Key& key : m_changed) {
-        Entry& entry = m_entries.at(key);
-        entries.emplace_back(key, *entry.value);
-        entry.changed = false;
+        const auto found = m_entries.find(key);
+        entries.emplace_back(key, std::move(*found->second.value));
+        m_entries.erase(found);
     }
     m_changed.clear();
     return entries;

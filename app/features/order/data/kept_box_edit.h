@@ -36,7 +36,8 @@ public:
     // Writes the changed entries and then `check`, in one append; nothing when there is neither.
     // The edit then reads them from the box, whether the write succeeded or failed.
     void write(std::optional<std::pair<stowbox::Key, stowbox::Value>> check = std::nullopt);
-    // The changed entries, in the order first changed, no longer counted as changed.
+    // The changed entries, in the order first changed, handed over: the edit holds them no longer,
+    // and one over a box reads them from it when next asked.
     std::vector<std::pair<stowbox::Key, stowbox::Value>> takeChanged();
 
     const stowbox::LazyBox<stowbox::Value>& box() const { return *m_box; }

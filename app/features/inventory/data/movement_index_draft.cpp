@@ -1,0 +1,79 @@
+#include "features/inventory/data/movement_index_draft.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "features/inventory/data/movement_index_lists.h"
+#include "features/order/data/chunked_id_lists.h"
+
+namespace morvane {
+
+using stowbox::Key;
+using stowbox::Value;
+using namespace movement_lists;
+
+MovementIndexDraft::MovementIndexDraft() { m_tags.push_back(&m_tagNumbers.emplace(std::string(), 0).first->first); }
+
+std::uint32_t MovementIndexDraft::tagNumber(std::string tag) {
+    const auto [found, added] = m_tagNumbers.emplace(std::move(tag), std::uint32_t(m_tags.size()));
+    if (added) m_tags.push_back(&found->first);
+    return found->second;
+}
+
+std::string MovementIndexDraft::idText(std::uint32_t id) const {
+    const std::size_t from = id == 0 ? 0 : m_idEnds[id - 1];
+    return m_idTexts.substr(from, m_idEnds[id] - from);
+}
+
+void MovementIndexDraft::take(const StockMovementModel& movement) {
+    const auto id = std::uint32_t(m_idEnds.size());
+    m_idTexts += movement.id.toStdString();
+    m_idEnds.push_back(m_idTexts.size());
+    const auto list = [&](const Listing& listing) {
+        m_lists[listing.list].push_back({.id = id, .tag = tagNumber(listing.tag), .ms = movement.createdAt});
+    };
+    list(dayListing(movement));
+    ++m_dayCounts[dayOf(movement.createdAt)];
+    for (const std::optional<Listing>& listing :
+         {referenceListing(movement), productListing(movement), wastageListing(movement)})
+        if (listing) list(*listing);
+}
+
+std::pair<Key, Value> MovementIndexDraft::takeChunk() {
+    const auto first = m_lists.begin();
+    const std::vector<Entry>& entries = first->second;
+    // As ChunkedIdLists fills a group from empty: kChunkEntries to a chunk, the group's last chunk
+    // taking every entry past the others.
+    const std::size_t chunk = m_listHanded / ChunkedIdLists::kChunkEntries;
+    const bool last = chunk + 1 == ChunkedIdLists::kChunksPerGroup;
+    const std::size_t end =
+        last ? entries.size() : std::min(entries.size(), m_listHanded + ChunkedIdLists::kChunkEntries);
+    IdChunk made;
+    for (std::size_t i = m_listHanded; i < end; ++i)
+        made.add(idText(entries[i].id), entries[i].ms, *m_tags[entries[i].tag]);
+    const Key key(ChunkedIdLists::firstChunkOf(0, first->first) + std::uint32_t(chunk));
+    m_listHanded = end;
+    if (m_listHanded == entries.size()) {
+        m_lists.erase(first);
+        m_listHanded = 0;
+    }
+    return {key, std::move(made).toValue()};
+}
+
+std::vector<std::pair<Key, Value>> MovementIndexDraft::takeEntries(std::size_t count) {
+    std::vector<std::pair<Key, Value>> entries;
+    while (entries.size() < count && !m_lists.empty()) entries.push_back(takeChunk());
+    while (entries.size() < count && !m_dayCounts.empty()) {
+        const auto day = m_dayCounts.extract(m_dayCounts.begin());
+        entries.emplace_back(Key(countKeyOf(day.key())), Value(day.mapped()));
+    }
+    if (m_lists.empty() && m_dayCounts.empty()) {
+        m_idTexts = {};
+        m_idEnds = {};
+        m_tags = {};
+        m_tagNumbers = {};
+    }
+    return entries;
+}
+
+}  // namespace morvane
