@@ -333,15 +333,6 @@ void RecipeDocIndexDraft::stage() {
     for (const auto& [recipe, count] : std::exchange(m_recipes, {})) m_edit.put(textKey(kRecipePrefix, recipe), Value(count));
 }
 
-void RecipeDocIndexDraft::change(const RecipeDocIndex::DocChange& change) {
-    stage();
-    ChunkedIdLists days(m_edit, 0);
-    BillIdPrint print;  // the check is made from the box's keys at the end
-    moveEntries(m_edit, days, print, change);
-    days.stage();
-    takeConsumedChange(m_consumed, change);
-}
-
 std::vector<std::pair<Key, Value>> RecipeDocIndexDraft::takeEntries() {
     stage();
     m_edit.put(kConsumedKey, ConsumedRecord{.inDoubt = false, .totals = std::exchange(m_consumed, {})}.toValue());

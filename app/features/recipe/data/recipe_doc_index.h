@@ -121,8 +121,8 @@ private:
 };
 
 // An index made in memory from every document, off any box, so that a worker thread can make it:
-// each stored document taken in, then the documents written meanwhile, then its entries handed
-// over to be written. The consumption totals are made with it.
+// each stored document taken in, then its entries handed over to be written; the documents written
+// meanwhile are taken in by the index once they are. The consumption totals are made with it.
 class RecipeDocIndexDraft final {
 public:
     RecipeDocIndexDraft();
@@ -131,11 +131,9 @@ public:
     // Takes in the stored value under `key`; a document of a kind the store holds decoded comes
     // back decoded. A value that does not read as a document is taken in as none.
     std::optional<nlohmann::ordered_json> take(const std::string& key, const stowbox::Value& value);
-    // After the last take: the entries laid out (on the worker, where the taking ran); change and
-    // takeEntries do it when it is not done yet.
+    // After the last take: the entries laid out (on the worker, where the taking ran); takeEntries
+    // does it when it is not done yet.
     void stage();
-    // Once every stored document is taken in: one written since, from how it stood to how it stands.
-    void change(const RecipeDocIndex::DocChange& change);
     // Every entry, in the order first made; the draft is spent.
     std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries();
 
