@@ -199,6 +199,7 @@ TEST_F(RecipeIndexRebuildTest, AReadWhileTheIndexIsMadeGetsTheWholeAnswer) {
 // What a sale reads while the index is made, the recipes, the batches and its bill's consumption,
 // comes from the worker's first walk and the documents written since: the making goes on.
 TEST_F(RecipeIndexRebuildTest, ASaleWhileTheIndexIsMadeReadsFromTheWorkersFirstWalkAndTheWritesSince) {
+    const std::int64_t since = clock.nowMs() - 30 * kDay;
     auto store = open(RecipeStore::IndexAtOpen::madeAfterWindow);
     RecipeIndexRebuild rebuild(*store);
     rebuild.start();
@@ -215,11 +216,14 @@ TEST_F(RecipeIndexRebuildTest, ASaleWhileTheIndexIsMadeReadsFromTheWorkersFirstW
     EXPECT_EQ(Answers::ids(store->consumptionForBill("B10")), (QStringList{"s360"}));
     EXPECT_EQ(Answers::ids(store->consumptionForBill("B-new")), (QStringList{"s10"}));
     EXPECT_TRUE(store->consumptionByClientId("B7", "ct-late"));
+    const QStringList changed = Answers::ids(store->changedSince(since));
+    EXPECT_TRUE(changed.contains("late") && changed.contains("s10") && changed.contains("s699"));
     EXPECT_TRUE(store->indexMaking()) << "a read made the index at once";
 
     ASSERT_TRUE(finish(rebuild));
     EXPECT_TRUE(agrees());
     const QStringList b7 = Answers::ids(store->consumptionForBill("B7"));
+    EXPECT_EQ(Answers::ids(store->changedSince(since)), changed);
     EXPECT_EQ(indexEntries(), madeInPlace());
     EXPECT_EQ(b7, (QStringList{"late", "s357", "s7"}));
 }

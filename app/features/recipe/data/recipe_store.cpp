@@ -279,13 +279,24 @@ QList<RecipeDocIndex::ConsumedTotal> RecipeStore::consumedTotals() const {
 }
 
 QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
-    settleIndex();
     std::vector<std::tuple<std::int64_t, std::string, Json>> found;
-    for (const std::string& key : m_index.changedSince(sinceMs)) {
-        std::optional<Json> doc = read(key);
-        if (!doc) continue;
+    const auto take = [&](const std::string& key, std::optional<Json> doc) {
+        if (!doc) return;
         const std::int64_t stamp = rj::whole(*doc, "updatedAtMs");
         if (stamp >= sinceMs) found.emplace_back(stamp, key, std::move(*doc));
+    };
+    if (const RecipeWalkFinds* finds = walkFinds()) {
+        // While the index is made: what the walk met since then, as it stood unless written since.
+        m_box.impl()
+            ->placesOf(finds->placesChangedSince(sinceMs))
+            .visitFrames([&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
+                if (key.isText() && !m_making->writtenKeys.contains(key.asText()))
+                    take(key.asText(), decode(value));
+                return true;
+            });
+        for (const std::string& key : m_making->written) take(key, read(key));
+    } else {
+        for (const std::string& key : m_index.changedSince(sinceMs)) take(key, read(key));
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return std::tie(std::get<0>(a), std::get<1>(a)) <

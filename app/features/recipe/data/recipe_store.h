@@ -7,10 +7,11 @@
 // is checked against the box's keys at construction and made again only when they disagree, so
 // an open reads no consumption or audit document. The program's open leaves a disagreeing index
 // to be made after the window shows (RecipeIndexRebuild); until then writes are only noted. A sale's
-// reads (the held documents, a bill's consumption) wait only for the worker's first quick walk
-// (RecipeWalkFinds) and add the writes since; any other read that needs the index makes it at once,
-// as an open did, while a push of changes waits. Box errors (stowbox::StowboxError) reach the
-// caller; the writes already made in the same operation stay. Everything runs on the UI thread.
+// reads (the held documents, a bill's consumption) and the recipe home's (what changed today) wait
+// only for the worker's first quick walk (RecipeWalkFinds) and add the writes since; any other
+// read that needs the index makes it at once, as an open did, while a push of changes waits. Box errors
+// (stowbox::StowboxError) reach the caller; the writes already made in the same operation stay. Everything
+// runs on the UI thread.
 #pragma once
 
 #include <QHash>
@@ -110,7 +111,7 @@ public:
     // after an update, or after a stop that left the totals in doubt, reads the documents.
     QList<RecipeDocIndex::ConsumedTotal> consumedTotals() const;
     // The documents whose "updatedAtMs" is at or after `sinceMs`, oldest change first, found
-    // through the index by time of change.
+    // through the index by time of change, or while it is made through the worker's first walk.
     QList<Json> changedSince(std::int64_t sinceMs) const;
     QList<RecipeDoc> recipes() const;  // in key order, those with an id
     std::optional<RecipeDoc> recipe(const QString& recipeId) const;

@@ -1,6 +1,7 @@
 #include "features/recipe/data/recipe_walk_finds.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -36,6 +37,7 @@ private:
 
 constexpr MemberSearch kKind(R"(kind":")");
 constexpr MemberSearch kSource(R"(sourceId":")");
+constexpr MemberSearch kUpdated(R"(updatedAtMs":)");
 
 // The one place the member stands in the text; none when it stands nowhere, and `many` set when
 // it stands more than once, as a nested member would.
@@ -55,26 +57,39 @@ std::optional<std::string_view> plainTextAt(std::string_view text, std::size_t a
     return value;
 }
 
+// The whole number that stands at `at`, up to the next comma or brace; none for anything else.
+std::optional<std::int64_t> wholeAt(std::string_view text, std::size_t at) {
+    std::int64_t number = 0;
+    const auto [end, fault] = std::from_chars(text.data() + at, text.data() + text.size(), number);
+    if (fault != std::errc() || end == text.data() + text.size() || (*end != ',' && *end != '}'))
+        return std::nullopt;
+    return number;
+}
+
 // What the walk needs of the commonest documents, found without reading the text through: this
 // store writes every document as compact JSON, so a consumption or audit entry names its kind
-// once as `"kind":"…"`, and a consumption its bill once as `"sourceId":"…"`. Anything else, or
-// either named more than once, is left to the whole peek.
+// once as `"kind":"…"`, its time once as `"updatedAtMs":…` and a consumption its bill once as
+// `"sourceId":"…"`. Anything else, or any of them named more than once, is left to the whole peek.
 struct QuickLook {
-    bool audit = false;
+    std::int64_t updatedAtMs = 0;
     std::optional<std::string_view> consumptionOf;  // the bill
 };
 std::optional<QuickLook> quickLook(std::string_view text) {
     bool many = false;
     const std::optional<std::size_t> kind = onlyPlaceOf(text, kKind, many);
     if (!kind || many) return std::nullopt;
+    const std::optional<std::size_t> updated = onlyPlaceOf(text, kUpdated, many);
+    if (!updated || many) return std::nullopt;
+    const std::optional<std::int64_t> time = wholeAt(text, *updated);
+    if (!time) return std::nullopt;
     const std::string_view named = text.substr(*kind);
-    if (named.starts_with(R"(audit")")) return QuickLook{.audit = true};
+    if (named.starts_with(R"(audit")")) return QuickLook{.updatedAtMs = *time};
     if (!named.starts_with(R"(consumption")")) return std::nullopt;
     const std::optional<std::size_t> source = onlyPlaceOf(text, kSource, many);
     if (!source || many) return std::nullopt;
     const std::optional<std::string_view> bill = plainTextAt(text, *source);
     if (!bill) return std::nullopt;
-    return QuickLook{.consumptionOf = bill};
+    return QuickLook{.updatedAtMs = *time, .consumptionOf = bill};
 }
 
 }  // namespace
@@ -85,6 +100,7 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
     const std::string* text = value.tryAs<std::string>();
     if (!text) return;
     if (const std::optional<QuickLook> look = quickLook(*text)) {
+        m_times.emplace_back(look->updatedAtMs, place);
         if (look->consumptionOf) m_bills.emplace_back(hashOf(*look->consumptionOf), place);
         return;
     }
@@ -95,6 +111,7 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
         if (!doc) return;
         fields = recipeDocIndexFieldsOf(*doc);
     }
+    m_times.emplace_back(fields->updatedAtMs, place);
     if (doc && isHeldRecipeKind(fields->kind))
         m_held[key.asText()] = std::move(*doc);
     else if (fields->kind == "consumption")
@@ -104,10 +121,12 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
 void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
     m_held.merge(other.m_held);
     m_bills.insert(m_bills.end(), other.m_bills.begin(), other.m_bills.end());
+    m_times.insert(m_times.end(), other.m_times.begin(), other.m_times.end());
 }
 
 void RecipeWalkFinds::seal() {
     std::ranges::sort(m_bills, {}, &std::pair<std::uint64_t, stowbox::KeyPlace>::first);
+    std::ranges::sort(m_times, {}, &std::pair<std::int64_t, stowbox::KeyPlace>::first);
 }
 
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesOfBill(const std::string& billId) const {
@@ -116,6 +135,14 @@ std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesOfBill(const std::string& 
         std::ranges::equal_range(m_bills, hash, {}, &std::pair<std::uint64_t, stowbox::KeyPlace>::first);
     std::vector<stowbox::KeyPlace> places;
     for (auto it = from; it != to; ++it) places.push_back(it->second);
+    return places;
+}
+
+std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesChangedSince(std::int64_t sinceMs) const {
+    const auto from =
+        std::ranges::lower_bound(m_times, sinceMs, {}, &std::pair<std::int64_t, stowbox::KeyPlace>::first);
+    std::vector<stowbox::KeyPlace> places;
+    for (auto it = from; it != m_times.end(); ++it) places.push_back(it->second);
     return places;
 }
 

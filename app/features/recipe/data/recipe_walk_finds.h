@@ -1,7 +1,7 @@
 // What the recipe index's making finds in its first walk of the documents, handed to the screen
 // thread long before the index stands: the recipes, preparation batches and counts the store holds
-// decoded, and where each bill's consumption lies, so that a sale during the making is posted as
-// it would be after it.
+// decoded, where each bill's consumption lies and when each document last changed, so that a sale
+// during the making is posted as it would be after it and the recipe home shows today's figures.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -35,10 +35,13 @@ public:
     // Where the walk met consumption documents of the bill: listed by a hash of the bill, so a few
     // of another bill may come along, and each as it stood then: the reader checks both.
     std::vector<stowbox::KeyPlace> placesOfBill(const std::string& billId) const;
+    // Where the walk met documents whose "updatedAtMs" is at or after `sinceMs`.
+    std::vector<stowbox::KeyPlace> placesChangedSince(std::int64_t sinceMs) const;
 
 private:
     std::map<std::string, Json> m_held;
     std::vector<std::pair<std::uint64_t, stowbox::KeyPlace>> m_bills;  // the bill's hash, the place
+    std::vector<std::pair<std::int64_t, stowbox::KeyPlace>> m_times;   // "updatedAtMs", the place
 };
 
 }  // namespace morvane
