@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "features/product/data/product_model_adapter.h"
+#include "features/recipe/presentation/recipe_reports.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recipe_test_kitchen.h"
 #include "tests/support/temp_stowbox.h"
@@ -226,6 +227,24 @@ TEST_F(RecipeIndexRebuildTest, ASaleWhileTheIndexIsMadeReadsFromTheWorkersFirstW
     EXPECT_EQ(Answers::ids(store->changedSince(since)), changed);
     EXPECT_EQ(indexEntries(), madeInPlace());
     EXPECT_EQ(b7, (QStringList{"late", "s357", "s7"}));
+}
+
+TEST_F(RecipeIndexRebuildTest,
+       TheConsumptionReportWhileTheIndexIsMadeSaysHowFarItHasComeRatherThanReadEveryDocument) {
+    auto store = open(RecipeStore::IndexAtOpen::madeAfterWindow);
+    RecipeIndexRebuild rebuild(*store);
+    rebuild.start();
+    const QList<RecipeReportRow> rows =
+        recipeConsumptionReport({.store = *store, .recipes = store->recipes()});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.front().title.startsWith("Recipe records are being prepared ("))
+        << rows.front().title.toStdString();
+    EXPECT_TRUE(store->indexMaking()) << "the report made the index at once";
+    ASSERT_TRUE(finish(rebuild));
+    const QList<RecipeReportRow> made =
+        recipeConsumptionReport({.store = *store, .recipes = store->recipes()});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.front().title, "gravy") << "the ingredient's total once the index stands";
 }
 
 TEST_F(RecipeIndexRebuildTest, APushOfChangesWaitsForTheMaking) {

@@ -48,6 +48,10 @@ QList<RecipeReportRow> recipeCostReport(const RecipeReportInputs& in) {
 }
 
 QList<RecipeReportRow> recipeConsumptionReport(const RecipeReportInputs& in) {
+    // The totals are kept with the index: while it is made after an update they would be read from
+    // every document on the screen thread, so the report says how far the making has come.
+    if (const std::shared_ptr<RecipeStore::Making> making = in.store.indexMaking())
+        return {{making->text(), kDash, kDash}};
     QList<RecipeReportRow> rows;
     for (const RecipeDocIndex::ConsumedTotal& total : in.store.consumedTotals()) {
         if (std::abs(total.qty) <= Uom::kZero) continue;
