@@ -53,7 +53,6 @@ void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
     }
     auto finds = std::make_shared<RecipeWalkFinds>(std::move(found.front()));
     for (std::size_t reader = 1; reader < found.size(); ++reader) finds->join(std::move(found[reader]));
-    finds->seal();
     findsPromise->set_value(std::move(finds));
 
     auto made = std::make_shared<RecipeIndexRebuild::Made>();

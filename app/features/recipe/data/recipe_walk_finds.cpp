@@ -1,6 +1,5 @@
 #include "features/recipe/data/recipe_walk_finds.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <functional>
@@ -124,25 +123,20 @@ void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
     m_times.insert(m_times.end(), other.m_times.begin(), other.m_times.end());
 }
 
-void RecipeWalkFinds::seal() {
-    std::ranges::sort(m_bills, {}, &std::pair<std::uint64_t, stowbox::KeyPlace>::first);
-    std::ranges::sort(m_times, {}, &std::pair<std::int64_t, stowbox::KeyPlace>::first);
-}
-
+// A few reads a sale, each a scan of a list a walk made: sorting the lists would keep the sale
+// waiting longer than all its scans take.
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesOfBill(const std::string& billId) const {
     const std::uint64_t hash = hashOf(billId);
-    const auto [from, to] =
-        std::ranges::equal_range(m_bills, hash, {}, &std::pair<std::uint64_t, stowbox::KeyPlace>::first);
     std::vector<stowbox::KeyPlace> places;
-    for (auto it = from; it != to; ++it) places.push_back(it->second);
+    for (const auto& [billHash, place] : m_bills)
+        if (billHash == hash) places.push_back(place);
     return places;
 }
 
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesChangedSince(std::int64_t sinceMs) const {
-    const auto from =
-        std::ranges::lower_bound(m_times, sinceMs, {}, &std::pair<std::int64_t, stowbox::KeyPlace>::first);
     std::vector<stowbox::KeyPlace> places;
-    for (auto it = from; it != m_times.end(); ++it) places.push_back(it->second);
+    for (const auto& [updatedAtMs, place] : m_times)
+        if (updatedAtMs >= sinceMs) places.push_back(place);
     return places;
 }
 

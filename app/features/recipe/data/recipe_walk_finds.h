@@ -18,17 +18,15 @@
 
 namespace morvane {
 
-// Filled on the worker, then sealed and only read on the screen thread.
+// Filled on the worker's threads, joined, then only read on the screen thread.
 class RecipeWalkFinds final {
 public:
     using Json = nlohmann::ordered_json;
 
     // One stored document as the walk met it.
     void take(const stowbox::KeyPlace& place, const stowbox::Key& key, const stowbox::Value& value);
-    // What another walk of other documents found, joined to this one's; before seal.
+    // What another walk of other documents found, joined to this one's.
     void join(RecipeWalkFinds&& other);
-    // After the last take.
-    void seal();
 
     // The held documents by key, as the walk read them.
     const std::map<std::string, Json>& held() const { return m_held; }

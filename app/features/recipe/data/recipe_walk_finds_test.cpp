@@ -44,7 +44,6 @@ TEST(RecipeWalkFindsTest, FindsTheHeldDocumentsAndEachBillsConsumptionWhateverTh
     for (const Case& c : cases)
         finds.take({.offset = offset += 100, .length = 50}, stowbox::Key(c.name),
                    stowbox::Value(std::string(c.text)));
-    finds.seal();
     offset = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
