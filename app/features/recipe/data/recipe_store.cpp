@@ -202,14 +202,22 @@ RecipeStore::BillDocs RecipeStore::billDocsWhileMaking(const QString& billId,
         made.tags.push_back(rj::text(*doc, "clientTransactionId").toStdString());
         made.docs.append(std::move(*doc));
     };
+    visitWhileMaking(finds.placesOfBill(billId.toStdString()),
+                     [&](const std::string&, std::optional<Json> doc) { take(std::move(doc)); });
+    return made;
+}
+
+void RecipeStore::visitWhileMaking(
+    std::vector<stowbox::KeyPlace> found,
+    const std::function<void(const std::string& key, std::optional<Json> doc)>& visit) const {
     m_box.impl()
-        ->placesOf(finds.placesOfBill(billId.toStdString()))
+        ->placesOf(std::move(found))
         .visitFrames([&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
-            if (key.isText() && !m_making->writtenKeys.contains(key.asText())) take(decode(value));
+            if (key.isText() && !m_making->writtenKeys.contains(key.asText()))
+                visit(key.asText(), decode(value));
             return true;
         });
-    for (const std::string& key : m_making->written) take(read(key));
-    return made;
+    for (const std::string& key : m_making->written) visit(key, read(key));
 }
 
 // Only after a stop between a document and its index, or at a start after an update whose
@@ -286,15 +294,7 @@ QList<Json> RecipeStore::changedSince(std::int64_t sinceMs) const {
         if (stamp >= sinceMs) found.emplace_back(stamp, key, std::move(*doc));
     };
     if (const RecipeWalkFinds* finds = walkFinds()) {
-        // While the index is made: what the walk met since then, as it stood unless written since.
-        m_box.impl()
-            ->placesOf(finds->placesChangedSince(sinceMs))
-            .visitFrames([&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
-                if (key.isText() && !m_making->writtenKeys.contains(key.asText()))
-                    take(key.asText(), decode(value));
-                return true;
-            });
-        for (const std::string& key : m_making->written) take(key, read(key));
+        visitWhileMaking(finds->placesChangedSince(sinceMs), take);
     } else {
         for (const std::string& key : m_index.changedSince(sinceMs)) take(key, read(key));
     }

@@ -199,6 +199,11 @@ private:
     void settleHeld() const { (void)walkFinds(); }
     // The bill's consumption as the walk found it, with the documents written since.
     BillDocs billDocsWhileMaking(const QString& billId, const RecipeWalkFinds& finds) const;
+    // While a making stands: each document at the places the walk `found`, as the walk met it,
+    // unless written since, then every document written since, as it stands.
+    void visitWhileMaking(
+        std::vector<stowbox::KeyPlace> found,
+        const std::function<void(const std::string& key, std::optional<Json> doc)>& visit) const;
     // The noted writes, each from how it stood first to how it stands now; the notes are emptied.
     std::vector<RecipeDocIndex::DocChange> takeNotedChanges();
     // A making whose entries are written ends: the noted writes and the check, then the held documents.
