@@ -100,14 +100,12 @@ QString RecipeStore::Making::text() const {
 }
 
 void RecipeStore::Making::note(const RecipeDocIndex::DocChange& change) {
-    noted.try_emplace(change.key, change);
-    if (writtenKeys.insert(change.key).second) written.push_back(change.key);
+    if (noted.try_emplace(change.key, change).second) written.push_back(change.key);
 }
 
 void RecipeStore::Making::beginWalk(std::shared_future<std::shared_ptr<const RecipeWalkFinds>> walked) {
     noted.clear();
     written.clear();
-    writtenKeys.clear();
     finds = std::move(walked);
 }
 
@@ -137,7 +135,7 @@ const RecipeWalkFinds* RecipeStore::walkFinds() const {
         m_making->heldTaken = true;
         // Those written since stand as they were written.
         for (const auto& [key, doc] : finds->held())
-            if (!m_making->writtenKeys.contains(key)) hold(key, doc);
+            if (!m_making->noted.contains(key)) hold(key, doc);
     }
     return finds.get();
 }
@@ -213,8 +211,7 @@ void RecipeStore::visitWhileMaking(
     m_box.impl()
         ->placesOf(std::move(found))
         .visitFrames([&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
-            if (key.isText() && !m_making->writtenKeys.contains(key.asText()))
-                visit(key.asText(), decode(value));
+            if (key.isText() && !m_making->noted.contains(key.asText())) visit(key.asText(), decode(value));
             return true;
         });
     for (const std::string& key : m_making->written) visit(key, read(key));

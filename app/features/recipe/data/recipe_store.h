@@ -70,12 +70,10 @@ public:
     struct Making {
         std::size_t done = 0;   // documents read so far
         std::size_t total = 0;  // documents to read; 0 until the reading starts
-        // Taken in by the making once its worker's entries are back, then noted again until its end.
+        // Every document written since the worker's walk began, taken in at the making's end: those
+        // its finds no longer tell.
         std::map<std::string, RecipeDocIndex::DocChange> noted;
-        // Every document written since the worker's walk began, in the order of its first write:
-        // those its finds no longer tell.
-        std::vector<std::string> written;
-        std::set<std::string> writtenKeys;
+        std::vector<std::string> written;  // the same keys, in the order of their first write
         // What the worker's first walk found; none when it gave the walk up.
         std::shared_future<std::shared_ptr<const RecipeWalkFinds>> finds;
         bool heldTaken = false;  // the finds' held documents are in the store's
