@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -22,12 +23,17 @@ namespace morvane {
 struct MovementIndexRebuild::Made {
     std::size_t taken = 0;
     std::vector<stowbox::KeyPlace> unreadable;  // frames that did not read back as a movement
-    MovementIndexDraft draft;                   // handed over in slices
+    // Handed over in slices; apart, to be let go on a worker while the future holds the rest.
+    std::unique_ptr<MovementIndexDraft> draft = std::make_unique<MovementIndexDraft>();
+    int slicesSinceSync = 0;
 };
 
 namespace {
 
 constexpr std::size_t kProgressEvery = 4096;  // movements between two reports
+// The index is synced as the slices go, so that the end's sync, on the screen thread, is of a few
+// slices where it was of years of entries.
+constexpr int kSlicesBetweenSyncs = 16;
 
 using ListsPromise = std::promise<std::shared_ptr<const MovementWalkLists>>;
 
@@ -65,7 +71,7 @@ void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promis
                 unreadable(place);
                 return;
             }
-            made->draft.take(*movement);
+            made->draft->take(*movement);
             ++made->taken;
         },
         {.index = 1, .count = kWalks}, unreadable);
@@ -132,7 +138,7 @@ void MovementIndexRebuild::writeSlice() {
     }
     Made& made = *m_made;
     try {
-        std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft.takeEntries(kSliceEntries);
+        std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft->takeEntries(kSliceEntries);
         if (slice.empty()) {
             m_movements.settleMaking(made.unreadable);
             qDebug().noquote()
@@ -142,6 +148,10 @@ void MovementIndexRebuild::writeSlice() {
         }
         stowbox::LazyBox<stowbox::Value> index = m_movements.index();
         index.putAll(std::move(slice));
+        if (++made.slicesSinceSync == kSlicesBetweenSyncs) {
+            index.flush();
+            made.slicesSinceSync = 0;
+        }
     } catch (const std::exception& error) {
         giveUp("written", error);
         return;
@@ -162,6 +172,15 @@ void MovementIndexRebuild::giveUp(const char* step, const std::exception& error)
 }
 
 void MovementIndexRebuild::end() {
+    // The draft's ids and tags and the walk's lists are let go on a worker: freed here, millions
+    // of them held the screen thread for a fifth of a second.
+    std::shared_ptr<MovementIndexDraft> draft = m_made ? std::move(m_made->draft) : nullptr;
+    std::shared_future<std::shared_ptr<const MovementWalkLists>> lists;
+    if (m_making) lists = std::exchange(m_making->lists, {});
+    QThreadPool::globalInstance()->start([draft = std::move(draft), lists = std::move(lists)]() mutable {
+        draft.reset();
+        lists = {};
+    });
     m_made.reset();
     m_making.reset();
     m_running = false;
