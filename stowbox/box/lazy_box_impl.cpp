@@ -88,11 +88,6 @@ void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)
     });
 }
 
-LazyBoxSnapshot LazyBoxImpl::snapshot() {
-    checkOpen();
-    return LazyBoxSnapshot(liveFrames(), backend().detach());
-}
-
 LazyBoxPlaces LazyBoxImpl::places(std::size_t readers) {
     checkOpen();
     std::vector<KeyPlace> places;
@@ -109,6 +104,31 @@ LazyBoxPlaces LazyBoxImpl::placesOf(std::vector<KeyPlace> places, std::size_t re
     std::vector<DetachedLog> logs;
     for (std::size_t i = 0; i < std::max<std::size_t>(1, readers); ++i) logs.push_back(backend().detach());
     return LazyBoxPlaces(std::move(places), std::move(logs));
+}
+
+void LazyBoxImpl::visitNewestAt(std::vector<KeyPlace> places,
+                                const std::function<void(const Key&, Value&&)>& visit) {
+    placesOf(std::move(places)).visitFrames([&](const KeyPlace& place, Key&& key, Value&& value) {
+        if (m_table.get(key) != place) return true;
+        attach(key, value);
+        visit(key, std::move(value));
+        return true;
+    });
+}
+
+std::vector<Key> LazyBoxImpl::keysAt(const std::vector<KeyPlace>& places) const {
+    checkOpen();
+    std::vector<Key> keys;
+    if (places.empty()) return keys;
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(places.size());
+    for (const KeyPlace& place : places) offsets.push_back(place.offset);
+    std::ranges::sort(offsets);
+    m_table.visit([&](const KeyView& key, const KeyPlace& place) {
+        if (std::ranges::binary_search(offsets, place.offset)) keys.push_back(key.toKey());
+        return true;
+    });
+    return keys;
 }
 
 Value LazyBoxImpl::read(const Key& key, const KeyPlace& place) {

@@ -6,7 +6,6 @@
 
 #include "stowbox/box/box_base_impl.h"
 #include "stowbox/box/lazy_box_places.h"
-#include "stowbox/box/lazy_box_snapshot.h"
 #include "stowbox/box/lazy_key_table.h"
 #include "stowbox/box/lazy_value_cache.h"
 
@@ -41,14 +40,17 @@ public:
     // Every live value with its key, in key order, each read from the file as `get` reads it but
     // without a look-up of its key: a walk of the whole box. `visit` must not write to the box.
     void visitValues(const std::function<void(const Key&, const Value&)>& visit);
-    // The live keys and where their frames lie now, to be read on another thread (see
-    // LazyBoxSnapshot for what the taker must hold while it reads).
-    LazyBoxSnapshot snapshot();
-    // The same without the keys, in file order (see LazyBoxPlaces), for as many threads at once
-    // as `readers`.
+    // Where the live keys' frames lie now, to be read on another thread in file order (see
+    // LazyBoxPlaces for what the taker must hold while it reads), by as many threads at once as
+    // `readers`.
     LazyBoxPlaces places(std::size_t readers = 1);
     // Only the frames at `places`, found by such a walk, to be read again on the box's thread.
     LazyBoxPlaces placesOf(std::vector<KeyPlace> places, std::size_t readers = 1);
+    // Of the frames at `places`, found by such a walk, those still their keys' newest, read again in
+    // file order and handed over as `get` gives them: a key written or deleted since is passed over.
+    void visitNewestAt(std::vector<KeyPlace> places, const std::function<void(const Key&, Value&&)>& visit);
+    // The live keys whose newest frames lie at `places`; one walk of the keys.
+    std::vector<Key> keysAt(const std::vector<KeyPlace>& places) const;
     // The index changes only once the append succeeded: a failed write leaves it as it was.
     void putAll(Entries entries) override;
     // One delete frame per key present at the call, in one append; absent keys write nothing.

@@ -26,9 +26,9 @@ void LazyBoxPlaces::visit(const std::function<void(Value&& value)>& visit) {
     });
 }
 
-bool LazyBoxPlaces::visitFrames(const FrameVisit& visit) {
+bool LazyBoxPlaces::visitFrames(const FrameVisit& visit, const MissVisit& missed) {
     putInFileOrder();
-    return visitRun(0, m_places.size(), m_logs.front(), visit);
+    return visitRun(0, m_places.size(), m_logs.front(), visit, missed);
 }
 
 void LazyBoxPlaces::putInFileOrder() {
@@ -38,11 +38,14 @@ void LazyBoxPlaces::putInFileOrder() {
 bool LazyBoxPlaces::visitPart(std::size_t part, const FrameVisit& visit) {
     const std::size_t each = (m_places.size() + readers() - 1) / readers();
     const std::size_t first = std::min(m_places.size(), part * each);
-    return visitRun(first, std::min(m_places.size(), first + each), m_logs.at(part), visit);
+    return visitRun(first, std::min(m_places.size(), first + each), m_logs.at(part), visit, {});
 }
 
 bool LazyBoxPlaces::visitRun(std::size_t firstPlace, std::size_t lastPlace, DetachedLog& log,
-                             const FrameVisit& visit) {
+                             const FrameVisit& visit, const MissVisit& missed) {
+    const auto miss = [&missed](const KeyPlace& place) {
+        if (missed) missed(place);
+    };
     std::vector<std::uint8_t> bytes;
     for (std::size_t first = firstPlace; first < lastPlace;) {
         const std::int64_t from = m_places[first].offset;
@@ -60,15 +63,27 @@ bool LazyBoxPlaces::visitRun(std::size_t firstPlace, std::size_t lastPlace, Deta
         for (std::size_t i = first; i < end; ++i) {
             const KeyPlace& place = m_places[i];
             const std::size_t at = std::size_t(place.offset - from);
-            if (at + place.length > read) continue;
+            if (at + place.length > read) {
+                miss(place);
+                continue;
+            }
+            std::optional<Frame> frame;
             try {
                 BinaryReaderImpl reader(std::span<const std::uint8_t>(bytes).subspan(at, place.length),
                                         *log.registry);
-                std::optional<Frame> frame = reader.readFrame(log.cipher.get(), false, place.offset);
-                if (!frame || frame->deleted) continue;
-                if (!visit(place, std::move(frame->key), std::move(frame->value))) return false;
+                frame = reader.readFrame(log.cipher.get(), false, place.offset);
             } catch (const std::exception&) {
                 // A frame that does not read back is the box's to report when it is read there.
+                frame.reset();
+            }
+            if (!frame || frame->deleted) {
+                miss(place);
+                continue;
+            }
+            try {
+                if (!visit(place, std::move(frame->key), std::move(frame->value))) return false;
+            } catch (const std::exception&) {
+                // A walk's take that fails on one value passes it over, as one that does not read.
             }
         }
         first = end;

@@ -12,13 +12,18 @@
 
 namespace stowbox {
 
-// Taken on the box's thread (LazyBoxImpl::places) and read on one other thread, under the same
-// rule as LazyBoxSnapshot: the taker holds a CompactionHold while it is read. It costs sixteen
-// bytes a frame where a snapshot copies every key, and it reads the file in long stretches. Taken
-// with several readers, its parts may be read on as many threads at once.
+// Taken on the box's thread (LazyBoxImpl::places) and read on one other thread, which reads the
+// values as they stood when it was taken: a later write appends new frames and leaves these where
+// they are. Only a compaction, a clear or a recovery cut moves or drops them, so the taker holds a
+// CompactionHold for as long as it is read, and drops what it read once it clears the box: a place
+// read after a clear may hold another key's frame, handed over with that key. It costs sixteen
+// bytes a frame, no key, and it reads the file in long stretches. Taken with several readers, its
+// parts may be read on as many threads at once.
 class LazyBoxPlaces final {
 public:
     using FrameVisit = std::function<bool(const KeyPlace& place, Key&& key, Value&& value)>;
+    // A place whose frame does not read back, or was moved.
+    using MissVisit = std::function<void(const KeyPlace& place)>;
 
     // `places` in any order: the reading thread puts them in the order of their offsets. One
     // handle on the log for each reader.
@@ -32,8 +37,9 @@ public:
     // passed over, as a snapshot reads it as none.
     void visit(const std::function<void(Value&& value)>& visit);
     // The same with each frame's place and key, for as long as `visit` returns true; false when it
-    // stopped before the end.
-    bool visitFrames(const FrameVisit& visit);
+    // stopped before the end. Each place passed over goes to `missed`, so that a walk that must
+    // account for every frame learns which did not read back.
+    bool visitFrames(const FrameVisit& visit, const MissVisit& missed = {});
 
     // Puts the places in file order, on the thread that then starts the parts' readers.
     void putInFileOrder();
@@ -42,7 +48,8 @@ public:
     bool visitPart(std::size_t part, const FrameVisit& visit);
 
 private:
-    bool visitRun(std::size_t first, std::size_t last, DetachedLog& log, const FrameVisit& visit);
+    bool visitRun(std::size_t first, std::size_t last, DetachedLog& log, const FrameVisit& visit,
+                  const MissVisit& missed);
 
     std::vector<KeyPlace> m_places;
     std::vector<DetachedLog> m_logs;

@@ -124,5 +124,45 @@ TEST(LazyBoxPlacesTest, GivesEachFrameWithItsKeyAndPlaceInFileOrderStopsWhenTold
     EXPECT_EQ(again, (std::vector<std::string>{"b=1b", "c=2c"})) << "a place reads the frame stored there";
 }
 
+// A walk that must account for every frame learns the places whose frames no longer read back, and
+// the box's thread finds which keys still lie there; of the places a walk found, only the frames
+// still their keys' newest are read again.
+TEST(LazyBoxPlacesTest, TellsWhichPlacesDoNotReadBackAndReadsAgainOnlyFramesStillTheNewest) {
+    TempFolder folder;
+    StowboxImpl engine;
+    engine.init(folder.path());
+    LazyBox<Value> box = engine.openLazyBox<Value>("movements", cipher());
+    for (const char* key : {"a", "b", "c", "d"}) box.put(Key(key), Value(std::string(100, *key)));
+    const KeyPlace damaged = *box.impl()->place(Key("b"));
+    std::vector<std::uint8_t> bytes = TempFolder::readBytes(folder.file("movements.stowbox"));
+    bytes.at(std::size_t(damaged.offset + damaged.length / 2)) ^= 0x5a;
+    TempFolder::writeBytes(folder.file("movements.stowbox"), bytes);
+
+    const CompactionHold hold;
+    std::vector<std::string> read;
+    std::vector<KeyPlace> found;
+    std::vector<KeyPlace> missed;
+    EXPECT_TRUE(box.impl()->places().visitFrames(
+        [&](const KeyPlace& place, Key&& key, Value&&) {
+            read.push_back(key.asText());
+            found.push_back(place);
+            return true;
+        },
+        [&](const KeyPlace& place) { missed.push_back(place); }));
+    EXPECT_EQ(read, (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(missed, std::vector<KeyPlace>{damaged});
+    EXPECT_EQ(box.impl()->keysAt(missed), std::vector<Key>{Key("b")});
+
+    box.put(Key("b"), Value(std::string("mended")));
+    box.put(Key("c"), Value(std::string("rewritten")));
+    box.deleteKey(Key("d"));
+    EXPECT_TRUE(box.impl()->keysAt(missed).empty()) << "a key written since lies elsewhere";
+    std::vector<std::string> newest;
+    box.impl()->visitNewestAt(found, [&](const Key& key, Value&& value) {
+        newest.push_back(key.asText() + "=" + value.as<std::string>());
+    });
+    EXPECT_EQ(newest, std::vector<std::string>{"a=" + std::string(100, 'a')});
+}
+
 }  // namespace
 }  // namespace stowbox

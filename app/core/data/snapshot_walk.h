@@ -1,5 +1,5 @@
-// The worker's walk over a lazy box's snapshot, and the screen thread's write-back of what it made
-// a slice at a time, shared by the one-time rebuilds after an update.
+// The worker's walks over the places of a lazy box's frames, and the screen thread's write-back of
+// what it made a slice at a time, shared by the one-time rebuilds after an update.
 #pragma once
 
 #include <QPromise>
@@ -13,41 +13,22 @@
 #include <vector>
 
 #include "stowbox/box/lazy_box_places.h"
-#include "stowbox/box/lazy_box_snapshot.h"
 
 namespace morvane {
 
-// Which of a making's walks of one snapshot this is, so that its progress runs on from the last.
+// Which of a making's walks of one box this is, so that its progress runs on from the last.
 struct SnapshotWalkPart {
     int index = 0;
     int count = 1;
 };
 
-// Hands each entry of `snapshot` to `take` by its place, in order, reporting every `every`
-// entries through `promise` how far it has come and stopping there once the promise is
-// cancelled. True when every entry was handed, the progress then at the end of `part`.
-template <class Result, class Take>
-bool walkSnapshot(QPromise<Result>& promise, const stowbox::LazyBoxSnapshot& snapshot, std::size_t every, Take take,
-                  SnapshotWalkPart part = {}) {
-    const int size = int(snapshot.size());
-    promise.setProgressRange(0, size * part.count);
-    const int from = size * part.index;
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        if (i % every == 0) {
-            if (promise.isCanceled()) return false;
-            promise.setProgressValue(from + int(i));
-        }
-        take(i);
-    }
-    promise.setProgressValue(from + size);
-    return true;
-}
-
-// The same over a lazy box's places, in the order the frames lie in its file: each readable
-// frame's place, key and value handed to `take`.
+// Hands each frame of `places` to `take`, in the order the frames lie in the file, with its place,
+// key and value, and the place of each that does not read back to `missed`; reports every `every`
+// frames through `promise` how far it has come and stops there once the promise is cancelled. True
+// when every frame was handed, the progress then at the end of `part`.
 template <class Result, class Take>
 bool walkPlaces(QPromise<Result>& promise, stowbox::LazyBoxPlaces& places, std::size_t every, Take take,
-                SnapshotWalkPart part = {}) {
+                SnapshotWalkPart part = {}, const stowbox::LazyBoxPlaces::MissVisit& missed = {}) {
     const int size = int(places.size());
     promise.setProgressRange(0, size * part.count);
     const int from = size * part.index;
@@ -61,7 +42,7 @@ bool walkPlaces(QPromise<Result>& promise, stowbox::LazyBoxPlaces& places, std::
             ++i;
             take(place, std::move(key), std::move(value));
             return true;
-        });
+        }, missed);
     if (!whole || promise.isCanceled()) return false;
     promise.setProgressValue(from + size);
     return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 #include "core/data/makings_by_box.h"
 #include "features/inventory/data/movement_index_lists.h"
-#include "features/inventory/data/movement_snapshot_lists.h"
+#include "features/inventory/data/movement_walk_lists.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/data/chunked_id_lists.h"
 #include "features/order/data/kept_box_edit.h"
@@ -205,27 +206,29 @@ void MovementBox::emptyIndexForMaking() {
     m_index.flush();
 }
 
-void MovementBox::settleMaking(const std::vector<Key>& unreadable) {
+void MovementBox::settleMaking(const std::vector<stowbox::KeyPlace>& unreadable) {
     const std::shared_ptr<Making> under = making();
     if (!under) return;
     dropMaking();
     IndexEdit edit(m_index);
-    // Each noted movement from how the snapshot had it to how it stands.
+    // Each noted movement from how the walk met it to how it stands.
     for (const auto& [id, before] : under->noted) {
         const Key key(id);
         const std::shared_ptr<StockMovementModel> now = m_movements.containsKey(key) ? m_movements.get(key) : nullptr;
         edit.change(id, before.get(), now.get());
     }
-    std::vector<Key> dropped;
-    for (const Key& key : unreadable)
-        if (!under->noted.contains(billIdOf(key)) && m_movements.containsKey(key)) dropped.push_back(key);
-    if (!dropped.empty()) {
-        m_movements.deleteAll(dropped);
-        qDebug().noquote() << QStringLiteral("Removed %1 unreadable stock movement record(s)").arg(dropped.size());
-    }
+    dropUnreadable(unreadable);
     edit.print() = BillIdPrint::ofKeys(*m_movements.impl());
     edit.write();
     m_index.flush();
+}
+
+void MovementBox::dropUnreadable(const std::vector<stowbox::KeyPlace>& places) {
+    // A movement written or deleted since the walk has its newest frame elsewhere, or none.
+    const std::vector<Key> keys = m_movements.impl()->keysAt(places);
+    if (keys.empty()) return;
+    m_movements.deleteAll(keys);
+    qDebug().noquote() << QStringLiteral("Removed %1 unreadable stock movement record(s)").arg(keys.size());
 }
 
 void MovementBox::dropMaking() { Makings::drop(m_index.impl().get()); }
@@ -361,25 +364,32 @@ template <class Listed, class Belongs>
 std::optional<MovementBox::Models> MovementBox::readWhileMaking(Listed listed, Belongs belongs) {
     const std::shared_ptr<Making> under = making();
     if (!under || !under->lists.valid()) return std::nullopt;
-    std::shared_ptr<const MovementSnapshotLists> lists;
+    std::shared_ptr<const MovementWalkLists> lists;
     try {
         lists = under->lists.get();  // the wait, if the worker's walk has not ended
     } catch (const std::future_error&) {
         // The worker went before its walk ended.
     }
     if (!lists || making() != under) return std::nullopt;
-    // A movement of the snapshot unchanged since stands as the walk read it; any other was noted.
+    // A movement unchanged since the walk is read where the walk met it; any other was noted, and
+    // is read as it stands.
+    Models found;
+    m_movements.impl()->visitNewestAt(listed(*lists), [&](const Key& key, Value&& value) {
+        if (under->noted.contains(billIdOf(key))) return;
+        std::shared_ptr<StockMovementModel> movement = value.asRecord<StockMovementModel>();
+        if (movement && belongs(*movement)) found.push_back(std::move(movement));
+    });
     std::vector<std::string> ids;
-    for (const Key& key : listed(*lists)) ids.push_back(billIdOf(key));
     for (const auto& [id, before] : under->noted) ids.push_back(id);
-    return readEach(ids, belongs);
+    std::ranges::move(readEach(ids, belongs), std::back_inserter(found));
+    return found;
 }
 
 MovementBox::Models MovementBox::ofProduct(const QString& productId) {
     if (productId.isEmpty()) return {};
     const auto belongs = [&](const StockMovementModel& movement) { return movement.productId == productId; };
     if (std::optional<Models> during =
-            readWhileMaking([&](const MovementSnapshotLists& lists) { return lists.ofProduct(productId); }, belongs))
+            readWhileMaking([&](const MovementWalkLists& lists) { return lists.ofProduct(productId); }, belongs))
         return std::move(*during);
     settleIndex();
     const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
@@ -400,7 +410,7 @@ MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
     if (referenceNo.isEmpty()) return {};
     const auto belongs = [&](const StockMovementModel& movement) { return movement.referenceNo == referenceNo; };
     if (std::optional<Models> during = readWhileMaking(
-            [&](const MovementSnapshotLists& lists) { return lists.ofReference(referenceNo); }, belongs))
+            [&](const MovementWalkLists& lists) { return lists.ofReference(referenceNo); }, belongs))
         return std::move(*during);
     settleIndex();
     const std::uint32_t group = referenceGroup(utf8(referenceNo));
@@ -411,7 +421,7 @@ MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
 MovementBox::Models MovementBox::wastage() {
     const auto belongs = [](const StockMovementModel& movement) { return isWastage(movement); };
     if (std::optional<Models> during =
-            readWhileMaking([](const MovementSnapshotLists& lists) { return lists.wastage(); }, belongs))
+            readWhileMaking([](const MovementWalkLists& lists) { return lists.wastage(); }, belongs))
         return std::move(*during);
     settleIndex();
     return readListed(ChunkedIdLists::firstChunkOf(kWastageBase, 0), lastKeyOf(kWastageBase, kMonths - 1), belongs);
@@ -484,29 +494,30 @@ bool MovementBox::reconcile() {
     // of a device whose movements came before the index), and the counts and lists then stand on
     // what the movements hold, with nothing left of entries the movements no longer have.
     m_index.clear();
-    std::vector<Key> unreadable;
+    std::vector<stowbox::KeyPlace> unreadable;
     std::size_t added = 0;
     // Written in parts, each edit let go after it: a ledger of years is never held whole. Until the
     // last part writes the print, the index disagrees with the box, so a stop midway makes it again.
     std::optional<IndexEdit> edit;
-    for (const Key& key : m_movements.keys()) {
-        const std::shared_ptr<StockMovementModel> movement = m_movements.get(key);
-        if (!movement) {
-            unreadable.push_back(key);
-            continue;
-        }
-        if (!edit) edit.emplace(m_index);
-        edit->add(*movement);
-        if (++added % 20'000 == 0) {
-            edit->write();
-            edit.reset();
-        }
-    }
-    if (!unreadable.empty()) {
-        m_movements.deleteAll(unreadable);
-        qDebug().noquote()
-            << QStringLiteral("Removed %1 unreadable stock movement record(s)").arg(unreadable.size());
-    }
+    // In the order the movements lie in the file, as the making after the window takes them: a
+    // list's entries then stand in the same order whichever made it.
+    m_movements.impl()->places().visitFrames(
+        [&](const stowbox::KeyPlace& place, Key&&, Value&& value) {
+            const std::shared_ptr<StockMovementModel> movement = value.asRecord<StockMovementModel>();
+            if (!movement) {
+                unreadable.push_back(place);
+                return true;
+            }
+            if (!edit) edit.emplace(m_index);
+            edit->add(*movement);
+            if (++added % 20'000 == 0) {
+                edit->write();
+                edit.reset();
+            }
+            return true;
+        },
+        [&](const stowbox::KeyPlace& place) { unreadable.push_back(place); });
+    dropUnreadable(unreadable);
     if (!edit) edit.emplace(m_index);
     edit->print() = BillIdPrint::ofKeys(*m_movements.impl());
     edit->write();

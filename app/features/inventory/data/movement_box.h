@@ -19,6 +19,7 @@
 
 #include "features/inventory/data/stock_movement_model.h"
 #include "stowbox/box/box.h"
+#include "stowbox/box/key_entry.h"
 
 namespace stowbox {
 class StowboxImpl;
@@ -26,7 +27,7 @@ class StowboxImpl;
 
 namespace morvane {
 
-class MovementSnapshotLists;
+class MovementWalkLists;
 
 // What a read of the ledger's day counts meets while the index is being made: the text says how far.
 class MovementIndexPending final : public std::runtime_error {
@@ -54,8 +55,8 @@ public:
 // (MovementIndexRebuild), marked on disk so that a stop before it stands leaves it to the next
 // start. Meanwhile writes leave the index as it is and are noted. A read that must see every
 // movement it asks for (by product, by reference, the wastage: a sale's, a return's or a
-// purchase's own posting counts what stands) answers from the worker's first walk of the snapshot
-// (MovementSnapshotLists) and the movements noted since, waiting for that walk if it has not
+// purchase's own posting counts what stands) answers from the worker's first walk of the file
+// (MovementWalkLists) and the movements noted since, waiting for that walk if it has not
 // ended, never for the whole making; one by time (a push sends what it finds, a report adds up)
 // makes the index at once, as an open did, and so does any of them before the worker started; the
 // ledger's day counts (the stock screens) answer MovementIndexPending.
@@ -74,10 +75,10 @@ public:
         std::size_t done = 0;   // movements read so far
         std::size_t total = 0;  // movements to read; 0 until the reading starts
         // Each movement written since the reading began, as it stood before its first write then
-        // (none: absent or unreadable), as the worker's snapshot has it.
+        // (none: absent or unreadable), as the worker's walk meets it.
         std::map<std::string, std::shared_ptr<const StockMovementModel>> noted;
         // The worker's first walk, from its start; null when it gave up before the walk ended.
-        std::shared_future<std::shared_ptr<const MovementSnapshotLists>> lists;
+        std::shared_future<std::shared_ptr<const MovementWalkLists>> lists;
         int percent() const { return total == 0 ? 0 : int(100 * done / total); }
         // "Stock records are being prepared (41%)…"
         QString text() const;
@@ -140,9 +141,9 @@ public:
     // Before the worker's entries are written back: the index emptied, still marked to be made.
     void emptyIndexForMaking();
     // The end of a making whose entries are written: the movements noted meanwhile taken in, those
-    // the worker found unreadable (`unreadable`) dropped from the box unless written since, then the
-    // check of the movements, synced.
-    void settleMaking(const std::vector<stowbox::Key>& unreadable);
+    // whose frames the worker found unreadable (at `unreadable`) dropped from the box unless written
+    // since, then the check of the movements, synced.
+    void settleMaking(const std::vector<stowbox::KeyPlace>& unreadable);
     // Gives up a making whose entries could not be written: the index stays marked, so the next
     // look-up, or the next start, makes it.
     void dropMaking();
@@ -162,6 +163,8 @@ private:
     void settleIndex();
     // Before a read of the day counts: throws MovementIndexPending while a making stands.
     void refuseWhileMaking() const;
+    // The movements whose frames a walk found unreadable at `places`, unless written since.
+    void dropUnreadable(const std::vector<stowbox::KeyPlace>& places);
     // Each movement of `keys` that the making has not noted yet, as it stands before a write.
     void note(Making& making, const std::vector<stowbox::Key>& keys) const;
     // The movements of `ids` that stand and whose own fields `belongs` accepts, each once.

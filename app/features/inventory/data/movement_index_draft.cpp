@@ -67,12 +67,6 @@ std::vector<std::pair<Key, Value>> MovementIndexDraft::takeEntries(std::size_t c
         const auto day = m_dayCounts.extract(m_dayCounts.begin());
         entries.emplace_back(Key(countKeyOf(day.key())), Value(day.mapped()));
     }
-    if (m_lists.empty() && m_dayCounts.empty()) {
-        m_idTexts = {};
-        m_idEnds = {};
-        m_tags = {};
-        m_tagNumbers = {};
-    }
     return entries;
 }
 

@@ -28,7 +28,8 @@ public:
 
     void take(const StockMovementModel& movement);
     // The next `count` entries at most, day counts included and the check left out, each handed
-    // over once and let go here; none once every one is.
+    // over once and let go here; none once every one is. The ids and tags go with the draft, which
+    // its holder may let go on another thread.
     std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries(std::size_t count);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -13,41 +14,45 @@
 
 #include "core/data/snapshot_walk.h"
 #include "features/inventory/data/movement_index_draft.h"
-#include "features/inventory/data/movement_snapshot_lists.h"
+#include "features/inventory/data/movement_walk_lists.h"
 #include "stowbox/box/compaction_hold.h"
-#include "stowbox/box/lazy_box_snapshot.h"
+#include "stowbox/box/lazy_box_places.h"
 
 namespace morvane {
 
 struct MovementIndexRebuild::Made {
     std::size_t taken = 0;
-    std::vector<stowbox::Key> unreadable;
-    MovementIndexDraft draft;  // handed over in slices
+    std::vector<stowbox::KeyPlace> unreadable;  // frames that did not read back as a movement
+    // Handed over in slices; apart, to be let go on a worker while the future holds the rest.
+    std::unique_ptr<MovementIndexDraft> draft = std::make_unique<MovementIndexDraft>();
+    int slicesSinceSync = 0;
 };
 
 namespace {
 
 constexpr std::size_t kProgressEvery = 4096;  // movements between two reports
+// The index is synced as the slices go, so that the end's sync, on the screen thread, is of a few
+// slices where it was of years of entries.
+constexpr int kSlicesBetweenSyncs = 16;
 
-using ListsPromise = std::promise<std::shared_ptr<const MovementSnapshotLists>>;
+using ListsPromise = std::promise<std::shared_ptr<const MovementWalkLists>>;
 
-std::shared_ptr<StockMovementModel> movementAt(stowbox::LazyBoxSnapshot& snapshot, std::size_t i) {
-    const std::optional<stowbox::Value> value = snapshot.read(i);
-    return value ? value->asRecord<StockMovementModel>() : nullptr;
+std::shared_ptr<StockMovementModel> movementOf(const stowbox::Value& value) {
+    return value.asRecord<StockMovementModel>();
 }
 
-// On the worker, first: where the snapshot holds each reference's and product's movements and the
-// wastage, the few fields a posting's reads need, handed over at once; then every movement into a
-// draft over no box, whose entries the screen thread takes a slice at a time. Shares nothing with
-// the screen thread but the promises and the snapshot's keys, which neither side changes.
+// On the worker, in the order the movements lie in the file: first where each reference's and
+// product's movements and the wastage lie, the few fields a posting's reads need, handed over at
+// once; then every movement into a draft over no box, whose entries the screen thread takes a
+// slice at a time. Shares nothing with the screen thread but the promises.
 void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promise,
-                   std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot, std::shared_ptr<ListsPromise> listsPromise) {
+                   std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<ListsPromise> listsPromise) {
     constexpr int kWalks = 2;
-    auto lists = std::make_shared<MovementSnapshotLists>(snapshot);
-    if (!walkSnapshot(
-            promise, *snapshot, kProgressEvery,
-            [&](std::size_t i) {
-                if (const std::shared_ptr<StockMovementModel> movement = movementAt(*snapshot, i)) lists->take(i, *movement);
+    auto lists = std::make_shared<MovementWalkLists>();
+    if (!walkPlaces(
+            promise, *places, kProgressEvery,
+            [&](const stowbox::KeyPlace& place, stowbox::Key&&, stowbox::Value&& value) {
+                if (const std::shared_ptr<StockMovementModel> movement = movementOf(value)) lists->take(place, *movement);
             },
             {.index = 0, .count = kWalks})) {
         listsPromise->set_value(nullptr);
@@ -57,18 +62,19 @@ void readMovements(QPromise<std::shared_ptr<MovementIndexRebuild::Made>>& promis
     listsPromise->set_value(std::move(lists));
 
     auto made = std::make_shared<MovementIndexRebuild::Made>();
-    const bool whole = walkSnapshot(
-        promise, *snapshot, kProgressEvery,
-        [&](std::size_t i) {
-            const std::shared_ptr<StockMovementModel> movement = movementAt(*snapshot, i);
+    const auto unreadable = [&](const stowbox::KeyPlace& place) { made->unreadable.push_back(place); };
+    const bool whole = walkPlaces(
+        promise, *places, kProgressEvery,
+        [&](const stowbox::KeyPlace& place, stowbox::Key&&, stowbox::Value&& value) {
+            const std::shared_ptr<StockMovementModel> movement = movementOf(value);
             if (!movement) {
-                made->unreadable.push_back(snapshot->key(i));
+                unreadable(place);
                 return;
             }
-            made->draft.take(*movement);
+            made->draft->take(*movement);
             ++made->taken;
         },
-        {.index = 1, .count = kWalks});
+        {.index = 1, .count = kWalks}, unreadable);
     if (whole) promise.addResult(std::move(made));
 }
 
@@ -95,16 +101,16 @@ void MovementIndexRebuild::start() {
     if (!m_making || m_running) return;
     m_running = true;
     m_hold = std::make_unique<stowbox::CompactionHold>();
-    auto snapshot = std::make_shared<stowbox::LazyBoxSnapshot>(m_movements.movements().impl()->snapshot());
-    // What was written before the snapshot is in it.
+    auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_movements.movements().impl()->places());
+    // What was written before the places were taken is where they lead.
     m_making->noted.clear();
     // Each movement is read twice, its few listed fields first.
-    m_making->total = 2 * snapshot->size();
+    m_making->total = 2 * places->size();
     m_making->done = 0;
     auto lists = std::make_shared<ListsPromise>();
     m_making->lists = lists->get_future().share();
     reportProgress();
-    m_watcher.setFuture(QtConcurrent::run(readMovements, std::move(snapshot), std::move(lists)));
+    m_watcher.setFuture(QtConcurrent::run(readMovements, std::move(places), std::move(lists)));
 }
 
 void MovementIndexRebuild::taken() {
@@ -132,7 +138,7 @@ void MovementIndexRebuild::writeSlice() {
     }
     Made& made = *m_made;
     try {
-        std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft.takeEntries(kSliceEntries);
+        std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft->takeEntries(kSliceEntries);
         if (slice.empty()) {
             m_movements.settleMaking(made.unreadable);
             qDebug().noquote()
@@ -142,6 +148,10 @@ void MovementIndexRebuild::writeSlice() {
         }
         stowbox::LazyBox<stowbox::Value> index = m_movements.index();
         index.putAll(std::move(slice));
+        if (++made.slicesSinceSync == kSlicesBetweenSyncs) {
+            index.flush();
+            made.slicesSinceSync = 0;
+        }
     } catch (const std::exception& error) {
         giveUp("written", error);
         return;
@@ -162,6 +172,15 @@ void MovementIndexRebuild::giveUp(const char* step, const std::exception& error)
 }
 
 void MovementIndexRebuild::end() {
+    // The draft's ids and tags and the walk's lists are let go on a worker: freed here, millions
+    // of them held the screen thread for a fifth of a second.
+    std::shared_ptr<MovementIndexDraft> draft = m_made ? std::move(m_made->draft) : nullptr;
+    std::shared_future<std::shared_ptr<const MovementWalkLists>> lists;
+    if (m_making) lists = std::exchange(m_making->lists, {});
+    QThreadPool::globalInstance()->start([draft = std::move(draft), lists = std::move(lists)]() mutable {
+        draft.reset();
+        lists = {};
+    });
     m_made.reset();
     m_making.reset();
     m_running = false;

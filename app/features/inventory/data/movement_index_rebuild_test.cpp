@@ -105,8 +105,10 @@ class MovementIndexRebuildTest : public ::testing::Test {
 protected:
     MovementIndexRebuildTest() {
         MovementBox box = start(IndexAtOpen::madeNow);
+        // The last key first: the movements lie in the file in another order than their keys', and
+        // a list lays its entries out in the order its making takes them.
         MovementBox::Entries entries;
-        for (int n = 0; n < kMovements; ++n) entries.emplace_back(Key(nth(n)->id.toStdString()), nth(n));
+        for (int n = kMovements - 1; n >= 0; --n) entries.emplace_back(Key(nth(n)->id.toStdString()), nth(n));
         box.putAll(std::move(entries));
         // As the update that brought the index found the movements.
         indexBox().clear();
@@ -130,6 +132,12 @@ protected:
         indexBox().clear();
         start(IndexAtOpen::madeNow);
         return indexEntries();
+    }
+    // Records under `keys` that do not read back as movements, as a damaged or foreign frame reads.
+    void putUnreadable(MovementBox& box, const std::vector<std::string>& keys) {
+        stowbox::BoxBaseImpl::Entries entries;
+        for (const std::string& key : keys) entries.emplace_back(Key(key), Value(std::string("not a movement")));
+        box.movements().impl()->putAll(std::move(entries));
     }
     // Whether the index's check agrees with the movements: nothing left to mend.
     bool agrees(MovementBox box) { return !box.reconcile(); }
@@ -195,6 +203,28 @@ TEST_F(MovementIndexRebuildTest, MovementsWrittenWhileTheIndexIsMadeAreCountedOn
     EXPECT_EQ(made.references[2], (QStringList{"late-1", "m0005"}));
     madeInPlace();
     EXPECT_EQ(made, Answers::of(start(IndexAtOpen::madeNow)));
+}
+
+// A record that does not read back as a movement is dropped by the making after the window, as by
+// one in place, unless a movement was written over it meanwhile.
+TEST_F(MovementIndexRebuildTest, RecordsThatDoNotReadBackAreDroppedUnlessWrittenSinceTheWalkBegan) {
+    MovementBox box = start(IndexAtOpen::madeNow);
+    putUnreadable(box, {"x-gone", "x-written"});
+    box = start(IndexAtOpen::madeAfterWindow);
+    ASSERT_TRUE(box.making());
+    MovementIndexRebuild rebuild(box);
+    rebuild.start();
+    box.put(Key("x-written"), movementOf("x-written", "p1", "INV-3", "sale", kJune));
+    ASSERT_TRUE(finish(rebuild));
+    EXPECT_FALSE(box.containsKey(Key("x-gone")));
+    EXPECT_TRUE(box.containsKey(Key("x-written")));
+    EXPECT_TRUE(agrees(box));
+    EXPECT_EQ(Answers::of(box), Answers::walked(box));
+
+    putUnreadable(box, {"x-in-place"});
+    box = start(IndexAtOpen::madeNow);
+    EXPECT_FALSE(box.containsKey(Key("x-in-place")));
+    EXPECT_TRUE(agrees(box));
 }
 
 // A stop before the making stands (the program closed, or killed: the mark is on disk from the

@@ -158,13 +158,16 @@ void BillSummaries::rebuild(const stowbox::LazyBox<BillModel>& bills) {
     m_listSales.clear();
     BillSummaryEdits edits(m_kept, m_sold, m_listSales);
     std::size_t taken = 0;
-    for (const Key& key : bills.keys()) {
-        const std::shared_ptr<BillModel> model = bills.get(key);
-        if (!model) continue;
+    // In the order the bills lie in the file, as the making after the window takes them: the
+    // look-ups then list them in the same order whichever made them.
+    bills.impl()->places().visitFrames([&](const stowbox::KeyPlace&, Key&& key, stowbox::Value&& value) {
+        const std::shared_ptr<BillModel> model = value.asRecord<BillModel>();
+        if (!model) return true;
         const Bill bill = model->toEntity();
         edits.update(billIdOf(key), nullptr, &bill);
         ++taken;
-    }
+        return true;
+    });
     edits.stage();
     edits.sold().write();
     edits.listSales().write();

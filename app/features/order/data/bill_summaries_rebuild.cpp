@@ -11,7 +11,7 @@
 #include "features/order/data/bill_summary_edits.h"
 #include "stowbox/box/compaction_hold.h"
 #include "core/data/snapshot_walk.h"
-#include "stowbox/box/lazy_box_snapshot.h"
+#include "stowbox/box/lazy_box_places.h"
 
 namespace morvane {
 
@@ -33,11 +33,11 @@ namespace {
 
 constexpr std::size_t kProgressEvery = 2048;  // bills between two reports
 
-// On the worker: every bill of the snapshot into summaries over no box, as BillSummaries::rebuild
-// takes them in, and those into the entries to write back. Shares nothing with the screen thread
-// but the promise.
+// On the worker, in the order the bills lie in the file: every bill into summaries over no box, as
+// BillSummaries::rebuild takes them in, and those into the entries to write back. Shares nothing
+// with the screen thread but the promise.
 void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
-               std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot);
+               std::shared_ptr<stowbox::LazyBoxPlaces> places);
 
 }  // namespace
 
@@ -62,29 +62,29 @@ void BillSummariesRebuild::start() {
     if (!m_making || m_running) return;
     m_running = true;
     m_hold = std::make_unique<stowbox::CompactionHold>();
-    auto snapshot = std::make_shared<stowbox::LazyBoxSnapshot>(m_bills.impl()->snapshot());
-    // What was written before the snapshot is in it.
+    auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_bills.impl()->places());
+    // What was written before the places were taken is where they lead.
     m_making->noted.clear();
-    m_making->total = snapshot->size();
+    m_making->total = places->size();
     m_making->done = 0;
     reportProgress();
-    m_watcher.setFuture(QtConcurrent::run(readBills, std::move(snapshot)));
+    m_watcher.setFuture(QtConcurrent::run(readBills, std::move(places)));
 }
 
 namespace {
 
 void readBills(QPromise<std::shared_ptr<BillSummariesRebuild::Made>>& promise,
-               std::shared_ptr<stowbox::LazyBoxSnapshot> snapshot) {
+               std::shared_ptr<stowbox::LazyBoxPlaces> places) {
     auto made = std::make_shared<BillSummariesRebuild::Made>();
     BillSummaryEdits edits;
-    const bool whole = walkSnapshot(promise, *snapshot, kProgressEvery, [&](std::size_t i) {
-        const std::optional<Value> value = snapshot->read(i);
-        const std::shared_ptr<BillModel> model = value ? value->asRecord<BillModel>() : nullptr;
-        if (!model) return;
-        const Bill bill = model->toEntity();
-        edits.update(billIdOf(snapshot->key(i)), nullptr, &bill);
-        ++made->taken;
-    });
+    const bool whole =
+        walkPlaces(promise, *places, kProgressEvery, [&](const stowbox::KeyPlace&, Key&& key, Value&& value) {
+            const std::shared_ptr<BillModel> model = value.asRecord<BillModel>();
+            if (!model) return;
+            const Bill bill = model->toEntity();
+            edits.update(billIdOf(key), nullptr, &bill);
+            ++made->taken;
+        });
     if (!whole) return;
     edits.stage();
     made->kept = edits.kept().takeChanged();
@@ -131,7 +131,7 @@ void BillSummariesRebuild::writeSlice() {
         if (!writeNextSlice(made.kept, made.keptWritten, m_summaries.kept(), kSliceEntries) &&
             !writeNextSlice(made.sold, made.soldWritten, m_summaries.sold(), kSliceEntries) &&
             !writeNextSlice(made.listSales, made.listSalesWritten, m_summaries.listSales(), kSliceEntries)) {
-            // The bills written since the snapshot, each from how it had them to how they stand, then
+            // The bills written since the places were taken, each from how they had them to how they stand, then
             // the check.
             std::vector<BillSummaries::Change> changes;
             for (auto& [id, change] : std::exchange(m_making->noted, {})) {
