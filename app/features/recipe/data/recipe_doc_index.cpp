@@ -32,7 +32,6 @@ std::uint32_t dayOf(std::int64_t ms) {
     return std::uint32_t(std::min<std::int64_t>(ms / kDayMs, kLastDay));
 }
 
-bool held(std::string_view kind) { return kind == "recipe" || kind == "batch" || kind == "count"; }
 bool consumption(const std::optional<RecipeDocIndexFields>& fields) {
     return fields && fields->kind == "consumption";
 }
@@ -127,8 +126,8 @@ void moveEntries(KeptBoxEdit& edit, ChunkedIdLists& days, BillIdPrint& print, co
     if (!existed && now) print.add(key);
     if (existed && !now) print.remove(key);
 
-    const bool wasHeld = old && held(old->kind);
-    const bool isHeld = now && held(now->kind);
+    const bool wasHeld = old && isHeldRecipeKind(old->kind);
+    const bool isHeld = now && isHeldRecipeKind(now->kind);
     if (wasHeld != isHeld) {
         const Value* value = edit.find(kHeldKey);
         const stowbox::TextList* list = value ? value->tryAs<stowbox::TextList>() : nullptr;
@@ -301,7 +300,7 @@ std::optional<nlohmann::ordered_json> RecipeDocIndexDraft::take(const std::strin
     // consumed items are read from the text; held kinds and irregular texts are decoded whole.
     std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(*text);
     std::optional<nlohmann::ordered_json> doc;
-    if (!fields || held(fields->kind)) {
+    if (!fields || isHeldRecipeKind(fields->kind)) {
         doc = decodeRecipeDoc(value);
         if (!doc) return std::nullopt;
         fields = recipeDocIndexFieldsOf(*doc);
@@ -315,10 +314,10 @@ std::optional<nlohmann::ordered_json> RecipeDocIndexDraft::take(const std::strin
         if (consumed) takeConsumed(m_consumed, *consumed, 1);
     }
     m_days.emplace_back(key, fields->updatedAtMs);
-    if (held(fields->kind)) m_held.push_back(key);
+    if (isHeldRecipeKind(fields->kind)) m_held.push_back(key);
     if (fields->kind == "consumption") m_bills[fields->sourceId].add(key, fields->updatedAtMs, fields->clientTransactionId);
     if (const std::string recipe = recipeOf(fields); !recipe.empty()) ++m_recipes[recipe];
-    if (doc && held(fields->kind)) return doc;
+    if (doc && isHeldRecipeKind(fields->kind)) return doc;
     return std::nullopt;
 }
 
