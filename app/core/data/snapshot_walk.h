@@ -50,7 +50,7 @@ bool walkPlaces(QPromise<Result>& promise, stowbox::LazyBoxPlaces& places, std::
 
 // The same with each of the places' readers on a thread of its own, the calling thread reading the
 // first part and reporting: `take(reader, place, key, value)` runs on the reader's thread, each
-// part in file order, the parts side by side. False when cancelled or when a take threw.
+// part in file order, the parts side by side. False when cancelled or when a reader failed.
 template <class Result, class Take>
 bool walkPlacesTogether(QPromise<Result>& promise, stowbox::LazyBoxPlaces& places, std::size_t every,
                         Take take, SnapshotWalkPart part = {}) {

@@ -298,13 +298,10 @@ std::optional<nlohmann::ordered_json> RecipeDocIndexDraft::take(const std::strin
     if (!text) return std::nullopt;
     // Most are consumption and audit entries, of which only the few indexed fields and the
     // consumed items are read from the text; held kinds and irregular texts are decoded whole.
-    std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(*text);
-    std::optional<nlohmann::ordered_json> doc;
-    if (!fields || isHeldRecipeKind(fields->kind)) {
-        doc = decodeRecipeDoc(value);
-        if (!doc) return std::nullopt;
-        fields = recipeDocIndexFieldsOf(*doc);
-    }
+    std::optional<PeekedRecipeDoc> peeked = peekOrDecodeRecipeDoc(*text, value);
+    if (!peeked) return std::nullopt;
+    const std::optional<RecipeDocIndexFields> fields = std::move(peeked->fields);
+    std::optional<nlohmann::ordered_json>& doc = peeked->doc;
     if (fields->kind == "consumption") {
         std::optional<ConsumptionPeek> consumed = doc ? std::nullopt : peekConsumption(*text);
         if (!consumed) {

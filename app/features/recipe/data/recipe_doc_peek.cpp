@@ -44,6 +44,16 @@ RecipeDocIndexFields recipeDocIndexFieldsOf(const nlohmann::ordered_json& doc) {
             .updatedAtMs = rj::whole(doc, "updatedAtMs")};
 }
 
+std::optional<PeekedRecipeDoc> peekOrDecodeRecipeDoc(const std::string& text, const stowbox::Value& value) {
+    if (std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(text);
+        fields && !isHeldRecipeKind(fields->kind))
+        return PeekedRecipeDoc{.fields = std::move(*fields)};
+    std::optional<nlohmann::ordered_json> doc = decodeRecipeDoc(value);
+    if (!doc) return std::nullopt;
+    RecipeDocIndexFields fields = recipeDocIndexFieldsOf(*doc);
+    return PeekedRecipeDoc{.fields = std::move(fields), .doc = std::move(doc)};
+}
+
 std::optional<nlohmann::ordered_json> decodeRecipeDoc(const stowbox::Value& value) {
     const std::string* text = value.tryAs<std::string>();
     if (!text || text->empty()) return std::nullopt;

@@ -31,6 +31,13 @@ inline bool isHeldRecipeKind(std::string_view kind) {
 }
 // The same of a decoded document.
 RecipeDocIndexFields recipeDocIndexFieldsOf(const nlohmann::ordered_json& doc);
+// A stored document's index fields, peeked from its `text`; a held kind, or a text the peek cannot
+// vouch for, is decoded whole from `value` and comes back with them. None when it is no document.
+struct PeekedRecipeDoc {
+    RecipeDocIndexFields fields;
+    std::optional<nlohmann::ordered_json> doc;
+};
+std::optional<PeekedRecipeDoc> peekOrDecodeRecipeDoc(const std::string& text, const stowbox::Value& value);
 // A stored value as a document: the JSON text of an object; none for anything else.
 std::optional<nlohmann::ordered_json> decodeRecipeDoc(const stowbox::Value& value);
 

@@ -109,8 +109,8 @@ void RecipeIndexRebuild::taken() {
     }
     m_made = m_watcher.result();
     // The documents written since the walk began are taken in at the end, from how the walk met
-    // them to how they stand then. From an empty index: what it held was made from other documents, and its
-    // check stays disagreeing until the end.
+    // them to how they stand then. From an empty index: what it held was made from other
+    // documents, and its check stays disagreeing until the end.
     stowbox::LazyBox<stowbox::Value> index = m_store.m_index.box();
     index.clear();
     m_store.m_index.markToBeMade();

@@ -204,7 +204,8 @@ private:
         const std::function<void(const std::string& key, std::optional<Json> doc)>& visit) const;
     // The noted writes, each from how it stood first to how it stands now; the notes are emptied.
     std::vector<RecipeDocIndex::DocChange> takeNotedChanges();
-    // A making whose entries are written ends: the noted writes and the check, then the held documents.
+    // A making whose entries are written ends: the noted writes and the check; the held documents
+    // stay as the walk found them with the writes since.
     void endMaking();
     // The held documents as the index lists them.
     void loadHeld() const;

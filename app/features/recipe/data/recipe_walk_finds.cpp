@@ -103,18 +103,14 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
         if (look->consumptionOf) m_bills.emplace_back(hashOf(*look->consumptionOf), place);
         return;
     }
-    std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(*text);
-    std::optional<Json> doc;
-    if (!fields || isHeldRecipeKind(fields->kind)) {
-        doc = decodeRecipeDoc(value);
-        if (!doc) return;
-        fields = recipeDocIndexFieldsOf(*doc);
-    }
-    m_times.emplace_back(fields->updatedAtMs, place);
-    if (doc && isHeldRecipeKind(fields->kind))
-        m_held[key.asText()] = std::move(*doc);
-    else if (fields->kind == "consumption")
-        m_bills.emplace_back(hashOf(fields->sourceId), place);
+    std::optional<PeekedRecipeDoc> peeked = peekOrDecodeRecipeDoc(*text, value);
+    if (!peeked) return;
+    const RecipeDocIndexFields& fields = peeked->fields;
+    m_times.emplace_back(fields.updatedAtMs, place);
+    if (peeked->doc && isHeldRecipeKind(fields.kind))
+        m_held[key.asText()] = std::move(*peeked->doc);
+    else if (fields.kind == "consumption")
+        m_bills.emplace_back(hashOf(fields.sourceId), place);
 }
 
 void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
