@@ -1,6 +1,5 @@
 #include "features/inventory/data/movement_index_draft.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "features/inventory/data/movement_index_lists.h"
@@ -20,15 +19,8 @@ std::uint32_t MovementIndexDraft::tagNumber(std::string tag) {
     return found->second;
 }
 
-std::string MovementIndexDraft::idText(std::uint32_t id) const {
-    const std::size_t from = id == 0 ? 0 : m_idEnds[id - 1];
-    return m_idTexts.substr(from, m_idEnds[id] - from);
-}
-
 void MovementIndexDraft::take(const StockMovementModel& movement) {
-    const auto id = std::uint32_t(m_idEnds.size());
-    m_idTexts += movement.id.toStdString();
-    m_idEnds.push_back(m_idTexts.size());
+    const std::uint32_t id = m_ids.add(movement.id.toStdString());
     const auto list = [&](const Listing& listing) {
         m_lists[listing.list].push_back({.id = id, .tag = tagNumber(listing.tag), .ms = movement.createdAt});
     };
@@ -42,15 +34,11 @@ void MovementIndexDraft::take(const StockMovementModel& movement) {
 std::pair<Key, Value> MovementIndexDraft::takeChunk() {
     const auto first = m_lists.begin();
     const std::vector<Entry>& entries = first->second;
-    // As ChunkedIdLists fills a group from empty: kChunkEntries to a chunk, the group's last chunk
-    // taking every entry past the others.
     const std::size_t chunk = m_listHanded / ChunkedIdLists::kChunkEntries;
-    const bool last = chunk + 1 == ChunkedIdLists::kChunksPerGroup;
-    const std::size_t end =
-        last ? entries.size() : std::min(entries.size(), m_listHanded + ChunkedIdLists::kChunkEntries);
+    const std::size_t end = ChunkedIdLists::chunkEndFromEmpty(m_listHanded, entries.size());
     IdChunk made;
     for (std::size_t i = m_listHanded; i < end; ++i)
-        made.add(idText(entries[i].id), entries[i].ms, *m_tags[entries[i].tag]);
+        made.add(std::string(m_ids.at(entries[i].id)), entries[i].ms, *m_tags[entries[i].tag]);
     const Key key(ChunkedIdLists::firstChunkOf(0, first->first) + std::uint32_t(chunk));
     m_listHanded = end;
     if (m_listHanded == entries.size()) {

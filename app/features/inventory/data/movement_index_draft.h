@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "features/inventory/data/stock_movement_model.h"
+#include "features/order/data/packed_texts.h"
 #include "stowbox/binary/key.h"
 #include "stowbox/binary/value.h"
 
@@ -39,12 +40,10 @@ private:
         std::int64_t ms;
     };
     std::uint32_t tagNumber(std::string tag);
-    std::string idText(std::uint32_t id) const;
     // The next chunk of the first list not yet handed over whole.
     std::pair<stowbox::Key, stowbox::Value> takeChunk();
 
-    std::string m_idTexts;                // every id's text, one after another
-    std::vector<std::size_t> m_idEnds;    // where each id's text ends
+    PackedTexts m_ids;
     std::unordered_map<std::string, std::uint32_t> m_tagNumbers;
     std::vector<const std::string*> m_tags;         // by number, the keys of m_tagNumbers
     std::map<std::uint32_t, std::vector<Entry>> m_lists;  // by list, in the order taken

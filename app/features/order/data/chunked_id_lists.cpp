@@ -1,5 +1,7 @@
 #include "features/order/data/chunked_id_lists.h"
 
+#include <utility>
+
 #include "stowbox/binary/frame.h"
 
 namespace morvane {
@@ -51,12 +53,12 @@ Value IdChunk::toValue() && {
     return parts;
 }
 
-void IdChunk::add(const std::string& id, std::int64_t ms, const std::string& tag) {
+void IdChunk::add(std::string id, std::int64_t ms, std::string tag) {
     // A tagged chunk holds a tag for every entry; an untagged one holds none.
     if (!tag.empty() && tags.size() < ids.size()) tags.resize(ids.size());
-    ids.push_back(id);
+    ids.push_back(std::move(id));
     times.push_back(ms);
-    if (!tag.empty() || !tags.empty()) tags.push_back(tag);
+    if (!tag.empty() || !tags.empty()) tags.push_back(std::move(tag));
 }
 
 bool IdChunk::keepOnly(const std::function<bool(const std::string& id, std::int64_t ms)>& keep) {

@@ -4,6 +4,8 @@
 // A shared list tags each entry with what it stands for (a mobile's key).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,7 +33,7 @@ struct IdChunk {
     stowbox::Value toValue() const&;
     stowbox::Value toValue() &&;
 
-    void add(const std::string& id, std::int64_t ms, const std::string& tag);
+    void add(std::string id, std::int64_t ms, std::string tag);
     // Keeps the entries `keep(id, ms)` accepts; whether any went.
     bool keepOnly(const std::function<bool(const std::string& id, std::int64_t ms)>& keep);
 };
@@ -46,6 +48,13 @@ public:
 
     static std::uint32_t firstChunkOf(std::uint32_t base, std::uint32_t group) {
         return base + group * kChunksPerGroup;
+    }
+    // As a group of `size` entries fills from empty: where the chunk that begins at entry `from`
+    // ends, kChunkEntries to a chunk and the group's last chunk taking every entry past the others.
+    // A draft that lays out the chunks itself cuts them by this.
+    static std::size_t chunkEndFromEmpty(std::size_t from, std::size_t size) {
+        const bool last = from / kChunkEntries + 1 == kChunksPerGroup;
+        return last ? size : std::min(size, from + kChunkEntries);
     }
 
     // The chunk as this change leaves it, read from the edit the first time and after each stage.

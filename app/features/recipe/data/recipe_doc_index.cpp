@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -43,10 +44,11 @@ std::string recipeOf(const std::optional<RecipeDocIndexFields>& fields) {
 
 // A bill or recipe id from another device may be longer than a key holds: such ids share a key by
 // their hash, and readers check every document they are led to.
-Key textKey(std::string_view prefix, const std::string& id) {
-    if (prefix.size() + id.size() <= Key::kMaxTextKeyBytes) return Key(std::string(prefix) + id);
-    return Key(std::string(prefix) + "#" + std::to_string(stableIdHash(id)));
+std::string textKeyText(std::string_view prefix, const std::string& id) {
+    if (prefix.size() + id.size() <= Key::kMaxTextKeyBytes) return std::string(prefix) + id;
+    return std::string(prefix) + "#" + std::to_string(stableIdHash(id));
 }
+Key textKey(std::string_view prefix, const std::string& id) { return Key(textKeyText(prefix, id)); }
 
 // A missing check is that of an index that has taken in nothing; one that does not read agrees
 // with no box.
@@ -173,7 +175,7 @@ bool RecipeDocIndex::agreesWith(const BillIdPrint& docs) const { return storedPr
 
 void RecipeDocIndex::rebuild(RecipeDocIndexDraft& draft, const BillIdPrint& docs) {
     m_box.clear();
-    stowbox::LazyBox<Value>::Entries entries = draft.takeEntries();
+    stowbox::LazyBox<Value>::Entries entries = draft.takeEntries(std::numeric_limits<std::size_t>::max());
     entries.emplace_back(Key(kCheckKey), checkValue(docs));
     m_box.putAll(std::move(entries));
 }
@@ -310,10 +312,16 @@ std::optional<nlohmann::ordered_json> RecipeDocIndexDraft::take(const std::strin
         }
         if (consumed) takeConsumed(m_consumed, *consumed, 1);
     }
-    m_days.emplace_back(key, fields->updatedAtMs);
-    if (isHeldRecipeKind(fields->kind)) m_held.push_back(key);
-    if (fields->kind == "consumption") m_bills[fields->sourceId].add(key, fields->updatedAtMs, fields->clientTransactionId);
-    if (const std::string recipe = recipeOf(fields); !recipe.empty()) ++m_recipes[recipe];
+    const std::uint32_t number = m_keys.add(key);
+    m_times.push_back(fields->updatedAtMs);
+    if (isHeldRecipeKind(fields->kind)) m_held.push_back(number);
+    if (fields->kind == "consumption") {
+        const auto [found, added] =
+            m_billNumbers.try_emplace(textKeyText(kBillPrefix, fields->sourceId), std::uint32_t(m_billKeys.size()));
+        if (added) m_billKeys.push_back(&found->first);
+        m_bills.push_back({.bill = found->second, .doc = number, .tag = m_tags.add(fields->clientTransactionId)});
+    }
+    if (const std::string recipe = recipeOf(fields); !recipe.empty()) ++m_recipes[textKeyText(kRecipePrefix, recipe)];
     if (doc && isHeldRecipeKind(fields->kind)) return doc;
     return std::nullopt;
 }
@@ -321,18 +329,71 @@ std::optional<nlohmann::ordered_json> RecipeDocIndexDraft::take(const std::strin
 void RecipeDocIndexDraft::stage() {
     if (m_staged) return;
     m_staged = true;
-    ChunkedIdLists days(m_edit, 0);
-    for (const auto& [key, ms] : std::exchange(m_days, {})) days.add(dayOf(ms), key, ms);
-    days.stage();
-    m_edit.put(kHeldKey, Value(std::exchange(m_held, {})));
-    for (const auto& [bill, chunk] : std::exchange(m_bills, {})) m_edit.put(textKey(kBillPrefix, bill), chunk.toValue());
-    for (const auto& [recipe, count] : std::exchange(m_recipes, {})) m_edit.put(textKey(kRecipePrefix, recipe), Value(count));
+    m_byDay.resize(m_times.size());
+    std::iota(m_byDay.begin(), m_byDay.end(), std::uint32_t(0));
+    std::ranges::stable_sort(m_byDay, {}, [this](std::uint32_t doc) { return dayOf(m_times[doc]); });
+    std::vector<std::uint32_t> byKey(m_billKeys.size());
+    std::iota(byKey.begin(), byKey.end(), std::uint32_t(0));
+    std::ranges::sort(byKey, {}, [this](std::uint32_t bill) -> const std::string& { return *m_billKeys[bill]; });
+    std::vector<std::uint32_t> rank(byKey.size());
+    for (std::size_t i = 0; i < byKey.size(); ++i) rank[byKey[i]] = std::uint32_t(i);
+    std::ranges::stable_sort(m_bills, {}, [&rank](const BillEntry& entry) { return rank[entry.bill]; });
 }
 
-std::vector<std::pair<Key, Value>> RecipeDocIndexDraft::takeEntries() {
+std::pair<Key, Value> RecipeDocIndexDraft::takeDayChunk() {
+    const auto dayAt = [this](std::size_t i) { return dayOf(m_times[m_byDay[i]]); };
+    const std::uint32_t day = dayAt(m_daysHanded);
+    if (m_daysHanded == m_dayEnd) {
+        m_dayBegin = m_daysHanded;
+        m_dayEnd = std::size_t(std::ranges::upper_bound(m_byDay.begin() + std::ptrdiff_t(m_dayBegin), m_byDay.end(),
+                                                        day, {}, [this](std::uint32_t doc) { return dayOf(m_times[doc]); }) -
+                               m_byDay.begin());
+    }
+    const std::size_t from = m_daysHanded - m_dayBegin;
+    const std::size_t end = ChunkedIdLists::chunkEndFromEmpty(from, m_dayEnd - m_dayBegin);
+    IdChunk made;
+    for (std::size_t i = m_dayBegin + from; i < m_dayBegin + end; ++i) {
+        const std::uint32_t doc = m_byDay[i];
+        made.add(std::string(m_keys.at(doc)), m_times[doc], {});
+    }
+    m_daysHanded = m_dayBegin + end;
+    const Key key(ChunkedIdLists::firstChunkOf(0, day) + std::uint32_t(from / ChunkedIdLists::kChunkEntries));
+    return {key, std::move(made).toValue()};
+}
+
+std::pair<Key, Value> RecipeDocIndexDraft::takeBill() {
+    const std::uint32_t bill = m_bills[m_billsHanded].bill;
+    IdChunk made;
+    for (; m_billsHanded < m_bills.size() && m_bills[m_billsHanded].bill == bill; ++m_billsHanded) {
+        const BillEntry& entry = m_bills[m_billsHanded];
+        made.add(std::string(m_keys.at(entry.doc)), m_times[entry.doc], std::string(m_tags.at(entry.tag)));
+    }
+    return {Key(*m_billKeys[bill]), std::move(made).toValue()};
+}
+
+std::vector<std::pair<Key, Value>> RecipeDocIndexDraft::takeEntries(std::size_t count) {
     stage();
-    m_edit.put(kConsumedKey, ConsumedRecord{.inDoubt = false, .totals = std::exchange(m_consumed, {})}.toValue());
-    return m_edit.takeChanged();
+    std::vector<std::pair<Key, Value>> entries;
+    const auto room = [&entries, count] { return entries.size() < count; };
+    while (room() && m_daysHanded < m_byDay.size()) entries.push_back(takeDayChunk());
+    if (room() && !m_heldHanded) {
+        stowbox::TextList held;
+        held.reserve(m_held.size());
+        for (const std::uint32_t doc : m_held) held.emplace_back(m_keys.at(doc));
+        entries.emplace_back(Key(kHeldKey), Value(std::move(held)));
+        m_heldHanded = true;
+    }
+    while (room() && m_billsHanded < m_bills.size()) entries.push_back(takeBill());
+    while (room() && !m_recipes.empty()) {
+        auto recipe = m_recipes.extract(m_recipes.begin());
+        entries.emplace_back(Key(std::move(recipe.key())), Value(recipe.mapped()));
+    }
+    if (room() && !m_consumedHanded) {
+        entries.emplace_back(Key(kConsumedKey),
+                             ConsumedRecord{.inDoubt = false, .totals = std::exchange(m_consumed, {})}.toValue());
+        m_consumedHanded = true;
+    }
+    return entries;
 }
 
 }  // namespace morvane

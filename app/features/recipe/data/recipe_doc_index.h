@@ -22,10 +22,12 @@
 // the index is marked at open, on disk, as agreeing with no documents until it ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "features/order/data/bill_id_print.h"
 #include "features/order/data/chunked_id_lists.h"
 #include "features/order/data/kept_box_edit.h"
+#include "features/order/data/packed_texts.h"
 #include "features/recipe/data/consumption_peek.h"
 #include "features/recipe/data/recipe_doc_peek.h"
 #include "stowbox/binary/value.h"
@@ -121,8 +124,11 @@ private:
 };
 
 // An index made in memory from every document, off any box, so that a worker thread can make it:
-// each stored document taken in, then its entries handed over to be written; the documents written
-// meanwhile are taken in by the index once they are. The consumption totals are made with it.
+// each stored document taken in, then its entries handed over a slice at a time to be written; the
+// documents written meanwhile are taken in by the index once they are. The consumption totals are
+// made with it. Years of sales make millions of list entries: each document's key is held once,
+// packed, its lists' entries as numbers, and they are made into the index's chunks only as a slice
+// of them is handed over, so the draft holds a fraction of what the entries would.
 class RecipeDocIndexDraft final {
 public:
     RecipeDocIndexDraft();
@@ -131,20 +137,42 @@ public:
     // Takes in the stored value under `key`; a document of a kind the store holds decoded comes
     // back decoded. A value that does not read as a document is taken in as none.
     std::optional<nlohmann::ordered_json> take(const std::string& key, const stowbox::Value& value);
-    // After the last take: the entries laid out (on the worker, where the taking ran); takeEntries
-    // does it when it is not done yet.
+    // After the last take, on the thread that took them: the lists put in the order they are handed
+    // over in; takeEntries does it when it is not done yet.
     void stage();
-    // Every entry, in the order first made; the draft is spent.
-    std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries();
+    // The next `count` entries at most, the check left out, each handed over once and in the order
+    // of the index's keys within each kind; none once every one is.
+    std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries(std::size_t count);
 
 private:
-    KeptBoxEdit m_edit;  // over no box
-    std::vector<std::pair<std::string, std::int64_t>> m_days;  // each document's key and time
-    stowbox::TextList m_held;
-    std::map<std::string, IdChunk> m_bills;
-    std::map<std::string, std::int64_t> m_recipes;
+    struct BillEntry {
+        std::uint32_t bill;  // its bill's number among m_billKeys
+        std::uint32_t doc;   // the consumption document's number among m_keys
+        std::uint32_t tag;   // its client transaction's number among m_tags
+    };
+    // The next chunk of the first day's list not yet handed over whole.
+    std::pair<stowbox::Key, stowbox::Value> takeDayChunk();
+    // The list of the next bill.
+    std::pair<stowbox::Key, stowbox::Value> takeBill();
+
+    PackedTexts m_keys;                 // each document's key, by its number, in the order taken
+    std::vector<std::int64_t> m_times;  // each document's "updatedAtMs", by its number
+    std::vector<std::uint32_t> m_held;  // the documents of the kinds the store holds decoded
+    std::unordered_map<std::string, std::uint32_t> m_billNumbers;  // by the bill's index key
+    std::vector<const std::string*> m_billKeys;                     // by number, the keys of m_billNumbers
+    PackedTexts m_tags;
+    std::vector<BillEntry> m_bills;  // in the order taken, then by bill once staged
+    std::map<std::string, std::int64_t> m_recipes;  // by the recipe's index key
     QList<RecipeDocIndex::ConsumedTotal> m_consumed;
+
     bool m_staged = false;
+    std::vector<std::uint32_t> m_byDay;  // the documents by day once staged, as taken within a day
+    std::size_t m_dayBegin = 0;          // of m_byDay: where the day being handed over begins
+    std::size_t m_dayEnd = 0;            // and where it ends
+    std::size_t m_daysHanded = 0;        // of m_byDay
+    bool m_heldHanded = false;
+    std::size_t m_billsHanded = 0;  // of m_bills
+    bool m_consumedHanded = false;
 };
 
 }  // namespace morvane

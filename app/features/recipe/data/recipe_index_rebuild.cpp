@@ -20,8 +20,8 @@ namespace morvane {
 
 struct RecipeIndexRebuild::Made {
     std::size_t taken = 0;
-    std::vector<std::pair<stowbox::Key, stowbox::Value>> entries;  // written back in slices
-    std::size_t written = 0;
+    // Handed over in slices; apart, to be let go on a worker.
+    std::unique_ptr<RecipeDocIndexDraft> draft = std::make_unique<RecipeDocIndexDraft>();
 };
 
 namespace {
@@ -56,7 +56,7 @@ void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
     findsPromise->set_value(std::move(finds));
 
     auto made = std::make_shared<RecipeIndexRebuild::Made>();
-    RecipeDocIndexDraft draft;
+    RecipeDocIndexDraft& draft = *made->draft;
     const bool whole = walkPlaces(promise, *places, kProgressEvery,
                                   [&](const stowbox::KeyPlace&, stowbox::Key&& key, stowbox::Value&& value) {
                                       if (!key.isText()) return;
@@ -65,7 +65,7 @@ void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
                                   },
                                   {.index = 1, .count = kWalks});
     if (!whole) return;
-    made->entries = draft.takeEntries();
+    draft.stage();
     promise.addResult(std::move(made));
 }
 
@@ -124,12 +124,15 @@ void RecipeIndexRebuild::writeSlice() {
     }
     Made& made = *m_made;
     try {
-        if (!writeNextSlice(made.entries, made.written, m_store.m_index.box(), kSliceEntries)) {
+        std::vector<std::pair<stowbox::Key, stowbox::Value>> slice = made.draft->takeEntries(kSliceEntries);
+        if (slice.empty()) {
             m_store.endMaking();
             qDebug().noquote() << QStringLiteral("The recipe index was made again from %1 document(s)").arg(made.taken);
             end();
             return;
         }
+        stowbox::LazyBox<stowbox::Value> index = m_store.m_index.box();
+        index.putAll(std::move(slice));
     } catch (const std::exception& error) {
         // The index still disagrees: the first read that needs it, or the next start, makes it.
         qWarning().noquote() << QStringLiteral("The recipe index could not be written: %1")
