@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/sliced_syncs.h"
 #include "core/data/snapshot_walk.h"
 #include "features/inventory/data/movement_index_draft.h"
 #include "features/inventory/data/movement_walk_lists.h"
@@ -25,15 +26,12 @@ struct MovementIndexRebuild::Made {
     std::vector<stowbox::KeyPlace> unreadable;  // frames that did not read back as a movement
     // Handed over in slices; apart, to be let go on a worker while the future holds the rest.
     std::unique_ptr<MovementIndexDraft> draft = std::make_unique<MovementIndexDraft>();
-    int slicesSinceSync = 0;
+    SlicedSyncs syncs;
 };
 
 namespace {
 
 constexpr std::size_t kProgressEvery = 4096;  // movements between two reports
-// The index is synced as the slices go, so that the end's sync, on the screen thread, is of a few
-// slices where it was of years of entries.
-constexpr int kSlicesBetweenSyncs = 16;
 
 using ListsPromise = std::promise<std::shared_ptr<const MovementWalkLists>>;
 
@@ -148,10 +146,7 @@ void MovementIndexRebuild::writeSlice() {
         }
         stowbox::LazyBox<stowbox::Value> index = m_movements.index();
         index.putAll(std::move(slice));
-        if (++made.slicesSinceSync == kSlicesBetweenSyncs) {
-            index.flush();
-            made.slicesSinceSync = 0;
-        }
+        made.syncs.written(index);
     } catch (const std::exception& error) {
         giveUp("written", error);
         return;

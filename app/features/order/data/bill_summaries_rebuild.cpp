@@ -10,6 +10,7 @@
 
 #include "features/order/data/bill_summary_edits.h"
 #include "stowbox/box/compaction_hold.h"
+#include "core/data/sliced_syncs.h"
 #include "core/data/snapshot_walk.h"
 #include "stowbox/box/lazy_box_places.h"
 
@@ -27,6 +28,7 @@ struct BillSummariesRebuild::Made {
     std::size_t keptWritten = 0;
     std::size_t soldWritten = 0;
     std::size_t listSalesWritten = 0;
+    SlicedSyncs syncs;
 };
 
 namespace {
@@ -144,6 +146,7 @@ void BillSummariesRebuild::writeSlice() {
             end();
             return;
         }
+        made.syncs.written(m_summaries.kept(), m_summaries.sold(), m_summaries.listSales());
     } catch (const std::exception& error) {
         // The check still disagrees: the next start makes them again.
         qWarning().noquote() << QStringLiteral("The bills' look-ups could not be written: %1")

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/sliced_syncs.h"
 #include "core/data/snapshot_walk.h"
 #include "stowbox/box/compaction_hold.h"
 #include "stowbox/box/lazy_box_places.h"
@@ -22,6 +23,7 @@ struct RecipeIndexRebuild::Made {
     std::size_t taken = 0;
     // Handed over in slices; apart, to be let go on a worker.
     std::unique_ptr<RecipeDocIndexDraft> draft = std::make_unique<RecipeDocIndexDraft>();
+    SlicedSyncs syncs;
 };
 
 namespace {
@@ -133,6 +135,7 @@ void RecipeIndexRebuild::writeSlice() {
         }
         stowbox::LazyBox<stowbox::Value> index = m_store.m_index.box();
         index.putAll(std::move(slice));
+        made.syncs.written(index);
     } catch (const std::exception& error) {
         // The index still disagrees: the first read that needs it, or the next start, makes it.
         qWarning().noquote() << QStringLiteral("The recipe index could not be written: %1")
