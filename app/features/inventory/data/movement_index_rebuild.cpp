@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QPromise>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/freed_memory.h"
 #include "core/data/sliced_syncs.h"
 #include "core/data/snapshot_walk.h"
 #include "features/inventory/data/movement_index_draft.h"
@@ -172,15 +172,12 @@ void MovementIndexRebuild::end() {
     std::shared_ptr<MovementIndexDraft> draft = m_made ? std::move(m_made->draft) : nullptr;
     std::shared_future<std::shared_ptr<const MovementWalkLists>> lists;
     if (m_making) lists = std::exchange(m_making->lists, {});
-    QThreadPool::globalInstance()->start([draft = std::move(draft), lists = std::move(lists)]() mutable {
-        draft.reset();
-        lists = {};
-    });
     m_made.reset();
     m_making.reset();
     m_running = false;
     m_percentDone.setValue(std::nullopt);
-    emit finished();
+    // The making stands once what it freed is given back.
+    m_letGo.start(std::move(draft), std::move(lists));
 }
 
 }  // namespace morvane

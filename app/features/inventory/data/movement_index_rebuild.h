@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/data/freed_memory.h"
 #include "core/utils/value_notifier.h"
 #include "features/inventory/data/movement_box.h"
 
@@ -60,6 +61,7 @@ private:
     std::shared_ptr<Made> m_made;  // read, being written back
     bool m_running = false;
     ValueNotifier<std::optional<int>> m_percentDone{std::nullopt};
+    MakingLetGo m_letGo{this, [this] { emit finished(); }};
 };
 
 }  // namespace morvane

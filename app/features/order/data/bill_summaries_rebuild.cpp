@@ -164,11 +164,12 @@ void BillSummariesRebuild::reportProgress() {
 }
 
 void BillSummariesRebuild::end() {
-    m_made.reset();
+    std::shared_ptr<Made> made = std::exchange(m_made, nullptr);
     m_making.reset();
     m_running = false;
     m_percentDone.setValue(std::nullopt);
-    emit finished();
+    // The making stands once what it freed is given back.
+    m_letGo.start(std::move(made));
 }
 
 }  // namespace morvane

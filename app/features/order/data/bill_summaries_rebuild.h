@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/data/freed_memory.h"
 #include "core/utils/value_notifier.h"
 #include "features/order/data/bill_model.h"
 #include "features/order/data/bill_summaries.h"
@@ -61,6 +62,7 @@ private:
     std::shared_ptr<Made> m_made;  // read, being written back
     bool m_running = false;
     ValueNotifier<std::optional<int>> m_percentDone{std::nullopt};
+    MakingLetGo m_letGo{this, [this] { emit finished(); }};
 };
 
 }  // namespace morvane

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/freed_memory.h"
 #include "core/data/sliced_syncs.h"
 #include "core/data/snapshot_walk.h"
 #include "stowbox/box/compaction_hold.h"
@@ -154,11 +155,13 @@ void RecipeIndexRebuild::reportProgress() {
 void RecipeIndexRebuild::end() {
     // Until now the store read the places the walk found.
     m_hold.reset();
+    std::shared_ptr<RecipeDocIndexDraft> draft = m_made ? std::move(m_made->draft) : nullptr;
     m_made.reset();
     m_making.reset();
     m_running = false;
     m_percentDone.setValue(std::nullopt);
-    emit finished();
+    // The making stands once what it freed is given back.
+    m_letGo.start(std::move(draft));
 }
 
 }  // namespace morvane

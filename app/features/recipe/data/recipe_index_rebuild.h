@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/data/freed_memory.h"
 #include "core/utils/value_notifier.h"
 #include "features/recipe/data/recipe_store.h"
 
@@ -58,6 +59,7 @@ private:
     std::shared_ptr<Made> m_made;  // read, being written back
     bool m_running = false;
     ValueNotifier<std::optional<int>> m_percentDone{std::nullopt};
+    MakingLetGo m_letGo{this, [this] { emit finished(); }};
 };
 
 }  // namespace morvane
