@@ -16,6 +16,12 @@ namespace morvane {
 // under that arena's lock, so a thread that allocates meanwhile waits at most for one arena's trim.
 void giveBackFreedMemory();
 
+// From now on, blocks of a megabyte or more are mapped and unmapped whole. By default the allocator
+// raises that threshold to the largest block freed, up to 32 MiB, and keeps the blocks under it
+// once freed: the lists of a making, grown by doubling, left each size they passed through in the
+// arenas. Called as a making starts, so that only the first start after an update is changed.
+void mapLargeBlocksWhole();
+
 // A making's last step, on a worker: what it held let go of (the one owner of each, as a rule),
 // then the memory freed given back, then `done` on the owner's thread.
 class MakingLetGo final {

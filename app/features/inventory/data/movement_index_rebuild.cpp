@@ -98,6 +98,7 @@ void MovementIndexRebuild::start() {
     m_making = m_movements.making();
     if (!m_making || m_running) return;
     m_running = true;
+    mapLargeBlocksWhole();
     m_hold = std::make_unique<stowbox::CompactionHold>();
     auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_movements.movements().impl()->places());
     // What was written before the places were taken is where they lead.

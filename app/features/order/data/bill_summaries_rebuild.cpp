@@ -63,6 +63,7 @@ void BillSummariesRebuild::start() {
     m_making = m_summaries.making();
     if (!m_making || m_running) return;
     m_running = true;
+    mapLargeBlocksWhole();
     m_hold = std::make_unique<stowbox::CompactionHold>();
     auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_bills.impl()->places());
     // What was written before the places were taken is where they lead.

@@ -93,6 +93,7 @@ void RecipeIndexRebuild::start() {
     m_making = m_store.indexMaking();
     if (!m_making || m_running) return;
     m_running = true;
+    mapLargeBlocksWhole();
     m_hold = std::make_unique<stowbox::CompactionHold>();
     auto places = std::make_shared<stowbox::LazyBoxPlaces>(m_store.m_box.impl()->places(firstWalkReaders()));
     auto finds = std::make_shared<FindsPromise>();
