@@ -34,8 +34,6 @@
 #include <nlohmann/json.hpp>
 
 #include "features/order/data/bill_id_print.h"
-#include "features/order/data/chunked_id_lists.h"
-#include "features/order/data/kept_box_edit.h"
 #include "features/order/data/packed_texts.h"
 #include "features/recipe/data/consumption_peek.h"
 #include "features/recipe/data/recipe_doc_peek.h"

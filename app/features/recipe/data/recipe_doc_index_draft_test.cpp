@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/order/data/chunked_id_lists.h"
 #include "tests/support/temp_stowbox.h"
 
 namespace morvane {

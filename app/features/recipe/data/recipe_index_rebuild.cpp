@@ -41,8 +41,8 @@ std::size_t firstWalkReaders() {
 
 // On the worker, in the order the documents lie in the file: first a quick walk for what a sale
 // needs (the held documents, where each bill's consumption lies), handed over at once; then every
-// document into a draft over no box, and that into the entries to write back. Shares nothing with
-// the screen thread but the promises.
+// document into a draft over no box, whose entries the screen thread takes a slice at a time.
+// Shares nothing with the screen thread but the promises.
 void readDocs(QPromise<std::shared_ptr<RecipeIndexRebuild::Made>>& promise,
               std::shared_ptr<stowbox::LazyBoxPlaces> places, std::shared_ptr<FindsPromise> findsPromise) {
     constexpr int kWalks = 2;
