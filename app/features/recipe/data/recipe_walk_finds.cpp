@@ -1,8 +1,10 @@
 #include "features/recipe/data/recipe_walk_finds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -82,7 +84,7 @@ std::optional<QuickLook> quickLook(std::string_view text) {
     const std::optional<std::int64_t> time = wholeAt(text, *updated);
     if (!time) return std::nullopt;
     const std::string_view named = text.substr(*kind);
-    if (named.starts_with(R"(audit")")) return QuickLook{.updatedAtMs = *time};
+    if (named.starts_with(R"(audit")")) return QuickLook{.updatedAtMs = *time, .consumptionOf = std::nullopt};
     if (!named.starts_with(R"(consumption")")) return std::nullopt;
     const std::optional<std::size_t> source = onlyPlaceOf(text, kSource, many);
     if (!source || many) return std::nullopt;
@@ -98,25 +100,26 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
     if (!key.isText()) return;
     const std::string* text = value.tryAs<std::string>();
     if (!text) return;
+    Lists& lists = m_lists.front();
     if (const std::optional<QuickLook> look = quickLook(*text)) {
-        m_times.emplace_back(look->updatedAtMs, place);
-        if (look->consumptionOf) m_bills.emplace_back(hashOf(*look->consumptionOf), place);
+        lists.times.emplace_back(look->updatedAtMs, place);
+        if (look->consumptionOf) lists.bills.emplace_back(hashOf(*look->consumptionOf), place);
         return;
     }
     std::optional<PeekedRecipeDoc> peeked = peekOrDecodeRecipeDoc(*text, value);
     if (!peeked) return;
     const RecipeDocIndexFields& fields = peeked->fields;
-    m_times.emplace_back(fields.updatedAtMs, place);
+    lists.times.emplace_back(fields.updatedAtMs, place);
     if (peeked->doc && isHeldRecipeKind(fields.kind))
         m_held[key.asText()] = std::move(*peeked->doc);
     else if (fields.kind == "consumption")
-        m_bills.emplace_back(hashOf(fields.sourceId), place);
+        lists.bills.emplace_back(hashOf(fields.sourceId), place);
 }
 
 void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
     m_held.merge(other.m_held);
-    m_bills.insert(m_bills.end(), other.m_bills.begin(), other.m_bills.end());
-    m_times.insert(m_times.end(), other.m_times.begin(), other.m_times.end());
+    std::ranges::move(other.m_lists, std::back_inserter(m_lists));
+    other.m_lists.assign(1, {});
 }
 
 // A few reads a sale, each a scan of a list a walk made: sorting the lists would keep the sale
@@ -124,15 +127,17 @@ void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesOfBill(const std::string& billId) const {
     const std::uint64_t hash = hashOf(billId);
     std::vector<stowbox::KeyPlace> places;
-    for (const auto& [billHash, place] : m_bills)
-        if (billHash == hash) places.push_back(place);
+    for (const Lists& lists : m_lists)
+        for (const auto& [billHash, place] : lists.bills)
+            if (billHash == hash) places.push_back(place);
     return places;
 }
 
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesChangedSince(std::int64_t sinceMs) const {
     std::vector<stowbox::KeyPlace> places;
-    for (const auto& [updatedAtMs, place] : m_times)
-        if (updatedAtMs >= sinceMs) places.push_back(place);
+    for (const Lists& lists : m_lists)
+        for (const auto& [updatedAtMs, place] : lists.times)
+            if (updatedAtMs >= sinceMs) places.push_back(place);
     return places;
 }
 
