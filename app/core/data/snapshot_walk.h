@@ -57,7 +57,7 @@ bool walkPlacesTogether(QPromise<Result>& promise, stowbox::LazyBoxPlaces& place
     const int size = int(places.size());
     promise.setProgressRange(0, size * part.count);
     const int from = size * part.index;
-    places.putInFileOrder();
+    places.splitIntoParts();
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stopped{false};
     const auto read = [&](std::size_t reader) {
