@@ -18,27 +18,33 @@ std::uint64_t hashOf(std::string_view bill) {
     return std::hash<std::string_view>{}(bill);
 }
 
-// Where a member's name and its opening quote stand, found by the name's first letter: a search by
-// the quote before it would stop at every field of the document.
+// Where a member's name and its opening quote stand, found by its rarest letter: the walk searches
+// millions of documents, and a search by the first letter of "updatedAtMs" or "sourceId" would stop
+// at every "unit" and "stockUnit" of their items, by the quote before it at every field.
 class MemberSearch final {
 public:
-    constexpr explicit MemberSearch(std::string_view member) : m_name(member) {}
+    // `anchor` is the place in `member` of a letter the documents seldom hold.
+    constexpr MemberSearch(std::string_view member, std::size_t anchor) : m_name(member), m_anchor(anchor) {}
     // Just past the member's opening quote.
     std::optional<std::size_t> in(std::string_view text, std::size_t from = 0) const {
-        for (std::size_t at = text.find(m_name, from); at != std::string_view::npos;
-             at = text.find(m_name, at + 1)) {
-            if (at > 0 && text[at - 1] == '"') return at + m_name.size();
+        const char letter = m_name[m_anchor];
+        // The name begins after its quote, so never at the text's start.
+        for (std::size_t at = text.find(letter, std::max<std::size_t>(from, 1) + m_anchor);
+             at != std::string_view::npos; at = text.find(letter, at + 1)) {
+            const std::size_t begin = at - m_anchor;
+            if (text[begin - 1] == '"' && text.substr(begin).starts_with(m_name)) return begin + m_name.size();
         }
         return std::nullopt;
     }
 
 private:
     std::string_view m_name;  // from its first letter to the value's opening quote
+    std::size_t m_anchor;
 };
 
-constexpr MemberSearch kKind(R"(kind":")");
-constexpr MemberSearch kSource(R"(sourceId":")");
-constexpr MemberSearch kUpdated(R"(updatedAtMs":)");
+constexpr MemberSearch kKind(R"(kind":")", 0);
+constexpr MemberSearch kSource(R"(sourceId":")", 6);
+constexpr MemberSearch kUpdated(R"(updatedAtMs":)", 7);
 
 // The one place the member stands in the text; none when it stands nowhere, and `many` set when
 // it stands more than once, as a nested member would.

@@ -38,6 +38,9 @@ TEST(RecipeWalkFindsTest, FindsTheHeldDocumentsAndEachBillsConsumptionWhateverTh
          8},
         {"a time with a fraction", R"({"kind":"audit","id":"a2","updatedAtMs":6.5})"},
         {"no kind", R"({"id":"x1","sourceId":"B9"})"},
+        {"a longer name that ends alike",
+         R"({"id":"c5","resourceId":"R5","sourceId":"B5","kind":"consumption","reupdatedAtMs":9,"updatedAtMs":3})",
+         false, "B5", 3},
     };
     // Read by two walks, as the making's readers read their parts, then joined.
     RecipeWalkFinds finds;
