@@ -32,7 +32,8 @@ public:
         for (std::size_t at = text.find(letter, std::max<std::size_t>(from, 1) + m_anchor);
              at != std::string_view::npos; at = text.find(letter, at + 1)) {
             const std::size_t begin = at - m_anchor;
-            if (text[begin - 1] == '"' && text.substr(begin).starts_with(m_name)) return begin + m_name.size();
+            if (text[begin - 1] == '"' && text.substr(begin).starts_with(m_name))
+                return begin + m_name.size();
         }
         return std::nullopt;
     }
