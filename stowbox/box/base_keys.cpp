@@ -11,6 +11,7 @@ namespace stowbox {
 namespace {
 
 constexpr std::size_t kRecentBlocks = 8;
+constexpr std::size_t kPlacesReadEntries = 1 << 16;  // a megabyte of entries per read
 
 void readExactly(File& file, std::uint64_t at, std::span<std::uint8_t> out) {
     if (file.readAt(at, out) != out.size()) throw StowboxError("A box's key index ended before its keys did");
@@ -111,6 +112,23 @@ void BaseKeys::visitFrom(const Key* from,
         for (; at != walked->entries.end(); ++at)
             if (!visit(walked->viewOf(*at), at->place())) return;
     }
+}
+
+std::vector<KeyPlace> BaseKeys::places() const {
+    std::vector<KeyPlace> places;
+    places.reserve(m_count);
+    if (m_held) {
+        for (const KeyEntry& entry : m_held->entries) places.push_back(entry.place());
+        return places;
+    }
+    std::vector<KeyEntry> entries(std::min(m_count, kPlacesReadEntries));
+    for (std::size_t first = 0; first < m_count; first += entries.size()) {
+        const std::size_t count = std::min(entries.size(), m_count - first);
+        readExactly(*m_index, m_layout.entriesAt + first * sizeof(KeyEntry),
+                    {reinterpret_cast<std::uint8_t*>(entries.data()), count * sizeof(KeyEntry)});
+        for (std::size_t i = 0; i < count; ++i) places.push_back(entries[i].place());
+    }
+    return places;
 }
 
 }  // namespace stowbox

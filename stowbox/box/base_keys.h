@@ -55,6 +55,9 @@ public:
     // The keys from the first not before `from` (every key when null), in key order, for as long
     // as `visit` returns true.
     void visitFrom(const Key* from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
+    // Every key's place, in key order, without the keys: a walk of every frame needs no text, and
+    // reads only the entries of an index file, in long runs.
+    std::vector<KeyPlace> places() const;
 
 private:
     using Block = KeyEntries;

@@ -90,13 +90,7 @@ void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)
 
 LazyBoxPlaces LazyBoxImpl::places(std::size_t readers) {
     checkOpen();
-    std::vector<KeyPlace> places;
-    places.reserve(m_table.size());
-    m_table.visit([&places](const KeyView&, const KeyPlace& place) {
-        places.push_back(place);
-        return true;
-    });
-    return placesOf(std::move(places), readers);
+    return placesOf(m_table.places(), readers);
 }
 
 LazyBoxPlaces LazyBoxImpl::placesOf(std::vector<KeyPlace> places, std::size_t readers) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <span>
+#include <utility>
 
 #include "stowbox/binary/binary_reader_impl.h"
 
@@ -35,10 +36,34 @@ void LazyBoxPlaces::putInFileOrder() {
     std::ranges::sort(m_places, {}, &KeyPlace::offset);
 }
 
+void LazyBoxPlaces::splitIntoParts() {
+    const std::size_t parts = readers();
+    m_partEnds.assign(parts, m_places.size());
+    if (m_places.empty() || parts == 1) return;
+    const auto [low, high] = std::ranges::minmax(m_places, {}, &KeyPlace::offset);
+    // By a product, not a division: this runs twice for each of millions of places.
+    const double perByte = double(parts) / double(high.offset - low.offset + 1);
+    const auto partOf = [&](const KeyPlace& place) {
+        return std::min(parts - 1, std::size_t(double(place.offset - low.offset) * perByte));
+    };
+    std::vector<std::size_t> next(parts, 0);  // each part's count, then where its next place goes
+    for (const KeyPlace& place : m_places) ++next[partOf(place)];
+    std::size_t end = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        const std::size_t count = std::exchange(next[part], end);
+        m_partEnds[part] = end += count;
+    }
+    std::vector<KeyPlace> split(m_places.size());
+    for (const KeyPlace& place : m_places) split[next[partOf(place)]++] = place;
+    m_places = std::move(split);
+}
+
 bool LazyBoxPlaces::visitPart(std::size_t part, const FrameVisit& visit) {
-    const std::size_t each = (m_places.size() + readers() - 1) / readers();
-    const std::size_t first = std::min(m_places.size(), part * each);
-    return visitRun(first, std::min(m_places.size(), first + each), m_logs.at(part), visit, {});
+    const std::size_t first = part == 0 ? 0 : m_partEnds.at(part - 1);
+    const std::size_t last = m_partEnds.at(part);
+    // Each part's own places only, so the parts' threads put theirs in order side by side.
+    std::ranges::sort(std::span(m_places).subspan(first, last - first), {}, &KeyPlace::offset);
+    return visitRun(first, last, m_logs.at(part), visit, {});
 }
 
 bool LazyBoxPlaces::visitRun(std::size_t firstPlace, std::size_t lastPlace, DetachedLog& log,

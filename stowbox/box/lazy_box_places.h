@@ -41,18 +41,22 @@ public:
     // account for every frame learns which did not read back.
     bool visitFrames(const FrameVisit& visit, const MissVisit& missed = {});
 
-    // Puts the places in file order, on the thread that then starts the parts' readers.
-    void putInFileOrder();
-    // The `part`-th of readers() runs of the places in file order, through its own handle: each
-    // part on a thread of its own, once putInFileOrder ran, and the parts in turn make the whole.
+    // Splits the places into readers() parts, each of the frames within one stretch of the file and
+    // the stretches in file order, on the thread that then starts the parts' readers: one pass over
+    // them, where putting millions in order there would keep every reader waiting for one thread.
+    void splitIntoParts();
+    // The `part`-th of those, put in file order and read through its own handle: each part on a
+    // thread of its own, once splitIntoParts ran, and the parts in turn make the whole.
     bool visitPart(std::size_t part, const FrameVisit& visit);
 
 private:
+    void putInFileOrder();
     bool visitRun(std::size_t first, std::size_t last, DetachedLog& log, const FrameVisit& visit,
                   const MissVisit& missed);
 
     std::vector<KeyPlace> m_places;
     std::vector<DetachedLog> m_logs;
+    std::vector<std::size_t> m_partEnds;  // where each part's places end, once split
 };
 
 }  // namespace stowbox

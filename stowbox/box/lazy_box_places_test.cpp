@@ -36,21 +36,29 @@ std::vector<std::string> readElsewhere(LazyBoxPlaces& places) {
     return texts;
 }
 
-// Its parts, each read on a thread of its own, at once.
+// Its parts, each read on a thread of its own, at once: each part in file order, and the parts in
+// turn the whole in file order (a part may be empty where one large frame fills its stretch).
 std::vector<std::string> readInParts(LazyBoxPlaces& places) {
-    places.putInFileOrder();
+    places.splitIntoParts();
     std::vector<std::vector<std::string>> parts(places.readers());
+    std::vector<std::vector<std::int64_t>> offsets(places.readers());
     std::vector<std::thread> readers;
     for (std::size_t part = 0; part < places.readers(); ++part)
-        readers.emplace_back([&places, &parts, part] {
-            places.visitPart(part, [&](const KeyPlace&, Key&&, Value&& value) {
+        readers.emplace_back([&places, &parts, &offsets, part] {
+            places.visitPart(part, [&](const KeyPlace& place, Key&&, Value&& value) {
                 parts[part].push_back(value.as<std::string>());
+                offsets[part].push_back(place.offset);
                 return true;
             });
         });
     for (std::thread& reader : readers) reader.join();
     std::vector<std::string> texts;
-    for (const std::vector<std::string>& part : parts) texts.insert(texts.end(), part.begin(), part.end());
+    std::vector<std::int64_t> inTurn;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        texts.insert(texts.end(), parts[part].begin(), parts[part].end());
+        inTurn.insert(inTurn.end(), offsets[part].begin(), offsets[part].end());
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(inTurn));
     std::ranges::sort(texts);
     return texts;
 }

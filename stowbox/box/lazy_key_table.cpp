@@ -165,6 +165,23 @@ void LazyKeyTable::visitRange(const Key* from,
     while (going && changed != m_changes.end()) going = visitChange();
 }
 
+std::vector<KeyPlace> LazyKeyTable::places() const {
+    std::vector<KeyPlace> places = m_base.places();
+    if (m_changes.empty()) return places;
+    // A change of a base key stands for its entry, whose frame lies elsewhere.
+    std::vector<std::int64_t> replaced;
+    for (const auto& [key, change] : m_changes) {
+        if (!change.inBase) continue;
+        if (const std::optional<KeyPlace> was = m_base.find(key)) replaced.push_back(was->offset);
+    }
+    std::ranges::sort(replaced);
+    std::erase_if(places,
+                  [&](const KeyPlace& place) { return std::ranges::binary_search(replaced, place.offset); });
+    for (const auto& [key, change] : m_changes)
+        if (change.live) places.push_back(change.place);
+    return places;
+}
+
 std::vector<Key> LazyKeyTable::keys() const {
     std::vector<Key> keys;
     keys.reserve(size());

@@ -70,6 +70,9 @@ public:
     // not pass every key before it.
     void visitFrom(const Key& from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
     std::vector<Key> keys() const;
+    // The live keys' places, in no order: what a walk of every frame takes, on the box's thread,
+    // without a key's text or a call per key.
+    std::vector<KeyPlace> places() const;
     // Gives the live keys, in key order, the places a compaction gave them.
     void replacePlaces(std::span<const KeyPlace> placesInKeyOrder);
 

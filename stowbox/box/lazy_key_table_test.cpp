@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -123,6 +124,11 @@ void expectHolds(const LazyKeyTable& table, const Model& model, std::size_t supe
     EXPECT_EQ(keys, expectedKeys);
     EXPECT_EQ(places, expectedPlaces);
     EXPECT_EQ(table.keys(), expectedKeys);
+    // The places alone, as a walk of every frame takes them, in whatever order.
+    std::vector<KeyPlace> placesAlone = table.places();
+    std::ranges::sort(placesAlone, {}, &KeyPlace::offset);
+    std::ranges::sort(expectedPlaces, {}, &KeyPlace::offset);
+    EXPECT_EQ(placesAlone, expectedPlaces);
     for (int k = 0; k < 128; ++k) {
         const auto found = model.find(keyOf(k));
         EXPECT_EQ(table.get(keyOf(k)), found == model.end() ? std::nullopt : std::optional(found->second)) << k;

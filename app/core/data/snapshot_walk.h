@@ -57,17 +57,22 @@ bool walkPlacesTogether(QPromise<Result>& promise, stowbox::LazyBoxPlaces& place
     const int size = int(places.size());
     promise.setProgressRange(0, size * part.count);
     const int from = size * part.index;
-    places.putInFileOrder();
+    places.splitIntoParts();
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stopped{false};
+    // Each reader counts its own frames and adds them to the shared count every `every`: a dozen
+    // readers adding each frame to it would pass its cache line between them millions of times.
     const auto read = [&](std::size_t reader) {
+        std::size_t mine = 0;
         try {
             places.visitPart(reader,
                              [&](const stowbox::KeyPlace& place, stowbox::Key&& key, stowbox::Value&& value) {
-                                 const std::size_t count = done.fetch_add(1, std::memory_order_relaxed);
-                                 if (reader == 0 && count % every == 0) {
-                                     if (promise.isCanceled()) stopped = true;
-                                     promise.setProgressValue(from + int(count));
+                                 if (++mine % every == 0) {
+                                     const std::size_t count = done.fetch_add(every) + every;
+                                     if (reader == 0) {
+                                         if (promise.isCanceled()) stopped = true;
+                                         promise.setProgressValue(from + int(count));
+                                     }
                                  }
                                  if (stopped.load(std::memory_order_relaxed)) return false;
                                  take(reader, place, std::move(key), std::move(value));

@@ -33,10 +33,15 @@ constexpr std::size_t kProgressEvery = 4096;  // documents between two reports
 
 using FindsPromise = std::promise<std::shared_ptr<const RecipeWalkFinds>>;
 
-// A sale waits for the first walk: it reads on a few threads at once, leaving cores to the screen
-// thread and the other makings.
+// A sale waits for the first walk: it reads on every core but one for the screen thread and one
+// for each of the other two makings' workers, and on half of a small machine's. At ten years a
+// walk of 2.7 GB on four readers beside those kept a sale waiting 0.6 to 1.4 s; on twelve it ends
+// before the sale's first read.
 std::size_t firstWalkReaders() {
-    return std::size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    constexpr int kOthers = 3;
+    constexpr int kMostReaders = 12;  // more share the machine's memory bandwidth for little gain
+    const int cores = QThread::idealThreadCount();
+    return std::size_t(std::clamp(std::max(cores / 2, cores - kOthers), 1, kMostReaders));
 }
 
 // On the worker, in the order the documents lie in the file: first a quick walk for what a sale

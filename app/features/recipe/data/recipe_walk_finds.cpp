@@ -1,8 +1,10 @@
 #include "features/recipe/data/recipe_walk_finds.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -16,27 +18,34 @@ std::uint64_t hashOf(std::string_view bill) {
     return std::hash<std::string_view>{}(bill);
 }
 
-// Where a member's name and its opening quote stand, found by the name's first letter: a search by
-// the quote before it would stop at every field of the document.
+// Where a member's name and its opening quote stand, found by its rarest letter: the walk searches
+// millions of documents, and a search by the first letter of "updatedAtMs" or "sourceId" would stop
+// at every "unit" and "stockUnit" of their items, by the quote before it at every field.
 class MemberSearch final {
 public:
-    constexpr explicit MemberSearch(std::string_view member) : m_name(member) {}
+    // `anchor` is the place in `member` of a letter the documents seldom hold.
+    constexpr MemberSearch(std::string_view member, std::size_t anchor) : m_name(member), m_anchor(anchor) {}
     // Just past the member's opening quote.
     std::optional<std::size_t> in(std::string_view text, std::size_t from = 0) const {
-        for (std::size_t at = text.find(m_name, from); at != std::string_view::npos;
-             at = text.find(m_name, at + 1)) {
-            if (at > 0 && text[at - 1] == '"') return at + m_name.size();
+        const char letter = m_name[m_anchor];
+        // The name begins after its quote, so never at the text's start.
+        for (std::size_t at = text.find(letter, std::max<std::size_t>(from, 1) + m_anchor);
+             at != std::string_view::npos; at = text.find(letter, at + 1)) {
+            const std::size_t begin = at - m_anchor;
+            if (text[begin - 1] == '"' && text.substr(begin).starts_with(m_name))
+                return begin + m_name.size();
         }
         return std::nullopt;
     }
 
 private:
     std::string_view m_name;  // from its first letter to the value's opening quote
+    std::size_t m_anchor;
 };
 
-constexpr MemberSearch kKind(R"(kind":")");
-constexpr MemberSearch kSource(R"(sourceId":")");
-constexpr MemberSearch kUpdated(R"(updatedAtMs":)");
+constexpr MemberSearch kKind(R"(kind":")", 0);
+constexpr MemberSearch kSource(R"(sourceId":")", 6);
+constexpr MemberSearch kUpdated(R"(updatedAtMs":)", 7);
 
 // The one place the member stands in the text; none when it stands nowhere, and `many` set when
 // it stands more than once, as a nested member would.
@@ -82,7 +91,7 @@ std::optional<QuickLook> quickLook(std::string_view text) {
     const std::optional<std::int64_t> time = wholeAt(text, *updated);
     if (!time) return std::nullopt;
     const std::string_view named = text.substr(*kind);
-    if (named.starts_with(R"(audit")")) return QuickLook{.updatedAtMs = *time};
+    if (named.starts_with(R"(audit")")) return QuickLook{.updatedAtMs = *time, .consumptionOf = std::nullopt};
     if (!named.starts_with(R"(consumption")")) return std::nullopt;
     const std::optional<std::size_t> source = onlyPlaceOf(text, kSource, many);
     if (!source || many) return std::nullopt;
@@ -98,25 +107,26 @@ void RecipeWalkFinds::take(const stowbox::KeyPlace& place, const stowbox::Key& k
     if (!key.isText()) return;
     const std::string* text = value.tryAs<std::string>();
     if (!text) return;
+    Lists& lists = m_lists.front();
     if (const std::optional<QuickLook> look = quickLook(*text)) {
-        m_times.emplace_back(look->updatedAtMs, place);
-        if (look->consumptionOf) m_bills.emplace_back(hashOf(*look->consumptionOf), place);
+        lists.times.emplace_back(look->updatedAtMs, place);
+        if (look->consumptionOf) lists.bills.emplace_back(hashOf(*look->consumptionOf), place);
         return;
     }
     std::optional<PeekedRecipeDoc> peeked = peekOrDecodeRecipeDoc(*text, value);
     if (!peeked) return;
     const RecipeDocIndexFields& fields = peeked->fields;
-    m_times.emplace_back(fields.updatedAtMs, place);
+    lists.times.emplace_back(fields.updatedAtMs, place);
     if (peeked->doc && isHeldRecipeKind(fields.kind))
         m_held[key.asText()] = std::move(*peeked->doc);
     else if (fields.kind == "consumption")
-        m_bills.emplace_back(hashOf(fields.sourceId), place);
+        lists.bills.emplace_back(hashOf(fields.sourceId), place);
 }
 
 void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
     m_held.merge(other.m_held);
-    m_bills.insert(m_bills.end(), other.m_bills.begin(), other.m_bills.end());
-    m_times.insert(m_times.end(), other.m_times.begin(), other.m_times.end());
+    std::ranges::move(other.m_lists, std::back_inserter(m_lists));
+    other.m_lists.assign(1, {});
 }
 
 // A few reads a sale, each a scan of a list a walk made: sorting the lists would keep the sale
@@ -124,15 +134,17 @@ void RecipeWalkFinds::join(RecipeWalkFinds&& other) {
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesOfBill(const std::string& billId) const {
     const std::uint64_t hash = hashOf(billId);
     std::vector<stowbox::KeyPlace> places;
-    for (const auto& [billHash, place] : m_bills)
-        if (billHash == hash) places.push_back(place);
+    for (const Lists& lists : m_lists)
+        for (const auto& [billHash, place] : lists.bills)
+            if (billHash == hash) places.push_back(place);
     return places;
 }
 
 std::vector<stowbox::KeyPlace> RecipeWalkFinds::placesChangedSince(std::int64_t sinceMs) const {
     std::vector<stowbox::KeyPlace> places;
-    for (const auto& [updatedAtMs, place] : m_times)
-        if (updatedAtMs >= sinceMs) places.push_back(place);
+    for (const Lists& lists : m_lists)
+        for (const auto& [updatedAtMs, place] : lists.times)
+            if (updatedAtMs >= sinceMs) places.push_back(place);
     return places;
 }
 

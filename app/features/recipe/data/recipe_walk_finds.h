@@ -25,7 +25,8 @@ public:
 
     // One stored document as the walk met it.
     void take(const stowbox::KeyPlace& place, const stowbox::Key& key, const stowbox::Value& value);
-    // What another walk of other documents found, joined to this one's.
+    // What another walk of other documents found, joined to this one's: its lists are kept as they
+    // are beside this one's, so a join of readers of millions of documents copies none of them.
     void join(RecipeWalkFinds&& other);
 
     // The held documents by key, as the walk read them.
@@ -37,9 +38,14 @@ public:
     std::vector<stowbox::KeyPlace> placesChangedSince(std::int64_t sinceMs) const;
 
 private:
+    // What one walk met, in its order.
+    struct Lists {
+        std::vector<std::pair<std::uint64_t, stowbox::KeyPlace>> bills;  // the bill's hash, the place
+        std::vector<std::pair<std::int64_t, stowbox::KeyPlace>> times;   // "updatedAtMs", the place
+    };
+
     std::map<std::string, Json> m_held;
-    std::vector<std::pair<std::uint64_t, stowbox::KeyPlace>> m_bills;  // the bill's hash, the place
-    std::vector<std::pair<std::int64_t, stowbox::KeyPlace>> m_times;   // "updatedAtMs", the place
+    std::vector<Lists> m_lists{1};  // this walk's first, then those joined
 };
 
 }  // namespace morvane

@@ -38,12 +38,20 @@ TEST(RecipeWalkFindsTest, FindsTheHeldDocumentsAndEachBillsConsumptionWhateverTh
          8},
         {"a time with a fraction", R"({"kind":"audit","id":"a2","updatedAtMs":6.5})"},
         {"no kind", R"({"id":"x1","sourceId":"B9"})"},
+        {"a longer name that ends alike",
+         R"({"id":"c5","resourceId":"R5","sourceId":"B5","kind":"consumption","reupdatedAtMs":9,"updatedAtMs":3})",
+         false, "B5", 3},
     };
+    // Read by two walks, as the making's readers read their parts, then joined.
     RecipeWalkFinds finds;
+    RecipeWalkFinds other;
     std::int64_t offset = 0;
-    for (const Case& c : cases)
-        finds.take({.offset = offset += 100, .length = 50}, stowbox::Key(c.name),
-                   stowbox::Value(std::string(c.text)));
+    for (const Case& c : cases) {
+        offset += 100;
+        (offset % 200 == 0 ? other : finds)
+            .take({.offset = offset, .length = 50}, stowbox::Key(c.name), stowbox::Value(std::string(c.text)));
+    }
+    finds.join(std::move(other));
     offset = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,41 @@
+// The strict UTF-8 check meets a bad or a multi-byte sequence wherever it stands in a long text,
+// across the stretches of ASCII it passes over many bytes at a time.
+#include "stowbox/binary/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace stowbox {
+namespace {
+
+TEST(Utf8Test, TellsEachSequenceWhereverItStandsInALongAsciiText) {
+    struct Case {
+        const char* name;
+        std::string sequence;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a Devanagari letter", "\xE0\xA4\x95", true},
+        {"a rupee sign", "\xE2\x82\xB9", true},
+        {"a four-byte letter", "\xF0\x9F\x8D\x9B", true},
+        {"a lone continuation", "\x80", false},
+        {"a cut-off lead", "\xC3", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a byte never used", "\xFF", false},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t at = 0; at <= 70; ++at) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
+            const std::string text = std::string(at, 'a') + c.sequence + std::string(70 - at, 'b');
+            EXPECT_EQ(isValidUtf8(text), c.valid);
+        }
+    }
+    EXPECT_TRUE(isValidUtf8(std::string(1000, 'x')));
+    EXPECT_FALSE(isValidUtf8(std::string(999, 'x') + "\xC3")) << "a lead cut off by the text's end";
+}
+
+}  // namespace
+}  // namespace stowbox
