@@ -112,6 +112,12 @@ public:
     // answer it whole, without waiting for the walk; else as ofReference.
     Models ofNewReference(const QString& referenceNo);
     Models wastage();
+    // The product's movements made in the month of `fromMs` or later (so a few before it too);
+    // none while the index is being made.
+    std::optional<Models> ofProductFrom(const QString& productId, std::int64_t fromMs);
+    // The sum of the signed stock changes of every movement of the product, as the index keeps it
+    // exactly; none while the index is being made, or for an id too long for a key.
+    std::optional<double> stockChangeSumOf(const QString& productId);
     // The movements made from `fromMs` to `toMs`, both included, newest first.
     Models between(std::int64_t fromMs, std::int64_t toMs);
 
