@@ -1,9 +1,9 @@
 // The sync engine at the size of a big shop: a snapshot pull of 10,000 products into a device
 // whose ledger holds 100,000 movements of them (every product's stock reconciled with its own
-// movements), the push list of 5,000 changed bills of 5 lines encoded as the push sends it, and
-// a push when nothing changed, which must not call the server, and the queue's bookkeeping around a
-// run beside a week of synced records. The database lives on the first
-// folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
+// movements), a pull of five products with ten years of movements each, the push list of 5,000
+// changed bills of 5 lines encoded as the push sends it, a push when nothing changed, which must
+// not call the server, and the queue's bookkeeping around a run beside a week of synced records.
+// The database lives on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,9 +21,11 @@
 #include "core/data/stowbox_database.h"
 #include "core/security/secure_store.h"
 #include "core/sync/bill_sync_json.h"
+#include "core/sync/product_pull.h"
 #include "core/sync/pull_application.h"
 #include "core/sync/server_sync_exchange.h"
 #include "core/sync/sync_store_set.h"
+#include "features/inventory/data/movement_box.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/order/data/bill_model.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
@@ -119,6 +121,55 @@ void BM_PullOf10kProductsOver100kMovements(benchmark::State& state) {
     state.counters["movements"] = double(StowboxDatabase::stockMovementBox().length());
 }
 BENCHMARK(BM_PullOf10kProductsOver100kMovements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A pull bringing back the few products a sale moved, each with ten years of movements (a
+// restaurant's staples, 40,000 apiece), after a push that took every one of them: the stock
+// reconciled from every movement of each product (kept_sums:0, as the pull did, and still does
+// while the index is being made after an update) and from the index's kept sums (kept_sums:1).
+void BM_PullOf5ProductsWith10YearsOfMovements(benchmark::State& state) {
+    constexpr int kAgedProducts = 5;
+    constexpr int kAgedMovements = 40'000;
+    constexpr std::int64_t kNow = 1'780'000'000'000;
+    constexpr std::int64_t kTenYears = 3'650LL * 86'400'000;
+    BenchSyncShop& shop = BenchSyncShop::instance();
+    const auto aged = [](int p) { return QStringLiteral("aged-%1").arg(p); };
+    MovementBox movements = StowboxDatabase::stockMovementBox();
+    SyncJson products = SyncJson::array();
+    for (int p = 0; p < kAgedProducts; ++p) {
+        if (!movements.containsKey(stowbox::Key(aged(p).toStdString() + "-0"))) {
+            MovementBox::Entries entries;
+            for (int m = 0; m < kAgedMovements; ++m) {
+                auto movement = std::make_shared<StockMovementModel>();
+                movement->id = aged(p) + QStringLiteral("-%1").arg(m);
+                movement->productId = aged(p);
+                movement->type = m == 0 ? QStringLiteral("opening") : QStringLiteral("sale");
+                movement->quantity = m == 0 ? 100'000 : 0.5;
+                movement->createdAt = kNow - kTenYears + m * (kTenYears / kAgedMovements);
+                entries.emplace_back(stowbox::Key(movement->id.toStdString()), std::move(movement));
+            }
+            movements.putAll(std::move(entries));
+            StowboxDatabase::productBox().put(
+                stowbox::Key(aged(p).toStdString()),
+                std::make_shared<ProductModel>(ProductModel::fromEntity(
+                    {.id = aged(p), .name = QStringLiteral("Paneer"), .stock = 100'000 - 0.5 * (kAgedMovements - 1)})));
+        }
+        products.push_back({{"id", aged(p).toStdString()},
+                            {"name", "Paneer"},
+                            {"stock", 100'000 - 0.5 * (kAgedMovements - 1)},
+                            {"updated_at_ms", kNow + 1'000},
+                            {"version", 3}});
+    }
+    shop.meta.setLastPushMs(kNow);
+    for (auto _ : state) {
+        ProductPull pull(shop.meta, shop.pendingImages, {}, state.range(0) ? &shop.queue : nullptr);
+        ProductPullBatch batch;
+        for (const SyncJson& record : products) pull.applyOne(record, true, batch);
+        benchmark::DoNotOptimize(batch.models.size());
+    }
+    state.counters["products"] = kAgedProducts;
+    state.counters["movements_each"] = kAgedMovements;
+}
+BENCHMARK(BM_PullOf5ProductsWith10YearsOfMovements)->ArgName("kept_sums")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PushListOf5kChangedBills(benchmark::State& state) {
     BenchSyncShop& shop = BenchSyncShop::instance();

@@ -6,6 +6,7 @@
 #include "core/data/stowbox_database.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
+#include "core/sync/sync_queue.h"
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
 #include "features/inventory/data/stock_movement_model.h"
@@ -91,8 +92,8 @@ ProductModel productFrom(const SyncJson& map, const QString& id, const std::opti
 }  // namespace
 
 ProductPull::ProductPull(SyncMeta& meta, std::vector<PendingProductImage>& pendingImages,
-                         std::function<void()> scheduleSync)
-    : m_meta(meta), m_pendingImages(pendingImages), m_scheduleSync(std::move(scheduleSync)) {}
+                         std::function<void()> scheduleSync, const SyncQueue* queue)
+    : m_meta(meta), m_pendingImages(pendingImages), m_scheduleSync(std::move(scheduleSync)), m_queue(queue) {}
 
 void ProductPull::applyOne(const SyncJson& record, bool merge, ProductPullBatch& batch) {
     const QString id = pulledId(record);
@@ -167,8 +168,43 @@ double ProductPull::stockFromPull(const QString& productId, double pulled) {
     if (productId.isEmpty()) return pulled;
     const std::shared_ptr<ProductModel> stored =
         StowboxDatabase::productBox().get(stowbox::Key(productId.toStdString()));
-    return reconcilePulledStock(stored ? std::optional(stored->stock) : std::nullopt, movesOf(productId),
-                                m_meta.lastPushMs(), pulled);
+    const std::optional<double> local = stored ? std::optional(stored->stock) : std::nullopt;
+    const std::int64_t lastPush = m_meta.lastPushMs();
+    if (const std::optional<PulledStockSums> sums = keptSumsOf(productId, lastPush))
+        return reconcilePulledStock(local, *sums, pulled);
+    return reconcilePulledStock(local, movesOf(productId), lastPush, pulled);
+}
+
+std::optional<PulledStockSums> ProductPull::keptSumsOf(const QString& productId, std::int64_t lastPushMs) {
+    if (!m_queue) return std::nullopt;
+    MovementBox movements = StowboxDatabase::stockMovementBox();
+    const std::optional<double> total = movements.stockChangeSumOf(productId);
+    // A movement's stamp is its creation time unless it was changed later: one made before the
+    // push's month and stamped after the push was changed here since, and its queue record is open.
+    std::optional<MovementBox::Models> changed = total ? movements.ofProductFrom(productId, lastPushMs) : std::nullopt;
+    if (!changed) return std::nullopt;
+    const auto [first, last] = unsentMovements().equal_range(productId);
+    for (auto unsent = first; unsent != last; ++unsent) changed->push_back(unsent->second);
+    QSet<QString> seen;
+    QList<StockMoveSnap> moves;
+    for (const std::shared_ptr<StockMovementModel>& movement : *changed)
+        if (!seen.contains(movement->id)) {
+            seen.insert(movement->id);
+            moves.append(snapOf(*movement));
+        }
+    return PulledStockSums{.total = *total, .pending = sumsOf(moves, lastPushMs).pending};
+}
+
+const std::multimap<QString, std::shared_ptr<StockMovementModel>>& ProductPull::unsentMovements() {
+    if (!m_unsent) {
+        m_unsent.emplace();
+        MovementBox movements = StowboxDatabase::stockMovementBox();
+        for (const SyncRef& record : m_queue->openRecords())
+            if (record.entity == QLatin1String("stock"))
+                if (std::shared_ptr<StockMovementModel> movement = movements.get(stowbox::Key(record.id.toStdString())))
+                    m_unsent->emplace(movement->productId, std::move(movement));
+    }
+    return *m_unsent;
 }
 
 const QList<StockMoveSnap>& ProductPull::movesOf(const QString& productId) {
@@ -176,18 +212,20 @@ const QList<StockMoveSnap>& ProductPull::movesOf(const QString& productId) {
     auto found = m_moves.find(productId);
     if (found == m_moves.end()) {
         QList<StockMoveSnap> moves;
-        const QString entity = QStringLiteral("stock");
         for (const std::shared_ptr<StockMovementModel>& movement :
              StowboxDatabase::stockMovementBox().ofProduct(productId))
-            moves.append(
-                StockMoveSnap{.kind = movement->type,
-                              .quantity = movement->quantity,
-                              .previousStock = movement->previousStock,
-                              .newStock = movement->newStock,
-                              .timeMs = m_meta.updatedAt(entity, movement->id, movement->createdAt)});
+            moves.append(snapOf(*movement));
         found = m_moves.emplace(productId, std::move(moves)).first;
     }
     return found->second;
+}
+
+StockMoveSnap ProductPull::snapOf(const StockMovementModel& movement) const {
+    return {.kind = movement.type,
+            .quantity = movement.quantity,
+            .previousStock = movement.previousStock,
+            .newStock = movement.newStock,
+            .timeMs = m_meta.updatedAt(QStringLiteral("stock"), movement.id, movement.createdAt)};
 }
 
 }  // namespace morvane

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@
 namespace morvane {
 
 class SyncMeta;
+class SyncQueue;
+struct StockMovementModel;
 
 // A product photo to fetch after the pull, from the address the server gave.
 struct PendingProductImage {
@@ -39,12 +42,16 @@ struct ProductPullBatch {
     QStringList restoredPaths;
 };
 
-// One per pull: the local movements are indexed by product once, at the first product that needs
-// them, instead of walking the whole ledger for each product.
+// One per pull. A product's stock is reconciled from what the movements' index keeps of it, the
+// sum of all its movements' changes, and the few movements that can be changed since the last
+// push: those made since its month, and those the sync queue holds open (changed here since,
+// made before). Without a queue, or while the index is being made, from every movement of the
+// product, each product's read once.
 class ProductPull final {
 public:
-    // `pendingImages` and `meta` outlive this object; `scheduleSync` asks for a sync run.
-    ProductPull(SyncMeta& meta, std::vector<PendingProductImage>& pendingImages, std::function<void()> scheduleSync);
+    // `pendingImages`, `meta` and `queue` outlive this object; `scheduleSync` asks for a sync run.
+    ProductPull(SyncMeta& meta, std::vector<PendingProductImage>& pendingImages, std::function<void()> scheduleSync,
+                const SyncQueue* queue = nullptr);
 
     // Applies one pulled record into the batch. An older record than the local stamp is skipped
     // (an equal stamp takes the server copy); a deletion removes the product at once. Throws
@@ -63,11 +70,19 @@ public:
 private:
     std::optional<QString> settlePicture(const SyncJson& record, const QString& id,
                                          const std::shared_ptr<ProductModel>& stored, QStringList& restoredPaths);
+    // From the index's kept sum and the movements changed since the last push; none when the
+    // index cannot say (no queue, or a making under way).
+    std::optional<PulledStockSums> keptSumsOf(const QString& productId, std::int64_t lastPushMs);
+    // The movements of the queue's open records, by product, read once.
+    const std::multimap<QString, std::shared_ptr<StockMovementModel>>& unsentMovements();
     const QList<StockMoveSnap>& movesOf(const QString& productId);
+    StockMoveSnap snapOf(const StockMovementModel& movement) const;
 
     SyncMeta& m_meta;
     std::vector<PendingProductImage>& m_pendingImages;
     std::function<void()> m_scheduleSync;
+    const SyncQueue* m_queue;
+    std::optional<std::multimap<QString, std::shared_ptr<StockMovementModel>>> m_unsent;
     std::map<QString, QList<StockMoveSnap>> m_moves;  // by product id, each read once
 };
 

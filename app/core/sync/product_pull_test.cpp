@@ -6,9 +6,13 @@
 
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/data/stowbox_database.h"
+#include "features/inventory/data/movement_box.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/synced_shop_database.h"
@@ -166,6 +170,125 @@ TEST_F(ProductPullTest, ThePulledFigureKeepsTheMovementsThisDeviceHasNotPushed) 
     // The server holds 10 after this device's pushed sale; the unsent sale of 2 is added back.
     pull({{"id", "p1"}, {"updated_at_ms", 2'000}, {"stock", 10}});
     EXPECT_EQ(stored("p1")->stock, 8);
+}
+
+// The stock a pull keeps from what the movements' index keeps, against the same rule over every
+// movement of the product, after each kind of change a counter's movements see.
+TEST_F(ProductPullTest, TheKeptStockSumsGiveWhatEveryMovementOfTheProductGives) {
+    constexpr std::int64_t kDay = 86'400'000;
+    constexpr std::int64_t kPush = 1'780'000'000'000;  // the last push, a morning of 2026
+    MovementBox box = StowboxDatabase::stockMovementBox();
+    const QString stock = QStringLiteral("stock");
+    // A movement of "p1" stamped here at `stamp`; queued when made after the push, as a writer does.
+    const auto put = [&](const char* id, const char* type, double quantity, std::int64_t at,
+                         std::optional<std::int64_t> stamp) {
+        auto m = std::make_shared<StockMovementModel>();
+        m->id = id;
+        m->productId = "p1";
+        m->type = type;
+        m->quantity = quantity;
+        m->createdAt = at;
+        box.put(stowbox::Key(id), m);
+        if (stamp) m_shop.meta.touch(stock, id, {.atMs = *stamp, .enqueue = *stamp > kPush});
+    };
+    // Years of pushed movements, in tenths no double holds exactly.
+    const auto history = [&] {
+        put("opening", "opening", 500, kPush - 900 * kDay, kPush - 900 * kDay);
+        for (int n = 0; n < 60; ++n) {
+            const std::int64_t at = kPush - (800 - 13 * n) * kDay;
+            const std::string id = "old-" + std::to_string(n);
+            put(id.c_str(), n % 5 ? "sale" : "purchase", 0.1 * (n % 9 + 1), at, at);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::int64_t lastPush = kPush;
+    };
+    const Case cases[] = {
+        {"a product never moved", [] {}},
+        {"only movements the push took", history},
+        {"a sale made since the push",
+         [&] {
+             history();
+             put("new-sale", "sale", 1.3, kPush + kDay, kPush + kDay);
+         }},
+        {"a movement of years ago rewritten since the push",
+         [&] {
+             history();
+             put("old-3", "sale", 4.7, kPush - (800 - 39) * kDay, kPush + 10);
+         }},
+        {"a movement rewritten to another month since the push",
+         [&] {
+             history();
+             put("old-7", "damage", 0.3, kPush - 2 * kDay, kPush + 10);
+         }},
+        {"a movement deleted",
+         [&] {
+             history();
+             box.deleteAll({stowbox::Key("old-11"), stowbox::Key("opening")});
+         }},
+        {"a movement of another counter pulled with the server's stamp",
+         [&] {
+             history();
+             put("theirs-after", "stock_in", 2.2, kPush + kDay, std::nullopt);
+             m_shop.meta.stampFromServer(stock, "theirs-after", kPush + 2 * kDay);
+             put("theirs-before", "sale", 0.9, kPush + kDay, std::nullopt);
+             m_shop.meta.stampFromServer(stock, "theirs-before", kPush - kDay);
+         }},
+        {"a movement made since the push and never stamped",
+         [&] {
+             history();
+             put("unstamped", "wastage", 0.6, kPush + 3 * kDay, std::nullopt);
+         }},
+        {"a count made since the push",
+         [&] {
+             history();
+             auto count = std::make_shared<StockMovementModel>();
+             count->id = "count";
+             count->productId = "p1";
+             count->type = "adjustment";
+             count->previousStock = 10.3;
+             count->newStock = 7.1;
+             count->createdAt = kPush + kDay;
+             box.put(stowbox::Key("count"), count);
+         }},
+        {"a device that never pushed",
+         [&] {
+             history();
+             put("new-sale", "sale", 1.3, kPush + kDay, kPush + kDay);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.clear();
+        m_shop.queue.clear();
+        m_shop.meta.clearAll();
+        c.change();
+        m_shop.meta.setLastPushMs(c.lastPush);
+        QList<StockMoveSnap> every;
+        for (const auto& m : box.values())
+            if (m->productId == "p1")
+                every.append({m->type, m->quantity, m->previousStock, m->newStock,
+                              m_shop.meta.updatedAt(stock, m->id, m->createdAt)});
+        const PulledStockSums sums = sumsOf(every, c.lastPush);
+        for (const std::optional<double> local : {std::optional(41.7), std::optional<double>()}) {
+            if (local)
+                StowboxDatabase::productBox().put(stowbox::Key("p1"),
+                                                  std::make_shared<ProductModel>(ProductModel::fromEntity(
+                                                      {.id = "p1", .name = "Tea", .stock = *local})));
+            else
+                StowboxDatabase::productBox().deleteKey(stowbox::Key("p1"));
+            // The server's figure with every movement pushed, with none of them, and unrelated.
+            const double base = local.value_or(0);
+            for (const double pulled : {base - sums.total + sums.pending, base - sums.total, base, 12.0}) {
+                SCOPED_TRACE(pulled);
+                ProductPull pull(m_shop.meta, m_pending, {}, &m_shop.queue);
+                EXPECT_EQ(pull.stockFromPull("p1", pulled), reconcilePulledStock(local, every, c.lastPush, pulled));
+            }
+        }
+    }
 }
 
 TEST_F(ProductPullTest, ThePhotoIsRestoredQueuedLeftOrPushedAgain) {

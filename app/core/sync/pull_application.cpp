@@ -68,7 +68,7 @@ PullApplication::PullApplication(SyncStores stores, std::vector<PendingProductIm
     : m_stores(stores), m_pendingImages(pendingImages), m_scheduleSync(std::move(scheduleSync)) {}
 
 QCoro::Task<> PullApplication::applyProducts(const SyncJson& products, bool merge, ProductPullBatch& batch) {
-    ProductPull pull(m_stores.meta, m_pendingImages, m_scheduleSync);
+    ProductPull pull(m_stores.meta, m_pendingImages, m_scheduleSync, &m_stores.queue);
     int count = 0;
     for (const SyncJson& record : products) {
         if (++count % kProductsPerYield == 0) co_await breathe();

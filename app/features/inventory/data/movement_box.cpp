@@ -12,6 +12,7 @@
 
 #include "core/data/makings_by_box.h"
 #include "features/inventory/data/movement_index_lists.h"
+#include "features/inventory/data/movement_index_sums.h"
 #include "features/inventory/data/movement_walk_lists.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/data/chunked_id_lists.h"
@@ -32,6 +33,10 @@ using namespace movement_lists;
 const Key kIdsKey("ids");
 // Agrees with no box: an index marked to be made.
 constexpr BillIdPrint kMarkedPrint{.count = -1};
+// What the index holds besides its lists; one without this layout (from before the products'
+// stock sums) is made again as one that disagrees with the movements.
+const Key kLayoutKey("layout");
+constexpr std::int64_t kLayout = 2;
 
 std::uint32_t lastKeyOf(std::uint32_t base, std::uint32_t lastGroup) {
     return ChunkedIdLists::firstChunkOf(base, lastGroup) + (kGroupKeys - 1);
@@ -39,6 +44,13 @@ std::uint32_t lastKeyOf(std::uint32_t base, std::uint32_t lastGroup) {
 
 BillIdPrint storedPrint(const LazyBox<Value>& index) {
     return BillIdPrint::storedIn(index, kIdsKey);
+}
+
+// Whether the index stands for the movements `print` names, in this version's layout.
+bool agrees(const LazyBox<Value>& index, const BillIdPrint& print) {
+    const std::optional<Value> layout = index.get(kLayoutKey);
+    const std::int64_t* version = layout ? layout->tryAs<std::int64_t>() : nullptr;
+    return version && *version == kLayout && storedPrint(index) == print;
 }
 
 std::string utf8(const QString& text) {
@@ -57,6 +69,7 @@ public:
     // Takes a movement's entries from how `old` had it (none: absent or unreadable) to how `now`
     // has it (none: deleted); the print is the caller's.
     void change(const std::string& id, const StockMovementModel* old, const StockMovementModel* now) {
+        if (old) m_sums.remove(*old);
         if (!now) {
             if (old) removeFromDay(id, old->createdAt);
             return;
@@ -65,6 +78,7 @@ public:
             add(*now);
             return;
         }
+        m_sums.add(*now);
         if (old->createdAt != now->createdAt || detailLinesOf(*old) != detailLinesOf(*now)) {
             removeFromDay(id, old->createdAt);
             addToDay(id, *now);
@@ -81,7 +95,15 @@ public:
         addReference(id, movement);
         addProduct(id, movement);
         addWastage(id, movement);
+        m_sums.add(movement);
     }
+    // A deleted movement's day entry and its share of its product's sum.
+    void remove(const std::string& id, const StockMovementModel& old) {
+        removeFromDay(id, old.createdAt);
+        m_sums.remove(old);
+    }
+    // Written with the print by the edit that makes the index whole.
+    void markLayout() { m_edit.put(kLayoutKey, Value(kLayout)); }
     void addToDay(const std::string& id, const StockMovementModel& movement) {
         list(id, movement, dayListing(movement));
         countDay(dayOf(movement.createdAt), 1);
@@ -121,6 +143,12 @@ private:
     }
     void stage() {
         m_lists.stage();
+        for (const auto& [product, by] : m_sums.changes()) {
+            const std::optional<Key> key = movement_sums::keyOf(product);
+            if (!key || by == 0) continue;
+            m_edit.put(*key, movement_sums::valueOf(movement_sums::unitsIn(m_edit.find(*key)) + by));
+        }
+        m_sums.clear();
         for (const auto& [day, count] : m_counts)
             m_edit.put(Key(countKeyOf(day)), Value(std::int64_t(count)));
         m_counts.clear();
@@ -138,6 +166,7 @@ private:
     KeptBoxEdit m_edit;
     ChunkedIdLists m_lists;
     std::map<std::uint32_t, std::int64_t> m_counts;  // days whose count changed
+    movement_sums::SumChanges m_sums;                // not yet staged
     BillIdPrint m_stored;                            // as the index holds it
     BillIdPrint m_print;
 };
@@ -184,7 +213,7 @@ MovementBox MovementBox::open(stowbox::StowboxImpl& engine, IndexAtOpen whenDisa
     }
     MovementBox box(std::move(movements), std::move(*index));
     if (whenDisagreeing == IndexAtOpen::madeAfterWindow && !box.isEmpty() &&
-        storedPrint(box.m_index) != BillIdPrint::ofKeys(*box.m_movements.impl()))
+        !agrees(box.m_index, BillIdPrint::ofKeys(*box.m_movements.impl())))
         box.markToBeMade();
     else
         box.reconcile();
@@ -219,6 +248,7 @@ void MovementBox::settleMaking(const std::vector<stowbox::KeyPlace>& unreadable)
     }
     dropUnreadable(unreadable);
     edit.print() = BillIdPrint::ofKeys(*m_movements.impl());
+    edit.markLayout();
     edit.write();
     m_index.flush();
 }
@@ -305,7 +335,7 @@ void MovementBox::deleteAll(const std::vector<Key>& keys) {
     mendIndexIfBehind();
     IndexEdit edit(m_index);
     std::vector<Key> present;
-    std::vector<std::pair<std::string, std::int64_t>> gone;
+    std::vector<std::pair<std::string, std::shared_ptr<StockMovementModel>>> gone;
     for (const Key& key : keys) {
         if (!m_movements.containsKey(key) || std::find(present.begin(), present.end(), key) != present.end())
             continue;
@@ -313,12 +343,12 @@ void MovementBox::deleteAll(const std::vector<Key>& keys) {
         const std::string id = billIdOf(key);
         edit.print().remove(id);
         if (const std::shared_ptr<StockMovementModel> old = m_movements.get(key))
-            gone.emplace_back(id, old->createdAt);
+            gone.emplace_back(id, old);
     }
     if (present.empty()) return;
     m_movements.deleteAll(present);
     writeIndexAfterMovements([&] {
-        for (const auto& [id, ms] : gone) edit.removeFromDay(id, ms);
+        for (const auto& [id, old] : gone) edit.remove(id, *old);
         edit.write();
     });
 }
@@ -328,7 +358,7 @@ std::size_t MovementBox::clear() {
     const std::size_t removed = m_movements.clear();
     writeIndexAfterMovements([&] {
         m_index.clear();
-        m_index.put(kIdsKey, stowbox::IntList{0, 0});
+        m_index.putAll({{kLayoutKey, Value(kLayout)}, {kIdsKey, stowbox::IntList{0, 0}}});
     });
     return removed;
 }
@@ -395,6 +425,24 @@ MovementBox::Models MovementBox::ofProduct(const QString& productId) {
     const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
     return readListed(ChunkedIdLists::firstChunkOf(kProductBase, firstGroup),
                       lastKeyOf(kProductBase, firstGroup + kMonths - 1), belongs);
+}
+
+std::optional<MovementBox::Models> MovementBox::ofProductFrom(const QString& productId, std::int64_t fromMs) {
+    if (making()) return std::nullopt;
+    if (productId.isEmpty()) return Models{};
+    const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
+    return readListed(ChunkedIdLists::firstChunkOf(kProductBase, firstGroup + monthOf(fromMs)),
+                      lastKeyOf(kProductBase, firstGroup + kMonths - 1),
+                      [&](const StockMovementModel& movement) { return movement.productId == productId; });
+}
+
+std::optional<double> MovementBox::stockChangeSumOf(const QString& productId) {
+    if (making()) return std::nullopt;
+    const std::optional<Key> key = movement_sums::keyOf(utf8(productId));
+    if (!key) return std::nullopt;
+    mendIndexIfBehind();
+    const std::optional<Value> stored = m_index.get(*key);
+    return StockDeltaSum(movement_sums::unitsIn(stored ? &*stored : nullptr)).value();
 }
 
 MovementBox::Models MovementBox::ofNewReference(const QString& referenceNo) {
@@ -488,7 +536,7 @@ std::vector<MovementBox::DayEntry> MovementBox::dayEntries(std::uint32_t day) {
 
 bool MovementBox::reconcile() {
     const BillIdPrint print = BillIdPrint::ofKeys(*m_movements.impl());
-    if (storedPrint(m_index) == print) return false;
+    if (agrees(m_index, print)) return false;
 
     // Made again whole: a disagreement is rare (a crash between the two writes, or the first start
     // of a device whose movements came before the index), and the counts and lists then stand on
@@ -520,6 +568,7 @@ bool MovementBox::reconcile() {
     dropUnreadable(unreadable);
     if (!edit) edit.emplace(m_index);
     edit->print() = BillIdPrint::ofKeys(*m_movements.impl());
+    edit->markLayout();
     edit->write();
     m_index.flush();
     qDebug().noquote()

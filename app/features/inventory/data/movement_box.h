@@ -46,6 +46,11 @@ public:
 // Each day's count of entries stands beside its chunks, so the ledger knows its length from one
 // small entry a day.
 //
+// Beside the lists stands each product's exact sum of its movements' signed stock changes
+// (movement_index_sums.h), changed by every write and delete as the lists are, so that a sync pull
+// reconciles a product's stock without reading the product's years. An index without it, from an
+// earlier version, disagrees with the movements at open and is made again.
+//
 // A rewritten movement keeps its entries where its day, reference, product and kind stand; where
 // one changed (a bill's number given later, a pulled edit) it gets a new entry there, and the old
 // day's entry is taken out so the ledger counts each movement once. Readers check each movement's
@@ -112,6 +117,12 @@ public:
     // answer it whole, without waiting for the walk; else as ofReference.
     Models ofNewReference(const QString& referenceNo);
     Models wastage();
+    // The product's movements made in the month of `fromMs` or later (so a few before it too);
+    // none while the index is being made.
+    std::optional<Models> ofProductFrom(const QString& productId, std::int64_t fromMs);
+    // The sum of the signed stock changes of every movement of the product, as the index keeps it
+    // exactly; none while the index is being made, or for an id too long for a key.
+    std::optional<double> stockChangeSumOf(const QString& productId);
     // The movements made from `fromMs` to `toMs`, both included, newest first.
     Models between(std::int64_t fromMs, std::int64_t toMs);
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "features/inventory/domain/pulled_stock.h"
 #include "tests/support/stock_test_shop.h"
 
 namespace morvane {
@@ -24,6 +25,7 @@ struct Stored {
     const char* reference;
     const char* type;
     std::int64_t at;
+    double quantity = 0.1;
 };
 
 std::shared_ptr<StockMovementModel> modelOf(const Stored& stored) {
@@ -33,6 +35,7 @@ std::shared_ptr<StockMovementModel> modelOf(const Stored& stored) {
     movement->referenceNo = stored.reference;
     movement->type = stored.type;
     movement->createdAt = stored.at;
+    movement->quantity = stored.quantity;
     return movement;
 }
 
@@ -61,11 +64,29 @@ QStringList walked(const MovementBox& box, const std::function<bool(const StockM
     return sortedIds(kept);
 }
 
+// What a fresh walk adds up of the product's movements.
+double walkedStockSum(const MovementBox& box, const QString& product) {
+    StockDeltaSum sum;
+    for (const auto& m : box.values())
+        if (m->productId == product) sum.add(signedStockDelta(m->type, m->newStock, m->previousStock, m->quantity));
+    return sum.value();
+}
+
 void expectAnswersAsAWalk(MovementBox box) {
-    for (const char* product : {"rice", "dal", "oil"}) {
+    for (const char* product : {"rice", "dal", "oil", "never moved"}) {
         SCOPED_TRACE(product);
         EXPECT_EQ(sortedIds(box.ofProduct(product)),
                   walked(box, [&](const auto& m) { return m.productId == product; }));
+        EXPECT_EQ(box.stockChangeSumOf(product), walkedStockSum(box, product));
+        const std::int64_t from = kJune + 3 * kDay;
+        const QStringList since = walked(box, [&](const auto& m) { return m.productId == product && m.createdAt >= from; });
+        const std::optional<MovementBox::Models> found = box.ofProductFrom(product, from);
+        ASSERT_TRUE(found);
+        QStringList foundSince;
+        for (const auto& m : *found)
+            if (m->createdAt >= from) foundSince << m->id;
+        foundSince.sort();
+        EXPECT_EQ(foundSince, since) << "a movement made since the time left out";
     }
     for (const char* reference : {"INV-1", "INV-2", "PO-7"}) {
         SCOPED_TRACE(reference);
@@ -114,6 +135,18 @@ TEST(MovementBoxTest, LookUpsAnswerWhatAWalkOfTheBoxWouldAfterEveryKindOfWriteAn
         {"moved to another day and month",
          [&] {
              store(box, {"m3", "rice", "PO-7", "purchase", kJune + 35 * kDay});
+         }},
+        {"a quantity corrected a thousand times, as tenths no double holds",
+         [&] {
+             for (int n = 1; n <= 1000; ++n)
+                 store(box, {"m3", "rice", "PO-7", "purchase", kJune + 35 * kDay, 0.1 * (n % 13) + 0.7});
+         }},
+        {"a count, which moves stock by its own before and after",
+         [&] {
+             auto count = modelOf({"c1", "dal", "", "adjustment", kJune + 5 * kDay});
+             count->previousStock = 10.3;
+             count->newStock = 7.1;
+             box.put(stowbox::Key("c1"), count);
          }},
         {"another product on a pulled edit",
          [&] {
@@ -183,6 +216,19 @@ TEST(MovementBoxTest, AnIndexThatDisagreesWithTheMovementsIsMadeAgain) {
     box = shop.boxes().movements;
     EXPECT_EQ(idsInOrder(box.between(kJune, kJune + kDay)), (QStringList{"m3", "m2", "m1"}));
     expectAnswersAsAWalk(box);
+}
+
+// An index kept by a version from before the products' stock sums agrees with the movements by
+// its check, but holds no sums: the first start makes it again.
+TEST(MovementBoxTest, AnIndexFromBeforeTheStockSumsIsMadeAgainAtTheFirstStart) {
+    test::StockTestShop shop;
+    MovementBox box = shop.boxes().movements;
+    store(box, {"m1", "rice", "INV-1", "sale", kJune, 2.5});
+    store(box, {"m2", "rice", "PO-7", "purchase", kJune + kDay, 10});
+    stowbox::LazyBox<stowbox::Value> index = box.index();
+    index.deleteAll({stowbox::Key("layout"), stowbox::Key("sum:rice")});
+    shop.restart();
+    EXPECT_EQ(shop.boxes().movements.stockChangeSumOf("rice"), 7.5);
 }
 
 }  // namespace

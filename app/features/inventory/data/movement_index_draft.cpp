@@ -26,6 +26,7 @@ void MovementIndexDraft::take(const StockMovementModel& movement) {
     };
     list(dayListing(movement));
     ++m_dayCounts[dayOf(movement.createdAt)];
+    m_sums.add(movement);
     for (const std::optional<Listing>& listing :
          {referenceListing(movement), productListing(movement), wastageListing(movement)})
         if (listing) list(*listing);
@@ -54,6 +55,12 @@ std::vector<std::pair<Key, Value>> MovementIndexDraft::takeEntries(std::size_t c
     while (entries.size() < count && !m_dayCounts.empty()) {
         const auto day = m_dayCounts.extract(m_dayCounts.begin());
         entries.emplace_back(Key(countKeyOf(day.key())), Value(day.mapped()));
+    }
+    while (entries.size() < count && !m_sums.empty()) {
+        const auto [product, units] = m_sums.takeFirst();
+        // None for a sum of nothing, as the index's own changes write none.
+        if (const std::optional<Key> key = movement_sums::keyOf(product); key && units != 0)
+            entries.emplace_back(*key, movement_sums::valueOf(units));
     }
     return entries;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/inventory/data/movement_index_sums.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/order/data/packed_texts.h"
 #include "stowbox/binary/key.h"
@@ -28,7 +29,7 @@ public:
     Q_DISABLE_COPY_MOVE(MovementIndexDraft)
 
     void take(const StockMovementModel& movement);
-    // The next `count` entries at most, day counts included and the check left out, each handed
+    // The next `count` entries at most, day counts and products' stock sums included and the check left out, each handed
     // over once and let go here; none once every one is. The ids and tags go with the draft, which
     // its holder may let go on another thread.
     std::vector<std::pair<stowbox::Key, stowbox::Value>> takeEntries(std::size_t count);
@@ -49,6 +50,7 @@ private:
     std::map<std::uint32_t, std::vector<Entry>> m_lists;  // by list, in the order taken
     std::size_t m_listHanded = 0;                   // entries of the first list handed over
     std::map<std::uint32_t, std::int64_t> m_dayCounts;
+    movement_sums::SumChanges m_sums;  // from none
 };
 
 }  // namespace morvane

@@ -36,6 +36,7 @@ std::vector<std::shared_ptr<StockMovementModel>> busyLunch() {
         movement->productId = busy ? QStringLiteral("rice") : QStringLiteral("p%1").arg(n % 7);
         movement->referenceNo = busy ? QStringLiteral("INV-1") : n % 5 ? QStringLiteral("INV-%1").arg(n % 40) : QString();
         movement->type = n % 11 == 0 ? "wastage" : "sale";
+        movement->quantity = 0.25 * (n % 4);
         movement->note = n % 3 == 0 ? QStringLiteral("spilt") : QString();
         movement->createdAt = busy ? kJune + n : kJune + (n % 60) * kDay;
         movements.push_back(std::move(movement));
@@ -60,7 +61,7 @@ TEST(MovementIndexDraftTest, MakesTheEntriesTheIndexMakesOfTheSameMovementsInSli
     box.putAll(std::move(written));
     Entries indexed;
     for (const Key& key : box.index().keys())
-        if (key != Key("ids")) indexed.emplace_back(key, *box.index().get(key));
+        if (key != Key("ids") && key != Key("layout")) indexed.emplace_back(key, *box.index().get(key));
     indexed = sorted(std::move(indexed));
 
     for (const std::size_t slice : {std::size_t(1), std::size_t(256), indexed.size() + 1}) {

@@ -12,11 +12,13 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "features/inventory/data/stock_movement_model_adapter.h"
+#include "features/inventory/domain/pulled_stock.h"
 #include "tests/support/held_worker_reads.h"
 #include "tests/support/stock_test_shop.h"
 #include "tests/support/temp_stowbox.h"
@@ -45,6 +47,8 @@ std::shared_ptr<StockMovementModel> movementOf(const QString& id, const QString&
     movement->referenceNo = reference;
     movement->type = type;
     movement->createdAt = at;
+    // Tenths, which no double holds exactly, so a kept sum that drifted from a fresh one shows.
+    movement->quantity = 0.1 * double(at % 7 + 1);
     return movement;
 }
 
@@ -64,13 +68,17 @@ QStringList sortedIds(const MovementBox::Models& models) {
 // What every look-up answers, each as a sorted list of ids, and the ledger's days.
 struct Answers {
     std::vector<QStringList> products, references;
+    std::vector<std::optional<double>> stockSums;  // by product
     QStringList wastage, between;
     MovementBox::DayCounts days;
     bool operator==(const Answers&) const = default;
 
     static Answers of(MovementBox box) {
         Answers out;
-        for (int n = 0; n < 9; ++n) out.products.push_back(sortedIds(box.ofProduct(QStringLiteral("p%1").arg(n))));
+        for (int n = 0; n < 9; ++n) {
+            out.products.push_back(sortedIds(box.ofProduct(QStringLiteral("p%1").arg(n))));
+            out.stockSums.push_back(box.stockChangeSumOf(QStringLiteral("p%1").arg(n)));
+        }
         for (const QString& reference : {QStringLiteral("INV-3"), QStringLiteral("INV-7"), QStringLiteral("INV-new")})
             out.references.push_back(sortedIds(box.ofReference(reference)));
         out.wastage = sortedIds(box.wastage());
@@ -88,8 +96,15 @@ struct Answers {
             return sortedIds(found);
         };
         Answers out;
-        for (int n = 0; n < 9; ++n)
-            out.products.push_back(kept([&](const auto& m) { return m.productId == QStringLiteral("p%1").arg(n); }));
+        for (int n = 0; n < 9; ++n) {
+            const QString product = QStringLiteral("p%1").arg(n);
+            out.products.push_back(kept([&](const auto& m) { return m.productId == product; }));
+            StockDeltaSum sum;
+            for (const auto& m : all)
+                if (m->productId == product)
+                    sum.add(signedStockDelta(m->type, m->newStock, m->previousStock, m->quantity));
+            out.stockSums.push_back(sum.value());
+        }
         for (const QString& reference : {QStringLiteral("INV-3"), QStringLiteral("INV-7"), QStringLiteral("INV-new")})
             out.references.push_back(kept([&](const auto& m) { return m.referenceNo == reference; }));
         out.wastage = kept([](const auto& m) { return m.type == "wastage"; });
@@ -187,6 +202,8 @@ TEST_F(MovementIndexRebuildTest, MovementsWrittenWhileTheIndexIsMadeAreCountedOn
         box.put(Key("m0009"), twice);
     }
     ASSERT_TRUE(box.making()) << "a write made the index at once";
+    EXPECT_FALSE(box.stockChangeSumOf("p1")) << "a sum from an index half made";
+    EXPECT_FALSE(box.ofProductFrom("p1", kJune));
     ASSERT_TRUE(QTest::qWaitFor([&] { return indexEntries().size() > 1; }, 30'000));
     ASSERT_TRUE(rebuild.running()) << "written back in one slice: nothing was written meanwhile";
     box.put(Key("late-2"), movementOf("late-2", "p2", "INV-3", "wastage", late + kDay));

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/billing/qty_tolerance.h"
@@ -32,19 +33,36 @@ double signedStockDelta(const QString& kind, double newStock, double previousSto
     return newStock - previousStock;
 }
 
-double reconcilePulledStock(std::optional<double> localStock, const QList<StockMoveSnap>& moves,
-                            std::int64_t lastPushMs, double pulledStock) {
-    double total = 0;
-    double pending = 0;
+StockDeltaSum::Units StockDeltaSum::unitsOf(double delta) {
+    constexpr double kLimit = 0x1p53;
+    if (std::isnan(delta)) return 0;
+    // Exact: a scaling by a power of two, then the part below a unit dropped.
+    return Units(std::ldexp(std::clamp(delta, -kLimit, kLimit), 48));
+}
+
+double StockDeltaSum::value() const { return std::ldexp(double(m_units), -48); }
+
+PulledStockSums sumsOf(const QList<StockMoveSnap>& moves, std::int64_t lastPushMs) {
+    StockDeltaSum total;
+    StockDeltaSum pending;
     for (const StockMoveSnap& move : moves) {
         const double delta = signedStockDelta(move.kind, move.newStock, move.previousStock, move.quantity);
-        total += delta;
-        if (move.timeMs > lastPushMs) pending += delta;
+        total.add(delta);
+        if (move.timeMs > lastPushMs) pending.add(delta);
     }
-    const double withPending = pulledStock + pending;
+    return {.total = total.value(), .pending = pending.value()};
+}
+
+double reconcilePulledStock(std::optional<double> localStock, const QList<StockMoveSnap>& moves,
+                            std::int64_t lastPushMs, double pulledStock) {
+    return reconcilePulledStock(localStock, sumsOf(moves, lastPushMs), pulledStock);
+}
+
+double reconcilePulledStock(std::optional<double> localStock, PulledStockSums sums, double pulledStock) {
+    const double withPending = pulledStock + sums.pending;
     if (!localStock) return withPending;
     // The server's figure already holds the pushed movements: only the unpushed ones are added.
-    if (std::abs(pulledStock + total - *localStock) >= kQtyTolerance) return withPending;
+    if (std::abs(pulledStock + sums.total - *localStock) >= kQtyTolerance) return withPending;
     // The server's figure holds none of this device's movements.
     return std::abs(withPending - *localStock) > kQtyTolerance ? *localStock : withPending;
 }
