@@ -81,7 +81,7 @@ std::size_t AesCbcPkcs7::encrypt(const std::uint8_t* iv, const std::uint8_t* inp
     // that fills whole blocks gains a full block of 16s and the pad is never ambiguous.
     const std::size_t rest = inputLength % kBlockSize;
     Block tail;
-    std::memcpy(tail.data(), input + wholeBlocks * kBlockSize, rest);
+    std::copy_n(input + wholeBlocks * kBlockSize, rest, tail.data());  // input may be null when empty
     std::memset(tail.data() + rest, static_cast<int>(kBlockSize - rest), kBlockSize - rest);
     encryptBlocks(schedule, chain, tail.data(), 1, out + wholeBlocks * kBlockSize);
     return kBlockSize * (wholeBlocks + 1);
