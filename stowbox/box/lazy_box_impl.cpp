@@ -66,6 +66,14 @@ std::optional<Value> LazyBoxImpl::get(const Key& key) {
     return value;
 }
 
+std::optional<Value> LazyBoxImpl::take(const Key& key) {
+    checkOpen();
+    const std::optional<KeyPlace> place = m_table.get(key);
+    if (!place) return std::nullopt;
+    if (std::optional<Value> kept = m_values.take(key, *place)) return kept;
+    return read(key, *place);
+}
+
 std::vector<Frame> LazyBoxImpl::liveFrames() const {
     std::vector<Frame> frames;
     frames.reserve(m_table.size());

@@ -37,6 +37,10 @@ public:
     // The key's value read from the file, or kept from the box's last writes and reads when it is a
     // plain value; none when absent, without touching the file.
     std::optional<Value> get(const Key& key);
+    // The same for a caller that writes the value anew once changed: what the box kept of it is
+    // handed over rather than copied, and a value read from the file is not kept, so the next get
+    // before that write reads the file.
+    std::optional<Value> take(const Key& key);
     // Every live value with its key, in key order, each read from the file as `get` reads it but
     // without a look-up of its key: a walk of the whole box. `visit` must not write to the box.
     void visitValues(const std::function<void(const Key&, const Value&)>& visit);

@@ -55,6 +55,22 @@ TEST_F(LazyBoxImplTest, AValueHeldInMemoryFollowsEveryChangeOfItsKey) {
     EXPECT_EQ(m_disk->valueReads, 0);
 }
 
+// A take is for a writer that changes the value and puts it back: the box's kept copy goes to it,
+// so a get before that write must read the file rather than serve what the taker may change.
+TEST_F(LazyBoxImplTest, ATakenValueIsHandedOverAndTheNextReadComesFromTheFile) {
+    m_box.put("list", TextList{"a"});
+    std::optional<Value> taken = m_box.impl()->take("list");
+    EXPECT_EQ(taken, Value(TextList{"a"}));
+    EXPECT_EQ(m_disk->valueReads, 0);
+    taken->as<TextList>().push_back("changed by the taker");
+
+    EXPECT_EQ(m_box.get("list"), Value(TextList{"a"}));
+    EXPECT_EQ(m_disk->valueReads, 1);
+    EXPECT_EQ(m_box.impl()->take("list"), Value(TextList{"a"}));
+    EXPECT_EQ(m_disk->valueReads, 1);
+    EXPECT_EQ(m_box.impl()->take("absent"), std::nullopt);
+}
+
 // A record read from the file is a new object, which its reader may change without writing it.
 TEST_F(LazyBoxImplTest, AValueHoldingARecordIsReadFromTheFileEachTime) {
     const auto point = std::make_shared<testing_records::Point>(1, "p", ValueList{});

@@ -54,6 +54,15 @@ void LazyValueCache::keep(const Key& key, const KeyPlace& place, Value&& value) 
     m_entries.emplace(key, Entry{place, std::move(value), m_uses.begin()});
 }
 
+std::optional<Value> LazyValueCache::take(const Key& key, const KeyPlace& place) {
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end() || found->second.place != place) return std::nullopt;
+    std::optional<Value> value(std::move(found->second.value));
+    m_uses.erase(found->second.use);
+    m_entries.erase(found);
+    return value;
+}
+
 void LazyValueCache::forget(const Key& key) {
     const auto found = m_entries.find(key);
     if (found == m_entries.end()) return;

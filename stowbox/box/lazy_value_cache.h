@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <list>
+#include <optional>
 #include <unordered_map>
 
 #include "stowbox/binary/key.h"
@@ -27,6 +28,9 @@ public:
     // a value holding a record or a linked list is left as it is, and any older entry of the key
     // dropped.
     void keep(const Key& key, const KeyPlace& place, Value&& value);
+    // The value kept for the key's frame at `place`, handed over and kept no longer; none when
+    // none is.
+    std::optional<Value> take(const Key& key, const KeyPlace& place);
     void forget(const Key& key);
     void clear();
 

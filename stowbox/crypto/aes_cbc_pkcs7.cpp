@@ -7,10 +7,10 @@
 
 #include <openssl/crypto.h>
 
+#include "stowbox/crypto/aes_instructions.h"
+
 namespace stowbox {
 namespace {
-
-using Block = std::array<std::uint8_t, AesCbcPkcs7::kBlockSize>;
 
 [[noreturn]] void throwBadPad() {
     throw std::invalid_argument("Invalid or corrupted pad block");
@@ -38,29 +38,52 @@ const AesEngine::Schedule& AesCbcPkcs7::decryptionKey() {
     return *m_decryptionKey;
 }
 
+void AesCbcPkcs7::encryptBlocks(const AesEngine::Schedule& schedule, Block& chain, const std::uint8_t* in,
+                                std::size_t blocks, std::uint8_t* out) {
+    if (aes_instructions::available()) {
+        aes_instructions::encryptCbc(schedule, chain.data(), in, blocks, out);
+        return;
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (std::size_t j = 0; j < kBlockSize; ++j) chain[j] ^= in[b * kBlockSize + j];
+        AesEngine::encryptBlock(schedule, chain.data(), chain.data());
+        std::memcpy(out + b * kBlockSize, chain.data(), kBlockSize);
+    }
+}
+
+void AesCbcPkcs7::decryptBlocks(const AesEngine::Schedule& schedule, const std::uint8_t* iv, const std::uint8_t* in,
+                                std::size_t blocks, std::uint8_t* out) {
+    if (aes_instructions::available()) {
+        aes_instructions::decryptCbc(schedule, iv, in, blocks, out);
+        return;
+    }
+    Block previous;  // ciphertext block i - 1 (the IV for block 0), copied so output may alias input
+    Block current;
+    std::memcpy(previous.data(), iv, kBlockSize);
+    for (std::size_t at = 0; at < blocks * kBlockSize; at += kBlockSize) {
+        std::memcpy(current.data(), in + at, kBlockSize);
+        AesEngine::decryptBlock(schedule, current.data(), out + at);
+        for (std::size_t j = 0; j < kBlockSize; ++j) out[at + j] ^= previous[j];
+        previous = current;
+    }
+}
+
 std::size_t AesCbcPkcs7::encrypt(const std::uint8_t* iv, const std::uint8_t* input, std::size_t inputLength,
                                  std::uint8_t* output, std::size_t outputOffset) {
     const AesEngine::Schedule& schedule = encryptionKey();
     std::uint8_t* out = output + outputOffset;
     Block chain;
     std::memcpy(chain.data(), iv, kBlockSize);
-
     const std::size_t wholeBlocks = inputLength / kBlockSize;
-    for (std::size_t b = 0; b < wholeBlocks; ++b) {
-        const std::uint8_t* in = input + b * kBlockSize;
-        for (std::size_t j = 0; j < kBlockSize; ++j) chain[j] ^= in[j];
-        AesEngine::encryptBlock(schedule, chain.data(), chain.data());
-        std::memcpy(out + b * kBlockSize, chain.data(), kBlockSize);
-    }
+    encryptBlocks(schedule, chain, input, wholeBlocks, out);
 
     // The tail block always exists: r plain bytes and 16 - r bytes of value 16 - r, so a plain text
     // that fills whole blocks gains a full block of 16s and the pad is never ambiguous.
     const std::size_t rest = inputLength % kBlockSize;
-    const auto pad = static_cast<std::uint8_t>(kBlockSize - rest);
-    const std::uint8_t* tail = input + wholeBlocks * kBlockSize;
-    for (std::size_t j = 0; j < rest; ++j) chain[j] ^= tail[j];
-    for (std::size_t j = rest; j < kBlockSize; ++j) chain[j] ^= pad;
-    AesEngine::encryptBlock(schedule, chain.data(), out + wholeBlocks * kBlockSize);
+    Block tail;
+    std::copy_n(input + wholeBlocks * kBlockSize, rest, tail.data());  // input may be null when empty
+    std::memset(tail.data() + rest, static_cast<int>(kBlockSize - rest), kBlockSize - rest);
+    encryptBlocks(schedule, chain, tail.data(), 1, out + wholeBlocks * kBlockSize);
     return kBlockSize * (wholeBlocks + 1);
 }
 
@@ -69,15 +92,7 @@ std::size_t AesCbcPkcs7::decrypt(const std::uint8_t* iv, const std::uint8_t* inp
     if (inputLength == 0 || inputLength % kBlockSize != 0) throwBadPad();
     const AesEngine::Schedule& schedule = decryptionKey();
 
-    Block previous;  // ciphertext block i - 1 (the IV for block 0), copied so output may alias input
-    Block current;
-    std::memcpy(previous.data(), iv, kBlockSize);
-    for (std::size_t at = 0; at < inputLength; at += kBlockSize) {
-        std::memcpy(current.data(), input + at, kBlockSize);
-        AesEngine::decryptBlock(schedule, current.data(), output + at);
-        for (std::size_t j = 0; j < kBlockSize; ++j) output[at + j] ^= previous[j];
-        previous = current;
-    }
+    decryptBlocks(schedule, iv, input, inputLength / kBlockSize, output);
 
     // A pad byte of 0 would strip nothing and let any last byte 0 pass as padding; PKCS#7 never
     // writes it, so it is as much a sign of damage as one above 16.

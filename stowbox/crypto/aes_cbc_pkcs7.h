@@ -44,6 +44,13 @@ public:
     std::span<const std::uint8_t, kKeySize> key() const { return m_key; }
 
 private:
+    using Block = std::array<std::uint8_t, kBlockSize>;
+
+    // CBC over whole blocks by the CPU's AES instructions where it has them, else by the tables.
+    static void encryptBlocks(const AesEngine::Schedule& schedule, Block& chain, const std::uint8_t* in,
+                              std::size_t blocks, std::uint8_t* out);
+    static void decryptBlocks(const AesEngine::Schedule& schedule, const std::uint8_t* iv, const std::uint8_t* in,
+                              std::size_t blocks, std::uint8_t* out);
     const AesEngine::Schedule& encryptionKey();
     const AesEngine::Schedule& decryptionKey();
 

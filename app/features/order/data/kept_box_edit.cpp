@@ -14,7 +14,7 @@ const Value* KeptBoxEdit::find(const Key& key) {
 
 std::optional<Value> KeptBoxEdit::take(const Key& key) {
     const auto found = m_entries.find(key);
-    if (found == m_entries.end()) return m_box ? m_box->get(key) : std::nullopt;
+    if (found == m_entries.end()) return m_box ? m_box->impl()->take(key) : std::nullopt;
     if (found->second.changed) return found->second.value;
     std::optional<Value> value = std::move(found->second.value);
     m_entries.erase(found);

@@ -22,7 +22,8 @@ ListPriceSalesEdit::Row& ListPriceSalesEdit::row(const QString& productId) {
     const std::string key = productId.toStdString();
     auto found = m_changed.find(key);
     if (found == m_changed.end()) {
-        const std::optional<Value> stored = m_box ? m_box->get(Key(key)) : std::nullopt;
+        // Read in place: the row is only parsed, never copied.
+        const Value* stored = m_box ? m_box->impl()->get(Key(key)) : nullptr;
         found = m_changed.emplace(key, stored ? rowOf(*stored) : Row()).first;
     }
     return found->second;

@@ -12,50 +12,41 @@ using stowbox::Value;
 
 namespace {
 
-// One item's row: key, product id, name, quantity, revenue, picture path ("" for none) and the
-// count of lines counted.
-struct ItemRow {
-    std::string key{};
-    std::string productId{};
-    std::string name{};
-    double quantity = 0;
-    double revenue = 0;
-    std::string imagePath{};
-    std::int64_t lines = 0;
-
-    static std::optional<ItemRow> of(const Value& value) {
-        const stowbox::ValueList* parts = value.tryAs<stowbox::ValueList>();
-        if (!parts || parts->size() != 7) return std::nullopt;
-        const auto* key = (*parts)[0].tryAs<std::string>();
-        const auto* productId = (*parts)[1].tryAs<std::string>();
-        const auto* name = (*parts)[2].tryAs<std::string>();
-        const auto* quantity = (*parts)[3].tryAs<double>();
-        const auto* revenue = (*parts)[4].tryAs<double>();
-        const auto* image = (*parts)[5].tryAs<std::string>();
-        const auto* lines = (*parts)[6].tryAs<std::int64_t>();
-        if (!key || !productId || !name || !quantity || !revenue || !image || !lines) return std::nullopt;
-        return ItemRow{*key, *productId, *name, *quantity, *revenue, *image, *lines};
-    }
-    Value toValue() const {
-        return stowbox::ValueList{Value(key),      Value(productId), Value(name), Value(quantity),
-                                  Value(revenue), Value(imagePath), Value(lines)};
-    }
-};
-
 std::uint32_t bucketOf(const std::string& key) {
     return std::uint32_t(stableIdHash(key) % SoldItemsEdit::kBuckets);
 }
 
 }  // namespace
 
-stowbox::ValueList& SoldItemsEdit::bucket(std::uint32_t key) {
+std::optional<SoldItemsEdit::ItemRow> SoldItemsEdit::ItemRow::of(const Value& value) {
+    const stowbox::ValueList* parts = value.tryAs<stowbox::ValueList>();
+    if (!parts || parts->size() != 7) return std::nullopt;
+    const auto* key = (*parts)[0].tryAs<std::string>();
+    const auto* productId = (*parts)[1].tryAs<std::string>();
+    const auto* name = (*parts)[2].tryAs<std::string>();
+    const auto* quantity = (*parts)[3].tryAs<double>();
+    const auto* revenue = (*parts)[4].tryAs<double>();
+    const auto* image = (*parts)[5].tryAs<std::string>();
+    const auto* lines = (*parts)[6].tryAs<std::int64_t>();
+    if (!key || !productId || !name || !quantity || !revenue || !image || !lines) return std::nullopt;
+    return ItemRow{*key, *productId, *name, *quantity, *revenue, *image, *lines};
+}
+
+Value SoldItemsEdit::ItemRow::toValue() const {
+    return stowbox::ValueList{Value(key),      Value(productId), Value(name), Value(quantity),
+                              Value(revenue), Value(imagePath), Value(lines)};
+}
+
+SoldItemsEdit::Bucket& SoldItemsEdit::bucket(std::uint32_t key) {
     auto found = m_changed.find(key);
-    if (found == m_changed.end()) {
-        const std::optional<Value> stored = m_box ? m_box->get(Key(key)) : std::nullopt;
-        const stowbox::ValueList* list = stored ? stored->tryAs<stowbox::ValueList>() : nullptr;
-        found = m_changed.emplace(key, list ? *list : stowbox::ValueList{}).first;
-    }
-    return found->second;
+    if (found != m_changed.end()) return found->second;
+    Bucket rows;
+    // Read in place: the box's own value is only parsed, never copied whole.
+    const Value* stored = m_box ? m_box->impl()->get(Key(key)) : nullptr;
+    if (const stowbox::ValueList* list = stored ? stored->tryAs<stowbox::ValueList>() : nullptr)
+        for (const Value& value : *list)
+            if (std::optional<ItemRow> row = ItemRow::of(value)) rows.push_back(std::move(*row));
+    return m_changed.emplace(key, std::move(rows)).first->second;
 }
 
 void SoldItemsEdit::update(const Bill* before, const Bill* after) {
@@ -64,10 +55,7 @@ void SoldItemsEdit::update(const Bill* before, const Bill* after) {
     if (taken == added) return;
     const auto apply = [this](const SoldLine& line, int sign) {
         const std::string key = line.key.toStdString();
-        stowbox::ValueList& list = bucket(bucketOf(key));
-        std::vector<ItemRow> rows;
-        for (const Value& value : list)
-            if (std::optional<ItemRow> row = ItemRow::of(value)) rows.push_back(std::move(*row));
+        Bucket& rows = bucket(bucketOf(key));
         auto row = std::find_if(rows.begin(), rows.end(), [&](const ItemRow& r) { return r.key == key; });
         if (row == rows.end()) {
             if (sign < 0) return;  // nothing of it was counted
@@ -83,8 +71,6 @@ void SoldItemsEdit::update(const Bill* before, const Bill* after) {
             if (line.imagePath && !line.imagePath->trimmed().isEmpty()) row->imagePath = line.imagePath->toStdString();
         }
         if (row->lines <= 0) rows.erase(row);
-        list.clear();
-        for (const ItemRow& kept : rows) list.push_back(kept.toValue());
     };
     for (const SoldLine& line : taken) apply(line, -1);
     for (const SoldLine& line : added) apply(line, 1);
@@ -93,8 +79,8 @@ void SoldItemsEdit::update(const Bill* before, const Bill* after) {
 void SoldItemsEdit::write() {
     if (m_changed.empty()) return;
     std::vector<Key> emptied;
-    for (const auto& [key, list] : m_changed)
-        if (list.empty()) emptied.emplace_back(key);
+    for (const auto& [key, rows] : m_changed)
+        if (rows.empty()) emptied.emplace_back(key);
     stowbox::Box<Value>::Entries entries = takeEntries();
     if (!entries.empty()) m_box->putAll(std::move(entries));
     if (!emptied.empty()) m_box->deleteAll(emptied);
@@ -102,8 +88,13 @@ void SoldItemsEdit::write() {
 
 stowbox::Box<Value>::Entries SoldItemsEdit::takeEntries() {
     stowbox::Box<Value>::Entries entries;
-    for (auto& [key, list] : m_changed)
-        if (!list.empty()) entries.emplace_back(Key(key), Value(std::move(list)));
+    for (const auto& [key, rows] : m_changed) {
+        if (rows.empty()) continue;
+        stowbox::ValueList list;
+        list.reserve(rows.size());
+        for (const ItemRow& row : rows) list.push_back(row.toValue());
+        entries.emplace_back(Key(key), Value(std::move(list)));
+    }
     m_changed.clear();
     return entries;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "features/order/domain/bill.h"
@@ -37,10 +38,28 @@ public:
     static constexpr std::uint32_t kBuckets = 1u << 20;
 
 private:
-    stowbox::ValueList& bucket(std::uint32_t key);
+    // One item's row: key, product id, name, quantity, revenue, picture path ("" for none) and the
+    // count of lines counted.
+    struct ItemRow {
+        std::string key{};
+        std::string productId{};
+        std::string name{};
+        double quantity = 0;
+        double revenue = 0;
+        std::string imagePath{};
+        std::int64_t lines = 0;
+
+        static std::optional<ItemRow> of(const stowbox::Value& value);
+        stowbox::Value toValue() const;
+    };
+    using Bucket = std::vector<ItemRow>;
+
+    // The bucket's rows as this edit holds them, read from the box the first time: each bucket is
+    // read and written once however many of a bill's lines fall in it.
+    Bucket& bucket(std::uint32_t key);
 
     std::optional<stowbox::Box<stowbox::Value>> m_box;  // none: over no box
-    std::map<std::uint32_t, stowbox::ValueList> m_changed;
+    std::map<std::uint32_t, Bucket> m_changed;
 };
 
 }  // namespace morvane
