@@ -13,10 +13,4 @@ void mapLargeBlocksWhole() {
 #endif
 }
 
-void giveBackFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
 }  // namespace morvane

@@ -177,7 +177,7 @@ void MovementIndexRebuild::end() {
     m_making.reset();
     m_running = false;
     m_percentDone.setValue(std::nullopt);
-    // The making stands once what it freed is given back.
+    // The making stands once what it held is let go of.
     m_letGo.start(std::move(draft), std::move(lists));
 }
 
