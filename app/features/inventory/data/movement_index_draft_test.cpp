@@ -12,6 +12,7 @@
 #include "features/inventory/data/movement_box.h"
 #include "features/inventory/data/stock_movement_model_adapter.h"
 #include "features/order/data/chunked_id_lists.h"
+#include "tests/support/draft_slices.h"
 #include "tests/support/temp_stowbox.h"
 
 namespace morvane {
@@ -68,12 +69,7 @@ TEST(MovementIndexDraftTest, MakesTheEntriesTheIndexMakesOfTheSameMovementsInSli
         SCOPED_TRACE(slice);
         MovementIndexDraft draft;
         for (const auto& movement : movements) draft.take(*movement);
-        Entries drafted;
-        for (Entries part = draft.takeEntries(slice); !part.empty(); part = draft.takeEntries(slice)) {
-            EXPECT_LE(part.size(), slice);
-            std::ranges::move(part, std::back_inserter(drafted));
-        }
-        EXPECT_EQ(sorted(std::move(drafted)), indexed);
+        EXPECT_EQ(sorted(test::entriesTakenInSlices(draft, slice)), indexed);
         EXPECT_TRUE(draft.takeEntries(slice).empty()) << "an entry handed over twice";
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "features/order/data/chunked_id_lists.h"
+#include "tests/support/draft_slices.h"
 #include "tests/support/temp_stowbox.h"
 
 namespace morvane {
@@ -93,12 +94,7 @@ TEST(RecipeDocIndexDraftTest, MakesTheEntriesTheIndexMakesOfTheSameDocumentsInSl
         SCOPED_TRACE(slice);
         RecipeDocIndexDraft draft;
         for (const Doc& doc : docs) draft.take(doc.key, Value(doc.text));
-        Entries drafted;
-        for (Entries part = draft.takeEntries(slice); !part.empty(); part = draft.takeEntries(slice)) {
-            EXPECT_LE(part.size(), slice);
-            std::ranges::move(part, std::back_inserter(drafted));
-        }
-        EXPECT_EQ(sorted(std::move(drafted)), indexed);
+        EXPECT_EQ(sorted(test::entriesTakenInSlices(draft, slice)), indexed);
         EXPECT_TRUE(draft.takeEntries(slice).empty()) << "an entry handed over twice";
     }
 }
