@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -106,6 +107,14 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time this thread has spent, in and out of the kernel: what a save costs beside
+// its waits for the disk.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Beside each sale, SQLite in WAL mode at synchronous=FULL, on the same disk, writes the records
 // the sale appended to the boxes (every frame one row under its box and key) in one transaction,
 // so both sides meet the same moments of the disk. Wall time, as each waits for the disk.
@@ -121,6 +130,7 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     std::size_t engineFiles = 0;
     std::vector<double> engineMs;
     std::vector<double> sqliteMs;
+    std::vector<double> engineCpuMs;
     for (auto _ : state) {
         // The counter's event loop between two bills: the last bill's activity line is stored and
         // the boxes it wrote compacted where they call for it.
@@ -134,8 +144,10 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
         {
             const bench::SyncedFiles files;
             const auto started = std::chrono::steady_clock::now();
+            const double cpuStarted = threadCpuMs();
             bloc.add(CompleteBillEvent{});
             engineMs.push_back(millisecondsSince(started));
+            engineCpuMs.push_back(threadCpuMs() - cpuStarted);
             engineFiles += files.count();
         }
         const bench::DiskSyncs during = bench::diskSyncsSoFar();
@@ -155,6 +167,7 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     const double peer = medianOf(sqliteMs);
     state.counters["median_ms"] = engine;
     state.counters["sqlite_median_ms"] = peer;
+    state.counters["cpu_median_ms"] = medianOf(engineCpuMs);
     state.SetLabel(
         QStringLiteral(
             "20 lines, bills enciphered, a full activity log, on %1: median %2 ms with %3 "
