@@ -478,14 +478,17 @@ MovementBox::Models MovementBox::wastage() {
 MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs) {
     if (fromMs > toMs) return {};
     // A read by time answers whole: a report's figures must miss no movement, nor a push's list of
-    // those never stamped (a push waits for the making rather than settle it before the window).
-    settleIndex();
-    Models found = readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)),
-                              [&](const StockMovementModel& movement) {
-                                  // The movement's own time decides: an entry left by a move names it where
-                                  // it no longer is.
-                                  return movement.createdAt >= fromMs && movement.createdAt <= toMs;
-                              });
+    // those never stamped. The movement's own time decides: an entry left by a move names it where
+    // it no longer is.
+    const auto belongs = [&](const StockMovementModel& movement) {
+        return movement.createdAt >= fromMs && movement.createdAt <= toMs;
+    };
+    std::optional<Models> during = readWhileMaking(
+        [&](const MovementWalkLists& lists) { return lists.madeBetween(fromMs, toMs); }, belongs);
+    if (!during) settleIndex();
+    Models found = during ? std::move(*during)
+                          : readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)),
+                                       lastKeyOf(0, dayOf(toMs)), belongs);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
     });

@@ -60,11 +60,11 @@ public:
 // (MovementIndexRebuild), marked on disk so that a stop before it stands leaves it to the next
 // start. Meanwhile writes leave the index as it is and are noted. A read that must see every
 // movement it asks for (by product, by reference, the wastage: a sale's, a return's or a
-// purchase's own posting counts what stands) answers from the worker's first walk of the file
-// (MovementWalkLists) and the movements noted since, waiting for that walk if it has not
-// ended, never for the whole making; one by time (a push sends what it finds, a report adds up)
-// makes the index at once, as an open did, and so does any of them before the worker started; the
-// ledger's day counts (the stock screens) answer MovementIndexPending.
+// purchase's own posting counts what stands; by time: a report adds up) answers from the worker's
+// first walk of the file (MovementWalkLists) and the movements noted since, waiting for that walk
+// if it has not ended, never for the whole making; any of them before the worker started makes
+// the index at once, as an open did; a push waits for the making; the ledger's day counts (the
+// stock screens) answer MovementIndexPending.
 //
 // Copies name the same boxes. Box errors (stowbox::StowboxError) reach the caller.
 class MovementBox final {

@@ -272,25 +272,26 @@ TEST_F(MovementIndexRebuildTest, AStopMidWayLeavesTheIndexToBeMadeAtTheNextStart
 }
 
 // The readers a posting counts on (a sale's and the checkout's repair by bill, a return's and a
-// purchase's by product, the wastage) answer whole while the worker makes the index, from its first
-// walk and the movements written since, a movement changed since counted as it stands now; the
-// making goes on and stands as a making in place would. A read by time (a push, a report) makes the
-// index at once, and the worker's making is then dropped and changes nothing.
-TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementAnswersWholeAndOnlyOneByTimeMakesTheIndexAtOnce) {
+// purchase's by product, the wastage) and a report's by time answer whole while the worker makes the index,
+// from its first walk and the movements written since, a movement changed since counted as it stands now; the
+// making goes on and stands as a making in place would.
+TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementAnswersWholeWhileTheWorkerMakesTheIndex) {
     const struct Reader {
         const char* name;
         std::function<QStringList(MovementBox&)> read;
         std::function<bool(const StockMovementModel&)> belongs;
-        bool makesAtOnce;
     } readers[] = {
         {"by bill", [](MovementBox& box) { return sortedIds(box.ofReference("INV-7")); },
-         [](const StockMovementModel& m) { return m.referenceNo == "INV-7"; }, false},
+         [](const StockMovementModel& m) { return m.referenceNo == "INV-7"; }},
         {"by product", [](MovementBox& box) { return sortedIds(box.ofProduct("p4")); },
-         [](const StockMovementModel& m) { return m.productId == "p4"; }, false},
+         [](const StockMovementModel& m) { return m.productId == "p4"; }},
         {"wastage", [](MovementBox& box) { return sortedIds(box.wastage()); },
-         [](const StockMovementModel& m) { return m.type == "wastage"; }, false},
-        {"by time", [](MovementBox& box) { return sortedIds(box.between(kJune + 100 * kDay, kJune + 500 * kDay)); },
-         [](const StockMovementModel& m) { return m.createdAt >= kJune + 100 * kDay; }, true},
+         [](const StockMovementModel& m) { return m.type == "wastage"; }},
+        {"by time",
+         [](MovementBox& box) { return sortedIds(box.between(kJune + 100 * kDay, kJune + 500 * kDay)); },
+         [](const StockMovementModel& m) {
+             return m.createdAt >= kJune + 100 * kDay && m.createdAt <= kJune + 500 * kDay;
+         }},
     };
     for (const Reader& reader : readers) {
         SCOPED_TRACE(reader.name);
@@ -308,7 +309,7 @@ TEST_F(MovementIndexRebuildTest, AReadThatMustSeeEveryMovementAnswersWholeAndOnl
         walked.sort();
         EXPECT_EQ(reader.read(box), walked);
         EXPECT_TRUE(walked.contains("late"));
-        EXPECT_EQ(!box.making(), reader.makesAtOnce);
+        EXPECT_TRUE(box.making()) << "the read made the index at once";
         ASSERT_TRUE(finish(rebuild));
         EXPECT_TRUE(agrees(box));
         EXPECT_EQ(Answers::of(box), Answers::walked(box));

@@ -17,11 +17,13 @@ void MovementWalkLists::take(const stowbox::KeyPlace& place, const StockMovement
     if (!movement.referenceNo.isEmpty()) m_references.emplace_back(hashOf(movement.referenceNo), place);
     if (!movement.productId.isEmpty()) m_products.emplace_back(hashOf(movement.productId), place);
     if (movement_lists::isWastage(movement)) m_wastage.push_back(place);
+    m_made.emplace_back(movement.createdAt, place);
 }
 
 void MovementWalkLists::seal() {
     std::ranges::sort(m_references, {}, &Listed::value_type::first);
     std::ranges::sort(m_products, {}, &Listed::value_type::first);
+    std::ranges::sort(m_made, {}, &decltype(m_made)::value_type::first);
 }
 
 std::vector<stowbox::KeyPlace> MovementWalkLists::placesOf(const Listed& listed, const QString& text) {
@@ -29,6 +31,16 @@ std::vector<stowbox::KeyPlace> MovementWalkLists::placesOf(const Listed& listed,
     const auto first = std::ranges::lower_bound(listed, hash, {}, &Listed::value_type::first);
     std::vector<stowbox::KeyPlace> places;
     for (auto it = first; it != listed.end() && it->first == hash; ++it) places.push_back(it->second);
+    return places;
+}
+
+std::vector<stowbox::KeyPlace> MovementWalkLists::madeBetween(std::int64_t fromMs, std::int64_t toMs) const {
+    using Made = decltype(m_made)::value_type;
+    const auto first = std::ranges::lower_bound(m_made, fromMs, {}, &Made::first);
+    const auto last = std::ranges::upper_bound(first, m_made.end(), toMs, {}, &Made::first);
+    std::vector<stowbox::KeyPlace> places;
+    places.reserve(static_cast<std::size_t>(last - first));
+    for (auto it = first; it != last; ++it) places.push_back(it->second);
     return places;
 }
 

@@ -1,7 +1,7 @@
 // What the worker's first walk of the stock movements found, handed to the screen thread before
-// the rest of the index is made: where each reference's and product's movements and the wastage
-// lay in the file, so that a read that must see every movement it asks for need not wait for the
-// whole making.
+// the rest of the index is made: where each reference's and product's movements, the wastage and
+// each movement of a stretch of time lay in the file, so that a read that must see every movement
+// it asks for need not wait for the whole making.
 #pragma once
 
 #include <QString>
@@ -27,6 +27,8 @@ public:
     std::vector<stowbox::KeyPlace> ofReference(const QString& referenceNo) const;
     std::vector<stowbox::KeyPlace> ofProduct(const QString& productId) const;
     const std::vector<stowbox::KeyPlace>& wastage() const { return m_wastage; }
+    // Those made from `fromMs` to `toMs`, both included.
+    std::vector<stowbox::KeyPlace> madeBetween(std::int64_t fromMs, std::int64_t toMs) const;
 
 private:
     using Listed = std::vector<std::pair<std::uint64_t, stowbox::KeyPlace>>;  // text hash, place
@@ -35,6 +37,7 @@ private:
     Listed m_references;
     Listed m_products;
     std::vector<stowbox::KeyPlace> m_wastage;
+    std::vector<std::pair<std::int64_t, stowbox::KeyPlace>> m_made;  // creation time, place
 };
 
 }  // namespace morvane
