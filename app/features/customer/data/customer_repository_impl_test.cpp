@@ -205,8 +205,8 @@ TEST(CustomerRepository, PartyReceivableIsWhatTheCustomerListShowsOpeningDueAndO
                        .customerName = "Asha", .customerMobile = kAsha, .notes = "CREDIT_NOTE for A"});
     const auto receivable = [&] {
         const ReportSources sources{.customerDues = [&] { return readCustomerDues(shop.repository()); }};
-        const ReportResult party =
-            ReportEngine::generate(loadReportBundle(sources, {}, {}), ReportFilters{}, now, ReportType::partyBalance);
+        const ReportResult party = ReportEngine::generate(loadReportBundle(sources, {}, {}).value(),
+                                                          ReportFilters{}, now, ReportType::partyBalance);
         return std::pair{party.rows.value(0).value(3), party.summary.value("Receivable")};
     };
     ASSERT_TRUE(shop.repository().collectAgainstDues("c1", kAsha, "", "cash", 250).has_value());
@@ -270,8 +270,8 @@ public:
         const BillPeriod period = reportBillPeriod(filters, now);
         std::expected<QList<Bill>, Failure> bills = sources.bills(period);
         EXPECT_TRUE(bills.has_value());
-        return ReportEngine::generate(loadReportBundle(sources, period, bills.value_or(QList<Bill>{})), filters, now,
-                                      type);
+        return ReportEngine::generate(
+            loadReportBundle(sources, period, bills.value_or(QList<Bill>{})).value(), filters, now, type);
     }
 
     static QDateTime at(int d, int hour) { return QDateTime(QDate(2026, 5, d), QTime(hour, 0)); }

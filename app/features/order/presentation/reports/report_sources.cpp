@@ -50,14 +50,19 @@ QList<BillPeriod> reportBillWeeks(const BillPeriod& period) {
     return weeks;
 }
 
-ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod& period, QList<Bill> bills) {
+std::expected<ReportDataBundle, Failure> loadReportBundle(const ReportSources& sources,
+                                                          const BillPeriod& period, QList<Bill> bills) {
     ReportDataBundle bundle;
     bundle.bills = std::move(bills);
     bundle.products = orEmpty<QList<Product>>(sources.products);
     bundle.expenses = orEmpty<QList<Expense>>(sources.expenses);
-    if (sources.movements)
-        if (std::expected<QList<StockMovement>, Failure> movements = sources.movements(period))
-            bundle.stockMovements = std::move(*movements);
+    if (sources.movements) {
+        std::expected<QList<StockMovement>, Failure> movements = sources.movements(period);
+        if (!movements)
+            return std::unexpected(
+                CacheFailure(QStringLiteral("Could not read stock movements. ") + movements.error().message));
+        bundle.stockMovements = std::move(*movements);
+    }
     for (const CustomerPayment& payment : orEmpty<QList<CustomerPayment>>(sources.payments))
         bundle.customerPayments.append({.customerMobile = payment.customerMobile,
                                         .amount = payment.amount,

@@ -1,5 +1,6 @@
-// Where the Reports screen reads its data: the repositories (a failure leaves that source empty)
-// and the stores of the floor, the lots and the held carts (whose exceptions reach the screen).
+// Where the Reports screen reads its data: the repositories (a failure leaves that source empty,
+// but for the stock movements') and the stores of the floor, the lots and the held carts (whose
+// exceptions reach the screen).
 #pragma once
 
 #include <QList>
@@ -40,8 +41,11 @@ bool covers(const BillPeriod& loaded, const BillPeriod& wanted);
 QList<BillPeriod> reportBillWeeks(const BillPeriod& period);
 
 // Every source but the bills once, around the `bills` already read for `period`; the stock
-// movements and table sessions of that period only. Store exceptions pass through.
-ReportDataBundle loadReportBundle(const ReportSources& sources, const BillPeriod& period, QList<Bill> bills);
+// movements and table sessions of that period only. The movements' failure is the bundle's: an
+// empty list would show as a period without movements, and the stock reports would count nothing
+// without a word. Store exceptions pass through.
+std::expected<ReportDataBundle, Failure> loadReportBundle(const ReportSources& sources,
+                                                          const BillPeriod& period, QList<Bill> bills);
 
 // What every customer owes, from the dues the bill store keeps beside the bills and their opening
 // dues, as the customer list shows it; no bill is read.

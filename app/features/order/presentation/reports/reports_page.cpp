@@ -286,9 +286,14 @@ QCoro::Task<> ReportsPage::load(bool silent) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!self) co_return;
         }
-        auto bundle = std::make_shared<const ReportDataBundle>(
-            loadReportBundle(m_setup.sources, period, bills ? std::move(*bills) : QList<Bill>{}));
+        std::expected<ReportDataBundle, Failure> loaded =
+            loadReportBundle(m_setup.sources, period, bills ? std::move(*bills) : QList<Bill>{});
         if (!self) co_return;
+        if (!loaded) {
+            failLoad(loaded.error().message);
+            co_return;
+        }
+        auto bundle = std::make_shared<const ReportDataBundle>(std::move(*loaded));
         releaseOffScreen(std::exchange(m_bundle, std::move(bundle)));
         m_loadedPeriod = period;
         m_result.reset();
@@ -302,11 +307,15 @@ QCoro::Task<> ReportsPage::load(bool silent) {
         scheduleCompute(silent);
     } catch (const std::exception& failure) {
         if (!self) co_return;
-        m_loading = false;
-        m_computing = false;
-        m_error = QString::fromUtf8(failure.what());
-        redraw();
+        failLoad(QString::fromUtf8(failure.what()));
     }
+}
+
+void ReportsPage::failLoad(const QString& message) {
+    m_loading = false;
+    m_computing = false;
+    m_error = message;
+    redraw();
 }
 
 void ReportsPage::scheduleCompute(bool silent) {

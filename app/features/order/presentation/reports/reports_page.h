@@ -104,6 +104,8 @@ protected:
 private:
     void start();
     QCoro::Task<> load(bool silent);
+    // The error view with `message`, the bundle on show kept.
+    void failLoad(const QString& message);
     void scheduleCompute(bool silent = false);
     void finishCompute(int generation, const ComputedReport& computed);
     void failCompute(int generation, const QString& message);

@@ -131,6 +131,30 @@ TEST(ReportsScreen, AFailingRepositoryIsAnEmptySourceAndAThrowingStoreShowsTheEr
     EXPECT_TRUE(throwing.page->result());
 }
 
+TEST(ReportsScreen, StockMovementsThatCannotBeReadShowTheErrorViewNotAPeriodWithoutMovements) {
+    bool broken = true;
+    Screen screen([&](ReportsPage::Setup& setup) {
+        auto movements = setup.sources.movements;
+        setup.sources.movements =
+            [&broken, movements](const BillPeriod& period) -> std::expected<QList<StockMovement>, Failure> {
+            if (broken) return std::unexpected(CacheFailure("stock_movements_index: unreadable chunk"));
+            return movements(period);
+        };
+    });
+    screen.open();
+    EXPECT_EQ(screen.bodyName(), QStringLiteral("reports_error"));
+    EXPECT_EQ(screen.page->findChild<QLabel*>("reports_error_text")->text(),
+              QStringLiteral("Could not read stock movements. stock_movements_index: unreadable chunk"));
+    EXPECT_FALSE(screen.page->bundle());
+    EXPECT_FALSE(screen.page->findChild<QToolButton*>("reports_export")->isEnabled());
+    broken = false;
+    QTest::mouseClick(screen.page->findChild<QPushButton*>("reports_retry"), Qt::LeftButton);
+    ASSERT_TRUE(screen.settled());
+    EXPECT_FALSE(screen.page->error());
+    ASSERT_TRUE(screen.page->bundle());
+    EXPECT_FALSE(screen.page->bundle()->stockMovements.isEmpty());
+}
+
 TEST(ReportsScreen, WithoutTheReportsRightNothingIsReadAndTheScreenIsLeft) {
     Screen denied([](ReportsPage::Setup& setup) { setup.mayReadReports = [] { return false; }; });
     denied.page->show();
