@@ -220,12 +220,17 @@ const QList<StockMoveSnap>& ProductPull::movesOf(const QString& productId) {
     return found->second;
 }
 
-StockMoveSnap ProductPull::snapOf(const StockMovementModel& movement) const {
+StockMoveSnap stockMoveSnapOf(const StockMovementModel& movement, const std::optional<ChangeStamp>& stamp) {
     return {.kind = movement.type,
             .quantity = movement.quantity,
             .previousStock = movement.previousStock,
             .newStock = movement.newStock,
-            .timeMs = m_meta.updatedAt(QStringLiteral("stock"), movement.id, movement.createdAt)};
+            .timeMs = stamp ? stamp->atMs : movement.createdAt,
+            .changedHere = !stamp || stamp->origin == ChangeOrigin::here};
+}
+
+StockMoveSnap ProductPull::snapOf(const StockMovementModel& movement) const {
+    return stockMoveSnapOf(movement, m_meta.changeStamp(QStringLiteral("stock"), movement.id));
 }
 
 }  // namespace morvane

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/sync/change_stamp.h"
 #include "core/sync/sync_json.h"
 #include "features/inventory/domain/pulled_stock.h"
 #include "features/product/data/product_model.h"
@@ -33,6 +34,10 @@ struct PendingProductImage {
 
     friend bool operator==(const PendingProductImage&, const PendingProductImage&) = default;
 };
+
+// A stored movement as the stock reconciliation sees it, by its change stamp (`stamp`, none when
+// it was never stamped: its creation time then stands for it).
+StockMoveSnap stockMoveSnapOf(const StockMovementModel& movement, const std::optional<ChangeStamp>& stamp);
 
 // What one products section collects; the caller writes it in one batch.
 struct ProductPullBatch {

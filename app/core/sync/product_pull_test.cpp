@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/stock_movement_pull.h"
 #include "features/inventory/data/movement_box.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "tests/support/picture_files.h"
@@ -172,6 +173,33 @@ TEST_F(ProductPullTest, ThePulledFigureKeepsTheMovementsThisDeviceHasNotPushed) 
     EXPECT_EQ(stored("p1")->stock, 8);
 }
 
+// A counter that sells nothing pulls another counter's sales, each with the product's figure the
+// server holds after it: that figure stands every time, since the server's own stamps on the
+// pulled sales are not changes of this device's that it has yet to push.
+TEST_F(ProductPullTest, AnotherCountersSalesPulledOneAfterAnotherLeaveTheServersFigure) {
+    store({.id = "p1", .name = "Tea", .stock = 80}, 100);
+    const struct {
+        const char* id;
+        double before, after;
+        std::int64_t stamp;
+    } sales[] = {{"theirs-1", 80, 77, 2'000}, {"theirs-2", 77, 75, 3'000}, {"theirs-3", 75, 74, 4'000}};
+    for (const auto& sale : sales) {
+        SCOPED_TRACE(sale.id);
+        // One pull: the product's record, then the movement it already holds.
+        pull({{"id", "p1"}, {"name", "Tea"}, {"updated_at_ms", sale.stamp}, {"stock", sale.after}});
+        applyPulledMovements(SyncJson::array({{{"id", sale.id},
+                                               {"product_id", "p1"},
+                                               {"type", "sale"},
+                                               {"quantity", sale.before - sale.after},
+                                               {"previous_stock", sale.before},
+                                               {"new_stock", sale.after},
+                                               {"created_at_ms", sale.stamp},
+                                               {"updated_at_ms", sale.stamp}}}),
+                             {"p1"}, {"p1"}, m_shop.meta);
+        EXPECT_EQ(stored("p1")->stock, sale.after);
+    }
+}
+
 // The stock a pull keeps from what the movements' index keeps, against the same rule over every
 // movement of the product, after each kind of change a counter's movements see.
 TEST_F(ProductPullTest, TheKeptStockSumsGiveWhatEveryMovementOfTheProductGives) {
@@ -270,8 +298,7 @@ TEST_F(ProductPullTest, TheKeptStockSumsGiveWhatEveryMovementOfTheProductGives) 
         QList<StockMoveSnap> every;
         for (const auto& m : box.values())
             if (m->productId == "p1")
-                every.append({m->type, m->quantity, m->previousStock, m->newStock,
-                              m_shop.meta.updatedAt(stock, m->id, m->createdAt)});
+                every.append(stockMoveSnapOf(*m, m_shop.meta.changeStamp(stock, m->id)));
         const PulledStockSums sums = sumsOf(every, c.lastPush);
         for (const std::optional<double> local : {std::optional(41.7), std::optional<double>()}) {
             if (local)

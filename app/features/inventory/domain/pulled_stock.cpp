@@ -48,7 +48,7 @@ PulledStockSums sumsOf(const QList<StockMoveSnap>& moves, std::int64_t lastPushM
     for (const StockMoveSnap& move : moves) {
         const double delta = signedStockDelta(move.kind, move.newStock, move.previousStock, move.quantity);
         total.add(delta);
-        if (move.timeMs > lastPushMs) pending.add(delta);
+        if (move.changedHere && move.timeMs > lastPushMs) pending.add(delta);
     }
     return {.total = total.value(), .pending = pending.value()};
 }

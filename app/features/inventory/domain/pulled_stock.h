@@ -17,6 +17,8 @@ struct StockMoveSnap {
     double previousStock = 0;
     double newStock = 0;
     std::int64_t timeMs = 0;  // the movement's change stamp, else its creation time
+    // False for another counter's change the server sent: the server's figure holds it already.
+    bool changedHere = true;
 };
 
 // The signed change of stock one movement stands for. The kind is matched without blanks, "_",
@@ -47,13 +49,13 @@ private:
 };
 
 // A product's local movements as a pull reconciles them: the sum over all of them, and over those
-// changed after the last push.
+// this device changed after the last push.
 struct PulledStockSums {
     double total = 0;
     double pending = 0;
 };
 
-// The sums over `moves`: of all, and of those whose stamp is after `lastPushMs`, each exact.
+// The sums over `moves`: of all, and of those this device changed after `lastPushMs`, each exact.
 PulledStockSums sumsOf(const QList<StockMoveSnap>& moves, std::int64_t lastPushMs);
 
 // The stock to keep when the server sends a product's stock: the server's figure plus this

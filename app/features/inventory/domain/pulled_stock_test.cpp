@@ -27,6 +27,9 @@ TEST(PulledStock, TheServersFigureGetsOnlyTheMovementsItHasNotSeen) {
     const std::int64_t lastPush = 1000;
     const StockMoveSnap pushedSale{"sale", 2, 10, 8, 900};
     const StockMoveSnap unpushedSale{"sale", 1, 8, 7, 1100};
+    // Another counter's sales, stamped by the server after this device's last push.
+    const StockMoveSnap theirSale{"sale", 2, 8, 6, 1200, false};
+    const StockMoveSnap theirNextSale{"sale", 1, 6, 5, 1300, false};
     struct Case {
         const char* name;
         std::optional<double> local;
@@ -38,6 +41,16 @@ TEST(PulledStock, TheServersFigureGetsOnlyTheMovementsItHasNotSeen) {
         {"the server holds none of this device's sales", 8, {pushedSale, unpushedSale}, 11, 8},
         {"no product here", std::nullopt, {unpushedSale}, 5, 4},
         {"no movements here: the server's figure stands", 3, {}, 5, 5},
+        {"another counter's sales are in the server's figure",
+         5,
+         {pushedSale, theirSale, theirNextSale},
+         5,
+         5},
+        {"and beside them this device's unpushed sale",
+         4,
+         {pushedSale, theirSale, theirNextSale, unpushedSale},
+         5,
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
