@@ -236,10 +236,18 @@ DetachedLog StorageBackendVm::detach() const {
 
 EncodedFrames StorageBackendVm::encodeFrames(std::span<const Frame> frames) {
     assert(m_registry);
-    BinaryWriterImpl writer(*m_registry);
+    // One writer serves every write of the box: an enciphered frame's plain bytes go through a
+    // scratch buffer it keeps, where a writer made for each write allocated one every time.
+    if (!m_encoder) m_encoder = std::make_unique<BinaryWriterImpl>(*m_registry);
+    BinaryWriterImpl& writer = *m_encoder;
     EncodedFrames encoded;
     encoded.lengths.reserve(frames.size());
-    for (const Frame& frame : frames) encoded.lengths.push_back(writer.writeFrame(frame, m_cipher.get()));
+    try {
+        for (const Frame& frame : frames) encoded.lengths.push_back(writer.writeFrame(frame, m_cipher.get()));
+    } catch (...) {
+        writer.takeBuffer();
+        throw;
+    }
     encoded.bytes = writer.toBytes();
     encoded.buffer = writer.takeBuffer();
     return encoded;

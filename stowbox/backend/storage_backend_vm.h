@@ -13,6 +13,7 @@
 
 namespace stowbox {
 
+class BinaryWriterImpl;
 class CommitLog;
 class File;
 class FileLock;
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<File> m_writeFile;
     std::uint64_t m_writeOffset = 0;           // where the next frame goes: the log's length
     const TypeRegistry* m_registry = nullptr;  // set by initialize
+    std::unique_ptr<BinaryWriterImpl> m_encoder;  // made at the first write
     bool m_compactionScheduled = false;
     std::uint64_t m_keyIndexEnd = 0;      // the log length the key index on disk covers
     bool m_keyIndexKept = false;          // whether a key index of this log is on disk

@@ -175,6 +175,28 @@ TEST_F(StorageBackendVmTest, AFailedAppendLeavesTheLogAsItWas) {
     }
 }
 
+// The box encodes every write with one writer it keeps: the frames a refused write encoded
+// before the one it refused must not ride along with the next write.
+TEST_F(StorageBackendVmTest, AWriteRefusedHalfWayThroughItsFramesLeavesNoneOfThemToTheNextWrite) {
+    for (const bool lazy : {false, true}) {
+        SCOPED_TRACE(lazy ? "lazy" : "normal");
+        m_folder.clear();
+        auto box = openAnyBox(lazy);
+        box->put("a", 1);
+        const Bytes before = logBytes();
+        EXPECT_THROW(box->putAll({{"b", 2}, {"c", Value(std::string("\xff"))}}), StowboxError);
+        EXPECT_EQ(logBytes(), before);
+
+        box->put("d", 4);
+        EXPECT_EQ(placeOf(*box, "d").offset, static_cast<std::int64_t>(before.size()));
+        box->close();
+        auto reopened = openAnyBox(lazy);
+        EXPECT_EQ(reopened->keys(), (std::vector<Key>{"a", "d"}));
+        EXPECT_EQ(valueOf(*reopened, "d"), Value(4));
+        reopened->close();
+    }
+}
+
 TEST_F(StorageBackendVmTest, AFailedWriteThatCannotBeUndoneRefusesWritesUntilReopened) {
     auto box = openBox();
     box->put("a", 1);

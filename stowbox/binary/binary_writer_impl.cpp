@@ -44,7 +44,8 @@ BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry)
 void BinaryWriterImpl::reserve(std::size_t bytes) {
     const std::size_t needed = m_offset + bytes;
     if (needed <= m_capacity) return;
-    const std::size_t capacity = std::bit_ceil(2 * needed);
+    // A writer whose buffer was handed over starts again at the first size, not at a few bytes.
+    const std::size_t capacity = std::max(kInitialBufferSize, std::bit_ceil(2 * needed));
     auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     if (m_offset > 0) std::copy_n(m_buffer.get(), m_offset, grown.get());
     m_buffer = std::move(grown);

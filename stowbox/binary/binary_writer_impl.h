@@ -55,7 +55,7 @@ private:
     static constexpr std::size_t kCipherOverhead = 32;  // the IV and at most one block of padding
 
     // Makes room for `bytes` more bytes, growing to the smallest power of two that is at least
-    // twice what is then needed.
+    // twice what is then needed, and never to less than kInitialBufferSize.
     void reserve(std::size_t bytes);
     // Reserves `bytes`, counts them as written and returns where they go.
     std::uint8_t* claim(std::size_t bytes);

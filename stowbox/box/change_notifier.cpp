@@ -8,18 +8,26 @@ void ChangeNotifier::listen(Listener listener) {
 }
 
 void ChangeNotifier::notify(const BoxEvent& event) {
-    // A listener may add listeners or close the notifier while it runs: call copies, so the
-    // one running is never moved or destroyed, and the ones added hear only later events.
-    const std::vector<Listener> listeners = m_listeners;
-    for (const Listener& listener : listeners) {
-        if (m_closed) return;
-        listener(event);
-    }
+    // A listener may add listeners or close the notifier while it runs. Every write of a box
+    // with listeners sends an event, so the list is not copied for each: those added meanwhile
+    // stand past the count taken here and hear only later events, and a close lets go of the
+    // listeners only once no event is being sent, so the running one is never destroyed.
+    const std::size_t count = m_listeners.size();
+    struct Sending {
+        ChangeNotifier& notifier;
+        explicit Sending(ChangeNotifier& n) : notifier(n) { ++notifier.m_sending; }
+        ~Sending() { notifier.endSending(); }
+    } sending(*this);
+    for (std::size_t i = 0; i < count && !m_closed; ++i) m_listeners[i](event);
+}
+
+void ChangeNotifier::endSending() {
+    if (--m_sending == 0 && m_closed) m_listeners.clear();
 }
 
 void ChangeNotifier::close() {
     m_closed = true;
-    m_listeners.clear();
+    if (m_sending == 0) m_listeners.clear();
 }
 
 }  // namespace stowbox

@@ -1,9 +1,10 @@
 // Change events of one box and the listeners that receive them until the box closes.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "stowbox/binary/key.h"
 #include "stowbox/binary/value.h"
@@ -30,14 +31,20 @@ public:
     void listen(Listener listener);
     void notify(const BoxEvent& event);
     // Lets a sender skip copying a value into an event nobody hears.
-    bool hasListeners() const { return !m_listeners.empty(); }
+    bool hasListeners() const { return !m_closed && !m_listeners.empty(); }
     // Drops every listener; later events go nowhere.
     void close();
     bool isClosed() const { return m_closed; }
 
 private:
-    std::vector<Listener> m_listeners;
+    void endSending();
+
+    // A deque, so that a listener added while an event is sent moves none of the others, the
+    // running one among them.
+    std::deque<Listener> m_listeners;
     bool m_closed = false;
+    int m_sending = 0;  // events being sent: a close meanwhile lets the listeners go after the outermost
+
 };
 
 }  // namespace stowbox
