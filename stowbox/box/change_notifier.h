@@ -21,22 +21,32 @@ struct BoxEvent {
 class ChangeNotifier final {
 public:
     using Listener = std::function<void(const BoxEvent&)>;
+    // The keys a listener hears; one without hears them all.
+    using KeyFilter = std::function<bool(const Key&)>;
 
     ChangeNotifier() = default;
     ChangeNotifier(const ChangeNotifier&) = delete;
     ChangeNotifier& operator=(const ChangeNotifier&) = delete;
 
-    // A listener added after close never hears anything.
-    void listen(Listener listener);
+    // A listener added after close never hears anything. One that follows a few of the box's
+    // keys names them in `hears`, so that a write of the others copies no value for it.
+    void listen(Listener listener, KeyFilter hears = nullptr);
     void notify(const BoxEvent& event);
     // Lets a sender skip copying a value into an event nobody hears.
     bool hasListeners() const { return !m_listeners.empty(); }
+    // The same for the events of one key.
+    bool hears(const Key& key) const;
     // Drops every listener; later events go nowhere.
     void close();
     bool isClosed() const { return m_closed; }
 
 private:
-    std::vector<Listener> m_listeners;
+    struct Heard {
+        Listener listener;
+        KeyFilter keys;  // none: every key
+        bool hears(const Key& key) const { return !keys || keys(key); }
+    };
+    std::vector<Heard> m_listeners;
     bool m_closed = false;
 };
 

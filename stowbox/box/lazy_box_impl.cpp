@@ -160,7 +160,7 @@ void LazyBoxImpl::deleteAll(const std::vector<Key>& keys) {
 }
 
 void LazyBoxImpl::notifyListeners(const Key& key, const Value* value) {
-    if (!notifier().hasListeners()) return;
+    if (!notifier().hears(key)) return;
     notifier().notify(BoxEvent{key, value ? std::optional<Value>(*value) : std::nullopt});
 }
 
