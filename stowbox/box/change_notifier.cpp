@@ -3,8 +3,15 @@
 
 namespace stowbox {
 
-void ChangeNotifier::listen(Listener listener) {
-    if (!m_closed) m_listeners.push_back(std::move(listener));
+void ChangeNotifier::listen(Listener listener, KeyFilter hears) {
+    if (!m_closed) m_listeners.push_back({std::move(listener), std::move(hears)});
+}
+
+bool ChangeNotifier::hears(const Key& key) const {
+    if (m_closed) return false;
+    for (const Heard& heard : m_listeners)
+        if (heard.hears(key)) return true;
+    return false;
 }
 
 void ChangeNotifier::notify(const BoxEvent& event) {
@@ -18,7 +25,8 @@ void ChangeNotifier::notify(const BoxEvent& event) {
         explicit Sending(ChangeNotifier& n) : notifier(n) { ++notifier.m_sending; }
         ~Sending() { notifier.endSending(); }
     } sending(*this);
-    for (std::size_t i = 0; i < count && !m_closed; ++i) m_listeners[i](event);
+    for (std::size_t i = 0; i < count && !m_closed; ++i)
+        if (const Heard& heard = m_listeners[i]; heard.hears(event.key)) heard.listener(event);
 }
 
 void ChangeNotifier::endSending() {

@@ -64,5 +64,31 @@ TEST(ChangeNotifierTest, AnEventSentFromAListenerReachesEveryListenerBeforeTheOu
     EXPECT_EQ(heard, (std::vector<std::string>{"1:outer", "1:inner", "2:inner", "2:outer"}));
 }
 
+// A sender asks `hears` before it copies a value into an event: a listener that names its keys
+// must neither be called for the others nor make a sender believe someone hears them.
+TEST(ChangeNotifierTest, AListenerThatNamesItsKeysHearsOnlyThoseAndTheSenderKnowsIt) {
+    ChangeNotifier notifier;
+    std::vector<std::string> heard;
+    notifier.listen([&](const BoxEvent& event) { heard.push_back("counts:" + event.key.asText()); },
+                    [](const Key& key) { return key.isText() && key.asText().starts_with("count:"); });
+    struct Case {
+        const char* key;
+        bool heard;
+    };
+    for (const Case& c : {Case{"count:1", true}, Case{"chunk:7", false}, Case{"count:2", true}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(notifier.hears(Key(c.key)), c.heard);
+        notifier.notify(eventOf(c.key));
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"counts:count:1", "counts:count:2"}));
+
+    // One listener of every key makes every key heard, and the named one still hears only its own.
+    notifier.listen([&](const BoxEvent& event) { heard.push_back("all:" + event.key.asText()); });
+    EXPECT_TRUE(notifier.hears(Key("chunk:7")));
+    heard.clear();
+    notifier.notify(eventOf("chunk:7"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"all:chunk:7"}));
+}
+
 }  // namespace
 }  // namespace stowbox

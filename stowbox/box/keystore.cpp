@@ -49,7 +49,7 @@ Keystore::Keystore(BoxBaseImpl& box, ChangeNotifier& notifier) : m_box(box), m_n
 Keystore::~Keystore() = default;
 
 void Keystore::notifyListeners(const Key& key, const Value* value) {
-    if (!m_notifier.hasListeners()) return;
+    if (!m_notifier.hears(key)) return;
     m_notifier.notify(BoxEvent{key, value ? std::optional<Value>(*value) : std::nullopt});
 }
 
@@ -66,7 +66,7 @@ Keystore::Inserted Keystore::insertFrame(Frame frame, bool lazy, bool notify) {
     // The event is taken before the frame moves into the store; it is sent once the store has
     // changed, so a listener reads the new state.
     std::optional<BoxEvent> event;
-    if (notify && m_notifier.hasListeners())
+    if (notify && m_notifier.hears(frame.key))
         event = BoxEvent{frame.key, frame.deleted ? std::nullopt : std::optional<Value>(frame.value)};
 
     Inserted inserted{nullptr, std::nullopt};

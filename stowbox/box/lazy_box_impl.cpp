@@ -160,7 +160,7 @@ void LazyBoxImpl::deleteAll(const std::vector<Key>& keys) {
 }
 
 void LazyBoxImpl::notifyListeners(const Key& key, const Value* value) {
-    if (!notifier().hasListeners()) return;
+    if (!notifier().hears(key)) return;
     notifier().notify(BoxEvent{key, value ? std::optional<Value>(*value) : std::nullopt});
 }
 
@@ -194,12 +194,15 @@ void LazyBoxImpl::compact() {
     for (Frame& frame : frames) placed.push_back(&frame);
     // The frames carry the places the log holds them at, whether the compaction ended, failed
     // before the new log replaced the old, or failed after it had re-placed them.
+    // The values kept go with their frames: the next sale's change of an index reads again what
+    // the last ones wrote, compaction or not.
+    m_values.keepOnly([this](const Key& key, const KeyPlace& place) { return m_table.get(key) == place; });
     const auto takePlaces = [&] {
         std::vector<KeyPlace> places;
         places.reserve(frames.size());
         for (const Frame& frame : frames) places.push_back({frame.offset, *frame.length});
         m_table.replacePlaces(places);
-        m_values.clear();
+        m_values.movePlaces([this](const Key& key) { return *m_table.get(key); });
     };
     try {
         backend().compact(placed);

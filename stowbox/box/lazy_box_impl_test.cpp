@@ -71,6 +71,24 @@ TEST_F(LazyBoxImplTest, ATakenValueIsHandedOverAndTheNextReadComesFromTheFile) {
     EXPECT_EQ(m_box.impl()->take("absent"), std::nullopt);
 }
 
+// A compaction moves every frame and changes none: what the box kept is served at the frames' new
+// places, never at the old ones, and the file there holds the same.
+TEST_F(LazyBoxImplTest, AValueKeptBeforeACompactionIsServedAfterItFromItsNewPlace) {
+    m_box.putAll({{"day", TextList{"a"}}, {"sum", IntList{1, 2}}});
+    m_box.put("day", TextList{"a", "b"});
+    const KeyPlace before = *m_box.impl()->place("day");
+    m_box.compact();
+    ASSERT_NE(m_box.impl()->place("day"), before);
+    EXPECT_EQ(m_box.get("day"), Value(TextList{"a", "b"}));
+    EXPECT_EQ(m_box.impl()->take("sum"), Value(IntList{1, 2}));
+    EXPECT_EQ(m_disk->valueReads, 0);
+
+    m_box.close();
+    LazyBox<Value> reopened(m_engine.openLazyBox("settings", m_disk));
+    EXPECT_EQ(reopened.get("day"), Value(TextList{"a", "b"}));
+    EXPECT_EQ(reopened.get("sum"), Value(IntList{1, 2}));
+}
+
 // A record read from the file is a new object, which its reader may change without writing it.
 TEST_F(LazyBoxImplTest, AValueHoldingARecordIsReadFromTheFileEachTime) {
     const auto point = std::make_shared<testing_records::Point>(1, "p", ValueList{});

@@ -70,6 +70,21 @@ void LazyValueCache::forget(const Key& key) {
     m_entries.erase(found);
 }
 
+void LazyValueCache::keepOnly(const std::function<bool(const Key&, const KeyPlace&)>& newest) {
+    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+        if (newest(entry->first, entry->second.place)) {
+            ++entry;
+            continue;
+        }
+        m_uses.erase(entry->second.use);
+        entry = m_entries.erase(entry);
+    }
+}
+
+void LazyValueCache::movePlaces(const std::function<KeyPlace(const Key&)>& placeOf) {
+    for (auto& [key, entry] : m_entries) entry.place = placeOf(key);
+}
+
 void LazyValueCache::clear() {
     m_entries.clear();
     m_uses.clear();

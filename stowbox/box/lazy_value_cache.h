@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -18,9 +19,13 @@ namespace stowbox {
 // a delete or a compaction left behind is never served. Only plain values are kept: a record or
 // a linked list read from the file is a new object each time, which a reader may change without
 // writing it back.
+//
+// A sale changes a few dozen entries of an index (a chunk and a sum for each product it sells), and
+// a product comes back a few sales later: the cache holds the entries of a few dozen sales, and a
+// compaction of the box, which moves every frame but changes none, leaves the values kept.
 class LazyValueCache final {
 public:
-    static constexpr std::size_t kEntries = 64;
+    static constexpr std::size_t kEntries = 1024;
 
     // The value kept for the key's frame at `place`; null when none is.
     const Value* find(const Key& key, const KeyPlace& place);
@@ -33,6 +38,11 @@ public:
     std::optional<Value> take(const Key& key, const KeyPlace& place);
     void forget(const Key& key);
     void clear();
+    // Before a compaction gives the box's frames new places: only the values kept for their keys'
+    // newest frames, as `newest` tells, stay.
+    void keepOnly(const std::function<bool(const Key&, const KeyPlace&)>& newest);
+    // After it: each value kept takes the place of its key's frame in the new file.
+    void movePlaces(const std::function<KeyPlace(const Key&)>& placeOf);
 
     std::size_t size() const { return m_entries.size(); }
 

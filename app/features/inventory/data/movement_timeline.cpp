@@ -177,7 +177,10 @@ MovementTimeline::MovementTimeline(MovementBox movements)
                 holder->counts.reset();
             }
             holder->days.reset();
-        });
+        },
+        // A sale rewrites a few dozen of the index's chunks and one count: only the count is heard,
+        // so no chunk is copied into an event.
+        [](const stowbox::Key& key) { return MovementBox::dayCountOf(key, nullptr).has_value(); });
 }
 
 StockLedger MovementTimeline::snapshot() {
