@@ -40,34 +40,41 @@ void LazyValueCache::keep(const Key& key, const KeyPlace& place, Value&& value) 
         forget(key);
         return;
     }
+    if (place.length > kFrameBytes) {
+        forget(key);
+        return;
+    }
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
+        m_frameBytes += place.length;
+        m_frameBytes -= found->second.place.length;
         found->second.place = place;
         found->second.value = std::move(value);
         m_uses.splice(m_uses.begin(), m_uses, found->second.use);
-        return;
+    } else {
+        m_uses.push_front(key);
+        m_entries.emplace(key, Entry{place, std::move(value), m_uses.begin()});
+        m_frameBytes += place.length;
     }
-    if (m_entries.size() >= kEntries) {
-        m_entries.erase(m_uses.back());
-        m_uses.pop_back();
-    }
-    m_uses.push_front(key);
-    m_entries.emplace(key, Entry{place, std::move(value), m_uses.begin()});
+    // The least recently used make room; the one just kept is the most recent and stays.
+    while (m_entries.size() > kEntries || m_frameBytes > kFrameBytes) erase(m_entries.find(m_uses.back()));
+}
+
+void LazyValueCache::erase(std::unordered_map<Key, Entry, KeyHash>::iterator entry) {
+    m_frameBytes -= entry->second.place.length;
+    m_uses.erase(entry->second.use);
+    m_entries.erase(entry);
 }
 
 std::optional<Value> LazyValueCache::take(const Key& key, const KeyPlace& place) {
     const auto found = m_entries.find(key);
     if (found == m_entries.end() || found->second.place != place) return std::nullopt;
     std::optional<Value> value(std::move(found->second.value));
-    m_uses.erase(found->second.use);
-    m_entries.erase(found);
+    erase(found);
     return value;
 }
 
 void LazyValueCache::forget(const Key& key) {
-    const auto found = m_entries.find(key);
-    if (found == m_entries.end()) return;
-    m_uses.erase(found->second.use);
-    m_entries.erase(found);
+    if (const auto found = m_entries.find(key); found != m_entries.end()) erase(found);
 }
 
 void LazyValueCache::keepOnly(const std::function<bool(const Key&, const KeyPlace&)>& newest) {
@@ -76,18 +83,23 @@ void LazyValueCache::keepOnly(const std::function<bool(const Key&, const KeyPlac
             ++entry;
             continue;
         }
-        m_uses.erase(entry->second.use);
-        entry = m_entries.erase(entry);
+        erase(entry++);
     }
 }
 
 void LazyValueCache::movePlaces(const std::function<KeyPlace(const Key&)>& placeOf) {
-    for (auto& [key, entry] : m_entries) entry.place = placeOf(key);
+    for (auto& [key, entry] : m_entries) {
+        const KeyPlace moved = placeOf(key);
+        m_frameBytes += moved.length;
+        m_frameBytes -= entry.place.length;
+        entry.place = moved;
+    }
 }
 
 void LazyValueCache::clear() {
     m_entries.clear();
     m_uses.clear();
+    m_frameBytes = 0;
 }
 
 }  // namespace stowbox

@@ -22,10 +22,13 @@ namespace stowbox {
 //
 // A sale changes a few dozen entries of an index (a chunk and a sum for each product it sells), and
 // a product comes back a few sales later: the cache holds the entries of a few dozen sales, and a
-// compaction of the box, which moves every frame but changes none, leaves the values kept.
+// compaction of the box, which moves every frame but changes none, leaves the values kept. A
+// making's long chunks would fill it with megabytes held until the box closes, so it holds at most
+// a megabyte of frames too.
 class LazyValueCache final {
 public:
     static constexpr std::size_t kEntries = 1024;
+    static constexpr std::size_t kFrameBytes = std::size_t(1) << 20;
 
     // The value kept for the key's frame at `place`; null when none is.
     const Value* find(const Key& key, const KeyPlace& place);
@@ -45,6 +48,8 @@ public:
     void movePlaces(const std::function<KeyPlace(const Key&)>& placeOf);
 
     std::size_t size() const { return m_entries.size(); }
+    // The length of the frames whose values are kept.
+    std::size_t frameBytes() const { return m_frameBytes; }
 
 private:
     struct Entry {
@@ -54,6 +59,9 @@ private:
     };
     std::unordered_map<Key, Entry, KeyHash> m_entries;
     std::list<Key> m_uses;  // most recently used first
+    std::size_t m_frameBytes = 0;
+
+    void erase(std::unordered_map<Key, Entry, KeyHash>::iterator entry);
 };
 
 }  // namespace stowbox
