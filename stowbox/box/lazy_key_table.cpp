@@ -73,28 +73,8 @@ void LazyKeyTable::load(IndexedBase indexed, const KeyLoad& after) {
     }
 }
 
-LazyKeyTable::Changes::iterator LazyKeyTable::changeOf(const Key& key) {
-    const auto found = m_changeByKey.find(key);
-    return found == m_changeByKey.end() ? m_changes.end() : found->second;
-}
-
-LazyKeyTable::Changes::const_iterator LazyKeyTable::changeOf(const Key& key) const {
-    const auto found = m_changeByKey.find(key);
-    return found == m_changeByKey.end() ? m_changes.cend() : Changes::const_iterator(found->second);
-}
-
-void LazyKeyTable::addChange(const Key& key, Change change) {
-    const auto added = m_changes.emplace(key, change).first;
-    m_changeByKey.emplace(key, added);
-}
-
-void LazyKeyTable::eraseChange(Changes::iterator change) {
-    m_changeByKey.erase(change->first);
-    m_changes.erase(change);
-}
-
 std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
-    if (const auto changed = changeOf(key); changed != m_changes.end()) {
+    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
         if (!changed->second.live) return std::nullopt;
         return changed->second.place;
     }
@@ -104,7 +84,7 @@ std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
 bool LazyKeyTable::place(const Key& key, KeyPlace place) {
     // Refused at once, as the base's entries are, rather than when the index is written.
     KeyEntry::checkPlace(place);
-    if (const auto changed = changeOf(key); changed != m_changes.end()) {
+    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
         Change& change = changed->second;
         const bool displaced = change.live;
         if (!change.live) {
@@ -118,7 +98,7 @@ bool LazyKeyTable::place(const Key& key, KeyPlace place) {
         return displaced;
     }
     const bool inBase = m_base.find(key).has_value();
-    addChange(key, Change{place, true, inBase});
+    m_changes.emplace(key, Change{place, true, inBase});
     if (!inBase) {
         ++m_addedToBase;
         m_print.add(viewOfKey(key));
@@ -127,20 +107,20 @@ bool LazyKeyTable::place(const Key& key, KeyPlace place) {
 }
 
 bool LazyKeyTable::remove(const Key& key) {
-    if (const auto changed = changeOf(key); changed != m_changes.end()) {
+    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
         if (!changed->second.live) return false;
         m_print.remove(viewOfKey(key));
         if (changed->second.inBase) {
             changed->second.live = false;
             ++m_removedFromBase;
         } else {
-            eraseChange(changed);
+            m_changes.erase(changed);
             --m_addedToBase;
         }
         return true;
     }
     if (!m_base.find(key)) return false;
-    addChange(key, Change{{0, 0}, false, true});
+    m_changes.emplace(key, Change{{0, 0}, false, true});
     ++m_removedFromBase;
     m_print.remove(viewOfKey(key));
     return true;
@@ -150,7 +130,6 @@ std::size_t LazyKeyTable::clear() {
     const std::size_t removed = size();
     m_base = BaseKeys();
     m_changes.clear();
-    m_changeByKey.clear();
     m_removedFromBase = 0;
     m_addedToBase = 0;
     m_print = {};
@@ -228,7 +207,6 @@ void LazyKeyTable::replacePlaces(std::span<const KeyPlace> placesInKeyOrder) {
     });
     m_base = BaseKeys(std::move(live));
     m_changes.clear();
-    m_changeByKey.clear();
     m_removedFromBase = 0;
     m_addedToBase = 0;
 }

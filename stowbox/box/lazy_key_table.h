@@ -14,7 +14,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "stowbox/binary/key.h"
@@ -89,12 +88,6 @@ private:
     };
     using Changes = std::map<Key, Change, KeyLess>;
 
-    // The key's change, found by its hash; m_changes.end() when it has none.
-    Changes::iterator changeOf(const Key& key);
-    Changes::const_iterator changeOf(const Key& key) const;
-    void addChange(const Key& key, Change change);
-    void eraseChange(Changes::iterator change);
-
     // The keys from the first not before `from` (every key when null): the base's, with the
     // changes since in their place.
     void visitRange(const Key* from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
@@ -102,11 +95,6 @@ private:
     BaseKeys m_base;  // the keys the table opened with
 
     Changes m_changes;
-    // The same changes by hash: a look-up of a key touches a bucket and its node, where one in the
-    // ordered map passes a dozen nodes and their keys' texts, all over memory, for a box that took
-    // thousands of writes since it opened (a sale's movements, bills and index entries). The
-    // ordered map serves the walks in key order.
-    std::unordered_map<Key, Changes::iterator, KeyHash> m_changeByKey;
     std::size_t m_removedFromBase = 0;
     std::size_t m_addedToBase = 0;  // live changes whose key is not in the base
     KeyPrint m_print;
