@@ -53,8 +53,8 @@ private:
     // running one among them.
     std::deque<Heard> m_listeners;
     bool m_closed = false;
-    int m_sending = 0;  // events being sent: a close meanwhile lets the listeners go after the outermost
-
+    // Events being sent: a close meanwhile lets the listeners go after the outermost one.
+    int m_sending = 0;
 };
 
 }  // namespace stowbox

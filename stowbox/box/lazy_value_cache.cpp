@@ -36,11 +36,7 @@ const Value* LazyValueCache::find(const Key& key, const KeyPlace& place) {
 }
 
 void LazyValueCache::keep(const Key& key, const KeyPlace& place, Value&& value) {
-    if (!plain(value)) {
-        forget(key);
-        return;
-    }
-    if (place.length > kFrameBytes) {
+    if (!plain(value) || place.length > kFrameBytes) {
         forget(key);
         return;
     }

@@ -1,5 +1,5 @@
 // The values a lazy box keeps: bounded by count and by the length of their frames, least recently
-// used out first, and each moved with its frame by a compaction.
+// used out first.
 #include "stowbox/box/lazy_value_cache.h"
 
 #include <gtest/gtest.h>

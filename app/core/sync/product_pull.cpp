@@ -180,7 +180,8 @@ std::optional<PulledStockSums> ProductPull::keptSumsOf(const QString& productId,
     MovementBox movements = StowboxDatabase::stockMovementBox();
     const std::optional<double> total = movements.stockChangeSumOf(productId);
     // A movement's stamp is its creation time unless it was changed later: one made before the
-    // push's month and stamped after the push was changed here since, and its queue record is open.
+    // push's month and stamped here after the push was changed here since, and its queue record is
+    // open; one stamped by the server is another counter's and never pending.
     std::optional<MovementBox::Models> changed = total ? movements.ofProductFrom(productId, lastPushMs) : std::nullopt;
     if (!changed) return std::nullopt;
     const auto [first, last] = unsentMovements().equal_range(productId);

@@ -483,12 +483,15 @@ MovementBox::Models MovementBox::between(std::int64_t fromMs, std::int64_t toMs)
     const auto belongs = [&](const StockMovementModel& movement) {
         return movement.createdAt >= fromMs && movement.createdAt <= toMs;
     };
-    std::optional<Models> during = readWhileMaking(
-        [&](const MovementWalkLists& lists) { return lists.madeBetween(fromMs, toMs); }, belongs);
-    if (!during) settleIndex();
-    Models found = during ? std::move(*during)
-                          : readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)),
-                                       lastKeyOf(0, dayOf(toMs)), belongs);
+    Models found;
+    if (std::optional<Models> during = readWhileMaking(
+            [&](const MovementWalkLists& lists) { return lists.madeBetween(fromMs, toMs); }, belongs)) {
+        found = std::move(*during);
+    } else {
+        settleIndex();
+        found =
+            readListed(ChunkedIdLists::firstChunkOf(0, dayOf(fromMs)), lastKeyOf(0, dayOf(toMs)), belongs);
+    }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a->createdAt != b->createdAt ? a->createdAt > b->createdAt : a->id > b->id;
     });
