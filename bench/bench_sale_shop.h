@@ -97,6 +97,39 @@ public:
         stockProducts();
     }
 
+    // The first `dishes` products become dishes sold from a recipe of `linesPerRecipe` of
+    // `ingredients` ingredients, as a restaurant's menu is: each sale of one posts its ingredients.
+    void sellFromRecipes(int dishes, int ingredients, int linesPerRecipe) {
+        stowbox::Box<ProductModel>::Entries entries;
+        for (int i = 0; i < ingredients; ++i) {
+            Product ingredient;
+            ingredient.id = QStringLiteral("ingredient-%1").arg(i, 2, 10, QLatin1Char('0'));
+            ingredient.name = QStringLiteral("Ingredient %1").arg(i);
+            ingredient.purchasePrice = 0.2;
+            ingredient.stock = 1e12;
+            ingredient.unit = QStringLiteral("g");
+            entries.emplace_back(recordKey(ingredient.id),
+                                 std::make_shared<ProductModel>(ProductModel::fromEntity(ingredient)));
+        }
+        m_stock.products.putAll(std::move(entries));
+        for (int dish = 0; dish < dishes; ++dish) {
+            RecipeVersion version{.id = QStringLiteral("recipe-%1-v1").arg(dish),
+                                  .status = RecipeStatus::active};
+            for (int line = 0; line < linesPerRecipe; ++line)
+                version.ingredients.append(
+                    {.ingredientId = QStringLiteral("ingredient-%1")
+                                         .arg((dish * 7 + line * 11) % ingredients, 2, 10, QLatin1Char('0')),
+                     .quantity = 20.0 + line,
+                     .unit = QStringLiteral("g")});
+            recipeStore().save({.id = QStringLiteral("recipe-%1").arg(dish),
+                                .name = m_products[dish].name,
+                                .menuItemId = m_products[dish].id,
+                                .status = RecipeStatus::active,
+                                .versions = {version}},
+                               RecipeAuditAction::recipeCreated);
+        }
+    }
+
     BillingBloc& bloc() { return *m_bloc; }
     ProductRepositoryImpl& productStore() { return m_productStore; }
     const Product& product(int i) const { return m_products[i]; }
