@@ -87,12 +87,20 @@ public:
             .storedShop = [] { return std::optional<Shop>(); },
             .tracksStock = [] { return true; },
             .allowOversell = [] { return false; },
-            .switches = [] { return SaleSwitches{.pricing = {.gstOnBills = true, .roundOff = true},
-                                                 .tax = {.gstOnBills = true}}; },
-            .creditLimitError = [](const QString&, double, const QString&) { return std::optional<QString>(); },
+            .switches =
+                [] {
+                    return SaleSwitches{.pricing = {.gstOnBills = true, .roundOff = true},
+                                        .tax = {.gstOnBills = true}};
+                },
+            .creditLimitError = [](const QString&, double,
+                                   const QString&) { return std::optional<QString>(); },
             .billingRefusal = [](bool) { return std::optional<QString>(); },
             .flushSaleBoxes =
-                [this] { flushSaleBoxes(*m_bills, syncMeta().billStampsBox(), m_stock); },
+                [this] {
+                    flushSaleBoxes(*m_bills, syncMeta().billStampsBox(), m_stock,
+                                   {engine().lazyBox<stowbox::Value>("recipe_docs"),
+                                    engine().lazyBox<stowbox::Value>(RecipeDocIndex::kBoxName)});
+                },
             .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
         stockProducts();
     }
