@@ -87,14 +87,55 @@ public:
             .storedShop = [] { return std::optional<Shop>(); },
             .tracksStock = [] { return true; },
             .allowOversell = [] { return false; },
-            .switches = [] { return SaleSwitches{.pricing = {.gstOnBills = true, .roundOff = true},
-                                                 .tax = {.gstOnBills = true}}; },
-            .creditLimitError = [](const QString&, double, const QString&) { return std::optional<QString>(); },
+            .switches =
+                [] {
+                    return SaleSwitches{.pricing = {.gstOnBills = true, .roundOff = true},
+                                        .tax = {.gstOnBills = true}};
+                },
+            .creditLimitError = [](const QString&, double,
+                                   const QString&) { return std::optional<QString>(); },
             .billingRefusal = [](bool) { return std::optional<QString>(); },
             .flushSaleBoxes =
-                [this] { flushSaleBoxes(*m_bills, syncMeta().billStampsBox(), m_stock); },
+                [this] {
+                    flushSaleBoxes(*m_bills, syncMeta().billStampsBox(), m_stock,
+                                   {engine().lazyBox<stowbox::Value>("recipe_docs"),
+                                    engine().lazyBox<stowbox::Value>(RecipeDocIndex::kBoxName)});
+                },
             .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
         stockProducts();
+    }
+
+    // The first `dishes` products become dishes sold from a recipe of `linesPerRecipe` of
+    // `ingredients` ingredients, as a restaurant's menu is: each sale of one posts its ingredients.
+    void sellFromRecipes(int dishes, int ingredients, int linesPerRecipe) {
+        stowbox::Box<ProductModel>::Entries entries;
+        for (int i = 0; i < ingredients; ++i) {
+            Product ingredient;
+            ingredient.id = QStringLiteral("ingredient-%1").arg(i, 2, 10, QLatin1Char('0'));
+            ingredient.name = QStringLiteral("Ingredient %1").arg(i);
+            ingredient.purchasePrice = 0.2;
+            ingredient.stock = 1e12;
+            ingredient.unit = QStringLiteral("g");
+            entries.emplace_back(recordKey(ingredient.id),
+                                 std::make_shared<ProductModel>(ProductModel::fromEntity(ingredient)));
+        }
+        m_stock.products.putAll(std::move(entries));
+        for (int dish = 0; dish < dishes; ++dish) {
+            RecipeVersion version{.id = QStringLiteral("recipe-%1-v1").arg(dish),
+                                  .status = RecipeStatus::active};
+            for (int line = 0; line < linesPerRecipe; ++line)
+                version.ingredients.append(
+                    {.ingredientId = QStringLiteral("ingredient-%1")
+                                         .arg((dish * 7 + line * 11) % ingredients, 2, 10, QLatin1Char('0')),
+                     .quantity = 20.0 + line,
+                     .unit = QStringLiteral("g")});
+            recipeStore().save({.id = QStringLiteral("recipe-%1").arg(dish),
+                                .name = m_products[dish].name,
+                                .menuItemId = m_products[dish].id,
+                                .status = RecipeStatus::active,
+                                .versions = {version}},
+                               RecipeAuditAction::recipeCreated);
+        }
     }
 
     BillingBloc& bloc() { return *m_bloc; }

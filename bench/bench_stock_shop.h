@@ -93,6 +93,7 @@ public:
     ActivityLog& activityLog() { return m_activityLog; }
     const Clock& clock() const { return m_clock; }
     RecipeSales& recipes() { return m_recipes.sales; }
+    RecipeStore& recipeStore() { return m_recipes.store; }
 
 private:
     BenchEngine m_store;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -118,8 +119,10 @@ double threadCpuMs() {
 // Beside each sale, SQLite in WAL mode at synchronous=FULL, on the same disk, writes the records
 // the sale appended to the boxes (every frame one row under its box and key) in one transaction,
 // so both sides meet the same moments of the disk. Wall time, as each waits for the disk.
-void BM_DurableCommitOf20LineBill(benchmark::State& state) {
-    BenchSaleShop shop(diskFolder());
+//
+// `cartOfRound` fills the cart of the round's bill; `what` opens the label.
+void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
+                         const std::function<void(int)>& cartOfRound, const QString& what) {
     fillActivityLog(shop.activityLog());
     BillingBloc& bloc = shop.bloc();
     const std::string folder = *shop.engine().homePath();
@@ -136,9 +139,7 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
         // the boxes it wrote compacted where they call for it.
         QCoreApplication::processEvents();
         bloc.add(ClearCartEvent{});
-        for (int i = 0; i < 20; ++i)
-            bloc.add(AddProductToCartEvent{.product = shop.product((round * 20 + i) % kProducts), .quantity = 1});
-        ++round;
+        cartOfRound(round++);
         const bench::BoxTails tails(folder);
         const bench::DiskSyncs before = bench::diskSyncsSoFar();
         {
@@ -170,10 +171,10 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     state.counters["cpu_median_ms"] = medianOf(engineCpuMs);
     state.SetLabel(
         QStringLiteral(
-            "20 lines, bills enciphered, a full activity log, on %1: median %2 ms with %3 "
-            "fdatasyncs of %4 files and %5 write-backs a sale; SQLite WAL FULL, the same records "
-            "in one transaction: median %6 ms with %7 fdatasyncs; SQLite's time / the engine's: %8")
-            .arg(diskFolder())
+            "%1, bills enciphered, a full activity log, on %2: median %3 ms with %4 "
+            "fdatasyncs of %5 files and %6 write-backs a sale; SQLite WAL FULL, the same records "
+            "in one transaction: median %7 ms with %8 fdatasyncs; SQLite's time / the engine's: %9")
+            .arg(what, diskFolder())
             .arg(engine, 0, 'f', 2)
             .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
             .arg(double(engineFiles) / sales, 0, 'f', 2)
@@ -186,7 +187,36 @@ void BM_DurableCommitOf20LineBill(benchmark::State& state) {
 // Every bill grows the boxes (the sync queue is never drained, as on a counter that stays
 // offline), so a fixed count keeps runs comparable whatever speed the tool would have picked a
 // count for.
+void BM_DurableCommitOf20LineBill(benchmark::State& state) {
+    BenchSaleShop shop(diskFolder());
+    measureDurableSales(
+        state, shop,
+        [&](int round) {
+            for (int i = 0; i < 20; ++i)
+                shop.bloc().add(AddProductToCartEvent{.product = shop.product((round * 20 + i) % kProducts),
+                                                      .quantity = 1});
+        },
+        QStringLiteral("20 lines"));
+}
 BENCHMARK(BM_DurableCommitOf20LineBill)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
+
+// A restaurant's bill: every line a dish whose recipe's ingredients the sale posts with it.
+void BM_DurableCommitOfRestaurantBill(benchmark::State& state) {
+    constexpr int kDishes = 60;
+    constexpr int kDishesPerBill = 6;
+    constexpr int kIngredientsPerDish = 5;
+    BenchSaleShop shop(diskFolder());
+    shop.sellFromRecipes(kDishes, 30, kIngredientsPerDish);
+    measureDurableSales(
+        state, shop,
+        [&](int round) {
+            for (int i = 0; i < kDishesPerBill; ++i)
+                shop.bloc().add(AddProductToCartEvent{
+                    .product = shop.product((round * kDishesPerBill + i) % kDishes), .quantity = 1});
+        },
+        QStringLiteral("%1 dishes of %2 ingredients each").arg(kDishesPerBill).arg(kIngredientsPerDish));
+}
+BENCHMARK(BM_DurableCommitOfRestaurantBill)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
 
 // What the commit's flushes stand on: one small settings value written and made durable.
 void BM_FlushOfOneBox(benchmark::State& state) {

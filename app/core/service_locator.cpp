@@ -268,7 +268,8 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
             .flushSaleBoxes =
                 [] {
                     flushSaleBoxes(StowboxDatabase::billBox(), StowboxDatabase::billStampsBox(),
-                                   StockBoxes::ofDatabase());
+                                   StockBoxes::ofDatabase(),
+                                   {StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox()});
                 },
             .newBillId = {},
             .pendingReceipts = &locator.get<PendingReceipts>()});

@@ -200,6 +200,16 @@ void CommitLog::startEpoch(std::uint64_t epoch) {
     m_named.clear();
 }
 
+bool CommitLog::keepsWriteOrder(std::span<StorageBackendVm* const> boxes) const {
+    // Without the boot stamp in its header a replay cuts nothing, and a broken log lets each box
+    // sync its own file, in no order. A log that keeps commits was disarmed, or failed to be; one
+    // that names a box was taken.
+    if (!m_armed || m_broken || m_disarmFailed || boxes.empty()) return false;
+    return std::all_of(boxes.begin(), boxes.end(), [this](const StorageBackendVm* box) {
+        return box->commitLog() == this && names(*box);
+    });
+}
+
 void CommitLog::attach(StorageBackendVm& box) {
     m_attached.push_back(&box);
 }

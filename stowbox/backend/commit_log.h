@@ -73,6 +73,13 @@ public:
     // failed sync of their own files would be. A failed write of the log is not: the log takes no
     // more commits, and the boxes of that commit sync their own files instead.
     void commit(std::span<StorageBackendVm* const> boxes);
+    // Whether what `boxes` append from now on until they commit together reaches the disk, after
+    // a kill or a power cut, only as a prefix of the order it was written in: each is on this log,
+    // which is taken, working, keeps nothing and cuts after a restart of the system, and a record
+    // of its epoch names each of them. A replay after a power cut then cuts back every byte of
+    // theirs that no durable record carries, and a kill leaves every byte written. A flush of some
+    // of them alone meanwhile makes theirs durable without the others', and ends the promise.
+    bool keepsWriteOrder(std::span<StorageBackendVm* const> boxes) const;
     // A box of the folder opened with this log; it is named in the next record.
     void attach(StorageBackendVm& box);
     // Before `box`'s file changes otherwise than by an append: a checkpoint when the log holds

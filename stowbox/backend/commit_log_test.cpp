@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "stowbox/backend/backend_manager.h"
 #include "stowbox/backend/commit_log.h"
 #include "stowbox/box/box.h"
+#include "stowbox/box/write_order.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
@@ -66,6 +68,17 @@ struct Shop {
     StowboxImpl engine;
     std::vector<Box<Value>> boxes;
 };
+
+// A box whose bytes a record carries closes: the log's checkpoint syncs every box file it holds
+// bytes of and starts a new epoch, which names none of them yet.
+void checkpointByClosingANamedBox(Shop& shop) {
+    Box<Value> late = shop.engine.openBox<Value>("late");
+    for (std::int64_t round = 0; round < 2; ++round) {
+        late.put("a", Value(round));
+        flushTogether(shop.boxes[0], late);
+    }
+    late.close();
+}
 
 class CommitLogTest : public ::testing::Test {
 protected:
@@ -481,6 +494,163 @@ TEST_F(CommitLogTest, ACheckpointBeforeACompactionKeepsOldRecordsFromLandingInTh
     // The checkpoint synced the other boxes, whose bytes only the log held until then.
     EXPECT_EQ(reopened.holding("beside"), (std::vector<bool>{true, true, true}));
     EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowbox.cut-" + std::to_string(kNow))));
+}
+
+// The states of a folder's log, from a shop opened as openShop() opens it, in which a write left
+// unflushed before the others must be flushed first: each box whose bytes a replay would not cut
+// back, or that syncs its own file, may keep a later write of its own without it.
+TEST_F(CommitLogTest, TheLogKeepsTheOrderOfWritesOnlyOfBoxesItNamedSinceItsLastCheckpoint) {
+    const auto allThree = [](Shop& shop) {
+        return keepsWriteOrderUntilFlushed(shop.boxes[0], shop.boxes[1], shop.boxes[2]);
+    };
+    const struct {
+        const char* name;
+        std::function<bool(std::unique_ptr<Shop>&)> ask;
+        bool keeps;
+    } cases[] = {
+        {"every box named by a record", [&](std::unique_ptr<Shop>& shop) { return allThree(*shop); },
+         true},
+        {"nothing flushed since the open",
+         [&](std::unique_ptr<Shop>& shop) {
+             shop.reset();
+             shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+             return allThree(*shop);
+         },
+         false},
+        {"only the flush that syncs each file as the open found it",
+         [&](std::unique_ptr<Shop>& shop) {
+             shop.reset();
+             shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+             shop->write("found-again", 1);
+             shop->flush();
+             return allThree(*shop);
+         },
+         false},
+        {"a box opened since the last record",
+         [&](std::unique_ptr<Shop>& shop) {
+             Box<Value> late = shop->engine.openBox<Value>("late");
+             return keepsWriteOrderUntilFlushed(shop->boxes[0], late);
+         },
+         false},
+        {"a checkpoint since the last record: a named box closed",
+         [&](std::unique_ptr<Shop>& shop) {
+             checkpointByClosingANamedBox(*shop);
+             return allThree(*shop);
+         },
+         false},
+        {"the first record after a checkpoint names them again",
+         [&](std::unique_ptr<Shop>& shop) {
+             checkpointByClosingANamedBox(*shop);
+             shop->boxes[1].put("b", Value(2));
+             shop->boxes[1].flush();
+             return allThree(*shop);
+         },
+         true},
+        {"a box of another engine, which found the log held",
+         [&](std::unique_ptr<Shop>& shop) {
+             StowboxImpl other(std::make_shared<BackendManager>(m_fs, [] { return kNow; }));
+             other.init(m_folder.path());
+             Box<Value> own = other.openBox<Value>("own");
+             for (int round = 0; round < 2; ++round) {
+                 own.put("a", Value(round));
+                 own.flush();
+             }
+             return keepsWriteOrderUntilFlushed(shop->boxes[0], own) || keepsWriteOrderUntilFlushed(own);
+         },
+         false},
+        {"a log whose record could not be written",
+         [&](std::unique_ptr<Shop>& shop) {
+             shop->write("after", 2);
+             m_fs->failNth(Op::Write, 1);
+             shop->flush();
+             return allThree(*shop);
+         },
+         false},
+        {"a log whose sync failed, asked of the boxes its record only named",
+         [&](std::unique_ptr<Shop>& shop) {
+             shop->write("after", 2);
+             m_fs->failNth(Op::Sync, 1);
+             EXPECT_THROW(shop->boxes[0].flush(), StowboxError);
+             return keepsWriteOrderUntilFlushed(shop->boxes[1], shop->boxes[2]);
+         },
+         false},
+        {"a log that keeps commits a failed checkpoint could not sync",
+         [&](std::unique_ptr<Shop>& shop) {
+             shop->write("after", 2);
+             shop->flush();
+             m_fs->failNth(Op::Sync, 3);
+             EXPECT_THROW(shop->boxes[2].close(), StowboxError);
+             return keepsWriteOrderUntilFlushed(shop->boxes[0], shop->boxes[1]);
+         },
+         false},
+        {"a log that keeps such commits and could not stop cutting the boxes it names",
+         [&](std::unique_ptr<Shop>& shop) {
+             shop->write("after", 2);
+             shop->flush();
+             m_fs->failNth(Op::Sync, 3);
+             m_fs->failNth(Op::Write, 1);
+             EXPECT_THROW(shop->boxes[2].close(), StowboxError);
+             return keepsWriteOrderUntilFlushed(shop->boxes[0], shop->boxes[1]);
+         },
+         false},
+        {"a closed box", [&](std::unique_ptr<Shop>& shop) {
+             shop->boxes[2].close();
+             return allThree(*shop);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        std::unique_ptr<Shop> shop = openShop();
+        EXPECT_EQ(c.ask(shop), c.keeps);
+        m_fs->clearFaults();
+    }
+}
+
+// A guard written first and left unflushed, then a change in the other boxes, and a power cut
+// before their flush returned, with one box file written back by the system: where the log keeps
+// the order of their writes, the change survives nowhere without the guard; a box the log has not
+// named since its checkpoint keeps its part of the change alone.
+TEST_F(CommitLogTest, AChangeTheLogKeepsInOrderSurvivesAPowerCutOnlyWithTheWriteBeforeIt) {
+    const struct {
+        const char* name;
+        bool checkpointBefore;  // a named box closed just before the guard
+        bool flushStarted;      // the flush ran, but the power went before its log's sync returned
+        std::size_t writtenBack;
+    } cases[] = {{"unflushed, the bills written back", false, false, 0},
+                 {"unflushed, the stock written back", false, false, 1},
+                 {"a flush cut short, the stock written back", false, true, 1},
+                 {"after a checkpoint, the stock written back", true, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        if (c.checkpointBefore) {
+            checkpointByClosingANamedBox(*shop);
+        }
+        const bool keeps = keepsWriteOrderUntilFlushed(shop->boxes[0], shop->boxes[1], shop->boxes[2]);
+        EXPECT_EQ(keeps, !c.checkpointBefore);
+        shop->boxes[2].put("guard", Value(1));
+        shop->boxes[0].put("change", Value(2));
+        shop->boxes[1].put("change", Value(2));
+        if (c.flushStarted) {
+            m_fs->failNth(Op::Sync, 1, Persistence::Persistent);
+            EXPECT_THROW(shop->flush(), StowboxError);
+        }
+        const std::string written = m_folder.file(std::string(kBoxes[c.writtenBack]) + ".stowbox");
+        m_fs->keepAtPowerCut(written, std::filesystem::file_size(written));
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+
+        Shop reopened(m_folder.path(), m_fs);
+        EXPECT_EQ(reopened.holding("before"), (std::vector<bool>{true, true, true}));
+        const std::vector<bool> changed = reopened.holding("change");
+        const bool anyChanged = std::find(changed.begin(), changed.end(), true) != changed.end();
+        EXPECT_EQ(anyChanged && !reopened.boxes[2].containsKey("guard"), !keeps);
+    }
 }
 
 TEST_F(CommitLogTest, AFolderWithoutALogOpensAsBeforeAndAClosedShopLeavesNone) {

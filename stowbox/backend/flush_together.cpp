@@ -30,4 +30,14 @@ void flushBackendsTogether(std::span<StorageBackend* const> backends) {
     for (StorageBackend* backend : own) backend->flush();
 }
 
+bool backendsKeepWriteOrder(std::span<StorageBackend* const> backends) {
+    std::vector<StorageBackendVm*> vms;
+    for (StorageBackend* backend : backends) {
+        auto* vm = dynamic_cast<StorageBackendVm*>(backend);
+        if (!vm || !vm->commitLog()) return false;
+        vms.push_back(vm);
+    }
+    return !vms.empty() && vms.front()->commitLog()->keepsWriteOrder(vms);
+}
+
 }  // namespace stowbox

@@ -13,4 +13,10 @@ class StorageBackend;
 // bytes reached the disk is not said.
 void flushBackendsTogether(std::span<StorageBackend* const> backends);
 
+// Whether what the backends append from now on until they are flushed together reaches the disk,
+// after a kill or a power cut, only as a prefix of the order it was written in: all share one
+// commit log that keeps that order for them (CommitLog::keepsWriteOrder). False for a backend
+// that syncs its own file, whose bytes the system writes back when it likes.
+bool backendsKeepWriteOrder(std::span<StorageBackend* const> backends);
+
 }  // namespace stowbox

@@ -94,6 +94,15 @@ void BoxBaseImpl::flushTogether(std::span<BoxBaseImpl* const> boxes) {
     flushBackendsTogether(backends);
 }
 
+bool BoxBaseImpl::keepWriteOrderUntilFlushedTogether(std::span<BoxBaseImpl* const> boxes) {
+    std::vector<StorageBackend*> backends;
+    for (BoxBaseImpl* box : boxes) {
+        if (!box->m_open) return false;
+        backends.push_back(box->m_backend.get());
+    }
+    return backendsKeepWriteOrder(backends);
+}
+
 void BoxBaseImpl::compact() {
     checkOpen();
     if (m_keystore.deletedEntries() == 0) return;

@@ -61,6 +61,10 @@ public:
     // Makes every write so far of each open box durable, as one commit where they share a commit
     // log (see flushBackendsTogether).
     static void flushTogether(std::span<BoxBaseImpl* const> boxes);
+    // Whether what the boxes are written from now on until they are flushed together reaches the
+    // disk, after a kill or a power cut, only as a prefix of the order it was written in (see
+    // backendsKeepWriteOrder); false when one of them is closed.
+    static bool keepWriteOrderUntilFlushedTogether(std::span<BoxBaseImpl* const> boxes);
 
     // Empties the file and the index; the number of entries removed.
     std::size_t clear();

@@ -8,6 +8,7 @@
 
 #include "features/billing/data/sale_boxes.h"
 #include "features/inventory/data/stock_boxes.h"
+#include "features/recipe/data/recipe_doc_index.h"
 
 namespace morvane::test {
 
@@ -93,7 +94,9 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
             [this] {
                 ++flushes;
                 if (onFlush) onFlush();
-                flushSaleBoxes(m_orders.bills(), stock().syncMeta().billStampsBox(), stock().boxes());
+                flushSaleBoxes(m_orders.bills(), stock().syncMeta().billStampsBox(), stock().boxes(),
+                               {stock().stowbox().lazyBox("recipe_docs"),
+                                stock().stowbox().lazyBox(RecipeDocIndex::kBoxName)});
             },
         .newBillId = {},
         .pendingReceipts = m_pending.get()});

@@ -38,6 +38,7 @@ public:
     InventoryRepositoryImpl& repository() { return *m_repository; }
     // Handles of the open boxes: copies name the same boxes.
     StockBoxes boxes() const { return m_boxes; }
+    TempStowbox& stowbox() { return m_stowbox; }
     SyncMeta& syncMeta() { return *m_syncMeta; }
     ActivityLog& activityLog() { return *m_activityLog; }
 

@@ -6,9 +6,16 @@
 
 namespace morvane {
 
+// The recipe store's documents and their index, where a sale's recipe consumption is written.
+struct RecipeDocBoxes {
+    stowbox::LazyBox<stowbox::Value> docs;
+    stowbox::LazyBox<stowbox::Value> index;
+};
+
 // Whichever of them a power cut takes back, the checkout journal, on disk since the sale began,
 // finishes the sale or takes it back at the next start.
 // `billStamps` is the box of the bills' change stamps.
-void flushSaleBoxes(BillBox bills, stowbox::LazyBox<stowbox::Value> billStamps, StockBoxes stock);
+void flushSaleBoxes(BillBox bills, stowbox::LazyBox<stowbox::Value> billStamps, StockBoxes stock,
+                    RecipeDocBoxes recipes);
 
 }  // namespace morvane

@@ -273,8 +273,8 @@ void InventoryRepositoryImpl::finishSale(const PostedSale& sale, const ApplySale
                                          const QString& billNo, const QList<SaleStockLine>& lines) {
     if (options.onLineApplied)
         for (const SaleStockLine& line : sale.applied) options.onLineApplied(line);
-    // The recipe poster counts the lines' sale movements, so it runs after they are on disk.
-    align(allowOversell, billNo, lines, options.newBill);
+    // The recipe poster counts the lines' sale movements, so it runs after they are written.
+    align(allowOversell, billNo, lines, options.newBill, pointOf(options));
 }
 
 StockJournal::PointOfCommit InventoryRepositoryImpl::pointOf(const ApplySaleOptions& options) {
@@ -446,9 +446,11 @@ std::expected<void, Failure> InventoryRepositoryImpl::postPreparationBatch(
 }
 
 void InventoryRepositoryImpl::align(bool allowOversell, const QString& billNo,
-                                    const QList<SaleStockLine>& lines, bool newBill) {
-    const PostStockMovements post = [this](const QList<CreateStockMovementParams>& params, bool oversell) {
-        return postTogether(params, oversell);
+                                    const QList<SaleStockLine>& lines, bool newBill,
+                                    StockJournal::PointOfCommit point) {
+    const PostStockMovements post = [this, point](const QList<CreateStockMovementParams>& params,
+                                                  bool oversell) {
+        return postTogether(params, oversell, point);
     };
     const ReadBillMovements movements = [this, newBill](const QString& referenceNo) {
         return newBill ? entitiesOf(m_boxes.movements.ofNewReference(referenceNo)) : movementsOf(referenceNo);
@@ -480,14 +482,14 @@ void InventoryRepositoryImpl::renameBill(const QString& billId, const QString& f
     }
 }
 
-std::expected<void, Failure> InventoryRepositoryImpl::postTogether(const QList<CreateStockMovementParams>& params,
-                                                                   bool allowOversell) {
+std::expected<void, Failure> InventoryRepositoryImpl::postTogether(
+    const QList<CreateStockMovementParams>& params, bool allowOversell, StockJournal::PointOfCommit point) {
     return guardStoreCall([&] {
         StockChange change = newChange();
         std::vector<PostedMovement> posted;
         posted.reserve(std::size_t(params.size()));
         for (const CreateStockMovementParams& each : params) posted.push_back(m_posting.post(change, each, allowOversell));
-        commit(change, posted);
+        commit(change, posted, point);
     });
 }
 

@@ -111,13 +111,16 @@ private:
     bool recipeBacked(const SaleStockLine& line) const;
     QSet<QString> recipeLineProducts(const QList<SaleStockLine>& lines) const;
     void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
-    // `newBill`: as ApplySaleOptions says.
+    // `newBill`: as ApplySaleOptions says; `point`: how the recipe stock it posts is committed,
+    // as the sale's own stock is.
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
-               bool newBill = false);
+               bool newBill = false,
+               StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed);
     // Box errors reach the caller.
     QList<StockMovement> movementsOf(const QString& referenceNo);
     // The movements as one change: all of them on disk, or none.
-    std::expected<void, Failure> postTogether(const QList<CreateStockMovementParams>& params, bool allowOversell);
+    std::expected<void, Failure> postTogether(const QList<CreateStockMovementParams>& params,
+                                              bool allowOversell, StockJournal::PointOfCommit point);
     void commit(const StockChange& change, const std::vector<PostedMovement>& posted,
                 StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed,
                 const std::string* staged = nullptr);

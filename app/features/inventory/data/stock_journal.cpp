@@ -11,6 +11,7 @@
 #include "core/utils/json_text.h"
 #include "core/utils/json_text_writer.h"
 #include "features/inventory/data/stock_change.h"
+#include "stowbox/box/write_order.h"
 
 namespace morvane {
 
@@ -145,6 +146,15 @@ void flushRecords(StockBoxes& boxes) {
                            boxes.purchaseInvoices, boxes.syncQueue);
 }
 
+// Whether what a change writes from now on reaches the disk, after a kill or a power cut, only as a
+// prefix of the order it is written in, until the caller's flush of every box: the journal's steps
+// then need no flush between them.
+bool keepsWriteOrder(StockBoxes& boxes) {
+    return stowbox::keepsWriteOrderUntilFlushed(boxes.movements.movements(), boxes.movements.index(),
+                                                boxes.products, boxes.lots, boxes.purchaseInvoices,
+                                                boxes.syncQueue, boxes.settings);
+}
+
 }  // namespace
 
 StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
@@ -152,6 +162,10 @@ StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
 
 void StockJournal::commit(const StockChange& change, PointOfCommit point, const std::string* staged) {
     settleWaitingEnd();
+    // Where the boxes keep the order of their writes until the caller's flush, the change is
+    // written whole now, its steps in order and none flushed: no crash can keep a later step
+    // without those before it.
+    const bool keptInOrder = point == PointOfCommit::afterCallersFlush && keepsWriteOrder(m_boxes);
     const bool undoOnDisk = staged && !staged->empty() && stands(*staged);
     if (!undoOnDisk) recover();
     if (change.isEmpty()) return;
@@ -162,18 +176,18 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
     try {
         if (!undoOnDisk) {
             m_boxes.settings.put(kKey, stowbox::Value(undoText));
-            m_boxes.settings.flush();
+            if (!keptInOrder) m_boxes.settings.flush();
         }
         write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
-        if (point == PointOfCommit::afterCallersFlush) {
+        if (point == PointOfCommit::afterCallersFlush && !keptInOrder) {
             m_waitingEnd = std::move(stamps);
             return;
         }
-        flushRecords(m_boxes);
+        if (!keptInOrder) flushRecords(m_boxes);
         // The point of commit: the stamps and the journal's deletion in one append.
         m_boxes.settings.impl()->putAllAndDelete(std::move(stamps), {stowbox::Key(kKey)});
-        m_boxes.settings.flush();
+        if (!keptInOrder) m_boxes.settings.flush();
     } catch (...) {
         // Not committed: put back what was written. Where the disk refuses that too, the journal
         // stays and the next change or start undoes it.

@@ -35,7 +35,11 @@ class SyncMeta;
 // "settings" to take along. Until then a power cut may take it back, and the change replays as one
 // that never committed, which the caller's journal finishes again. Anything else the journal is
 // asked first (another change, a recovery) flushes the records and writes step 3 as a change of
-// its own would, so that the deletion never reaches the disk before the records.
+// its own would, so that the deletion never reaches the disk before the records. Where the boxes
+// keep the order of their writes until the caller's flush (stowbox::keepsWriteOrderUntilFlushed:
+// no kill or power cut can then keep one write without those before it), nothing waits: the three
+// steps are written at once, in order, none of them flushed, so that the caller's next change for
+// the same flush (a sale's recipe stock after its lines') finds the journal settled.
 //
 // A journal found in the "undo" state means the change never committed: its records are put back
 // as they were and its new movements deleted. One found in the "stamp" state (written by earlier

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "features/billing/data/checkout_journal.h"
+#include "stowbox/backend/backend_manager.h"
+#include "stowbox/stowbox_impl.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/crash_disk.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recipe_test_kitchen.h"
@@ -183,25 +186,35 @@ std::vector<LostTails> powerCutsOf(const std::vector<QString>& unsynced) {
     return cuts;
 }
 
+// Hands `check` each shop that a power cut where the child stopped could leave: a copy of
+// `folder` with the lost tails cut back, for each cut `cutsOf` names among the unsynced files.
+template <class Check>
+void forEachPowerCut(const QString& folder, const ChildStop& stop, Check check,
+                     std::vector<LostTails> (*cutsOf)(const std::vector<QString>&) = powerCutsOf) {
+    std::vector<QString> unsynced;
+    for (const auto& [name, length] : stop.synced)
+        if (QFileInfo(folder + u'/' + name).size() > length) unsynced.push_back(name);
+    for (const LostTails& lost : cutsOf(unsynced)) {
+        SCOPED_TRACE(QStringList(lost.begin(), lost.end()).join(u' ').toStdString());
+        QTemporaryDir after;
+        ASSERT_TRUE(after.isValid());
+        test::copyFiles(folder, after.path());
+        for (const QString& name : lost) {
+            QFile file(after.path() + u'/' + name);
+            ASSERT_TRUE(file.resize(stop.synced.at(name)));
+        }
+        check(after.path());
+    }
+}
+
 TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
     int cuts = 0;
     cutTheSaleAtEveryWrite([&](const QString& folder, const ChildStop& stop) {
         if (!stop.paused) return;
-        std::vector<QString> unsynced;
-        for (const auto& [name, length] : stop.synced)
-            if (QFileInfo(folder + u'/' + name).size() > length) unsynced.push_back(name);
-        for (const LostTails& lost : powerCutsOf(unsynced)) {
-            SCOPED_TRACE(QStringList(lost.begin(), lost.end()).join(u' ').toStdString());
-            QTemporaryDir after;
-            ASSERT_TRUE(after.isValid());
-            test::copyFiles(folder, after.path());
-            for (const QString& name : lost) {
-                QFile file(after.path() + u'/' + name);
-                ASSERT_TRUE(file.resize(stop.synced.at(name)));
-            }
-            expectOneSaleOrNone(after.path());
+        forEachPowerCut(folder, stop, [&](const QString& after) {
+            expectOneSaleOrNone(after);
             ++cuts;
-        }
+        });
     });
     EXPECT_GT(cuts, 10) << "the save was cut at every write it makes";
 }
@@ -227,29 +240,73 @@ void stockTheRecipeShop(const QString& folder) {
                             {.ingredientId = "milk", .quantity = 2, .unit = "pcs"}});
 }
 
+// The next start repairs the recipe shop in `folder` to the sale whole or not at all, each
+// ingredient taken out once with it.
+void expectOneRecipeSaleOrNone(const QString& folder) {
+    RecipeShop next(folder);
+    next.shop.orders().repository().checkoutJournal().recover(next.shop.stock().repository(), true);
+    const QList<Bill> bills = next.shop.bills();
+    ASSERT_LE(bills.size(), 1);
+    const auto stock = [&](const char* id) {
+        return next.shop.stock().product(QString::fromLatin1(id)).stock;
+    };
+    if (bills.isEmpty()) {
+        EXPECT_EQ(stock("tea"), 10);
+        EXPECT_EQ(stock("sugar"), 10);
+        EXPECT_EQ(stock("milk"), 10);
+    } else {
+        EXPECT_EQ(stock("tea"), 8);
+        EXPECT_EQ(stock("sugar"), 8);
+        EXPECT_EQ(stock("milk"), 6);
+        EXPECT_EQ(next.kitchen.store().postedMenuQty(bills[0].billNo, QStringLiteral("chai")), 2);
+    }
+}
+
+// Once the system starts again, the commit log cuts every box file back whatever the system wrote
+// back of it: the cuts between losing every unsynced tail and keeping them all end the same.
+std::vector<LostTails> allOrNoneLost(const std::vector<QString>& unsynced) {
+    return {unsynced, {}};
+}
+
+// The first open of the folder once the system started again, which replays its commit log.
+void openAfterARestart(const QString& folder) {
+    auto restarted = std::make_shared<stowbox::FaultInjectingFileSystem>();
+    restarted->cutAsAPowerCut();
+    stowbox::StowboxImpl engine(std::make_shared<stowbox::BackendManager>(restarted));
+    engine.init(folder.toStdString());
+    engine.openBox<stowbox::Value>("settings");
+}
+
 TEST(BillingCrashTest, AKillAtEveryWriteOfARecipeSaleTakesEachIngredientOutOnceOrNotAtAll) {
     int kills = 0;
     cutTheSaleAtEveryWrite(
         [&](const QString& folder, const ChildStop& stop) {
             if (stop.paused) ++kills;
-            RecipeShop next(folder);
-            next.shop.orders().repository().checkoutJournal().recover(next.shop.stock().repository(), true);
-            const QList<Bill> bills = next.shop.bills();
-            ASSERT_LE(bills.size(), 1);
-            const auto stock = [&](const char* id) { return next.shop.stock().product(QString::fromLatin1(id)).stock; };
-            if (bills.isEmpty()) {
-                EXPECT_EQ(stock("tea"), 10);
-                EXPECT_EQ(stock("sugar"), 10);
-                EXPECT_EQ(stock("milk"), 10);
-            } else {
-                EXPECT_EQ(stock("tea"), 8);
-                EXPECT_EQ(stock("sugar"), 8);
-                EXPECT_EQ(stock("milk"), 6);
-                EXPECT_EQ(next.kitchen.store().postedMenuQty(bills[0].billNo, QStringLiteral("chai")), 2);
-            }
+            expectOneRecipeSaleOrNone(folder);
         },
         stockTheRecipeShop, {QStringLiteral("recipe")});
     EXPECT_GT(kills, 5) << "the save was cut at every write it makes";
+}
+
+// After a power cut the system starts again, and the commit log then cuts every box it names
+// back to where its last durable record ends them: what the sale wrote after that is gone from
+// every file together, whatever the system had written back of it.
+TEST(BillingCrashTest, APowerCutAtEveryWriteOfARecipeSaleTakesEachIngredientOutOnceOrNotAtAll) {
+    int cuts = 0;
+    cutTheSaleAtEveryWrite(
+        [&](const QString& folder, const ChildStop& stop) {
+            if (!stop.paused) return;
+            forEachPowerCut(
+                folder, stop,
+                [&](const QString& after) {
+                    openAfterARestart(after);
+                    expectOneRecipeSaleOrNone(after);
+                    ++cuts;
+                },
+                allOrNoneLost);
+        },
+        stockTheRecipeShop, {QStringLiteral("recipe")});
+    EXPECT_GT(cuts, 10) << "the save was cut at every write it makes";
 }
 
 }  // namespace
