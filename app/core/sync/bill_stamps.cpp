@@ -34,7 +34,8 @@ constexpr std::uint32_t kFirstHourKey = BillStamps::kBuckets + 2;
 constexpr std::int64_t kLastHour = 100'000'000;
 constexpr std::uint32_t kFirstPartKey = kFirstHourKey + kLastHour + 1;
 constexpr std::uint32_t kPartsPerHour = 256;
-constexpr std::int64_t kLastPartHour = (std::numeric_limits<std::uint32_t>::max() - kFirstPartKey) / kPartsPerHour - 1;
+constexpr std::int64_t kLastPartHour =
+    (std::numeric_limits<std::uint32_t>::max() - kFirstPartKey) / kPartsPerHour - 1;
 constexpr std::size_t kPartBytes = 1024;
 constexpr std::int64_t kHourMs = 3'600'000;
 
@@ -94,7 +95,8 @@ std::uint32_t hourKeyOf(std::int64_t atMs) {
 // The key of the hour's first part; its later parts follow it.
 std::uint32_t firstPartKeyOf(std::int64_t atMs) {
     return kFirstPartKey +
-           static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, kLastPartHour)) * kPartsPerHour;
+           static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, kLastPartHour)) *
+               kPartsPerHour;
 }
 
 // The ids of a list of an hour or of the unreadable stamps.
@@ -134,8 +136,8 @@ Value listWith(const std::optional<Value>& stored, const std::set<std::string_vi
 // The entries that list `added` under the hour of `atMs`: its last part with those of them it
 // does not hold after its ids, and new parts once it is full (the hour's last part takes the rest).
 // An id may so stand in two parts of an hour; a reader takes it once.
-void listInHour(const stowbox::LazyBox<Value>& box, std::int64_t atMs, const std::set<std::string_view>& added,
-                stowbox::Box<Value>::Entries& entries) {
+void listInHour(const stowbox::LazyBox<Value>& box, std::int64_t atMs,
+                const std::set<std::string_view>& added, stowbox::Box<Value>::Entries& entries) {
     const std::uint32_t first = firstPartKeyOf(atMs);
     std::uint32_t part = first;
     box.impl()->visitKeysFrom(Key(first), [&](const stowbox::KeyView& key) {
@@ -171,7 +173,8 @@ struct HereLists {
             byHour[kept->atMs - kept->atMs % kHourMs].insert(id);
     }
     void writeTo(const stowbox::LazyBox<Value>& box, stowbox::Box<Value>::Entries& entries) const {
-        if (!unreadable.empty()) entries.emplace_back(Key(kUnreadableKey), listWith(box.get(Key(kUnreadableKey)), unreadable));
+        if (!unreadable.empty())
+            entries.emplace_back(Key(kUnreadableKey), listWith(box.get(Key(kUnreadableKey)), unreadable));
         for (const auto& [hour, ids] : byHour) listInHour(box, hour, ids, entries);
     }
 };

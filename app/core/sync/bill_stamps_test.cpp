@@ -263,7 +263,8 @@ TEST_F(BillStampsTest, AStampInABusyHourAppendsALastPartOfTheHoursListAndThePush
             hourList.push_back(static_cast<std::uint8_t>(id.size()));
             hourList.insert(hourList.end(), id.begin(), id.end());
         }
-        stamps.box().put(Key(BillStamps::kBuckets + 2 + std::uint32_t(kSince / kHour)), Value(std::move(hourList)));
+        stamps.box().put(Key(BillStamps::kBuckets + 2 + std::uint32_t(kSince / kHour)),
+                         Value(std::move(hourList)));
     }
     m_stowbox.restart();
 
@@ -274,7 +275,8 @@ TEST_F(BillStampsTest, AStampInABusyHourAppendsALastPartOfTheHoursListAndThePush
         const std::string id = newRecordId().toStdString();
         const std::int64_t before = QFileInfo(QString::fromStdString(file)).size();
         stamps.put({{id, here(kSince + 10 + i)}});
-        largestAppend = std::max<std::int64_t>(largestAppend, QFileInfo(QString::fromStdString(file)).size() - before);
+        largestAppend =
+            std::max<std::int64_t>(largestAppend, QFileInfo(QString::fromStdString(file)).size() - before);
         expected.push_back(id);
     }
     EXPECT_LT(largestAppend, 2'000) << "a stamp appended the whole hour's list";

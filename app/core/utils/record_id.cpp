@@ -24,8 +24,8 @@ QString newRecordId() {
     thread_local std::mt19937_64 generator = seededGenerator();
     std::uint64_t high = generator();
     std::uint64_t low = generator();
-    high = (high & ~0xf000ULL) | 0x4000ULL;                      // version 4
-    low = (low & ~(0xc0ULL << 56)) | (0x80ULL << 56);            // the RFC 4122 variant
+    high = (high & ~0xf000ULL) | 0x4000ULL;            // version 4
+    low = (low & ~(0xc0ULL << 56)) | (0x80ULL << 56);  // the RFC 4122 variant
     static constexpr char kHex[] = "0123456789abcdef";
     QString text(36, Qt::Uninitialized);
     QChar* out = text.data();
