@@ -24,11 +24,19 @@ constexpr std::size_t kTimeBytes = 8;
 constexpr std::size_t kRoughStampBytes = 2 + kTimeBytes + 36;  // of a stamp under a UUID
 
 // Above the buckets: the ids whose stamp cannot be read, the time after which the lists of hours
-// are whole, then a list per hour since 1970: a busy counter's hour is a few dozen bills, so the
-// list a bill's save rewrites stays short.
+// are whole, then a list per hour since 1970, as earlier versions kept them; above those, each
+// hour's list in parts of about a kilobyte, as they are written now. A bill's save rewrites the
+// last part of its hour: a whole hour's list grew by a stamp with every bill, and at a busy counter
+// each save rewrote kilobytes of ids.
 constexpr std::uint32_t kUnreadableKey = BillStamps::kBuckets;
 constexpr std::uint32_t kListsWholeKey = BillStamps::kBuckets + 1;
 constexpr std::uint32_t kFirstHourKey = BillStamps::kBuckets + 2;
+constexpr std::int64_t kLastHour = 100'000'000;
+constexpr std::uint32_t kFirstPartKey = kFirstHourKey + kLastHour + 1;
+constexpr std::uint32_t kPartsPerHour = 256;
+constexpr std::int64_t kLastPartHour =
+    (std::numeric_limits<std::uint32_t>::max() - kFirstPartKey) / kPartsPerHour - 1;
+constexpr std::size_t kPartBytes = 1024;
 constexpr std::int64_t kHourMs = 3'600'000;
 
 const std::string kSettingsPrefix = "sync_updated_bill_";
@@ -81,8 +89,14 @@ void append(Bytes& bytes, std::string_view id, const BillStamps::Kept& kept) {
 }
 
 std::uint32_t hourKeyOf(std::int64_t atMs) {
-    return kFirstHourKey +
-           static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, 100'000'000));
+    return kFirstHourKey + static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, kLastHour));
+}
+
+// The key of the hour's first part; its later parts follow it.
+std::uint32_t firstPartKeyOf(std::int64_t atMs) {
+    return kFirstPartKey +
+           static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, kLastPartHour)) *
+               kPartsPerHour;
 }
 
 // The ids of a list of an hour or of the unreadable stamps.
@@ -99,20 +113,71 @@ const Bytes* bytesOf(const std::optional<Value>& value) {
     return value ? value->tryAs<Bytes>() : nullptr;
 }
 
+bool lists(const Bytes& bytes, std::string_view id) {
+    const std::vector<std::string_view> listed = idsIn(bytes);
+    return std::find(listed.begin(), listed.end(), id) != listed.end();
+}
+
+void appendId(Bytes& bytes, std::string_view id) {
+    bytes.push_back(static_cast<std::uint8_t>(id.size()));
+    bytes.insert(bytes.end(), id.begin(), id.end());
+}
+
 // The ids of the list under `key` with `added` after them, each once.
 Value listWith(const std::optional<Value>& stored, const std::set<std::string_view>& added) {
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
-    std::set<std::string_view> listed;
-    for (const std::string_view id : idsIn(bytes)) listed.insert(id);
-    std::vector<std::string_view> fresh;
+    const std::vector<std::string_view> listed = idsIn(bytes);
+    const std::set<std::string_view> before(listed.begin(), listed.end());
     for (const std::string_view id : added)
-        if (!listed.contains(id)) fresh.push_back(id);
-    for (const std::string_view id : fresh) {
-        bytes.push_back(static_cast<std::uint8_t>(id.size()));
-        bytes.insert(bytes.end(), id.begin(), id.end());
-    }
+        if (!before.contains(id)) appendId(bytes, id);
     return Value(std::move(bytes));
 }
+
+// The entries that list `added` under the hour of `atMs`: its last part with those of them it
+// does not hold after its ids, and new parts once it is full (the hour's last part takes the rest).
+// An id may so stand in two parts of an hour; a reader takes it once.
+void listInHour(const stowbox::LazyBox<Value>& box, std::int64_t atMs,
+                const std::set<std::string_view>& added, stowbox::Box<Value>::Entries& entries) {
+    const std::uint32_t first = firstPartKeyOf(atMs);
+    std::uint32_t part = first;
+    box.impl()->visitKeysFrom(Key(first), [&](const stowbox::KeyView& key) {
+        if (key.text || key.intKey >= first + kPartsPerHour) return false;
+        part = key.intKey;
+        return true;
+    });
+    const std::optional<Value> stored = box.get(Key(part));
+    Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
+    bool changed = false;
+    for (const std::string_view id : added) {
+        if (lists(bytes, id)) continue;
+        if (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes && part + 1 < first + kPartsPerHour) {
+            if (changed) entries.emplace_back(Key(part), Value(std::move(bytes)));
+            bytes = Bytes{};
+            ++part;
+        }
+        appendId(bytes, id);
+        changed = true;
+    }
+    if (changed) entries.emplace_back(Key(part), Value(std::move(bytes)));
+}
+
+// The ids to list, by the hour of their stamp made here, and those whose stamp cannot be read.
+struct HereLists {
+    std::map<std::int64_t, std::set<std::string_view>> byHour;  // by the hour's first millisecond
+    std::set<std::string_view> unreadable;
+
+    void take(std::string_view id, const BillStamps::Kept& kept) {
+        if (!kept)
+            unreadable.insert(id);
+        else if (kept->origin == ChangeOrigin::here)
+            byHour[kept->atMs - kept->atMs % kHourMs].insert(id);
+    }
+    void writeTo(const stowbox::LazyBox<Value>& box, stowbox::Box<Value>::Entries& entries) const {
+        if (!unreadable.empty())
+            entries.emplace_back(Key(kUnreadableKey), listWith(box.get(Key(kUnreadableKey)), unreadable));
+        for (const auto& [hour, ids] : byHour) listInHour(box, hour, ids, entries);
+    }
+};
 
 // A stamp as the settings kept it: a time, or the server's {"server_ms": time}; none when it
 // cannot be read.
@@ -174,12 +239,9 @@ void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
     // A box that starts here keeps whole lists of hours from its first stamp.
     if (m_box.isEmpty())
         entries.emplace_back(Key(kListsWholeKey), Value(std::numeric_limits<std::int64_t>::min()));
-    std::map<std::uint32_t, std::set<std::string_view>> listed;
-    for (const auto& [id, kept] : stamps)
-        if (!kept || kept->origin == ChangeOrigin::here)
-            listed[kept ? hourKeyOf(kept->atMs) : kUnreadableKey].insert(id);
-    for (const auto& [list, ids] : listed)
-        entries.emplace_back(Key(list), listWith(m_box.get(Key(list)), ids));
+    HereLists lists;
+    for (const auto& [id, kept] : stamps) lists.take(id, kept);
+    lists.writeTo(m_box, entries);
     for (const auto& [bucket, added] : byBucket) {
         std::map<std::string_view, const Kept*> newest;
         for (const auto* stamp : added) newest[stamp->first] = &stamp->second;
@@ -218,8 +280,14 @@ std::vector<std::string> BillStamps::stampedHereAfter(std::int64_t sinceMs) cons
     };
     const std::optional<std::int64_t> whole = settingInteger(m_box.get(Key(kListsWholeKey)));
     if (whole && *whole <= sinceMs) {
+        // The hours' lists as earlier versions kept them, then the parts of the hours since.
         std::vector<Key> hours;
         m_box.impl()->visitKeysFrom(Key(hourKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
+            if (key.text || key.intKey >= kFirstPartKey) return false;
+            hours.emplace_back(key.intKey);
+            return true;
+        });
+        m_box.impl()->visitKeysFrom(Key(firstPartKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
             if (key.text) return false;
             hours.emplace_back(key.intKey);
             return true;
@@ -234,14 +302,13 @@ std::vector<std::string> BillStamps::stampedHereAfter(std::int64_t sinceMs) cons
     }
     // Written before the lists were kept: walked once, and the lists of the hours since made, so
     // that the next push reads only those.
-    std::map<std::uint32_t, std::set<std::string_view>> listed;
+    HereLists lists;
     forEach([&](std::string_view id, const Kept& kept) {
         if (kept && (kept->origin != ChangeOrigin::here || kept->atMs <= sinceMs)) return;
-        listed[kept ? hourKeyOf(kept->atMs) : kUnreadableKey].insert(*ids.emplace(id).first);
+        lists.take(*ids.emplace(id).first, kept);
     });
     stowbox::Box<Value>::Entries entries;
-    for (const auto& [list, added] : listed)
-        entries.emplace_back(Key(list), listWith(m_box.get(Key(list)), added));
+    lists.writeTo(m_box, entries);
     entries.emplace_back(Key(kListsWholeKey), Value(sinceMs));
     // The lists are a cache of the stamps: making them changes no stamp.
     stowbox::LazyBox<Value> box = m_box;

@@ -21,9 +21,11 @@ namespace morvane {
 // the id's length (one byte), the id's UTF-8, what the stamp is (one byte) and its time (eight
 // bytes, little-endian). Above the buckets lie the ids of the stamps that cannot be read, a note
 // of the time after which the lists of hours hold every stamp made here, and the lists of hours:
-// the ids stamped here in each hour, each as its length (one byte) and its UTF-8. A stamp that could
-// not be read where it was kept before stays one that cannot be read. A bucket whose bytes do not parse reads
-// as holding no stamp beyond the last whole one, and its next write keeps only those.
+// the ids stamped here in each hour, each as its length (one byte) and its UTF-8. Earlier versions
+// kept an hour's list under one key; it is now written in parts of about a kilobyte under keys of
+// their own above those, and both are read. A stamp that could not be read where it was kept
+// before stays one that cannot be read. A bucket whose bytes do not parse reads as holding no
+// stamp beyond the last whole one, and its next write keeps only those.
 //
 // Box write errors (stowbox::StowboxError) reach the caller; a failed write changes no stamp.
 class BillStamps final {

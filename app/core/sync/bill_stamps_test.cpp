@@ -3,6 +3,8 @@
 // cut at any point of it, so that the push after it sends exactly what changed.
 #include "core/sync/bill_stamps.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
+#include "core/utils/record_id.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
 #include "stowbox/testing/value_printers.h"
@@ -235,6 +238,57 @@ TEST_F(BillStampsTest, ThePushsListOfStampsMadeHereReadsTheHoursSinceAndPicksWha
     const std::uint64_t before = disk->bytesRead(file);
     EXPECT_EQ(stamps.stampedHereAfter(9 * kDay - 1), std::vector<std::string>{"late"});
     EXPECT_LT(disk->bytesRead(file) - before, 2'000u) << "the push read every bucket";
+}
+
+// A busy hour: every bill's stamp lists its id in the hour's list, and a save appends only the
+// list's last part to the file, never the whole hour's ids; a push after a time within the hour
+// reads them all back, also an hour's list kept whole under one key as earlier versions wrote it.
+TEST_F(BillStampsTest, AStampInABusyHourAppendsALastPartOfTheHoursListAndThePushReadsEveryPart) {
+    constexpr std::int64_t kHour = 3'600'000;
+    constexpr std::int64_t kSince = 30 * kHour + 1;
+    const std::string file = m_stowbox.folder().toStdString() + "/" + BillStamps::kBoxName + ".stowbox";
+    std::vector<std::string> listedEarlier = {"earlier-a", "earlier-b"};
+    {
+        // What an earlier version left: the stamps of the hour and their list under the hour's key.
+        BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+        stamps.put({{listedEarlier[0], here(kSince + 1)}, {listedEarlier[1], here(kSince + 2)}});
+        std::vector<Key> lists;
+        stamps.box().impl()->visitKeysFrom(Key(BillStamps::kBuckets + 2), [&](const stowbox::KeyView& key) {
+            lists.push_back(key.toKey());
+            return true;
+        });
+        stamps.box().deleteAll(lists);
+        stowbox::Bytes hourList;
+        for (const std::string& id : listedEarlier) {
+            hourList.push_back(static_cast<std::uint8_t>(id.size()));
+            hourList.insert(hourList.end(), id.begin(), id.end());
+        }
+        stamps.box().put(Key(BillStamps::kBuckets + 2 + std::uint32_t(kSince / kHour)),
+                         Value(std::move(hourList)));
+    }
+    m_stowbox.restart();
+
+    BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+    std::vector<std::string> expected = listedEarlier;
+    std::int64_t largestAppend = 0;
+    for (int i = 0; i < 600; ++i) {
+        const std::string id = newRecordId().toStdString();
+        const std::int64_t before = QFileInfo(QString::fromStdString(file)).size();
+        stamps.put({{id, here(kSince + 10 + i)}});
+        largestAppend =
+            std::max<std::int64_t>(largestAppend, QFileInfo(QString::fromStdString(file)).size() - before);
+        expected.push_back(id);
+    }
+    EXPECT_LT(largestAppend, 2'000) << "a stamp appended the whole hour's list";
+    std::sort(expected.begin(), expected.end());
+    for (int round = 0; round < 2; ++round) {
+        const BillStamps reopened(m_stowbox.lazyBox(BillStamps::kBoxName));
+        std::vector<std::string> pushed = reopened.stampedHereAfter(kSince);
+        std::sort(pushed.begin(), pushed.end());
+        EXPECT_EQ(pushed, expected);
+        EXPECT_EQ(reopened.stampedHereAfter(kSince + 10 + 599), std::vector<std::string>{});
+        m_stowbox.restart();
+    }
 }
 
 // A power cut at any write or sync of the move, a write torn part-way or not at all: the next

@@ -10,6 +10,7 @@ namespace {
 
 QList<StockLot> onHand(const QList<StockLot>& lots) {
     QList<StockLot> kept;
+    kept.reserve(lots.size());
     for (const StockLot& lot : lots)
         if (lot.qty > kLotEmptyQty) kept.append(lot);
     return kept;
@@ -17,6 +18,7 @@ QList<StockLot> onHand(const QList<StockLot>& lots) {
 
 QList<StockLot> onHand(const std::vector<std::shared_ptr<StockLotModel>>& models) {
     QList<StockLot> kept;
+    kept.reserve(qsizetype(models.size()));
     for (const std::shared_ptr<StockLotModel>& model : models)
         if (model->qty > kLotEmptyQty) kept.append(model->toEntity());
     return kept;

@@ -1,11 +1,10 @@
 #include "features/inventory/data/stock_lot_store.h"
 
-#include <QUuid>
-
 #include <algorithm>
 #include <memory>
 
 #include "core/utils/clock.h"
+#include "core/utils/record_id.h"
 
 namespace morvane {
 
@@ -54,7 +53,7 @@ QList<StockLot> StockLotStore::expiring(const QDateTime& now) const {
 
 StockLot StockLotStore::newLot(const StockChange& change, const QString& productId, double qty, double unitCost) {
     StockLot lot;
-    lot.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    lot.id = newRecordId();
     lot.productId = productId;
     lot.qty = qty;
     lot.unitCost = unitCost;

@@ -1,12 +1,11 @@
 #include "features/inventory/data/stock_posting.h"
 
-#include <QUuid>
-
 #include <algorithm>
 #include <cmath>
 
 #include "core/billing/qty_tolerance.h"
 #include "core/utils/number_text.h"
+#include "core/utils/record_id.h"
 #include "features/inventory/data/stock_lot_store.h"
 
 namespace morvane {
@@ -71,7 +70,7 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
             throw StockRefusal(QStringLiteral("Unknown kind of stock movement"));
     }
 
-    StockMovement movement{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+    StockMovement movement{.id = newRecordId(),
                            .productId = before.id,
                            .productName = before.name,
                            .type = params.type,
