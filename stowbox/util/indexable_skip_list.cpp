@@ -142,7 +142,7 @@ std::size_t recentSlotOf(const Probe& probe, std::size_t slots) {
         hash ^= textPrefixWord(probe.text.substr(size > 8 ? size - 8 : 0)) * 0xC2B2AE3D27D4EB4FULL;
         hash ^= size;
     }
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32) % slots;
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32) & (slots - 1);
 }
 
 }  // namespace
@@ -170,8 +170,12 @@ int IndexableSkipList::randomLevel() {
 }
 
 IndexableSkipList::Node*& IndexableSkipList::recentSlot(const Probe& probe) {
-    if (!m_recent) m_recent = std::make_unique<Node*[]>(kRecentSlots);
-    return m_recent[recentSlotOf(probe, kRecentSlots)];
+    if (const std::size_t slots = std::clamp(std::bit_ceil(m_size), kFewestRecentSlots, kMostRecentSlots);
+        slots > m_recentSlots) {
+        m_recent = std::make_unique<Node*[]>(slots);
+        m_recentSlots = slots;
+    }
+    return m_recent[recentSlotOf(probe, m_recentSlots)];
 }
 
 IndexableSkipList::Node* IndexableSkipList::find(const Key& key) const {
@@ -287,7 +291,7 @@ void IndexableSkipList::clear() {
         node = next;
     }
     for (Node*& link : m_head) link = nullptr;
-    if (m_recent) std::fill_n(m_recent.get(), kRecentSlots, nullptr);
+    if (m_recent) std::fill_n(m_recent.get(), m_recentSlots, nullptr);
     m_blocks.clear();
     m_height = 1;
     m_size = 0;

@@ -88,8 +88,10 @@ public:
     struct Probe;
 
 private:
-    // Slots of nodes found lately, by a hash of their keys.
-    static constexpr std::size_t kRecentSlots = 256;
+    // Slots of nodes found lately, by a hash of their keys: about one for each key, from a few
+    // hundred to a few thousand, so that a key written again some sales later is often still there.
+    static constexpr std::size_t kFewestRecentSlots = 256;
+    static constexpr std::size_t kMostRecentSlots = 4096;
 
     static Frame& frameOf(Node* node);
     static Node* nextOf(Node* node);
@@ -114,8 +116,10 @@ private:
     // A write of a present key, or a look-up of one just looked up, finds its node here without a
     // search: a box's writer reads a key and then writes it (a queue's record, a summary's row),
     // and a sale writes the same stamps of a few dozen keys again and again. A node leaves its
-    // slot when it leaves the list; made at the first search.
+    // slot when it leaves the list; made at the first search, and made again, empty and larger,
+    // as the list grows.
     std::unique_ptr<Node*[]> m_recent;
+    std::size_t m_recentSlots = 0;  // a power of two
     std::uint64_t m_random;       // xorshift state for node levels
 };
 
