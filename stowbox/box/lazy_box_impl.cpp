@@ -5,6 +5,7 @@
 
 #include "stowbox/backend/storage_backend.h"
 #include "stowbox/box/change_notifier.h"
+#include "stowbox/box/key_comparator.h"
 #include "stowbox/object/stowbox_object.h"
 
 namespace stowbox {
@@ -195,14 +196,23 @@ void LazyBoxImpl::compact() {
     // The frames carry the places the log holds them at, whether the compaction ended, failed
     // before the new log replaced the old, or failed after it had re-placed them.
     // The values kept go with their frames: the next sale's change of an index reads again what
-    // the last ones wrote, compaction or not.
-    m_values.keepOnly([this](const Key& key, const KeyPlace& place) { return m_table.get(key) == place; });
+    // the last ones wrote, compaction or not. Each kept key's frame is found among the live ones,
+    // in key order side by side, where a look-up in the table may read its base from the key
+    // index file; a box compacted every few sales keeps a thousand values.
+    const auto placeOf = [&frames](const Key& key) -> std::optional<KeyPlace> {
+        const auto at = std::lower_bound(frames.begin(), frames.end(), key, [](const Frame& frame, const Key& k) {
+            return defaultKeyComparator(frame.key, k) < 0;
+        });
+        if (at == frames.end() || !(at->key == key)) return std::nullopt;
+        return KeyPlace{at->offset, *at->length};
+    };
+    m_values.keepOnly([&placeOf](const Key& key, const KeyPlace& place) { return placeOf(key) == place; });
     const auto takePlaces = [&] {
         std::vector<KeyPlace> places;
         places.reserve(frames.size());
         for (const Frame& frame : frames) places.push_back({frame.offset, *frame.length});
         m_table.replacePlaces(places);
-        m_values.movePlaces([this](const Key& key) { return *m_table.get(key); });
+        m_values.movePlaces([&placeOf](const Key& key) { return *placeOf(key); });
     };
     try {
         backend().compact(placed);

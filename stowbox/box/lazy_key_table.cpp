@@ -17,8 +17,34 @@ KeyView viewOfKey(const Key& key) {
 
 }  // namespace
 
-bool LazyKeyTable::KeyLess::operator()(const Key& a, const Key& b) const {
-    return defaultKeyComparator(a, b) < 0;
+namespace {
+
+std::uint64_t wordOf(const Key& key) {
+    return key.isInt() ? key.asInt() : textPrefixWord(key.asText());
+}
+
+// defaultKeyComparator, deciding by the prefix words where they differ.
+int compareChanged(const Key& a, std::uint64_t aWord, const Key& b, std::uint64_t bWord) {
+    if (a.isInt() != b.isInt()) return a.isInt() ? -1 : 1;
+    if (a.isInt()) return aWord == bWord ? 0 : (aWord < bWord ? -1 : 1);
+    if (aWord != bWord) return compareTextPrefixWords(aWord, bWord);
+    return compareTextKeys(a.asText(), b.asText());
+}
+
+}  // namespace
+
+LazyKeyTable::ChangedKey::ChangedKey(const Key& key) : key(key), word(wordOf(key)) {}
+
+bool LazyKeyTable::KeyLess::operator()(const ChangedKey& a, const ChangedKey& b) const {
+    return compareChanged(a.key, a.word, b.key, b.word) < 0;
+}
+
+bool LazyKeyTable::KeyLess::operator()(const ChangedKey& a, const Key& b) const {
+    return compareChanged(a.key, a.word, b, wordOf(b)) < 0;
+}
+
+bool LazyKeyTable::KeyLess::operator()(const Key& a, const ChangedKey& b) const {
+    return compareChanged(a, wordOf(a), b.key, b.word) < 0;
 }
 
 void LazyKeyTable::load(KeyLoad keys, std::size_t sortedLive, std::size_t superseded) {
@@ -98,7 +124,7 @@ bool LazyKeyTable::place(const Key& key, KeyPlace place) {
         return displaced;
     }
     const bool inBase = m_base.find(key).has_value();
-    m_changes.emplace(key, Change{place, true, inBase});
+    m_changes.emplace(ChangedKey(key), Change{place, true, inBase});
     if (!inBase) {
         ++m_addedToBase;
         m_print.add(viewOfKey(key));
@@ -120,7 +146,7 @@ bool LazyKeyTable::remove(const Key& key) {
         return true;
     }
     if (!m_base.find(key)) return false;
-    m_changes.emplace(key, Change{{0, 0}, false, true});
+    m_changes.emplace(ChangedKey(key), Change{{0, 0}, false, true});
     ++m_removedFromBase;
     m_print.remove(viewOfKey(key));
     return true;
@@ -151,15 +177,15 @@ void LazyKeyTable::visitRange(const Key* from,
     auto changed = from ? m_changes.lower_bound(*from) : m_changes.begin();
     // False once `visit` has had enough.
     const auto visitChange = [&] {
-        const auto& [key, change] = *changed++;
-        return !change.live || visit(viewOfKey(key), change.place);
+        const auto& [changedKey, change] = *changed++;
+        return !change.live || visit(viewOfKey(changedKey.key), change.place);
     };
     bool going = true;
     m_base.visitFrom(from, [&](const KeyView& key, const KeyPlace& place) {
-        while (changed != m_changes.end() && compareKeys(key, changed->first) > 0)
+        while (changed != m_changes.end() && compareKeys(key, changed->first.key) > 0)
             if (!(going = visitChange())) return false;
         // A change of a base key stands for its entry.
-        if (changed != m_changes.end() && compareKeys(key, changed->first) == 0) return going = visitChange();
+        if (changed != m_changes.end() && compareKeys(key, changed->first.key) == 0) return going = visitChange();
         return going = visit(key, place);
     });
     while (going && changed != m_changes.end()) going = visitChange();
@@ -170,9 +196,9 @@ std::vector<KeyPlace> LazyKeyTable::places() const {
     if (m_changes.empty()) return places;
     // A change of a base key stands for its entry, whose frame lies elsewhere.
     std::vector<std::int64_t> replaced;
-    for (const auto& [key, change] : m_changes) {
+    for (const auto& [changedKey, change] : m_changes) {
         if (!change.inBase) continue;
-        if (const std::optional<KeyPlace> was = m_base.find(key)) replaced.push_back(was->offset);
+        if (const std::optional<KeyPlace> was = m_base.find(changedKey.key)) replaced.push_back(was->offset);
     }
     std::ranges::sort(replaced);
     std::erase_if(places,

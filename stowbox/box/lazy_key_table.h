@@ -83,10 +83,21 @@ private:
         bool live;
         bool inBase;
     };
-    struct KeyLess {
-        bool operator()(const Key& a, const Key& b) const;
+    // A changed key with its first bytes beside it (textPrefixWord, or the integer): a box's keys
+    // of one shape differ early (movement ids), so most comparisons of a look-up end in the map's
+    // node without reading the key's text from where its string keeps it.
+    struct ChangedKey {
+        explicit ChangedKey(const Key& key);
+        Key key;
+        std::uint64_t word;
     };
-    using Changes = std::map<Key, Change, KeyLess>;
+    struct KeyLess {
+        using is_transparent = void;
+        bool operator()(const ChangedKey& a, const ChangedKey& b) const;
+        bool operator()(const ChangedKey& a, const Key& b) const;
+        bool operator()(const Key& a, const ChangedKey& b) const;
+    };
+    using Changes = std::map<ChangedKey, Change, KeyLess>;
 
     // The keys from the first not before `from` (every key when null): the base's, with the
     // changes since in their place.

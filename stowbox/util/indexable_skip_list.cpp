@@ -87,10 +87,8 @@ private:
 static_assert(alignof(Frame) <= alignof(void*), "frames and nodes are placed at a pointer's alignment");
 static_assert(Key::kMaxTextKeyBytes <= 255, "a node holds its text key's length in one byte");
 
-namespace {
-
-// A key prepared for comparing against nodes.
-struct Probe {
+// A key prepared for comparing against nodes; it reads the key's text where the key keeps it.
+struct IndexableSkipList::Probe {
     std::string_view text;  // empty for an integer key
     std::uint64_t word;
     bool isText;
@@ -100,6 +98,10 @@ struct Probe {
           word(k.isInt() ? k.asInt() : textPrefixWord(text)),
           isText(k.isText()) {}
 };
+
+namespace {
+
+using Probe = IndexableSkipList::Probe;
 
 // The order of the probe against a node, and the bytes their texts share: at least `known`,
 // which the caller knows them to share, and whose bytes are not read again.
@@ -119,6 +121,28 @@ int compareProbe(const Probe& probe, NodeT* node, std::size_t known, std::size_t
     const TextOrder order = compareTextKeysFrom(probe.text, node->keyText(), known);
     shared = order.shared;
     return order.order;
+}
+
+// Whether the node holds the probe's key.
+template <class NodeT>
+bool holdsKey(const Probe& probe, NodeT* node) {
+    if (probe.isText != node->text || probe.word != node->word) return false;
+    if (!probe.isText) return true;
+    // Equal prefix words of texts of one length hold the same first 8 bytes.
+    const std::size_t known = std::min<std::size_t>(8, probe.text.size());
+    return probe.text.size() == node->textLength && probe.text.substr(known) == node->keyText().substr(known);
+}
+
+// Keys of one box share their first bytes ("sync_updated_stock_" and an id) and differ in their
+// last ones, so the hash takes the prefix word, the last 8 bytes and the length.
+std::size_t recentSlotOf(const Probe& probe, std::size_t slots) {
+    std::uint64_t hash = probe.word;
+    if (probe.isText) {
+        const std::size_t size = probe.text.size();
+        hash ^= textPrefixWord(probe.text.substr(size > 8 ? size - 8 : 0)) * 0xC2B2AE3D27D4EB4FULL;
+        hash ^= size;
+    }
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32) & (slots - 1);
 }
 
 }  // namespace
@@ -145,21 +169,35 @@ int IndexableSkipList::randomLevel() {
     return std::min(std::countr_zero(m_random), kMaxLevels - 1);
 }
 
+IndexableSkipList::Node*& IndexableSkipList::recentSlot(const Probe& probe) {
+    if (const std::size_t slots = std::clamp(std::bit_ceil(m_size), kFewestRecentSlots, kMostRecentSlots);
+        slots > m_recentSlots) {
+        m_recent = std::make_unique<Node*[]>(slots);
+        m_recentSlots = slots;
+    }
+    return m_recent[recentSlotOf(probe, m_recentSlots)];
+}
+
 IndexableSkipList::Node* IndexableSkipList::find(const Key& key) const {
-    // One search for both: a look-up only leaves the predecessors unused, and changes nothing.
+    auto& self = const_cast<IndexableSkipList&>(*this);
+    const Probe probe(key);
+    Node*& recent = self.recentSlot(probe);
+    if (recent != nullptr && holdsKey(probe, recent)) return recent;
+    // One search for both: a look-up only leaves the predecessors unused.
     Node** predecessors[kMaxLevels];
-    return const_cast<IndexableSkipList*>(this)->findPredecessors(key, predecessors);
+    Node* found = self.findPredecessors(probe, predecessors);
+    if (found != nullptr) recent = found;
+    return found;
 }
 
 IndexableSkipList::const_iterator IndexableSkipList::lowerBound(const Key& key) const {
     Node** predecessors[kMaxLevels];
-    const_cast<IndexableSkipList*>(this)->findPredecessors(key, predecessors);
+    const_cast<IndexableSkipList*>(this)->findPredecessors(Probe(key), predecessors);
     return const_iterator(predecessors[0][0]);
 }
 
-IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Key& key,
+IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Probe& probe,
                                                              Node** predecessors[kMaxLevels]) {
-    const Probe probe(key);
     Node** links = m_head;
     Node* found = nullptr;
     // The search stands between the last node ordering before the key and the first one not
@@ -199,7 +237,16 @@ const Frame* IndexableSkipList::get(const Key& key) const {
 
 IndexableSkipList::Inserted IndexableSkipList::insert(Frame frame) {
     Node** predecessors[kMaxLevels];
-    if (Node* present = findPredecessors(frame.key, predecessors)) {
+    // The probe reads the frame's key, so it is done with before the frame moves.
+    Node** recent;
+    Node* present;
+    {
+        const Probe probe(frame.key);
+        recent = &recentSlot(probe);
+        present = *recent != nullptr && holdsKey(probe, *recent) ? *recent : findPredecessors(probe, predecessors);
+    }
+    if (present != nullptr) {
+        *recent = present;
         std::optional<Frame> old(std::move(present->frame()));
         present->frame() = std::move(frame);
         return {present->frame(), std::move(old)};
@@ -216,14 +263,17 @@ IndexableSkipList::Inserted IndexableSkipList::insert(Frame frame) {
         node->links()[i] = predecessors[i][i];
         predecessors[i][i] = node;
     }
+    *recent = node;
     ++m_size;
     return {node->frame(), std::nullopt};
 }
 
 std::optional<Frame> IndexableSkipList::remove(const Key& key) {
     Node** predecessors[kMaxLevels];
-    Node* node = findPredecessors(key, predecessors);
+    const Probe probe(key);
+    Node* node = findPredecessors(probe, predecessors);
     if (node == nullptr) return std::nullopt;
+    if (Node*& recent = recentSlot(probe); recent == node) recent = nullptr;
     for (std::uint32_t i = 0; i < node->levels; ++i) predecessors[i][i] = node->links()[i];
     if (static_cast<int>(node->levels) == m_height && m_height > 1 && m_head[m_height - 1] == nullptr)
         --m_height;
@@ -241,6 +291,7 @@ void IndexableSkipList::clear() {
         node = next;
     }
     for (Node*& link : m_head) link = nullptr;
+    if (m_recent) std::fill_n(m_recent.get(), m_recentSlots, nullptr);
     m_blocks.clear();
     m_height = 1;
     m_size = 0;

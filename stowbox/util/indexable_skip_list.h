@@ -84,14 +84,25 @@ public:
     // The first frame whose key does not order before `key`; end() when there is none.
     const_iterator lowerBound(const Key& key) const;
 
+    // A key prepared for the list's searches; defined beside them.
+    struct Probe;
+
 private:
+    // Slots of nodes found lately, by a hash of their keys: about one for each key, from a few
+    // hundred to a few thousand, so that a key written again some sales later is often still there.
+    static constexpr std::size_t kFewestRecentSlots = 256;
+    static constexpr std::size_t kMostRecentSlots = 4096;
+
     static Frame& frameOf(Node* node);
     static Node* nextOf(Node* node);
 
     Node* find(const Key& key) const;
     // For each level below the height, the link array whose link at that level is the last
     // one ordering before key. Returns the node of key when present.
-    Node* findPredecessors(const Key& key, Node** predecessors[kMaxLevels]);
+    Node* findPredecessors(const Probe& probe, Node** predecessors[kMaxLevels]);
+    // The slot of the probe's key among the nodes found lately; its node, when it holds one, may
+    // be another key's.
+    Node*& recentSlot(const Probe& probe);
     int randomLevel();
 
     Node* m_head[kMaxLevels] = {};  // the head's forward links
@@ -102,6 +113,13 @@ private:
         std::vector<Frame> frames;  // the nodes point at some of them
     };
     std::vector<Block> m_blocks;  // of sorted appends
+    // A write of a present key, or a look-up of one just looked up, finds its node here without a
+    // search: a box's writer reads a key and then writes it (a queue's record, a summary's row),
+    // and a sale writes the same stamps of a few dozen keys again and again. A node leaves its
+    // slot when it leaves the list; made at the first search, and made again, empty and larger,
+    // as the list grows.
+    std::unique_ptr<Node*[]> m_recent;
+    std::size_t m_recentSlots = 0;  // a power of two
     std::uint64_t m_random;       // xorshift state for node levels
 };
 

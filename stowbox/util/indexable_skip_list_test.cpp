@@ -105,5 +105,32 @@ TEST(IndexableSkipList, SortedAppendBuildsAListThatSearchesAndChangesLikeAnInser
     expectSame(list, model);
 }
 
+// A look-up remembers the node it found; a removal or a clear must not leave that node to be
+// found again, nor a key of the same slot take another key's node.
+TEST(IndexableSkipList, AKeyFoundBeforeItsRemovalOrAClearIsAbsentAfterIt) {
+    struct Case {
+        const char* name;
+        bool clear;
+    };
+    for (const Case& c : {Case{"removed", false}, Case{"cleared", true}}) {
+        SCOPED_TRACE(c.name);
+        IndexableSkipList list;
+        std::vector<Key> keys;
+        for (int i = 0; i < 2000; ++i) keys.push_back(i % 2 ? Key("sync_updated_stock_" + std::to_string(i)) : Key(i));
+        for (std::size_t i = 0; i < keys.size(); ++i) list.insert(Frame::valueFrame(keys[i], std::int64_t(i)));
+        for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(list.get(keys[i])->value, Value(std::int64_t(i)));
+        if (c.clear) {
+            list.clear();
+        } else {
+            for (const Key& key : keys) ASSERT_TRUE(list.remove(key));
+        }
+        for (const Key& key : keys) ASSERT_EQ(list.get(key), nullptr) << key.toString();
+        list.insert(Frame::valueFrame(keys[1], -1));
+        ASSERT_EQ(list.get(keys[1])->value, Value(-1));
+        EXPECT_EQ(list.get(keys[3]), nullptr);
+        EXPECT_EQ(list.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace stowbox
