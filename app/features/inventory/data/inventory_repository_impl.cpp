@@ -274,7 +274,9 @@ void InventoryRepositoryImpl::finishSale(const PostedSale& sale, const ApplySale
     if (options.onLineApplied)
         for (const SaleStockLine& line : sale.applied) options.onLineApplied(line);
     // The recipe poster counts the lines' sale movements, so it runs after they are written.
-    align(allowOversell, billNo, lines, options.newBill, pointOf(options));
+    align(allowOversell, billNo, lines, options.newBill,
+          options.recordsFlushedByCaller ? StockJournal::PointOfCommit::withCallersFlush
+                                         : StockJournal::PointOfCommit::flushed);
 }
 
 StockJournal::PointOfCommit InventoryRepositoryImpl::pointOf(const ApplySaleOptions& options) {
@@ -482,7 +484,7 @@ void InventoryRepositoryImpl::renameBill(const QString& billId, const QString& f
     }
 }
 
-std::expected<void, Failure> InventoryRepositoryImpl::postTogether(
+std::expected<QList<StockMovement>, Failure> InventoryRepositoryImpl::postTogether(
     const QList<CreateStockMovementParams>& params, bool allowOversell, StockJournal::PointOfCommit point) {
     return guardStoreCall([&] {
         StockChange change = newChange();
@@ -490,6 +492,10 @@ std::expected<void, Failure> InventoryRepositoryImpl::postTogether(
         posted.reserve(std::size_t(params.size()));
         for (const CreateStockMovementParams& each : params) posted.push_back(m_posting.post(change, each, allowOversell));
         commit(change, posted, point);
+        QList<StockMovement> written;
+        written.reserve(qsizetype(posted.size()));
+        for (const PostedMovement& each : posted) written.append(each.movement);
+        return written;
     });
 }
 

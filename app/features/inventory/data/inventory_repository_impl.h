@@ -118,9 +118,10 @@ private:
                StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed);
     // Box errors reach the caller.
     QList<StockMovement> movementsOf(const QString& referenceNo);
-    // The movements as one change: all of them on disk, or none.
-    std::expected<void, Failure> postTogether(const QList<CreateStockMovementParams>& params,
-                                              bool allowOversell, StockJournal::PointOfCommit point);
+    // The movements as one change: all of them on disk, or none; answers those it wrote.
+    std::expected<QList<StockMovement>, Failure> postTogether(const QList<CreateStockMovementParams>& params,
+                                                              bool allowOversell,
+                                                              StockJournal::PointOfCommit point);
     void commit(const StockChange& change, const std::vector<PostedMovement>& posted,
                 StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed,
                 const std::string* staged = nullptr);

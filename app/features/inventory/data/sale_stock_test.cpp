@@ -214,20 +214,26 @@ TEST_F(SaleStockTest, ARestoreBringsBatchesBackAtTheProductsCostAndSkipsEmptyLin
     EXPECT_TRUE(shop.recipes.alignCalls[0].allowOversell);
 }
 
+// What the recipe poster answers for the movements its post wrote.
+std::expected<void, Failure> doneOf(const std::expected<QList<StockMovement>, Failure>& written) {
+    if (!written) return std::unexpected(written.error());
+    return {};
+}
+
 TEST_F(SaleStockTest, TheRecipePostersMovementsGoThroughTheWriterAsOneChangeAndItsFailureEndsTheSale) {
     shop.recipes.onAlign = [](const PostStockMovements& post) {
         // The second is refused after the first was staged: the change posts neither.
-        return post({{.productId = "flour",
-                      .type = StockMovementType::sale,
-                      .quantity = 2,
-                      .referenceNo = "B-8",
-                      .note = "Ingredient recipe|ctx:1"},
-                     {.productId = "flour",
-                      .type = StockMovementType::sale,
-                      .quantity = 12,
-                      .referenceNo = "B-8",
-                      .note = "Ingredient recipe|ctx:1"}},
-                    false);
+        return doneOf(post({{.productId = "flour",
+                             .type = StockMovementType::sale,
+                             .quantity = 2,
+                             .referenceNo = "B-8",
+                             .note = "Ingredient recipe|ctx:1"},
+                            {.productId = "flour",
+                             .type = StockMovementType::sale,
+                             .quantity = 12,
+                             .referenceNo = "B-8",
+                             .note = "Ingredient recipe|ctx:1"}},
+                           false));
     };
     const auto applied = shop.repository().applySale(false, "B-8", {line("tea", 1)});
     ASSERT_FALSE(applied.has_value());
@@ -238,7 +244,7 @@ TEST_F(SaleStockTest, TheRecipePostersMovementsGoThroughTheWriterAsOneChangeAndI
 
     EXPECT_FALSE(shop.repository().repairRecipeConsumption("B-8", {line("tea", 1)}).has_value());
     shop.recipes.onAlign = [](const PostStockMovements& post) {
-        return post({{.productId = "flour", .type = StockMovementType::sale, .quantity = 12}}, true);
+        return doneOf(post({{.productId = "flour", .type = StockMovementType::sale, .quantity = 12}}, true));
     };
     ASSERT_TRUE(shop.repository().repairRecipeConsumption("B-8", {line("tea", 1)}).has_value());
     EXPECT_EQ(shop.product("flour").stock, -2);

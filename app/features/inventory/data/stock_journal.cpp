@@ -162,10 +162,9 @@ StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
 
 void StockJournal::commit(const StockChange& change, PointOfCommit point, const std::string* staged) {
     settleWaitingEnd();
-    // Where the boxes keep the order of their writes until the caller's flush, the change is
-    // written whole now, its steps in order and none flushed: no crash can keep a later step
-    // without those before it.
-    const bool keptInOrder = point == PointOfCommit::afterCallersFlush && keepsWriteOrder(m_boxes);
+    // Where the boxes keep the order of their writes until the caller's flush, a change for that
+    // flush is written whole now, its steps in order and none flushed.
+    const bool keptInOrder = point == PointOfCommit::withCallersFlush && keepsWriteOrder(m_boxes);
     const bool undoOnDisk = staged && !staged->empty() && stands(*staged);
     if (!undoOnDisk) recover();
     if (change.isEmpty()) return;
@@ -180,7 +179,7 @@ void StockJournal::commit(const StockChange& change, PointOfCommit point, const 
         }
         write(change, std::move(lots.puts), lots.gone);
         stowbox::Box<stowbox::Value>::Entries stamps = m_syncMeta.queueForCommit(touches.kept, touches.gone);
-        if (point == PointOfCommit::afterCallersFlush && !keptInOrder) {
+        if (point == PointOfCommit::afterCallersFlush) {
             m_waitingEnd = std::move(stamps);
             return;
         }

@@ -35,11 +35,12 @@ class SyncMeta;
 // "settings" to take along. Until then a power cut may take it back, and the change replays as one
 // that never committed, which the caller's journal finishes again. Anything else the journal is
 // asked first (another change, a recovery) flushes the records and writes step 3 as a change of
-// its own would, so that the deletion never reaches the disk before the records. Where the boxes
-// keep the order of their writes until the caller's flush (stowbox::keepsWriteOrderUntilFlushed:
-// no kill or power cut can then keep one write without those before it), nothing waits: the three
-// steps are written at once, in order, none of them flushed, so that the caller's next change for
-// the same flush (a sale's recipe stock after its lines') finds the journal settled.
+// its own would, so that the deletion never reaches the disk before the records.
+//
+// A change committed with PointOfCommit::withCallersFlush where the boxes keep the order of their
+// writes until the caller's flush (stowbox::keepsWriteOrderUntilFlushed: the commit log cuts back,
+// once the system starts again after a power cut, whatever no durable record holds, and a kill
+// keeps every write) has its three steps written at once, in order, none of them flushed.
 //
 // A journal found in the "undo" state means the change never committed: its records are put back
 // as they were and its new movements deleted. One found in the "stamp" state (written by earlier
@@ -56,7 +57,12 @@ public:
     // `syncMeta` stamps into the boxes' settings and sync queue; it outlives the journal.
     StockJournal(StockBoxes boxes, SyncMeta& syncMeta);
 
-    enum class PointOfCommit { flushed, afterCallersFlush };
+    // `withCallersFlush`: written whole at once, its steps in order and none of them flushed, for
+    // the caller's flush of every box to make durable, where the boxes keep the order of their
+    // writes until then; otherwise as `flushed`. It leans on the commit log's cut after the system
+    // restarts, so it is for changes that follow one the caller's own journal guards (a sale's
+    // recipe stock after its lines').
+    enum class PointOfCommit { flushed, afterCallersFlush, withCallersFlush };
 
     // Writes the change as one unit. A journal left by an earlier change is settled first; when
     // that cannot be done, nothing of this change is written. Throws the store's error when the

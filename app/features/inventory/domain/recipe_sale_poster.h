@@ -16,9 +16,9 @@
 namespace morvane {
 
 // Posts ingredient movements through the stock writer as one change of their own: all of them, or
-// none when one is refused or the write fails.
-using PostStockMovements =
-    std::function<std::expected<void, Failure>(const QList<CreateStockMovementParams>& movements, bool allowOversell)>;
+// none when one is refused or the write fails. Answers the movements it wrote.
+using PostStockMovements = std::function<std::expected<QList<StockMovement>, Failure>(
+    const QList<CreateStockMovementParams>& movements, bool allowOversell)>;
 
 // The stored movements of one bill (those whose reference number is the bill's), as they are now.
 using ReadBillMovements = std::function<QList<StockMovement>(const QString& referenceNo)>;

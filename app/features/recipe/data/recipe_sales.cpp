@@ -97,16 +97,22 @@ public:
 private:
     enum class Direction { sale, reversal };
 
-    // The bill's movements, read again only after this run posts: a posting looks at them for
-    // every ingredient it moves.
+    // The bill's movements, read once: a posting looks at them for every ingredient it moves, and
+    // adds those it wrote.
     const QList<StockMovement>& billMovements() const {
         if (!m_billMovements) m_billMovements = m_movements(m_bill);
         return *m_billMovements;
     }
 
     std::expected<void, Failure> post(const QList<CreateStockMovementParams>& moves, bool oversell) {
-        m_billMovements.reset();
-        return m_post(moves, oversell);
+        std::expected<QList<StockMovement>, Failure> written = m_post(moves, oversell);
+        if (!written) {
+            // What a failed change left is read again.
+            m_billMovements.reset();
+            return std::unexpected(written.error());
+        }
+        if (m_billMovements) m_billMovements->append(*written);
+        return {};
     }
 
     double netSold(const QString& item) const {
@@ -292,7 +298,7 @@ private:
     const QList<SaleStockLine>& m_lines;
     const QList<RecipeDoc> m_recipes;
     const IngredientLookup m_ingredient;
-    mutable std::optional<QList<StockMovement>> m_billMovements;  // none until read, and after each post
+    mutable std::optional<QList<StockMovement>> m_billMovements;  // none until read, and after a failed post
 };
 
 RecipeSales::RecipeSales(RecipeStore& store, const RecipeSettings& settings, const Clock& clock)

@@ -64,12 +64,15 @@ protected:
     std::expected<void, Failure> alignFailingAt(int k, const char* bill, const QList<SaleStockLine>& lines) {
         int movements = 0;
         const PostStockMovements post = [&](const QList<CreateStockMovementParams>& params,
-                                            bool) -> std::expected<void, Failure> {
+                                            bool) -> std::expected<QList<StockMovement>, Failure> {
+            QList<StockMovement> written;
             for (const CreateStockMovementParams& each : params) {
                 if (++movements == k) return std::unexpected(CacheFailure("Disk full"));
-                if (auto made = shop.repository().createMovement(each); !made) return std::unexpected(made.error());
+                auto made = shop.repository().createMovement(each);
+                if (!made) return std::unexpected(made.error());
+                written.append(*made);
             }
-            return {};
+            return written;
         };
         const ReadBillMovements read = [this](const QString& ref) {
             ++movementReads;
