@@ -184,9 +184,9 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
             .arg(peer / engine, 0, 'f', 2)
             .toStdString());
 }
-// Every bill grows the boxes (the sync queue is never drained, as on a counter that stays
-// offline), so a fixed count keeps runs comparable whatever speed the tool would have picked a
-// count for.
+// Both durable saves below run a fixed count of bills: every bill grows the boxes (the sync queue
+// is never drained, as on a counter that stays offline), so a fixed count keeps runs comparable
+// whatever speed the tool would have picked a count for.
 void BM_DurableCommitOf20LineBill(benchmark::State& state) {
     BenchSaleShop shop(diskFolder());
     measureDurableSales(

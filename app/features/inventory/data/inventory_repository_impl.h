@@ -111,8 +111,8 @@ private:
     bool recipeBacked(const SaleStockLine& line) const;
     QSet<QString> recipeLineProducts(const QList<SaleStockLine>& lines) const;
     void checkSale(const StockChange& change, const QList<SaleStockLine>& lines) const;
-    // `newBill`: as ApplySaleOptions says; `point`: how the recipe stock it posts is committed,
-    // as the sale's own stock is.
+    // `newBill`: as ApplySaleOptions says; `point`: how the recipe stock it posts is committed
+    // (withCallersFlush when the sale's caller flushes after it).
     void align(bool allowOversell, const QString& billNo, const QList<SaleStockLine>& lines,
                bool newBill = false,
                StockJournal::PointOfCommit point = StockJournal::PointOfCommit::flushed);
