@@ -6,8 +6,41 @@
 
 namespace stowbox {
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Whether every byte is ASCII, by whole words: the last word ends with the text and may read
+// bytes again, which costs less than a loop over the bytes left. Most texts a record holds are
+// ids and names of a few dozen bytes.
+bool isAscii(const unsigned char* p, std::size_t size) {
+    if (size >= 8) {
+        std::uint64_t high = 0;
+        for (std::size_t i = 0; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            high |= word;
+        }
+        std::uint64_t last;
+        std::memcpy(&last, p + size - 8, 8);
+        return ((high | last) & kHighBits) == 0;
+    }
+    if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + size - 4, 4);
+        return ((first | last) & 0x80808080U) == 0;
+    }
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < size; ++i) high |= p[i];
+    return (high & 0x80) == 0;
+}
+
+}  // namespace
+
 bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (isAscii(p, text.size())) return true;
     const unsigned char* end = p + text.size();
     while (p < end) {
         // Stored texts are nearly all ASCII: four words a step while they stay so, as every read
@@ -15,7 +48,7 @@ bool isValidUtf8(std::string_view text) {
         if (end - p >= 32) {
             std::uint64_t words[4];
             std::memcpy(words, p, 32);
-            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+            if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
                 p += 32;
                 continue;
             }
@@ -23,7 +56,7 @@ bool isValidUtf8(std::string_view text) {
         if (end - p >= 8) {
             std::uint64_t chunk;
             std::memcpy(&chunk, p, 8);
-            if ((chunk & 0x8080808080808080ULL) == 0) {
+            if ((chunk & kHighBits) == 0) {
                 p += 8;
                 continue;
             }

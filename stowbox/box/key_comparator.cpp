@@ -40,17 +40,34 @@ std::uint64_t loadWord(const char* bytes, std::size_t count) {
 }  // namespace
 
 // Eight bytes at a time: index keys share long prefixes ("product-", ids of one shape), which a
-// byte loop walks one by one on every comparison of a search.
+// byte loop walks one by one on every comparison of a search. Whole words are loaded at a fixed
+// width; the bytes left over after them are read by one word that ends where the shorter text
+// does and so overlaps bytes already found equal, where a load of a variable width cost more
+// than the comparison itself.
 TextOrder compareTextKeysFrom(std::string_view a, std::string_view b, std::size_t from) {
     const std::size_t common = std::min(a.size(), b.size());
     assert(from <= common);
-    for (std::size_t i = from; i < common; i += 8) {
-        const std::size_t count = std::min<std::size_t>(8, common - i);
-        const std::uint64_t wa = loadWord(a.data() + i, count);
-        const std::uint64_t wb = loadWord(b.data() + i, count);
-        // Both words hold `count` real bytes, so their first difference is a real one.
-        if (wa != wb)
-            return {compareTextPrefixWords(wa, wb), i + static_cast<std::size_t>(std::countl_zero(wa ^ wb) / 8)};
+    const auto differ = [](std::uint64_t wa, std::uint64_t wb, std::size_t at) {
+        return TextOrder{compareTextPrefixWords(wa, wb), at + static_cast<std::size_t>(std::countl_zero(wa ^ wb) / 8)};
+    };
+    std::size_t i = from;
+    for (; i + 8 <= common; i += 8) {
+        const std::uint64_t wa = loadWord(a.data() + i, 8);
+        const std::uint64_t wb = loadWord(b.data() + i, 8);
+        if (wa != wb) return differ(wa, wb, i);
+    }
+    if (i < common) {
+        // Every byte before i is shared, so the first difference of these words is a real one.
+        if (common >= 8) {
+            const std::size_t at = common - 8;
+            const std::uint64_t wa = loadWord(a.data() + at, 8);
+            const std::uint64_t wb = loadWord(b.data() + at, 8);
+            if (wa != wb) return differ(wa, wb, at);
+        } else {
+            const std::uint64_t wa = loadWord(a.data() + i, common - i);
+            const std::uint64_t wb = loadWord(b.data() + i, common - i);
+            if (wa != wb) return differ(wa, wb, i);
+        }
     }
     if (a.size() == b.size()) return {0, common};
     return {a.size() < b.size() ? -1 : 1, common};
@@ -61,7 +78,8 @@ int compareTextKeys(std::string_view a, std::string_view b) {
 }
 
 std::uint64_t textPrefixWord(std::string_view text) {
-    return loadWord(text.data(), std::min<std::size_t>(text.size(), 8));
+    // Most keys are longer than a word, which one load of a fixed width reads.
+    return text.size() >= 8 ? loadWord(text.data(), 8) : loadWord(text.data(), text.size());
 }
 
 int compareTextPrefixWords(std::uint64_t a, std::uint64_t b) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/box/text_key_order.h"
 
 namespace stowbox {
 
@@ -23,28 +24,31 @@ std::uint64_t wordOf(const Key& key) {
     return key.isInt() ? key.asInt() : textPrefixWord(key.asText());
 }
 
-// defaultKeyComparator, deciding by the prefix words where they differ.
+// defaultKeyComparator, deciding by the prefix words where they differ; where they agree, so
+// do the texts' first bytes they hold.
 int compareChanged(const Key& a, std::uint64_t aWord, const Key& b, std::uint64_t bWord) {
     if (a.isInt() != b.isInt()) return a.isInt() ? -1 : 1;
     if (a.isInt()) return aWord == bWord ? 0 : (aWord < bWord ? -1 : 1);
     if (aWord != bWord) return compareTextPrefixWords(aWord, bWord);
-    return compareTextKeys(a.asText(), b.asText());
+    const std::string_view ta = a.asText();
+    const std::string_view tb = b.asText();
+    return compareTextKeysFrom(ta, tb, std::min({std::size_t{8}, ta.size(), tb.size()})).order;
 }
 
 }  // namespace
 
-LazyKeyTable::ChangedKey::ChangedKey(const Key& key) : key(key), word(wordOf(key)) {}
+LazyKeyTable::KeyProbe::KeyProbe(const Key& key) : key(key), word(wordOf(key)) {}
 
 bool LazyKeyTable::KeyLess::operator()(const ChangedKey& a, const ChangedKey& b) const {
     return compareChanged(a.key, a.word, b.key, b.word) < 0;
 }
 
-bool LazyKeyTable::KeyLess::operator()(const ChangedKey& a, const Key& b) const {
-    return compareChanged(a.key, a.word, b, wordOf(b)) < 0;
+bool LazyKeyTable::KeyLess::operator()(const ChangedKey& a, const KeyProbe& b) const {
+    return compareChanged(a.key, a.word, b.key, b.word) < 0;
 }
 
-bool LazyKeyTable::KeyLess::operator()(const Key& a, const ChangedKey& b) const {
-    return compareChanged(a, wordOf(a), b.key, b.word) < 0;
+bool LazyKeyTable::KeyLess::operator()(const KeyProbe& a, const ChangedKey& b) const {
+    return compareChanged(a.key, a.word, b.key, b.word) < 0;
 }
 
 void LazyKeyTable::load(KeyLoad keys, std::size_t sortedLive, std::size_t superseded) {
@@ -100,7 +104,7 @@ void LazyKeyTable::load(IndexedBase indexed, const KeyLoad& after) {
 }
 
 std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
-    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
+    if (const auto changed = m_changes.find(KeyProbe(key)); changed != m_changes.end()) {
         if (!changed->second.live) return std::nullopt;
         return changed->second.place;
     }
@@ -110,7 +114,10 @@ std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
 bool LazyKeyTable::place(const Key& key, KeyPlace place) {
     // Refused at once, as the base's entries are, rather than when the index is written.
     KeyEntry::checkPlace(place);
-    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
+    // One search finds the key among the changed ones or where it goes among them.
+    const KeyProbe probe(key);
+    const auto changed = m_changes.lower_bound(probe);
+    if (changed != m_changes.end() && !KeyLess{}(probe, changed->first)) {
         Change& change = changed->second;
         const bool displaced = change.live;
         if (!change.live) {
@@ -124,7 +131,7 @@ bool LazyKeyTable::place(const Key& key, KeyPlace place) {
         return displaced;
     }
     const bool inBase = m_base.find(key).has_value();
-    m_changes.emplace(ChangedKey(key), Change{place, true, inBase});
+    m_changes.emplace_hint(changed, ChangedKey(probe), Change{place, true, inBase});
     if (!inBase) {
         ++m_addedToBase;
         m_print.add(viewOfKey(key));
@@ -133,7 +140,9 @@ bool LazyKeyTable::place(const Key& key, KeyPlace place) {
 }
 
 bool LazyKeyTable::remove(const Key& key) {
-    if (const auto changed = m_changes.find(key); changed != m_changes.end()) {
+    const KeyProbe probe(key);
+    const auto changed = m_changes.lower_bound(probe);
+    if (changed != m_changes.end() && !KeyLess{}(probe, changed->first)) {
         if (!changed->second.live) return false;
         m_print.remove(viewOfKey(key));
         if (changed->second.inBase) {
@@ -146,7 +155,7 @@ bool LazyKeyTable::remove(const Key& key) {
         return true;
     }
     if (!m_base.find(key)) return false;
-    m_changes.emplace(ChangedKey(key), Change{{0, 0}, false, true});
+    m_changes.emplace_hint(changed, ChangedKey(probe), Change{{0, 0}, false, true});
     ++m_removedFromBase;
     m_print.remove(viewOfKey(key));
     return true;
@@ -174,7 +183,7 @@ void LazyKeyTable::visitFrom(const Key& from,
 
 void LazyKeyTable::visitRange(const Key* from,
                               const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
-    auto changed = from ? m_changes.lower_bound(*from) : m_changes.begin();
+    auto changed = from ? m_changes.lower_bound(KeyProbe(*from)) : m_changes.begin();
     // False once `visit` has had enough.
     const auto visitChange = [&] {
         const auto& [changedKey, change] = *changed++;

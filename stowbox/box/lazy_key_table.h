@@ -86,16 +86,23 @@ private:
     // A changed key with its first bytes beside it (textPrefixWord, or the integer): a box's keys
     // of one shape differ early (movement ids), so most comparisons of a look-up end in the map's
     // node without reading the key's text from where its string keeps it.
+    // A key looked up among the changed ones, its first bytes taken once for the whole search
+    // rather than at each node it meets.
+    struct KeyProbe {
+        explicit KeyProbe(const Key& key);
+        const Key& key;
+        std::uint64_t word;
+    };
     struct ChangedKey {
-        explicit ChangedKey(const Key& key);
+        explicit ChangedKey(const KeyProbe& probe) : key(probe.key), word(probe.word) {}
         Key key;
         std::uint64_t word;
     };
     struct KeyLess {
         using is_transparent = void;
         bool operator()(const ChangedKey& a, const ChangedKey& b) const;
-        bool operator()(const ChangedKey& a, const Key& b) const;
-        bool operator()(const Key& a, const ChangedKey& b) const;
+        bool operator()(const ChangedKey& a, const KeyProbe& b) const;
+        bool operator()(const KeyProbe& a, const ChangedKey& b) const;
     };
     using Changes = std::map<ChangedKey, Change, KeyLess>;
 
