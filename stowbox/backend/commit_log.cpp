@@ -274,7 +274,8 @@ void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
     // Nothing to make durable costs nothing, not even the names a record would carry.
     if (logged.empty() && own.empty()) return;
     std::vector<StorageBackendVm*> recorded = logged;
-    std::vector<CommitPiece> pieces;
+    // Each over bytes its box holds, which nothing changes before the record is written.
+    std::vector<CommitPieceView> pieces;
     std::vector<StorageBackendVm*> marked;
     if (usable && m_boot != 0) {
         // A box synced alone by this commit is named by a later record, at its new length. The
@@ -328,7 +329,7 @@ void CommitLog::renameSynced(std::span<StorageBackendVm* const> synced) {
     checkpoint();
 }
 
-bool CommitLog::append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes,
+bool CommitLog::append(std::vector<CommitPieceView> pieces, std::span<StorageBackendVm* const> boxes,
                        std::span<StorageBackendVm* const> marked) {
     const bool first = !m_file;
     if (first) m_epoch = 1;

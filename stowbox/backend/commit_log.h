@@ -102,7 +102,7 @@ private:
     void startEpoch(std::uint64_t epoch);
     // False, the boxes untouched, when the record could not be written. The record carries the
     // pieces of `boxes`, in their order, followed by the marks of `marked`.
-    bool append(std::vector<CommitPiece> pieces, std::span<StorageBackendVm* const> boxes,
+    bool append(std::vector<CommitPieceView> pieces, std::span<StorageBackendVm* const> boxes,
                 std::span<StorageBackendVm* const> marked);
     // The open boxes no record of this epoch named yet, but those that refuse writes.
     std::vector<StorageBackendVm*> unnamed(std::span<StorageBackendVm* const> besides) const;

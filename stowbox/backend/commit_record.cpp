@@ -35,7 +35,7 @@ private:
     std::vector<std::uint8_t>& m_out;
 };
 
-std::span<const std::uint8_t> textBytes(const std::string& text) {
+std::span<const std::uint8_t> textBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -107,14 +107,14 @@ std::uint64_t CommitRecordFormat::bootOf(std::span<const std::uint8_t> log) {
     return ByteCursor(log.subspan(16, 8)).take<std::uint64_t>();
 }
 
-std::uint64_t CommitRecordFormat::recordBytes(std::span<const CommitPiece> pieces) {
+std::uint64_t CommitRecordFormat::recordBytes(std::span<const CommitPieceView> pieces) {
     std::uint64_t bytes = kRecordFixedBytes;
-    for (const CommitPiece& piece : pieces) bytes += kPieceFixedBytes + piece.box.size() + piece.bytes.size();
+    for (const CommitPieceView& piece : pieces) bytes += kPieceFixedBytes + piece.box.size() + piece.bytes.size();
     return bytes;
 }
 
 std::vector<std::uint8_t> CommitRecordFormat::record(std::uint64_t epoch, std::uint64_t sequence,
-                                                     std::span<const CommitPiece> pieces) {
+                                                     std::span<const CommitPieceView> pieces) {
     const std::uint64_t length = recordBytes(pieces);
     assert(length <= std::numeric_limits<std::uint32_t>::max());
     std::vector<std::uint8_t> bytes;
@@ -125,7 +125,7 @@ std::vector<std::uint8_t> CommitRecordFormat::record(std::uint64_t epoch, std::u
     out.put(epoch);
     out.put(sequence);
     out.put(static_cast<std::uint32_t>(pieces.size()));
-    for (const CommitPiece& piece : pieces) {
+    for (const CommitPieceView& piece : pieces) {
         assert(piece.box.size() <= std::numeric_limits<std::uint16_t>::max());
         assert(piece.bytes.size() <= std::numeric_limits<std::uint32_t>::max());
         out.put(static_cast<std::uint16_t>(piece.box.size()));
@@ -148,7 +148,8 @@ CommitRecordFormat::Records CommitRecordFormat::records(std::span<const std::uin
         std::optional<std::vector<CommitPiece>> pieces =
             recordAt(log.subspan(found.end), epoch, found.commits.size());
         if (!pieces) return found;
-        found.end += recordBytes(*pieces);
+        // The record's own length, which recordAt found to be all of it.
+        found.end += ByteCursor(log.subspan(found.end, 4)).take<std::uint32_t>();
         found.commits.push_back(std::move(*pieces));
     }
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stowbox {
@@ -44,6 +45,17 @@ struct CommitPiece {
     friend bool operator==(const CommitPiece&, const CommitPiece&) = default;
 };
 
+// A piece to be written, over bytes held elsewhere: a commit writes a box's appended bytes into
+// its record from where the box keeps them, without a copy of its own first.
+struct CommitPieceView {
+    std::string_view box;
+    std::uint64_t offset = 0;
+    std::uint32_t precedingCrc = 0;
+    std::span<const std::uint8_t> bytes;
+
+    std::uint64_t end() const { return offset + bytes.size(); }
+};
+
 struct CommitRecordFormat {
     static constexpr std::uint64_t kHeaderBytes = 32;
 
@@ -54,9 +66,9 @@ struct CommitRecordFormat {
     // The header's boot stamp, of a log epochOf finds valid.
     static std::uint64_t bootOf(std::span<const std::uint8_t> log);
 
-    static std::uint64_t recordBytes(std::span<const CommitPiece> pieces);
+    static std::uint64_t recordBytes(std::span<const CommitPieceView> pieces);
     static std::vector<std::uint8_t> record(std::uint64_t epoch, std::uint64_t sequence,
-                                            std::span<const CommitPiece> pieces);
+                                            std::span<const CommitPieceView> pieces);
 
     // The records of `epoch` that follow the header of `log`, in order, up to the first that does
     // not count (a torn last one, or one of an older epoch); `end` is where that one starts.

@@ -325,30 +325,33 @@ StorageBackendVm::Pending StorageBackendVm::pending() const {
     return m_fileUnsynced ? Pending::wholeFile : Pending::bytes;
 }
 
-CommitPiece StorageBackendVm::uncommitted() {
+CommitPieceView StorageBackendVm::uncommitted() {
     return pieceUpTo(m_writeOffset);
 }
 
-CommitPiece StorageBackendVm::durableMark() {
+CommitPieceView StorageBackendVm::durableMark() {
     return pieceUpTo(m_durableEnd);
 }
 
-CommitPiece StorageBackendVm::pieceUpTo(std::uint64_t end) {
+CommitPieceView StorageBackendVm::pieceUpTo(std::uint64_t end) {
     assert(m_durableEnd <= end && end <= m_writeOffset);
-    CommitPiece piece{.box = m_files.name, .offset = m_durableEnd, .precedingCrc = 0, .bytes = {}};
+    CommitPieceView piece{.box = m_files.name, .offset = m_durableEnd, .precedingCrc = 0, .bytes = {}};
     // The bytes before the piece are read with it, for the CRC that tells a replay its file.
-    const std::uint64_t start = piece.precedingStart();
-    std::vector<std::uint8_t> read;
+    const std::uint64_t start = CommitPiece::precedingStartOf(m_durableEnd);
     std::optional<std::span<const std::uint8_t>> bytes = m_tail.bytes(start, end);
     if (!bytes) {
-        read.resize(end - start);
-        if (m_readFile->readAt(start, read) != read.size()) throw StowboxError(kCorruptedValue, where(start));
-        if (end == m_writeOffset && m_commitLog) m_tail.restart(start, read);
-        bytes = read;
+        m_pieceRead.resize(end - start);
+        if (m_readFile->readAt(start, m_pieceRead) != m_pieceRead.size())
+            throw StowboxError(kCorruptedValue, where(start));
+        bytes = m_pieceRead;
+        if (end == m_writeOffset && m_commitLog) {
+            m_tail.restart(start, m_pieceRead);
+            bytes = m_tail.bytes(start, end).value_or(*bytes);
+        }
     }
     const std::size_t preceding = static_cast<std::size_t>(m_durableEnd - start);
     piece.precedingCrc = Crc32::compute(bytes->first(preceding));
-    piece.bytes.assign(bytes->begin() + static_cast<std::ptrdiff_t>(preceding), bytes->end());
+    piece.bytes = bytes->subspan(preceding);
     return piece;
 }
 

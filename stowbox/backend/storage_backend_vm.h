@@ -20,6 +20,7 @@ class FileLock;
 class FileSystem;
 class StowboxCipher;
 struct CommitPiece;
+struct CommitPieceView;
 struct LoadResult;
 
 // Milliseconds since the epoch; injected so that the names of kept-aside files are predictable in tests.
@@ -116,11 +117,13 @@ public:
     // Refuses as a write does once the box refuses writes.
     Pending pending() const;
     const std::string& boxName() const { return m_files.name; }
-    // The bytes appended since the box was last durable, read back from its log.
-    CommitPiece uncommitted();
+    // The bytes appended since the box was last durable, as the box last wrote them or read back
+    // from its log. The piece shows bytes the box holds: it is valid until the box next writes,
+    // commits, syncs or asks for another piece.
+    CommitPieceView uncommitted();
     // A piece without bytes at the length the box is durable up to, which tells a replay after
-    // a power cut where the file's durable bytes end.
-    CommitPiece durableMark();
+    // a power cut where the file's durable bytes end; valid as long as uncommitted()'s.
+    CommitPieceView durableMark();
     // A commit made the log durable up to `end`.
     void committed(std::uint64_t end);
     // Syncs the box's own file when it holds bytes that were never synced there; a failure is sticky.
@@ -139,7 +142,7 @@ private:
     void recoverFrom(const LoadResult& loaded);
     void requireWritable() const;
     // The piece of the log's bytes from m_durableEnd to `end`.
-    CommitPiece pieceUpTo(std::uint64_t end);
+    CommitPieceView pieceUpTo(std::uint64_t end);
     void keepAsideAndCut(std::uint64_t offset);
     // A live frame where it stands in the log, read once from the index.
     struct PlacedFrame {
@@ -177,6 +180,7 @@ private:
     bool m_foundUnsynced = true;  // see foundUnsynced()
     std::uint64_t m_durableEnd = 0;  // the log is durable up to here, synced or in the commit log
     AppendedTail m_tail;             // the log's last bytes for the next commit's piece; unused without a commit log
+    std::vector<std::uint8_t> m_pieceRead;  // a piece's bytes read back from the log, where m_tail lacks them
     // Whether bytes below m_durableEnd are durable only through the commit log: its checkpoint
     // syncs the file before the log forgets them.
     bool m_onlyInCommitLog = false;

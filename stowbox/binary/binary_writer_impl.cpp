@@ -80,6 +80,12 @@ void BinaryWriterImpl::writeDouble(double value) {
     storeDouble(claim(8), value);
 }
 
+void BinaryWriterImpl::writeTypedDouble(std::uint8_t typeByte, double value) {
+    std::uint8_t* out = claim(9);
+    out[0] = typeByte;
+    storeDouble(out + 1, value);
+}
+
 void BinaryWriterImpl::writeString(std::string_view text, bool writeByteCount) {
     requireUtf8(text);
     writeUtf8(text, writeByteCount);
@@ -184,22 +190,29 @@ void BinaryWriterImpl::write(const Value& value) {
             case Value::Kind::Null:
                 writeByte(TypeByte::kNull);
                 break;
+            // The type byte and the payload of a scalar or a text are claimed in one: records are
+            // made of them, and each claim checks the room left.
             case Value::Kind::Integer:
-                writeByte(TypeByte::kInt);
-                writeInt(value.as<std::int64_t>());
+                writeTypedDouble(TypeByte::kInt, static_cast<double>(value.as<std::int64_t>()));
                 break;
             case Value::Kind::Real:
-                writeByte(TypeByte::kDouble);
-                writeDouble(value.as<double>());
+                writeTypedDouble(TypeByte::kDouble, value.as<double>());
                 break;
-            case Value::Kind::Boolean:
-                writeByte(TypeByte::kBool);
-                writeBool(value.as<bool>());
+            case Value::Kind::Boolean: {
+                std::uint8_t* out = claim(2);
+                out[0] = TypeByte::kBool;
+                out[1] = value.as<bool>() ? 1 : 0;
                 break;
-            case Value::Kind::Text:
-                writeByte(TypeByte::kString);
-                writeString(value.as<std::string>());
+            }
+            case Value::Kind::Text: {
+                const std::string& text = value.as<std::string>();
+                requireUtf8(text);
+                std::uint8_t* out = claim(5 + text.size());
+                out[0] = TypeByte::kString;
+                storeUint32(out + 1, static_cast<std::uint32_t>(text.size()));
+                std::copy_n(text.data(), text.size(), out + 5);
                 break;
+            }
             case Value::Kind::LinkedList:
                 if (const StowboxListPtr& list = value.as<StowboxListPtr>()) {
                     writeByte(TypeByte::kStowboxList);

@@ -60,6 +60,8 @@ private:
     // Reserves `bytes`, counts them as written and returns where they go.
     std::uint8_t* claim(std::size_t bytes);
     void writeUint32(std::uint32_t value);
+    // A type byte and a binary64 payload.
+    void writeTypedDouble(std::uint8_t typeByte, double value);
     // A text already known to be valid UTF-8.
     void writeUtf8(std::string_view text, bool writeByteCount);
 
