@@ -134,9 +134,19 @@ void BinaryWriterImpl::writeBoolList(const BoolList& list) {
 }
 
 void BinaryWriterImpl::writeStringList(const TextList& list) {
-    for (const std::string& text : list) requireUtf8(text);
-    writeUint32(static_cast<std::uint32_t>(list.size()));
-    for (const std::string& text : list) writeUtf8(text, true);
+    // Checked and measured first, then written into room claimed once for the whole list.
+    std::size_t bytes = 4;
+    for (const std::string& text : list) {
+        requireUtf8(text);
+        bytes += 4 + text.size();
+    }
+    std::uint8_t* out = claim(bytes);
+    storeUint32(out, static_cast<std::uint32_t>(list.size()));
+    out += 4;
+    for (const std::string& text : list) {
+        storeUint32(out, static_cast<std::uint32_t>(text.size()));
+        out = std::copy_n(text.data(), text.size(), out + 4);
+    }
 }
 
 void BinaryWriterImpl::writeList(const ValueList& list) {

@@ -206,9 +206,12 @@ IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Probe& probe,
     // ("stock_movements|" and an id) share many.
     std::size_t sharedBefore = 0;
     std::size_t sharedAfter = 0;  // none while nothing bounds the search from above
+    // The node that stopped the search on a level above, which is often the next one on the
+    // levels below as well: known not to order before the key, it is not compared again.
+    Node* bound = nullptr;
     for (int level = m_height - 1; level >= 0; --level) {
         Node* next;
-        while ((next = links[level]) != nullptr && next != found) {
+        while ((next = links[level]) != nullptr && next != bound) {
             std::size_t shared;
             const int order = compareProbe(probe, next, std::min(sharedBefore, sharedAfter), shared);
             if (order > 0) {
@@ -217,6 +220,7 @@ IndexableSkipList::Node* IndexableSkipList::findPredecessors(const Probe& probe,
                 continue;
             }
             sharedAfter = shared;
+            bound = next;
             if (order == 0) found = next;
             break;
         }
