@@ -21,6 +21,7 @@ class TypeRegistry;
 // stored is refused while nothing has changed yet.
 struct EncodedFrames {
     std::unique_ptr<std::uint8_t[]> buffer;  // holds `bytes`, handed over by the writer without a copy
+    std::size_t capacity = 0;                // bytes `buffer` holds
     std::span<const std::uint8_t> bytes;
     std::vector<std::uint32_t> lengths;  // one per frame, in order
 };
@@ -56,8 +57,9 @@ public:
     virtual EncodedFrames encodeFrames(std::span<const Frame> frames) = 0;
     // Appends the encoded frames in one write and gives each frame its length and offset; the
     // frames are those encoded, though their keys and values may have moved on since. On a
-    // failure the log is cut back to where it was and the error raised.
-    virtual void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) = 0;
+    // failure the log is cut back to where it was and the error raised. The backend may take the
+    // buffer back for its next encoding: `encoded` holds no bytes afterwards.
+    virtual void appendFrames(EncodedFrames& encoded, std::span<Frame> frames) = 0;
 
     // Makes every appended frame durable.
     virtual void flush() = 0;

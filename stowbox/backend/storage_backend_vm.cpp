@@ -249,6 +249,7 @@ EncodedFrames StorageBackendVm::encodeFrames(std::span<const Frame> frames) {
         throw;
     }
     encoded.bytes = writer.toBytes();
+    encoded.capacity = writer.capacity();
     encoded.buffer = writer.takeBuffer();
     return encoded;
 }
@@ -257,7 +258,7 @@ void StorageBackendVm::requireWritable() const {
     if (!m_writeRefusal.empty()) throw StowboxError(m_writeRefusal, where(m_writeOffset));
 }
 
-void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) {
+void StorageBackendVm::appendFrames(EncodedFrames& encoded, std::span<Frame> frames) {
     assert(encoded.lengths.size() == frames.size());
     requireWritable();
     m_unsynced = true;
@@ -280,6 +281,9 @@ void StorageBackendVm::appendFrames(const EncodedFrames& encoded, std::span<Fram
         frames[i].offset = static_cast<std::int64_t>(m_writeOffset);
         m_writeOffset += encoded.lengths[i];
     }
+    // The next write encodes into the same memory, where each took a fresh buffer from the heap.
+    encoded.bytes = {};
+    if (m_encoder) m_encoder->adoptBuffer(std::move(encoded.buffer), encoded.capacity);
 }
 
 void StorageBackendVm::flush() {

@@ -91,7 +91,7 @@ public:
     EncodedFrames encodeFrames(std::span<const Frame> frames) override;
     // After a failed sync, or a failed write that could not be cut off again, this and every
     // other write (flush, compact, clear) refuse with StowboxError until the box is reopened.
-    void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) override;
+    void appendFrames(EncodedFrames& encoded, std::span<Frame> frames) override;
     // Syncs only when the log changed since its last sync: a commit flushes every box it may
     // have written, and a sync of an unchanged file costs as much as any other. Through the
     // commit log when the box has one, else by a sync of its own file.

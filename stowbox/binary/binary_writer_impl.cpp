@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <string>
 
 #include "stowbox/binary/type_byte.h"
@@ -315,6 +316,13 @@ std::vector<std::uint8_t> BinaryWriterImpl::takeBytes() {
     std::vector<std::uint8_t> bytes(m_buffer.get(), m_buffer.get() + m_offset);
     m_offset = 0;
     return bytes;
+}
+
+void BinaryWriterImpl::adoptBuffer(std::unique_ptr<std::uint8_t[]> buffer, std::size_t capacity) {
+    if (!buffer || m_capacity != 0 || capacity > kLargestAdoptedBuffer) return;
+    assert(m_offset == 0);
+    m_buffer = std::move(buffer);
+    m_capacity = capacity;
 }
 
 std::unique_ptr<std::uint8_t[]> BinaryWriterImpl::takeBuffer() {

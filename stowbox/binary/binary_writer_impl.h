@@ -17,6 +17,8 @@ class TypeRegistry;
 class BinaryWriterImpl final : public BinaryWriter {
 public:
     static constexpr std::size_t kInitialBufferSize = 4096;
+    // A buffer grown past this for one large write goes back to the heap after it.
+    static constexpr std::size_t kLargestAdoptedBuffer = 64 * 1024;
 
     // The registry must outlive the writer.
     explicit BinaryWriterImpl(const TypeRegistry& registry);
@@ -50,6 +52,12 @@ public:
     // Hands over the buffer whose first bytes toBytes() showed, uncopied, and leaves the writer
     // empty.
     std::unique_ptr<std::uint8_t[]> takeBuffer();
+    // Bytes the buffer holds, written or not.
+    std::size_t capacity() const { return m_capacity; }
+    // Takes back a buffer of `capacity` bytes that takeBuffer() handed over, to write into next,
+    // unless the writer holds one already or the buffer is larger than a writer keeps between
+    // writes.
+    void adoptBuffer(std::unique_ptr<std::uint8_t[]> buffer, std::size_t capacity);
 
 private:
     static constexpr std::size_t kCipherOverhead = 32;  // the IV and at most one block of padding

@@ -69,7 +69,8 @@ void BoxBaseImpl::put(Key key, Value value) {
 std::vector<Frame> BoxBaseImpl::valueFrames(Entries entries) {
     std::vector<Frame> frames;
     frames.reserve(entries.size());
-    for (auto& [key, value] : entries) frames.push_back(Frame::valueFrame(std::move(key), std::move(value)));
+    // Made in place: a frame moved is a key and a value moved once more.
+    for (auto& [key, value] : entries) frames.emplace_back(std::move(key), std::move(value));
     return frames;
 }
 

@@ -62,7 +62,7 @@ void BoxImpl::write(std::vector<Frame> frames) {
     if (frames.empty()) return;
     // Everything that can refuse the write runs before the index changes.
     checkStoredObjects(*this, frames);
-    const EncodedFrames encoded = backend().encodeFrames(frames);
+    EncodedFrames encoded = backend().encodeFrames(frames);
     if (!index().beginTransaction(frames)) return;
     try {
         backend().appendFrames(encoded, frames);

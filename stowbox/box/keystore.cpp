@@ -62,7 +62,7 @@ std::optional<Frame> Keystore::insert(Frame frame, bool lazy, bool notify) {
     return insertFrame(std::move(frame), lazy, notify).displaced;
 }
 
-Keystore::Inserted Keystore::insertFrame(Frame frame, bool lazy, bool notify) {
+Keystore::Inserted Keystore::insertFrame(Frame&& frame, bool lazy, bool notify) {
     // The event is taken before the frame moves into the store; it is sent once the store has
     // changed, so a listener reads the new state.
     std::optional<BoxEvent> event;
@@ -79,7 +79,8 @@ Keystore::Inserted Keystore::insertFrame(Frame frame, bool lazy, bool notify) {
             object->attach(m_box.shared_from_this(), frame.key);
             newObject = object;
         }
-        IndexableSkipList::Inserted stored = m_store.insert(lazy ? frame.toLazy() : std::move(frame));
+        IndexableSkipList::Inserted stored =
+            lazy ? m_store.insert(frame.toLazy()) : m_store.insert(std::move(frame));
         inserted = {&stored.frame, std::move(stored.displaced)};
     }
 

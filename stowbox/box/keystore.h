@@ -105,7 +105,8 @@ private:
         Frame* indexed;  // null for a deleted frame
         std::optional<Frame> displaced;
     };
-    Inserted insertFrame(Frame frame, bool lazy, bool notify);
+    // Takes the frame by reference so that it moves once, into the store.
+    Inserted insertFrame(Frame&& frame, bool lazy, bool notify);
     WrittenKey* laterWriteOf(const Key& key);
     // Puts a displaced frame back after its write failed, re-attaching its stored object.
     void restore(Frame frame);

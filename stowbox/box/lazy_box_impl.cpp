@@ -168,7 +168,7 @@ void LazyBoxImpl::notifyListeners(const Key& key, const Value* value) {
 void LazyBoxImpl::write(std::vector<Frame> frames) {
     if (frames.empty()) return;
     checkStoredObjects(*this, frames);
-    const EncodedFrames encoded = backend().encodeFrames(frames);
+    EncodedFrames encoded = backend().encodeFrames(frames);
     backend().appendFrames(encoded, frames);
     for (Frame& frame : frames) {
         if (frame.deleted) {

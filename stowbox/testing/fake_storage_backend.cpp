@@ -47,7 +47,7 @@ EncodedFrames FakeStorageBackend::encodeFrames(std::span<const Frame> frames) {
     return encoded;
 }
 
-void FakeStorageBackend::appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) {
+void FakeStorageBackend::appendFrames(EncodedFrames& encoded, std::span<Frame> frames) {
     ++m_disk->appends;
     if (m_disk->failAppends > 0) {
         --m_disk->failAppends;

@@ -36,7 +36,7 @@ public:
     // Its frames live in memory only: there is no log to hand over.
     DetachedLog detach() const override { throw StowboxError("The box has no log to read from another thread."); }
     EncodedFrames encodeFrames(std::span<const Frame> frames) override;
-    void appendFrames(const EncodedFrames& encoded, std::span<Frame> frames) override;
+    void appendFrames(EncodedFrames& encoded, std::span<Frame> frames) override;
     void flush() override { ++m_disk->flushes; }
     void compact(const std::vector<Frame*>& frames) override;
     void clear() override;

@@ -239,7 +239,7 @@ const Frame* IndexableSkipList::get(const Key& key) const {
     return node ? &node->frame() : nullptr;
 }
 
-IndexableSkipList::Inserted IndexableSkipList::insert(Frame frame) {
+IndexableSkipList::Inserted IndexableSkipList::insert(Frame&& frame) {
     Node** predecessors[kMaxLevels];
     // The probe reads the frame's key, so it is done with before the frame moves.
     Node** recent;

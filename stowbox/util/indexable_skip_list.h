@@ -34,7 +34,7 @@ public:
         std::optional<Frame> displaced;  // the key's frame before, when it was present
     };
     // Stores the frame under its key. A present key keeps its node and takes the new frame.
-    Inserted insert(Frame frame);
+    Inserted insert(Frame&& frame);
     // Removes the key; its frame, or none when absent.
     std::optional<Frame> remove(const Key& key);
     void clear();
