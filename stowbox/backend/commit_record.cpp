@@ -109,7 +109,8 @@ std::uint64_t CommitRecordFormat::bootOf(std::span<const std::uint8_t> log) {
 
 std::uint64_t CommitRecordFormat::recordBytes(std::span<const CommitPieceView> pieces) {
     std::uint64_t bytes = kRecordFixedBytes;
-    for (const CommitPieceView& piece : pieces) bytes += kPieceFixedBytes + piece.box.size() + piece.bytes.size();
+    for (const CommitPieceView& piece : pieces)
+        bytes += kPieceFixedBytes + piece.box.size() + piece.bytes.size();
     return bytes;
 }
 

@@ -360,6 +360,9 @@ CommitPieceView StorageBackendVm::pieceUpTo(std::uint64_t end) {
 }
 
 void StorageBackendVm::committed(std::uint64_t end) {
+    // The record holds the bytes read back for its piece; a box that once lacked a long tail
+    // keeps no copy of it.
+    m_pieceRead = {};
     m_durableEnd = end;
     m_tail.dropBefore(CommitPiece::precedingStartOf(end));
     m_onlyInCommitLog = true;

@@ -48,7 +48,8 @@ TextOrder compareTextKeysFrom(std::string_view a, std::string_view b, std::size_
     const std::size_t common = std::min(a.size(), b.size());
     assert(from <= common);
     const auto differ = [](std::uint64_t wa, std::uint64_t wb, std::size_t at) {
-        return TextOrder{compareTextPrefixWords(wa, wb), at + static_cast<std::size_t>(std::countl_zero(wa ^ wb) / 8)};
+        const auto shared = at + static_cast<std::size_t>(std::countl_zero(wa ^ wb) / 8);
+        return TextOrder{compareTextPrefixWords(wa, wb), shared};
     };
     std::size_t i = from;
     for (; i + 8 <= common; i += 8) {
