@@ -64,12 +64,14 @@ public:
     // Whether an id fits the one byte its length is kept in.
     static bool idFits(std::string_view id) { return id.size() <= 255; }
 
+    // The bucket an id's stamp is kept in.
+    std::uint32_t bucketOf(std::string_view id) const;
+
     const Layout& layout() const { return m_layout; }
     const stowbox::LazyBox<stowbox::Value>& box() const { return m_box; }
     stowbox::LazyBox<stowbox::Value>& box() { return m_box; }
 
 private:
-    std::uint32_t bucketOf(std::string_view id) const;
     // The bucket's bytes as stored; none when it holds no stamp or is no byte string.
     std::optional<stowbox::Bytes> bucket(std::uint32_t number) const;
 
