@@ -112,11 +112,6 @@ const Bytes* bytesOf(const std::optional<Value>& value) {
     return value ? value->tryAs<Bytes>() : nullptr;
 }
 
-bool lists(const Bytes& bytes, std::string_view id) {
-    const std::vector<std::string_view> listed = idsIn(bytes);
-    return std::find(listed.begin(), listed.end(), id) != listed.end();
-}
-
 void appendId(Bytes& bytes, std::string_view id) {
     bytes.push_back(static_cast<std::uint8_t>(id.size()));
     bytes.insert(bytes.end(), id.begin(), id.end());
@@ -146,9 +141,12 @@ void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::i
     });
     const std::optional<Value> stored = box.get(Key(part));
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
+    // What the last part holds, read once: a sale lists its twenty movements in one write.
+    const std::vector<std::string_view> held = bytes.empty() ? std::vector<std::string_view>{} : idsIn(*bytesOf(stored));
+    const std::set<std::string_view> listed(held.begin(), held.end());
     bool changed = false;
     for (const std::string_view id : added) {
-        if (lists(bytes, id)) continue;
+        if (listed.contains(id)) continue;
         if (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes && part + 1 < first + kPartsPerHour) {
             if (changed) entries.emplace_back(Key(part), Value(std::move(bytes)));
             bytes = Bytes{};
