@@ -128,7 +128,7 @@ Value listWith(const std::optional<Value>& stored, const std::set<std::string_vi
 }
 
 // The entries that list `added` under the hour of `atMs`: its last part with those of them it
-// does not hold after its ids when they all fit, else new parts (the hour's last part takes the rest).
+// does not hold after its ids, and new parts once it is full (the hour's last part takes the rest).
 // An id may so stand in two parts of an hour; a reader takes it once.
 void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::int64_t atMs,
                 const std::set<std::string_view>& added, stowbox::Box<Value>::Entries& entries) {
@@ -144,15 +144,6 @@ void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::i
     // What the last part holds, read once: a sale lists its twenty movements in one write.
     const std::vector<std::string_view> held = bytes.empty() ? std::vector<std::string_view>{} : idsIn(*bytesOf(stored));
     const std::set<std::string_view> listed(held.begin(), held.end());
-    // Ids that do not all fit the last part start a part of their own, which leaves the last one
-    // as it is rather than rewritten to its brim.
-    std::size_t addedBytes = 0;
-    for (const std::string_view id : added)
-        if (!listed.contains(id)) addedBytes += 1 + id.size();
-    if (!bytes.empty() && bytes.size() + addedBytes > kPartBytes && part + 1 < first + kPartsPerHour) {
-        bytes = Bytes{};
-        ++part;
-    }
     bool changed = false;
     for (const std::string_view id : added) {
         if (listed.contains(id)) continue;
