@@ -133,12 +133,11 @@ Value listWith(const std::optional<Value>& stored, const std::set<std::string_vi
 void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::int64_t atMs,
                 const std::set<std::string_view>& added, stowbox::Box<Value>::Entries& entries) {
     const std::uint32_t first = keys.firstPartKeyOf(atMs);
+    // The parts follow one another from the first: the last is found in a few look-ups, where a
+    // walk of a busy hour's parts passed a few hundred keys at every write.
     std::uint32_t part = first;
-    box.impl()->visitKeysFrom(Key(first), [&](const stowbox::KeyView& key) {
-        if (key.text || key.intKey >= first + kPartsPerHour) return false;
-        part = key.intKey;
-        return true;
-    });
+    for (std::uint32_t step = kPartsPerHour / 2; step > 0; step /= 2)
+        if (box.containsKey(Key(part + step))) part += step;
     const std::optional<Value> stored = box.get(Key(part));
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
     // What the last part holds, read once: a sale lists its twenty movements in one write.
