@@ -30,6 +30,7 @@
 #include "core/auth/device_identity.h"
 #include "core/data/stowbox_database.h"
 #include "core/sync/bill_stamps.h"
+#include "core/sync/stock_stamps.h"
 #include "core/sync/sync_queue.h"
 #include "core/window/window_channel.h"
 #include "features/billing/data/checkout_journal.h"
@@ -216,10 +217,13 @@ protected:
         const stowbox::Box<stowbox::Value> settings = StowboxDatabase::settingsBox();
         const stowbox::Box<stowbox::Value> queue = StowboxDatabase::syncQueueBox();
         const BillStamps billStamps(StowboxDatabase::billStampsBox());
+        const StockStamps stockStamps(StowboxDatabase::stockStampsBox());
         const auto expectInThePush = [&](const QString& entity, const QString& id) {
-            const bool stamped = entity == QLatin1String("bill")
-                                     ? billStamps.find(id.toStdString()).has_value()
-                                     : settings.containsKey(("sync_updated_" + entity + '_' + id).toStdString());
+            const bool stamped =
+                entity == QLatin1String("bill") ? billStamps.find(id.toStdString()).has_value()
+                : entity == QLatin1String("stock")
+                    ? stockStamps.find(id.toStdString()).has_value()
+                    : settings.containsKey(("sync_updated_" + entity + '_' + id).toStdString());
             EXPECT_TRUE(stamped) << entity.toStdString() << ' ' << id.toStdString() << " has no stamp";
             EXPECT_TRUE(queue.containsKey(SyncQueue::coalesceKey(entity, id).toStdString()))
                 << entity.toStdString() << ' ' << id.toStdString() << " is not queued";

@@ -102,7 +102,8 @@ public:
     bool opened = open();
     SystemClock clock;
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                  StowboxDatabase::stockStampsBox(), queue, clock};
     NoSaveDialog files;
     LocalBackupService backup{{.meta = meta,
                                .clock = clock,

@@ -177,7 +177,8 @@ class DayWriter final {
 public:
     explicit DayWriter(const Clock& clock)
         : m_queue(StowboxDatabase::syncQueueBox(), clock),
-          m_meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), m_queue, clock),
+          m_meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                 StowboxDatabase::stockStampsBox(), m_queue, clock),
           m_restaurant(StowboxDatabase::restaurantBoxes(), m_meta, clock, {}),
           m_days(StowboxDatabase::restaurantBoxes().days),
           m_movements(StowboxDatabase::stockMovementBox()),

@@ -85,7 +85,8 @@ public:
                 engine().openBox<StockLotModel>("stock_lots"),
                 engine().openBox<PurchaseInvoiceModel>("purchase_invoices"),
                 engine().openBox<stowbox::Value>("settings"),
-                engine().openBox<stowbox::Value>("sync_queue")};
+                engine().openBox<stowbox::Value>("sync_queue"),
+                engine().openLazyBox<stowbox::Value>("stock_stamps")};
     }
     stowbox::StowboxImpl& engine() { return m_store.engine; }
     InventoryRepositoryImpl& repository() { return m_repository; }
@@ -100,8 +101,9 @@ private:
     SystemClock m_clock;
     BenchRecipes m_recipes{engine(), m_clock};
     SyncQueue m_queue{engine().openBox<stowbox::Value>("sync_queue"), m_clock};
-    SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"), engine().openLazyBox<stowbox::Value>("bill_stamps"), m_queue,
-                        m_clock};
+    SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"),
+                        engine().openLazyBox<stowbox::Value>("bill_stamps"),
+                        engine().openLazyBox<stowbox::Value>("stock_stamps"), m_queue, m_clock};
     ActivityLog m_activityLog{engine().openBox<stowbox::Value>("settings"), m_clock};
     InventoryRepositoryImpl m_repository{boxes(),
                                          {.syncMeta = m_syncMeta,

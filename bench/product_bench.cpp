@@ -65,8 +65,9 @@ struct StoredCatalogue {
         }
         products.putAll(std::move(entries));
         queue = std::make_unique<morvane::SyncQueue>(engine.openBox<stowbox::Value>("sync_queue"), clock);
-        meta = std::make_unique<morvane::SyncMeta>(engine.openBox<stowbox::Value>("settings"),
-                                                  engine.openLazyBox<stowbox::Value>("bill_stamps"), *queue, clock);
+        meta = std::make_unique<morvane::SyncMeta>(
+            engine.openBox<stowbox::Value>("settings"), engine.openLazyBox<stowbox::Value>("bill_stamps"),
+            engine.openLazyBox<stowbox::Value>("stock_stamps"), *queue, clock);
         repository = std::make_unique<morvane::ProductRepositoryImpl>(
             products, *meta, [] {},
             [](const QString&, const QString&, const QString&, const morvane::ActivityDetails&) {});

@@ -77,7 +77,8 @@ public:
                 engine().openBox<StockLotModel>("stock_lots"),
                 engine().openBox<PurchaseInvoiceModel>("purchase_invoices"),
                 settings(),
-                engine().openBox<stowbox::Value>("sync_queue")};
+                engine().openBox<stowbox::Value>("sync_queue"),
+                engine().openLazyBox<stowbox::Value>("stock_stamps")};
     }
     const Clock& clock() const { return m_clock; }
     QList<Product> storedProducts() {
@@ -307,7 +308,8 @@ void BM_RecipeStoreOpensWithItsIndexToMake(benchmark::State& state) {
 struct Counter {
     explicit Counter(RecipeYear& shop)
         : queue(shop.engine().openBox<stowbox::Value>("sync_queue"), shop.clock()),
-          meta(shop.settings(), shop.engine().openLazyBox<stowbox::Value>("bill_stamps"), queue, shop.clock()),
+          meta(shop.settings(), shop.engine().openLazyBox<stowbox::Value>("bill_stamps"),
+               shop.engine().openLazyBox<stowbox::Value>("stock_stamps"), queue, shop.clock()),
           activity(shop.settings(), shop.clock()),
           store(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
                 [] { return std::optional<AuthUser>(); }),

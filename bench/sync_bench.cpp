@@ -73,7 +73,8 @@ public:
     bool opened = open();
     SystemClock clock;
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                  StowboxDatabase::stockStampsBox(), queue, clock};
     RestaurantModeSettings restaurantMode{StowboxDatabase::settingsBox()};
     BusinessProfileSettings businessProfile{StowboxDatabase::settingsBox(), restaurantMode, clock};
     SyncStoreSet syncStores{meta, queue, businessProfile, clock};

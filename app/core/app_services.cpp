@@ -11,7 +11,8 @@ AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange, App
       clock(timing.clock ? *timing.clock : systemClock),
       timers(timing.timers ? *timing.timers : QtTimerSource::instance()),
       syncQueue(StowboxDatabase::syncQueueBox(), clock),
-      syncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), syncQueue, clock),
+      syncMeta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+               StowboxDatabase::stockStampsBox(), syncQueue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock,
                       [this] {

@@ -15,7 +15,8 @@ namespace morvane::test {
 
 ShopScreenStore::ShopScreenStore()
     : queue(StowboxDatabase::syncQueueBox(), clock),
-      meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock),
+      meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+           StowboxDatabase::stockStampsBox(), queue, clock),
       repository(StowboxDatabase::shopBox(), meta, [this] { ++syncRequests; }) {
     TempShopDatabase::signIn(TempShopDatabase::owner());
     AppToast::setTimerSource(&m_toastTime);

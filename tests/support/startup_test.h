@@ -92,7 +92,8 @@ protected:
     FakeTimerSource timers;
     FakeClock clock;
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                  StowboxDatabase::stockStampsBox(), queue, clock};
     FakeConnectivityMonitor connectivity;
     FakeSyncExchange exchange;
     SyncService sync{{queue, meta, connectivity, timers, clock, &exchange}};

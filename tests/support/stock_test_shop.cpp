@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "core/sync/stock_stamps.h"
 #include "features/inventory/data/stock_lot_model_adapter.h"
 #include "features/inventory/data/stock_movement_model_adapter.h"
 #include "features/product/data/product_model_adapter.h"
@@ -23,7 +24,8 @@ StockBoxes openStockBoxes(TempStowbox& stowbox, MovementBox::IndexAtOpen movemen
             stowbox.box<StockLotModel>("stock_lots"),
             stowbox.box<PurchaseInvoiceModel>("purchase_invoices"),
             stowbox.box("settings"),
-            stowbox.box("sync_queue")};
+            stowbox.box("sync_queue"),
+            stowbox.lazyBox(StockStamps::kBoxName)};
 }
 
 }  // namespace
@@ -42,7 +44,8 @@ void StockTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_boxes = openStockBoxes(m_stowbox, movementIndexAtOpen);
     if (m_openMore) m_openMore(m_stowbox, *this);
     m_queue = std::make_unique<SyncQueue>(m_boxes.syncQueue, clock);
-    m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, m_stowbox.lazyBox("bill_stamps"), *m_queue, clock);
+    m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, m_stowbox.lazyBox("bill_stamps"),
+                                            m_boxes.stockStamps, *m_queue, clock);
     m_activityLog = std::make_unique<ActivityLog>(m_boxes.settings, clock);
     m_repository = std::make_unique<InventoryRepositoryImpl>(
         m_boxes, InventoryRepositoryImpl::Services{.syncMeta = *m_syncMeta,

@@ -67,7 +67,8 @@ protected:
     TempShopDatabase m_database;
     FakeClock m_clock;
     SyncQueue m_queue{StowboxDatabase::syncQueueBox(), m_clock};
-    SyncMeta m_meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), m_queue, m_clock};
+    SyncMeta m_meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                    StowboxDatabase::stockStampsBox(), m_queue, m_clock};
     FakeConnectivityMonitor m_connectivity;
     FakeTimerSource m_timers;
     FakeAppLifecycle m_lifecycle;

@@ -10,7 +10,8 @@ namespace morvane::test {
 SyncTestShop::SyncTestShop(std::shared_ptr<stowbox::FileSystem> disk)
     : database({}, std::move(disk)),
       queue(StowboxDatabase::syncQueueBox(), clock),
-      meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock),
+      meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+           StowboxDatabase::stockStampsBox(), queue, clock),
       restaurantMode(StowboxDatabase::settingsBox()),
       businessProfile(StowboxDatabase::settingsBox(), restaurantMode, clock),
       syncStores(meta, queue, businessProfile, clock),

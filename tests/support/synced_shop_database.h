@@ -14,7 +14,8 @@ struct SyncedShopDatabase {
     TempShopDatabase database;  // first: the boxes below live in it
     FakeClock clock;
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                  StowboxDatabase::stockStampsBox(), queue, clock};
 };
 
 }  // namespace morvane::test

@@ -20,7 +20,7 @@ struct SyncedStowbox {
     stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
     stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
     SyncQueue queue{queueBox, clock};
-    SyncMeta meta{settings, stowbox.lazyBox("bill_stamps"), queue, clock};
+    SyncMeta meta{settings, stowbox.lazyBox("bill_stamps"), stowbox.lazyBox("stock_stamps"), queue, clock};
 
     RestaurantBoxes restaurantBoxes() {
         return {settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)};

@@ -110,7 +110,7 @@ std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
 }
 
 // Copies what a recovery of the previous owner's unsent changes needs: the business boxes, the
-// queue, the settings with the change stamps and journals, and the bills' stamps.
+// queue, the settings with the change stamps and journals, and the bills' and movements' stamps.
 void setAsideUnsyncedData(std::optional<std::int64_t> previousOwner, const Clock& clock) {
     const SyncQueue queue(StowboxDatabase::syncQueueBox(), clock);
     const std::size_t unsynced = queue.unsyncedCount();
@@ -120,6 +120,7 @@ void setAsideUnsyncedData(std::optional<std::int64_t> previousOwner, const Clock
     boxes.push_back(StowboxDatabase::syncQueueBox().impl());
     boxes.push_back(StowboxDatabase::settingsBox().impl());
     boxes.push_back(StowboxDatabase::billStampsBox().impl());
+    boxes.push_back(StowboxDatabase::stockStampsBox().impl());
     const QString stamp = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).toString(u"yyyyMMdd-HHmmss-zzz");
     const QString folder =
         QDir(StowboxDatabase::folder()).filePath(QStringLiteral("previous_owner_") + stamp);
@@ -167,7 +168,8 @@ void LocalUserData::wipeBusinessData() {
     // Clearing reads no time; the clock only completes the stores.
     const SystemClock clock;
     SyncQueue queue(StowboxDatabase::syncQueueBox(), clock);
-    SyncMeta meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock);
+    SyncMeta meta(StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                  StowboxDatabase::stockStampsBox(), queue, clock);
     meta.clearAll();
     queue.clear();
     RestaurantStore(StowboxDatabase::restaurantBoxes(), meta, clock, {}).clearAll();

@@ -185,8 +185,8 @@ TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheW
     const QDir aside(data.filePath(folders[0]));
     // The fourteen boxes, beside the bills their index by day, their three kept boxes and the
     // pictures they wait for, the stock movements' index, the recipe documents' index, the bills'
-    // change stamps, and the floor's sessions with those kept by day.
-    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 24);
+    // and the movements' change stamps, and the floor's sessions with those kept by day.
+    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 25);
     for (auto box = before.cbegin(); box != before.cend(); ++box) {
         SCOPED_TRACE(box.key().toStdString());
         EXPECT_FALSE(box.value().isEmpty());

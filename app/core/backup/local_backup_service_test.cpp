@@ -107,7 +107,8 @@ protected:
     QTemporaryDir folders;
     test::FakeClock clock{kExportMs};
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                  StowboxDatabase::stockStampsBox(), queue, clock};
     test::FakeFileExport files;
     LocalBackupService backup{{.meta = meta,
                                .clock = clock,

@@ -61,7 +61,8 @@ protected:
     stowbox::Box<ProductModel> m_products = m_stowbox.box<ProductModel>("products");
     stowbox::Box<Value> m_queueBox = m_stowbox.box("sync_queue");
     SyncQueue m_queue{m_queueBox, m_clock};
-    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_queue, m_clock};
+    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_stowbox.lazyBox("stock_stamps"), m_queue,
+                    m_clock};
     RestaurantModeSettings m_restaurantMode{m_settings};
     BusinessProfileSettings m_profile{m_settings, m_restaurantMode, m_clock};
     CategoryHelper m_categories{m_settings, m_products, m_meta, m_profile};

@@ -24,6 +24,7 @@
 #include "core/security/secure_store.h"
 #include "core/sync/bill_picture_waits.h"
 #include "core/sync/bill_stamps.h"
+#include "core/sync/stock_stamps.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
 #include "core/utils/clock.h"
@@ -75,6 +76,7 @@ constexpr const char* kStockLots = "stock_lots";
 constexpr const char* kSyncQueue = "sync_queue";
 constexpr const char* kRecipeDocs = "recipe_docs";
 constexpr const char* kBillStamps = BillStamps::kBoxName;
+constexpr const char* kStockStamps = StockStamps::kBoxName;
 
 constexpr std::array kEncipheredBoxes = {kBills, kCustomers, kCustomerPayments};
 // The settings repair writes its new box under this name before it takes the old one's place.
@@ -167,7 +169,7 @@ public:
         openPlainTyped<ProductModel>(kProducts);
         openPlainTyped<ShopModel>(kShop);
         openPlain();
-        openBillStamps();
+        openStampBoxes();
         const std::shared_ptr<StowboxCipher> cipher = dataCipher();
         // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
         BillBox::open(m_engine, secretCipher<BillModel>(kBills, cipher), m_summariesAtOpen);
@@ -402,7 +404,8 @@ private:
         if (!settings.containsKey(RestaurantStore::kSessionsKey)) return;
         const SystemClock clock;
         SyncQueue queue(m_engine.box<Value>(kSyncQueue), clock);
-        SyncMeta meta(settings, m_engine.lazyBox<Value>(kBillStamps), queue, clock);
+        SyncMeta meta(settings, m_engine.lazyBox<Value>(kBillStamps), m_engine.lazyBox<Value>(kStockStamps),
+                      queue, clock);
         RestaurantStore store({settings, m_engine.box<Value>(FloorSessionBox::kBoxName),
                                m_engine.lazyBox<Value>(EndedSessionDays::kBoxName)},
                               meta, clock, {});
@@ -410,13 +413,19 @@ private:
         qDebug().noquote() << QStringLiteral("Moved %1 table session(s) out of the settings").arg(moved);
     }
 
-    // Before anything stamps a bill: the stamps that older versions kept among the settings move
-    // into their own box first. Lazily: a stamp for every bill of ten years is tens of megabytes.
-    void openBillStamps() {
+    // Before anything stamps a bill or a movement: the stamps that older versions kept among the
+    // settings move into their own boxes first. Lazily: a stamp for every bill of ten years is tens
+    // of megabytes, and for every movement hundreds.
+    void openStampBoxes() {
         Box<Value> settings = m_engine.box<Value>(kSettings);
-        BillStamps stamps(m_engine.openLazyBox<Value>(kBillStamps));
-        if (const std::size_t moved = moveBillStampsFromSettings(settings, stamps))
-            qDebug().noquote() << QStringLiteral("Moved %1 bill change stamp(s) into their own box").arg(moved);
+        BillStamps bills(m_engine.openLazyBox<Value>(kBillStamps));
+        StockStamps movements(m_engine.openLazyBox<Value>(kStockStamps));
+        for (auto [stamps, what] :
+             {std::pair<StampBuckets*, const char*>{&bills, "bill"}, {&movements, "stock movement"}})
+            if (const std::size_t moved = moveStampsFromSettings(settings, *stamps))
+                qDebug().noquote() << QStringLiteral("Moved %1 %2 change stamp(s) into their own box")
+                                          .arg(moved)
+                                          .arg(QLatin1String(what));
     }
 
     void openPlain() {
@@ -540,6 +549,9 @@ Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductMod
 Box<ShopModel> StowboxDatabase::shopBox() { return engine().box<ShopModel>(kShop); }
 Box<Value> StowboxDatabase::settingsBox() { return engine().box<Value>(kSettings); }
 stowbox::LazyBox<Value> StowboxDatabase::billStampsBox() { return engine().lazyBox<Value>(kBillStamps); }
+stowbox::LazyBox<Value> StowboxDatabase::stockStampsBox() {
+    return engine().lazyBox<Value>(kStockStamps);
+}
 std::optional<Box<Value>> StowboxDatabase::settingsBoxIfOpen() {
     try {
         Box<Value> box = settingsBox();

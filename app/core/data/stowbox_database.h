@@ -69,6 +69,8 @@ public:
     static stowbox::Box<stowbox::Value> settingsBox();
     // The bills' change stamps (see BillStamps).
     static stowbox::LazyBox<stowbox::Value> billStampsBox();
+    // The stock movements' change stamps (see StockStamps).
+    static stowbox::LazyBox<stowbox::Value> stockStampsBox();
     // The box "settings" once the database is open; none before, for what may run that early.
     static std::optional<stowbox::Box<stowbox::Value>> settingsBoxIfOpen();
     // Lazily opened, with its kept index by day.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/sync/bill_stamps.h"
+#include "core/sync/stock_stamps.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_model_adapter.h"
 #include "features/customer/data/customer_payment_model.h"
@@ -265,6 +266,7 @@ TEST(StowboxDatabase, ANewInstallOpensEveryBoxEmptyAndMarksTheEncipheredOnes) {
         {"shop", [] { return StowboxDatabase::shopBox().isEmpty(); }},
         {"settings", [] { return StowboxDatabase::settingsBox().isEmpty(); }},
         {"bill_stamps", [] { return StowboxDatabase::billStampsBox().isEmpty(); }},
+        {"stock_stamps", [] { return StowboxDatabase::stockStampsBox().isEmpty(); }},
         {"bills", [] { return StowboxDatabase::billBox().isEmpty(); }},
         {"stock_movements", [] { return StowboxDatabase::stockMovementBox().isEmpty(); }},
         {"expenses", [] { return StowboxDatabase::expenseBox().isEmpty(); }},
@@ -559,21 +561,34 @@ TEST(StowboxDatabase, ANewKeyIsMadeOnlyWhereNoEncipheredRecordExists) {
 
 // --- values a box cannot use ---
 
-TEST(StowboxDatabase, AnOlderShopsBillStampsMoveOutOfTheSettingsAtStart) {
+// The movements' stamps move too, and the lots', whose keys begin as theirs do, stay.
+TEST(StowboxDatabase, AnOlderShopsBillAndMovementStampsMoveOutOfTheSettingsAtStart) {
     Install install;
     writeValues(install.folder(), "settings",
                 {{"sync_updated_bill_b1", Value(std::int64_t(1'700))},
                  {"sync_updated_product_p1", Value(std::int64_t(1'800))},
+                 {"sync_updated_stock_m1", Value(std::int64_t(1'750))},
+                 {"sync_updated_stock_m2",
+                  Value(stowbox::ValueMap{{Value("server_ms"), Value(std::int64_t(1'760))}})},
+                 {"sync_updated_stock_lot_l1", Value(std::int64_t(1'900))},
+                 {"deleted_stock_m3", Value(std::int64_t(1'600))},
                  {"app_language_v1", Value("hi")}});
 
     LogCapture log;
     install.start();
     EXPECT_EQ(StowboxDatabase::settingsBox().keys(),
-              (std::vector<Key>{"app_language_v1", "sync_updated_product_p1"}));
+              (std::vector<Key>{"app_language_v1", "deleted_stock_m3", "sync_updated_product_p1",
+                                "sync_updated_stock_lot_l1"}));
     EXPECT_EQ(BillStamps(StowboxDatabase::billStampsBox()).find("b1"),
               std::optional<BillStamps::Kept>(ChangeStamp{.atMs = 1'700}));
+    const StockStamps movements(StowboxDatabase::stockStampsBox());
+    EXPECT_EQ(movements.find("m1"), std::optional<StampBuckets::Kept>(ChangeStamp{.atMs = 1'750}));
+    EXPECT_EQ(movements.find("m2"),
+              std::optional<StampBuckets::Kept>(ChangeStamp{.atMs = 1'760, .origin = ChangeOrigin::server}));
+    EXPECT_EQ(movements.find("lot_l1"), std::nullopt);
     EXPECT_EQ(log.lines().filter(QStringLiteral("Moved ")),
-              QStringList({QStringLiteral("Moved 1 bill change stamp(s) into their own box")}));
+              QStringList({QStringLiteral("Moved 1 bill change stamp(s) into their own box"),
+                           QStringLiteral("Moved 2 stock movement change stamp(s) into their own box")}));
 }
 
 // A stamp for every bill of ten years would sit in memory from the start; they stay on disk, and

@@ -74,7 +74,7 @@ void writeOldShop(test::TempStowbox& stowbox) {
 std::size_t move(test::TempStowbox& stowbox) {
     stowbox::Box<Value> settings = stowbox.box("settings");
     BillStamps stamps(stowbox.lazyBox(BillStamps::kBoxName));
-    return moveBillStampsFromSettings(settings, stamps);
+    return moveStampsFromSettings(settings, stamps);
 }
 
 // Every stamp of the old shop where it now belongs, nothing of it left among the settings, and
@@ -83,7 +83,8 @@ void expectMoved(test::TempStowbox& stowbox) {
     const test::FakeClock clock;
     stowbox::Box<Value> settings = stowbox.box("settings");
     SyncQueue queue(stowbox.box("sync_queue"), clock);
-    SyncMeta meta(settings, stowbox.lazyBox(BillStamps::kBoxName), queue, clock);
+    SyncMeta meta(settings, stowbox.lazyBox(BillStamps::kBoxName), stowbox.lazyBox(StockStamps::kBoxName),
+                  queue, clock);
     const BillStamps stamps(stowbox.lazyBox(BillStamps::kBoxName));
     for (const OldStamp& stamp : oldStamps()) {
         SCOPED_TRACE(stamp.id);
@@ -153,7 +154,8 @@ TEST_F(BillStampsTest, AStampWrittenAfterTheMoveIsTheOnlyNewOneThePushSends) {
     move(m_stowbox);
     stowbox::Box<Value> settings = m_stowbox.box("settings");
     SyncQueue queue(m_stowbox.box("sync_queue"), m_clock);
-    SyncMeta meta(settings, m_stowbox.lazyBox(BillStamps::kBoxName), queue, m_clock);
+    SyncMeta meta(settings, m_stowbox.lazyBox(BillStamps::kBoxName), m_stowbox.lazyBox(StockStamps::kBoxName),
+                  queue, m_clock);
     meta.setLastPushMs(10'000);
     m_clock.setNowMs(12'000);
     meta.touchBill("pushed-long-ago");

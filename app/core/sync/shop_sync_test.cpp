@@ -66,7 +66,8 @@ protected:
     test::TempPictureFolders m_pictures;
     test::FakeClock m_clock;
     SyncQueue m_queue{StowboxDatabase::syncQueueBox(), m_clock};
-    SyncMeta m_meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), m_queue, m_clock};
+    SyncMeta m_meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                    StowboxDatabase::stockStampsBox(), m_queue, m_clock};
     QByteArray m_png = test::pictureBytes({8, 8}, "png");
 };
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/data/stored_fields.h"
@@ -28,6 +30,7 @@ const QString kImageClearedPrefix = QStringLiteral("sync_image_cleared_");
 // "deleted_bill_" + id for a bill, "deleted_stock_lot_" + id for a stock lot.
 const QString kDeletedPrefix = QStringLiteral("deleted_");
 const QString kBill = QStringLiteral("bill");
+const QString kStock = QStringLiteral("stock");
 
 const QString kLastSyncMs = QStringLiteral("last_sync_ms");
 const QString kLastPushMs = QStringLiteral("last_push_ms");
@@ -110,42 +113,63 @@ std::vector<QString> textKeys(const stowbox::Box<stowbox::Value>& box) {
 
 }  // namespace
 
-SyncMeta::SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::LazyBox<stowbox::Value> billStamps, SyncQueue& queue,
-                   const Clock& clock)
-    : m_settings(std::move(settings)), m_billStamps(std::move(billStamps)), m_queue(queue), m_clock(clock) {}
+SyncMeta::SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::LazyBox<stowbox::Value> billStamps,
+                   stowbox::LazyBox<stowbox::Value> stockStamps, SyncQueue& queue, const Clock& clock)
+    : m_settings(std::move(settings)),
+      m_billStamps(std::move(billStamps)),
+      m_stockStamps(std::move(stockStamps)),
+      m_queue(queue),
+      m_clock(clock) {}
 
-bool SyncMeta::isBill(const QString& entity) {
-    return entity == kBill;
+StampBuckets* SyncMeta::bucketsOf(const QString& entity) {
+    return const_cast<StampBuckets*>(std::as_const(*this).bucketsOf(entity));
 }
 
-void SyncMeta::putBillStamps(const std::vector<QString>& ids, const ChangeStamp& stamp) {
-    std::vector<std::pair<std::string, BillStamps::Kept>> stamps;
+const StampBuckets* SyncMeta::bucketsOf(const QString& entity) const {
+    if (entity == kBill) return &m_billStamps;
+    if (entity == kStock) return &m_stockStamps;
+    return nullptr;
+}
+
+void SyncMeta::stampIn(StampBuckets& buckets, const std::vector<QString>& ids, const ChangeStamp& stamp) {
+    std::vector<std::pair<std::string, StampBuckets::Kept>> stamps;
     stamps.reserve(ids.size());
     for (const QString& id : ids) stamps.emplace_back(utf8Of(id), stamp);
-    if (!stamps.empty()) m_billStamps.put(stamps);
+    if (!stamps.empty()) buckets.put(stamps);
 }
 
 void SyncMeta::touch(const QString& entity, const QString& id, SyncTouchOptions options) {
     const std::int64_t atMs = options.atMs.value_or(nowMs());
-    if (isBill(entity))
-        putBillStamps({id}, ChangeStamp{.atMs = atMs});
+    if (StampBuckets* buckets = bucketsOf(entity))
+        stampIn(*buckets, {id}, ChangeStamp{.atMs = atMs});
     else
         put(stampKey(entity, id), stowbox::Value(atMs));
     if (options.enqueue) m_queue.enqueue(id, entity);
 }
 
+stowbox::Box<stowbox::Value>::Entries SyncMeta::stampAtOnceInTheirBoxes(const std::vector<SyncRef>& records,
+                                                                        std::int64_t atMs) {
+    const stowbox::Value at(atMs);
+    stowbox::Box<stowbox::Value>::Entries settings;
+    settings.reserve(records.size());
+    std::vector<QString> bills;
+    std::vector<QString> movements;
+    for (const SyncRef& ref : records) {
+        if (ref.entity == kBill)
+            bills.push_back(ref.id);
+        else if (ref.entity == kStock)
+            movements.push_back(ref.id);
+        else
+            settings.emplace_back(stampBoxKey(ref.entity, ref.id), at);
+    }
+    stampIn(m_billStamps, bills, ChangeStamp{.atMs = atMs});
+    stampIn(m_stockStamps, movements, ChangeStamp{.atMs = atMs});
+    return settings;
+}
+
 void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
     if (records.empty()) return;
-    const std::int64_t nowAt = nowMs();
-    stowbox::Box<stowbox::Value>::Entries stamps;
-    std::vector<QString> bills;
-    for (const SyncRef& ref : records) {
-        if (isBill(ref.entity))
-            bills.push_back(ref.id);
-        else
-            stamps.emplace_back(stampBoxKey(ref.entity, ref.id), stowbox::Value(nowAt));
-    }
-    putBillStamps(bills, ChangeStamp{.atMs = nowAt});
+    stowbox::Box<stowbox::Value>::Entries stamps = stampAtOnceInTheirBoxes(records, nowMs());
     if (!stamps.empty()) m_settings.putAll(std::move(stamps));
     m_queue.enqueueAll(records);
 }
@@ -160,31 +184,26 @@ stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector
     stowbox::Box<stowbox::Value>::Entries settings;
     settings.reserve(touched.size() + 2 * deleted.size());
     for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(utf8Of(deletionKey(ref.entity, ref.id))), now);
-    std::vector<QString> bills;
-    for (const SyncRef& ref : queued) {
-        if (isBill(ref.entity))
-            bills.push_back(ref.id);
-        else
-            settings.emplace_back(stampBoxKey(ref.entity, ref.id), now);
-    }
-    putBillStamps(bills, ChangeStamp{.atMs = nowAt});
+    stowbox::Box<stowbox::Value>::Entries stamps = stampAtOnceInTheirBoxes(queued, nowAt);
+    settings.insert(settings.end(), std::make_move_iterator(stamps.begin()),
+                    std::make_move_iterator(stamps.end()));
     return settings;
 }
 
 void SyncMeta::stampFromServer(const QString& entity, const QString& id, std::int64_t atMs) {
-    if (isBill(entity))
-        putBillStamps({id}, ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server});
+    if (StampBuckets* buckets = bucketsOf(entity))
+        stampIn(*buckets, {id}, ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server});
     else
         m_settings.put(stampBoxKey(entity, id), serverStamp(atMs));
 }
 
 void SyncMeta::putStamps(const QString& entity, const std::vector<std::pair<QString, std::int64_t>>& stamps) {
-    if (isBill(entity)) {
-        std::vector<std::pair<std::string, BillStamps::Kept>> bills;
-        bills.reserve(stamps.size());
+    if (StampBuckets* buckets = bucketsOf(entity)) {
+        std::vector<std::pair<std::string, StampBuckets::Kept>> kept;
+        kept.reserve(stamps.size());
         for (const auto& [id, atMs] : stamps)
-            bills.emplace_back(utf8Of(id), ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server});
-        if (!bills.empty()) m_billStamps.put(bills);
+            kept.emplace_back(utf8Of(id), ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server});
+        if (!kept.empty()) buckets->put(kept);
         return;
     }
     stowbox::Box<stowbox::Value>::Entries entries;
@@ -218,7 +237,7 @@ void SyncMeta::touchPurchase(const QString& id, std::optional<std::int64_t> atMs
     touch(QStringLiteral("purchase"), id, {.atMs = atMs});
 }
 void SyncMeta::touchStock(const QString& movementId) {
-    touch(QStringLiteral("stock"), movementId);
+    touch(kStock, movementId);
 }
 void SyncMeta::touchStockLot(const QString& lotId) {
     touch(QStringLiteral("stock_lot"), lotId);
@@ -237,7 +256,8 @@ std::int64_t SyncMeta::updatedAt(const QString& entity, const QString& id, std::
 }
 
 std::optional<ChangeStamp> SyncMeta::changeStamp(const QString& entity, const QString& id) const {
-    if (isBill(entity)) return m_billStamps.find(utf8Of(id)).value_or(std::nullopt);
+    if (const StampBuckets* buckets = bucketsOf(entity))
+        return buckets->find(utf8Of(id)).value_or(std::nullopt);
     const std::optional<stowbox::Value> stored = m_settings.get(stampBoxKey(entity, id));
     if (!stored) return std::nullopt;
     return stampOf(*stored);
@@ -254,12 +274,12 @@ bool SyncMeta::pushedAfter(const ChangeStamp& stamp, std::int64_t since) {
 
 std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_t since) const {
     std::vector<QString> ids;
-    if (isBill(entity)) {
+    if (const StampBuckets* buckets = bucketsOf(entity)) {
         if (since >= 1) {
-            for (const std::string& id : m_billStamps.stampedHereAfter(since))
+            for (const std::string& id : buckets->stampedHereAfter(since))
                 ids.push_back(QString::fromStdString(id));
         } else {
-            m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) {
+            buckets->forEach([&](std::string_view id, const StampBuckets::Kept& stamp) {
                 if (!stamp || pushedAfter(*stamp, since))
                     ids.push_back(QString::fromUtf8(id.data(), qsizetype(id.size())));
             });
@@ -277,8 +297,9 @@ std::vector<QString> SyncMeta::stampedForPush(const QString& entity, std::int64_
 
 OrderedStamps SyncMeta::stampsInIdOrder(const QString& entity) const {
     std::vector<OrderedStamps::Entry> stamps;
-    if (isBill(entity)) {
-        m_billStamps.forEach([&](std::string_view id, const BillStamps::Kept& stamp) { stamps.emplace_back(id, stamp); });
+    if (const StampBuckets* buckets = bucketsOf(entity)) {
+        buckets->forEach(
+            [&](std::string_view id, const StampBuckets::Kept& stamp) { stamps.emplace_back(id, stamp); });
         std::sort(stamps.begin(), stamps.end(), [](const OrderedStamps::Entry& a, const OrderedStamps::Entry& b) {
             return stowbox::compareTextKeys(a.first, b.first) < 0;
         });
@@ -485,6 +506,7 @@ void SyncMeta::clearAll() {
         if (isSyncStateKey(key)) keys.emplace_back(key.toStdString());
     m_settings.deleteAll(keys);
     m_billStamps.clear();
+    m_stockStamps.clear();
 }
 
 std::optional<stowbox::Value> SyncMeta::read(const QString& key) const {

@@ -1,5 +1,6 @@
 // Change stamps of synced records and the sync engine's state, kept in the box "settings"; the
-// bills' stamps, one for each of hundreds of thousands of bills, in the box "bill_stamps".
+// bills' and the stock movements' stamps, one for each of hundreds of thousands of bills and
+// millions of movements, in boxes of their own ("bill_stamps", "stock_stamps").
 #pragma once
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include "core/sync/bill_stamps.h"
 #include "core/sync/change_stamp.h"
 #include "core/sync/ordered_stamps.h"
+#include "core/sync/stock_stamps.h"
 #include "stowbox/binary/value.h"
 #include "stowbox/box/box.h"
 
@@ -30,22 +32,23 @@ struct SyncTouchOptions {
 };
 
 // Every writer of a synced record touches it after storing it: the stamp "sync_updated_" +
-// entity + "_" + id (epoch milliseconds; a bill's is kept by BillStamps instead) first, then a
-// pending queue record, so a push built from the stamps never misses a change the queue knows of. A record taken from the server is
-// stamped with the server's time in a form of its own ({"server_ms": time}): it reads as any stamp
-// for the last-writer-wins rule, but no push other than a full one sends it back as if it were a
-// change of this device's.
+// entity + "_" + id (epoch milliseconds; a bill's and a movement's are kept by BillStamps and
+// StockStamps instead) first, then a
+// pending queue record, so a push built from the stamps never misses a change the queue knows of. A record
+// taken from the server is stamped with the server's time in a form of its own ({"server_ms": time}): it
+// reads as any stamp for the last-writer-wins rule, but no push other than a full one sends it back as if it
+// were a change of this device's.
 //
-// Getters read the box's memory only (a bill's stamp, its bucket from the file) and never fail on
-// odd stored values: integers are taken as they are or parsed from text, else the default; texts
-// are trimmed. Box write errors
-// (stowbox::StowboxError) reach the caller unchanged; a failed stamp write queues nothing.
+// Getters read the box's memory only (a bill's or a movement's stamp, its bucket from the file) and never
+// fail on odd stored values: integers are taken as they are or parsed from text, else the default; texts are
+// trimmed. Box write errors (stowbox::StowboxError) reach the caller unchanged; a failed stamp write queues
+// nothing.
 class SyncMeta final {
 public:
-    // `settings` is the box "settings" and `billStamps` the lazy box "bill_stamps"; `queue` and
-    // `clock` outlive this store.
-    SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::LazyBox<stowbox::Value> billStamps, SyncQueue& queue,
-             const Clock& clock);
+    // `settings` is the box "settings", `billStamps` and `stockStamps` the lazy boxes
+    // "bill_stamps" and "stock_stamps"; `queue` and `clock` outlive this store.
+    SyncMeta(stowbox::Box<stowbox::Value> settings, stowbox::LazyBox<stowbox::Value> billStamps,
+             stowbox::LazyBox<stowbox::Value> stockStamps, SyncQueue& queue, const Clock& clock);
     SyncMeta(const SyncMeta&) = delete;
     SyncMeta& operator=(const SyncMeta&) = delete;
 
@@ -59,7 +62,8 @@ public:
     // stamps, now; for `deleted` also the deletion mark at that time) for the caller to write
     // with its commit. The queue goes first here, unlike `touch`: until the commit lands, a queue
     // record only names a record whose change may still be undone, which a push reads as it is.
-    // A bill among them is stamped at once, since its stamp is kept in a box of its own.
+    // A bill or a movement among them is stamped at once, since its stamp is kept in a box of its
+    // own, which the writer flushes with the records it flushes.
     stowbox::Box<stowbox::Value>::Entries queueForCommit(const std::vector<SyncRef>& touched,
                                                          const std::vector<SyncRef>& deleted);
     void touchBill(const QString& id, SyncTouchOptions options = {});
@@ -164,6 +168,8 @@ public:
 
     // The box the bills' stamps are kept in, for a writer that flushes it with its bills.
     stowbox::LazyBox<stowbox::Value>& billStampsBox() { return m_billStamps.box(); }
+    // The box the movements' stamps are kept in, for a writer that flushes it with its movements.
+    stowbox::LazyBox<stowbox::Value>& stockStampsBox() { return m_stockStamps.box(); }
 
 private:
     std::optional<stowbox::Value> read(const QString& key) const;
@@ -171,13 +177,19 @@ private:
     QString trimmedText(const QString& key) const;
     void put(const QString& key, stowbox::Value value);
     void remove(const QString& key);
-    // A bill's stamp goes to its own box.
-    static bool isBill(const QString& entity);
-    void putBillStamps(const std::vector<QString>& ids, const ChangeStamp& stamp);
+    // The box of its own a bill's or a movement's stamp goes to; none for another entity.
+    StampBuckets* bucketsOf(const QString& entity);
+    const StampBuckets* bucketsOf(const QString& entity) const;
+    static void stampIn(StampBuckets& buckets, const std::vector<QString>& ids, const ChangeStamp& stamp);
+    // Stamps the bills and movements of `records` in their boxes, and returns the other records'
+    // stamps for the settings.
+    stowbox::Box<stowbox::Value>::Entries stampAtOnceInTheirBoxes(const std::vector<SyncRef>& records,
+                                                                  std::int64_t atMs);
     QString statusBody() const;
 
     stowbox::Box<stowbox::Value> m_settings;
     BillStamps m_billStamps;
+    StockStamps m_stockStamps;
     SyncQueue& m_queue;
     const Clock& m_clock;
 };

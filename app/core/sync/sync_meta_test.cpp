@@ -48,7 +48,8 @@ protected:
     stowbox::Box<Value> m_settings = m_stowbox.box("settings");
     stowbox::Box<Value> m_queueBox = m_stowbox.box("sync_queue");
     SyncQueue m_queue{m_queueBox, m_clock};
-    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_queue, m_clock};
+    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_stowbox.lazyBox("stock_stamps"), m_queue,
+                    m_clock};
 };
 
 TEST_F(SyncMetaTest, TouchStoresTheStampAndQueuesTheRecord) {
@@ -101,7 +102,8 @@ TEST_F(SyncMetaTest, AFailedStampWriteQueuesNothing) {
 
 TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
     struct Case {
-        const char* stampKey;  // among the settings; none for a bill, whose stamp has a box of its own
+        const char* stampKey;  // among the settings; none for a bill or a movement, whose stamps have boxes
+                               // of their own
         const char* queueKey;
         std::function<void(SyncMeta&)> touch;
     };
@@ -115,7 +117,7 @@ TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
         {"sync_updated_expense_e1", "expense|e1", [](SyncMeta& m) { m.touchExpense("e1"); }},
         {"sync_updated_supplier_s1", "supplier|s1", [](SyncMeta& m) { m.touchSupplier("s1"); }},
         {"sync_updated_purchase_pi1", "purchase|pi1", [](SyncMeta& m) { m.touchPurchase("pi1"); }},
-        {"sync_updated_stock_m1", "stock|m1", [](SyncMeta& m) { m.touchStock("m1"); }},
+        {nullptr, "stock|m1", [](SyncMeta& m) { m.touchStock("m1"); }},
         {"sync_updated_stock_lot_l1", "stock_lot|l1", [](SyncMeta& m) { m.touchStockLot("l1"); }},
         {"sync_updated_supplier_payment_sp1", "supplier_payment|sp1",
          [](SyncMeta& m) { m.touchSupplierPayment("sp1"); }},
@@ -132,6 +134,73 @@ TEST_F(SyncMetaTest, EveryWrapperStampsAndQueuesUnderItsEntityName) {
     }
     EXPECT_EQ(m_queueBox.length(), std::size(cases));
     EXPECT_FALSE(setting("sync_updated_bill_b1"));
+    EXPECT_FALSE(setting("sync_updated_stock_m1"));
+}
+
+// A shop makes millions of movements: every way a movement is stamped keeps its stamp in its own
+// box, never as a key among the settings, which every start reads whole; it reads back, and a
+// push picks it, as a stamp among the settings would. A lot's stamp, one for each lot rewritten in
+// place, and a movement's deletion mark stay among the settings.
+TEST_F(SyncMetaTest, AMovementsStampStaysOutOfTheSettingsHoweverItIsStamped) {
+    constexpr std::int64_t kLastPush = 1'000;
+    m_clock.setNowMs(2'000);
+    m_meta.setLastPushMs(kLastPush);
+    struct Case {
+        const char* id;
+        std::function<void(SyncMeta&)> stamp;
+        ChangeStamp expected;
+    };
+    const Case cases[] = {
+        {"touched", [](SyncMeta& m) { m.touchStock("touched"); }, {.atMs = 2'000}},
+        {"touched-at",
+         [](SyncMeta& m) { m.touch("stock", "touched-at", {.atMs = 1'500, .enqueue = false}); },
+         {.atMs = 1'500}},
+        {"of-many",
+         [](SyncMeta& m) {
+             m.touchAll({{"stock", "of-many"}, {"product", "p1"}});
+         },
+         {.atMs = 2'000}},
+        {"of-a-commit",
+         [](SyncMeta& m) {
+             const stowbox::Box<Value>::Entries left =
+                 m.queueForCommit({{"stock", "of-a-commit"}, {"stock_lot", "l1"}}, {{"stock_lot", "l2"}});
+             std::vector<stowbox::Key> keys;
+             for (const auto& [key, value] : left) keys.push_back(key);
+             // What the commit still writes: the lot's stamp and the deletion's mark and stamp.
+             EXPECT_EQ(keys, (std::vector<stowbox::Key>{"deleted_stock_lot_l2", "sync_updated_stock_lot_l1",
+                                                        "sync_updated_stock_lot_l2"}));
+         },
+         {.atMs = 2'000}},
+        {"pulled",
+         [](SyncMeta& m) {
+             m.putStamps("stock", {{"pulled", 1'800}});
+         },
+         {.atMs = 1'800, .origin = ChangeOrigin::server}},
+        {"from-server",
+         [](SyncMeta& m) { m.stampFromServer("stock", "from-server", 900); },
+         {.atMs = 900, .origin = ChangeOrigin::server}},
+        {"deleted", [](SyncMeta& m) { m.markDeleted("stock", "deleted", 1'700); }, {.atMs = 1'700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        c.stamp(m_meta);
+        EXPECT_EQ(m_meta.changeStamp("stock", c.id), c.expected);
+        EXPECT_EQ(m_meta.holdsUnsentChange("stock", c.id), c.expected.origin == ChangeOrigin::here);
+    }
+    m_meta.touchStockLot("l3");
+    std::vector<std::string> stampKeys;
+    for (const stowbox::Key& key : m_settings.keys())
+        if (key.isText() && key.asText().starts_with("sync_updated_stock")) stampKeys.push_back(key.asText());
+    EXPECT_EQ(stampKeys, (std::vector<std::string>{"sync_updated_stock_lot_l3"}));
+    EXPECT_EQ(setting("deleted_stock_deleted"), Value(std::int64_t{1'700}));
+    EXPECT_EQ(m_meta.stampedForPush("stock", kLastPush),
+              (std::vector<QString>{"deleted", "of-a-commit", "of-many", "touched", "touched-at"}));
+    EXPECT_EQ(m_meta.stampedForPush("stock", 0),
+              (std::vector<QString>{"deleted", "from-server", "of-a-commit", "of-many", "pulled", "touched",
+                                    "touched-at"}));
+    EXPECT_EQ(m_meta.stampToPush("stock", "pulled", kLastPush), std::nullopt);
+    EXPECT_EQ(m_meta.stampToPush("stock", "touched-at", kLastPush), 1'500);
+    EXPECT_EQ(m_meta.updatedAt("stock", "never", 7), 7);
 }
 
 TEST_F(SyncMetaTest, TouchingManyAtOnceStampsAndQueuesEachAsTouchingOneByOneDoes) {
@@ -140,8 +209,9 @@ TEST_F(SyncMetaTest, TouchingManyAtOnceStampsAndQueuesEachAsTouchingOneByOneDoes
     m_clock.advance(5'000);
     m_meta.touchAll({{"stock", "m1"}, {"product", "p1"}, {"stock_lot", "l1"}, {"stock_lot", " "}});
 
-    for (const char* key : {"sync_updated_stock_m1", "sync_updated_product_p1", "sync_updated_stock_lot_l1"})
+    for (const char* key : {"sync_updated_product_p1", "sync_updated_stock_lot_l1"})
         EXPECT_EQ(setting(key), Value(now())) << key;
+    EXPECT_EQ(m_meta.changeStamp("stock", "m1"), ChangeStamp{.atMs = now()});
     for (const char* key : {"stock|m1", "product|p1", "stock_lot|l1"}) EXPECT_EQ(queueStatus(key), Value("pending")) << key;
     EXPECT_EQ(m_queueBox.length(), 3u);
     const std::optional<Value> record = m_queueBox.get("stock|m1");
@@ -165,7 +235,8 @@ TEST_F(SyncMetaTest, StampsWrittenForManyAreReadBackUnderIdsBeyondAscii) {
 TEST_F(SyncMetaTest, StampsInIdOrderFindEachRecordAskedForInAnyOrder) {
     const QString emoji = QStringLiteral("p-😀");
     const QString fullWidth = QStringLiteral("p-～");
-    for (const QString& entity : {QStringLiteral("product"), QStringLiteral("bill")}) {
+    for (const QString& entity :
+         {QStringLiteral("product"), QStringLiteral("bill"), QStringLiteral("stock")}) {
         SCOPED_TRACE(entity.toStdString());
         m_meta.putStamps(entity, {{"p-a", 1}, {"p-b", 2}, {emoji, 3}, {fullWidth, 4}});
         m_meta.touch(entity, "p-c", {.atMs = 5, .enqueue = false});
@@ -384,6 +455,7 @@ TEST_F(SyncMetaTest, MarkingABillDeletedStampsAndQueuesItWithThatTime) {
 
 TEST_F(SyncMetaTest, ClearAllRemovesSyncStateAndLeavesEverythingElse) {
     m_meta.touchBill("b1");
+    m_meta.touchStock("m1");
     store({{"sync_updated_category_c1", Value(5)},  // another store's own stamp, never queued
            {"last_sync_ms", Value(1)},
            {"last_push_ms", Value(1)},
@@ -406,6 +478,7 @@ TEST_F(SyncMetaTest, ClearAllRemovesSyncStateAndLeavesEverythingElse) {
     EXPECT_EQ(m_settings.keys(), (std::vector<stowbox::Key>{stowbox::Key(12), "app_language_v1",
                                                             "deleted_bill_b1", "last_sync_ms_backup"}));
     EXPECT_EQ(m_meta.changeStamp("bill", "b1"), std::nullopt);
+    EXPECT_EQ(m_meta.changeStamp("stock", "m1"), std::nullopt);
     EXPECT_EQ(queueStatus("bill|b1"), Value("pending"));  // the wipe empties the queue itself
 }
 

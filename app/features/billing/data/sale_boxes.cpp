@@ -9,7 +9,7 @@ void flushSaleBoxes(BillBox bills, stowbox::LazyBox<stowbox::Value> billStamps, 
     // would otherwise leave the ingredients taken out and the bill without its consumption.
     stowbox::flushTogether(bills.bills(), billStamps, stock.movements.movements(), stock.movements.index(),
                            stock.products, stock.lots, stock.purchaseInvoices, stock.syncQueue,
-                           stock.settings, recipes.docs, recipes.index);
+                           stock.settings, stock.stockStamps, recipes.docs, recipes.index);
 }
 
 }  // namespace morvane

@@ -74,7 +74,8 @@ protected:
     stowbox::Box<Value> m_settings = m_stowbox.box("settings");
     stowbox::Box<Value> m_queueBox = m_stowbox.box("sync_queue");
     SyncQueue m_queue{m_queueBox, m_clock};
-    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_queue, m_clock};
+    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_stowbox.lazyBox("stock_stamps"), m_queue,
+                    m_clock};
     int m_syncRequests = 0;
     std::vector<Activity> m_activities;
     ExpenseRepositoryImpl m_repository{m_expenses, m_meta, [this] { ++m_syncRequests; },

@@ -6,8 +6,10 @@
 namespace morvane {
 
 StockBoxes StockBoxes::ofDatabase() {
-    return {StowboxDatabase::productBox(), StowboxDatabase::stockMovementBox(), StowboxDatabase::stockLotBox(),
-            StowboxDatabase::purchaseInvoiceBox(), StowboxDatabase::settingsBox(), StowboxDatabase::syncQueueBox()};
+    return {StowboxDatabase::productBox(),    StowboxDatabase::stockMovementBox(),
+            StowboxDatabase::stockLotBox(),   StowboxDatabase::purchaseInvoiceBox(),
+            StowboxDatabase::settingsBox(),   StowboxDatabase::syncQueueBox(),
+            StowboxDatabase::stockStampsBox()};
 }
 
 stowbox::Key recordKey(const QString& id) {

@@ -17,6 +17,8 @@ struct StockBoxes {
     stowbox::Box<PurchaseInvoiceModel> purchaseInvoices;
     stowbox::Box<stowbox::Value> settings;   // the posting journal and the change stamps
     stowbox::Box<stowbox::Value> syncQueue;  // flushed with the stamps
+    // The movements' change stamps (StockStamps), flushed wherever the movements are.
+    stowbox::LazyBox<stowbox::Value> stockStamps;
 
     // The boxes of the open app database.
     static StockBoxes ofDatabase();

@@ -143,7 +143,7 @@ Touches touchesOf(const StockChange& change, const LotWrites& lots) {
 // nothing unsynced, so it neither starts nor waits for the disk.
 void flushRecords(StockBoxes& boxes) {
     stowbox::flushTogether(boxes.movements.movements(), boxes.movements.index(), boxes.products, boxes.lots,
-                           boxes.purchaseInvoices, boxes.syncQueue);
+                           boxes.purchaseInvoices, boxes.syncQueue, boxes.stockStamps);
 }
 
 // Whether what a change writes from now on reaches the disk, after a kill or a power cut, only as a
@@ -152,7 +152,7 @@ void flushRecords(StockBoxes& boxes) {
 bool keepsWriteOrder(StockBoxes& boxes) {
     return stowbox::keepsWriteOrderUntilFlushed(boxes.movements.movements(), boxes.movements.index(),
                                                 boxes.products, boxes.lots, boxes.purchaseInvoices,
-                                                boxes.syncQueue, boxes.settings);
+                                                boxes.syncQueue, boxes.settings, boxes.stockStamps);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ struct Shop : Engine {
     stowbox::Box<stowbox::Value> settings = stowbox.box("settings");
     stowbox::Box<stowbox::Value> queueBox = stowbox.box("sync_queue");
     SyncQueue queue{queueBox, clock};
-    SyncMeta meta{settings, stowbox.lazyBox("bill_stamps"), queue, clock};
+    SyncMeta meta{settings, stowbox.lazyBox("bill_stamps"), stowbox.lazyBox("stock_stamps"), queue, clock};
     RestaurantStore store{{settings, stowbox.box(FloorSessionBox::kBoxName), stowbox.lazyBox(EndedSessionDays::kBoxName)},
                           meta, clock, {}};
 };

@@ -494,7 +494,8 @@ TEST_F(SettingsScreensTest, BusinessSetupHidesTheRestaurantModulesOfAClothingSho
 
 TEST_F(SettingsScreensTest, ABackupOfTwoProductsAndACustomerRestoresThreeAfterTheQuestion) {
     SyncQueue queue{StowboxDatabase::syncQueueBox(), clock};
-    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(), queue, clock};
+    SyncMeta meta{StowboxDatabase::settingsBox(), StowboxDatabase::billStampsBox(),
+                  StowboxDatabase::stockStampsBox(), queue, clock};
     test::FakeFileExport files;
     QTemporaryDir folder;
     LocalBackupService backup{{.meta = meta, .clock = clock, .files = files, .privateFolder = folder.filePath("p"),

@@ -38,7 +38,8 @@ protected:
     stowbox::Box<stowbox::Value> m_settings = m_stowbox.box("settings");
     stowbox::Box<stowbox::Value> m_queueBox = m_stowbox.box("sync_queue");
     SyncQueue m_queue{m_queueBox, m_clock};
-    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_queue, m_clock};
+    SyncMeta m_meta{m_settings, m_stowbox.lazyBox("bill_stamps"), m_stowbox.lazyBox("stock_stamps"), m_queue,
+                    m_clock};
     int m_syncRequests = 0;
     ShopRepositoryImpl m_repository{m_shops, m_meta, [this] { ++m_syncRequests; }};
     GetShopUseCase m_get{m_repository};

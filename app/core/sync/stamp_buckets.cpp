@@ -1,5 +1,5 @@
-// The packed buckets of the bills' change stamps, and their one-time move out of the settings.
-#include "core/sync/bill_stamps.h"
+// The packed buckets of a kind's change stamps, and their one-time move out of the settings.
+#include "core/sync/stamp_buckets.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,38 +23,48 @@ enum Kind : std::uint8_t { kHere = 0, kServer = 1, kUnreadable = 2 };
 constexpr std::size_t kTimeBytes = 8;
 constexpr std::size_t kRoughStampBytes = 2 + kTimeBytes + 36;  // of a stamp under a UUID
 
-// Above the buckets: the ids whose stamp cannot be read, the time after which the lists of hours
-// are whole, then a list per hour since 1970, as earlier versions kept them; above those, each
-// hour's list in parts of about a kilobyte, as they are written now. A bill's save rewrites the
-// last part of its hour: a whole hour's list grew by a stamp with every bill, and at a busy counter
-// each save rewrote kilobytes of ids.
-constexpr std::uint32_t kUnreadableKey = BillStamps::kBuckets;
-constexpr std::uint32_t kListsWholeKey = BillStamps::kBuckets + 1;
-constexpr std::uint32_t kFirstHourKey = BillStamps::kBuckets + 2;
+using Kept = StampBuckets::Kept;
+
 constexpr std::int64_t kLastHour = 100'000'000;
-constexpr std::uint32_t kFirstPartKey = kFirstHourKey + kLastHour + 1;
 constexpr std::uint32_t kPartsPerHour = 256;
-constexpr std::int64_t kLastPartHour =
-    (std::numeric_limits<std::uint32_t>::max() - kFirstPartKey) / kPartsPerHour - 1;
 constexpr std::size_t kPartBytes = 1024;
 constexpr std::int64_t kHourMs = 3'600'000;
 
-const std::string kSettingsPrefix = "sync_updated_bill_";
 constexpr const char* kServerMs = "server_ms";
 
-// FNV-1a: the same bucket for an id on every device and in every version.
-std::uint32_t bucketOf(std::string_view id) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : id) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 16777619u;
+// Above the buckets: the ids whose stamp cannot be read, the time after which the lists of hours
+// are whole, then a list per hour since 1970, as earlier versions kept them; above those, each
+// hour's list in parts of about a kilobyte, as they are written now. A stamp rewrites the last
+// part of its hour: a whole hour's list grew by a stamp with every record, and at a busy counter
+// each save rewrote kilobytes of ids.
+struct KeySpace {
+    explicit KeySpace(std::uint32_t buckets)
+        : unreadable(buckets),
+          listsWhole(buckets + 1),
+          firstHour(buckets + 2),
+          firstPart(firstHour + kLastHour + 1),
+          lastPartHour((std::numeric_limits<std::uint32_t>::max() - firstPart) / kPartsPerHour - 1) {}
+
+    std::uint32_t hourKeyOf(std::int64_t atMs) const {
+        return firstHour + static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, kLastHour));
     }
-    return hash % BillStamps::kBuckets;
-}
+    // The key of the hour's first part; its later parts follow it.
+    std::uint32_t firstPartKeyOf(std::int64_t atMs) const {
+        return firstPart +
+               static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, lastPartHour)) *
+                   kPartsPerHour;
+    }
+
+    std::uint32_t unreadable;
+    std::uint32_t listsWhole;
+    std::uint32_t firstHour;
+    std::uint32_t firstPart;
+    std::int64_t lastPartHour;
+};
 
 struct Stamp {
     std::string_view id;
-    BillStamps::Kept kept;
+    Kept kept;
 };
 
 // Calls `visit` for each whole stamp of the bucket's bytes until it returns false.
@@ -70,7 +80,7 @@ void forEachIn(const Bytes& bytes, Visit visit) {
         for (std::size_t i = 0; i < kTimeBytes; ++i)
             time |= std::uint64_t(bytes[at + 2 + idLength + i]) << (8 * i);
         at += 1 + idLength + 1 + kTimeBytes;
-        BillStamps::Kept kept;
+        Kept kept;
         if (kind == kHere || kind == kServer)
             kept = ChangeStamp{.atMs = static_cast<std::int64_t>(time),
                                .origin = kind == kHere ? ChangeOrigin::here : ChangeOrigin::server};
@@ -80,23 +90,12 @@ void forEachIn(const Bytes& bytes, Visit visit) {
     }
 }
 
-void append(Bytes& bytes, std::string_view id, const BillStamps::Kept& kept) {
+void append(Bytes& bytes, std::string_view id, const Kept& kept) {
     bytes.push_back(static_cast<std::uint8_t>(id.size()));
     bytes.insert(bytes.end(), id.begin(), id.end());
     bytes.push_back(!kept ? kUnreadable : kept->origin == ChangeOrigin::here ? kHere : kServer);
     const std::uint64_t time = kept ? static_cast<std::uint64_t>(kept->atMs) : 0;
     for (std::size_t i = 0; i < kTimeBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(time >> (8 * i)));
-}
-
-std::uint32_t hourKeyOf(std::int64_t atMs) {
-    return kFirstHourKey + static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, kLastHour));
-}
-
-// The key of the hour's first part; its later parts follow it.
-std::uint32_t firstPartKeyOf(std::int64_t atMs) {
-    return kFirstPartKey +
-           static_cast<std::uint32_t>(std::clamp<std::int64_t>(atMs / kHourMs, 0, kLastPartHour)) *
-               kPartsPerHour;
 }
 
 // The ids of a list of an hour or of the unreadable stamps.
@@ -111,11 +110,6 @@ std::vector<std::string_view> idsIn(const Bytes& bytes) {
 
 const Bytes* bytesOf(const std::optional<Value>& value) {
     return value ? value->tryAs<Bytes>() : nullptr;
-}
-
-bool lists(const Bytes& bytes, std::string_view id) {
-    const std::vector<std::string_view> listed = idsIn(bytes);
-    return std::find(listed.begin(), listed.end(), id) != listed.end();
 }
 
 void appendId(Bytes& bytes, std::string_view id) {
@@ -136,20 +130,22 @@ Value listWith(const std::optional<Value>& stored, const std::set<std::string_vi
 // The entries that list `added` under the hour of `atMs`: its last part with those of them it
 // does not hold after its ids, and new parts once it is full (the hour's last part takes the rest).
 // An id may so stand in two parts of an hour; a reader takes it once.
-void listInHour(const stowbox::LazyBox<Value>& box, std::int64_t atMs,
+void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::int64_t atMs,
                 const std::set<std::string_view>& added, stowbox::Box<Value>::Entries& entries) {
-    const std::uint32_t first = firstPartKeyOf(atMs);
+    const std::uint32_t first = keys.firstPartKeyOf(atMs);
+    // The parts follow one another from the first: the last is found in a few look-ups, where a
+    // walk of a busy hour's parts passed a few hundred keys at every write.
     std::uint32_t part = first;
-    box.impl()->visitKeysFrom(Key(first), [&](const stowbox::KeyView& key) {
-        if (key.text || key.intKey >= first + kPartsPerHour) return false;
-        part = key.intKey;
-        return true;
-    });
+    for (std::uint32_t step = kPartsPerHour / 2; step > 0; step /= 2)
+        if (box.containsKey(Key(part + step))) part += step;
     const std::optional<Value> stored = box.get(Key(part));
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
+    // What the last part holds, read once: a sale lists its twenty movements in one write.
+    const std::vector<std::string_view> held = bytes.empty() ? std::vector<std::string_view>{} : idsIn(*bytesOf(stored));
+    const std::set<std::string_view> listed(held.begin(), held.end());
     bool changed = false;
     for (const std::string_view id : added) {
-        if (lists(bytes, id)) continue;
+        if (listed.contains(id)) continue;
         if (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes && part + 1 < first + kPartsPerHour) {
             if (changed) entries.emplace_back(Key(part), Value(std::move(bytes)));
             bytes = Bytes{};
@@ -166,22 +162,23 @@ struct HereLists {
     std::map<std::int64_t, std::set<std::string_view>> byHour;  // by the hour's first millisecond
     std::set<std::string_view> unreadable;
 
-    void take(std::string_view id, const BillStamps::Kept& kept) {
+    void take(std::string_view id, const Kept& kept) {
         if (!kept)
             unreadable.insert(id);
         else if (kept->origin == ChangeOrigin::here)
             byHour[kept->atMs - kept->atMs % kHourMs].insert(id);
     }
-    void writeTo(const stowbox::LazyBox<Value>& box, stowbox::Box<Value>::Entries& entries) const {
+    void writeTo(const stowbox::LazyBox<Value>& box, const KeySpace& keys,
+                 stowbox::Box<Value>::Entries& entries) const {
         if (!unreadable.empty())
-            entries.emplace_back(Key(kUnreadableKey), listWith(box.get(Key(kUnreadableKey)), unreadable));
-        for (const auto& [hour, ids] : byHour) listInHour(box, hour, ids, entries);
+            entries.emplace_back(Key(keys.unreadable), listWith(box.get(Key(keys.unreadable)), unreadable));
+        for (const auto& [hour, ids] : byHour) listInHour(box, keys, hour, ids, entries);
     }
 };
 
 // A stamp as the settings kept it: a time, or the server's {"server_ms": time}; none when it
 // cannot be read.
-BillStamps::Kept fromSetting(const Value& stored) {
+Kept fromSetting(const Value& stored) {
     if (const stowbox::ValueMap* fromServer = stored.tryAs<stowbox::ValueMap>()) {
         const std::optional<std::int64_t> atMs = settingInteger(fromServer->find(Value(kServerMs)));
         if (!atMs) return std::nullopt;
@@ -194,16 +191,27 @@ BillStamps::Kept fromSetting(const Value& stored) {
 
 }  // namespace
 
-BillStamps::BillStamps(stowbox::LazyBox<Value> box) : m_box(std::move(box)) {}
+StampBuckets::StampBuckets(stowbox::LazyBox<Value> box, const Layout& layout)
+    : m_box(std::move(box)), m_layout(layout) {}
 
-std::optional<Bytes> BillStamps::bucket(std::uint32_t number) const {
+// FNV-1a: the same bucket for an id on every device and in every version.
+std::uint32_t StampBuckets::bucketOf(std::string_view id) const {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : id) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return hash % m_layout.buckets;
+}
+
+std::optional<Bytes> StampBuckets::bucket(std::uint32_t number) const {
     const std::optional<Value> stored = m_box.get(Key(number));
     if (!stored) return std::nullopt;
     if (const Bytes* bytes = stored->tryAs<Bytes>()) return *bytes;
     return std::nullopt;
 }
 
-std::optional<BillStamps::Kept> BillStamps::find(std::string_view id) const {
+std::optional<Kept> StampBuckets::find(std::string_view id) const {
     const std::optional<Bytes> bytes = bucket(bucketOf(id));
     if (!bytes) return std::nullopt;
     std::optional<Kept> found;
@@ -215,9 +223,9 @@ std::optional<BillStamps::Kept> BillStamps::find(std::string_view id) const {
     return found;
 }
 
-void BillStamps::forEach(const std::function<void(std::string_view, const Kept&)>& visit) const {
+void StampBuckets::forEach(const std::function<void(std::string_view, const Kept&)>& visit) const {
     m_box.impl()->visitValues([&](const Key& key, const Value& value) {
-        if (!key.isInt() || key.asInt() >= kBuckets) return;
+        if (!key.isInt() || key.asInt() >= m_layout.buckets) return;
         if (const Bytes* bytes = value.tryAs<Bytes>()) {
             forEachIn(*bytes, [&](const Stamp& stamp) {
                 visit(stamp.id, stamp.kept);
@@ -227,21 +235,24 @@ void BillStamps::forEach(const std::function<void(std::string_view, const Kept&)
     });
 }
 
-void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
+void StampBuckets::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
     // Each touched bucket once: its stamps as they stand, the new ones in their places.
     std::map<std::uint32_t, std::vector<const std::pair<std::string, Kept>*>> byBucket;
     for (const auto& stamp : stamps) {
-        if (!idFits(stamp.first)) throw stowbox::StowboxError("Bill id too long for its change stamp: " + stamp.first);
+        if (!idFits(stamp.first))
+            throw stowbox::StowboxError(std::string("Id too long for its change stamp in ") +
+                                        m_layout.boxName + ": " + stamp.first);
         byBucket[bucketOf(stamp.first)].push_back(&stamp);
     }
     stowbox::Box<Value>::Entries entries;
     entries.reserve(byBucket.size());
+    const KeySpace keys(m_layout.buckets);
     // A box that starts here keeps whole lists of hours from its first stamp.
     if (m_box.isEmpty())
-        entries.emplace_back(Key(kListsWholeKey), Value(std::numeric_limits<std::int64_t>::min()));
+        entries.emplace_back(Key(keys.listsWhole), Value(std::numeric_limits<std::int64_t>::min()));
     HereLists lists;
     for (const auto& [id, kept] : stamps) lists.take(id, kept);
-    lists.writeTo(m_box, entries);
+    lists.writeTo(m_box, keys, entries);
     for (const auto& [bucket, added] : byBucket) {
         std::map<std::string_view, const Kept*> newest;
         for (const auto* stamp : added) newest[stamp->first] = &stamp->second;
@@ -271,28 +282,29 @@ void BillStamps::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
     if (!entries.empty()) m_box.putAll(std::move(entries));
 }
 
-std::vector<std::string> BillStamps::stampedHereAfter(std::int64_t sinceMs) const {
+std::vector<std::string> StampBuckets::stampedHereAfter(std::int64_t sinceMs) const {
+    const KeySpace keys(m_layout.buckets);
     std::set<std::string> ids;
     const auto take = [&](std::string_view id) {
         const std::optional<Kept> kept = find(id);
         if (kept && (!*kept || ((*kept)->origin == ChangeOrigin::here && (*kept)->atMs > sinceMs)))
             ids.emplace(id);
     };
-    const std::optional<std::int64_t> whole = settingInteger(m_box.get(Key(kListsWholeKey)));
+    const std::optional<std::int64_t> whole = settingInteger(m_box.get(Key(keys.listsWhole)));
     if (whole && *whole <= sinceMs) {
         // The hours' lists as earlier versions kept them, then the parts of the hours since.
         std::vector<Key> hours;
-        m_box.impl()->visitKeysFrom(Key(hourKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
-            if (key.text || key.intKey >= kFirstPartKey) return false;
+        m_box.impl()->visitKeysFrom(Key(keys.hourKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
+            if (key.text || key.intKey >= keys.firstPart) return false;
             hours.emplace_back(key.intKey);
             return true;
         });
-        m_box.impl()->visitKeysFrom(Key(firstPartKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
+        m_box.impl()->visitKeysFrom(Key(keys.firstPartKeyOf(sinceMs)), [&](const stowbox::KeyView& key) {
             if (key.text) return false;
             hours.emplace_back(key.intKey);
             return true;
         });
-        hours.emplace_back(kUnreadableKey);
+        hours.emplace_back(keys.unreadable);
         for (const Key& hour : hours) {
             const std::optional<Value> list = m_box.get(hour);
             if (const Bytes* bytes = bytesOf(list))
@@ -308,25 +320,28 @@ std::vector<std::string> BillStamps::stampedHereAfter(std::int64_t sinceMs) cons
         lists.take(*ids.emplace(id).first, kept);
     });
     stowbox::Box<Value>::Entries entries;
-    lists.writeTo(m_box, entries);
-    entries.emplace_back(Key(kListsWholeKey), Value(sinceMs));
+    lists.writeTo(m_box, keys, entries);
+    entries.emplace_back(Key(keys.listsWhole), Value(sinceMs));
     // The lists are a cache of the stamps: making them changes no stamp.
     stowbox::LazyBox<Value> box = m_box;
     box.putAll(std::move(entries));
     return {ids.begin(), ids.end()};
 }
 
-void BillStamps::clear() {
+void StampBuckets::clear() {
     m_box.clear();
 }
 
-std::size_t moveBillStampsFromSettings(stowbox::Box<Value>& settings, BillStamps& stamps) {
+std::size_t moveStampsFromSettings(stowbox::Box<Value>& settings, StampBuckets& stamps) {
+    const std::string_view prefix = stamps.layout().settingsPrefix;
+    const char* const otherKind = stamps.layout().otherKindPrefix;
     std::vector<Key> moved;
-    std::vector<std::pair<std::string, BillStamps::Kept>> missing;
-    settings.impl()->keystore().visitFrom(Key(kSettingsPrefix), [&](const stowbox::Frame& frame) {
-        if (!frame.key.isText() || !frame.key.asText().starts_with(kSettingsPrefix)) return false;
+    std::vector<std::pair<std::string, Kept>> missing;
+    settings.impl()->keystore().visitFrom(Key(std::string(prefix)), [&](const stowbox::Frame& frame) {
+        if (!frame.key.isText() || !frame.key.asText().starts_with(prefix)) return false;
+        if (otherKind && frame.key.asText().starts_with(otherKind)) return true;
         moved.push_back(frame.key);
-        const std::string id = frame.key.asText().substr(kSettingsPrefix.size());
+        const std::string id = frame.key.asText().substr(prefix.size());
         if (!stamps.find(id)) missing.emplace_back(id, fromSetting(frame.value));
         return true;
     });
