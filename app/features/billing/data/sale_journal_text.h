@@ -5,8 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "features/inventory/domain/sale_stock_line.h"
 
@@ -27,11 +29,16 @@ public:
     std::string text() const;
 
 private:
-    static void append(std::string& list, const QList<SaleStockLine>& lines);
+    void append(std::string& list, const QList<SaleStockLine>& lines);
+    // The text of a line the journal expects, written once: the sale's notes name the same lines.
+    const std::string* expectedTextOf(const SaleStockLine& line);
 
     std::string m_head;        // from the opening brace to the saved mark's key
     bool m_saved = false;
     std::string m_middle;      // from the start time to the end of the expected lines
+    QList<SaleStockLine> m_expected;
+    std::vector<std::string> m_expectedTexts;  // each expected line's object, in the same order
+    std::size_t m_nextExpected = 0;            // where the search for a noted line starts
     std::string m_undoSales;   // the objects of the list, without its brackets
     std::string m_redoPrevious;
 };
