@@ -47,16 +47,13 @@ Listing dayListing(const StockMovementModel& movement) {
 
 std::optional<Listing> referenceListing(const StockMovementModel& movement) {
     if (movement.referenceNo.isEmpty()) return std::nullopt;
-    std::string reference = movement.referenceNo.toStdString();
-    const std::uint32_t list = kReferenceBase / kGroupKeys + referenceGroup(reference);
-    return Listing{list, std::move(reference)};
+    return Listing{kReferenceBase / kGroupKeys + referenceGroup(movement.referenceNo.toStdString()), {}};
 }
 
 std::optional<Listing> productListing(const StockMovementModel& movement) {
     if (movement.productId.isEmpty()) return std::nullopt;
-    std::string product = movement.productId.toStdString();
-    const std::uint32_t list = kProductBase / kGroupKeys + productGroup(product, movement.createdAt);
-    return Listing{list, std::move(product)};
+    return Listing{
+        kProductBase / kGroupKeys + productGroup(movement.productId.toStdString(), movement.createdAt), {}};
 }
 
 std::optional<Listing> wastageListing(const StockMovementModel& movement) {
