@@ -100,28 +100,32 @@ struct SyncQueue::PendingKeys {
 };
 
 SyncQueue::SyncQueue(stowbox::Box<stowbox::Value> box, const Clock& clock)
-    : m_box(std::move(box)), m_clock(clock), m_pending(std::make_shared<PendingKeys>()) {
-    // Heard only for the keys held, so that a write of any other record copies no value for it.
-    const std::weak_ptr<PendingKeys> held = m_pending;
-    m_box.impl()->notifier().listen(
-        [held](const stowbox::BoxEvent& event) {
-            if (const std::shared_ptr<PendingKeys> pending = held.lock(); pending && event.key.isText())
-                pending->keys.erase(event.key.asText());
-        },
-        [held](const stowbox::Key& key) {
-            const std::shared_ptr<PendingKeys> pending = held.lock();
-            return pending && key.isText() && pending->keys.contains(key.asText());
-        });
-}
+    : m_box(std::move(box)), m_clock(clock) {}
 
 bool SyncQueue::knownPending(const std::string& key) const {
+    if (!m_pending) return false;
     // A closed box sends no more events: what is held may no longer stand.
     if (m_box.impl()->notifier().isClosed()) m_pending->keys.clear();
     return m_pending->keys.contains(key);
 }
 
 void SyncQueue::notePending(std::string key) const {
-    if (!m_box.impl()->notifier().isClosed()) m_pending->keys.insert(std::move(key));
+    if (m_box.impl()->notifier().isClosed()) return;
+    if (!m_pending) {
+        m_pending = std::make_shared<PendingKeys>();
+        // Heard only for the keys held, so that a write of any other record copies no value for it.
+        const std::weak_ptr<PendingKeys> held = m_pending;
+        m_box.impl()->notifier().listen(
+            [held](const stowbox::BoxEvent& event) {
+                if (const std::shared_ptr<PendingKeys> pending = held.lock(); pending && event.key.isText())
+                    pending->keys.erase(event.key.asText());
+            },
+            [held](const stowbox::Key& key) {
+                const std::shared_ptr<PendingKeys> pending = held.lock();
+                return pending && key.isText() && pending->keys.contains(key.asText());
+            });
+    }
+    m_pending->keys.insert(std::move(key));
 }
 
 SyncQueue::Index& SyncQueue::index() const {

@@ -105,7 +105,7 @@ private:
     // The keys whose record stands pending as a write would leave it, known without a look at the
     // box: a sale enqueues every product and lot it touched, most of them pending since the last
     // push. A key is forgotten at the box's next event for it, whoever writes it, so a record
-    // changed since is read again; they are all forgotten when the box closes.
+    // changed since is read again; they are all forgotten when the box closes. Made at first use.
     struct PendingKeys;
     bool knownPending(const std::string& key) const;
     void notePending(std::string key) const;
@@ -128,7 +128,7 @@ private:
     const Clock& m_clock;
     int m_pushCutsHeld = 0;
     mutable std::shared_ptr<Index> m_index;
-    std::shared_ptr<PendingKeys> m_pending;
+    mutable std::shared_ptr<PendingKeys> m_pending;
 };
 
 }  // namespace morvane
