@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/utils/utf8_text.h"
 #include "features/inventory/domain/stock_ledger.h"
 #include "features/inventory/domain/stock_movement_type.h"
 #include "features/order/data/bill_id_print.h"
@@ -47,13 +48,13 @@ Listing dayListing(const StockMovementModel& movement) {
 
 std::optional<Listing> referenceListing(const StockMovementModel& movement) {
     if (movement.referenceNo.isEmpty()) return std::nullopt;
-    return Listing{kReferenceBase / kGroupKeys + referenceGroup(movement.referenceNo.toStdString()), {}};
+    return Listing{kReferenceBase / kGroupKeys + referenceGroup(utf8Of(movement.referenceNo)), {}};
 }
 
 std::optional<Listing> productListing(const StockMovementModel& movement) {
     if (movement.productId.isEmpty()) return std::nullopt;
     return Listing{
-        kProductBase / kGroupKeys + productGroup(movement.productId.toStdString(), movement.createdAt), {}};
+        kProductBase / kGroupKeys + productGroup(utf8Of(movement.productId), movement.createdAt), {}};
 }
 
 std::optional<Listing> wastageListing(const StockMovementModel& movement) {
