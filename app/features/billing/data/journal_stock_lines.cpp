@@ -9,23 +9,20 @@ namespace morvane {
 
 using Json = nlohmann::ordered_json;
 
-void writeJournalLine(JsonTextWriter& out, const SaleStockLine& line) {
-    out.beginObject()
-        .key("productId").text(line.productId)
-        .key("quantity").real(line.quantity)
-        .key("preferredLotId").text(line.preferredLotId)
-        .key("batchNo").text(line.batchNo)
-        .key("expiryMs").integer(line.expiryMs)
-        .key("mfgMs").integer(line.mfgMs)
-        .key("sellingPrice").real(line.sellingPrice)
-        .key("mrp").real(line.mrp)
-        .key("supplierName").text(line.supplierName)
-        .key("note").text(line.note)
-        .endObject();
-}
-
 void writeJournalLines(JsonTextWriter& out, const QList<SaleStockLine>& lines) {
-    for (const SaleStockLine& line : lines) writeJournalLine(out, line);
+    for (const SaleStockLine& line : lines)
+        out.beginObject()
+            .key("productId").text(line.productId)
+            .key("quantity").real(line.quantity)
+            .key("preferredLotId").text(line.preferredLotId)
+            .key("batchNo").text(line.batchNo)
+            .key("expiryMs").integer(line.expiryMs)
+            .key("mfgMs").integer(line.mfgMs)
+            .key("sellingPrice").real(line.sellingPrice)
+            .key("mrp").real(line.mrp)
+            .key("supplierName").text(line.supplierName)
+            .key("note").text(line.note)
+            .endObject();
 }
 
 Json journalLinesJson(const QList<SaleStockLine>& lines) {

@@ -11,8 +11,6 @@ namespace morvane {
 
 class JsonTextWriter;
 
-// One line as an object in the form below.
-void writeJournalLine(JsonTextWriter& out, const SaleStockLine& line);
 // The lines as a run of objects, each in the form below, for a list the caller has opened.
 void writeJournalLines(JsonTextWriter& out, const QList<SaleStockLine>& lines);
 // The same lines as a document list, for a journal edited as a document.

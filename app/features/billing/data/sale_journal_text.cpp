@@ -1,5 +1,6 @@
 #include "features/billing/data/sale_journal_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/utils/json_text_writer.h"
@@ -26,13 +27,9 @@ SaleJournalText::SaleJournalText(const QString& billId, const QString& billNo, b
     m_head = out.take() + ",\"saved\":";
     out.integer(startedAtMs);
     m_middle = ",\"startedAtMs\":" + out.take() + ",\"expected\":[";
-    m_expectedTexts.reserve(std::size_t(expected.size()));
-    for (const SaleStockLine& line : expected) {
-        writeJournalLine(out, line);
-        if (!m_expectedTexts.empty()) m_middle += ',';
-        m_middle += m_expectedTexts.emplace_back(out.take());
-    }
-    m_middle += ']';
+    m_expectedFrom = m_middle.size();
+    writeJournalLines(out, expected);
+    m_middle += out.take() + ']';
 }
 
 std::string SaleJournalText::text() const {
@@ -50,29 +47,15 @@ std::string SaleJournalText::text() const {
 }
 
 void SaleJournalText::append(std::string& list, const QList<SaleStockLine>& lines) {
+    if (lines.isEmpty()) return;
+    if (!list.empty()) list += ',';
+    if (std::ranges::equal(lines, m_expected, writtenAlike)) {
+        list.append(m_middle, m_expectedFrom, m_middle.size() - 1 - m_expectedFrom);
+        return;
+    }
     JsonTextWriter out;
-    for (const SaleStockLine& line : lines) {
-        if (!list.empty()) list += ',';
-        if (const std::string* written = expectedTextOf(line)) {
-            list += *written;
-            continue;
-        }
-        writeJournalLine(out, line);
-        list += out.take();
-    }
-}
-
-const std::string* SaleJournalText::expectedTextOf(const SaleStockLine& line) {
-    // The notes follow the expected lines' order, leaving some out (custom items, lines without
-    // stock), so the search goes on from the last line found and wraps round once.
-    const std::size_t count = m_expectedTexts.size();
-    for (std::size_t step = 0; step < count; ++step) {
-        const std::size_t at = (m_nextExpected + step) % count;
-        if (!writtenAlike(m_expected[qsizetype(at)], line)) continue;
-        m_nextExpected = at + 1;
-        return &m_expectedTexts[at];
-    }
-    return nullptr;
+    writeJournalLines(out, lines);
+    list += out.take();
 }
 
 }  // namespace morvane

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "features/inventory/domain/sale_stock_line.h"
 
@@ -29,16 +28,15 @@ public:
     std::string text() const;
 
 private:
+    // Appends the lines' objects to a list; a sale that deducted every line it expected repeats
+    // the expected lines' text rather than writing it again.
     void append(std::string& list, const QList<SaleStockLine>& lines);
-    // The text of a line the journal expects, written once: the sale's notes name the same lines.
-    const std::string* expectedTextOf(const SaleStockLine& line);
 
     std::string m_head;        // from the opening brace to the saved mark's key
     bool m_saved = false;
     std::string m_middle;      // from the start time to the end of the expected lines
     QList<SaleStockLine> m_expected;
-    std::vector<std::string> m_expectedTexts;  // each expected line's object, in the same order
-    std::size_t m_nextExpected = 0;            // where the search for a noted line starts
+    std::size_t m_expectedFrom = 0;  // where the expected lines' objects begin in m_middle
     std::string m_undoSales;   // the objects of the list, without its brackets
     std::string m_redoPrevious;
 };
