@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/data/stored_fields.h"
@@ -94,8 +95,38 @@ struct SyncQueue::Index {
     }
 };
 
+struct SyncQueue::PendingKeys {
+    std::unordered_set<std::string> keys;
+};
+
 SyncQueue::SyncQueue(stowbox::Box<stowbox::Value> box, const Clock& clock)
     : m_box(std::move(box)), m_clock(clock) {}
+
+bool SyncQueue::knownPending(const std::string& key) const {
+    if (!m_pending) return false;
+    // A closed box sends no more events: what is held may no longer stand.
+    if (m_box.impl()->notifier().isClosed()) m_pending->keys.clear();
+    return m_pending->keys.contains(key);
+}
+
+void SyncQueue::notePending(std::string key) const {
+    if (m_box.impl()->notifier().isClosed()) return;
+    if (!m_pending) {
+        m_pending = std::make_shared<PendingKeys>();
+        // Heard only for the keys held, so that a write of any other record copies no value for it.
+        const std::weak_ptr<PendingKeys> held = m_pending;
+        m_box.impl()->notifier().listen(
+            [held](const stowbox::BoxEvent& event) {
+                if (const std::shared_ptr<PendingKeys> pending = held.lock(); pending && event.key.isText())
+                    pending->keys.erase(event.key.asText());
+            },
+            [held](const stowbox::Key& key) {
+                const std::shared_ptr<PendingKeys> pending = held.lock();
+                return pending && key.isText() && pending->keys.contains(key.asText());
+            });
+    }
+    m_pending->keys.insert(std::move(key));
+}
 
 SyncQueue::Index& SyncQueue::index() const {
     if (m_index) return *m_index;
@@ -128,8 +159,7 @@ std::int64_t SyncQueue::backoffMs(std::int64_t retryCount) {
 }
 
 void SyncQueue::enqueue(const QString& recordId, const QString& entity) {
-    if (auto record = pendingRecord(recordId, entity, m_clock.nowMs()))
-        m_box.put(std::move(record->first), std::move(record->second));
+    enqueueAll({{entity, recordId}});
 }
 
 void SyncQueue::enqueueAll(const std::vector<SyncRef>& records) {
@@ -138,7 +168,13 @@ void SyncQueue::enqueueAll(const std::vector<SyncRef>& records) {
     entries.reserve(records.size());
     for (const SyncRef& ref : records)
         if (auto record = pendingRecord(ref.id, ref.entity, now)) entries.push_back(std::move(*record));
-    if (!entries.empty()) m_box.putAll(std::move(entries));
+    if (entries.empty()) return;
+    std::vector<std::string> written;
+    written.reserve(entries.size());
+    for (const auto& [key, record] : entries) written.push_back(key.asText());
+    m_box.putAll(std::move(entries));
+    // Held once on disk as written: the box's events for them were sent before.
+    for (std::string& key : written) notePending(std::move(key));
 }
 
 std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QString& recordId, const QString& entity,
@@ -165,16 +201,19 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
         return value && *value == wanted;
     };
 
+    // Pending as this write would leave it: only its times would change, and a pending record is
+    // due already.
+    if (m_pushCutsHeld == 0 && knownPending(key)) return std::nullopt;
     std::int64_t retryCount = 0;
     std::int64_t createdAtMs = now;
     // Read in place: a copy of the old record would cost as much as writing the new one.
     if (const Value* old = m_box.impl()->get(boxKey)) {
         if (const ValueMap* record = old->tryAs<ValueMap>()) {
-            // Pending as this write would leave it: only its times would change, and a pending
-            // record is due already.
             if (m_pushCutsHeld == 0 && holds(*record, kStatusName, kPendingText) &&
-                holds(*record, kOperationName, kUpdate) && holds(*record, kLastErrorName, kNoError))
+                holds(*record, kOperationName, kUpdate) && holds(*record, kLastErrorName, kNoError)) {
+                notePending(std::move(key));
                 return std::nullopt;
+            }
             retryCount = number(*record, kRetryCount);
             createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
         }

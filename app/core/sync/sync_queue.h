@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,14 @@ private:
                                                                         const QString& entity,
                                                                         std::int64_t now) const;
 
+    // The keys whose record stands pending as a write would leave it, known without a look at the
+    // box: a sale enqueues every product and lot it touched, most of them pending since the last
+    // push. A key is forgotten at the box's next event for it, whoever writes it, so a record
+    // changed since is read again; they are all forgotten when the box closes. Made at first use.
+    struct PendingKeys;
+    bool knownPending(const std::string& key) const;
+    void notePending(std::string key) const;
+
     // Which records stand synced and which not, kept in step with the box by its change events
     // (whoever writes it), so that a run's walks and the schedule's questions visit only the
     // records they concern, never the week of synced ones the queue keeps. Made at first use.
@@ -119,6 +128,7 @@ private:
     const Clock& m_clock;
     int m_pushCutsHeld = 0;
     mutable std::shared_ptr<Index> m_index;
+    mutable std::shared_ptr<PendingKeys> m_pending;
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -228,6 +229,47 @@ TEST_F(SyncQueueTest, AChangeOfAPendingRecordAfterAPushsCutStaysOpenForTheNextPu
     }
     m_queue.markOpenSynced(cut);
     EXPECT_EQ(m_queue.unsyncedCount(), 0u);
+}
+
+// A record left pending is not read again by the next enqueue, so whatever changes it after
+// that, this queue or another holder of the box, by hand or by a walk, must be seen: the next
+// enqueue writes it pending again with the new time.
+TEST_F(SyncQueueTest, AnEnqueueAfterAPendingRecordChangedWritesItAgain) {
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"taken up by a push", [this] { m_queue.markOpenSyncing(); }},
+        {"failed", [this] { m_queue.markOpenFailed("offline"); }},
+        {"synced by another holder",
+         [this] {
+             SyncQueue other(m_box, m_clock);
+             other.markOpenSynced(0);
+         }},
+        {"stored by hand", [this] { store("product|p1", "failed", 0, now()); }},
+        {"pending with an error of an old version",
+         [this] {
+             ValueMap stored = record("product|p1");
+             stored.set(Value("last_error"), Value("timeout"));
+             m_box.put("product|p1", std::move(stored));
+         }},
+        {"deleted", [this] { m_box.deleteKey("product|p1"); }},
+        {"cleared with the box", [this] { m_box.clear(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        m_box.clear();
+        m_queue.enqueueAll({{QStringLiteral("product"), QStringLiteral("p1")}});
+        m_clock.advance(100);
+        m_queue.enqueue(QStringLiteral("p1"), QStringLiteral("product"));  // pending already
+        change.make();
+        m_clock.advance(100);
+        m_queue.enqueueAll({{QStringLiteral("product"), QStringLiteral("p1")}});
+        EXPECT_EQ(field("product|p1", "status"), Value("pending"));
+        EXPECT_EQ(field("product|p1", "last_error"), Value(""));
+        EXPECT_EQ(field("product|p1", "updated_at_ms"), Value(now()));
+    }
 }
 
 TEST_F(SyncQueueTest, MarkOpenSyncedWithCutZeroMarksEveryOpenRecord) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,11 +28,15 @@ public:
     std::string text() const;
 
 private:
-    static void append(std::string& list, const QList<SaleStockLine>& lines);
+    // Appends the lines' objects to a list; a sale that deducted every line it expected repeats
+    // the expected lines' text rather than writing it again.
+    void append(std::string& list, const QList<SaleStockLine>& lines);
 
     std::string m_head;        // from the opening brace to the saved mark's key
     bool m_saved = false;
     std::string m_middle;      // from the start time to the end of the expected lines
+    QList<SaleStockLine> m_expected;
+    std::size_t m_expectedFrom = 0;  // where the expected lines' objects begin in m_middle
     std::string m_undoSales;   // the objects of the list, without its brackets
     std::string m_redoPrevious;
 };

@@ -36,6 +36,9 @@ const QList<SaleStockLine> kOdd = {
     {.productId = "चाय-1", .quantity = 0.1, .preferredLotId = "lot \"A\"", .batchNo = "B\t7", .expiryMs = 1'700'000'000'000,
      .mfgMs = -1, .sellingPrice = 12.5, .mrp = 1e20, .supplierName = "Rao & Sons", .note = "less\nsugar"},
     {.productId = "salt", .quantity = std::nan("")}};
+const QList<SaleStockLine> kThree = {{.productId = "tea", .quantity = 2},
+                                     {.productId = "salt", .quantity = 1, .note = "fine"},
+                                     {.productId = "rice", .quantity = 5, .sellingPrice = 0}};
 
 struct Steps {
     const char* name;
@@ -52,6 +55,32 @@ TEST(SaleJournalText, WritesTheBytesOfTheDocumentDumpAfterEveryNote) {
         {"saved with one note", false, kTea, {kTea}, {}, true},
         {"notes in two calls", false, kTea + kOdd, {kTea, kOdd}, {}, false},
         {"an edit putting the old lines back", true, kOdd, {kOdd}, kTea + kOdd, true},
+        // A note repeats the expected lines' text only for the same lines, in order, written alike.
+        {"the expected lines noted twice", false, kTea, {kTea, kTea}, {}, true},
+        {"a noted line that differs from the expected one",
+         false,
+         kTea,
+         {{{.productId = "tea", .quantity = 3}}},
+         {},
+         true},
+        {"notes leaving a line out, out of order",
+         false,
+         kThree,
+         {{kThree[2]}, {kThree[0]}, {kThree[2], kThree[2]}},
+         {kThree[1]},
+         true},
+        {"every expected line in another order",
+         false,
+         kThree,
+         {{kThree[1], kThree[0], kThree[2]}},
+         {},
+         true},
+        {"a price of minus zero",
+         false,
+         {{.productId = "rice", .quantity = 5, .sellingPrice = 0}},
+         {{{.productId = "rice", .quantity = 5, .sellingPrice = -0.0}}},
+         {},
+         false},
     };
     for (const Steps& c : cases) {
         SCOPED_TRACE(c.name);

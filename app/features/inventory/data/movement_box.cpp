@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/data/makings_by_box.h"
+#include "core/utils/utf8_text.h"
 #include "features/inventory/data/movement_index_lists.h"
 #include "features/inventory/data/movement_index_sums.h"
 #include "features/inventory/data/movement_walk_lists.h"
@@ -54,7 +55,7 @@ bool agrees(const LazyBox<Value>& index, const BillIdPrint& print) {
 }
 
 std::string utf8(const QString& text) {
-    return text.toStdString();
+    return utf8Of(text);
 }
 
 // The chunks, day counts and id print one change of the index touches, read once and written

@@ -36,8 +36,10 @@ public:
 };
 
 // The index holds, in short chunks (ChunkedIdLists), the ids of the movements with their times:
-// under each UTC day number; under a bucket of references, each entry tagged with its reference;
-// under a bucket of products and a month, tagged with the product; and the wastage by month. Under
+// under each UTC day number, each entry tagged with its row's detail lines; under a bucket of
+// references; under a bucket of products and a month; and the wastage by month. A reader of a
+// bucket checks each movement's own reference or product, so those entries carry no tag (an index
+// from an earlier version tags them with the reference or product, which nothing reads). Under
 // "ids" it keeps the count and a fingerprint of every id it holds, checked against the movements
 // box's keys (which a lazy box keeps in memory) at open and before a look-up: a crash between a
 // movement's write and its index's, or a device from before the index, shows as a disagreement,

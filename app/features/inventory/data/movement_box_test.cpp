@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "features/inventory/data/movement_index_lists.h"
 #include "features/inventory/domain/pulled_stock.h"
 #include "tests/support/stock_test_shop.h"
 
@@ -229,6 +230,45 @@ TEST(MovementBoxTest, AnIndexFromBeforeTheStockSumsIsMadeAgainAtTheFirstStart) {
     index.deleteAll({stowbox::Key("layout"), stowbox::Key("sum:rice")});
     shop.restart();
     EXPECT_EQ(shop.boxes().movements.stockChangeSumOf("rice"), 7.5);
+}
+
+// The chunks of a reference's or a product's bucket, as the index holds them: key and parts.
+std::vector<std::pair<std::uint32_t, stowbox::ValueList>> bucketChunks(const MovementBox& box) {
+    using namespace movement_lists;
+    std::vector<std::pair<std::uint32_t, stowbox::ValueList>> chunks;
+    for (const stowbox::Key& key : box.index().keys()) {
+        if (!key.isInt()) continue;
+        const auto at = std::uint32_t(key.asInt());
+        if (at < kReferenceBase || (at >= kWastageBase && at < kProductBase)) continue;
+        const std::optional<stowbox::Value> value = box.index().get(key);
+        chunks.emplace_back(at, value ? value->as<stowbox::ValueList>() : stowbox::ValueList{});
+    }
+    return chunks;
+}
+
+// Every movement's entry under its reference's and its product's bucket carried the reference or
+// the product again, and each sale wrote its products' chunks whole: tags no reader looks at.
+TEST(MovementBoxTest, ABucketsEntriesCarryNoTagWhileAnEarlierVersionsTaggedChunkStillAnswers) {
+    test::StockTestShop shop;
+    MovementBox box = shop.boxes().movements;
+    store(box, {"m1", "rice", "INV-1", "sale", kJune});
+    const auto chunks = bucketChunks(box);
+    ASSERT_EQ(chunks.size(), 2u);  // the bill's and the product's
+    for (const auto& [key, parts] : chunks) EXPECT_EQ(parts.size(), 2u) << "ids and times only, at " << key;
+
+    // As an earlier version left them, each entry tagged with its reference or product.
+    stowbox::LazyBox<stowbox::Value> index = box.index();
+    for (auto [key, parts] : chunks) {
+        parts.emplace_back(stowbox::TextList{key < movement_lists::kWastageBase ? "INV-1" : "rice"});
+        index.put(stowbox::Key(key), stowbox::Value(std::move(parts)));
+    }
+    store(box, {"m2", "rice", "INV-1", "sale", kJune + 10});
+    store(box, {"m3", "dal", "INV-1", "sale", kJune + 20});
+    expectAnswersAsAWalk(box);
+    shop.restart();
+    box = shop.boxes().movements;
+    expectAnswersAsAWalk(box);
+    EXPECT_EQ(sortedIds(box.ofProduct("rice")), (QStringList{"m1", "m2"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/utils/utf8_text.h"
 #include "features/inventory/domain/stock_ledger.h"
 #include "features/inventory/domain/stock_movement_type.h"
 #include "features/order/data/bill_id_print.h"
@@ -47,16 +48,13 @@ Listing dayListing(const StockMovementModel& movement) {
 
 std::optional<Listing> referenceListing(const StockMovementModel& movement) {
     if (movement.referenceNo.isEmpty()) return std::nullopt;
-    std::string reference = movement.referenceNo.toStdString();
-    const std::uint32_t list = kReferenceBase / kGroupKeys + referenceGroup(reference);
-    return Listing{list, std::move(reference)};
+    return Listing{kReferenceBase / kGroupKeys + referenceGroup(utf8Of(movement.referenceNo)), {}};
 }
 
 std::optional<Listing> productListing(const StockMovementModel& movement) {
     if (movement.productId.isEmpty()) return std::nullopt;
-    std::string product = movement.productId.toStdString();
-    const std::uint32_t list = kProductBase / kGroupKeys + productGroup(product, movement.createdAt);
-    return Listing{list, std::move(product)};
+    return Listing{
+        kProductBase / kGroupKeys + productGroup(utf8Of(movement.productId), movement.createdAt), {}};
 }
 
 std::optional<Listing> wastageListing(const StockMovementModel& movement) {

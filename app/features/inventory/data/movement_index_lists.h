@@ -43,9 +43,10 @@ struct Listing {
 };
 // Its day's, tagged with its detail lines (a digit); every movement stands in one.
 Listing dayListing(const StockMovementModel& movement);
-// Its reference's bucket, tagged with the reference; none without one.
+// Its reference's bucket, untagged: the bucket's reader checks each movement's reference, and a
+// tag would be written again with every chunk the bucket's next movement rewrites. None without one.
 std::optional<Listing> referenceListing(const StockMovementModel& movement);
-// Its product's bucket and month, tagged with the product; none without one.
+// Its product's bucket and month, untagged as the references' are; none without one.
 std::optional<Listing> productListing(const StockMovementModel& movement);
 // The wastage of its month, untagged; none unless it is wastage.
 std::optional<Listing> wastageListing(const StockMovementModel& movement);

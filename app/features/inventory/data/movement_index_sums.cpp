@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/utils/utf8_text.h"
+
 namespace morvane::movement_sums {
 
 using stowbox::Key;
@@ -30,7 +32,7 @@ void SumChanges::by(const StockMovementModel& movement, int sign) {
     if (movement.productId.isEmpty()) return;
     const Units units = StockDeltaSum::unitsOf(
         signedStockDelta(movement.type, movement.newStock, movement.previousStock, movement.quantity));
-    m_changes[movement.productId.toStdString()] += sign * units;
+    m_changes[utf8Of(movement.productId)] += sign * units;
 }
 
 }  // namespace morvane::movement_sums

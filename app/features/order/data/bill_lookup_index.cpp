@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/utils/phone_number.h"
+#include "core/utils/utf8_text.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/domain/bill_code.h"
 
@@ -14,7 +15,7 @@ using stowbox::Value;
 namespace {
 
 std::string numberKeyOf(const QString& billNo) {
-    return normalizeBillCode(billNo).toStdString();
+    return utf8Of(normalizeBillCode(billNo));
 }
 
 std::uint32_t numberBucket(const std::string& number) {
@@ -47,7 +48,7 @@ struct NumberBucket {
 }  // namespace
 
 std::string mobileKeyOf(const QString& mobile) {
-    return PhoneNumber::key(mobile).toStdString();
+    return utf8Of(PhoneNumber::key(mobile));
 }
 
 void BillLookupEdit::update(const std::string& id, const Bill* before, const Bill* after) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/utils/utf8_text.h"
+
 namespace morvane {
 
 using stowbox::Key;
@@ -19,7 +21,7 @@ ListPriceSalesEdit::Row ListPriceSalesEdit::rowOf(const Value& value) {
 }
 
 ListPriceSalesEdit::Row& ListPriceSalesEdit::row(const QString& productId) {
-    const std::string key = productId.toStdString();
+    const std::string key = utf8Of(productId);
     auto found = m_changed.find(key);
     if (found == m_changed.end()) {
         // Read in place: the row is only parsed, never copied.

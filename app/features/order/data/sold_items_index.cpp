@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/utils/utf8_text.h"
 #include "features/order/data/bill_id_print.h"
 #include "features/order/domain/top_sellers.h"
 
@@ -54,7 +55,7 @@ void SoldItemsEdit::update(const Bill* before, const Bill* after) {
     const QList<SoldLine> added = after ? soldLinesOf(*after) : QList<SoldLine>();
     if (taken == added) return;
     const auto apply = [this](const SoldLine& line, int sign) {
-        const std::string key = line.key.toStdString();
+        const std::string key = utf8Of(line.key);
         Bucket& rows = bucket(bucketOf(key));
         auto row = std::find_if(rows.begin(), rows.end(), [&](const ItemRow& r) { return r.key == key; });
         if (row == rows.end()) {
@@ -66,9 +67,9 @@ void SoldItemsEdit::update(const Bill* before, const Bill* after) {
         row->revenue += sign * line.revenue;
         row->lines += sign;
         if (sign > 0) {
-            if (!line.productId.isEmpty()) row->productId = line.productId.toStdString();
-            row->name = line.name.toStdString();
-            if (line.imagePath && !line.imagePath->trimmed().isEmpty()) row->imagePath = line.imagePath->toStdString();
+            if (!line.productId.isEmpty()) row->productId = utf8Of(line.productId);
+            row->name = utf8Of(line.name);
+            if (line.imagePath && !line.imagePath->trimmed().isEmpty()) row->imagePath = utf8Of(*line.imagePath);
         }
         if (row->lines <= 0) rows.erase(row);
     };
