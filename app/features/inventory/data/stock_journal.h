@@ -21,12 +21,14 @@ class SyncMeta;
 //   1. "undo": what every record of the change held before it (the products' stock, purchase price
 //      and supplier, each product's full list of lots, the invoices' dues), and the ids of the new
 //      movements. Written and flushed before the first record is touched.
-//   2. The records and the change's sync queue records are written, and their boxes flushed
-//      together. A queue record only marks its record for the next push, which is built from the
-//      stamps of step 3, so it may reach the disk before its record or after.
-//   3. The point of commit: the change's sync stamps and the journal's deletion, in one append of
-//      the box "settings", flushed. A torn append is cut back to whole frames, so the deletion is
-//      never on disk without every stamp before it.
+//   2. The records, the change's sync queue records and the new movements' stamps (kept in a box
+//      of their own, "stock_stamps") are written, and their boxes flushed together. A queue record
+//      only marks its record for the next push, which is built from the stamps, so it may reach
+//      the disk before its record or after; a movement's stamp left behind by a change that never
+//      committed names a movement that is not there, and a push passes it by.
+//   3. The point of commit: the change's other sync stamps (its products' and lots') and the
+//      journal's deletion, in one append of the box "settings", flushed. A torn append is cut back
+//      to whole frames, so the deletion is never on disk without every stamp before it.
 //
 // A caller with a journal of its own may make step 2 durable with its own flush of every box the
 // change wrote (PointOfCommit::afterCallersFlush), so that the change costs the disk no wait of
