@@ -293,6 +293,47 @@ TEST_F(BillStampsTest, AStampInABusyHourAppendsALastPartOfTheHoursListAndThePush
     }
 }
 
+// An hour of more stamps than its parts hold (an import of a catalogue's opening stock, then the
+// hour's sales) goes on in the parts of the hours after it: no stamp rewrites the thousands of ids
+// over the hour's parts, the next hour's stamps overwrite none of them, and a push finds each once.
+TEST_F(BillStampsTest, AnHourFullerThanItsPartsGoesOnInTheNextHoursPartsAndThePushFindsEveryStamp) {
+    constexpr std::int64_t kHour = 3'600'000;
+    constexpr std::int64_t kFull = 40 * kHour;
+    const std::string file = m_stowbox.folder().toStdString() + "/" + BillStamps::kBoxName + ".stowbox";
+    BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+    std::vector<std::pair<std::string, BillStamps::Kept>> imported;
+    for (int i = 0; i < 8'000; ++i) imported.emplace_back(newRecordId().toStdString(), here(kFull + 1));
+    stamps.put(imported);
+    std::vector<std::string> inTheFullHour;
+    std::vector<std::string> inTheNextHour;
+    for (const auto& [id, stamp] : imported) inTheFullHour.push_back(id);
+    std::int64_t largestAppend = 0;
+    for (int i = 0; i < 60; ++i) {
+        const bool next = i % 2 == 1;
+        const std::string id = newRecordId().toStdString();
+        const std::int64_t before = QFileInfo(QString::fromStdString(file)).size();
+        stamps.put({{id, here((next ? kFull + kHour : kFull) + 10 + i)}});
+        largestAppend =
+            std::max<std::int64_t>(largestAppend, QFileInfo(QString::fromStdString(file)).size() - before);
+        (next ? inTheNextHour : inTheFullHour).push_back(id);
+    }
+    EXPECT_LT(largestAppend, 2'000) << "a stamp rewrote the full hour's ids";
+    std::vector<std::string> all = inTheFullHour;
+    all.insert(all.end(), inTheNextHour.begin(), inTheNextHour.end());
+    std::sort(all.begin(), all.end());
+    std::sort(inTheNextHour.begin(), inTheNextHour.end());
+    for (int round = 0; round < 2; ++round) {
+        const BillStamps reopened(m_stowbox.lazyBox(BillStamps::kBoxName));
+        std::vector<std::string> pushed = reopened.stampedHereAfter(kFull);
+        std::sort(pushed.begin(), pushed.end());
+        EXPECT_EQ(pushed, all);
+        pushed = reopened.stampedHereAfter(kFull + kHour);
+        std::sort(pushed.begin(), pushed.end());
+        EXPECT_EQ(pushed, inTheNextHour);
+        m_stowbox.restart();
+    }
+}
+
 // A power cut at any write or sync of the move, a write torn part-way or not at all: the next
 // start moves again and ends where an uncut move ends.
 TEST(BillStampsMoveTest, APowerCutAnywhereInTheMoveLosesNoStampAndMovesTheRestAtTheNextStart) {

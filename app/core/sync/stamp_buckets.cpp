@@ -127,17 +127,33 @@ Value listWith(const std::optional<Value>& stored, const std::set<std::string_vi
     return Value(std::move(bytes));
 }
 
+// The last of the parts that follow one another from `first`, or `first` itself when it is
+// absent: found in a few look-ups, where a walk of a busy hour's parts passed a few hundred keys at
+// every write.
+std::uint32_t lastPartFrom(const stowbox::LazyBox<Value>& box, std::uint32_t first) {
+    const auto present = [&](std::uint64_t part) {
+        return part <= std::numeric_limits<std::uint32_t>::max() && box.containsKey(Key(std::uint32_t(part)));
+    };
+    std::uint64_t last = first;
+    std::uint64_t step = 1;
+    while (present(last + step)) {
+        last += step;
+        step *= 2;
+    }
+    for (step /= 2; step > 0; step /= 2)
+        if (present(last + step)) last += step;
+    return static_cast<std::uint32_t>(last);
+}
+
 // The entries that list `added` under the hour of `atMs`: its last part with those of them it
-// does not hold after its ids, and new parts once it is full (the hour's last part takes the rest).
-// An id may so stand in two parts of an hour; a reader takes it once.
+// does not hold after its ids, and new parts once it is full. An hour fuller than its parts hold
+// goes on in the parts of the hours after it, which a push since then reads too and which those
+// hours' own stamps then follow; so a part stays about a kilobyte, where the hour's last part
+// took the rest and a busy hour rewrote a list of thousands of ids with every stamp. An id may so
+// stand in two parts, or under a later hour; a reader takes it once, by its stamp.
 void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::int64_t atMs,
                 const std::set<std::string_view>& added, stowbox::Box<Value>::Entries& entries) {
-    const std::uint32_t first = keys.firstPartKeyOf(atMs);
-    // The parts follow one another from the first: the last is found in a few look-ups, where a
-    // walk of a busy hour's parts passed a few hundred keys at every write.
-    std::uint32_t part = first;
-    for (std::uint32_t step = kPartsPerHour / 2; step > 0; step /= 2)
-        if (box.containsKey(Key(part + step))) part += step;
+    std::uint32_t part = lastPartFrom(box, keys.firstPartKeyOf(atMs));
     const std::optional<Value> stored = box.get(Key(part));
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
     // What the last part holds, read once: a sale lists its twenty movements in one write.
@@ -146,7 +162,8 @@ void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::i
     bool changed = false;
     for (const std::string_view id : added) {
         if (listed.contains(id)) continue;
-        if (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes && part + 1 < first + kPartsPerHour) {
+        if (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes &&
+            part < std::numeric_limits<std::uint32_t>::max()) {
             if (changed) entries.emplace_back(Key(part), Value(std::move(bytes)));
             bytes = Bytes{};
             ++part;
