@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -102,6 +103,14 @@ void expectMoved(test::TempStowbox& stowbox) {
 
 class BillStampsTest : public ::testing::Test {
 protected:
+    // How many bytes the stamps' file grew by in `write`.
+    std::int64_t appendedBy(const std::function<void()>& write) const {
+        const QString file = m_stowbox.folder() + u'/' + QLatin1String(BillStamps::kBoxName) + ".stowbox";
+        const std::int64_t before = QFileInfo(file).size();
+        write();
+        return QFileInfo(file).size() - before;
+    }
+
     test::FakeClock m_clock;
     test::TempStowbox m_stowbox;
 };
@@ -248,7 +257,6 @@ TEST_F(BillStampsTest, ThePushsListOfStampsMadeHereReadsTheHoursSinceAndPicksWha
 TEST_F(BillStampsTest, AStampInABusyHourAppendsALastPartOfTheHoursListAndThePushReadsEveryPart) {
     constexpr std::int64_t kHour = 3'600'000;
     constexpr std::int64_t kSince = 30 * kHour + 1;
-    const std::string file = m_stowbox.folder().toStdString() + "/" + BillStamps::kBoxName + ".stowbox";
     std::vector<std::string> listedEarlier = {"earlier-a", "earlier-b"};
     {
         // What an earlier version left: the stamps of the hour and their list under the hour's key.
@@ -275,10 +283,9 @@ TEST_F(BillStampsTest, AStampInABusyHourAppendsALastPartOfTheHoursListAndThePush
     std::int64_t largestAppend = 0;
     for (int i = 0; i < 600; ++i) {
         const std::string id = newRecordId().toStdString();
-        const std::int64_t before = QFileInfo(QString::fromStdString(file)).size();
-        stamps.put({{id, here(kSince + 10 + i)}});
-        largestAppend =
-            std::max<std::int64_t>(largestAppend, QFileInfo(QString::fromStdString(file)).size() - before);
+        largestAppend = std::max(largestAppend, appendedBy([&] {
+                                     stamps.put({{id, here(kSince + 10 + i)}});
+                                 }));
         expected.push_back(id);
     }
     EXPECT_LT(largestAppend, 2'000) << "a stamp appended the whole hour's list";
@@ -294,43 +301,47 @@ TEST_F(BillStampsTest, AStampInABusyHourAppendsALastPartOfTheHoursListAndThePush
 }
 
 // An hour of more stamps than its parts hold (an import of a catalogue's opening stock, then the
-// hour's sales) goes on in the parts of the hours after it: no stamp rewrites the thousands of ids
-// over the hour's parts, the next hour's stamps overwrite none of them, and a push finds each once.
+// hour's sales, or the move of such an hour out of the settings with the next hour's stamps) goes
+// on in the parts of the hours after it: no stamp rewrites the thousands of ids over the hour's
+// parts, the next hour's stamps overwrite none of them, and a push finds each once.
 TEST_F(BillStampsTest, AnHourFullerThanItsPartsGoesOnInTheNextHoursPartsAndThePushFindsEveryStamp) {
     constexpr std::int64_t kHour = 3'600'000;
     constexpr std::int64_t kFull = 40 * kHour;
-    const std::string file = m_stowbox.folder().toStdString() + "/" + BillStamps::kBoxName + ".stowbox";
-    BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
-    std::vector<std::pair<std::string, BillStamps::Kept>> imported;
-    for (int i = 0; i < 8'000; ++i) imported.emplace_back(newRecordId().toStdString(), here(kFull + 1));
-    stamps.put(imported);
-    std::vector<std::string> inTheFullHour;
-    std::vector<std::string> inTheNextHour;
-    for (const auto& [id, stamp] : imported) inTheFullHour.push_back(id);
-    std::int64_t largestAppend = 0;
-    for (int i = 0; i < 60; ++i) {
-        const bool next = i % 2 == 1;
-        const std::string id = newRecordId().toStdString();
-        const std::int64_t before = QFileInfo(QString::fromStdString(file)).size();
-        stamps.put({{id, here((next ? kFull + kHour : kFull) + 10 + i)}});
-        largestAppend =
-            std::max<std::int64_t>(largestAppend, QFileInfo(QString::fromStdString(file)).size() - before);
-        (next ? inTheNextHour : inTheFullHour).push_back(id);
-    }
-    EXPECT_LT(largestAppend, 2'000) << "a stamp rewrote the full hour's ids";
-    std::vector<std::string> all = inTheFullHour;
-    all.insert(all.end(), inTheNextHour.begin(), inTheNextHour.end());
-    std::sort(all.begin(), all.end());
-    std::sort(inTheNextHour.begin(), inTheNextHour.end());
-    for (int round = 0; round < 2; ++round) {
-        const BillStamps reopened(m_stowbox.lazyBox(BillStamps::kBoxName));
-        std::vector<std::string> pushed = reopened.stampedHereAfter(kFull);
-        std::sort(pushed.begin(), pushed.end());
-        EXPECT_EQ(pushed, all);
-        pushed = reopened.stampedHereAfter(kFull + kHour);
-        std::sort(pushed.begin(), pushed.end());
-        EXPECT_EQ(pushed, inTheNextHour);
-        m_stowbox.restart();
+    for (const bool oneWrite : {false, true}) {
+        SCOPED_TRACE(oneWrite ? "the full hour and the next one's stamps in one write"
+                              : "stamps one by one after the full hour");
+        BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+        stamps.clear();
+        std::vector<std::pair<std::string, BillStamps::Kept>> written;
+        for (int i = 0; i < 8'000; ++i) written.emplace_back(newRecordId().toStdString(), here(kFull + 1));
+        if (!oneWrite) stamps.put(written);
+        std::vector<std::string> inTheNextHour;
+        std::int64_t largestAppend = 0;
+        for (int i = 0; i < 60; ++i) {
+            const bool next = i % 2 == 1;
+            const std::pair<std::string, BillStamps::Kept> stamp{
+                newRecordId().toStdString(), here((next ? kFull + kHour : kFull) + 10 + i)};
+            written.push_back(stamp);
+            if (!oneWrite) largestAppend = std::max(largestAppend, appendedBy([&] { stamps.put({stamp}); }));
+            if (next) inTheNextHour.push_back(stamp.first);
+        }
+        if (oneWrite) stamps.put(written);
+        EXPECT_LT(largestAppend, 2'000) << "a stamp rewrote the full hour's ids";
+        std::vector<std::string> all = inTheNextHour;
+        for (const auto& [id, stamp] : written)
+            if (stamp->atMs < kFull + kHour) all.push_back(id);
+        std::sort(all.begin(), all.end());
+        std::sort(inTheNextHour.begin(), inTheNextHour.end());
+        for (int round = 0; round < 2; ++round) {
+            const BillStamps reopened(m_stowbox.lazyBox(BillStamps::kBoxName));
+            std::vector<std::string> pushed = reopened.stampedHereAfter(kFull);
+            std::sort(pushed.begin(), pushed.end());
+            EXPECT_EQ(pushed, all);
+            pushed = reopened.stampedHereAfter(kFull + kHour);
+            std::sort(pushed.begin(), pushed.end());
+            EXPECT_EQ(pushed, inTheNextHour);
+            m_stowbox.restart();
+        }
     }
 }
 

@@ -90,9 +90,13 @@ void forEachIn(const Bytes& bytes, Visit visit) {
     }
 }
 
-void append(Bytes& bytes, std::string_view id, const Kept& kept) {
+void appendId(Bytes& bytes, std::string_view id) {
     bytes.push_back(static_cast<std::uint8_t>(id.size()));
     bytes.insert(bytes.end(), id.begin(), id.end());
+}
+
+void append(Bytes& bytes, std::string_view id, const Kept& kept) {
+    appendId(bytes, id);
     bytes.push_back(!kept ? kUnreadable : kept->origin == ChangeOrigin::here ? kHere : kServer);
     const std::uint64_t time = kept ? static_cast<std::uint64_t>(kept->atMs) : 0;
     for (std::size_t i = 0; i < kTimeBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(time >> (8 * i)));
@@ -112,11 +116,6 @@ const Bytes* bytesOf(const std::optional<Value>& value) {
     return value ? value->tryAs<Bytes>() : nullptr;
 }
 
-void appendId(Bytes& bytes, std::string_view id) {
-    bytes.push_back(static_cast<std::uint8_t>(id.size()));
-    bytes.insert(bytes.end(), id.begin(), id.end());
-}
-
 // The ids of the list under `key` with `added` after them, each once.
 Value listWith(const std::optional<Value>& stored, const std::set<std::string_view>& added) {
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
@@ -127,51 +126,77 @@ Value listWith(const std::optional<Value>& stored, const std::set<std::string_vi
     return Value(std::move(bytes));
 }
 
-// The last of the parts that follow one another from `first`, or `first` itself when it is
-// absent: found in a few look-ups, where a walk of a busy hour's parts passed a few hundred keys at
-// every write.
-std::uint32_t lastPartFrom(const stowbox::LazyBox<Value>& box, std::uint32_t first) {
-    const auto present = [&](std::uint64_t part) {
-        return part <= std::numeric_limits<std::uint32_t>::max() && box.containsKey(Key(std::uint32_t(part)));
-    };
-    std::uint64_t last = first;
-    std::uint64_t step = 1;
-    while (present(last + step)) {
-        last += step;
-        step *= 2;
-    }
-    for (step /= 2; step > 0; step /= 2)
-        if (present(last + step)) last += step;
-    return static_cast<std::uint32_t>(last);
-}
+// The parts of the hours' lists one write changes, over those the box holds: an hour that runs
+// over into the next hours' parts and those hours' own ids, listed in the same write, must not
+// land on the same part.
+class PartsEdit {
+public:
+    explicit PartsEdit(const stowbox::LazyBox<Value>& box) : m_box(box) {}
 
-// The entries that list `added` under the hour of `atMs`: its last part with those of them it
-// does not hold after its ids, and new parts once it is full. An hour fuller than its parts hold
-// goes on in the parts of the hours after it, which a push since then reads too and which those
-// hours' own stamps then follow; so a part stays about a kilobyte, where the hour's last part
-// took the rest and a busy hour rewrote a list of thousands of ids with every stamp. An id may so
-// stand in two parts, or under a later hour; a reader takes it once, by its stamp.
-void listInHour(const stowbox::LazyBox<Value>& box, const KeySpace& keys, std::int64_t atMs,
-                const std::set<std::string_view>& added, stowbox::Box<Value>::Entries& entries) {
-    std::uint32_t part = lastPartFrom(box, keys.firstPartKeyOf(atMs));
-    const std::optional<Value> stored = box.get(Key(part));
-    Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
+    bool present(std::uint64_t part) const {
+        return part <= kLastKey &&
+               (m_written.contains(std::uint32_t(part)) || m_box.containsKey(Key(std::uint32_t(part))));
+    }
+    // The last of the parts that follow one another from `first`, or `first` itself when it is
+    // absent: found in a few look-ups, where a walk of a busy hour's parts passed a few hundred
+    // keys at every write.
+    std::uint32_t lastFrom(std::uint32_t first) const {
+        std::uint64_t last = first;
+        std::uint64_t step = 1;
+        while (present(last + step)) {
+            last += step;
+            step *= 2;
+        }
+        for (step /= 2; step > 0; step /= 2)
+            if (present(last + step)) last += step;
+        return static_cast<std::uint32_t>(last);
+    }
+    // The part's ids as this write leaves them so far; empty for a part absent.
+    Bytes partBytes(std::uint32_t part) const {
+        if (const auto written = m_written.find(part); written != m_written.end()) return written->second;
+        const std::optional<Value> stored = m_box.get(Key(part));
+        return bytesOf(stored) ? *bytesOf(stored) : Bytes{};
+    }
+    void put(std::uint32_t part, Bytes bytes) { m_written[part] = std::move(bytes); }
+    void writeTo(stowbox::Box<Value>::Entries& entries) {
+        for (auto& [part, bytes] : m_written) entries.emplace_back(Key(part), Value(std::move(bytes)));
+    }
+
+private:
+    static constexpr std::uint64_t kLastKey = std::numeric_limits<std::uint32_t>::max();
+    const stowbox::LazyBox<Value>& m_box;
+    std::map<std::uint32_t, Bytes> m_written;
+};
+
+// Lists `added` from the last part of the run that starts at the hour's first part: after its
+// ids those of them it does not hold, and new parts once it is full. An hour fuller than its parts
+// hold goes on in the parts of the hours after it, past any run of parts already there, which a
+// push since then reads too and which those hours' own stamps then follow; so a part stays about a
+// kilobyte, where the hour's last part took the rest and a busy hour rewrote a list of thousands
+// of ids with every stamp. An id may so stand in two parts, or under a later hour; a reader takes
+// it once, by its stamp.
+void listInHour(PartsEdit& parts, std::uint32_t firstPart, const std::set<std::string_view>& added) {
+    std::uint32_t part = parts.lastFrom(firstPart);
     // What the last part holds, read once: a sale lists its twenty movements in one write.
-    const std::vector<std::string_view> held = bytes.empty() ? std::vector<std::string_view>{} : idsIn(*bytesOf(stored));
-    const std::set<std::string_view> listed(held.begin(), held.end());
+    const Bytes held = parts.partBytes(part);
+    const std::vector<std::string_view> heldIds = idsIn(held);
+    const std::set<std::string_view> listed(heldIds.begin(), heldIds.end());
+    Bytes bytes = held;
     bool changed = false;
     for (const std::string_view id : added) {
         if (listed.contains(id)) continue;
-        if (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes &&
-            part < std::numeric_limits<std::uint32_t>::max()) {
-            if (changed) entries.emplace_back(Key(part), Value(std::move(bytes)));
-            bytes = Bytes{};
-            ++part;
+        while (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes &&
+               part < std::numeric_limits<std::uint32_t>::max()) {
+            if (changed) parts.put(part, std::move(bytes));
+            // The next part, or the last of a run of a later hour's parts that begins there.
+            part = parts.lastFrom(part + 1);
+            bytes = parts.partBytes(part);
+            changed = false;
         }
         appendId(bytes, id);
         changed = true;
     }
-    if (changed) entries.emplace_back(Key(part), Value(std::move(bytes)));
+    if (changed) parts.put(part, std::move(bytes));
 }
 
 // The ids to list, by the hour of their stamp made here, and those whose stamp cannot be read.
@@ -189,7 +214,9 @@ struct HereLists {
                  stowbox::Box<Value>::Entries& entries) const {
         if (!unreadable.empty())
             entries.emplace_back(Key(keys.unreadable), listWith(box.get(Key(keys.unreadable)), unreadable));
-        for (const auto& [hour, ids] : byHour) listInHour(box, keys, hour, ids, entries);
+        PartsEdit parts(box);
+        for (const auto& [hour, ids] : byHour) listInHour(parts, keys.firstPartKeyOf(hour), ids);
+        parts.writeTo(entries);
     }
 };
 
