@@ -33,16 +33,15 @@ struct SyncTouchOptions {
 
 // Every writer of a synced record touches it after storing it: the stamp "sync_updated_" +
 // entity + "_" + id (epoch milliseconds; a bill's and a movement's are kept by BillStamps and
-// StockStamps instead) first, then a
-// pending queue record, so a push built from the stamps never misses a change the queue knows of. A record
-// taken from the server is stamped with the server's time in a form of its own ({"server_ms": time}): it
-// reads as any stamp for the last-writer-wins rule, but no push other than a full one sends it back as if it
-// were a change of this device's.
+// StockStamps instead) first, then a pending queue record, so a push built from the stamps never
+// misses a change the queue knows of. A record taken from the server is stamped with the server's
+// time in a form of its own ({"server_ms": time}): it reads as any stamp for the last-writer-wins
+// rule, but no push other than a full one sends it back as if it were a change of this device's.
 //
-// Getters read the box's memory only (a bill's or a movement's stamp, its bucket from the file) and never
-// fail on odd stored values: integers are taken as they are or parsed from text, else the default; texts are
-// trimmed. Box write errors (stowbox::StowboxError) reach the caller unchanged; a failed stamp write queues
-// nothing.
+// Getters read the box's memory only (a bill's or a movement's stamp, its bucket from the file)
+// and never fail on odd stored values: integers are taken as they are or parsed from text, else
+// the default; texts are trimmed. Box write errors (stowbox::StowboxError) reach the caller
+// unchanged; a failed stamp write queues nothing.
 class SyncMeta final {
 public:
     // `settings` is the box "settings", `billStamps` and `stockStamps` the lazy boxes

@@ -54,10 +54,6 @@ bool agrees(const LazyBox<Value>& index, const BillIdPrint& print) {
     return version && *version == kLayout && storedPrint(index) == print;
 }
 
-std::string utf8(const QString& text) {
-    return utf8Of(text);
-}
-
 // The chunks, day counts and id print one change of the index touches, read once and written
 // together, the print last in the same append: a print on disk never counts an entry that is not.
 class IndexEdit final {
@@ -91,7 +87,7 @@ public:
     }
 
     void add(const StockMovementModel& movement) {
-        const std::string id = utf8(movement.id);
+        const std::string id = utf8Of(movement.id);
         addToDay(id, movement);
         addReference(id, movement);
         addProduct(id, movement);
@@ -423,7 +419,7 @@ MovementBox::Models MovementBox::ofProduct(const QString& productId) {
             readWhileMaking([&](const MovementWalkLists& lists) { return lists.ofProduct(productId); }, belongs))
         return std::move(*during);
     settleIndex();
-    const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
+    const std::uint32_t firstGroup = productBucket(utf8Of(productId)) * kMonths;
     return readListed(ChunkedIdLists::firstChunkOf(kProductBase, firstGroup),
                       lastKeyOf(kProductBase, firstGroup + kMonths - 1), belongs);
 }
@@ -431,7 +427,7 @@ MovementBox::Models MovementBox::ofProduct(const QString& productId) {
 std::optional<MovementBox::Models> MovementBox::ofProductFrom(const QString& productId, std::int64_t fromMs) {
     if (making()) return std::nullopt;
     if (productId.isEmpty()) return Models{};
-    const std::uint32_t firstGroup = productBucket(utf8(productId)) * kMonths;
+    const std::uint32_t firstGroup = productBucket(utf8Of(productId)) * kMonths;
     return readListed(ChunkedIdLists::firstChunkOf(kProductBase, firstGroup + monthOf(fromMs)),
                       lastKeyOf(kProductBase, firstGroup + kMonths - 1),
                       [&](const StockMovementModel& movement) { return movement.productId == productId; });
@@ -439,7 +435,7 @@ std::optional<MovementBox::Models> MovementBox::ofProductFrom(const QString& pro
 
 std::optional<double> MovementBox::stockChangeSumOf(const QString& productId) {
     if (making()) return std::nullopt;
-    const std::optional<Key> key = movement_sums::keyOf(utf8(productId));
+    const std::optional<Key> key = movement_sums::keyOf(utf8Of(productId));
     if (!key) return std::nullopt;
     mendIndexIfBehind();
     const std::optional<Value> stored = m_index.get(*key);
@@ -462,7 +458,7 @@ MovementBox::Models MovementBox::ofReference(const QString& referenceNo) {
             [&](const MovementWalkLists& lists) { return lists.ofReference(referenceNo); }, belongs))
         return std::move(*during);
     settleIndex();
-    const std::uint32_t group = referenceGroup(utf8(referenceNo));
+    const std::uint32_t group = referenceGroup(utf8Of(referenceNo));
     return readListed(ChunkedIdLists::firstChunkOf(kReferenceBase, group), lastKeyOf(kReferenceBase, group),
                       belongs);
 }
