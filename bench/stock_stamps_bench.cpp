@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "bench/bench_shop.h"
 #include "bench/process_memory.h"
 #include "core/sync/stock_stamps.h"
+#include "core/utils/record_id.h"
 #include "stowbox/stowbox_impl.h"
 
 namespace {
@@ -52,10 +52,6 @@ std::string movementId(std::uint64_t n) {
                   unsigned(0x8000 | ((low >> 48) & 0x3fff)),
                   static_cast<unsigned long long>(low & 0xffffffffffffull));
     return text;
-}
-
-std::string freshId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
 // A folder of the shops' folder, written by `make` into an engine of its own when it was not
@@ -142,7 +138,7 @@ void BM_StockStampsOfASale(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         now += 60'000;
-        for (auto& stamp : sale) stamp = {freshId(), ChangeStamp{.atMs = now}};
+        for (auto& stamp : sale) stamp = {newRecordId().toStdString(), ChangeStamp{.atMs = now}};
         state.ResumeTiming();
         stamps.put(sale);
     }
@@ -197,7 +193,7 @@ void BM_MovementStampsOfASaleInTheSettings(benchmark::State& state) {
         now += 60'000;
         stowbox::Box<Value>::Entries sale;
         for (int i = 0; i < kSaleLines; ++i)
-            sale.emplace_back(stowbox::Key("sync_updated_stock_" + freshId()), Value(now));
+            sale.emplace_back(stowbox::Key("sync_updated_stock_" + newRecordId().toStdString()), Value(now));
         state.ResumeTiming();
         settings.putAll(std::move(sale));
     }
