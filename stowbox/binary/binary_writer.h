@@ -33,6 +33,10 @@ public:
 
     // The type byte of the value's kind (or of its adapter), then its payload.
     virtual void write(const Value& value) = 0;
+    // What `write` of a text value writes, taken from UTF-16 units when every one of them is
+    // ASCII, so that a caller holding its texts as UTF-16 needs no UTF-8 copy of each. Otherwise
+    // writes nothing and returns false, and the caller converts the text itself.
+    virtual bool writeAsciiText(std::u16string_view units) = 0;
 
     // A record's field count byte; more than 255 fields are refused with StowboxError.
     // Each field then follows as its index byte and `write` of its value.

@@ -193,6 +193,23 @@ void BinaryWriterImpl::writeFieldCount(std::size_t count) {
     writeByte(static_cast<std::uint8_t>(count));
 }
 
+bool BinaryWriterImpl::writeAsciiText(std::u16string_view units) {
+    // Narrowed as it is checked, in one pass: ASCII units keep the top nine bits clear, so their
+    // union does too.
+    const std::size_t bytes = 5 + units.size();
+    std::uint8_t* out = claim(bytes);
+    out[0] = TypeByte::kString;
+    storeUint32(out + 1, static_cast<std::uint32_t>(units.size()));
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        seen |= units[i];
+        out[5 + i] = static_cast<std::uint8_t>(units[i]);
+    }
+    if (seen < 0x80) return true;
+    m_offset -= bytes;
+    return false;
+}
+
 void BinaryWriterImpl::write(const Value& value) {
     // A value that is refused half-way leaves none of its bytes behind.
     const std::size_t start = m_offset;

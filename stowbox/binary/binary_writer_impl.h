@@ -38,6 +38,7 @@ public:
     void writeStowboxList(const StowboxListImpl& list) override;
     void writeKey(const Key& key) override;
     void write(const Value& value) override;
+    bool writeAsciiText(std::u16string_view units) override;
     void writeFieldCount(std::size_t count) override;
 
     // Appends one frame (length, key, value part, CRC seeded with the cipher's key CRC or 0)

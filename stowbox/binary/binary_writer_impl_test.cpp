@@ -161,5 +161,40 @@ TEST(BinaryWriterImpl, ValuesTheFormatCannotHoldAreRefusedAndLeaveNoBytesBehind)
     }
 }
 
+// A text from UTF-16 units: all ASCII, the bytes `write` of the same text gives; anything else,
+// no bytes, for the caller to convert.
+TEST(BinaryWriterImpl, AnAsciiTextFromUtf16IsWrittenAsItsTextValueAndAnyOtherIsLeftToTheCaller) {
+    NoAdapters registry;
+    struct Case {
+        const char* name;
+        std::u16string units;
+        bool ascii;
+    };
+    const Case kCases[] = {
+        {"empty", u"", true},
+        {"an id", u"9f0c2a1e-4b7d-4c3e-8f21-5a6b7c8d9e0f", true},
+        {"longer than the first buffer", std::u16string(5000, u'x'), true},
+        {"the last ASCII unit", u"a", true},
+        {"a Latin letter", u"café", false},
+        {"Devanagari", u"चाय", false},
+        {"a lone surrogate", std::u16string{u'a', char16_t(0xD800)}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BinaryWriterImpl writer(registry);
+        writer.writeByte(0x2a);
+        const std::vector<std::uint8_t> before = bytesOf(writer.toBytes());
+        EXPECT_EQ(writer.writeAsciiText(c.units), c.ascii);
+        if (!c.ascii) {
+            EXPECT_EQ(bytesOf(writer.toBytes()), before);
+            continue;
+        }
+        BinaryWriterImpl expected(registry);
+        expected.writeByte(0x2a);
+        expected.write(Value(std::string(c.units.begin(), c.units.end())));
+        EXPECT_EQ(bytesOf(writer.toBytes()), bytesOf(expected.toBytes()));
+    }
+}
+
 }  // namespace
 }  // namespace stowbox

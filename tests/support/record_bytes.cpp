@@ -15,13 +15,13 @@ Bytes fieldBytes(const std::vector<Field>& fields, const stowbox::TypeRegistry& 
 }
 
 std::vector<Field> without(std::vector<Field> fields, std::uint8_t index) {
-    std::erase_if(fields, [index](const Field& field) { return field.first == index; });
+    std::erase_if(fields, [index](const Field& field) { return field.index == index; });
     return fields;
 }
 
 std::vector<Field> replaced(std::vector<Field> fields, std::uint8_t index, const stowbox::Value& value) {
     for (Field& field : fields)
-        if (field.first == index) field.second = value;
+        if (field.index == index) field = Field(index, value);
     return fields;
 }
 

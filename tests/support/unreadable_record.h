@@ -29,7 +29,7 @@ void expectEachUnreadable(const stowbox::TypeAdapter<T>& adapter, const std::str
         SCOPED_TRACE(::testing::Message() << "field " << int(change.index) << " = "
                                           << (change.value ? change.value->toString() : "left out"));
         std::vector<Field> changed = valid;
-        std::erase_if(changed, [&](const Field& field) { return field.first == change.index; });
+        std::erase_if(changed, [&](const Field& field) { return field.index == change.index; });
         if (change.value) changed.emplace_back(change.index, *change.value);
         const std::string where = recordName + ": field " + std::to_string(change.index) + " ";
         try {

@@ -106,8 +106,8 @@ TEST_F(BusinessTypeCatalogTest, WithoutAUsableServerListTheKeptListThenTheBuiltI
 
 TEST_F(BusinessTypeCatalogTest, UnreadableKeptListCountsAsEmpty) {
     for (const stowbox::Value& stored :
-         {storedText(QStringLiteral("not json")), storedText(QStringLiteral("{\"id\":\"cafe\"}")),
-          stowbox::Value(7)}) {
+         {stowbox::Value(storedText(QStringLiteral("not json"))),
+          stowbox::Value(storedText(QStringLiteral("{\"id\":\"cafe\"}"))), stowbox::Value(7)}) {
         database.settings().put(kCacheKey, stored);
         EXPECT_EQ(BusinessTypeCatalog::cachedOrFallback(), BusinessTypeCatalog::fallback());
     }

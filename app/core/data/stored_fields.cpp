@@ -1,6 +1,8 @@
 // Shared field reading and writing of the record adapters.
 #include "core/data/stored_fields.h"
 
+#include <string_view>
+
 #include "core/utils/utf8_text.h"
 #include "stowbox/stowbox_error.h"
 
@@ -152,12 +154,16 @@ bool StoredFields::boolean(std::uint8_t index, bool fallback) const {
     return value->as<bool>();
 }
 
-Value storedText(const QString& text) {
-    return Value(utf8Of(text));
+StoredText::operator Value() const {
+    return Value(utf8Of(m_text));
+}
+
+StoredText storedText(const QString& text) {
+    return StoredText(text);
 }
 
 Value storedText(const std::optional<QString>& text) {
-    return text ? storedText(*text) : Value();
+    return text ? Value(storedText(*text)) : Value();
 }
 
 Value storedReal(const std::optional<double>& value) {
@@ -174,9 +180,15 @@ void writeStoredFields(stowbox::BinaryWriter& writer, std::initializer_list<Stor
 
 void writeStoredFields(stowbox::BinaryWriter& writer, std::span<const StoredField> fields) {
     writer.writeFieldCount(fields.size());
-    for (const auto& [index, value] : fields) {
-        writer.writeByte(index);
-        writer.write(value);
+    for (const StoredField& field : fields) {
+        writer.writeByte(field.index);
+        if (!field.text) {
+            writer.write(field.value);
+            continue;
+        }
+        const QStringView text(field.text->text());
+        if (!writer.writeAsciiText(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size()))))
+            writer.write(Value(*field.text));
     }
 }
 

@@ -80,8 +80,21 @@ QList<R> StoredFields::requiredRecordList(std::uint8_t index, const char* record
     return records;
 }
 
+// A text to store, kept as its QString until it is written: as a field of a record it goes
+// straight into the record's bytes, with no UTF-8 copy of its own; anywhere else it becomes the
+// Value of its UTF-8.
+class StoredText final {
+public:
+    explicit StoredText(QString text) : m_text(std::move(text)) {}
+    operator stowbox::Value() const;
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 // Stored values of app types.
-stowbox::Value storedText(const QString& text);
+StoredText storedText(const QString& text);
 stowbox::Value storedText(const std::optional<QString>& text);  // null when absent
 stowbox::Value storedReal(const std::optional<double>& value);  // null when absent
 stowbox::Value storedInteger(const std::optional<std::int64_t>& value);
@@ -95,7 +108,15 @@ stowbox::Value storedRecordList(const QList<R>& records) {
     return stowbox::Value(std::move(list));
 }
 
-using StoredField = std::pair<std::uint8_t, stowbox::Value>;
+// One field of a record as an adapter writes it: its index and its value, or the text it holds.
+struct StoredField {
+    StoredField(std::uint8_t index, stowbox::Value value) : index(index), value(std::move(value)) {}
+    StoredField(std::uint8_t index, StoredText text) : index(index), text(std::move(text)) {}
+
+    std::uint8_t index;
+    stowbox::Value value;  // unused when `text` holds the field
+    std::optional<StoredText> text;
+};
 
 // Writes the field count, then each index with its value, in the order given.
 void writeStoredFields(stowbox::BinaryWriter& writer, std::initializer_list<StoredField> fields);

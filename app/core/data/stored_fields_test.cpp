@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/utils/utf8_text.h"
+#include "stowbox/binary/binary_writer_impl.h"
+#include "stowbox/registry/type_registry_impl.h"
 #include "stowbox/stowbox_error.h"
 
 namespace morvane {
@@ -55,6 +60,29 @@ TEST(StoredFields, TextKeepsNonLatinLettersThroughUtf8) {
     const QString name = QString::fromUtf8("चाय");
     const auto fields = fieldsOf({{0, storedText(name)}});
     EXPECT_EQ(StoredFields(fields, "TestModel").requiredText(0), name);
+}
+
+// A text kept as its QString goes into the record as the very bytes of its UTF-8 Value, whether
+// the record's writer narrows it or converts it.
+TEST(StoredFields, ARecordsTextsWrittenFromTheirQStringsAreTheBytesOfTheirUtf8) {
+    const QString texts[] = {QString(),
+                             QStringLiteral(""),
+                             QStringLiteral("9f0c2a1e-4b7d-4c3e-8f21-5a6b7c8d9e0f"),
+                             QString::fromUtf8("चाय"),
+                             QString::fromUtf8("café ₹20"),
+                             QString(QChar(0xD800)) + QStringLiteral("x")};
+    const stowbox::TypeRegistryImpl registry;
+    stowbox::BinaryWriterImpl fromQStrings(registry);
+    stowbox::BinaryWriterImpl fromUtf8(registry);
+    std::vector<StoredField> kept;
+    std::vector<StoredField> converted;
+    for (const QString& text : texts) {
+        kept.emplace_back(static_cast<std::uint8_t>(kept.size()), storedText(text));
+        converted.emplace_back(static_cast<std::uint8_t>(converted.size()), Value(utf8Of(text)));
+    }
+    writeStoredFields(fromQStrings, kept);
+    writeStoredFields(fromUtf8, converted);
+    EXPECT_EQ(fromQStrings.takeBytes(), fromUtf8.takeBytes());
 }
 
 struct TestLine final : stowbox::Record {

@@ -225,7 +225,7 @@ TEST_F(BillModelAdapterTest, StoredTendersStandEvenWhenTheyAreAllZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Field> fields = required();
-        std::erase_if(fields, [](const Field& field) { return field.first == 10; });
+        std::erase_if(fields, [](const Field& field) { return field.index == 10; });
         fields.insert(fields.end(), c.fields.begin(), c.fields.end());
         const Bill bill = read(fields);
         EXPECT_EQ(bill.cashAmount, c.cash);
