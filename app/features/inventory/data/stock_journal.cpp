@@ -161,10 +161,15 @@ StockJournal::StockJournal(StockBoxes boxes, SyncMeta& syncMeta)
     : m_boxes(std::move(boxes)), m_syncMeta(syncMeta) {}
 
 void StockJournal::commit(const StockChange& change, PointOfCommit point, const std::string* staged) {
-    settleWaitingEnd();
     // Where the boxes keep the order of their writes until the caller's flush, a change for that
-    // flush is written whole now, its steps in order and none flushed.
+    // flush is written whole now, its steps in order and none flushed, and so is the end of a
+    // change before it that waits for the same flush: written after that change's records, it
+    // reaches the disk with them or not at all.
     const bool keptInOrder = point == PointOfCommit::withCallersFlush && keepsWriteOrder(m_boxes);
+    if (keptInOrder)
+        endAfterCallersFlush();
+    else
+        settleWaitingEnd();
     const bool undoOnDisk = staged && !staged->empty() && stands(*staged);
     if (!undoOnDisk) recover();
     if (change.isEmpty()) return;

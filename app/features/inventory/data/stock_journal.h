@@ -42,7 +42,10 @@ class SyncMeta;
 // A change committed with PointOfCommit::withCallersFlush where the boxes keep the order of their
 // writes until the caller's flush (stowbox::keepsWriteOrderUntilFlushed: the commit log cuts back,
 // once the system starts again after a power cut, whatever no durable record holds, and a kill
-// keeps every write) has its three steps written at once, in order, none of them flushed.
+// keeps every write) has its three steps written at once, in order, none of them flushed. The
+// step 3 of a change waiting for that same flush goes first, unflushed too: it follows that
+// change's records in the order the boxes keep, so a dish's ingredients after a bill's lines cost
+// the disk no wait of their own.
 //
 // A journal found in the "undo" state means the change never committed: its records are put back
 // as they were and its new movements deleted. One found in the "stamp" state (written by earlier

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recipe_test_kitchen.h"
 #include "tests/support/sale_test_shop.h"
@@ -27,9 +31,11 @@ protected:
 
     test::FakeClock clock;
     test::RecipeTestKitchen kitchen{clock};
-    test::SaleTestShop shop{{}, nullptr, [this](test::TempStowbox& box, test::StockTestShop& stock) {
-                                kitchen.open(box, stock);
-                            }};
+    // Counts the save's waits for the disk.
+    std::shared_ptr<stowbox::FaultInjectingFileSystem> disk =
+        std::make_shared<stowbox::FaultInjectingFileSystem>();
+    test::SaleTestShop shop{
+        {}, disk, [this](test::TempStowbox& box, test::StockTestShop& stock) { kitchen.open(box, stock); }};
     Product tea;
     Product chai;
 };
@@ -62,6 +68,37 @@ TEST_F(BillingRecipeSaleTest, ADishSoldTakesItsIngredientsOutAnEditMovesTheDiffe
     EXPECT_EQ(stockOf("tea"), 10);
     EXPECT_EQ(kitchen.store().postedMenuQty(bill.billNo, chai.id), 0);
     EXPECT_FALSE(shop.orders().repository().listPriceSales().value().contains(chai.id));
+}
+
+// A bill's plain lines and each of its dishes' ingredients are one stock change after another,
+// and all of them reach the disk in the save's own flush: a bill of dishes waits for the disk no
+// more often than a bill of plain lines.
+TEST_F(BillingRecipeSaleTest, ABillOfDishesWaitsForTheDiskAsOftenAsABillOfPlainLines) {
+    const Product lassi = shop.stored(QStringLiteral("lassi"), 0, 40);
+    kitchen.addRecipe(QStringLiteral("r-lassi"), lassi.id,
+                      {{.ingredientId = "milk", .quantity = 3, .unit = "pcs"}});
+    const auto syncsOfSale = [&](const std::function<void()>& fillCart) {
+        fillCart();
+        const std::size_t before = disk->count(stowbox::FaultInjectingFileSystem::Operation::Sync);
+        shop.complete();
+        EXPECT_FALSE(shop.state().error) << shop.state().error->toStdString();
+        shop.bloc().add(ClearCartEvent{});
+        return disk->count(stowbox::FaultInjectingFileSystem::Operation::Sync) - before;
+    };
+    // The first save after the shop opened also syncs once each box file it found.
+    syncsOfSale([&] { shop.add(tea, 1); });
+
+    const std::size_t plain = syncsOfSale([&] { shop.add(tea, 2); });
+    const std::size_t dishes = syncsOfSale([&] {
+        shop.add(tea, 1);
+        shop.add(chai, 2);
+        shop.add(lassi, 1);
+    });
+    EXPECT_EQ(plain, 2u);
+    EXPECT_EQ(dishes, plain);
+    EXPECT_EQ(stockOf("tea"), 6);
+    EXPECT_EQ(stockOf("sugar"), 98);
+    EXPECT_EQ(stockOf("milk"), 93);
 }
 
 }  // namespace
