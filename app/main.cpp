@@ -14,6 +14,7 @@
 #include "core/app_services.h"
 #include "core/auth/active_account_watcher.h"
 #include "core/auth/auth_session.h"
+#include "core/data/found_files_sync.h"
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/picture_folders.h"
@@ -35,13 +36,13 @@
 #include "core/utils/app_version.h"
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/pos_stock_policy.h"
-#include "features/kitchen/presentation/program_kitchen_display.h"
 #include "features/inventory/data/movement_index_rebuild.h"
 #include "features/inventory/presentation/bloc/inventory_bloc.h"
+#include "features/kitchen/presentation/program_kitchen_display.h"
 #include "features/order/data/bill_summaries_rebuild.h"
 #include "features/qr_orders/data/qr_order_watcher.h"
-#include "features/recipe/data/recipe_index_rebuild.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
+#include "features/recipe/data/recipe_index_rebuild.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/settings/data/admin_portal_gate.h"
@@ -103,6 +104,7 @@ void RunningApp::stop() {
     // The rebuilds outlive the pages that show their progress; their workers stop here.
     m_billSummaries.reset();
     m_movementIndex.reset();
+    m_foundFiles.reset();
     m_recipeIndex.reset();
     m_kitchen.reset();
     m_qrBills.reset();
@@ -189,6 +191,8 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
         QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
         QTimer::singleShot(0, app.m_movementIndex.get(), &MovementIndexRebuild::start);
+        app.m_foundFiles = std::make_unique<FoundFilesSync>(engine);
+        QTimer::singleShot(0, app.m_foundFiles.get(), &FoundFilesSync::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QMainWindow>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "core/auth/auth_session.h"
 #include "core/backup/backup_restore.h"
 #include "core/backup/local_backup_service.h"
+#include "core/data/found_files_sync.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
 #include "core/service_locator.h"
@@ -30,6 +32,7 @@
 #include "features/splash/presentation/pages/splash_page.h"
 #include "stowbox/stowbox_error.h"
 #include "stowbox/stowbox_impl.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/memory_secure_store.h"
 #include "tests/support/widget_application.h"
@@ -245,6 +248,37 @@ TEST(AppStart, NoRestoreJournalStopsAStart) {
         ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()})) << failureText(window).toStdString();
         EXPECT_EQ(QFileInfo::exists(path), journal.kept);
     }
+}
+
+// Once the window shows, the box files the start found are synced a turn at a time, so that the
+// first save after a start waits for the disk once, as every later one does, and not once for
+// each file besides.
+TEST(AppStart, AfterTheStartTheFirstFlushOfTheShopsBoxesWaitsForTheDiskOnce) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    test::FakeBackOffice server;
+    {
+        stowbox::StowboxImpl earlierRun;
+        StowboxDatabase::init({earlierRun, home.path(), store, {}});
+        // Boxes that only a save writes, as the bills' and the movements' stamps.
+        StowboxDatabase::billStampsBox().put("earlier", stowbox::Value(1));
+        StowboxDatabase::stockStampsBox().put("earlier", stowbox::Value(1));
+    }
+    const auto disk = std::make_shared<stowbox::FaultInjectingFileSystem>();
+    using Op = stowbox::FaultInjectingFileSystem::Operation;
+    RunningApp app;
+    NoWindow channel;
+    QMainWindow window;
+    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path(), disk}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.foundFilesSync()->done(); }, 10'000));
+
+    stowbox::LazyBox<stowbox::Value> billStamps = StowboxDatabase::billStampsBox();
+    stowbox::LazyBox<stowbox::Value> stockStamps = StowboxDatabase::stockStampsBox();
+    billStamps.put("after_start", stowbox::Value(2));
+    stockStamps.put("after_start", stowbox::Value(2));
+    const std::size_t before = disk->count(Op::Sync);
+    stowbox::flushTogether(billStamps, stockStamps);
+    EXPECT_EQ(disk->count(Op::Sync) - before, 1u);
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ std::shared_ptr<BoxBaseImpl> StowboxImpl::openBoxOf(std::string_view name, bool 
     return box;
 }
 
+bool StowboxImpl::syncNextFileFoundAtOpen() {
+    for (const auto& [name, box] : m_openBoxes)
+        if (box->syncFileFoundAtOpen()) return true;
+    return false;
+}
+
 bool StowboxImpl::isBoxOpen(std::string_view name) const {
     return m_openBoxes.contains(lowerCaseBoxName(name));
 }

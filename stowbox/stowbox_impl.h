@@ -64,6 +64,12 @@ public:
     // Through the open box when there is one, else the files in the home folder.
     void deleteBoxFromDisk(std::string_view name);
 
+    // Syncs the file of one open box as its open found it, where it was never synced since and the
+    // box wrote nothing yet: the first flush of a box found on disk otherwise syncs its whole file
+    // beside the commit log. False once no box is left to sync; a failed sync raises, and that box
+    // refuses writes as after a failed flush.
+    bool syncNextFileFoundAtOpen();
+
     std::shared_ptr<BoxBaseImpl> getBoxWithoutCheckInternal(const std::string& name) const override;
     void unregisterBox(const std::string& name) override;
 

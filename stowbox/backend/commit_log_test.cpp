@@ -277,6 +277,55 @@ TEST_F(CommitLogTest, TheFirstFlushOfBoxFilesAsTheOpenFoundThemIsCutBackWithTheO
     EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{false, false, false}));
 }
 
+// The files an open found, synced one a call before anything is written to them, leave the first
+// flush the one sync of the log that every later flush costs.
+TEST_F(CommitLogTest, BoxFilesSyncedAsTheOpenFoundThemLeaveTheFirstFlushOneSyncOfTheLog) {
+    {
+        Shop earlier(m_folder.path(), m_fs);
+        earlier.write("before", 1);
+        earlier.flush();
+    }
+    auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+    std::size_t synced = 0;
+    std::size_t syncs = m_fs->count(Op::Sync);
+    while (shop->engine.syncNextFileFoundAtOpen()) ++synced;
+    EXPECT_EQ(synced, 3u);
+    EXPECT_EQ(m_fs->count(Op::Sync) - syncs, 3u);
+
+    shop->write("after", 2);
+    syncs = m_fs->count(Op::Sync);
+    shop->flush();
+    EXPECT_EQ(m_fs->count(Op::Sync) - syncs, 1u);
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+    Shop reopened(m_folder.path(), m_fs);
+    EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
+}
+
+// A box written to before its file's turn is left to the flush that carries the write, which syncs
+// the file with it as before; the write it returned from survives a power cut.
+TEST_F(CommitLogTest, ABoxWrittenBeforeItsFoundFileIsSyncedKeepsItsFlushedWritePastAPowerCut) {
+    {
+        Shop earlier(m_folder.path(), m_fs);
+        earlier.write("before", 1);
+        earlier.flush();
+    }
+    auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+    shop->boxes[1].put("early", Value(2));
+    // The queue's first flush syncs its file with it.
+    shop->boxes[2].put("queued", Value(3));
+    shop->boxes[2].flush();
+    std::size_t synced = 0;
+    while (shop->engine.syncNextFileFoundAtOpen()) ++synced;
+    EXPECT_EQ(synced, 1u) << "only the bills' file stands as the open found it, unwritten";
+    shop->boxes[1].flush();
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+    Shop reopened(m_folder.path(), m_fs);
+    EXPECT_EQ(reopened.boxes[1].get("early"), Value(2));
+    EXPECT_EQ(reopened.boxes[2].get("queued"), Value(3));
+}
+
 // What a flush returned from is never cut, also after the system started again with part of a
 // later, unflushed change written back.
 TEST_F(CommitLogTest, APowerCutAfterTheSystemRestartedCutsNothingAFlushReturnedFrom) {

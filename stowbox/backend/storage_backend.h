@@ -65,6 +65,9 @@ public:
     virtual void flush() = 0;
     // Starts the appended frames on their way to the disk; flush() still waits for them.
     virtual void startFlush() {}
+    // Syncs the log as the open found it, when it was never synced since and nothing was appended
+    // to it; whether it did.
+    virtual bool syncFoundFile() { return false; }
     // Rewrites the log with the given live frames only and gives them their new offsets.
     virtual void compact(const std::vector<Frame*>& frames) = 0;
     virtual void clear() = 0;

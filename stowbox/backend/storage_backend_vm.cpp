@@ -312,6 +312,14 @@ void StorageBackendVm::syncFile() {
     }
 }
 
+bool StorageBackendVm::syncFoundFile() {
+    // A box written since the open is left to the commit that carries its writes, which syncs
+    // its file with them.
+    if (!m_foundUnsynced || !m_fileUnsynced || m_writeOffset != m_durableEnd || refusesWrites()) return false;
+    syncFile();
+    return true;
+}
+
 void StorageBackendVm::refuseAfterFailedSync() {
     // After a failed fdatasync the kernel may have dropped the dirty pages: what the file
     // holds is unknown, and a later sync that succeeds would not say so.

@@ -128,6 +128,9 @@ public:
     void committed(std::uint64_t end);
     // Syncs the box's own file when it holds bytes that were never synced there; a failure is sticky.
     void syncFile();
+    // Then the first commit that carries the box's appends needs no sync of its file beside the
+    // commit log's.
+    bool syncFoundFile() override;
     bool refusesWrites() const { return !m_writeRefusal.empty(); }
     // Whether the file as the open found it was never synced since: bytes another process left in
     // the page cache may still be lost to a power cut.

@@ -88,6 +88,10 @@ void BoxBaseImpl::flush() {
     if (m_open) m_backend->flush();
 }
 
+bool BoxBaseImpl::syncFileFoundAtOpen() {
+    return m_open && m_backend->syncFoundFile();
+}
+
 void BoxBaseImpl::flushTogether(std::span<BoxBaseImpl* const> boxes) {
     std::vector<StorageBackend*> backends;
     for (BoxBaseImpl* box : boxes)

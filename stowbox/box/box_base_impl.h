@@ -58,6 +58,9 @@ public:
 
     // Makes every write so far durable; a closed box has nothing to flush.
     void flush();
+    // Syncs the file as the open found it, where it was never synced since and the box wrote
+    // nothing yet, so that its first flush waits for the commit log alone; whether it did.
+    bool syncFileFoundAtOpen();
     // Makes every write so far of each open box durable, as one commit where they share a commit
     // log (see flushBackendsTogether).
     static void flushTogether(std::span<BoxBaseImpl* const> boxes);
