@@ -140,6 +140,7 @@ Value listWith(const std::optional<Value>& stored, const std::vector<std::string
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
     std::vector<std::string_view> before = idsIn(bytes);
     std::sort(before.begin(), before.end());
+    // The ids listed lie in the bytes, which an appended id may move: the new ones are found first.
     std::vector<std::string_view> fresh;
     for (const std::string_view id : added)
         if (!holds(before, id)) fresh.push_back(id);

@@ -143,11 +143,13 @@ const StampBuckets* SyncMeta::bucketsOf(const QString& entity) const {
 
 void SyncMeta::touch(const QString& entity, const QString& id, SyncTouchOptions options) {
     const std::int64_t atMs = options.atMs.value_or(nowMs());
+    const SyncRef ref{entity, id};
+    const std::vector<SyncRefUtf8> text = inUtf8({&ref, 1});
     if (StampBuckets* buckets = bucketsOf(entity))
-        buckets->put({{utf8Of(id), ChangeStamp{.atMs = atMs}}});
+        buckets->put({{text.front().id, ChangeStamp{.atMs = atMs}}});
     else
-        put(stampKey(entity, id), stowbox::Value(atMs));
-    if (options.enqueue) m_queue.enqueue(id, entity);
+        m_settings.put(stampBoxKey(text.front().entity, text.front().id), stowbox::Value(atMs));
+    if (options.enqueue) m_queue.enqueueAll(text);
 }
 
 stowbox::Box<stowbox::Value>::Entries SyncMeta::stampAtOnceInTheirBoxes(std::span<const SyncRefUtf8> records,
