@@ -185,7 +185,9 @@ void SyncQueue::enqueueAll(const std::vector<SyncRef>& records) {
 void SyncQueue::enqueueAll(std::span<const SyncRefUtf8> records) {
     const std::int64_t now = m_clock.nowMs();
     stowbox::Box<Value>::Entries entries;
+    entries.reserve(records.size());
     std::vector<std::string> written;
+    written.reserve(records.size());
     std::string key;
     for (const SyncRefUtf8& ref : records) {
         if (auto record = pendingRecord(ref, now, key)) {
