@@ -138,6 +138,37 @@ TEST_F(BillStampsTest, StampsReadBackAsWrittenAndALaterOneOfTheSameBillWins) {
     EXPECT_LE(reopened.box().length(), std::size_t(BillStamps::kBuckets));
 }
 
+// One write of several stamps of a bucket that holds some already, some of one id twice: the
+// stamps held keep their places and take the newest given for them, and the new ids follow in the
+// order they were first given, each with the last stamp given for it.
+TEST_F(BillStampsTest, AWriteOfManyStampsOfOneBucketKeepsItsOrderAndTheLastStampOfEachId) {
+    BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
+    std::vector<std::string> ids;  // five ids of one bucket
+    for (int i = 0; ids.size() < 5; ++i) {
+        const std::string id = "bill-" + std::to_string(i);
+        if (ids.empty() || stamps.bucketOf(id) == stamps.bucketOf(ids.front())) ids.push_back(id);
+    }
+    stamps.put({{ids[3], here(1)}, {ids[1], here(2)}, {"elsewhere", here(3)}});
+    stamps.put({{ids[4], here(10)},
+                {ids[1], server(20)},
+                {ids[0], here(30)},
+                {ids[4], Kept()},
+                {ids[3], here(40)},
+                {ids[2], here(50)},
+                {ids[0], here(60)}});
+
+    m_stowbox.restart();
+    const BillStamps reopened(m_stowbox.lazyBox(BillStamps::kBoxName));
+    std::vector<std::pair<std::string, Kept>> inBucket;
+    reopened.forEach([&](std::string_view id, const Kept& stamp) {
+        if (id != "elsewhere") inBucket.emplace_back(id, stamp);
+    });
+    const std::vector<std::pair<std::string, Kept>> expected = {
+        {ids[3], here(40)}, {ids[1], server(20)}, {ids[4], Kept()}, {ids[0], here(60)}, {ids[2], here(50)}};
+    EXPECT_EQ(inBucket, expected);
+    EXPECT_EQ(reopened.find("elsewhere"), std::optional<Kept>(here(3)));
+}
+
 TEST_F(BillStampsTest, AnIdTooLongForItsLengthByteIsRefusedAndWritesNothing) {
     BillStamps stamps(m_stowbox.lazyBox(BillStamps::kBoxName));
     EXPECT_THROW(stamps.put({{"ok", here(1)}, {std::string(256, 'x'), here(2)}}), stowbox::StowboxError);

@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
+#include <string_view>
+#include <tuple>
 
 #include "core/sync/setting_reads.h"
 #include "stowbox/binary/frame.h"
@@ -21,7 +24,6 @@ using stowbox::Value;
 
 enum Kind : std::uint8_t { kHere = 0, kServer = 1, kUnreadable = 2 };
 constexpr std::size_t kTimeBytes = 8;
-constexpr std::size_t kRoughStampBytes = 2 + kTimeBytes + 36;  // of a stamp under a UUID
 
 using Kept = StampBuckets::Kept;
 
@@ -91,15 +93,20 @@ void forEachIn(const Bytes& bytes, Visit visit) {
 }
 
 void appendId(Bytes& bytes, std::string_view id) {
-    bytes.push_back(static_cast<std::uint8_t>(id.size()));
-    bytes.insert(bytes.end(), id.begin(), id.end());
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 1 + id.size());
+    bytes[at] = static_cast<std::uint8_t>(id.size());
+    std::memcpy(bytes.data() + at + 1, id.data(), id.size());
 }
 
 void append(Bytes& bytes, std::string_view id, const Kept& kept) {
     appendId(bytes, id);
-    bytes.push_back(!kept ? kUnreadable : kept->origin == ChangeOrigin::here ? kHere : kServer);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 1 + kTimeBytes);
+    bytes[at] = !kept ? kUnreadable : kept->origin == ChangeOrigin::here ? kHere : kServer;
     const std::uint64_t time = kept ? static_cast<std::uint64_t>(kept->atMs) : 0;
-    for (std::size_t i = 0; i < kTimeBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(time >> (8 * i)));
+    for (std::size_t i = 0; i < kTimeBytes; ++i)
+        bytes[at + 1 + i] = static_cast<std::uint8_t>(time >> (8 * i));
 }
 
 // The ids of a list of an hour or of the unreadable stamps.
@@ -116,13 +123,28 @@ const Bytes* bytesOf(const std::optional<Value>& value) {
     return value ? value->tryAs<Bytes>() : nullptr;
 }
 
-// The ids of the list under `key` with `added` after them, each once.
-Value listWith(const std::optional<Value>& stored, const std::set<std::string_view>& added) {
+// Sorted, each once.
+template <class T>
+void sortUnique(std::vector<T>& items) {
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+}
+
+// Whether an id is among the sorted `ids`.
+bool holds(const std::vector<std::string_view>& ids, std::string_view id) {
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+// The ids of the list under `key` with `added` (sorted, each once) after them, each once.
+Value listWith(const std::optional<Value>& stored, const std::vector<std::string_view>& added) {
     Bytes bytes = bytesOf(stored) ? *bytesOf(stored) : Bytes{};
-    const std::vector<std::string_view> listed = idsIn(bytes);
-    const std::set<std::string_view> before(listed.begin(), listed.end());
+    std::vector<std::string_view> before = idsIn(bytes);
+    std::sort(before.begin(), before.end());
+    // The ids listed lie in the bytes, which an appended id may move: the new ones are found first.
+    std::vector<std::string_view> fresh;
     for (const std::string_view id : added)
-        if (!before.contains(id)) appendId(bytes, id);
+        if (!holds(before, id)) fresh.push_back(id);
+    for (const std::string_view id : fresh) appendId(bytes, id);
     return Value(std::move(bytes));
 }
 
@@ -175,16 +197,19 @@ private:
 // kilobyte, where the hour's last part took the rest and a busy hour rewrote a list of thousands
 // of ids with every stamp. An id may so stand in two parts, or under a later hour; a reader takes
 // it once, by its stamp.
-void listInHour(PartsEdit& parts, std::uint32_t firstPart, const std::set<std::string_view>& added) {
+void listInHour(PartsEdit& parts, std::uint32_t firstPart, std::span<const std::string_view> added) {
     std::uint32_t part = parts.lastFrom(firstPart);
     // What the last part holds, read once: a sale lists its twenty movements in one write.
     const Bytes held = parts.partBytes(part);
-    const std::vector<std::string_view> heldIds = idsIn(held);
-    const std::set<std::string_view> listed(heldIds.begin(), heldIds.end());
-    Bytes bytes = held;
+    std::vector<std::string_view> listed = idsIn(held);
+    std::sort(listed.begin(), listed.end());
+    // Room for the part filled up to its size, which a sale's ids grow it towards.
+    Bytes bytes;
+    bytes.reserve(std::max(held.size(), kPartBytes));
+    bytes = held;
     bool changed = false;
     for (const std::string_view id : added) {
-        if (listed.contains(id)) continue;
+        if (holds(listed, id)) continue;
         while (!bytes.empty() && bytes.size() + 1 + id.size() > kPartBytes &&
                part < std::numeric_limits<std::uint32_t>::max()) {
             if (changed) parts.put(part, std::move(bytes));
@@ -201,21 +226,30 @@ void listInHour(PartsEdit& parts, std::uint32_t firstPart, const std::set<std::s
 
 // The ids to list, by the hour of their stamp made here, and those whose stamp cannot be read.
 struct HereLists {
-    std::map<std::int64_t, std::set<std::string_view>> byHour;  // by the hour's first millisecond
-    std::set<std::string_view> unreadable;
+    std::vector<std::pair<std::int64_t, std::string_view>> byHour;  // the hour's first millisecond, an id
+    std::vector<std::string_view> unreadable;
 
     void take(std::string_view id, const Kept& kept) {
         if (!kept)
-            unreadable.insert(id);
+            unreadable.push_back(id);
         else if (kept->origin == ChangeOrigin::here)
-            byHour[kept->atMs - kept->atMs % kHourMs].insert(id);
+            byHour.emplace_back(kept->atMs - kept->atMs % kHourMs, id);
     }
+    // Each hour's ids in their order, each once.
     void writeTo(const stowbox::LazyBox<Value>& box, const KeySpace& keys,
-                 stowbox::Box<Value>::Entries& entries) const {
+                 stowbox::Box<Value>::Entries& entries) {
+        sortUnique(unreadable);
         if (!unreadable.empty())
             entries.emplace_back(Key(keys.unreadable), listWith(box.get(Key(keys.unreadable)), unreadable));
+        sortUnique(byHour);
         PartsEdit parts(box);
-        for (const auto& [hour, ids] : byHour) listInHour(parts, keys.firstPartKeyOf(hour), ids);
+        std::vector<std::string_view> ids;
+        for (auto hour = byHour.begin(); hour != byHour.end();) {
+            ids.clear();
+            const std::int64_t atMs = hour->first;
+            for (; hour != byHour.end() && hour->first == atMs; ++hour) ids.push_back(hour->second);
+            listInHour(parts, keys.firstPartKeyOf(atMs), ids);
+        }
         parts.writeTo(entries);
     }
 };
@@ -280,16 +314,27 @@ void StampBuckets::forEach(const std::function<void(std::string_view, const Kept
 }
 
 void StampBuckets::put(const std::vector<std::pair<std::string, Kept>>& stamps) {
-    // Each touched bucket once: its stamps as they stand, the new ones in their places.
-    std::map<std::uint32_t, std::vector<const std::pair<std::string, Kept>*>> byBucket;
-    for (const auto& stamp : stamps) {
-        if (!idFits(stamp.first))
+    // The stamps by bucket, then id, then the order given: each bucket they change is read and
+    // written once, and the stamps of one id lie together, the one given last at the end.
+    struct Placed {
+        std::uint32_t bucket;
+        std::string_view id;
+        std::size_t given;  // the stamp's place in `stamps`
+        bool operator<(const Placed& other) const {
+            return std::tie(bucket, id, given) < std::tie(other.bucket, other.id, other.given);
+        }
+    };
+    std::vector<Placed> placed;
+    placed.reserve(stamps.size());
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        const std::string& id = stamps[i].first;
+        if (!idFits(id))
             throw stowbox::StowboxError(std::string("Id too long for its change stamp in ") +
-                                        m_layout.boxName + ": " + stamp.first);
-        byBucket[bucketOf(stamp.first)].push_back(&stamp);
+                                        m_layout.boxName + ": " + id);
+        placed.push_back({bucketOf(id), id, i});
     }
+    std::sort(placed.begin(), placed.end());
     stowbox::Box<Value>::Entries entries;
-    entries.reserve(byBucket.size());
     const KeySpace keys(m_layout.buckets);
     // A box that starts here keeps whole lists of hours from its first stamp.
     if (m_box.isEmpty())
@@ -297,33 +342,52 @@ void StampBuckets::put(const std::vector<std::pair<std::string, Kept>>& stamps) 
     HereLists lists;
     for (const auto& [id, kept] : stamps) lists.take(id, kept);
     lists.writeTo(m_box, keys, entries);
-    for (const auto& [bucket, added] : byBucket) {
-        std::map<std::string_view, const Kept*> newest;
-        for (const auto* stamp : added) newest[stamp->first] = &stamp->second;
+    // One id's stamps in a bucket: where the first was given, the one that wins, whether it is written.
+    struct Newest {
+        std::string_view id;
+        std::size_t firstGiven;
+        const Kept* kept;
+        bool written = false;
+    };
+    std::vector<Newest> newest;
+    for (auto run = placed.begin(); run != placed.end();) {
+        const std::uint32_t bucket = run->bucket;
+        newest.clear();
+        for (; run != placed.end() && run->bucket == bucket; ++run) {
+            if (!newest.empty() && newest.back().id == run->id)
+                newest.back().kept = &stamps[run->given].second;
+            else
+                newest.push_back({run->id, run->given, &stamps[run->given].second});
+        }
+        const auto newestOf = [&](std::string_view id) -> Newest* {
+            const auto found = std::lower_bound(
+                newest.begin(), newest.end(), id,
+                [](const Newest& held, std::string_view wanted) { return held.id < wanted; });
+            return found != newest.end() && found->id == id && !found->written ? &*found : nullptr;
+        };
         Bytes bytes;
+        std::size_t addedBytes = 0;
+        for (const Newest& stamp : newest) addedBytes += 2 + stamp.id.size() + kTimeBytes;
+        // The stamps it holds as they stand, the new ones in their places.
         if (const std::optional<Bytes> old = this->bucket(bucket)) {
-            bytes.reserve(old->size() + added.size() * kRoughStampBytes);
+            bytes.reserve(old->size() + addedBytes);
             forEachIn(*old, [&](const Stamp& stamp) {
-                const auto replaced = newest.find(stamp.id);
-                if (replaced == newest.end()) {
-                    append(bytes, stamp.id, stamp.kept);
-                } else {
-                    append(bytes, stamp.id, *replaced->second);
-                    newest.erase(replaced);
-                }
+                Newest* replaced = newestOf(stamp.id);
+                append(bytes, stamp.id, replaced ? *replaced->kept : stamp.kept);
+                if (replaced) replaced->written = true;
                 return true;
             });
+        } else {
+            bytes.reserve(addedBytes);
         }
-        // The new ids in the order they were given.
-        for (const auto* stamp : added) {
-            const auto fresh = newest.find(stamp->first);
-            if (fresh == newest.end()) continue;
-            append(bytes, stamp->first, *fresh->second);
-            newest.erase(fresh);
-        }
+        // The new ids in the order they were first given.
+        std::sort(newest.begin(), newest.end(),
+                  [](const Newest& a, const Newest& b) { return a.firstGiven < b.firstGiven; });
+        for (const Newest& stamp : newest)
+            if (!stamp.written) append(bytes, stamp.id, *stamp.kept);
         entries.emplace_back(Key(bucket), Value(std::move(bytes)));
     }
-    if (!entries.empty()) m_box.putAll(std::move(entries));
+    if (!entries.empty()) m_box.impl()->putAll(std::move(entries));
 }
 
 std::vector<std::string> StampBuckets::stampedHereAfter(std::int64_t sinceMs) const {

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,16 +55,23 @@ QString deletionKey(const QString& entity, const QString& id) {
     return kDeletedPrefix + entity + u'_' + id;
 }
 
-// stampKey's text in UTF-8, put together from its parts: the separator keeps their UTF-8 apart,
-// and a sale stamps a few hundred records.
-stowbox::Key stampBoxKey(const QString& entity, const QString& id) {
-    static const std::string kPrefix = utf8Of(kStampPrefix);
-    const std::string entityText = utf8Of(entity);
-    const std::string idText = utf8Of(id);
+// The text of prefix + entity + "_" + id from their UTF-8: the separator keeps the parts' UTF-8
+// apart, and a sale stamps a few dozen records.
+stowbox::Key joinedKey(std::string_view prefix, std::string_view entity, std::string_view id) {
     std::string key;
-    key.reserve(kPrefix.size() + entityText.size() + 1 + idText.size());
-    key.append(kPrefix).append(entityText).append(1, '_').append(idText);
+    key.reserve(prefix.size() + entity.size() + 1 + id.size());
+    key.append(prefix).append(entity).append(1, '_').append(id);
     return stowbox::Key(std::move(key));
+}
+
+// stampKey's text in UTF-8.
+stowbox::Key stampBoxKey(std::string_view entity, std::string_view id) {
+    static const std::string kPrefix = utf8Of(kStampPrefix);
+    return joinedKey(kPrefix, entity, id);
+}
+
+stowbox::Key stampBoxKey(const QString& entity, const QString& id) {
+    return stampBoxKey(utf8Of(entity), utf8Of(id));
 }
 
 stowbox::Value serverStamp(std::int64_t atMs) {
@@ -131,59 +141,60 @@ const StampBuckets* SyncMeta::bucketsOf(const QString& entity) const {
     return nullptr;
 }
 
-void SyncMeta::stampIn(StampBuckets& buckets, const std::vector<QString>& ids, const ChangeStamp& stamp) {
-    std::vector<std::pair<std::string, StampBuckets::Kept>> stamps;
-    stamps.reserve(ids.size());
-    for (const QString& id : ids) stamps.emplace_back(utf8Of(id), stamp);
-    if (!stamps.empty()) buckets.put(stamps);
-}
-
 void SyncMeta::touch(const QString& entity, const QString& id, SyncTouchOptions options) {
     const std::int64_t atMs = options.atMs.value_or(nowMs());
+    const SyncRef ref{entity, id};
+    const std::vector<SyncRefUtf8> text = inUtf8({&ref, 1});
     if (StampBuckets* buckets = bucketsOf(entity))
-        stampIn(*buckets, {id}, ChangeStamp{.atMs = atMs});
+        buckets->put({{text.front().id, ChangeStamp{.atMs = atMs}}});
     else
-        put(stampKey(entity, id), stowbox::Value(atMs));
-    if (options.enqueue) m_queue.enqueue(id, entity);
+        m_settings.put(stampBoxKey(text.front().entity, text.front().id), stowbox::Value(atMs));
+    if (options.enqueue) m_queue.enqueueAll(text);
 }
 
-stowbox::Box<stowbox::Value>::Entries SyncMeta::stampAtOnceInTheirBoxes(const std::vector<SyncRef>& records,
+stowbox::Box<stowbox::Value>::Entries SyncMeta::stampAtOnceInTheirBoxes(std::span<const SyncRefUtf8> records,
                                                                         std::int64_t atMs) {
+    static const std::string kBillText = utf8Of(kBill);
+    static const std::string kStockText = utf8Of(kStock);
     const stowbox::Value at(atMs);
+    const ChangeStamp stamp{.atMs = atMs};
     stowbox::Box<stowbox::Value>::Entries settings;
     settings.reserve(records.size());
-    std::vector<QString> bills;
-    std::vector<QString> movements;
-    for (const SyncRef& ref : records) {
-        if (ref.entity == kBill)
-            bills.push_back(ref.id);
-        else if (ref.entity == kStock)
-            movements.push_back(ref.id);
+    std::vector<std::pair<std::string, StampBuckets::Kept>> bills;
+    std::vector<std::pair<std::string, StampBuckets::Kept>> movements;
+    for (const SyncRefUtf8& ref : records) {
+        if (ref.entity == kBillText)
+            bills.emplace_back(ref.id, stamp);
+        else if (ref.entity == kStockText)
+            movements.emplace_back(ref.id, stamp);
         else
             settings.emplace_back(stampBoxKey(ref.entity, ref.id), at);
     }
-    stampIn(m_billStamps, bills, ChangeStamp{.atMs = atMs});
-    stampIn(m_stockStamps, movements, ChangeStamp{.atMs = atMs});
+    if (!bills.empty()) m_billStamps.put(bills);
+    if (!movements.empty()) m_stockStamps.put(movements);
     return settings;
 }
 
 void SyncMeta::touchAll(const std::vector<SyncRef>& records) {
     if (records.empty()) return;
-    stowbox::Box<stowbox::Value>::Entries stamps = stampAtOnceInTheirBoxes(records, nowMs());
+    const std::vector<SyncRefUtf8> texts = inUtf8(records);
+    stowbox::Box<stowbox::Value>::Entries stamps = stampAtOnceInTheirBoxes(texts, nowMs());
     if (!stamps.empty()) m_settings.putAll(std::move(stamps));
-    m_queue.enqueueAll(records);
+    m_queue.enqueueAll(texts);
 }
 
 stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector<SyncRef>& touched,
                                                                const std::vector<SyncRef>& deleted) {
-    std::vector<SyncRef> queued = touched;
-    queued.insert(queued.end(), deleted.begin(), deleted.end());
+    std::vector<SyncRefUtf8> queued = inUtf8(touched);
+    for (SyncRefUtf8& gone : inUtf8(deleted)) queued.push_back(std::move(gone));
     m_queue.enqueueAll(queued);
+    static const std::string kDeletedText = utf8Of(kDeletedPrefix);
     const std::int64_t nowAt = nowMs();
     const stowbox::Value now(nowAt);
     stowbox::Box<stowbox::Value>::Entries settings;
     settings.reserve(touched.size() + 2 * deleted.size());
-    for (const SyncRef& ref : deleted) settings.emplace_back(stowbox::Key(utf8Of(deletionKey(ref.entity, ref.id))), now);
+    for (const SyncRefUtf8& ref : std::span(queued).subspan(touched.size()))
+        settings.emplace_back(joinedKey(kDeletedText, ref.entity, ref.id), now);
     stowbox::Box<stowbox::Value>::Entries stamps = stampAtOnceInTheirBoxes(queued, nowAt);
     settings.insert(settings.end(), std::make_move_iterator(stamps.begin()),
                     std::make_move_iterator(stamps.end()));
@@ -192,7 +203,7 @@ stowbox::Box<stowbox::Value>::Entries SyncMeta::queueForCommit(const std::vector
 
 void SyncMeta::stampFromServer(const QString& entity, const QString& id, std::int64_t atMs) {
     if (StampBuckets* buckets = bucketsOf(entity))
-        stampIn(*buckets, {id}, ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server});
+        buckets->put({{utf8Of(id), ChangeStamp{.atMs = atMs, .origin = ChangeOrigin::server}}});
     else
         m_settings.put(stampBoxKey(entity, id), serverStamp(atMs));
 }

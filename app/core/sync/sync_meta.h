@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace morvane {
 class Clock;
 class SyncQueue;
 struct SyncRef;
+struct SyncRefUtf8;
 
 enum class SyncUiStatus { synced, syncing, failed, offline };
 
@@ -179,10 +181,9 @@ private:
     // The box of its own a bill's or a movement's stamp goes to; none for another entity.
     StampBuckets* bucketsOf(const QString& entity);
     const StampBuckets* bucketsOf(const QString& entity) const;
-    static void stampIn(StampBuckets& buckets, const std::vector<QString>& ids, const ChangeStamp& stamp);
     // Stamps the bills and movements of `records` in their boxes, and returns the other records'
     // stamps for the settings.
-    stowbox::Box<stowbox::Value>::Entries stampAtOnceInTheirBoxes(const std::vector<SyncRef>& records,
+    stowbox::Box<stowbox::Value>::Entries stampAtOnceInTheirBoxes(std::span<const SyncRefUtf8> records,
                                                                   std::int64_t atMs);
     QString statusBody() const;
 

@@ -220,6 +220,41 @@ TEST_F(SyncMetaTest, TouchingManyAtOnceStampsAndQueuesEachAsTouchingOneByOneDoes
     EXPECT_EQ(*retried->find(Value("created_at_ms")), Value(now() - 5'000));
 }
 
+// A commit converts each record's kind and id once, for its queue record and its stamp alike, and
+// takes a kind from the record before it when they match: a kind that changes between records, an
+// id with white space around it (trimmed in the queue's key, kept in the stamp's) or beyond ASCII
+// must land where touching the records one at a time puts them.
+TEST_F(SyncMetaTest, ACommitQueuesAndStampsEachRecordWhereTouchingItAloneDoes) {
+    const std::vector<SyncRef> touched = {{"product", "p1"},   {"product", "p2"},
+                                          {"stock", "m1"},     {"stock", " m2 "},
+                                          {"stock_lot", "l1"}, {"product", QStringLiteral("चाय-1")},
+                                          {"bill", "b1"},      {"stock_lot", " l2"},
+                                          {"stock", "m1"},     {"purchase", "inv-1"}};
+    const std::vector<SyncRef> deleted = {{"stock_lot", "l3"}, {"stock", "m3"}};
+    m_clock.setNowMs(5'000);
+    m_settings.putAll(m_meta.queueForCommit(touched, deleted));
+
+    stowbox::Box<Value> aloneSettings = m_stowbox.box("settings_alone");
+    stowbox::Box<Value> aloneQueueBox = m_stowbox.box("sync_queue_alone");
+    SyncQueue aloneQueue{aloneQueueBox, m_clock};
+    SyncMeta alone{aloneSettings, m_stowbox.lazyBox("bill_stamps_alone"),
+                   m_stowbox.lazyBox("stock_stamps_alone"), aloneQueue, m_clock};
+    for (const SyncRef& ref : touched) alone.touch(ref.entity, ref.id);
+    for (const SyncRef& ref : deleted) alone.markDeleted(ref.entity, ref.id, now());
+
+    EXPECT_EQ(m_queueBox.toMap(), aloneQueueBox.toMap());
+    EXPECT_EQ(m_settings.toMap(), aloneSettings.toMap());
+    for (const char* kind : {"bill", "stock"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(m_meta.stampedForPush(kind, 0), alone.stampedForPush(kind, 0));
+        EXPECT_EQ(m_meta.stampedForPush(kind, now() - 1), alone.stampedForPush(kind, now() - 1));
+    }
+    for (const SyncRef& ref : touched)
+        EXPECT_EQ(m_meta.changeStamp(ref.entity, ref.id), ChangeStamp{.atMs = now()});
+    EXPECT_EQ(m_meta.changeStamp("stock", "m2"), std::nullopt);
+    EXPECT_EQ(queueStatus("stock|m2"), Value("pending"));
+}
+
 TEST_F(SyncMetaTest, StampsWrittenForManyAreReadBackUnderIdsBeyondAscii) {
     const QString tea = QStringLiteral("चाय-1");
     const QString lot = QStringLiteral("lot-😀");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -158,37 +159,67 @@ std::int64_t SyncQueue::backoffMs(std::int64_t retryCount) {
     return kBackoffMs[static_cast<std::size_t>(index)];
 }
 
+std::vector<SyncRefUtf8> inUtf8(std::span<const SyncRef> records) {
+    std::vector<SyncRefUtf8> texts;
+    texts.reserve(records.size());
+    const SyncRef* previous = nullptr;
+    for (const SyncRef& ref : records) {
+        // A change's records come grouped by kind: the kind's text is taken from the one before.
+        std::string entity =
+            previous && previous->entity == ref.entity ? texts.back().entity : utf8Of(ref.entity);
+        texts.push_back({&ref, std::move(entity), utf8Of(ref.id)});
+        previous = &ref;
+    }
+    return texts;
+}
+
 void SyncQueue::enqueue(const QString& recordId, const QString& entity) {
-    enqueueAll({{entity, recordId}});
+    const SyncRef ref{entity, recordId};
+    enqueueAll(inUtf8({&ref, 1}));
 }
 
 void SyncQueue::enqueueAll(const std::vector<SyncRef>& records) {
+    enqueueAll(inUtf8(records));
+}
+
+void SyncQueue::enqueueAll(std::span<const SyncRefUtf8> records) {
     const std::int64_t now = m_clock.nowMs();
     stowbox::Box<Value>::Entries entries;
     entries.reserve(records.size());
-    for (const SyncRef& ref : records)
-        if (auto record = pendingRecord(ref.id, ref.entity, now)) entries.push_back(std::move(*record));
-    if (entries.empty()) return;
     std::vector<std::string> written;
-    written.reserve(entries.size());
-    for (const auto& [key, record] : entries) written.push_back(key.asText());
-    m_box.putAll(std::move(entries));
+    written.reserve(records.size());
+    std::string key;
+    for (const SyncRefUtf8& ref : records) {
+        if (auto record = pendingRecord(ref, now, key)) {
+            entries.push_back(std::move(*record));
+            written.push_back(key);
+        }
+    }
+    if (entries.empty()) return;
+    m_box.impl()->putAll(std::move(entries));
     // Held once on disk as written: the box's events for them were sent before.
-    for (std::string& key : written) notePending(std::move(key));
+    for (std::string& text : written) notePending(std::move(text));
 }
 
-std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QString& recordId, const QString& entity,
-                                                                       std::int64_t now) const {
-    const QString id = recordId.trimmed();
-    const QString type = entity.trimmed();
+std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const SyncRefUtf8& ref,
+                                                                       std::int64_t now,
+                                                                       std::string& key) const {
+    const QStringView type = QStringView(ref.ref->entity).trimmed();
+    const QStringView id = QStringView(ref.ref->id).trimmed();
     if (id.isEmpty() || type.isEmpty()) return std::nullopt;
-    // The key is coalesceKey's text; the separator keeps the two parts' UTF-8 apart, so each is
-    // converted once and serves the key and its own field.
-    std::string typeText = utf8Of(type);
-    std::string idText = utf8Of(id);
-    std::string key;
-    key.reserve(typeText.size() + 1 + idText.size());
-    key.append(typeText).append(1, '|').append(idText);
+    // The key is coalesceKey's text; the separator keeps the two parts' UTF-8 apart. A part with
+    // white space around it, which the given UTF-8 still holds, is converted again.
+    std::string trimmedType;
+    std::string trimmedId;
+    std::string_view typeText = ref.entity;
+    std::string_view idText = ref.id;
+    if (type.size() != ref.ref->entity.size()) typeText = trimmedType = utf8Of(type);
+    if (id.size() != ref.ref->id.size()) idText = trimmedId = utf8Of(id);
+    key.assign(typeText).append(1, '|').append(idText);
+
+    // Pending as this write would leave it: only its times would change, and a pending record is
+    // due already.
+    if (m_pushCutsHeld == 0 && knownPending(key)) return std::nullopt;
     stowbox::Key boxKey(key);
 
     // The names and fixed values are copied from values made once.
@@ -201,9 +232,6 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
         return value && *value == wanted;
     };
 
-    // Pending as this write would leave it: only its times would change, and a pending record is
-    // due already.
-    if (m_pushCutsHeld == 0 && knownPending(key)) return std::nullopt;
     std::int64_t retryCount = 0;
     std::int64_t createdAtMs = now;
     // Read in place: a copy of the old record would cost as much as writing the new one.
@@ -211,19 +239,19 @@ std::optional<std::pair<stowbox::Key, Value>> SyncQueue::pendingRecord(const QSt
         if (const ValueMap* record = old->tryAs<ValueMap>()) {
             if (m_pushCutsHeld == 0 && holds(*record, kStatusName, kPendingText) &&
                 holds(*record, kOperationName, kUpdate) && holds(*record, kLastErrorName, kNoError)) {
-                notePending(std::move(key));
+                notePending(key);
                 return std::nullopt;
             }
             retryCount = number(*record, kRetryCount);
             createdAtMs = optionalNumber(*record, kCreatedAtMs).value_or(now);
         }
     }
-    // Built from moved fields in their stored order: every sale queues a record for each line.
+    // Built in the fields' stored order: every sale queues a record for each line.
     std::vector<ValueMap::Entry> fields;
     fields.reserve(10);
-    fields.emplace_back(kIdName, Value(std::move(key)));
-    fields.emplace_back(kTypeName, Value(std::move(typeText)));
-    fields.emplace_back(kEntityIdName, Value(std::move(idText)));
+    fields.emplace_back(kIdName, Value(key));
+    fields.emplace_back(kTypeName, Value(typeText));
+    fields.emplace_back(kEntityIdName, Value(idText));
     fields.emplace_back(kOperationName, kUpdate);
     fields.emplace_back(kStatusName, kPendingText);
     fields.emplace_back(kRetryCountName, Value(retryCount));

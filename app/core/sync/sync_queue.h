@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,17 @@ struct SyncRef {
     QString entity;
     QString id;
 };
+
+// A synced record with its entity and id in UTF-8 as well, converted once for all that a commit
+// writes of it (its queue record, its stamp): a sale touches some sixty records.
+struct SyncRefUtf8 {
+    const SyncRef* ref;  // outlives this
+    std::string entity;  // the UTF-8 of ref.entity as it is, untrimmed
+    std::string id;      // the same of ref.id
+};
+
+// The records in UTF-8, in their order.
+std::vector<SyncRefUtf8> inUtf8(std::span<const SyncRef> records);
 
 // A queue record is a map under the key entity + "|" + id: "id", "entity_type", "entity_id",
 // "operation", "status" ("pending", "syncing", "synced", "failed", "conflict"), "retry_count",
@@ -55,6 +67,7 @@ public:
     void enqueue(const QString& recordId, const QString& entity);
     // The same for many records in one write, for a change that touches many at once.
     void enqueueAll(const std::vector<SyncRef>& records);
+    void enqueueAll(std::span<const SyncRefUtf8> records);
 
     // Pending and failed records that are due become syncing; when they last changed is kept.
     void markOpenSyncing();
@@ -96,11 +109,12 @@ public:
 private:
     enum class Step { keep, write, remove };
 
-    // The pending record of `entity` and `recordId`, keeping what an earlier one under its key
-    // carried; none for a blank id or entity, or where the record stands pending already.
-    std::optional<std::pair<stowbox::Key, stowbox::Value>> pendingRecord(const QString& recordId,
-                                                                        const QString& entity,
-                                                                        std::int64_t now) const;
+    // The pending record of `ref`, keeping what an earlier one under its key carried; none for a
+    // blank id or entity, or where the record stands pending already. `key` is room for the key's
+    // text, reused from one record to the next, which holds it after the call.
+    std::optional<std::pair<stowbox::Key, stowbox::Value>> pendingRecord(const SyncRefUtf8& ref,
+                                                                         std::int64_t now,
+                                                                         std::string& key) const;
 
     // The keys whose record stands pending as a write would leave it, known without a look at the
     // box: a sale enqueues every product and lot it touched, most of them pending since the last

@@ -16,7 +16,11 @@ std::string utf8Of(QStringView text) {
     if (seen >= 0x80) return text.toUtf8().toStdString();
     // Not resize_and_overwrite: GCC 12's hands its callback the capacity instead of the size.
     std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(units[i]);
+    // Through a pointer held here: a store through the string's own operator[] may, for all the
+    // compiler knows, change where the string's bytes lie, which keeps it from narrowing many
+    // units at a time.
+    char* const out = bytes.data();
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>(units[i]);
     return bytes;
 }
 

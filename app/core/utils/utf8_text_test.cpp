@@ -26,5 +26,19 @@ TEST(Utf8Text, GivesTheBytesQtGivesForEveryKindOfText) {
     }
 }
 
+// Many units are narrowed at a time, then the rest one by one: every length over a few such
+// widths, each also with its last unit past ASCII, which only that unit tells apart.
+TEST(Utf8Text, GivesTheBytesQtGivesAtEveryLengthAroundTheWidthsNarrowedAtATime) {
+    for (int length = 1; length <= 70; ++length) {
+        SCOPED_TRACE(length);
+        QString ascii;
+        for (int i = 0; i < length; ++i) ascii += QChar(u'!' + i % 90);
+        EXPECT_EQ(utf8Of(ascii), ascii.toStdString());
+        QString endsBeyond = ascii;
+        endsBeyond[length - 1] = QChar(0xE9);
+        EXPECT_EQ(utf8Of(endsBeyond), endsBeyond.toStdString());
+    }
+}
+
 }  // namespace
 }  // namespace morvane
