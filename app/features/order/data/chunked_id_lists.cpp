@@ -82,8 +82,8 @@ bool IdChunk::keepOnly(const std::function<bool(const std::string& id, std::int6
 
 void LastChunks::forgetUnless(const stowbox::KeyPrint& keys) {
     if (m_keys == keys) return;
-    m_keys.reset();
     m_last.clear();
+    m_keys = keys;
 }
 
 std::optional<std::uint32_t> LastChunks::of(std::uint32_t group) const {
@@ -92,11 +92,15 @@ std::optional<std::uint32_t> LastChunks::of(std::uint32_t group) const {
 }
 
 void LastChunks::learn(const std::map<std::uint32_t, std::uint32_t>& lastChunks,
-                       const stowbox::KeyPrint& keys) {
-    // Past the bound every group is forgotten at once: a search finds each again in a few look-ups.
-    if (m_last.size() + lastChunks.size() > kGroups) m_last.clear();
-    for (const auto& [group, key] : lastChunks) m_last[group] = key;
-    m_keys = keys;
+                       const stowbox::KeyPrint& before, const stowbox::KeyPrint& after) {
+    const bool held = m_keys == before;
+    m_keys = after;
+    // Another write between the change's look-ups and its own may have moved any group's end,
+    // the change's own groups too. Past the bound every group is forgotten at once: a search
+    // finds each again in a few look-ups.
+    if (!held || m_last.size() + lastChunks.size() > kGroups) m_last.clear();
+    if (held)
+        for (const auto& [group, key] : lastChunks) m_last[group] = key;
 }
 
 ChunkedIdLists::ChunkedIdLists(KeptBoxEdit& edit, std::uint32_t base, LastChunks* known)
@@ -136,10 +140,11 @@ void ChunkedIdLists::stage() {
         m_edit.put(Key(at->first), std::move(at->second.chunk).toValue());
         at = m_chunks.erase(at);
     }
+    if (m_known) m_keysStaged = m_edit.box().impl()->keyPrint();
 }
 
 void ChunkedIdLists::written() {
-    if (m_known) m_known->learn(m_last, m_edit.box().impl()->keyPrint());
+    if (m_known && m_keysStaged) m_known->learn(m_last, *m_keysStaged, m_edit.box().impl()->keyPrint());
 }
 
 void ChunkedIdLists::visit(const stowbox::LazyBox<Value>& box, std::uint32_t firstKey, std::uint32_t lastKey,

@@ -51,16 +51,18 @@ public:
     // Groups known at most: a change knows a few dozen, and every bill's reference makes a new one.
     static constexpr std::size_t kGroups = 4096;
 
-    // Forgets every group unless the box's keys are those the last change left.
+    // Forgets every group unless the box's keys are those what is known holds for.
     void forgetUnless(const stowbox::KeyPrint& keys);
     // The group's last chunk; none when not known.
     std::optional<std::uint32_t> of(std::uint32_t group) const;
-    // After a change wrote its chunks: its groups' last chunks, with those known before, hold for
-    // the keys the box holds now.
-    void learn(const std::map<std::uint32_t, std::uint32_t>& lastChunks, const stowbox::KeyPrint& keys);
+    // After a change's write took the box's keys from `before` to `after`: the last chunks of the
+    // groups it looked up or wrote, with those known, hold for `after`. Only a write that began
+    // from the keys what is known holds for keeps it; after any other nothing is known.
+    void learn(const std::map<std::uint32_t, std::uint32_t>& lastChunks, const stowbox::KeyPrint& before,
+               const stowbox::KeyPrint& after);
 
 private:
-    std::optional<stowbox::KeyPrint> m_keys;  // the box's keys when last told; none: nothing known
+    stowbox::KeyPrint m_keys;  // the box's keys the groups below hold for (none holds for any)
     std::unordered_map<std::uint32_t, std::uint32_t> m_last;  // group → its last chunk
 };
 
@@ -119,6 +121,7 @@ private:
     KeptBoxEdit& m_edit;
     std::uint32_t m_base;
     LastChunks* m_known;                            // none: each change searches the box's keys
+    std::optional<stowbox::KeyPrint> m_keysStaged;  // the box's keys at the last stage, with m_known
     std::map<std::uint32_t, Held> m_chunks;         // in key order, as they are staged
     std::map<std::uint32_t, std::uint32_t> m_last;  // group → its last chunk, once looked up
 };

@@ -110,5 +110,25 @@ TEST(ChunkedIdListsTest, TheNextEntryGoesToTheGroupsLastChunkThroughAClearAMakin
     }
 }
 
+// A change that looked its groups up before another wrote the box, and wrote its own after: what
+// it learned held for keys it never saw, and the next change put its entry into a full chunk.
+TEST(ChunkedIdListsTest, AChangeWrittenAfterAnotherWriterLeavesNothingKnownThatTheOtherMoved) {
+    test::TempStowbox disk;
+    LazyBox<Value> box = disk.lazyBox("lists");
+    LastChunks known;
+    for (int change = 0; change < 8; ++change) addEntries(box, &known, "m" + std::to_string(change) + "-", 5);
+    {
+        KeptBoxEdit edit(box);
+        ChunkedIdLists lists(edit, 0, &known);
+        lists.add(kGroup + 1, "elsewhere", 0);
+        addEntries(box, nullptr, "other", 62);
+        lists.stage();
+        edit.write();
+        lists.written();
+    }
+    addEntries(box, &known, "next", 1);
+    EXPECT_EQ(chunkSizes(box), (std::vector<int>{32, 32, 32, 7}));
+}
+
 }  // namespace
 }  // namespace morvane
