@@ -144,9 +144,10 @@ private:
     void stage() {
         m_lists.stage();
         for (const auto& [product, by] : m_sums.changes()) {
-            const std::optional<Key> key = movement_sums::keyOf(product);
+            std::optional<Key> key = movement_sums::keyOf(product);
             if (!key || by == 0) continue;
-            m_edit.put(*key, movement_sums::valueOf(movement_sums::unitsIn(m_edit.find(*key)) + by));
+            const Value* stored = m_edit.find(*key);
+            m_edit.put(std::move(*key), movement_sums::valueOf(movement_sums::unitsIn(stored) + by));
         }
         m_sums.clear();
         for (const auto& [day, count] : m_counts)
