@@ -58,8 +58,9 @@ bool agrees(const LazyBox<Value>& index, const BillIdPrint& print) {
 // together, the print last in the same append: a print on disk never counts an entry that is not.
 class IndexEdit final {
 public:
-    explicit IndexEdit(const LazyBox<Value>& index)
-        : m_edit(index), m_lists(m_edit, 0), m_stored(storedPrint(index)), m_print(m_stored) {}
+    // `known`, when given, tells the lists' last chunks as the box's earlier changes left them.
+    explicit IndexEdit(const LazyBox<Value>& index, LastChunks* known = nullptr)
+        : m_edit(index), m_lists(m_edit, 0, known), m_stored(storedPrint(index)), m_print(m_stored) {}
 
     BillIdPrint& print() { return m_print; }
 
@@ -129,9 +130,11 @@ public:
     // Writes nothing when nothing changed.
     void write() {
         stage();
-        if (!m_edit.pending() && m_print == m_stored) return;
-        m_edit.write(std::pair{kIdsKey, m_print.toValue()});
-        m_stored = m_print;
+        if (m_edit.pending() || m_print != m_stored) {
+            m_edit.write(std::pair{kIdsKey, m_print.toValue()});
+            m_stored = m_print;
+        }
+        m_lists.written();
     }
 
 private:
@@ -141,9 +144,10 @@ private:
     void stage() {
         m_lists.stage();
         for (const auto& [product, by] : m_sums.changes()) {
-            const std::optional<Key> key = movement_sums::keyOf(product);
+            std::optional<Key> key = movement_sums::keyOf(product);
             if (!key || by == 0) continue;
-            m_edit.put(*key, movement_sums::valueOf(movement_sums::unitsIn(m_edit.find(*key)) + by));
+            const Value* stored = m_edit.find(*key);
+            m_edit.put(std::move(*key), movement_sums::valueOf(movement_sums::unitsIn(stored) + by));
         }
         m_sums.clear();
         for (const auto& [day, count] : m_counts)
@@ -190,7 +194,9 @@ QString MovementBox::Making::text() const {
 }
 
 MovementBox::MovementBox(LazyBox<StockMovementModel> movements, LazyBox<Value> index)
-    : m_movements(std::move(movements)), m_index(std::move(index)) {}
+    : m_movements(std::move(movements)),
+      m_index(std::move(index)),
+      m_lastChunks(std::make_shared<LastChunks>()) {}
 
 MovementBox MovementBox::open(stowbox::StowboxImpl& engine, IndexAtOpen whenDisagreeing) {
     LazyBox<StockMovementModel> movements = engine.openLazyBox<StockMovementModel>(kMovementsName);
@@ -307,7 +313,7 @@ void MovementBox::putAll(Entries entries) {
         return;
     }
     mendIndexIfBehind();
-    IndexEdit edit(m_index);
+    IndexEdit edit(m_index, m_lastChunks.get());
     // The last write of each key decides what the index takes of it.
     std::map<std::string, const StockMovementModel*> written;
     for (const auto& [key, movement] : entries)
@@ -330,7 +336,7 @@ void MovementBox::deleteAll(const std::vector<Key>& keys) {
         return;
     }
     mendIndexIfBehind();
-    IndexEdit edit(m_index);
+    IndexEdit edit(m_index, m_lastChunks.get());
     std::vector<Key> present;
     std::vector<std::pair<std::string, std::shared_ptr<StockMovementModel>>> gone;
     for (const Key& key : keys) {

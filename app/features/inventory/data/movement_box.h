@@ -27,6 +27,7 @@ class StowboxImpl;
 
 namespace morvane {
 
+class LastChunks;
 class MovementWalkLists;
 
 // What a read of the ledger's day counts meets while the index is being made: the text says how far.
@@ -194,6 +195,8 @@ private:
 
     stowbox::LazyBox<StockMovementModel> m_movements;
     stowbox::LazyBox<stowbox::Value> m_index;
+    // The index's lists' last chunks as this box's writes left them, shared by its copies.
+    std::shared_ptr<LastChunks> m_lastChunks;
 };
 
 }  // namespace morvane

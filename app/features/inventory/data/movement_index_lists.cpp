@@ -35,7 +35,9 @@ std::uint32_t productGroup(const std::string& productId, std::int64_t ms) {
 }
 
 bool isWastage(const StockMovementModel& movement) {
-    return movement.type == stockMovementTypeName(StockMovementType::wastage);
+    // Named once: every movement of every write asks.
+    static const QString wastage = stockMovementTypeName(StockMovementType::wastage);
+    return movement.type == wastage;
 }
 
 int detailLinesOf(const StockMovementModel& movement) {

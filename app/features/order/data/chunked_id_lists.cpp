@@ -80,16 +80,45 @@ bool IdChunk::keepOnly(const std::function<bool(const std::string& id, std::int6
     return dropped;
 }
 
-IdChunk& ChunkedIdLists::chunk(std::uint32_t key) {
+void LastChunks::forgetUnless(const stowbox::KeyPrint& keys) {
+    if (m_keys == keys) return;
+    m_last.clear();
+    m_keys = keys;
+}
+
+std::optional<std::uint32_t> LastChunks::of(std::uint32_t group) const {
+    const auto found = m_last.find(group);
+    return found == m_last.end() ? std::nullopt : std::optional(found->second);
+}
+
+void LastChunks::learn(const std::map<std::uint32_t, std::uint32_t>& lastChunks,
+                       const stowbox::KeyPrint& before, const stowbox::KeyPrint& after) {
+    const bool held = m_keys == before;
+    m_keys = after;
+    // Another write between the change's look-ups and its own may have moved any group's end,
+    // the change's own groups too. Past the bound every group is forgotten at once: a search
+    // finds each again in a few look-ups.
+    if (!held || m_last.size() + lastChunks.size() > kGroups) m_last.clear();
+    if (held)
+        for (const auto& [group, key] : lastChunks) m_last[group] = key;
+}
+
+ChunkedIdLists::ChunkedIdLists(KeptBoxEdit& edit, std::uint32_t base, LastChunks* known)
+    : m_edit(edit), m_base(base), m_known(known) {
+    if (m_known) m_known->forgetUnless(m_edit.box().impl()->keyPrint());
+}
+
+ChunkedIdLists::Held& ChunkedIdLists::held(std::uint32_t key) {
     auto found = m_chunks.find(key);
-    if (found == m_chunks.end()) found = m_chunks.emplace(key, IdChunk::of(m_edit.take(Key(key)))).first;
+    if (found == m_chunks.end())
+        found = m_chunks.emplace(key, Held{IdChunk::of(m_edit.take(Key(key)))}).first;
     return found->second;
 }
 
 void ChunkedIdLists::add(std::uint32_t group, const std::string& id, std::int64_t ms, const std::string& tag) {
-    const std::uint32_t key = openChunk(group);
-    chunk(key).add(id, ms, tag);
-    changed(key);
+    Held& open = held(openChunk(group));
+    open.chunk.add(id, ms, tag);
+    open.changed = true;
 }
 
 void ChunkedIdLists::keepOnly(std::uint32_t group, const std::function<bool(const std::string&, std::int64_t)>& keep) {
@@ -97,13 +126,25 @@ void ChunkedIdLists::keepOnly(std::uint32_t group, const std::function<bool(cons
     const std::uint32_t last = lastChunk(group).value_or(first);
     for (std::uint32_t key = first; key <= last; ++key) {
         if (!m_chunks.contains(key) && !m_edit.contains(Key(key))) continue;
-        if (chunk(key).keepOnly(keep)) changed(key);
+        Held& kept = held(key);
+        if (kept.chunk.keepOnly(keep)) kept.changed = true;
     }
 }
 
 void ChunkedIdLists::stage() {
-    for (const std::uint32_t key : m_changed) m_edit.put(Key(key), std::move(m_chunks.extract(key).mapped()).toValue());
-    m_changed.clear();
+    for (auto at = m_chunks.begin(); at != m_chunks.end();) {
+        if (!at->second.changed) {
+            ++at;
+            continue;
+        }
+        m_edit.put(Key(at->first), std::move(at->second.chunk).toValue());
+        at = m_chunks.erase(at);
+    }
+    if (m_known) m_keysStaged = m_edit.box().impl()->keyPrint();
+}
+
+void ChunkedIdLists::written() {
+    if (m_known && m_keysStaged) m_known->learn(m_last, *m_keysStaged, m_edit.box().impl()->keyPrint());
 }
 
 void ChunkedIdLists::visit(const stowbox::LazyBox<Value>& box, std::uint32_t firstKey, std::uint32_t lastKey,
@@ -132,6 +173,10 @@ std::uint32_t ChunkedIdLists::openChunk(std::uint32_t group) {
 
 std::optional<std::uint32_t> ChunkedIdLists::lastChunk(std::uint32_t group) {
     if (const auto found = m_last.find(group); found != m_last.end()) return found->second;
+    if (const std::optional<std::uint32_t> known = m_known ? m_known->of(group) : std::nullopt) {
+        m_last[group] = *known;
+        return known;
+    }
     const std::uint32_t first = firstChunkOf(m_base, group);
     const auto stands = [&](std::int64_t n) { return m_edit.contains(Key(first + std::uint32_t(n))); };
     std::int64_t held = -1;                // the last n known to stand

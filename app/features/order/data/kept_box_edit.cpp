@@ -21,10 +21,11 @@ std::optional<Value> KeptBoxEdit::take(const Key& key) {
     return value;
 }
 
-void KeptBoxEdit::put(const Key& key, Value value) {
-    Entry& entry = m_entries[key];
+void KeptBoxEdit::put(Key key, Value value) {
+    const auto at = m_entries.try_emplace(std::move(key)).first;
+    Entry& entry = at->second;
     entry.value = std::move(value);
-    if (!entry.changed) m_changed.push_back(key);
+    if (!entry.changed) m_changed.push_back(&*at);
     entry.changed = true;
 }
 
@@ -35,8 +36,8 @@ bool KeptBoxEdit::contains(const Key& key) const {
 
 std::size_t KeptBoxEdit::lengthAfterWrite() const {
     std::size_t length = m_box ? m_box->length() : 0;
-    for (const Key& key : m_changed)
-        if (!m_box || !m_box->containsKey(key)) ++length;
+    for (const Entries::value_type* changed : m_changed)
+        if (!m_box || !m_box->containsKey(changed->first)) ++length;
     return length;
 }
 
@@ -45,14 +46,7 @@ void KeptBoxEdit::write(std::optional<std::pair<Key, Value>> check) {
     // The changed values move into the write rather than being copied: what the edit is asked
     // for next is read from the box, which holds them once the write succeeds and holds what
     // it held before when it fails.
-    std::vector<std::pair<Key, Value>> entries;
-    entries.reserve(m_changed.size() + 1);
-    for (const Key& key : m_changed) {
-        const auto found = m_entries.find(key);
-        entries.emplace_back(key, std::move(*found->second.value));
-        m_entries.erase(found);
-    }
-    m_changed.clear();
+    std::vector<std::pair<Key, Value>> entries = handOverChanged(1);
     if (check) entries.push_back(std::move(*check));
     m_box->putAll(std::move(entries));
 }
@@ -60,14 +54,16 @@ void KeptBoxEdit::write(std::optional<std::pair<Key, Value>> check) {
 std::vector<std::pair<Key, Value>> KeptBoxEdit::takeChanged() {
     // Moved out rather than copied: a draft of years of entries is handed over whole, and a copy
     // kept here held it twice until the draft went.
+    return handOverChanged(0);
+}
+
+std::vector<std::pair<Key, Value>> KeptBoxEdit::handOverChanged(std::size_t room) {
     std::vector<std::pair<Key, Value>> entries;
-    entries.reserve(m_changed.size());
-    for (const Key& key : m_changed) {
-        const auto found = m_entries.find(key);
-        entries.emplace_back(key, std::move(*found->second.value));
-        m_entries.erase(found);
-    }
+    entries.reserve(m_changed.size() + room);
+    for (Entries::value_type* changed : m_changed)
+        entries.emplace_back(changed->first, std::move(*changed->second.value));
     m_changed.clear();
+    std::erase_if(m_entries, [](const Entries::value_type& entry) { return entry.second.changed; });
     return entries;
 }
 

@@ -26,7 +26,7 @@ public:
     // The same handed over, for a caller that keeps its own changed copy and puts it back: the
     // edit reads the entry again when next asked. A copy while the entry is changed here.
     std::optional<stowbox::Value> take(const stowbox::Key& key);
-    void put(const stowbox::Key& key, stowbox::Value value);
+    void put(stowbox::Key key, stowbox::Value value);
     // In this edit or in the box, without reading it.
     bool contains(const stowbox::Key& key) const;
     bool pending() const { return !m_changed.empty(); }
@@ -48,8 +48,15 @@ private:
         std::optional<stowbox::Value> value;  // none: absent
         bool changed = false;
     };
-    std::unordered_map<stowbox::Key, Entry, stowbox::KeyHash> m_entries;
-    std::vector<stowbox::Key> m_changed;  // in the order first changed
+    using Entries = std::unordered_map<stowbox::Key, Entry, stowbox::KeyHash>;
+    // The changed entries handed over in the order first changed, with room for `room` more; the
+    // edit holds none of them after.
+    std::vector<std::pair<stowbox::Key, stowbox::Value>> handOverChanged(std::size_t room);
+
+    Entries m_entries;
+    // The changed entries in the order first changed; a map's elements stay where they are as it
+    // grows, so each is reached without a look-up or a copy of its key.
+    std::vector<Entries::value_type*> m_changed;
 };
 
 }  // namespace morvane
