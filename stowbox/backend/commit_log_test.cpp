@@ -101,6 +101,16 @@ protected:
         (owners.reset(), ...);
         m_fs->clearFaults();
     }
+    // A shop an earlier run left with "before" in every box, opened again: its files stand as the
+    // open found them.
+    std::unique_ptr<Shop> shopFoundOnDisk() {
+        {
+            Shop earlier(m_folder.path(), m_fs);
+            earlier.write("before", 1);
+            earlier.flush();
+        }
+        return std::make_unique<Shop>(m_folder.path(), m_fs);
+    }
     std::string logPath() const { return m_folder.file(CommitLog::kFileName); }
 
     TempFolder m_folder;
@@ -253,12 +263,7 @@ TEST_F(CommitLogTest, AChangeWhoseRecordNeverReachedTheDiskIsCutFromTheBoxFileTh
 // Boxes whose files the open found as another process left them are synced whole at their first
 // flush, which must still be whole or absent with the boxes flushed through the log beside them.
 TEST_F(CommitLogTest, TheFirstFlushOfBoxFilesAsTheOpenFoundThemIsCutBackWithTheOthers) {
-    {
-        Shop earlier(m_folder.path(), m_fs);
-        earlier.write("before", 1);
-        earlier.flush();
-    }
-    auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+    auto shop = shopFoundOnDisk();
     // The bills alone: their file synced as found, then a record that names the other two.
     for (std::int64_t round = 0; round < 2; ++round) {
         shop->boxes[0].put("bills-only", Value(round));
@@ -280,12 +285,7 @@ TEST_F(CommitLogTest, TheFirstFlushOfBoxFilesAsTheOpenFoundThemIsCutBackWithTheO
 // The files an open found, synced one a call before anything is written to them, leave the first
 // flush the one sync of the log that every later flush costs.
 TEST_F(CommitLogTest, BoxFilesSyncedAsTheOpenFoundThemLeaveTheFirstFlushOneSyncOfTheLog) {
-    {
-        Shop earlier(m_folder.path(), m_fs);
-        earlier.write("before", 1);
-        earlier.flush();
-    }
-    auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+    auto shop = shopFoundOnDisk();
     std::size_t synced = 0;
     std::size_t syncs = m_fs->count(Op::Sync);
     while (shop->engine.syncNextFileFoundAtOpen()) ++synced;
@@ -305,12 +305,7 @@ TEST_F(CommitLogTest, BoxFilesSyncedAsTheOpenFoundThemLeaveTheFirstFlushOneSyncO
 // A box written to before its file's turn is left to the flush that carries the write, which syncs
 // the file with it as before; the write it returned from survives a power cut.
 TEST_F(CommitLogTest, ABoxWrittenBeforeItsFoundFileIsSyncedKeepsItsFlushedWritePastAPowerCut) {
-    {
-        Shop earlier(m_folder.path(), m_fs);
-        earlier.write("before", 1);
-        earlier.flush();
-    }
-    auto shop = std::make_unique<Shop>(m_folder.path(), m_fs);
+    auto shop = shopFoundOnDisk();
     shop->boxes[1].put("early", Value(2));
     // The queue's first flush syncs its file with it.
     shop->boxes[2].put("queued", Value(3));
