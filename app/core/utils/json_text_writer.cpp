@@ -1,5 +1,6 @@
 #include "core/utils/json_text_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,10 @@
 namespace morvane {
 
 namespace {
+
+// Whole numbers below it are written by the dump as plain digits, and every one of them is exact
+// in a double; from it on the dump turns to an exponent.
+constexpr double kWholeLimit = 1e15;
 
 // As nlohmann escapes: the short forms it has, every other control character as \u00xx. The
 // bytes between two escapes go over in one piece.
@@ -41,6 +46,27 @@ void appendEscaped(std::string& out, std::string_view utf8) {
     }
     out.append(utf8.data() + pending, utf8.size() - pending);
     out += '"';
+}
+
+// Appends `text` quoted, straight from its UTF-16, when it is plain ASCII with nothing to escape
+// (ids, names and numbers mostly are); returns false, with nothing appended, otherwise. Both loops
+// run without a branch per character.
+bool appendPlainAscii(std::string& out, QStringView text) {
+    const char16_t* from = text.utf16();
+    const auto size = static_cast<std::size_t>(text.size());
+    bool plain = true;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t c = from[i];
+        plain &= (c >= 0x20) & (c < 0x80) & (c != u'"') & (c != u'\\');
+    }
+    if (!plain) return false;
+    const std::size_t at = out.size();
+    out.resize(at + size + 2);
+    char* to = out.data() + at;
+    to[0] = '"';
+    for (std::size_t i = 0; i < size; ++i) to[i + 1] = static_cast<char>(from[i]);
+    to[size + 1] = '"';
+    return true;
 }
 
 template <typename Integer>
@@ -73,10 +99,23 @@ JsonTextWriter& JsonTextWriter::endArray() {
 }
 
 JsonTextWriter& JsonTextWriter::key(std::string_view name) {
-    beforeValue();
-    m_text += '"';
-    m_text += name;
-    m_text += "\":";
+    // In one append where the name is short, as the code's names are: every record names each of
+    // its fields, and every append checks the room anew.
+    std::array<char, 64> quoted;
+    if (name.size() + 4 > quoted.size()) {
+        beforeValue();
+        m_text += '"';
+        m_text += name;
+        m_text += "\":";
+    } else {
+        char* to = quoted.data();
+        if (m_afterValue) *to++ = ',';
+        *to++ = '"';
+        to = std::copy(name.begin(), name.end(), to);
+        *to++ = '"';
+        *to++ = ':';
+        m_text.append(quoted.data(), to);
+    }
     m_afterValue = false;
     return *this;
 }
@@ -84,7 +123,7 @@ JsonTextWriter& JsonTextWriter::key(std::string_view name) {
 JsonTextWriter& JsonTextWriter::text(const QString& value) {
     beforeValue();
     // QString's UTF-8 is always well formed, so nothing is left for a replacement to mend.
-    appendEscaped(m_text, utf8Of(value));
+    if (!appendPlainAscii(m_text, value)) appendEscaped(m_text, utf8Of(value));
     m_afterValue = true;
     return *this;
 }
@@ -96,6 +135,17 @@ JsonTextWriter& JsonTextWriter::real(double value) {
     // times as much as the digits.
     if (!std::isfinite(value)) {
         m_text += "null";
+    } else if (std::abs(value) < kWholeLimit && value == std::trunc(value)) {
+        // A whole number is its digits and ".0" in that form (-0.0 keeps its sign), with no
+        // digit search of its own; most quantities, stocks and prices are whole.
+        std::array<char, 24> digits;
+        char* end = digits.data();
+        if (std::signbit(value)) *end++ = '-';
+        end =
+            std::to_chars(end, digits.data() + digits.size(), static_cast<std::int64_t>(std::abs(value))).ptr;
+        *end++ = '.';
+        *end++ = '0';
+        m_text.append(digits.data(), end);
     } else {
         std::array<char, 64> digits;  // the dump's own buffer size
         char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
