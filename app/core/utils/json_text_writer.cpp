@@ -1,6 +1,5 @@
 #include "core/utils/json_text_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -49,22 +48,25 @@ void appendEscaped(std::string& out, std::string_view utf8) {
 }
 
 // Appends `text` quoted, straight from its UTF-16, when it is plain ASCII with nothing to escape
-// (ids, names and numbers mostly are); returns false, with nothing appended, otherwise. Both loops
-// run without a branch per character.
+// (ids, names and numbers mostly are); returns false, with nothing appended, otherwise. One pass
+// copies and checks at once, with no branch per character.
 bool appendPlainAscii(std::string& out, QStringView text) {
     const char16_t* from = text.utf16();
     const auto size = static_cast<std::size_t>(text.size());
-    bool plain = true;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char16_t c = from[i];
-        plain &= (c >= 0x20) & (c < 0x80) & (c != u'"') & (c != u'\\');
-    }
-    if (!plain) return false;
     const std::size_t at = out.size();
     out.resize(at + size + 2);
     char* to = out.data() + at;
+    unsigned needsCare = 0;  // a control character, a quote, a backslash or anything beyond ASCII seen
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned c = from[i];
+        needsCare |= unsigned(c - 0x20u >= 0x60u) | unsigned(c == u'"') | unsigned(c == u'\\');
+        to[i + 1] = static_cast<char>(c);
+    }
+    if (needsCare != 0) {
+        out.resize(at);
+        return false;
+    }
     to[0] = '"';
-    for (std::size_t i = 0; i < size; ++i) to[i + 1] = static_cast<char>(from[i]);
     to[size + 1] = '"';
     return true;
 }
@@ -111,10 +113,10 @@ JsonTextWriter& JsonTextWriter::key(std::string_view name) {
         char* to = quoted.data();
         if (m_afterValue) *to++ = ',';
         *to++ = '"';
-        to = std::copy(name.begin(), name.end(), to);
+        for (const char c : name) *to++ = c;
         *to++ = '"';
         *to++ = ':';
-        m_text.append(quoted.data(), to);
+        m_text.append(quoted.data(), static_cast<std::size_t>(to - quoted.data()));
     }
     m_afterValue = false;
     return *this;
