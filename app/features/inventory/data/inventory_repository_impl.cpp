@@ -236,6 +236,9 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
     const QList<SaleStockLine>& lines) const {
     if (!allowOversell) checkSale(change, lines);
     PostedSale sale;
+    // A movement a line at least, so the list is not moved as it grows.
+    sale.posted.reserve(std::size_t(lines.size()));
+    sale.applied.reserve(lines.size());
     for (const SaleStockLine& line : lines) {
         if (isCustomItemId(line.productId)) continue;
         const Product* product = change.findProduct(line.productId);
