@@ -14,6 +14,10 @@ namespace morvane {
 
 namespace {
 
+// Whole numbers below it are written by the dump as plain digits, and every one of them is exact
+// in a double; from it on the dump turns to an exponent.
+constexpr double kWholeLimit = 1e15;
+
 // As nlohmann escapes: the short forms it has, every other control character as \u00xx. The
 // bytes between two escapes go over in one piece.
 void appendEscaped(std::string& out, std::string_view utf8) {
@@ -41,6 +45,30 @@ void appendEscaped(std::string& out, std::string_view utf8) {
     }
     out.append(utf8.data() + pending, utf8.size() - pending);
     out += '"';
+}
+
+// Appends `text` quoted, straight from its UTF-16, when it is plain ASCII with nothing to escape
+// (ids, names and numbers mostly are); returns false, with nothing appended, otherwise. One pass
+// copies and checks at once, with no branch per character.
+bool appendPlainAscii(std::string& out, QStringView text) {
+    const char16_t* from = text.utf16();
+    const auto size = static_cast<std::size_t>(text.size());
+    const std::size_t at = out.size();
+    out.resize(at + size + 2);
+    char* to = out.data() + at;
+    unsigned needsCare = 0;  // a control character, a quote, a backslash or anything beyond ASCII seen
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned c = from[i];
+        needsCare |= unsigned(c - 0x20u >= 0x60u) | unsigned(c == u'"') | unsigned(c == u'\\');
+        to[i + 1] = static_cast<char>(c);
+    }
+    if (needsCare != 0) {
+        out.resize(at);
+        return false;
+    }
+    to[0] = '"';
+    to[size + 1] = '"';
+    return true;
 }
 
 template <typename Integer>
@@ -73,10 +101,23 @@ JsonTextWriter& JsonTextWriter::endArray() {
 }
 
 JsonTextWriter& JsonTextWriter::key(std::string_view name) {
-    beforeValue();
-    m_text += '"';
-    m_text += name;
-    m_text += "\":";
+    // In one append where the name is short, as the code's names are: every record names each of
+    // its fields, and every append checks the room anew.
+    std::array<char, 64> quoted;
+    if (name.size() + 4 > quoted.size()) {
+        beforeValue();
+        m_text += '"';
+        m_text += name;
+        m_text += "\":";
+    } else {
+        char* to = quoted.data();
+        if (m_afterValue) *to++ = ',';
+        *to++ = '"';
+        for (const char c : name) *to++ = c;
+        *to++ = '"';
+        *to++ = ':';
+        m_text.append(quoted.data(), static_cast<std::size_t>(to - quoted.data()));
+    }
     m_afterValue = false;
     return *this;
 }
@@ -84,7 +125,7 @@ JsonTextWriter& JsonTextWriter::key(std::string_view name) {
 JsonTextWriter& JsonTextWriter::text(const QString& value) {
     beforeValue();
     // QString's UTF-8 is always well formed, so nothing is left for a replacement to mend.
-    appendEscaped(m_text, utf8Of(value));
+    if (!appendPlainAscii(m_text, value)) appendEscaped(m_text, utf8Of(value));
     m_afterValue = true;
     return *this;
 }
@@ -96,6 +137,17 @@ JsonTextWriter& JsonTextWriter::real(double value) {
     // times as much as the digits.
     if (!std::isfinite(value)) {
         m_text += "null";
+    } else if (std::abs(value) < kWholeLimit && value == std::trunc(value)) {
+        // A whole number is its digits and ".0" in that form (-0.0 keeps its sign), with no
+        // digit search of its own; most quantities, stocks and prices are whole.
+        std::array<char, 24> digits;
+        char* end = digits.data();
+        if (std::signbit(value)) *end++ = '-';
+        end =
+            std::to_chars(end, digits.data() + digits.size(), static_cast<std::int64_t>(std::abs(value))).ptr;
+        *end++ = '.';
+        *end++ = '0';
+        m_text.append(digits.data(), end);
     } else {
         std::array<char, 64> digits;  // the dump's own buffer size
         char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);

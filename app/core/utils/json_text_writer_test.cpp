@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +36,47 @@ TEST(JsonTextWriter, TextsAndRealsComeOutAsTheDocumentDumpWritesThem) {
     }
 }
 
+// Whole numbers take a path of their own up to where the dump turns to an exponent; a seeded
+// sweep of magnitudes near that edge and near the double's exact limit, of both signs.
+TEST(JsonTextWriter, WholeNumbersOnBothSidesOfTheExponentEdgeComeOutAsTheDumpWritesThem) {
+    std::vector<double> reals;
+    for (int i = -2000; i <= 2000; ++i) reals.push_back(i);
+    for (double edge = 1; edge <= 1e17; edge *= 10)
+        for (const double step : {-2.0, -1.0, 0.0, 1.0, 2.0}) reals.push_back(edge + step);
+    reals.insert(reals.end(), {999999999999999.0, 999999999999999.5, 0x1p53, 0x1p53 - 1, 0x1p52 + 0.5,
+                               1e9 - 1, 12.5, 0.5, -0.25});
+    std::mt19937_64 random(20261220);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = int(random() % 17);
+        reals.push_back(std::floor(std::ldexp(double(random() >> 11), -53) * std::pow(10.0, digits)));
+    }
+    const std::size_t count = reals.size();
+    for (std::size_t i = 0; i < count; ++i) reals.push_back(-reals[i]);
+    for (const double real : reals) {
+        SCOPED_TRACE(real);
+        ASSERT_EQ(JsonTextWriter().real(real).take(), Json(real).dump());
+    }
+}
+
+// Plain ASCII is copied straight from the text, anything else escaped through its UTF-8: a
+// character that needs care at each place of texts of many lengths, against the dump.
+TEST(JsonTextWriter, ACharacterToEscapeAnywhereInATextIsEscapedAsTheDumpDoes) {
+    const QChar specials[] = {QChar(u'"'), QChar(u'\\'), QChar(0x1F),   QChar(u'\n'),
+                              QChar(0x7F), QChar(0xE9),  QChar(0x20B9), QChar(u' ')};
+    for (int length = 0; length <= 40; ++length) {
+        QString plain;
+        for (int i = 0; i < length; ++i) plain.append(QChar(u'a' + i % 26));
+        EXPECT_EQ(JsonTextWriter().text(plain).take(), Json(plain.toStdString()).dump());
+        for (int at = 0; at < length; ++at)
+            for (const QChar special : specials) {
+                QString text = plain;
+                text[at] = special;
+                SCOPED_TRACE(text.toStdString());
+                ASSERT_EQ(JsonTextWriter().text(text).take(), Json(text.toStdString()).dump());
+            }
+    }
+}
+
 TEST(JsonTextWriter, NestedListsAndObjectsMatchTheDocumentDump) {
     JsonTextWriter writer;
     writer.beginObject()
@@ -50,7 +93,8 @@ TEST(JsonTextWriter, NestedListsAndObjectsMatchTheDocumentDump) {
             .key("on").boolean(i == 0)
             .key("nothing").null()
             .endObject();
-    writer.endArray().key("last").integer(std::int64_t{0}).endObject();
+    const std::string longName(70, 'k');  // longer than a name written in one piece
+    writer.endArray().key(longName).integer(std::int64_t{0}).endObject();
 
     Json lots = Json::array();
     for (int i = 0; i < 2; ++i)
@@ -60,8 +104,8 @@ TEST(JsonTextWriter, NestedListsAndObjectsMatchTheDocumentDump) {
                         {"qty", 2.0},
                         {"on", i == 0},
                         {"nothing", nullptr}});
-    const Json document = {{"state", "undo"}, {"empty", Json::array()}, {"none", Json::object()},
-                           {"lots", lots},    {"last", 0}};
+    const Json document = {
+        {"state", "undo"}, {"empty", Json::array()}, {"none", Json::object()}, {"lots", lots}, {longName, 0}};
     EXPECT_EQ(writer.take(), document.dump());
     EXPECT_EQ(writer.take(), "");
 }

@@ -236,13 +236,19 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
     const QList<SaleStockLine>& lines) const {
     if (!allowOversell) checkSale(change, lines);
     PostedSale sale;
+    // A movement a line at least, so the list is not moved as it grows.
+    sale.posted.reserve(std::size_t(lines.size()));
+    sale.applied.reserve(lines.size());
     for (const SaleStockLine& line : lines) {
         if (isCustomItemId(line.productId)) continue;
-        const std::optional<Product> product = change.product(line.productId);
+        const Product* product = change.findProduct(line.productId);
         if (!product) {
             if (allowOversell) continue;
             throw StockRefusal(QStringLiteral("Product not found for sale"));
         }
+        // Taken before the posting puts the product anew, which the pointer does not outlive.
+        const QString name = product->name;
+        const std::vector<RecipeUse> uses = simpleUses(*product, line);
         sale.posted.push_back(m_posting.post(change,
                                              {.productId = line.productId,
                                               .type = StockMovementType::sale,
@@ -253,15 +259,15 @@ InventoryRepositoryImpl::PostedSale InventoryRepositoryImpl::postSale(
                                               .lotId = line.preferredLotId},
                                              allowOversell || recipeBacked(line)));
         sale.snaps[line.productId] = ConsumedLotSnap::of(sale.posted.back().consumption.value_or(LotConsumption{}));
-        for (const RecipeUse& use : simpleUses(*product, line)) {
-            if (!change.product(use.productId)) continue;
+        for (const RecipeUse& use : uses) {
+            if (!change.findProduct(use.productId)) continue;
             sale.posted.push_back(m_posting.post(change,
                                                  {.productId = use.productId,
                                                   .type = StockMovementType::sale,
                                                   .quantity = use.qty * line.quantity,
                                                   .referenceNo = billNo,
                                                   .billId = billId,
-                                                  .note = QStringLiteral("Ingredient for ") + product->name},
+                                                  .note = QStringLiteral("Ingredient for ") + name},
                                                  allowOversell));
         }
         sale.applied.append(line);

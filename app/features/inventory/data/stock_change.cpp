@@ -1,5 +1,6 @@
 #include "features/inventory/data/stock_change.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "features/inventory/data/lots_by_product.h"
@@ -8,11 +9,17 @@ namespace morvane {
 
 namespace {
 
+bool isEmptyLot(const StockLot& lot) {
+    return lot.qty <= kLotEmptyQty;
+}
+
 QList<StockLot> onHand(const QList<StockLot>& lots) {
+    // A list without an empty lot, as a posting leaves it, is shared rather than copied.
+    if (std::none_of(lots.begin(), lots.end(), isEmptyLot)) return lots;
     QList<StockLot> kept;
     kept.reserve(lots.size());
     for (const StockLot& lot : lots)
-        if (lot.qty > kLotEmptyQty) kept.append(lot);
+        if (!isEmptyLot(lot)) kept.append(lot);
     return kept;
 }
 
@@ -57,8 +64,9 @@ const Product* StockChange::storedProduct(const QString& id) const {
     return nullptr;
 }
 
-void StockChange::putProduct(const Product& product) {
-    m_products.insert_or_assign(product.id, product);
+void StockChange::putProduct(Product product) {
+    QString id = product.id;
+    m_products.insert_or_assign(std::move(id), std::move(product));
 }
 
 QList<StockLot> StockChange::lotsFor(const QString& productId) const {
@@ -76,8 +84,8 @@ void StockChange::putLots(const QString& productId, const QList<StockLot>& lots)
     m_lots.insert_or_assign(productId, onHand(lots));
 }
 
-void StockChange::addMovement(const StockMovement& movement) {
-    m_movements.push_back(movement);
+void StockChange::addMovement(StockMovement movement) {
+    m_movements.push_back(std::move(movement));
 }
 
 std::vector<StoredInvoice> StockChange::purchaseInvoices() const {

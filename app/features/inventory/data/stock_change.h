@@ -45,14 +45,14 @@ public:
     // The product as the box held it when the change first read it, read now if it was not;
     // nullptr when the box holds none. What an undo of the change puts back.
     const Product* storedProduct(const QString& id) const;
-    void putProduct(const Product& product);
+    void putProduct(Product product);
 
     // The product's lots holding more than kLotEmptyQty, in the box's key order for stored ones.
     QList<StockLot> lotsFor(const QString& productId) const;
     // Every lot of the product is replaced by `lots`; empty ones are left out.
     void putLots(const QString& productId, const QList<StockLot>& lots);
 
-    void addMovement(const StockMovement& movement);
+    void addMovement(StockMovement movement);
 
     // Every invoice, the change's own version where it has one, in the box's key order.
     std::vector<StoredInvoice> purchaseInvoices() const;

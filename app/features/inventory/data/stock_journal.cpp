@@ -294,9 +294,15 @@ std::string StockJournal::undoRecord(const StockChange& change) const {
 void StockJournal::write(const StockChange& change, stowbox::Box<StockLotModel>::Entries lots,
                          const std::vector<QString>& goneLots) {
     MovementBox::Entries movements;
-    for (const StockMovement& movement : change.movements())
-        movements.emplace_back(recordKey(movement.id),
-                               std::make_shared<StockMovementModel>(StockMovementModel::fromEntity(movement)));
+    movements.reserve(change.movements().size());
+    for (const StockMovement& movement : change.movements()) {
+        // The posting gives every movement the change's time, whose milliseconds the change holds.
+        const std::int64_t createdAtMs =
+            movement.createdAt == change.at() ? change.atMs() : movement.createdAt.toMSecsSinceEpoch();
+        movements.emplace_back(
+            recordKey(movement.id),
+            std::make_shared<StockMovementModel>(StockMovementModel::fromEntity(movement, createdAtMs)));
+    }
     if (!movements.empty()) m_boxes.movements.putAll(std::move(movements));
 
     stowbox::Box<ProductModel>::Entries products;

@@ -4,6 +4,11 @@
 namespace morvane {
 
 StockMovementModel StockMovementModel::fromEntity(const StockMovement& movement) {
+    return fromEntity(movement, movement.createdAt.toMSecsSinceEpoch());
+}
+
+StockMovementModel StockMovementModel::fromEntity(const StockMovement& movement, std::int64_t createdAtMs) {
+    Q_ASSERT(createdAtMs == movement.createdAt.toMSecsSinceEpoch());
     StockMovementModel model;
     model.id = movement.id;
     model.productId = movement.productId;
@@ -17,7 +22,7 @@ StockMovementModel StockMovementModel::fromEntity(const StockMovement& movement)
     model.referenceNo = movement.referenceNo;
     model.note = movement.note;
     model.billId = movement.billId;
-    model.createdAt = movement.createdAt.toMSecsSinceEpoch();
+    model.createdAt = createdAtMs;
     return model;
 }
 

@@ -27,6 +27,9 @@ struct StockMovementModel final : stowbox::StowboxObject {
     std::int64_t createdAt = 0;  // epoch milliseconds
 
     static StockMovementModel fromEntity(const StockMovement& movement);
+    // The same, with `createdAtMs` the epoch milliseconds of `movement.createdAt` known already:
+    // a local time asks the system's time zone for them.
+    static StockMovementModel fromEntity(const StockMovement& movement, std::int64_t createdAtMs);
     StockMovement toEntity() const;
     // What the stock ledger's filter and rows read, valid while this model lives.
     StockLedger::RowTexts rowTexts() const {

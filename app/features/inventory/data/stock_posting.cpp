@@ -36,11 +36,15 @@ StockPosting::StockPosting(const StockLotStore& lots) : m_lots(lots) {}
 
 PostedMovement StockPosting::post(StockChange& change, const CreateStockMovementParams& params,
                                   bool allowOversell) const {
-    const std::optional<Product> found = change.product(params.productId);
+    const Product* found = change.findProduct(params.productId);
     if (!found) throw StockRefusal(QStringLiteral("Product not found"));
-    const Product& before = *found;
+    // The one copy the posting makes becomes the product's new version; until its stock, price
+    // and supplier change below, it is the product as it was.
+    Product after = *found;
+    const Product& before = after;
 
     const double stock = before.stock;
+    const double purchasePrice = before.purchasePrice;
     double qty = params.quantity;
     double cost = params.unitCost;
     if (convertsPacks(params.type) && before.hasPurchasePack()) {
@@ -83,31 +87,32 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
                            .billId = params.billId,
                            .note = params.note.trimmed(),
                            .createdAt = change.at()};
-    change.addMovement(movement);
-
-    Product after = before;
-    after.stock = newStock;
-    if (averagesCost(params.type) && params.unitCost > kNoMoney) {
-        const bool blends = stock + qty > kLotEmptyQty && stock > kLotEmptyQty && before.purchasePrice > kNoMoney;
-        after.purchasePrice = blends ? (before.purchasePrice * stock + qty * cost) / (stock + qty) : cost;
-        if (!movement.supplier.isEmpty()) after.supplierName = movement.supplier;
-    }
-    change.putProduct(after);
-
     const bool hasThreshold = before.minStock >= 1 || before.reorderLevel > 0;
     PostedMovement posted{movement, std::nullopt,
                           stockAlertFor(before.name, before.id, hasThreshold, newStock, stock,
                                         static_cast<double>(before.effectiveReorderLevel()))};
-    posted.consumption = moveLots(change, params, before, qty, cost);
+    const QString productId = before.id;
+    change.addMovement(std::move(movement));
+
+    after.stock = newStock;
+    if (averagesCost(params.type) && params.unitCost > kNoMoney) {
+        const bool blends = stock + qty > kLotEmptyQty && stock > kLotEmptyQty && purchasePrice > kNoMoney;
+        after.purchasePrice = blends ? (purchasePrice * stock + qty * cost) / (stock + qty) : cost;
+        if (!posted.movement.supplier.isEmpty()) after.supplierName = posted.movement.supplier;
+    }
+    change.putProduct(std::move(after));
+
+    posted.consumption = moveLots(change, params, productId, stock, qty, cost, purchasePrice);
 
     if (params.type == StockMovementType::purchaseReturn)
-        reduceSupplierDue(change, movement.supplier, qty * (cost > kNoMoney ? cost : before.purchasePrice));
+        reduceSupplierDue(change, posted.movement.supplier, qty * (cost > kNoMoney ? cost : purchasePrice));
     return posted;
 }
 
-std::optional<LotConsumption> StockPosting::moveLots(StockChange& change, const CreateStockMovementParams& params,
-                                                     const Product& before, double qty, double cost) const {
-    const QString& productId = before.id;
+std::optional<LotConsumption> StockPosting::moveLots(StockChange& change,
+                                                     const CreateStockMovementParams& params,
+                                                     const QString& productId, double stockBefore, double qty,
+                                                     double cost, double purchasePrice) const {
     const IncomingLot incoming{.batchNo = params.batchNo,
                                .expiry = params.expiry,
                                .manufactured = params.manufactured,
@@ -120,25 +125,26 @@ std::optional<LotConsumption> StockPosting::moveLots(StockChange& change, const 
         case StockMovementType::stockOut:
         case StockMovementType::sale:
         case StockMovementType::purchaseReturn:
-            return m_lots.consume(change, productId, before.stock, qty, cost, LotConsumeMode::fefoSale, params.lotId);
+            return m_lots.consume(change, productId, stockBefore, qty, cost, LotConsumeMode::fefoSale,
+                                  params.lotId);
         case StockMovementType::damage:
         case StockMovementType::wastage:
-            return m_lots.consume(change, productId, before.stock, qty, cost, LotConsumeMode::expiredFirst,
+            return m_lots.consume(change, productId, stockBefore, qty, cost, LotConsumeMode::expiredFirst,
                                   params.lotId);
         case StockMovementType::adjustment: {
             double held = 0;
             for (const StockLot& lot : change.lotsFor(productId)) held += lot.qty;
-            const double difference = params.newStock.value_or(before.stock) - held;
+            const double difference = params.newStock.value_or(stockBefore) - held;
             if (difference > kLotEmptyQty)
                 m_lots.addIncoming(change, productId, difference, cost, {});
             else if (difference < -kLotEmptyQty)
-                m_lots.consume(change, productId, before.stock, -difference, cost);
+                m_lots.consume(change, productId, stockBefore, -difference, cost);
             return std::nullopt;
         }
         case StockMovementType::saleVoid:
         case StockMovementType::saleReturn:
             // Stock put back is worth what the product costs, not nothing, when no cost came with it.
-            m_lots.restore(change, productId, qty, cost > kNoMoney ? cost : before.purchasePrice, incoming);
+            m_lots.restore(change, productId, qty, cost > kNoMoney ? cost : purchasePrice, incoming);
             return std::nullopt;
         case StockMovementType::stockIn:
         case StockMovementType::purchase:

@@ -39,8 +39,10 @@ public:
                         bool allowOversell = false) const;
 
 private:
+    // The lot side of the movement; `stockBefore` and `purchasePrice` are the product's before it.
     std::optional<LotConsumption> moveLots(StockChange& change, const CreateStockMovementParams& params,
-                                           const Product& before, double qty, double cost) const;
+                                           const QString& productId, double stockBefore, double qty,
+                                           double cost, double purchasePrice) const;
     void reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const;
 
     const StockLotStore& m_lots;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/billing/qty_tolerance.h"
+#include "features/inventory/domain/stock_movement_type.h"
 
 namespace morvane {
 
@@ -22,6 +23,18 @@ QString normalisedKind(const QString& kind) {
 }  // namespace
 
 double signedStockDelta(const QString& kind, double newStock, double previousStock, double quantity) {
+    // A name as this version stores it is the kind itself: its direction needs no cleaned copy.
+    if (const std::optional<StockMovementType> known = stockMovementTypeFromName(kind)) {
+        switch (stockDirection(*known)) {
+            case StockDirection::up:
+                return std::abs(quantity);
+            case StockDirection::down:
+                return -std::abs(quantity);
+            case StockDirection::set:
+            case StockDirection::none:
+                return newStock - previousStock;
+        }
+    }
     static const QStringList kUp = {QStringLiteral("stockin"), QStringLiteral("purchase"), QStringLiteral("salevoid"),
                                     QStringLiteral("salereturn"), QStringLiteral("opening")};
     static const QStringList kDown = {QStringLiteral("stockout"), QStringLiteral("sale"),

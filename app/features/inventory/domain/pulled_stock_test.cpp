@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "features/inventory/domain/stock_movement_type.h"
+
 namespace morvane {
 namespace {
 
@@ -20,6 +22,27 @@ TEST(PulledStock, EachKindTextGivesItsSignedChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(signedStockDelta(c.kind, c.newStock, c.previousStock, c.quantity), c.delta);
+    }
+}
+
+// The stored names are matched as they are, before any cleaning: each must still move stock as
+// its respelt forms do, which only the cleaned match knows.
+TEST(PulledStock, EveryKindsStoredNameMovesStockAsItsRespeltNameDoes) {
+    for (int i = 0; i < static_cast<int>(StockMovementType::unknown); ++i) {
+        const auto type = static_cast<StockMovementType>(i);
+        const QString name = stockMovementTypeName(type);
+        SCOPED_TRACE(name.toStdString());
+        QString respelt;  // "saleVoid" as "SALE_VOID"
+        for (const QChar c : name) {
+            if (c.isUpper()) respelt += u'_';
+            respelt += c.toUpper();
+        }
+        const StockDirection direction = stockDirection(type);
+        const double expected = direction == StockDirection::up     ? 2
+                                : direction == StockDirection::down ? -2
+                                                                    : 5;
+        EXPECT_EQ(signedStockDelta(name, 9, 4, -2), expected);
+        EXPECT_EQ(signedStockDelta(respelt, 9, 4, -2), expected);
     }
 }
 

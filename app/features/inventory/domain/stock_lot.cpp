@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace morvane {
 
@@ -26,6 +27,7 @@ bool expiredBefore(const StockLot& lot, QDate today) {
 class WorkingSet {
 public:
     explicit WorkingSet(const QList<StockLot>& lots) {
+        m_lots.reserve(lots.size());
         for (const StockLot& lot : lots) {
             if (lot.qty <= kLotEmptyQty) continue;
             if (StockLot* present = find(lot.id))
@@ -41,16 +43,22 @@ public:
         return nullptr;
     }
 
-    // The lots that pass `keep`, sorted earliest expiry first.
+    // The ids of the lots that pass `keep`, earliest expiry first. Ids, not the lots: taking from
+    // a lot changes the set, and a sale usually finds one lot to sort, or none.
     template <class Keep>
-    QList<StockLot> sortedWhere(Keep keep) const {
-        QList<StockLot> picked;
+    QList<QString> sortedWhere(Keep keep) const {
+        std::vector<const StockLot*> picked;
+        picked.reserve(std::size_t(m_lots.size()));
         for (const StockLot& lot : m_lots)
-            if (keep(lot)) picked.append(lot);
-        std::stable_sort(picked.begin(), picked.end(), [](const StockLot& a, const StockLot& b) {
-            return StockLot::compareFefo(a, b) < 0;
-        });
-        return picked;
+            if (keep(lot)) picked.push_back(&lot);
+        if (picked.size() > 1)
+            std::stable_sort(picked.begin(), picked.end(), [](const StockLot* a, const StockLot* b) {
+                return StockLot::compareFefo(*a, *b) < 0;
+            });
+        QList<QString> ids;
+        ids.reserve(qsizetype(picked.size()));
+        for (const StockLot* lot : picked) ids.append(lot->id);
+        return ids;
     }
 
     void remove(const QString& id) {
@@ -133,10 +141,10 @@ LotConsumption StockLot::consumeFefoDetailed(const QList<StockLot>& lots, LotCon
         lot->qty -= taken;
         if (lot->qty <= kLotEmptyQty) working.remove(id);
     };
-    const auto takeInOrder = [&](const QList<StockLot>& order) {
-        for (const StockLot& lot : order) {
+    const auto takeInOrder = [&](const QList<QString>& order) {
+        for (const QString& id : order) {
             if (remaining <= kLotEmptyQty) break;
-            takeFrom(lot.id);
+            takeFrom(id);
         }
     };
 

@@ -44,8 +44,14 @@ const KindInfo* infoOf(StockMovementType type) {
 }  // namespace
 
 QString stockMovementTypeName(StockMovementType type) {
-    const KindInfo* info = infoOf(type);
-    return info ? QString::fromLatin1(info->name) : QString();
+    // Made once: every movement written names its kind, and a copy of a made text costs no buffer.
+    static const std::array<QString, kKinds.size()> kNames = [] {
+        std::array<QString, kKinds.size()> names;
+        for (std::size_t i = 0; i < kKinds.size(); ++i) names[i] = QString::fromLatin1(kKinds[i].name);
+        return names;
+    }();
+    const auto index = static_cast<std::size_t>(type);
+    return index < kNames.size() ? kNames[index] : QString();
 }
 
 QString stockMovementTypeLabel(StockMovementType type) {
