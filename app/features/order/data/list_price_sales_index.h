@@ -36,6 +36,7 @@ private:
         std::int64_t lines = 0;
     };
     static Row rowOf(const stowbox::Value& value);
+    // The product's row as this edit holds it, read from the box the first time.
     Row& row(const QString& productId);
 
     std::optional<stowbox::Box<stowbox::Value>> m_box;  // none: over no box
