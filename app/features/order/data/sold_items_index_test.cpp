@@ -59,6 +59,9 @@ TEST(SoldItemsEditTest, ABillsWriteLeavesItsItemsRowsAsTheyAreStored) {
     renamed.items[0].imagePath = QStringLiteral("/pics/tea.jpg");
     Bill blankPicture = renamed;
     blankPicture.items[0].imagePath = QStringLiteral("   ");
+    const std::string chai = "\u091a\u093e\u092f";
+    const Bill teaNamedInHindi{.id = "h", .items = {lineOf("tea", QString::fromStdString(chai), 10, 1)}};
+    const Bill teaNamedTea{.id = "t", .items = {lineOf("tea", "Tea", 10, 1)}};
     const struct {
         const char* name;
         std::optional<Value> storedTea;  // tea's bucket before the write
@@ -85,6 +88,14 @@ TEST(SoldItemsEditTest, ABillsWriteLeavesItsItemsRowsAsTheyAreStored) {
         {"a blank picture keeps the one counted before",
          ValueList{rowOf("tea", "tea", "Tea", 1, 10, "/pics/old.jpg", 1)}, std::nullopt, blankPicture,
          ValueList{rowOf("tea", "tea", "Masala tea", 2, 22, "/pics/old.jpg", 2)}, std::nullopt},
+        {"a name of the same length replaces the one counted",
+         ValueList{rowOf("tea", "tea", "Tee", 1, 10, "", 1)}, std::nullopt, teaNamedTea,
+         ValueList{rowOf("tea", "tea", "Tea", 2, 20, "", 2)}, std::nullopt},
+        {"a name in another script replaces the one counted",
+         ValueList{rowOf("tea", "tea", "Tea", 1, 10, "", 1)}, std::nullopt, teaNamedInHindi,
+         ValueList{rowOf("tea", "tea", chai, 2, 20, "", 2)}, std::nullopt},
+        {"a plain name replaces one in another script", ValueList{rowOf("tea", "tea", chai, 1, 10, "", 1)},
+         std::nullopt, teaNamedTea, ValueList{rowOf("tea", "tea", "Tea", 2, 20, "", 2)}, std::nullopt},
         {"lines of an item never counted take nothing off", std::nullopt, teaAndCake, std::nullopt,
          std::nullopt, std::nullopt},
     };
