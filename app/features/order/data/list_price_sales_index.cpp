@@ -63,6 +63,7 @@ stowbox::Box<Value>::Entries ListPriceSalesEdit::takeEntries() {
             entries.emplace_back(Key(key), Value(stowbox::ValueList{Value(counted.sale.quantity),
                                                                     Value(counted.sale.revenue), Value(counted.lines)}));
     m_changed.clear();
+    m_nodes.release();
     return entries;
 }
 

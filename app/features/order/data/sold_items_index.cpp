@@ -126,6 +126,7 @@ stowbox::Box<Value>::Entries SoldItemsEdit::takeEntries() {
             entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                                  std::forward_as_tuple(std::move(rows)));
     m_changed.clear();
+    m_nodes.release();
     return entries;
 }
 

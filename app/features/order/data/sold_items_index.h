@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <vector>
 
@@ -47,7 +48,10 @@ private:
     Bucket& bucket(std::uint32_t key);
 
     std::optional<stowbox::Box<stowbox::Value>> m_box;  // none: over no box
-    std::map<std::uint32_t, Bucket> m_changed;
+    // The map's nodes come from one pool, given back when the changes are handed over: a bill's few
+    // buckets are not worth an allocation each. A page holds those of some sixty.
+    std::pmr::monotonic_buffer_resource m_nodes{4096};
+    std::pmr::map<std::uint32_t, Bucket> m_changed{&m_nodes};
 };
 
 }  // namespace morvane
