@@ -1,6 +1,7 @@
 #include "features/order/data/bill_lookup_index.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/utils/phone_number.h"
 #include "core/utils/utf8_text.h"
@@ -42,7 +43,14 @@ struct NumberBucket {
         bucket.ids = *ids;
         return bucket;
     }
-    Value toValue() const { return stowbox::ValueList{Value(numbers), Value(ids)}; }
+    // Hands both lists over to the value, which a list made from braces would copy.
+    Value toValue() && {
+        stowbox::ValueList parts;
+        parts.reserve(2);
+        parts.emplace_back(std::move(numbers));
+        parts.emplace_back(std::move(ids));
+        return parts;
+    }
 };
 
 }  // namespace
@@ -87,7 +95,7 @@ void BillLookupEdit::addNumber(const std::string& number, const std::string& id)
         if (bucket.ids[i] == id && bucket.numbers[i] == number) return;
     bucket.numbers.push_back(number);
     bucket.ids.push_back(id);
-    m_edit.put(key, bucket.toValue());
+    m_edit.put(key, std::move(bucket).toValue());
 }
 
 void BillLookupEdit::removeNumber(const std::string& number, const std::string& id) {
@@ -100,7 +108,7 @@ void BillLookupEdit::removeNumber(const std::string& number, const std::string& 
         kept.numbers.push_back(std::move(bucket.numbers[i]));
         kept.ids.push_back(std::move(bucket.ids[i]));
     }
-    if (kept.ids.size() != bucket.ids.size()) m_edit.put(key, kept.toValue());
+    if (kept.ids.size() != bucket.ids.size()) m_edit.put(key, std::move(kept).toValue());
 }
 
 std::vector<std::string> BillLookupEdit::idsNumbered(const stowbox::LazyBox<Value>& box, const QString& billNo) {

@@ -1,5 +1,6 @@
 #include "features/order/data/list_price_sales_index.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/utils/utf8_text.h"
@@ -21,14 +22,12 @@ ListPriceSalesEdit::Row ListPriceSalesEdit::rowOf(const Value& value) {
 }
 
 ListPriceSalesEdit::Row& ListPriceSalesEdit::row(const QString& productId) {
-    const std::string key = utf8Of(productId);
-    auto found = m_changed.find(key);
-    if (found == m_changed.end()) {
-        // Read in place: the row is only parsed, never copied.
-        const Value* stored = m_box ? m_box->impl()->get(Key(key)) : nullptr;
-        found = m_changed.emplace(key, stored ? rowOf(*stored) : Row()).first;
-    }
-    return found->second;
+    std::string key = utf8Of(productId);
+    const auto found = m_changed.lower_bound(key);
+    if (found != m_changed.end() && found->first == key) return found->second;
+    // Read in place: the row is only parsed, never copied.
+    const Value* stored = m_box ? m_box->impl()->get(Key(key)) : nullptr;
+    return m_changed.emplace_hint(found, std::move(key), stored ? rowOf(*stored) : Row())->second;
 }
 
 void ListPriceSalesEdit::update(const Bill* before, const Bill* after) {
@@ -51,17 +50,20 @@ void ListPriceSalesEdit::write() {
     for (const auto& [key, counted] : m_changed)
         if (counted.lines <= 0) emptied.emplace_back(key);
     stowbox::Box<Value>::Entries entries = takeEntries();
-    if (!entries.empty()) m_box->putAll(std::move(entries));
+    // Already the engine's own entries: handed to it without another list of them.
+    if (!entries.empty()) m_box->impl()->putAll(std::move(entries));
     if (!emptied.empty()) m_box->deleteAll(emptied);
 }
 
 stowbox::Box<Value>::Entries ListPriceSalesEdit::takeEntries() {
     stowbox::Box<Value>::Entries entries;
+    entries.reserve(m_changed.size());
     for (const auto& [key, counted] : m_changed)
         if (counted.lines > 0)
             entries.emplace_back(Key(key), Value(stowbox::ValueList{Value(counted.sale.quantity),
                                                                     Value(counted.sale.revenue), Value(counted.lines)}));
     m_changed.clear();
+    m_nodes.release();
     return entries;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <string>
 
@@ -36,10 +37,14 @@ private:
         std::int64_t lines = 0;
     };
     static Row rowOf(const stowbox::Value& value);
+    // The product's row as this edit holds it, read from the box the first time.
     Row& row(const QString& productId);
 
     std::optional<stowbox::Box<stowbox::Value>> m_box;  // none: over no box
-    std::map<std::string, Row> m_changed;
+    // The map's nodes come from one pool, given back when the changes are handed over: a bill's few
+    // products are not worth an allocation each. A page holds those of some forty.
+    std::pmr::monotonic_buffer_resource m_nodes{4096};
+    std::pmr::map<std::string, Row> m_changed{&m_nodes};
 };
 
 }  // namespace morvane

@@ -1,6 +1,8 @@
 #include "features/order/data/sold_items_index.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "core/utils/utf8_text.h"
 #include "features/order/data/bill_id_print.h"
@@ -13,41 +15,64 @@ using stowbox::Value;
 
 namespace {
 
+using stowbox::ValueList;
+
+// Where each field lies in a stored row.
+enum Field : std::size_t { kKey, kProductId, kName, kQuantity, kRevenue, kImagePath, kLines, kFieldCount };
+
 std::uint32_t bucketOf(const std::string& key) {
     return std::uint32_t(stableIdHash(key) % SoldItemsEdit::kBuckets);
 }
 
+// The fields of `value` when it is a row of the stored shape, else nullptr.
+const ValueList* fieldsOf(const Value& value) {
+    const ValueList* fields = value.tryAs<ValueList>();
+    if (!fields || fields->size() != kFieldCount) return nullptr;
+    const ValueList& f = *fields;
+    const bool shaped = f[kKey].is<std::string>() && f[kProductId].is<std::string>() &&
+                        f[kName].is<std::string>() && f[kQuantity].is<double>() && f[kRevenue].is<double>() &&
+                        f[kImagePath].is<std::string>() && f[kLines].is<std::int64_t>();
+    return shaped ? fields : nullptr;
+}
+
+const std::string& textAt(const ValueList& fields, Field field) {
+    return fields[field].as<std::string>();
+}
+
+// Whether `bytes` are the UTF-8 of `text`: a text of plain ASCII is compared unit by unit, without
+// a conversion of its own.
+bool holdsUtf8Of(const std::string& bytes, QStringView text) {
+    const char16_t* units = text.utf16();
+    const std::size_t size = std::size_t(text.size());
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < size; ++i) seen |= units[i];
+    if (seen >= 0x80) return bytes == utf8Of(text);
+    if (bytes.size() != size) return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (units[i] != static_cast<unsigned char>(bytes[i])) return false;
+    return true;
+}
+
+// A stored row mostly holds the texts its next line brings already: those are left as they are.
+void setText(Value& field, QStringView text) {
+    std::string& stored = field.as<std::string>();
+    if (!holdsUtf8Of(stored, text)) stored = utf8Of(text);
+}
+
 }  // namespace
 
-std::optional<SoldItemsEdit::ItemRow> SoldItemsEdit::ItemRow::of(const Value& value) {
-    const stowbox::ValueList* parts = value.tryAs<stowbox::ValueList>();
-    if (!parts || parts->size() != 7) return std::nullopt;
-    const auto* key = (*parts)[0].tryAs<std::string>();
-    const auto* productId = (*parts)[1].tryAs<std::string>();
-    const auto* name = (*parts)[2].tryAs<std::string>();
-    const auto* quantity = (*parts)[3].tryAs<double>();
-    const auto* revenue = (*parts)[4].tryAs<double>();
-    const auto* image = (*parts)[5].tryAs<std::string>();
-    const auto* lines = (*parts)[6].tryAs<std::int64_t>();
-    if (!key || !productId || !name || !quantity || !revenue || !image || !lines) return std::nullopt;
-    return ItemRow{*key, *productId, *name, *quantity, *revenue, *image, *lines};
-}
-
-Value SoldItemsEdit::ItemRow::toValue() const {
-    return stowbox::ValueList{Value(key),      Value(productId), Value(name), Value(quantity),
-                              Value(revenue), Value(imagePath), Value(lines)};
-}
-
 SoldItemsEdit::Bucket& SoldItemsEdit::bucket(std::uint32_t key) {
-    auto found = m_changed.find(key);
-    if (found != m_changed.end()) return found->second;
+    const auto found = m_changed.lower_bound(key);
+    if (found != m_changed.end() && found->first == key) return found->second;
     Bucket rows;
-    // Read in place: the box's own value is only parsed, never copied whole.
+    // Read in place: the rows of the stored shape are copied once, and written on as they are.
     const Value* stored = m_box ? m_box->impl()->get(Key(key)) : nullptr;
-    if (const stowbox::ValueList* list = stored ? stored->tryAs<stowbox::ValueList>() : nullptr)
-        for (const Value& value : *list)
-            if (std::optional<ItemRow> row = ItemRow::of(value)) rows.push_back(std::move(*row));
-    return m_changed.emplace(key, std::move(rows)).first->second;
+    if (const ValueList* list = stored ? stored->tryAs<ValueList>() : nullptr) {
+        rows.reserve(list->size() + 1);  // room for the line's own row
+        for (const Value& row : *list)
+            if (fieldsOf(row)) rows.push_back(row);
+    }
+    return m_changed.emplace_hint(found, key, std::move(rows))->second;
 }
 
 void SoldItemsEdit::update(const Bill* before, const Bill* after) {
@@ -57,21 +82,26 @@ void SoldItemsEdit::update(const Bill* before, const Bill* after) {
     const auto apply = [this](const SoldLine& line, int sign) {
         const std::string key = utf8Of(line.key);
         Bucket& rows = bucket(bucketOf(key));
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const ItemRow& r) { return r.key == key; });
+        auto row = std::ranges::find_if(
+            rows, [&](const Value& r) { return textAt(r.as<ValueList>(), kKey) == key; });
         if (row == rows.end()) {
             if (sign < 0) return;  // nothing of it was counted
-            rows.push_back({.key = key});
+            rows.push_back(
+                ValueList{Value(key), Value(""), Value(""), Value(0.0), Value(0.0), Value(""), Value(0)});
             row = rows.end() - 1;
         }
-        row->quantity += sign * line.quantity;
-        row->revenue += sign * line.revenue;
-        row->lines += sign;
+        ValueList& fields = row->as<ValueList>();
+        fields[kQuantity].as<double>() += sign * line.quantity;
+        fields[kRevenue].as<double>() += sign * line.revenue;
+        std::int64_t& lines = fields[kLines].as<std::int64_t>();
+        lines += sign;
         if (sign > 0) {
-            if (!line.productId.isEmpty()) row->productId = utf8Of(line.productId);
-            row->name = utf8Of(line.name);
-            if (line.imagePath && !line.imagePath->trimmed().isEmpty()) row->imagePath = utf8Of(*line.imagePath);
+            if (!line.productId.isEmpty()) setText(fields[kProductId], line.productId);
+            setText(fields[kName], line.name);
+            if (line.imagePath && !line.imagePath->trimmed().isEmpty())
+                setText(fields[kImagePath], *line.imagePath);
         }
-        if (row->lines <= 0) rows.erase(row);
+        if (lines <= 0) rows.erase(row);
     };
     for (const SoldLine& line : taken) apply(line, -1);
     for (const SoldLine& line : added) apply(line, 1);
@@ -83,20 +113,20 @@ void SoldItemsEdit::write() {
     for (const auto& [key, rows] : m_changed)
         if (rows.empty()) emptied.emplace_back(key);
     stowbox::Box<Value>::Entries entries = takeEntries();
-    if (!entries.empty()) m_box->putAll(std::move(entries));
+    // Already the engine's own entries: handed to it without another list of them.
+    if (!entries.empty()) m_box->impl()->putAll(std::move(entries));
     if (!emptied.empty()) m_box->deleteAll(emptied);
 }
 
 stowbox::Box<Value>::Entries SoldItemsEdit::takeEntries() {
     stowbox::Box<Value>::Entries entries;
-    for (const auto& [key, rows] : m_changed) {
-        if (rows.empty()) continue;
-        stowbox::ValueList list;
-        list.reserve(rows.size());
-        for (const ItemRow& row : rows) list.push_back(row.toValue());
-        entries.emplace_back(Key(key), Value(std::move(list)));
-    }
+    entries.reserve(m_changed.size());
+    for (auto& [key, rows] : m_changed)
+        if (!rows.empty())
+            entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                 std::forward_as_tuple(std::move(rows)));
     m_changed.clear();
+    m_nodes.release();
     return entries;
 }
 
@@ -106,14 +136,15 @@ QList<TopSellerRow> SoldItemsEdit::rows(const stowbox::Box<Value>& box) {
         const stowbox::ValueList* list = value.tryAs<stowbox::ValueList>();
         if (!list) continue;
         for (const Value& item : *list) {
-            const std::optional<ItemRow> row = ItemRow::of(item);
-            if (!row) continue;
-            rows.append({.productId = QString::fromStdString(row->productId),
-                         .name = QString::fromStdString(row->name),
-                         .quantity = row->quantity,
-                         .revenue = row->revenue,
-                         .imagePath = row->imagePath.empty() ? std::nullopt
-                                                             : std::optional(QString::fromStdString(row->imagePath))});
+            const ValueList* fields = fieldsOf(item);
+            if (!fields) continue;
+            const std::string& imagePath = textAt(*fields, kImagePath);
+            rows.append({.productId = QString::fromStdString(textAt(*fields, kProductId)),
+                         .name = QString::fromStdString(textAt(*fields, kName)),
+                         .quantity = (*fields)[kQuantity].as<double>(),
+                         .revenue = (*fields)[kRevenue].as<double>(),
+                         .imagePath = imagePath.empty() ? std::nullopt
+                                                        : std::optional(QString::fromStdString(imagePath))});
         }
     }
     return rows;

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "features/order/domain/bill.h"
@@ -38,28 +38,20 @@ public:
     static constexpr std::uint32_t kBuckets = 1u << 20;
 
 private:
-    // One item's row: key, product id, name, quantity, revenue, picture path ("" for none) and the
-    // count of lines counted.
-    struct ItemRow {
-        std::string key{};
-        std::string productId{};
-        std::string name{};
-        double quantity = 0;
-        double revenue = 0;
-        std::string imagePath{};
-        std::int64_t lines = 0;
-
-        static std::optional<ItemRow> of(const stowbox::Value& value);
-        stowbox::Value toValue() const;
-    };
-    using Bucket = std::vector<ItemRow>;
+    // A bucket's rows as they are stored, each a list of seven: key, product id, name, quantity,
+    // revenue, picture path ("" for none) and the count of lines counted. Only rows of that shape
+    // are kept, and a write hands the list over as it stands.
+    using Bucket = stowbox::ValueList;
 
     // The bucket's rows as this edit holds them, read from the box the first time: each bucket is
     // read and written once however many of a bill's lines fall in it.
     Bucket& bucket(std::uint32_t key);
 
     std::optional<stowbox::Box<stowbox::Value>> m_box;  // none: over no box
-    std::map<std::uint32_t, Bucket> m_changed;
+    // The map's nodes come from one pool, given back when the changes are handed over: a bill's few
+    // buckets are not worth an allocation each. A page holds those of some sixty.
+    std::pmr::monotonic_buffer_resource m_nodes{4096};
+    std::pmr::map<std::uint32_t, Bucket> m_changed{&m_nodes};
 };
 
 }  // namespace morvane
