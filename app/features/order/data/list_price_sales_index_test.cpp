@@ -5,20 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "stowbox/testing/value_printers.h"
 #include "tests/support/temp_stowbox.h"
-
-namespace stowbox {
-static void PrintTo(const Value& value, std::ostream* out) {
-    *out << value.toString();
-}
-static void PrintTo(const Key& key, std::ostream* out) {
-    *out << key.toString();
-}
-}  // namespace stowbox
 
 namespace morvane {
 namespace {

@@ -6,21 +6,12 @@
 
 #include <algorithm>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "features/order/data/bill_id_print.h"
+#include "stowbox/testing/value_printers.h"
 #include "tests/support/temp_stowbox.h"
-
-namespace stowbox {
-static void PrintTo(const Value& value, std::ostream* out) {
-    *out << value.toString();
-}
-static void PrintTo(const Key& key, std::ostream* out) {
-    *out << key.toString();
-}
-}  // namespace stowbox
 
 namespace morvane {
 namespace {
