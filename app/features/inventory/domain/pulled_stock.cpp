@@ -1,9 +1,10 @@
 #include "features/inventory/domain/pulled_stock.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/billing/qty_tolerance.h"
 #include "features/inventory/domain/stock_movement_type.h"
@@ -20,29 +21,31 @@ QString normalisedKind(const QString& kind) {
     return normal;
 }
 
+// The kind a movement's text names: as this version stores it, or respelt in another case or with
+// spaces, underscores or hyphens ("SALE_VOID"), which only the cleaned match knows.
+std::optional<StockMovementType> kindNamed(const QString& kind) {
+    if (const std::optional<StockMovementType> stored = stockMovementTypeFromName(kind)) return stored;
+    const QString normal = normalisedKind(kind);
+    for (int i = 0; i < static_cast<int>(StockMovementType::unknown); ++i) {
+        const auto type = static_cast<StockMovementType>(i);
+        if (normalisedKind(stockMovementTypeName(type)) == normal) return type;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 double signedStockDelta(const QString& kind, double newStock, double previousStock, double quantity) {
-    // A name as this version stores it is the kind itself: its direction needs no cleaned copy.
-    if (const std::optional<StockMovementType> known = stockMovementTypeFromName(kind)) {
-        switch (stockDirection(*known)) {
-            case StockDirection::up:
-                return std::abs(quantity);
-            case StockDirection::down:
-                return -std::abs(quantity);
-            case StockDirection::set:
-            case StockDirection::none:
-                return newStock - previousStock;
-        }
+    const std::optional<StockMovementType> type = kindNamed(kind);
+    switch (type ? stockDirection(*type) : StockDirection::none) {
+        case StockDirection::up:
+            return std::abs(quantity);
+        case StockDirection::down:
+            return -std::abs(quantity);
+        case StockDirection::set:
+        case StockDirection::none:
+            break;
     }
-    static const QStringList kUp = {QStringLiteral("stockin"), QStringLiteral("purchase"), QStringLiteral("salevoid"),
-                                    QStringLiteral("salereturn"), QStringLiteral("opening")};
-    static const QStringList kDown = {QStringLiteral("stockout"), QStringLiteral("sale"),
-                                      QStringLiteral("purchasereturn"), QStringLiteral("damage"),
-                                      QStringLiteral("wastage")};
-    const QString normal = normalisedKind(kind);
-    if (kUp.contains(normal)) return std::abs(quantity);
-    if (kDown.contains(normal)) return -std::abs(quantity);
     return newStock - previousStock;
 }
 
