@@ -2,6 +2,7 @@
 #include "core/data/stored_fields.h"
 
 #include <string_view>
+#include <variant>
 
 #include "core/utils/utf8_text.h"
 #include "stowbox/stowbox_error.h"
@@ -182,13 +183,14 @@ void writeStoredFields(stowbox::BinaryWriter& writer, std::span<const StoredFiel
     writer.writeFieldCount(fields.size());
     for (const StoredField& field : fields) {
         writer.writeByte(field.index);
-        if (!field.text) {
-            writer.write(field.value);
+        const auto* stored = std::get_if<StoredText>(&field.value);
+        if (!stored) {
+            writer.write(std::get<Value>(field.value));
             continue;
         }
-        const QStringView text(field.text->text());
+        const QStringView text(stored->text());
         if (!writer.writeAsciiText(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size()))))
-            writer.write(Value(*field.text));
+            writer.write(Value(*stored));
     }
 }
 

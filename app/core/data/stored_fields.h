@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "stowbox/binary/binary_writer.h"
 #include "stowbox/binary/record_fields.h"
@@ -111,11 +112,10 @@ stowbox::Value storedRecordList(const QList<R>& records) {
 // One field of a record as an adapter writes it: its index and its value, or the text it holds.
 struct StoredField {
     StoredField(std::uint8_t index, stowbox::Value value) : index(index), value(std::move(value)) {}
-    StoredField(std::uint8_t index, StoredText text) : index(index), text(std::move(text)) {}
+    StoredField(std::uint8_t index, StoredText text) : index(index), value(std::move(text)) {}
 
     std::uint8_t index;
-    stowbox::Value value;  // unused when `text` holds the field
-    std::optional<StoredText> text;
+    std::variant<stowbox::Value, StoredText> value;
 };
 
 // Writes the field count, then each index with its value, in the order given.
