@@ -30,7 +30,15 @@ TEST_F(RestaurantSecurityTest, APinIsKeptOnlyAsASaltedDigestAndMatchesTrimmed) {
     EXPECT_EQ(security.setPin(" 12 "), std::unexpected(QStringLiteral("PIN must be at least 4 digits")));
     ASSERT_TRUE(security.setPin(" 4321 "));
     const QString first = stored(RestaurantSecurity::kHashKey);
-    EXPECT_FALSE(first.contains("4321"));
+    // The scheme, the rounds, a salt and a digest, none of them the PIN: the hex of a random salt
+    // or digest may hold "4321" by chance, about once in 700 runs, so no part may be it whole.
+    const QStringList parts = first.split(u'$');
+    ASSERT_EQ(parts.size(), 4) << first.toStdString();
+    EXPECT_EQ(parts[0], "pbkdf2-sha256");
+    EXPECT_EQ(parts[1], "10");
+    EXPECT_EQ(parts[2].size(), 32);  // 16 bytes of salt in hex
+    EXPECT_EQ(parts[3].size(), 64);  // the 32 bytes of the digest
+    for (const QString& part : parts) EXPECT_NE(part.trimmed(), "4321");
     EXPECT_TRUE(first.startsWith("pbkdf2-sha256$10$"));
     ASSERT_TRUE(security.setPin("4321"));
     EXPECT_NE(stored(RestaurantSecurity::kHashKey), first);  // a new salt each time
