@@ -14,7 +14,7 @@
 #include "core/app_services.h"
 #include "core/auth/active_account_watcher.h"
 #include "core/auth/auth_session.h"
-#include "core/data/found_files_sync.h"
+#include "core/data/box_files_sync.h"
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/picture_folders.h"
@@ -104,7 +104,7 @@ void RunningApp::stop() {
     // The rebuilds outlive the pages that show their progress; their workers stop here.
     m_billSummaries.reset();
     m_movementIndex.reset();
-    m_foundFiles.reset();
+    m_boxFiles.reset();
     m_recipeIndex.reset();
     m_kitchen.reset();
     m_qrBills.reset();
@@ -191,8 +191,8 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         QTimer::singleShot(0, app.m_billSummaries.get(), &BillSummariesRebuild::start);
         QTimer::singleShot(0, app.m_recipeIndex.get(), &RecipeIndexRebuild::start);
         QTimer::singleShot(0, app.m_movementIndex.get(), &MovementIndexRebuild::start);
-        app.m_foundFiles = std::make_unique<FoundFilesSync>(engine);
-        QTimer::singleShot(0, app.m_foundFiles.get(), &FoundFilesSync::start);
+        app.m_boxFiles = std::make_unique<BoxFilesSync>(engine);
+        QTimer::singleShot(0, app.m_boxFiles.get(), &BoxFilesSync::start);
         window.setCentralWidget(new MyApp({.router = router,
                                            .holders = *app.m_holders,
                                            .timers = QtTimerSource::instance(),

@@ -21,7 +21,7 @@ namespace morvane {
 class AppRouterSlot;
 class AppServices;
 class BillSummariesRebuild;
-class FoundFilesSync;
+class BoxFilesSync;
 class MovementIndexRebuild;
 class ProgramKitchenDisplay;
 class QrOrderBillSync;
@@ -64,14 +64,15 @@ public:
     RecipeIndexRebuild* recipeIndexRebuild() const { return m_recipeIndex.get(); }
     // The stock movements' index made again after an update, started once the window shows.
     MovementIndexRebuild* movementIndexRebuild() const { return m_movementIndex.get(); }
-    // The box files the start found, synced once the window shows.
-    FoundFilesSync* foundFilesSync() const { return m_foundFiles.get(); }
+    // The box files the start found, synced once the window shows, and the commit log's
+    // checkpoint taken ahead of need.
+    BoxFilesSync* boxFilesSync() const { return m_boxFiles.get(); }
 
 private:
     friend bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup);
 
     std::unique_ptr<stowbox::StowboxImpl> m_engine;
-    std::unique_ptr<FoundFilesSync> m_foundFiles;           // syncs the engine's files: goes before it
+    std::unique_ptr<BoxFilesSync> m_boxFiles;               // syncs the engine's files: goes before it
     std::unique_ptr<BillSummariesRebuild> m_billSummaries;  // reads the engine's boxes: goes before it
     std::unique_ptr<MovementIndexRebuild> m_movementIndex;  // the same
     std::unique_ptr<AppServices> m_services;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,7 +20,7 @@
 #include "core/auth/auth_session.h"
 #include "core/backup/backup_restore.h"
 #include "core/backup/local_backup_service.h"
-#include "core/data/found_files_sync.h"
+#include "core/data/box_files_sync.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
 #include "core/service_locator.h"
@@ -270,7 +271,7 @@ TEST(AppStart, AfterTheStartTheFirstFlushOfTheShopsBoxesWaitsForTheDiskOnce) {
     NoWindow channel;
     QMainWindow window;
     ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path(), disk}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.foundFilesSync()->done(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.boxFilesSync()->done(); }, 10'000));
 
     stowbox::LazyBox<stowbox::Value> billStamps = StowboxDatabase::billStampsBox();
     stowbox::LazyBox<stowbox::Value> stockStamps = StowboxDatabase::stockStampsBox();
@@ -279,6 +280,42 @@ TEST(AppStart, AfterTheStartTheFirstFlushOfTheShopsBoxesWaitsForTheDiskOnce) {
     const std::size_t before = disk->count(Op::Sync);
     stowbox::flushTogether(billStamps, stockStamps);
     EXPECT_EQ(disk->count(Op::Sync) - before, 1u);
+}
+
+// A box busy enough for the compaction rule, as the settings and the sync queue are every few
+// bills: its compaction would sync every box file the commit log holds bytes of, all at once in
+// the write that called for it. The program takes that checkpoint a file a turn instead, and the
+// compaction after it.
+TEST(AppStart, ACompactionAWriteCallsForWaitsForTheCheckpointTakenAFileATurn) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    test::FakeBackOffice server;
+    const auto disk = std::make_shared<stowbox::FaultInjectingFileSystem>();
+    using Op = stowbox::FaultInjectingFileSystem::Operation;
+    RunningApp app;
+    NoWindow channel;
+    QMainWindow window;
+    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path(), disk}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return app.boxFilesSync()->done() && !app.boxFilesSync()->checkpointing(); }, 10'000));
+
+    stowbox::LazyBox<stowbox::Value> billStamps = StowboxDatabase::billStampsBox();
+    stowbox::LazyBox<stowbox::Value> stockStamps = StowboxDatabase::stockStampsBox();
+    std::size_t costliest = 0;
+    for (std::int64_t round = 0; round < 100; ++round) {
+        const std::size_t before = disk->count(Op::Sync);
+        billStamps.put("same", stowbox::Value(round));
+        stockStamps.put("beside", stowbox::Value(round));
+        stowbox::flushTogether(billStamps, stockStamps);
+        costliest = std::max(costliest, disk->count(Op::Sync) - before);
+    }
+    EXPECT_EQ(costliest, 1u) << "a write or a flush checkpointed all at once";
+    EXPECT_TRUE(app.boxFilesSync()->checkpointing());
+    ASSERT_GT(billStamps.impl()->deletedEntries(), 60u);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.boxFilesSync()->checkpointing(); }, 10'000));
+    EXPECT_EQ(billStamps.impl()->deletedEntries(), 0u) << "compacted after the checkpoint";
+    EXPECT_EQ(billStamps.get("same"), stowbox::Value(std::int64_t{99}));
 }
 
 }  // namespace

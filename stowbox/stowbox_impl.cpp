@@ -75,6 +75,17 @@ bool StowboxImpl::syncNextFileFoundAtOpen() {
     return false;
 }
 
+void StowboxImpl::whenCheckpointAheadWanted(std::function<void()> call) {
+    m_backendManager->whenCheckpointAheadWanted(std::move(call));
+}
+
+bool StowboxImpl::checkpointAheadStep() {
+    if (m_backendManager->checkpointAheadStep()) return true;
+    for (const auto& [name, box] : m_openBoxes)
+        if (box->compactAfterCheckpointAhead()) return true;
+    return false;
+}
+
 bool StowboxImpl::isBoxOpen(std::string_view name) const {
     return m_openBoxes.contains(lowerCaseBoxName(name));
 }

@@ -1,6 +1,7 @@
 // The engine: the home folder, the type registry every box reads and writes with, and the open boxes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,13 @@ public:
     // beside the commit log. False once no box is left to sync; a failed sync raises, and that box
     // refuses writes as after a failed flush.
     bool syncNextFileFoundAtOpen();
+    // The commit log's checkpoint ahead of need: `call` is called after a commit that leaves the
+    // log half full, and when a compaction the rule calls for would need a checkpoint first; each
+    // checkpointAheadStep then syncs one box file, or starts the log's new epoch, or runs one
+    // compaction that waited for it. False once nothing is left to do (see CommitLog). Without a
+    // call set, no step is wanted and compactions checkpoint all at once, as they always did.
+    void whenCheckpointAheadWanted(std::function<void()> call);
+    bool checkpointAheadStep();
 
     std::shared_ptr<BoxBaseImpl> getBoxWithoutCheckInternal(const std::string& name) const override;
     void unregisterBox(const std::string& name) override;

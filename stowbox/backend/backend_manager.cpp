@@ -36,6 +36,7 @@ std::shared_ptr<CommitLog> BackendManager::commitLogFor(const std::string& folde
     std::shared_ptr<CommitLog> log = kept.lock();
     if (!log) {
         log = std::make_shared<CommitLog>(m_fs, folder, m_clock);
+        log->whenCheckpointAheadWanted(m_checkpointAheadWanted);
         kept = log;
     }
     // At each open while another engine holds it: once it lets go, the next open here must
@@ -60,6 +61,20 @@ std::string BackendManager::findStowboxFileAndCleanUp(const std::string& name, c
     // A key index that was being written when the program stopped.
     if (m_fs->exists(files.keyIndexCopy)) m_fs->remove(files.keyIndexCopy);
     return files.log;
+}
+
+void BackendManager::whenCheckpointAheadWanted(std::function<void()> call) {
+    m_checkpointAheadWanted = std::move(call);
+    for (const auto& [folder, kept] : m_commitLogs)
+        if (const std::shared_ptr<CommitLog> log = kept.lock())
+            log->whenCheckpointAheadWanted(m_checkpointAheadWanted);
+}
+
+bool BackendManager::checkpointAheadStep() {
+    for (const auto& [folder, kept] : m_commitLogs)
+        if (const std::shared_ptr<CommitLog> log = kept.lock(); log && log->checkpointAheadStep())
+            return true;
+    return false;
 }
 
 void BackendManager::deleteBox(const std::string& name, const std::optional<std::string>& folder) {

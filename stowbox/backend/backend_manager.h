@@ -1,6 +1,7 @@
 // Makes the storage backends of boxes and deletes the files of boxes that are not open.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,11 @@ public:
     // the log; with neither an empty log is made. Call it only under the box's lock.
     std::string findStowboxFileAndCleanUp(const std::string& name, const std::string& folder);
 
+    // The commit logs' checkpoint ahead of need (CommitLog::whenCheckpointAheadWanted and
+    // checkpointAheadStep), for every folder's log, those made later too.
+    void whenCheckpointAheadWanted(std::function<void()> call);
+    bool checkpointAheadStep();
+
 private:
     // The folder's commit log, shared by the boxes of the folder opened here, after it replayed
     // what a crash left in it.
@@ -47,6 +53,7 @@ private:
     std::shared_ptr<FileSystem> m_fs;
     MillisecondClock m_clock;
     std::map<std::string, std::weak_ptr<CommitLog>> m_commitLogs;  // by folder
+    std::function<void()> m_checkpointAheadWanted;
 };
 
 }  // namespace stowbox

@@ -385,6 +385,34 @@ bool CommitLog::append(std::vector<CommitPieceView> pieces, std::span<StorageBac
             if (!names(*box)) m_named.push_back(box);
         }
     }
+    if (m_end > kHalfFull && m_wanted) m_wanted();
+    return true;
+}
+
+bool CommitLog::checkpointAheadBefore(const StorageBackendVm& box) {
+    if (!m_wanted || !holds(box) || m_broken || !m_kept.empty() || m_disarmFailed) return false;
+    m_compactionWaits = true;
+    m_wanted();
+    return true;
+}
+
+bool CommitLog::checkpointAheadStep() {
+    if ((m_end <= kHalfFull && !m_compactionWaits) || m_broken || !m_kept.empty() || m_disarmFailed ||
+        m_holding.empty())
+        return false;
+    if (std::any_of(m_holding.begin(), m_holding.end(),
+                    [](const StorageBackendVm* box) { return box->refusesWrites(); }))
+        return false;
+    // Each box once: the checkpoint syncs again those written since their step, which a shop
+    // that writes between all the steps would otherwise keep asking for.
+    for (StorageBackendVm* box : m_holding) {
+        if (!box->onlyInCommitLog() || box->pending() != StorageBackendVm::Pending::nothing) continue;
+        if (std::find(m_syncedAhead.begin(), m_syncedAhead.end(), box) != m_syncedAhead.end()) continue;
+        box->syncFile();
+        m_syncedAhead.push_back(box);
+        return true;
+    }
+    checkpoint();
     return true;
 }
 
@@ -439,6 +467,8 @@ void CommitLog::checkpoint() {
     m_holding.clear();
     m_carried.clear();
     m_named.clear();
+    m_syncedAhead.clear();
+    m_compactionWaits = false;
 }
 
 void CommitLog::keepForReplay() {
@@ -495,6 +525,7 @@ void CommitLog::forget(const StorageBackendVm& box) {
     std::erase(m_carried, &box);
     std::erase(m_attached, &box);
     std::erase(m_named, &box);
+    std::erase(m_syncedAhead, &box);
 }
 
 }  // namespace stowbox

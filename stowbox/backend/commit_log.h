@@ -16,6 +16,12 @@
 // checkpoint, so its length, and with it the metadata its sync must write, stops changing once it
 // has been filled once.
 //
+// A checkpoint costs a sync of every box file the log holds bytes of, all at once: in the commit
+// that meets the capacity, or before the compaction the rule calls for. Once the log is half full,
+// or a compaction would need it, the log asks for its checkpoint ahead of need instead
+// (whenCheckpointAheadWanted), which the engine's user takes a step at a time between its own
+// writes: each step syncs one of those box files, and the last starts the new epoch.
+//
 // A commit is whole or absent after a power cut in every box the log had named before it, that
 // is every box open when an earlier record of its epoch was written: each record names, besides
 // the boxes it carries bytes of, every open box it has not named yet, with the length its file is
@@ -33,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,6 +60,8 @@ public:
     static constexpr const char* kLockName = "commits.stowboxlog.lock";
     // The log grows to about this much before a checkpoint empties it.
     static constexpr std::uint64_t kCapacity = 8 << 20;
+    // Past this much a commit asks for the checkpoint ahead of need.
+    static constexpr std::uint64_t kHalfFull = kCapacity / 2;
 
     // The log of `folder`, not yet taken.
     CommitLog(std::shared_ptr<FileSystem> fs, std::string folder, MillisecondClock clock);
@@ -94,6 +103,23 @@ public:
     bool keeps(const std::string& box) const;
     // StowboxError while the log keeps commits of the box named `box`.
     void requireRewritable(const std::string& box) const;
+
+    // Called after each commit that leaves the log past kHalfFull, and when a compaction waits for
+    // the checkpoint; it must not write to any box. None by default: no step is taken ahead.
+    void whenCheckpointAheadWanted(std::function<void()> call) { m_wanted = std::move(call); }
+    // Before a compaction of `box` the rule calls for: whether it waits for the checkpoint ahead of
+    // need, which this then asks for. False when the log holds no bytes of the box, so that the
+    // compaction costs no checkpoint, and when no steps are taken ahead.
+    bool checkpointAheadBefore(const StorageBackendVm& box);
+    // One step of the checkpoint ahead of need, once it is wanted: syncs one box
+    // file whose committed bytes only the log holds and that no step synced yet, or, when none is
+    // left, checkpoints, which then syncs only the directory, the log's header and the files
+    // written since their step. A box with bytes not yet committed is left to that checkpoint, as
+    // a checkpoint at capacity would sync it. Whether a step was taken: false while it is not
+    // wanted, and while the log is broken, keeps commits or holds a box that refuses
+    // writes, which a checkpoint all at once deals with. A failed sync raises, and that box
+    // refuses writes as after a failed flush.
+    bool checkpointAheadStep();
 
 private:
     // Takes the lock and replays what the log holds; false when another engine holds it.
@@ -153,6 +179,10 @@ private:
     bool m_armed = false;
     // The log could not be disarmed: a named box may no longer sync its file alone.
     bool m_disarmFailed = false;
+    std::function<void()> m_wanted;  // see whenCheckpointAheadWanted
+    bool m_compactionWaits = false;  // a compaction waits for the checkpoint ahead of need
+    // The held boxes whose files a step of the checkpoint ahead of need synced since it began.
+    std::vector<const StorageBackendVm*> m_syncedAhead;
 };
 
 }  // namespace stowbox

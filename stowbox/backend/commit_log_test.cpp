@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stowbox/backend/backend_manager.h"
@@ -740,6 +741,135 @@ TEST_F(CommitLogTest, ASecondEngineInTheFolderSyncsItsOwnFiles) {
     Shop reopened(m_folder.path());
     EXPECT_EQ(reopened.holding("after"), (std::vector<bool>{true, true, true}));
     EXPECT_EQ(reopened.engine.openBox<Value>("own").get("b"), Value(2));
+}
+
+// Rounds of a large value in the stock box and a small one in the others, flushed together, until
+// the log has taken `bytes`. The checkpoint ahead of need is
+// taken a step after each flush that asked for it, `stepsPerTurn` steps at most, as the program
+// takes one a turn of its event loop between writes. What each flush cost in syncs is returned.
+struct FilledLog {
+    std::vector<std::size_t> syncsOfEachFlush;
+    std::size_t asked = 0;  // flushes after which the log asked for its checkpoint ahead of need
+    int rounds = 0;
+};
+FilledLog fillTheLog(Shop& shop, FaultInjectingFileSystem& fs, std::uint64_t bytes,
+                     std::size_t stepsPerTurn) {
+    FilledLog filled;
+    bool asked = false;
+    shop.engine.whenCheckpointAheadWanted([&asked] { asked = true; });
+    const std::string large(256 << 10, 'x');
+    constexpr std::uint64_t kRoundBytes = 256 << 10;
+    for (; static_cast<std::uint64_t>(filled.rounds) * kRoundBytes < bytes; ++filled.rounds) {
+        const std::string key = "large-" + std::to_string(filled.rounds);
+        shop.boxes[1].put(key, Value(large));
+        for (Box<Value>* box : {&shop.boxes[0], &shop.boxes[2]}) box->put(key, Value(filled.rounds));
+        const std::size_t syncs = fs.count(Op::Sync) + fs.count(Op::SyncDirectory);
+        shop.flush();
+        filled.syncsOfEachFlush.push_back(fs.count(Op::Sync) + fs.count(Op::SyncDirectory) - syncs);
+        if (!std::exchange(asked, false)) continue;
+        ++filled.asked;
+        for (std::size_t step = 0; step < stepsPerTurn && shop.engine.checkpointAheadStep(); ++step) {
+        }
+    }
+    return filled;
+}
+
+// A flush that meets the log full syncs every box file the log holds bytes of, inside the flush:
+// the log asks for its checkpoint ahead of need once half full, and taken between the flushes it
+// leaves each of them the one sync of the log, however long the shop goes on.
+TEST_F(CommitLogTest, ACheckpointTakenAheadStepByStepLeavesEveryFlushOneSyncOfTheLog) {
+    for (const std::size_t stepsPerTurn : {std::size_t{0}, std::size_t{1}, std::size_t{100}}) {
+        SCOPED_TRACE(std::to_string(stepsPerTurn) + " steps a turn");
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        const FilledLog filled = fillTheLog(*shop, *m_fs, CommitLog::kCapacity + (1 << 20), stepsPerTurn);
+        EXPECT_GT(filled.asked, 0u);
+        EXPECT_LT(filled.asked, static_cast<std::size_t>(filled.rounds))
+            << "a log under half full asks for nothing";
+        const std::size_t costliest =
+            *std::max_element(filled.syncsOfEachFlush.begin(), filled.syncsOfEachFlush.end());
+        // Without the steps, the flush that meets the capacity syncs the three box files, the
+        // folder and the log's new header.
+        EXPECT_EQ(costliest, stepsPerTurn == 0 ? 5u : 1u);
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+        Shop reopened(m_folder.path(), m_fs);
+        const std::string last = "large-" + std::to_string(filled.rounds - 1);
+        EXPECT_EQ(reopened.holding("large-0"), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(reopened.holding(last), (std::vector<bool>{true, true, true}));
+    }
+}
+
+// Each step syncs one box file whose committed bytes only the log held; a box with a write not
+// yet flushed is left for the step that checkpoints, and a power cut after any step takes back
+// nothing a flush returned from, and no more than the unflushed write.
+TEST_F(CommitLogTest, APowerCutAfterAnyStepOfTheCheckpointAheadKeepsEveryFlushedChange) {
+    for (std::size_t steps = 0; steps <= 4; ++steps) {
+        SCOPED_TRACE(std::to_string(steps) + " steps before the power cut");
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        const FilledLog filled = fillTheLog(*shop, *m_fs, CommitLog::kHalfFull + (1 << 20), 0);
+        ASSERT_GT(filled.asked, 0u);
+        shop->boxes[2].put("unflushed", Value(1));
+        std::size_t taken = 0;
+        for (; taken < steps; ++taken) {
+            const std::size_t syncs = m_fs->count(Op::Sync);
+            if (!shop->engine.checkpointAheadStep()) break;
+            // Two box files, the bills' and the stock's, then the queue's, the folder and the header.
+            EXPECT_EQ(m_fs->count(Op::Sync) - syncs, taken < 2 ? 1u : 2u) << "step " << taken;
+        }
+        EXPECT_EQ(taken, std::min<std::size_t>(steps, 3)) << "the third step starts the log's new epoch";
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+        Shop reopened(m_folder.path(), m_fs);
+        for (const std::string& key :
+             {std::string("before"), std::string("large-0"), "large-" + std::to_string(filled.rounds - 1)})
+            EXPECT_EQ(reopened.holding(key), (std::vector<bool>{true, true, true})) << key;
+        // The step that checkpoints syncs the queue's file, the unflushed write in it too, as a
+        // checkpoint at capacity would; before it nothing did.
+        EXPECT_EQ(reopened.boxes[2].containsKey("unflushed"), steps >= 3);
+    }
+}
+
+// A compaction the rule calls for while the log holds bytes of its box would checkpoint first, all
+// at once: with the steps taken ahead it waits for them instead, costing the write that called for
+// it nothing, and runs as the last step, its records kept from landing in the new file.
+TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTakenAheadStepByStep) {
+    auto shop = openShop();
+    std::size_t asked = 0;
+    shop->engine.whenCheckpointAheadWanted([&asked] { ++asked; });
+    shop->write("beside", 5);
+    const auto syncs = [this] { return m_fs->count(Op::Sync) + m_fs->count(Op::SyncDirectory); };
+    std::size_t costliest = 0;
+    for (int i = 0; i < 80; ++i) {
+        const std::size_t before = syncs();
+        shop->boxes[1].put("same", Value(i));
+        shop->flush();
+        costliest = std::max(costliest, syncs() - before);
+    }
+    EXPECT_EQ(costliest, 1u) << "no write or flush checkpointed";
+    EXPECT_GT(asked, 0u);
+    ASSERT_GT(shop->boxes[1].impl()->deletedEntries(), 60u) << "the compaction waits";
+
+    std::vector<std::size_t> stepSyncs;
+    for (std::size_t before = syncs(); shop->engine.checkpointAheadStep(); before = syncs())
+        stepSyncs.push_back(syncs() - before);
+    // The three box files, the checkpoint (folder and header), then the compaction (its copy and
+    // the folder).
+    EXPECT_EQ(stepSyncs, (std::vector<std::size_t>{1, 1, 1, 2, 2}));
+    EXPECT_EQ(shop->boxes[1].impl()->deletedEntries(), 0u);
+
+    shop->boxes[1].put("after-compaction", Value(1));
+    shop->flush();
+    kill(std::move(shop));
+    m_fs->cutAsAPowerCut();
+    Shop reopened(m_folder.path());
+    EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
+    EXPECT_EQ(reopened.boxes[1].get("after-compaction"), Value(1));
+    EXPECT_EQ(reopened.holding("beside"), (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowbox.cut-" + std::to_string(kNow))));
 }
 
 // A writer killed by SIGKILL right after a flush returned: its page cache survives, and so does

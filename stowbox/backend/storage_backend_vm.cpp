@@ -320,6 +320,10 @@ bool StorageBackendVm::syncFoundFile() {
     return true;
 }
 
+bool StorageBackendVm::compactionWaitsForCheckpointAhead() {
+    return m_commitLog && m_writeRefusal.empty() && m_commitLog->checkpointAheadBefore(*this);
+}
+
 void StorageBackendVm::refuseAfterFailedSync() {
     // After a failed fdatasync the kernel may have dropped the dirty pages: what the file
     // holds is unknown, and a later sync that succeeds would not say so.

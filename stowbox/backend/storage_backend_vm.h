@@ -131,10 +131,13 @@ public:
     // Then the first commit that carries the box's appends needs no sync of its file beside the
     // commit log's.
     bool syncFoundFile() override;
+    bool compactionWaitsForCheckpointAhead() override;
     bool refusesWrites() const { return !m_writeRefusal.empty(); }
     // Whether the file as the open found it was never synced since: bytes another process left in
     // the page cache may still be lost to a power cut.
     bool foundUnsynced() const { return m_foundUnsynced; }
+    // Whether bytes it committed are durable through the commit log alone, until its file is synced.
+    bool onlyInCommitLog() const { return m_onlyInCommitLog; }
     void refuseAfterFailedSync();
 
 private:

@@ -2,6 +2,7 @@
 #include "stowbox/box/box_base_impl.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "stowbox/backend/flush_together.h"
@@ -144,8 +145,21 @@ void BoxBaseImpl::performCompactionIfNeeded() {
     if (!defaultCompactionStrategy(length(), deletedEntries())) return;
     if (CompactionHold::held())
         CompactionHold::postpone(shared_from_this());
+    else if (m_backend->compactionWaitsForCheckpointAhead())
+        m_compactionWaits = true;
     else
         compact();
+}
+
+bool BoxBaseImpl::compactAfterCheckpointAhead() {
+    if (!std::exchange(m_compactionWaits, false) || !m_open) return false;
+    if (!defaultCompactionStrategy(length(), deletedEntries())) return false;
+    if (CompactionHold::held()) {
+        CompactionHold::postpone(shared_from_this());
+        return false;
+    }
+    compact();
+    return true;
 }
 
 }  // namespace stowbox

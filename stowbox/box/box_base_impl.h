@@ -80,9 +80,13 @@ public:
 
     // Loads the box file into the index; the engine calls it once, right after construction.
     virtual void initialize();
-    // Compacts when the superseded frames call for it, or once no CompactionHold stands; runs
+    // Compacts when the superseded frames call for it, or once no CompactionHold stands, or after
+    // the commit log's checkpoint ahead of need where it would otherwise checkpoint first; runs
     // after every successful write.
     void performCompactionIfNeeded();
+    // The compaction that waited for the checkpoint ahead of need, when the rule still calls for
+    // it; whether it ran.
+    bool compactAfterCheckpointAhead();
 
     // Change events of the box; nothing in the app listens, the stream closes with the box.
     ChangeNotifier& notifier() { return m_notifier; }
@@ -113,6 +117,7 @@ private:
     ChangeNotifier m_notifier;
     Keystore m_keystore;
     bool m_open = true;
+    bool m_compactionWaits = false;  // for the commit log's checkpoint ahead of need
 };
 
 }  // namespace stowbox

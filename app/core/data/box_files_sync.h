@@ -1,0 +1,45 @@
+// The engine's box files synced between turns of the event loop, a file a turn, so that a save
+// waits for the disk only for its own commit:
+// - the files the engine found on disk at its open, once the window shows. The first flush of a
+//   box found on disk syncs its whole file beside the commit log, since another process may have
+//   left its bytes in the page cache: without this, the first bill after every start waited for
+//   the disk once for each box it wrote.
+// - the commit log's checkpoint ahead of need, whenever the log asks for it: half full, or before
+//   a compaction. Taken all at once, the checkpoint syncs every box file a sale writes, about
+//   fifteen, inside the sale that meets the full log or in the turn after a sale whose writes call
+//   for the compaction of a busy box, every few bills.
+#pragma once
+
+#include <QObject>
+
+namespace stowbox {
+class StowboxImpl;
+}  // namespace stowbox
+
+namespace morvane {
+
+class BoxFilesSync final : public QObject {
+public:
+    // `engine` outlives this; from now on its commit log's checkpoint is taken ahead of need.
+    explicit BoxFilesSync(stowbox::StowboxImpl& engine);
+    ~BoxFilesSync() override;
+
+    // The found files, from the next turn on, until none is left. A sync that fails is reported
+    // and ends it: its box refuses writes, as its first flush would have found.
+    void start();
+    // Whether none of the found files is left to sync, or a sync failed.
+    bool done() const { return m_done; }
+    // Whether a step of the checkpoint ahead of need waits for a turn.
+    bool checkpointing() const { return m_checkpointing; }
+
+private:
+    // A step a turn while the engine has one to take. A step that fails is reported and ends
+    // them, until the log asks again: its box refuses writes, as after a failed flush.
+    void takeCheckpointSteps();
+
+    stowbox::StowboxImpl& m_engine;
+    bool m_done = false;
+    bool m_checkpointing = false;
+};
+
+}  // namespace morvane
