@@ -251,6 +251,24 @@ TEST(AppStart, NoRestoreJournalStopsAStart) {
     }
 }
 
+using Op = stowbox::FaultInjectingFileSystem::Operation;
+
+// The program on a disk that counts its syncs.
+struct ProgramOnACountingDisk {
+    // Started, and settled: the box files the start found synced, no checkpoint step waiting.
+    void start(const QString& home, test::MemorySecureStore& store) {
+        ASSERT_TRUE(startApp(app, window, channel, {{}, store, home, disk}));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return app.boxFilesSync()->done() && !app.boxFilesSync()->checkpointing(); }, 10'000));
+    }
+
+    std::shared_ptr<stowbox::FaultInjectingFileSystem> disk =
+        std::make_shared<stowbox::FaultInjectingFileSystem>();
+    RunningApp app;
+    NoWindow channel;
+    QMainWindow window;
+};
+
 // Once the window shows, the box files the start found are synced a turn at a time, so that the
 // first save after a start waits for the disk once, as every later one does, and not once for
 // each file besides.
@@ -265,13 +283,9 @@ TEST(AppStart, AfterTheStartTheFirstFlushOfTheShopsBoxesWaitsForTheDiskOnce) {
         StowboxDatabase::billStampsBox().put("earlier", stowbox::Value(1));
         StowboxDatabase::stockStampsBox().put("earlier", stowbox::Value(1));
     }
-    const auto disk = std::make_shared<stowbox::FaultInjectingFileSystem>();
-    using Op = stowbox::FaultInjectingFileSystem::Operation;
-    RunningApp app;
-    NoWindow channel;
-    QMainWindow window;
-    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path(), disk}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.boxFilesSync()->done(); }, 10'000));
+    ProgramOnACountingDisk program;
+    ASSERT_NO_FATAL_FAILURE(program.start(home.path(), store));
+    const auto& disk = program.disk;
 
     stowbox::LazyBox<stowbox::Value> billStamps = StowboxDatabase::billStampsBox();
     stowbox::LazyBox<stowbox::Value> stockStamps = StowboxDatabase::stockStampsBox();
@@ -290,14 +304,10 @@ TEST(AppStart, ACompactionAWriteCallsForWaitsForTheCheckpointTakenAFileATurn) {
     QTemporaryDir home;
     test::MemorySecureStore store;
     test::FakeBackOffice server;
-    const auto disk = std::make_shared<stowbox::FaultInjectingFileSystem>();
-    using Op = stowbox::FaultInjectingFileSystem::Operation;
-    RunningApp app;
-    NoWindow channel;
-    QMainWindow window;
-    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path(), disk}));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return app.boxFilesSync()->done() && !app.boxFilesSync()->checkpointing(); }, 10'000));
+    ProgramOnACountingDisk program;
+    ASSERT_NO_FATAL_FAILURE(program.start(home.path(), store));
+    const auto& disk = program.disk;
+    const BoxFilesSync& boxFiles = *program.app.boxFilesSync();
 
     stowbox::LazyBox<stowbox::Value> billStamps = StowboxDatabase::billStampsBox();
     stowbox::LazyBox<stowbox::Value> stockStamps = StowboxDatabase::stockStampsBox();
@@ -310,10 +320,10 @@ TEST(AppStart, ACompactionAWriteCallsForWaitsForTheCheckpointTakenAFileATurn) {
         costliest = std::max(costliest, disk->count(Op::Sync) - before);
     }
     EXPECT_EQ(costliest, 1u) << "a write or a flush checkpointed all at once";
-    EXPECT_TRUE(app.boxFilesSync()->checkpointing());
+    EXPECT_TRUE(boxFiles.checkpointing());
     ASSERT_GT(billStamps.impl()->deletedEntries(), 60u);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.boxFilesSync()->checkpointing(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxFiles.checkpointing(); }, 10'000));
     EXPECT_EQ(billStamps.impl()->deletedEntries(), 0u) << "compacted after the checkpoint";
     EXPECT_EQ(billStamps.get("same"), stowbox::Value(std::int64_t{99}));
 }

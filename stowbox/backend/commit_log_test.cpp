@@ -113,6 +113,21 @@ protected:
         return std::make_unique<Shop>(m_folder.path(), m_fs);
     }
     std::string logPath() const { return m_folder.file(CommitLog::kFileName); }
+    // After the stock box, "same" written over and over beside "beside" in every box, was
+    // compacted: a write after the compaction, flushed, then a power cut. Nothing a record of the
+    // old file holds lands in the new one, and the checkpoint before the compaction synced the
+    // other boxes, whose bytes only the log held until then.
+    void expectTheCompactedStockPastAPowerCut(std::unique_ptr<Shop> shop) {
+        shop->boxes[1].put("after-compaction", Value(1));
+        shop->flush();
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+        Shop reopened(m_folder.path());
+        EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
+        EXPECT_EQ(reopened.boxes[1].get("after-compaction"), Value(1));
+        EXPECT_EQ(reopened.holding("beside"), (std::vector<bool>{true, true, true}));
+        EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowbox.cut-" + std::to_string(kNow))));
+    }
 
     TempFolder m_folder;
     std::shared_ptr<FaultInjectingFileSystem> m_fs = std::make_shared<FaultInjectingFileSystem>();
@@ -528,17 +543,7 @@ TEST_F(CommitLogTest, ACheckpointBeforeACompactionKeepsOldRecordsFromLandingInTh
     // The compaction rule holds at about the 61st frame that replaced another.
     for (int i = 40; i < 80; ++i) shop->boxes[1].put("same", Value(i));
     ASSERT_LT(shop->boxes[1].impl()->deletedEntries(), 40u);
-    shop->boxes[1].put("after-compaction", Value(1));
-    shop->flush();
-    kill(std::move(shop));
-    m_fs->cutAsAPowerCut();
-
-    Shop reopened(m_folder.path());
-    EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
-    EXPECT_EQ(reopened.boxes[1].get("after-compaction"), Value(1));
-    // The checkpoint synced the other boxes, whose bytes only the log held until then.
-    EXPECT_EQ(reopened.holding("beside"), (std::vector<bool>{true, true, true}));
-    EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowbox.cut-" + std::to_string(kNow))));
+    expectTheCompactedStockPastAPowerCut(std::move(shop));
 }
 
 // The states of a folder's log, from a shop opened as openShop() opens it, in which a write left
@@ -861,15 +866,7 @@ TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTakenAheadS
     EXPECT_EQ(stepSyncs, (std::vector<std::size_t>{1, 1, 1, 2, 2}));
     EXPECT_EQ(shop->boxes[1].impl()->deletedEntries(), 0u);
 
-    shop->boxes[1].put("after-compaction", Value(1));
-    shop->flush();
-    kill(std::move(shop));
-    m_fs->cutAsAPowerCut();
-    Shop reopened(m_folder.path());
-    EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
-    EXPECT_EQ(reopened.boxes[1].get("after-compaction"), Value(1));
-    EXPECT_EQ(reopened.holding("beside"), (std::vector<bool>{true, true, true}));
-    EXPECT_FALSE(m_fs->exists(m_folder.file("stock.stowbox.cut-" + std::to_string(kNow))));
+    expectTheCompactedStockPastAPowerCut(std::move(shop));
 }
 
 // A writer killed by SIGKILL right after a flush returned: its page cache survives, and so does
