@@ -6,7 +6,8 @@
 // - the durable commit of a 20-line bill: the checkout's whole save (number, journal, bill,
 //   stock, every box it wrote flushed) on the machine's disk, with the activity log as full as a
 //   counter's is after its first days, against SQLite writing the same records durably in the
-//   same run, beside what one flush costs there.
+//   same run, and the engine writing them alone into boxes of their names, beside what one flush
+//   costs there.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "bench/bench_sale_shop.h"
 #include "bench/box_tails.h"
 #include "bench/disk_sync_count.h"
+#include "bench/engine_records_store.h"
 #include "bench/sqlite_store.h"
 #include "features/billing/domain/bill_totals.h"
 #include "features/billing/domain/sale_printer.h"
@@ -118,7 +120,10 @@ double threadCpuMs() {
 
 // Beside each sale, SQLite in WAL mode at synchronous=FULL, on the same disk, writes the records
 // the sale appended to the boxes (every frame one row under its box and key) in one transaction,
-// so both sides meet the same moments of the disk. Wall time, as each waits for the disk.
+// so both sides meet the same moments of the disk. Wall time, as each waits for the disk. The
+// sale's save also works out those records, which SQLite is handed made; the engine is handed
+// them too, like for like, each frame's bytes one value under its key in a box of its box's name,
+// flushed together in one commit.
 //
 // `cartOfRound` fills the cart of the round's bill; `what` opens the label.
 void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
@@ -127,12 +132,17 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     BillingBloc& bloc = shop.bloc();
     const std::string folder = *shop.engine().homePath();
     SqliteStore sqlite(folder + "/peer.sqlite", SqliteStore::Sync::full);
+    const std::string sameRecordsFolder = folder + "/same-records";
+    QDir().mkpath(QString::fromStdString(sameRecordsFolder));
+    bench::EngineRecordsStore sameRecords(sameRecordsFolder);
     int round = 0;
     bench::DiskSyncs engineSyncs;
     bench::DiskSyncs sqliteSyncs;
+    bench::DiskSyncs sameRecordsSyncs;
     std::size_t engineFiles = 0;
     std::vector<double> engineMs;
     std::vector<double> sqliteMs;
+    std::vector<double> sameRecordsMs;
     std::vector<double> engineCpuMs;
     for (auto _ : state) {
         // The counter's event loop between two bills: the last bill's activity line is stored and
@@ -160,20 +170,29 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
         const auto peerStarted = std::chrono::steady_clock::now();
         sqlite.putAll(records);
         sqliteMs.push_back(millisecondsSince(peerStarted));
-        sqliteSyncs = sqliteSyncs + (bench::diskSyncsSoFar() - during);
+        const bench::DiskSyncs afterPeer = bench::diskSyncsSoFar();
+        sqliteSyncs = sqliteSyncs + (afterPeer - during);
+        const auto sameRecordsStarted = std::chrono::steady_clock::now();
+        sameRecords.putAll(records);
+        sameRecordsMs.push_back(millisecondsSince(sameRecordsStarted));
+        sameRecordsSyncs = sameRecordsSyncs + (bench::diskSyncsSoFar() - afterPeer);
         state.SetIterationTime(engineMs.back() / 1000);
     }
     const double sales = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     const double engine = medianOf(engineMs);
     const double peer = medianOf(sqliteMs);
+    const double sameRecordsMedian = medianOf(sameRecordsMs);
     state.counters["median_ms"] = engine;
     state.counters["sqlite_median_ms"] = peer;
+    state.counters["same_records_median_ms"] = sameRecordsMedian;
     state.counters["cpu_median_ms"] = medianOf(engineCpuMs);
     state.SetLabel(
         QStringLiteral(
             "%1, bills enciphered, a full activity log, on %2: median %3 ms with %4 "
             "fdatasyncs of %5 files and %6 write-backs a sale; SQLite WAL FULL, the same records "
-            "in one transaction: median %7 ms with %8 fdatasyncs; SQLite's time / the engine's: %9")
+            "in one transaction: median %7 ms with %8 fdatasyncs; SQLite's time / the engine's: %9; "
+            "the engine writing the same records in one commit: median %10 ms with %11 fdatasyncs, "
+            "SQLite's time / its: %12")
             .arg(what, diskFolder())
             .arg(engine, 0, 'f', 2)
             .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
@@ -182,6 +201,9 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
             .arg(peer, 0, 'f', 2)
             .arg(double(sqliteSyncs.flushes) / sales, 0, 'f', 2)
             .arg(peer / engine, 0, 'f', 2)
+            .arg(sameRecordsMedian, 0, 'f', 2)
+            .arg(double(sameRecordsSyncs.flushes) / sales, 0, 'f', 2)
+            .arg(peer / sameRecordsMedian, 0, 'f', 2)
             .toStdString());
 }
 // Both durable saves below run a fixed count of bills: every bill grows the boxes (the sync queue
