@@ -65,9 +65,19 @@ private:
 
     // Makes room for `bytes` more bytes, growing to the smallest power of two that is at least
     // twice what is then needed, and never to less than kInitialBufferSize.
-    void reserve(std::size_t bytes);
-    // Reserves `bytes`, counts them as written and returns where they go.
-    std::uint8_t* claim(std::size_t bytes);
+    void reserve(std::size_t bytes) {
+        if (m_capacity - m_offset < bytes) grow(bytes);
+    }
+    // Reserves `bytes`, counts them as written and returns where they go. Inline, and the growth
+    // apart, since a record's every field and type byte claims its room.
+    std::uint8_t* claim(std::size_t bytes) {
+        reserve(bytes);
+        std::uint8_t* out = m_buffer.get() + m_offset;
+        m_offset += bytes;
+        return out;
+    }
+    // What reserve does when the buffer is too small; never inlined, so that the claims stay small.
+    [[gnu::noinline]] void grow(std::size_t bytes);
     void writeUint32(std::uint32_t value);
     // A type byte and a binary64 payload.
     void writeTypedDouble(std::uint8_t typeByte, double value);
