@@ -263,14 +263,15 @@ void BinaryWriterImpl::writeStringList(const TextList& list) {
 
 void BinaryWriterImpl::writeList(const ValueList& list) {
     writeUint32(static_cast<std::uint32_t>(list.size()));
-    for (const Value& value : list) write(value);
+    for (const Value& value : list)
+        if (!writeScalar(value)) write(value);
 }
 
 void BinaryWriterImpl::writeMap(const ValueMap& map) {
     writeUint32(static_cast<std::uint32_t>(map.size()));
     for (const auto& [key, value] : map) {
-        write(key);
-        write(value);
+        if (!writeScalar(key)) write(key);
+        if (!writeScalar(value)) write(value);
     }
 }
 
@@ -314,36 +315,50 @@ bool BinaryWriterImpl::writeAsciiText(std::u16string_view units) {
     return false;
 }
 
+inline bool BinaryWriterImpl::writeScalar(const Value& value) {
+    // The type byte and the payload are claimed in one: records are made of these, and each claim
+    // checks the room left.
+    switch (value.kind()) {
+        case Value::Kind::Null:
+            *claim(1) = TypeByte::kNull;
+            return true;
+        case Value::Kind::Integer:
+            writeTypedDouble(TypeByte::kInt, static_cast<double>(*value.tryAs<std::int64_t>()));
+            return true;
+        case Value::Kind::Real:
+            writeTypedDouble(TypeByte::kDouble, *value.tryAs<double>());
+            return true;
+        case Value::Kind::Boolean: {
+            std::uint8_t* out = claim(2);
+            out[0] = TypeByte::kBool;
+            out[1] = *value.tryAs<bool>() ? 1 : 0;
+            return true;
+        }
+        case Value::Kind::Text: {
+            const std::string& text = *value.tryAs<std::string>();
+            std::uint8_t* out = claim(5 + text.size());
+            out[0] = TypeByte::kString;
+            storeUint32(out + 1, static_cast<std::uint32_t>(text.size()));
+            copyUtf8(text, out + 5);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 void BinaryWriterImpl::write(const Value& value) {
     // A value that is refused half-way leaves none of its bytes behind.
     const std::size_t start = m_offset;
     try {
+        if (writeScalar(value)) return;
         switch (value.kind()) {
             case Value::Kind::Null:
-                writeByte(TypeByte::kNull);
-                break;
-            // The type byte and the payload of a scalar or a text are claimed in one: records are
-            // made of them, and each claim checks the room left.
             case Value::Kind::Integer:
-                writeTypedDouble(TypeByte::kInt, static_cast<double>(value.as<std::int64_t>()));
-                break;
             case Value::Kind::Real:
-                writeTypedDouble(TypeByte::kDouble, value.as<double>());
-                break;
-            case Value::Kind::Boolean: {
-                std::uint8_t* out = claim(2);
-                out[0] = TypeByte::kBool;
-                out[1] = value.as<bool>() ? 1 : 0;
-                break;
-            }
-            case Value::Kind::Text: {
-                const std::string& text = value.as<std::string>();
-                std::uint8_t* out = claim(5 + text.size());
-                out[0] = TypeByte::kString;
-                storeUint32(out + 1, static_cast<std::uint32_t>(text.size()));
-                copyUtf8(text, out + 5);
-                break;
-            }
+            case Value::Kind::Boolean:
+            case Value::Kind::Text:
+                break;  // written above
             case Value::Kind::LinkedList:
                 if (const StowboxListPtr& list = value.as<StowboxListPtr>()) {
                     writeByte(TypeByte::kStowboxList);

@@ -79,6 +79,9 @@ private:
     // What reserve does when the buffer is too small; never inlined, so that the claims stay small.
     [[gnu::noinline]] void grow(std::size_t bytes);
     void writeUint32(std::uint32_t value);
+    // A null, number, yes/no or text value whole, or false for a value that holds others (or a
+    // record), which `write` goes on with: lists and maps write their plain items without a call.
+    bool writeScalar(const Value& value);
     // A type byte and a binary64 payload.
     void writeTypedDouble(std::uint8_t typeByte, double value);
     // A text already known to be valid UTF-8.
