@@ -131,7 +131,7 @@ bool narrowIsAscii(std::u16string_view units, std::uint8_t* out) {
 #endif
 }
 
-[[noreturn]] void refuseText() {
+[[noreturn, gnu::noinline]] void refuseText() {
     throw StowboxError("Cannot write, text is not valid UTF-8.");
 }
 
@@ -162,6 +162,13 @@ void BinaryWriterImpl::writeUint32(std::uint32_t value) {
 }
 
 void BinaryWriterImpl::writeByte(std::uint8_t byte) {
+    // The growth is the tail of the call, so that a byte written into room already there saves no
+    // registers first: a record writes one before each of its fields.
+    if (m_offset == m_capacity) return growAndWriteByte(byte);
+    m_buffer[m_offset++] = byte;
+}
+
+void BinaryWriterImpl::growAndWriteByte(std::uint8_t byte) {
     *claim(1) = byte;
 }
 

@@ -40,6 +40,17 @@ inline std::uint32_t loadLe32(const std::uint8_t* p) {
            std::uint32_t{p[3]} << 24;
 }
 
+// The refusals are built apart, so that their texts cost every frame's CRC no stack frame.
+[[noreturn, gnu::noinline]] void refuseOffset(std::size_t offset, std::size_t size) {
+    throw std::out_of_range("Crc32: offset " + std::to_string(offset) + " lies beyond a buffer of " +
+                            std::to_string(size) + " bytes");
+}
+
+[[noreturn, gnu::noinline]] void refuseLength(std::size_t n, std::size_t offset, std::size_t size) {
+    throw std::out_of_range("Crc32: " + std::to_string(n) + " bytes from offset " + std::to_string(offset) +
+                            " overrun a buffer of " + std::to_string(size) + " bytes");
+}
+
 }  // namespace
 
 std::uint32_t crc32_folding::updateByTables(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
@@ -64,17 +75,10 @@ std::uint32_t crc32_folding::updateByTables(std::uint32_t c, const std::uint8_t*
 
 std::uint32_t Crc32::compute(std::span<const std::uint8_t> bytes, std::size_t offset,
                              std::optional<std::size_t> length, std::uint32_t crc) {
-    if (offset > bytes.size()) {
-        throw std::out_of_range("Crc32: offset " + std::to_string(offset) + " lies beyond a buffer of " +
-                                std::to_string(bytes.size()) + " bytes");
-    }
+    if (offset > bytes.size()) refuseOffset(offset, bytes.size());
     const std::size_t available = bytes.size() - offset;
     std::size_t n = length.value_or(available);
-    if (n > available) {
-        throw std::out_of_range("Crc32: " + std::to_string(n) + " bytes from offset " +
-                                std::to_string(offset) + " overrun a buffer of " +
-                                std::to_string(bytes.size()) + " bytes");
-    }
+    if (n > available) refuseLength(n, offset, bytes.size());
 
     const std::uint8_t* p = bytes.data() + offset;
     std::uint32_t c = crc ^ 0xFFFFFFFFu;
