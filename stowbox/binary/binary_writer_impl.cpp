@@ -304,7 +304,7 @@ void BinaryWriterImpl::writeKey(const Key& key) {
     std::uint8_t* out = claim(2 + text.size());
     out[0] = 1;
     out[1] = static_cast<std::uint8_t>(text.size());
-    std::copy_n(text.data(), text.size(), out + 2);
+    std::memcpy(out + 2, text.data(), text.size());
 }
 
 void BinaryWriterImpl::writeFieldCount(std::size_t count) {
@@ -313,13 +313,21 @@ void BinaryWriterImpl::writeFieldCount(std::size_t count) {
 }
 
 bool BinaryWriterImpl::writeAsciiText(std::u16string_view units) {
+    // As in writeByte, the growth is the tail of the call; the bytes count as written once all
+    // units proved ASCII.
     const std::size_t bytes = 5 + units.size();
-    std::uint8_t* out = claim(bytes);
+    if (m_capacity - m_offset < bytes) return growAndWriteAsciiText(units);
+    std::uint8_t* out = m_buffer.get() + m_offset;
     out[0] = TypeByte::kString;
     storeUint32(out + 1, static_cast<std::uint32_t>(units.size()));
-    if (narrowIsAscii(units, out + 5)) return true;
-    m_offset -= bytes;
-    return false;
+    if (!narrowIsAscii(units, out + 5)) return false;
+    m_offset += bytes;
+    return true;
+}
+
+bool BinaryWriterImpl::growAndWriteAsciiText(std::u16string_view units) {
+    grow(5 + units.size());
+    return writeAsciiText(units);
 }
 
 inline bool BinaryWriterImpl::writeScalar(const Value& value) {

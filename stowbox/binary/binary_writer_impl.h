@@ -78,8 +78,9 @@ private:
     }
     // What reserve does when the buffer is too small; never inlined, so that the claims stay small.
     [[gnu::noinline]] void grow(std::size_t bytes);
-    // writeByte when the buffer is full.
+    // writeByte and writeAsciiText when the buffer lacks room.
     [[gnu::noinline]] void growAndWriteByte(std::uint8_t byte);
+    [[gnu::noinline]] bool growAndWriteAsciiText(std::u16string_view units);
     void writeUint32(std::uint32_t value);
     // A null, number, yes/no or text value whole, or false for a value that holds others (or a
     // record), which `write` goes on with: lists and maps write their plain items without a call.
