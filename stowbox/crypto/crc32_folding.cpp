@@ -62,6 +62,8 @@ STOWBOX_FOLDING_STEP std::uint32_t fold(std::uint32_t reg, const std::uint8_t* b
         n -= 48;
 
         const __m128i k512 = _mm_set_epi64x(kFold512Hi, kFold512Lo);
+        // Two steps a turn of the loop, so that its counting costs half as much a byte.
+#pragma GCC unroll 2
         for (; n >= 64; n -= 64, bytes += 64) {
             x1 = foldInto(x1, load(bytes), k512);
             x2 = foldInto(x2, load(bytes + 16), k512);
