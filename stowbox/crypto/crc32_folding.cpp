@@ -90,6 +90,8 @@ STOWBOX_FOLDING_STEP std::uint32_t fold(std::uint32_t reg, const std::uint8_t* b
     return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
 }
 
+#undef STOWBOX_FOLDING_STEP
+
 }  // namespace
 
 __attribute__((target("pclmul,sse4.1"))) std::uint32_t updateByFoldingWithSse(std::uint32_t reg,

@@ -8,7 +8,7 @@ namespace stowbox::crc32_folding {
 
 // All take and return the CRC register as it runs, before the final inversion.
 
-// Bytewise tables, eight bytes a step: runs on every CPU.
+// Bytewise tables, eight bytes a step and four in the last: runs on every CPU.
 std::uint32_t updateByTables(std::uint32_t reg, const std::uint8_t* bytes, std::size_t n);
 
 // What this CPU folds with, asked once: nothing, carry-less multiplication (PCLMULQDQ with
