@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "stowbox/binary/type_byte.h"
 #include "stowbox/binary/utf8.h"
@@ -31,8 +36,108 @@ void storeDouble(std::uint8_t* out, double value) {
     for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-void requireUtf8(std::string_view text) {
-    if (!isValidUtf8(text)) throw StowboxError("Cannot write, text is not valid UTF-8.");
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Copies a text and tells whether every byte of it is ASCII, by whole words: nearly every stored
+// text is, and then needs no other check. The last word is copied again where it overlaps the one
+// before it, which costs less than a loop over the bytes left.
+bool copyIsAscii(std::string_view text, std::uint8_t* out) {
+    const char* in = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8) {
+        std::uint64_t seen = 0;
+        const auto copyWord = [&](std::size_t at) {
+            std::uint64_t word;
+            std::memcpy(&word, in + at, 8);
+            std::memcpy(out + at, &word, 8);
+            seen |= word;
+        };
+        std::size_t at = 0;
+        for (; at + 8 <= size; at += 8) copyWord(at);
+        if (at < size) copyWord(size - 8);
+        return (seen & kHighBits) == 0;
+    }
+    if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, in, 4);
+        std::memcpy(&last, in + size - 4, 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + size - 4, &last, 4);
+        return ((first | last) & 0x80808080U) == 0;
+    }
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = static_cast<std::uint8_t>(in[i]);
+        seen |= out[i];
+    }
+    return seen < 0x80;
+}
+
+// Narrows UTF-16 units to their low bytes and tells whether every unit is ASCII, in one pass:
+// ASCII units keep the top nine bits clear, so their union does too. A unit above ASCII leaves
+// bytes that the caller drops.
+bool narrowIsAsciiByUnits(std::u16string_view units, std::uint8_t* out) {
+    char16_t seen = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        seen |= units[i];
+        out[i] = static_cast<std::uint8_t>(units[i]);
+    }
+    return seen < 0x80;
+}
+
+// As narrowIsAsciiByUnits, where the CPU has SSE2 16 units a step, and the last step again over
+// units before it when the count is no multiple: the texts are ids and names of a few dozen units.
+bool narrowIsAscii(std::u16string_view units, std::uint8_t* out) {
+#if defined(__SSE2__)
+    const char16_t* in = units.data();
+    const std::size_t size = units.size();
+    if (size < 4) return narrowIsAsciiByUnits(units, out);
+    const auto load8 = [in](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    };
+    __m128i seen = _mm_setzero_si128();
+    if (size >= 16) {
+        const auto narrow16 = [&](std::size_t at) {
+            const __m128i low = load8(at);
+            const __m128i high = load8(at + 8);
+            seen = _mm_or_si128(seen, _mm_or_si128(low, high));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(low, high));
+        };
+        std::size_t at = 0;
+        for (; at + 16 <= size; at += 16) narrow16(at);
+        if (at < size) narrow16(size - 16);
+    } else if (size >= 8) {
+        const auto narrow8 = [&](std::size_t at) {
+            const __m128i eight = load8(at);
+            seen = _mm_or_si128(seen, eight);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(eight, eight));
+        };
+        narrow8(0);
+        narrow8(size - 8);
+    } else {
+        const auto narrow4 = [&](std::size_t at) {
+            const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at));
+            seen = _mm_or_si128(seen, four);
+            const auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(four, four)));
+            std::memcpy(out + at, &bytes, 4);
+        };
+        narrow4(0);
+        narrow4(size - 4);
+    }
+    const __m128i aboveAscii = _mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(aboveAscii, _mm_setzero_si128())) == 0xFFFF;
+#else
+    return narrowIsAsciiByUnits(units, out);
+#endif
+}
+
+[[noreturn, gnu::noinline]] void refuseText() {
+    throw StowboxError("Cannot write, text is not valid UTF-8.");
+}
+
+// Copies a text and refuses it unless it is valid UTF-8.
+void copyUtf8(std::string_view text, std::uint8_t* out) {
+    if (!copyIsAscii(text, out) && !isValidUtf8(text)) refuseText();
 }
 
 }  // namespace
@@ -42,9 +147,8 @@ BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry)
       m_buffer(std::make_unique_for_overwrite<std::uint8_t[]>(kInitialBufferSize)),
       m_capacity(kInitialBufferSize) {}
 
-void BinaryWriterImpl::reserve(std::size_t bytes) {
+void BinaryWriterImpl::grow(std::size_t bytes) {
     const std::size_t needed = m_offset + bytes;
-    if (needed <= m_capacity) return;
     // A writer whose buffer was handed over starts again at the first size, not at a few bytes.
     const std::size_t capacity = std::max(kInitialBufferSize, std::bit_ceil(2 * needed));
     auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
@@ -53,18 +157,18 @@ void BinaryWriterImpl::reserve(std::size_t bytes) {
     m_capacity = capacity;
 }
 
-std::uint8_t* BinaryWriterImpl::claim(std::size_t bytes) {
-    reserve(bytes);
-    std::uint8_t* out = m_buffer.get() + m_offset;
-    m_offset += bytes;
-    return out;
-}
-
 void BinaryWriterImpl::writeUint32(std::uint32_t value) {
     storeUint32(claim(4), value);
 }
 
 void BinaryWriterImpl::writeByte(std::uint8_t byte) {
+    // The growth is the tail of the call, so that a byte written into room already there saves no
+    // registers first: a record writes one before each of its fields.
+    if (m_offset == m_capacity) return growAndWriteByte(byte);
+    m_buffer[m_offset++] = byte;
+}
+
+void BinaryWriterImpl::growAndWriteByte(std::uint8_t byte) {
     *claim(1) = byte;
 }
 
@@ -88,8 +192,18 @@ void BinaryWriterImpl::writeTypedDouble(std::uint8_t typeByte, double value) {
 }
 
 void BinaryWriterImpl::writeString(std::string_view text, bool writeByteCount) {
-    requireUtf8(text);
-    writeUtf8(text, writeByteCount);
+    const std::size_t start = m_offset;
+    std::uint8_t* out = claim((writeByteCount ? 4 : 0) + text.size());
+    if (writeByteCount) {
+        storeUint32(out, static_cast<std::uint32_t>(text.size()));
+        out += 4;
+    }
+    try {
+        copyUtf8(text, out);
+    } catch (...) {
+        m_offset = start;
+        throw;
+    }
 }
 
 void BinaryWriterImpl::writeUtf8(std::string_view text, bool writeByteCount) {
@@ -135,31 +249,36 @@ void BinaryWriterImpl::writeBoolList(const BoolList& list) {
 }
 
 void BinaryWriterImpl::writeStringList(const TextList& list) {
-    // Checked and measured first, then written into room claimed once for the whole list.
+    // Measured first, then checked as each text is copied into room claimed once for the list.
     std::size_t bytes = 4;
-    for (const std::string& text : list) {
-        requireUtf8(text);
-        bytes += 4 + text.size();
-    }
+    for (const std::string& text : list) bytes += 4 + text.size();
+    const std::size_t start = m_offset;
     std::uint8_t* out = claim(bytes);
     storeUint32(out, static_cast<std::uint32_t>(list.size()));
     out += 4;
-    for (const std::string& text : list) {
-        storeUint32(out, static_cast<std::uint32_t>(text.size()));
-        out = std::copy_n(text.data(), text.size(), out + 4);
+    try {
+        for (const std::string& text : list) {
+            storeUint32(out, static_cast<std::uint32_t>(text.size()));
+            copyUtf8(text, out + 4);
+            out += 4 + text.size();
+        }
+    } catch (...) {
+        m_offset = start;
+        throw;
     }
 }
 
 void BinaryWriterImpl::writeList(const ValueList& list) {
     writeUint32(static_cast<std::uint32_t>(list.size()));
-    for (const Value& value : list) write(value);
+    for (const Value& value : list)
+        if (!writeScalar(value)) write(value);
 }
 
 void BinaryWriterImpl::writeMap(const ValueMap& map) {
     writeUint32(static_cast<std::uint32_t>(map.size()));
     for (const auto& [key, value] : map) {
-        write(key);
-        write(value);
+        if (!writeScalar(key)) write(key);
+        if (!writeScalar(value)) write(value);
     }
 }
 
@@ -185,7 +304,7 @@ void BinaryWriterImpl::writeKey(const Key& key) {
     std::uint8_t* out = claim(2 + text.size());
     out[0] = 1;
     out[1] = static_cast<std::uint8_t>(text.size());
-    std::copy_n(text.data(), text.size(), out + 2);
+    std::memcpy(out + 2, text.data(), text.size());
 }
 
 void BinaryWriterImpl::writeFieldCount(std::size_t count) {
@@ -194,53 +313,67 @@ void BinaryWriterImpl::writeFieldCount(std::size_t count) {
 }
 
 bool BinaryWriterImpl::writeAsciiText(std::u16string_view units) {
-    // Narrowed as it is checked, in one pass: ASCII units keep the top nine bits clear, so their
-    // union does too.
+    // As in writeByte, the growth is the tail of the call; the bytes count as written once all
+    // units proved ASCII.
     const std::size_t bytes = 5 + units.size();
-    std::uint8_t* out = claim(bytes);
+    if (m_capacity - m_offset < bytes) return growAndWriteAsciiText(units);
+    std::uint8_t* out = m_buffer.get() + m_offset;
     out[0] = TypeByte::kString;
     storeUint32(out + 1, static_cast<std::uint32_t>(units.size()));
-    char16_t seen = 0;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        seen |= units[i];
-        out[5 + i] = static_cast<std::uint8_t>(units[i]);
+    if (!narrowIsAscii(units, out + 5)) return false;
+    m_offset += bytes;
+    return true;
+}
+
+bool BinaryWriterImpl::growAndWriteAsciiText(std::u16string_view units) {
+    grow(5 + units.size());
+    return writeAsciiText(units);
+}
+
+inline bool BinaryWriterImpl::writeScalar(const Value& value) {
+    // The type byte and the payload are claimed in one: records are made of these, and each claim
+    // checks the room left.
+    switch (value.kind()) {
+        case Value::Kind::Null:
+            *claim(1) = TypeByte::kNull;
+            return true;
+        case Value::Kind::Integer:
+            writeTypedDouble(TypeByte::kInt, static_cast<double>(*value.tryAs<std::int64_t>()));
+            return true;
+        case Value::Kind::Real:
+            writeTypedDouble(TypeByte::kDouble, *value.tryAs<double>());
+            return true;
+        case Value::Kind::Boolean: {
+            std::uint8_t* out = claim(2);
+            out[0] = TypeByte::kBool;
+            out[1] = *value.tryAs<bool>() ? 1 : 0;
+            return true;
+        }
+        case Value::Kind::Text: {
+            const std::string& text = *value.tryAs<std::string>();
+            std::uint8_t* out = claim(5 + text.size());
+            out[0] = TypeByte::kString;
+            storeUint32(out + 1, static_cast<std::uint32_t>(text.size()));
+            copyUtf8(text, out + 5);
+            return true;
+        }
+        default:
+            return false;
     }
-    if (seen < 0x80) return true;
-    m_offset -= bytes;
-    return false;
 }
 
 void BinaryWriterImpl::write(const Value& value) {
     // A value that is refused half-way leaves none of its bytes behind.
     const std::size_t start = m_offset;
     try {
+        if (writeScalar(value)) return;
         switch (value.kind()) {
             case Value::Kind::Null:
-                writeByte(TypeByte::kNull);
-                break;
-            // The type byte and the payload of a scalar or a text are claimed in one: records are
-            // made of them, and each claim checks the room left.
             case Value::Kind::Integer:
-                writeTypedDouble(TypeByte::kInt, static_cast<double>(value.as<std::int64_t>()));
-                break;
             case Value::Kind::Real:
-                writeTypedDouble(TypeByte::kDouble, value.as<double>());
-                break;
-            case Value::Kind::Boolean: {
-                std::uint8_t* out = claim(2);
-                out[0] = TypeByte::kBool;
-                out[1] = value.as<bool>() ? 1 : 0;
-                break;
-            }
-            case Value::Kind::Text: {
-                const std::string& text = value.as<std::string>();
-                requireUtf8(text);
-                std::uint8_t* out = claim(5 + text.size());
-                out[0] = TypeByte::kString;
-                storeUint32(out + 1, static_cast<std::uint32_t>(text.size()));
-                std::copy_n(text.data(), text.size(), out + 5);
-                break;
-            }
+            case Value::Kind::Boolean:
+            case Value::Kind::Text:
+                break;  // written above
             case Value::Kind::LinkedList:
                 if (const StowboxListPtr& list = value.as<StowboxListPtr>()) {
                     writeByte(TypeByte::kStowboxList);

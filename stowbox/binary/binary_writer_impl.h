@@ -65,10 +65,26 @@ private:
 
     // Makes room for `bytes` more bytes, growing to the smallest power of two that is at least
     // twice what is then needed, and never to less than kInitialBufferSize.
-    void reserve(std::size_t bytes);
-    // Reserves `bytes`, counts them as written and returns where they go.
-    std::uint8_t* claim(std::size_t bytes);
+    void reserve(std::size_t bytes) {
+        if (m_capacity - m_offset < bytes) grow(bytes);
+    }
+    // Reserves `bytes`, counts them as written and returns where they go. Inline, and the growth
+    // apart, since a record's every field and type byte claims its room.
+    std::uint8_t* claim(std::size_t bytes) {
+        reserve(bytes);
+        std::uint8_t* out = m_buffer.get() + m_offset;
+        m_offset += bytes;
+        return out;
+    }
+    // What reserve does when the buffer is too small; never inlined, so that the claims stay small.
+    [[gnu::noinline]] void grow(std::size_t bytes);
+    // writeByte and writeAsciiText when the buffer lacks room.
+    [[gnu::noinline]] void growAndWriteByte(std::uint8_t byte);
+    [[gnu::noinline]] bool growAndWriteAsciiText(std::u16string_view units);
     void writeUint32(std::uint32_t value);
+    // A null, number, yes/no or text value whole, or false for a value that holds others (or a
+    // record), which `write` goes on with: lists and maps write their plain items without a call.
+    bool writeScalar(const Value& value);
     // A type byte and a binary64 payload.
     void writeTypedDouble(std::uint8_t typeByte, double value);
     // A text already known to be valid UTF-8.

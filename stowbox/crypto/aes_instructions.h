@@ -9,7 +9,7 @@
 
 namespace stowbox::aes_instructions {
 
-// Whether this CPU has AES-NI; asked once.
+// Whether this CPU has AES-NI (and SSSE3, which every CPU with it has); asked once.
 bool available();
 
 // Only where available(). Both take the schedules AesEngine::generateWorkingKey makes, whose

@@ -40,6 +40,17 @@ inline std::uint32_t loadLe32(const std::uint8_t* p) {
            std::uint32_t{p[3]} << 24;
 }
 
+// The refusals are built apart, so that their texts cost every frame's CRC no stack frame.
+[[noreturn, gnu::noinline]] void refuseOffset(std::size_t offset, std::size_t size) {
+    throw std::out_of_range("Crc32: offset " + std::to_string(offset) + " lies beyond a buffer of " +
+                            std::to_string(size) + " bytes");
+}
+
+[[noreturn, gnu::noinline]] void refuseLength(std::size_t n, std::size_t offset, std::size_t size) {
+    throw std::out_of_range("Crc32: " + std::to_string(n) + " bytes from offset " + std::to_string(offset) +
+                            " overrun a buffer of " + std::to_string(size) + " bytes");
+}
+
 }  // namespace
 
 std::uint32_t crc32_folding::updateByTables(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
@@ -50,31 +61,36 @@ std::uint32_t crc32_folding::updateByTables(std::uint32_t c, const std::uint8_t*
             kTables[4][lo >> 24] ^ kTables[3][hi & 0xFFu] ^ kTables[2][(hi >> 8) & 0xFFu] ^
             kTables[1][(hi >> 16) & 0xFFu] ^ kTables[0][hi >> 24];
     }
+    // Four bytes in one step more, so that the tail of a folded frame takes at most three alone.
+    if (n >= 4) {
+        const std::uint32_t x = c ^ loadLe32(p);
+        c = kTables[3][x & 0xFFu] ^ kTables[2][(x >> 8) & 0xFFu] ^ kTables[1][(x >> 16) & 0xFFu] ^
+            kTables[0][x >> 24];
+        p += 4;
+        n -= 4;
+    }
     for (; n > 0; --n, ++p) c = kTables[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
     return c;
 }
 
 std::uint32_t Crc32::compute(std::span<const std::uint8_t> bytes, std::size_t offset,
                              std::optional<std::size_t> length, std::uint32_t crc) {
-    if (offset > bytes.size()) {
-        throw std::out_of_range("Crc32: offset " + std::to_string(offset) + " lies beyond a buffer of " +
-                                std::to_string(bytes.size()) + " bytes");
-    }
+    if (offset > bytes.size()) refuseOffset(offset, bytes.size());
     const std::size_t available = bytes.size() - offset;
     std::size_t n = length.value_or(available);
-    if (n > available) {
-        throw std::out_of_range("Crc32: " + std::to_string(n) + " bytes from offset " +
-                                std::to_string(offset) + " overrun a buffer of " +
-                                std::to_string(bytes.size()) + " bytes");
-    }
+    if (n > available) refuseLength(n, offset, bytes.size());
 
     const std::uint8_t* p = bytes.data() + offset;
     std::uint32_t c = crc ^ 0xFFFFFFFFu;
-    if (n >= crc32_folding::kMinBytes && crc32_folding::available()) {
-        const std::size_t folded = n & ~std::size_t{15};
-        c = crc32_folding::updateByFolding(c, p, folded);
-        p += folded;
-        n -= folded;
+    if (n >= crc32_folding::kMinBytes) {
+        const crc32_folding::Folding folding = crc32_folding::folding();
+        if (folding != crc32_folding::Folding::None) {
+            const std::size_t folded = n & ~std::size_t{15};
+            c = folding == crc32_folding::Folding::Avx ? crc32_folding::updateByFoldingWithAvx(c, p, folded)
+                                                       : crc32_folding::updateByFoldingWithSse(c, p, folded);
+            p += folded;
+            n -= folded;
+        }
     }
     return crc32_folding::updateByTables(c, p, n) ^ 0xFFFFFFFFu;
 }

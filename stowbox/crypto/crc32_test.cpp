@@ -80,30 +80,45 @@ TEST(Crc32, AgreesWithBytewiseReferenceOnRandomSlicesAndSeeds) {
 }
 
 TEST(Crc32, FoldingAgreesWithTheTablesOverLengthsAlignmentsAndSeeds) {
-    if (!crc32_folding::available()) GTEST_SKIP() << "this CPU has no carry-less multiplication";
+    const crc32_folding::Folding folding = crc32_folding::folding();
+    if (folding == crc32_folding::Folding::None) GTEST_SKIP() << "this CPU has no carry-less multiplication";
     std::mt19937 rng(2026);
     const auto buffer = randomBytes(rng, 70'000);
-    // The shortest fold, one step past it, odd counts of 16-byte blocks after the 64-byte steps,
-    // a frame of the bills box and a long run.
-    const std::size_t lengths[] = {64, 80, 112, 128, 144, 192, 1008, 1296, 4144, 65'536};
+    // The lone lane of one to three blocks, the shortest four-lane fold, one step past it, odd
+    // counts of 16-byte blocks after the 64-byte steps, a frame of the bills box and a long run.
+    const std::size_t lengths[] = {16, 32, 48, 64, 80, 112, 128, 144, 192, 1008, 1296, 4144, 65'536};
     const std::uint32_t registers[] = {0, 0xFFFFFFFFu, 0x80000001u, static_cast<std::uint32_t>(rng())};
-    for (const std::size_t length : lengths) {
-        for (std::size_t offset = 0; offset < 16; ++offset) {  // every alignment of the loads
-            for (const std::uint32_t reg : registers) {
-                const std::uint8_t* at = buffer.data() + offset * 7;
-                ASSERT_EQ(crc32_folding::updateByFolding(reg, at, length),
-                          crc32_folding::updateByTables(reg, at, length))
-                    << "length " << length << " offset " << offset * 7 << " register " << reg;
+    struct Encoding {
+        const char* name;
+        std::uint32_t (*update)(std::uint32_t, const std::uint8_t*, std::size_t);
+        bool available;
+    };
+    const Encoding kEncodings[] = {
+        {"SSE", crc32_folding::updateByFoldingWithSse, true},
+        {"AVX", crc32_folding::updateByFoldingWithAvx, folding == crc32_folding::Folding::Avx},
+    };
+    for (const Encoding& encoding : kEncodings) {
+        if (!encoding.available) continue;
+        SCOPED_TRACE(encoding.name);
+        for (const std::size_t length : lengths) {
+            for (std::size_t offset = 0; offset < 16; ++offset) {  // every alignment of the loads
+                for (const std::uint32_t reg : registers) {
+                    const std::uint8_t* at = buffer.data() + offset * 7;
+                    ASSERT_EQ(encoding.update(reg, at, length),
+                              crc32_folding::updateByTables(reg, at, length))
+                        << "length " << length << " offset " << offset * 7 << " register " << reg;
+                }
             }
         }
     }
 }
 
 TEST(Crc32, AgreesWithTheReferenceOnEitherSideOfTheFoldedPart) {
-    // Lengths that leave 0 to 15 bytes after the folded blocks, so the tables finish the CRC.
+    // Lengths that leave 0 to 15 bytes after the folded blocks, so the tables finish the CRC, from
+    // those too short to fold at all through the lone lane to the four lanes.
     std::mt19937 rng(5);
     const auto buffer = randomBytes(rng, 2000);
-    for (std::size_t length = 48; length < 1400; length += 13) {
+    for (std::size_t length = 1; length < 1400; length += length < 100 ? 1 : 13) {
         const std::size_t offset = length % 29;
         const std::uint32_t seed = static_cast<std::uint32_t>(rng());
         ASSERT_EQ(Crc32::compute(buffer, offset, length, seed), referenceCrc(buffer.data() + offset, length, seed))
