@@ -403,6 +403,19 @@ bool CommitLog::checkpointAheadStep() {
     if (std::any_of(m_holding.begin(), m_holding.end(),
                     [](const StorageBackendVm* box) { return box->refusesWrites(); }))
         return false;
+    // Writes no commit carries yet would wait for the checkpoint, which would sync their files
+    // all at once: the first step commits them together, every write so far of those boxes,
+    // so that the order they were written in holds, and the steps after it sync their files.
+    if (!m_committedAhead) {
+        m_committedAhead = true;
+        std::vector<StorageBackendVm*> uncommitted;
+        for (StorageBackendVm* box : m_holding)
+            if (box->pending() != StorageBackendVm::Pending::nothing) uncommitted.push_back(box);
+        if (!uncommitted.empty()) {
+            commit(uncommitted);
+            return true;
+        }
+    }
     // Each box once: the checkpoint syncs again those written since their step, which a shop
     // that writes between all the steps would otherwise keep asking for.
     for (StorageBackendVm* box : m_holding) {
@@ -469,6 +482,7 @@ void CommitLog::checkpoint() {
     m_named.clear();
     m_syncedAhead.clear();
     m_compactionWaits = false;
+    m_committedAhead = false;
 }
 
 void CommitLog::keepForReplay() {

@@ -111,11 +111,11 @@ public:
     // need, which this then asks for. False when the log holds no bytes of the box, so that the
     // compaction costs no checkpoint, and when no steps are taken ahead.
     bool checkpointAheadBefore(const StorageBackendVm& box);
-    // One step of the checkpoint ahead of need, once it is wanted: syncs one box
-    // file whose committed bytes only the log holds and that no step synced yet, or, when none is
-    // left, checkpoints, which then syncs only the directory, the log's header and the files
-    // written since their step. A box with bytes not yet committed is left to that checkpoint, as
-    // a checkpoint at capacity would sync it. Whether a step was taken: false while it is not
+    // One step of the checkpoint ahead of need, once it is wanted. The first commits together
+    // what the held boxes wrote that no commit carries yet; each later one syncs one box file whose
+    // committed bytes only the log holds and that no step synced yet, or, when none is left,
+    // checkpoints, which then syncs only the directory, the log's header and the files written
+    // since their step. Whether a step was taken: false while it is not
     // wanted, and while the log is broken, keeps commits or holds a box that refuses
     // writes, which a checkpoint all at once deals with. A failed sync raises, and that box
     // refuses writes as after a failed flush.
@@ -183,6 +183,7 @@ private:
     bool m_compactionWaits = false;  // a compaction waits for the checkpoint ahead of need
     // The held boxes whose files a step of the checkpoint ahead of need synced since it began.
     std::vector<const StorageBackendVm*> m_syncedAhead;
+    bool m_committedAhead = false;  // its first step committed what the held boxes wrote
 };
 
 }  // namespace stowbox

@@ -806,11 +806,12 @@ TEST_F(CommitLogTest, ACheckpointTakenAheadStepByStepLeavesEveryFlushOneSyncOfTh
     }
 }
 
-// Each step syncs one box file whose committed bytes only the log held; a box with a write not
-// yet flushed is left for the step that checkpoints, and a power cut after any step takes back
-// nothing a flush returned from, and no more than the unflushed write.
+// Each step waits for the disk once. A write the shop left unflushed, as the sync of a push leaves
+// its marks between bills, would have the checkpoint sync its box's file with the others all at
+// once: the first step commits it instead, then each syncs one box file, the last starts the new
+// epoch. A power cut after any step takes back nothing a flush or a step made durable.
 TEST_F(CommitLogTest, APowerCutAfterAnyStepOfTheCheckpointAheadKeepsEveryFlushedChange) {
-    for (std::size_t steps = 0; steps <= 4; ++steps) {
+    for (std::size_t steps = 0; steps <= 6; ++steps) {
         SCOPED_TRACE(std::to_string(steps) + " steps before the power cut");
         m_folder.clear();
         m_fs = std::make_shared<FaultInjectingFileSystem>();
@@ -822,19 +823,17 @@ TEST_F(CommitLogTest, APowerCutAfterAnyStepOfTheCheckpointAheadKeepsEveryFlushed
         for (; taken < steps; ++taken) {
             const std::size_t syncs = m_fs->count(Op::Sync);
             if (!shop->engine.checkpointAheadStep()) break;
-            // Two box files, the bills' and the stock's, then the queue's, the folder and the header.
-            EXPECT_EQ(m_fs->count(Op::Sync) - syncs, taken < 2 ? 1u : 2u) << "step " << taken;
+            // The log, the bills', the stock's and the queue's files, then the log's new header.
+            EXPECT_EQ(m_fs->count(Op::Sync) - syncs, 1u) << "step " << taken;
         }
-        EXPECT_EQ(taken, std::min<std::size_t>(steps, 3)) << "the third step starts the log's new epoch";
+        EXPECT_EQ(taken, std::min<std::size_t>(steps, 5)) << "the fifth step starts the log's new epoch";
         kill(std::move(shop));
         m_fs->cutAsAPowerCut();
         Shop reopened(m_folder.path(), m_fs);
         for (const std::string& key :
              {std::string("before"), std::string("large-0"), "large-" + std::to_string(filled.rounds - 1)})
             EXPECT_EQ(reopened.holding(key), (std::vector<bool>{true, true, true})) << key;
-        // The step that checkpoints syncs the queue's file, the unflushed write in it too, as a
-        // checkpoint at capacity would; before it nothing did.
-        EXPECT_EQ(reopened.boxes[2].containsKey("unflushed"), steps >= 3);
+        EXPECT_EQ(reopened.boxes[2].containsKey("unflushed"), steps >= 1);
     }
 }
 
