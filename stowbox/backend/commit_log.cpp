@@ -403,11 +403,12 @@ bool CommitLog::checkpointAheadStep() {
     if (std::any_of(m_holding.begin(), m_holding.end(),
                     [](const StorageBackendVm* box) { return box->refusesWrites(); }))
         return false;
-    // Writes no commit carries yet would wait for the checkpoint, which would sync their files
-    // all at once: the first step commits them together, every write so far of those boxes,
-    // so that the order they were written in holds, and the steps after it sync their files.
-    if (!m_committedAhead) {
-        m_committedAhead = true;
+    // Bounded, so that a shop that writes between every step does not keep it going: past twice
+    // the boxes held, the checkpoint syncs what is left at once.
+    if (++m_stepsAhead <= 2 * m_holding.size() + 2) {
+        // Writes no commit carries yet would wait for the checkpoint, which would sync their files
+        // all at once: they are committed together, every write so far of those boxes, so that
+        // the order they were written in holds, and their files are synced by the steps after.
         std::vector<StorageBackendVm*> uncommitted;
         for (StorageBackendVm* box : m_holding)
             if (box->pending() != StorageBackendVm::Pending::nothing) uncommitted.push_back(box);
@@ -415,15 +416,15 @@ bool CommitLog::checkpointAheadStep() {
             commit(uncommitted);
             return true;
         }
-    }
-    // Each box once: the checkpoint syncs again those written since their step, which a shop
-    // that writes between all the steps would otherwise keep asking for.
-    for (StorageBackendVm* box : m_holding) {
-        if (!box->onlyInCommitLog() || box->pending() != StorageBackendVm::Pending::nothing) continue;
-        if (std::find(m_syncedAhead.begin(), m_syncedAhead.end(), box) != m_syncedAhead.end()) continue;
-        box->syncFile();
-        m_syncedAhead.push_back(box);
-        return true;
+        // In turn from the box after the last one synced, so that one written again and again
+        // does not keep the others waiting.
+        for (std::size_t i = 0; i < m_holding.size(); ++i) {
+            StorageBackendVm* box = m_holding[(m_nextAhead + i) % m_holding.size()];
+            if (!box->onlyInCommitLog()) continue;
+            box->syncFile();
+            m_nextAhead = (m_nextAhead + i + 1) % m_holding.size();
+            return true;
+        }
     }
     checkpoint();
     return true;
@@ -480,9 +481,9 @@ void CommitLog::checkpoint() {
     m_holding.clear();
     m_carried.clear();
     m_named.clear();
-    m_syncedAhead.clear();
     m_compactionWaits = false;
-    m_committedAhead = false;
+    m_stepsAhead = 0;
+    m_nextAhead = 0;
 }
 
 void CommitLog::keepForReplay() {
@@ -539,7 +540,6 @@ void CommitLog::forget(const StorageBackendVm& box) {
     std::erase(m_carried, &box);
     std::erase(m_attached, &box);
     std::erase(m_named, &box);
-    std::erase(m_syncedAhead, &box);
 }
 
 }  // namespace stowbox

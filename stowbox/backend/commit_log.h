@@ -38,6 +38,7 @@
 // whose locks keep others away.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -111,13 +112,13 @@ public:
     // need, which this then asks for. False when the log holds no bytes of the box, so that the
     // compaction costs no checkpoint, and when no steps are taken ahead.
     bool checkpointAheadBefore(const StorageBackendVm& box);
-    // One step of the checkpoint ahead of need, once it is wanted. The first commits together
-    // what the held boxes wrote that no commit carries yet; each later one syncs one box file whose
-    // committed bytes only the log holds and that no step synced yet, or, when none is left,
-    // checkpoints, which then syncs only the directory, the log's header and the files written
-    // since their step. Whether a step was taken: false while it is not
-    // wanted, and while the log is broken, keeps commits or holds a box that refuses
-    // writes, which a checkpoint all at once deals with. A failed sync raises, and that box
+    // One step of the checkpoint ahead of need, once it is wanted: one wait for the disk. It
+    // commits together what the held boxes wrote that no commit carries yet, or else syncs one box
+    // file whose committed bytes only the log holds, or, when none is left, checkpoints, which then
+    // syncs only the directory and the log's header. Past twice as many steps as boxes held, it
+    // checkpoints at once. Whether a step was taken: false while it is not wanted, and while the
+    // log is broken, keeps commits or holds a box that refuses writes, which a checkpoint all at
+    // once deals with. A failed sync raises, and that box
     // refuses writes as after a failed flush.
     bool checkpointAheadStep();
 
@@ -181,9 +182,8 @@ private:
     bool m_disarmFailed = false;
     std::function<void()> m_wanted;  // see whenCheckpointAheadWanted
     bool m_compactionWaits = false;  // a compaction waits for the checkpoint ahead of need
-    // The held boxes whose files a step of the checkpoint ahead of need synced since it began.
-    std::vector<const StorageBackendVm*> m_syncedAhead;
-    bool m_committedAhead = false;  // its first step committed what the held boxes wrote
+    std::size_t m_stepsAhead = 0;    // steps of the checkpoint ahead of need since the last checkpoint
+    std::size_t m_nextAhead = 0;     // where in m_holding its next step looks for a file to sync
 };
 
 }  // namespace stowbox
