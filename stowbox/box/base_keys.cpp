@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "stowbox/box/key_comparator.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
@@ -20,18 +21,14 @@ void readExactly(File& file, std::uint64_t at, std::span<std::uint8_t> out) {
 }  // namespace
 
 const KeyEntry* KeyEntries::lowerBound(const KeyProbe& key) const {
-    const KeyEntry* first = entries.data();
-    std::size_t count = entries.size();
-    while (count > 0) {
-        const std::size_t half = count / 2;
-        if (compare(first[half], key) < 0) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return first;
+    // The entries hold no words of their own, so a text is compared from its start: the keys of a
+    // base often share far more than 8 bytes ("product-", ids of one shape).
+    const auto before = [&](const KeyEntry& entry) {
+        if (entry.text() != key.text) return !entry.text();
+        if (!key.text) return entry.keyOrTextAt < key.word;
+        return compareTextKeys(textOf(entry), key.textKey) < 0;
+    };
+    return std::partition_point(entries.data(), entries.data() + entries.size(), before);
 }
 
 BaseKeys::BaseKeys(KeyEntries held)
