@@ -2,6 +2,7 @@
 #include "stowbox/box/changed_keys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace stowbox {
@@ -11,6 +12,18 @@ namespace {
 // Texts of erased keys are left where they lie until they are at least this many bytes and half
 // the texts: a box whose keys come and go (a queue drained) repacks them now and then, in one pass.
 constexpr std::size_t kRepackDeadBytes = 64 * 1024;
+
+// Where the words of two keys of one kind differ, their order is the words' own, for integers and
+// for texts whose differing bytes lie below the lead bytes of U+E000 and up, which alone take the
+// way round the surrogates; zero where compareProbes must decide.
+int orderOfWords(const ChangedKey& entry, const KeyProbe& key) {
+    if (entry.text != key.text || entry.word == key.word) return 0;
+    if (entry.text) {
+        const int shift = 56 - (std::countl_zero(entry.word ^ key.word) & ~7);
+        if (std::max(std::uint8_t(entry.word >> shift), std::uint8_t(key.word >> shift)) >= 0xEE) return 0;
+    }
+    return entry.word < key.word ? -1 : 1;
+}
 
 }  // namespace
 
@@ -33,17 +46,20 @@ ChangedKeys::Position ChangedKeys::normalized(Position position) const {
 
 ChangedKeys::Found ChangedKeys::locate(const KeyProbe& key) const {
     if (m_runs.empty()) return {{}, false};
+    // Most comparisons end at the words, without a probe made of the entry.
+    const auto order = [&](const ChangedKey& entry) {
+        const int byWords = orderOfWords(entry, key);
+        return byWords != 0 ? byWords : compareProbes(probeOf(entry), key);
+    };
     // The run that would hold the key: the last whose first key is not after it.
-    const auto after = std::partition_point(m_firsts.begin(), m_firsts.end(), [&](const ChangedKey& first) {
-        return compareProbes(probeOf(first), key) <= 0;
-    });
+    const auto after = std::partition_point(m_firsts.begin(), m_firsts.end(),
+                                            [&](const ChangedKey& first) { return order(first) <= 0; });
     const std::size_t run =
         after == m_firsts.begin() ? 0 : static_cast<std::size_t>(after - m_firsts.begin()) - 1;
     const std::vector<ChangedKey>& entries = m_runs[run];
-    const auto found = std::partition_point(entries.begin(), entries.end(), [&](const ChangedKey& entry) {
-        return compareProbes(probeOf(entry), key) < 0;
-    });
-    const bool present = found != entries.end() && compareProbes(probeOf(*found), key) == 0;
+    const auto found = std::partition_point(entries.begin(), entries.end(),
+                                            [&](const ChangedKey& entry) { return order(entry) < 0; });
+    const bool present = found != entries.end() && order(*found) == 0;
     return {normalized({run, static_cast<std::size_t>(found - entries.begin())}), present};
 }
 
