@@ -2,6 +2,7 @@
 #include "stowbox/box/lazy_value_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace stowbox {
@@ -27,11 +28,18 @@ bool plain(const Value& value) {
     }
 }
 
+// The slot a hash looks from: its top bits after a multiplication that spreads every bit over them,
+// since an integer key is its own hash and ids of one shape (a group's chunks) differ in high bits.
+std::size_t homeSlot(std::size_t hash, std::size_t slots) {
+    return static_cast<std::size_t>((std::uint64_t(hash) * 0x9E3779B97F4A7C15u) >>
+                                    (64 - std::countr_zero(slots)));
+}
+
 }  // namespace
 
 LazyValueCache::Lookup LazyValueCache::lookup(const Key& key, std::size_t hash) const {
     assert(!m_index.empty());
-    for (std::size_t slot = hash & (kIndexSlots - 1);; slot = (slot + 1) & (kIndexSlots - 1)) {
+    for (std::size_t slot = homeSlot(hash, kIndexSlots);; slot = (slot + 1) & (kIndexSlots - 1)) {
         const std::uint32_t entry = m_index[slot];
         if (entry == kNone) return {slot, false};
         if (m_entries[entry].hash == hash && m_entries[entry].key == key) return {slot, true};
@@ -39,7 +47,7 @@ LazyValueCache::Lookup LazyValueCache::lookup(const Key& key, std::size_t hash) 
 }
 
 std::size_t LazyValueCache::slotOf(std::uint32_t entry) const {
-    std::size_t slot = m_entries[entry].hash & (kIndexSlots - 1);
+    std::size_t slot = homeSlot(m_entries[entry].hash, kIndexSlots);
     while (m_index[slot] != entry) slot = (slot + 1) & (kIndexSlots - 1);
     return slot;
 }
@@ -125,7 +133,7 @@ void LazyValueCache::erase(std::uint32_t entry) {
     std::size_t hole = slotOf(entry);
     for (std::size_t next = (hole + 1) & (kIndexSlots - 1); m_index[next] != kNone;
          next = (next + 1) & (kIndexSlots - 1)) {
-        const std::size_t home = m_entries[m_index[next]].hash & (kIndexSlots - 1);
+        const std::size_t home = homeSlot(m_entries[m_index[next]].hash, kIndexSlots);
         if (((next - home) & (kIndexSlots - 1)) >= ((next - hole) & (kIndexSlots - 1))) {
             m_index[hole] = m_index[next];
             hole = next;
