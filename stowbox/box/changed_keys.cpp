@@ -51,6 +51,8 @@ ChangedKeys::Found ChangedKeys::locate(const KeyProbe& key) const {
         const int byWords = orderOfWords(entry, key);
         return byWords != 0 ? byWords : compareProbes(probeOf(entry), key);
     };
+    // Keys are mostly made in order (ids, hours, chunks), so a new one goes after every key here.
+    if (order(m_runs.back().back()) < 0) return {{m_runs.size(), 0}, false};
     // The run that would hold the key: the last whose first key is not after it.
     const auto after = std::partition_point(m_firsts.begin(), m_firsts.end(),
                                             [&](const ChangedKey& first) { return order(first) <= 0; });
