@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "stowbox/box/key_comparator.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
@@ -19,8 +20,15 @@ void readExactly(File& file, std::uint64_t at, std::span<std::uint8_t> out) {
 
 }  // namespace
 
-int KeyEntries::compare(const KeyEntry& entry, const Key& key) const {
-    return compareKeys(viewOf(entry), key);
+const KeyEntry* KeyEntries::lowerBound(const KeyProbe& key) const {
+    // The entries hold no words of their own, so a text is compared from its start: the keys of a
+    // base often share far more than 8 bytes ("product-", ids of one shape).
+    const auto before = [&](const KeyEntry& entry) {
+        if (entry.text() != key.text) return !entry.text();
+        if (!key.text) return entry.keyOrTextAt < key.word;
+        return compareTextKeys(textOf(entry), key.textKey) < 0;
+    };
+    return std::partition_point(entries.data(), entries.data() + entries.size(), before);
 }
 
 BaseKeys::BaseKeys(KeyEntries held)
@@ -29,7 +37,7 @@ BaseKeys::BaseKeys(KeyEntries held)
 BaseKeys::BaseKeys(std::unique_ptr<File> index, KeyBlocksLayout layout)
     : m_count(layout.count), m_index(std::move(index)), m_layout(std::move(layout)) {}
 
-std::size_t BaseKeys::blockOf(const Key& key) const {
+std::size_t BaseKeys::blockOf(const KeyProbe& key) const {
     if (m_held) return 0;
     const std::vector<KeyEntry>& fences = m_layout.fences.entries;
     const auto after = std::partition_point(fences.begin(), fences.end(), [&](const KeyEntry& fence) {
@@ -87,29 +95,34 @@ std::shared_ptr<const BaseKeys::Block> BaseKeys::readBlock(std::size_t index) co
 
 std::optional<KeyPlace> BaseKeys::find(const Key& key) const {
     if (m_count == 0) return std::nullopt;
-    const std::shared_ptr<const Block> found = block(blockOf(key));
-    const auto at =
-        std::partition_point(found->entries.begin(), found->entries.end(),
-                             [&](const KeyEntry& entry) { return found->compare(entry, key) < 0; });
-    if (at == found->entries.end() || found->compare(*at, key) != 0) return std::nullopt;
-    return at->place();
+    return find(KeyProbe::of(key));
+}
+
+std::optional<KeyPlace> BaseKeys::find(const KeyProbe& key) const {
+    if (m_count == 0) return std::nullopt;
+    const auto findIn = [&key](const Block& found) -> std::optional<KeyPlace> {
+        const KeyEntry* const at = found.lowerBound(key);
+        if (at == found.entries.data() + found.entries.size() || found.compare(*at, key) != 0)
+            return std::nullopt;
+        return at->place();
+    };
+    // A base held whole is searched where it lies, without taking a share of it.
+    if (m_held) return findIn(*m_held);
+    return findIn(*block(blockOf(key)));
 }
 
 void BaseKeys::visitFrom(const Key* from,
                          const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
     if (m_count == 0) return;
     const std::size_t blocks = m_held ? 1 : (m_count + m_layout.blockEntries - 1) / m_layout.blockEntries;
-    for (std::size_t index = from ? blockOf(*from) : 0; index < blocks; ++index) {
+    const std::optional<KeyProbe> fromProbe = from ? std::optional(KeyProbe::of(*from)) : std::nullopt;
+    const std::size_t firstBlock = fromProbe ? blockOf(*fromProbe) : 0;
+    for (std::size_t index = firstBlock; index < blocks; ++index) {
         // A walk reads each block once and leaves the look-ups' blocks where they were.
         const std::shared_ptr<const Block> walked = m_held ? m_held : readBlock(index);
-        auto at = walked->entries.begin();
-        if (from) {
-            at = std::partition_point(at, walked->entries.end(), [&](const KeyEntry& entry) {
-                return walked->compare(entry, *from) < 0;
-            });
-            from = nullptr;
-        }
-        for (; at != walked->entries.end(); ++at)
+        const KeyEntry* at = walked->entries.data();
+        if (fromProbe && index == firstBlock) at = walked->lowerBound(*fromProbe);
+        for (const KeyEntry* const end = walked->entries.data() + walked->entries.size(); at != end; ++at)
             if (!visit(walked->viewOf(*at), at->place())) return;
     }
 }

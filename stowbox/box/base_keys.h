@@ -30,8 +30,13 @@ struct KeyEntries {
     KeyView viewOf(const KeyEntry& entry) const {
         return entry.text() ? KeyView{true, 0, textOf(entry)} : KeyView{false, entry.keyOrTextAt, {}};
     }
+    KeyProbe probeOf(const KeyEntry& entry) const { return KeyProbe::of(viewOf(entry)); }
     // Orders an entry against a key as the table orders keys: integers first, then texts.
-    int compare(const KeyEntry& entry, const Key& key) const;
+    int compare(const KeyEntry& entry, const KeyProbe& key) const {
+        return compareProbes(probeOf(entry), key);
+    }
+    // The first entry not before the key.
+    const KeyEntry* lowerBound(const KeyProbe& key) const;
 };
 
 // Where a key index file keeps its keys, for a base read from it.
@@ -52,6 +57,7 @@ public:
 
     std::size_t size() const { return m_count; }
     std::optional<KeyPlace> find(const Key& key) const;
+    std::optional<KeyPlace> find(const KeyProbe& key) const;
     // The keys from the first not before `from` (every key when null), in key order, for as long
     // as `visit` returns true.
     void visitFrom(const Key* from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
@@ -62,7 +68,7 @@ public:
 private:
     using Block = KeyEntries;
     // The block that would hold the key: the last whose fence is not after it.
-    std::size_t blockOf(const Key& key) const;
+    std::size_t blockOf(const KeyProbe& key) const;
     std::shared_ptr<const Block> block(std::size_t index) const;
     std::shared_ptr<const Block> readBlock(std::size_t index) const;
 

@@ -1,14 +1,31 @@
 #include "stowbox/box/key_entry.h"
 
+#include <algorithm>
+
 #include "stowbox/box/key_comparator.h"
+#include "stowbox/box/text_key_order.h"
 #include "stowbox/stowbox_error.h"
 
 namespace stowbox {
 
-int compareKeys(const KeyView& view, const Key& key) {
-    if (view.text != key.isText()) return view.text ? 1 : -1;
-    if (!view.text) return view.intKey == key.asInt() ? 0 : (view.intKey < key.asInt() ? -1 : 1);
-    return compareTextKeys(view.textKey, key.asText());
+KeyProbe KeyProbe::of(const Key& key) {
+    if (key.isInt()) return {false, key.asInt(), {}};
+    const std::string& text = key.asText();
+    return {true, textPrefixWord(text), text};
+}
+
+KeyProbe KeyProbe::of(const KeyView& key) {
+    return key.text ? KeyProbe{true, textPrefixWord(key.textKey), key.textKey}
+                    : KeyProbe{false, key.intKey, {}};
+}
+
+int compareProbes(const KeyProbe& a, const KeyProbe& b) {
+    if (a.text != b.text) return a.text ? 1 : -1;
+    if (!a.text) return a.word == b.word ? 0 : (a.word < b.word ? -1 : 1);
+    if (a.word != b.word) return compareTextPrefixWords(a.word, b.word);
+    // Equal words hold the texts' first bytes alike, up to the shorter text's end.
+    const std::size_t shared = std::min({std::size_t{8}, a.textKey.size(), b.textKey.size()});
+    return compareTextKeysFrom(a.textKey, b.textKey, shared).order;
 }
 
 void KeyEntry::checkPlace(KeyPlace place) {

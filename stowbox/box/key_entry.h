@@ -26,8 +26,20 @@ struct KeyView {
     Key toKey() const { return text ? Key(textKey) : Key(intKey); }
 };
 
-// Orders a key as the table holds it against a key, as the box orders keys: integers first, then texts.
-int compareKeys(const KeyView& view, const Key& key);
+// A key as a search compares it: its first bytes (textPrefixWord of a text, or the integer) taken
+// once beside its text. A box's keys of one shape differ early (movement ids, hours), so most
+// comparisons end at the words without reading either text.
+struct KeyProbe {
+    bool text;
+    std::uint64_t word;
+    std::string_view textKey;  // when text
+
+    static KeyProbe of(const Key& key);
+    static KeyProbe of(const KeyView& key);
+};
+
+// Orders two keys as the box orders them: integers first, then texts.
+int compareProbes(const KeyProbe& a, const KeyProbe& b);
 
 // A bills box of ten years keeps three quarters of a million of these, a restaurant's recipe
 // records three million. A text key's bytes lie in a text area beside the entries.

@@ -5,9 +5,6 @@
 #include <cassert>
 #include <utility>
 
-#include "stowbox/box/key_comparator.h"
-#include "stowbox/box/text_key_order.h"
-
 namespace stowbox {
 
 namespace {
@@ -17,39 +14,6 @@ KeyView viewOfKey(const Key& key) {
 }
 
 }  // namespace
-
-namespace {
-
-std::uint64_t wordOf(const Key& key) {
-    return key.isInt() ? key.asInt() : textPrefixWord(key.asText());
-}
-
-// defaultKeyComparator, deciding by the prefix words where they differ; where they agree, so
-// do the texts' first bytes they hold.
-int compareChanged(const Key& a, std::uint64_t aWord, const Key& b, std::uint64_t bWord) {
-    if (a.isInt() != b.isInt()) return a.isInt() ? -1 : 1;
-    if (a.isInt()) return aWord == bWord ? 0 : (aWord < bWord ? -1 : 1);
-    if (aWord != bWord) return compareTextPrefixWords(aWord, bWord);
-    const std::string_view ta = a.asText();
-    const std::string_view tb = b.asText();
-    return compareTextKeysFrom(ta, tb, std::min({std::size_t{8}, ta.size(), tb.size()})).order;
-}
-
-}  // namespace
-
-LazyKeyTable::KeyProbe::KeyProbe(const Key& key) : key(key), word(wordOf(key)) {}
-
-bool LazyKeyTable::KeyLess::operator()(const ChangedKey& a, const ChangedKey& b) const {
-    return compareChanged(a.key, a.word, b.key, b.word) < 0;
-}
-
-bool LazyKeyTable::KeyLess::operator()(const ChangedKey& a, const KeyProbe& b) const {
-    return compareChanged(a.key, a.word, b.key, b.word) < 0;
-}
-
-bool LazyKeyTable::KeyLess::operator()(const KeyProbe& a, const ChangedKey& b) const {
-    return compareChanged(a.key, a.word, b.key, b.word) < 0;
-}
 
 void LazyKeyTable::load(KeyLoad keys, std::size_t sortedLive, std::size_t superseded) {
     assert(size() == 0);
@@ -104,21 +68,23 @@ void LazyKeyTable::load(IndexedBase indexed, const KeyLoad& after) {
 }
 
 std::optional<KeyPlace> LazyKeyTable::get(const Key& key) const {
-    if (const auto changed = m_changes.find(KeyProbe(key)); changed != m_changes.end()) {
-        if (!changed->second.live) return std::nullopt;
-        return changed->second.place;
+    const KeyProbe probe = KeyProbe::of(key);
+    if (const ChangedKeys::Found changed = m_changes.locate(probe); changed.present) {
+        const ChangedKey& change = m_changes.at(changed.position);
+        if (!change.live) return std::nullopt;
+        return change.place();
     }
-    return m_base.find(key);
+    return m_base.find(probe);
 }
 
 bool LazyKeyTable::place(const Key& key, KeyPlace place) {
     // Refused at once, as the base's entries are, rather than when the index is written.
     KeyEntry::checkPlace(place);
     // One search finds the key among the changed ones or where it goes among them.
-    const KeyProbe probe(key);
-    const auto changed = m_changes.lower_bound(probe);
-    if (changed != m_changes.end() && !KeyLess{}(probe, changed->first)) {
-        Change& change = changed->second;
+    const KeyProbe probe = KeyProbe::of(key);
+    const ChangedKeys::Found changed = m_changes.locate(probe);
+    if (changed.present) {
+        ChangedKey& change = m_changes.at(changed.position);
         const bool displaced = change.live;
         if (!change.live) {
             m_print.add(viewOfKey(key));
@@ -127,11 +93,12 @@ bool LazyKeyTable::place(const Key& key, KeyPlace place) {
             else
                 ++m_addedToBase;
         }
-        change = {place, true, change.inBase};
+        change.setPlace(place);
+        change.live = true;
         return displaced;
     }
-    const bool inBase = m_base.find(key).has_value();
-    m_changes.emplace_hint(changed, ChangedKey(probe), Change{place, true, inBase});
+    const bool inBase = m_base.find(probe).has_value();
+    m_changes.insert(changed.position, probe, place, true, inBase);
     if (!inBase) {
         ++m_addedToBase;
         m_print.add(viewOfKey(key));
@@ -140,22 +107,23 @@ bool LazyKeyTable::place(const Key& key, KeyPlace place) {
 }
 
 bool LazyKeyTable::remove(const Key& key) {
-    const KeyProbe probe(key);
-    const auto changed = m_changes.lower_bound(probe);
-    if (changed != m_changes.end() && !KeyLess{}(probe, changed->first)) {
-        if (!changed->second.live) return false;
+    const KeyProbe probe = KeyProbe::of(key);
+    const ChangedKeys::Found changed = m_changes.locate(probe);
+    if (changed.present) {
+        ChangedKey& change = m_changes.at(changed.position);
+        if (!change.live) return false;
         m_print.remove(viewOfKey(key));
-        if (changed->second.inBase) {
-            changed->second.live = false;
+        if (change.inBase) {
+            change.live = false;
             ++m_removedFromBase;
         } else {
-            m_changes.erase(changed);
+            m_changes.erase(changed.position);
             --m_addedToBase;
         }
         return true;
     }
-    if (!m_base.find(key)) return false;
-    m_changes.emplace_hint(changed, ChangedKey(probe), Change{{0, 0}, false, true});
+    if (!m_base.find(probe)) return false;
+    m_changes.insert(changed.position, probe, {0, 0}, false, true);
     ++m_removedFromBase;
     m_print.remove(viewOfKey(key));
     return true;
@@ -183,21 +151,25 @@ void LazyKeyTable::visitFrom(const Key& from,
 
 void LazyKeyTable::visitRange(const Key* from,
                               const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const {
-    auto changed = from ? m_changes.lower_bound(KeyProbe(*from)) : m_changes.begin();
+    ChangedKeys::Position changed = from ? m_changes.locate(KeyProbe::of(*from)).position : m_changes.begin();
     // False once `visit` has had enough.
     const auto visitChange = [&] {
-        const auto& [changedKey, change] = *changed++;
-        return !change.live || visit(viewOfKey(changedKey.key), change.place);
+        const ChangedKey& change = m_changes.at(changed);
+        const KeyView key = m_changes.viewAt(changed);
+        changed = m_changes.next(changed);
+        return !change.live || visit(key, change.place());
     };
     bool going = true;
     m_base.visitFrom(from, [&](const KeyView& key, const KeyPlace& place) {
-        while (changed != m_changes.end() && compareKeys(key, changed->first.key) > 0)
+        const KeyProbe probe = KeyProbe::of(key);
+        int order = 0;
+        while (!m_changes.atEnd(changed) && (order = compareProbes(probe, m_changes.probeAt(changed))) > 0)
             if (!(going = visitChange())) return false;
         // A change of a base key stands for its entry.
-        if (changed != m_changes.end() && compareKeys(key, changed->first.key) == 0) return going = visitChange();
+        if (!m_changes.atEnd(changed) && order == 0) return going = visitChange();
         return going = visit(key, place);
     });
-    while (going && changed != m_changes.end()) going = visitChange();
+    while (going && !m_changes.atEnd(changed)) going = visitChange();
 }
 
 std::vector<KeyPlace> LazyKeyTable::places() const {
@@ -205,15 +177,16 @@ std::vector<KeyPlace> LazyKeyTable::places() const {
     if (m_changes.empty()) return places;
     // A change of a base key stands for its entry, whose frame lies elsewhere.
     std::vector<std::int64_t> replaced;
-    for (const auto& [changedKey, change] : m_changes) {
-        if (!change.inBase) continue;
-        if (const std::optional<KeyPlace> was = m_base.find(changedKey.key)) replaced.push_back(was->offset);
+    for (ChangedKeys::Position at = m_changes.begin(); !m_changes.atEnd(at); at = m_changes.next(at)) {
+        if (!m_changes.at(at).inBase) continue;
+        if (const std::optional<KeyPlace> was = m_base.find(m_changes.probeAt(at)))
+            replaced.push_back(was->offset);
     }
     std::ranges::sort(replaced);
     std::erase_if(places,
                   [&](const KeyPlace& place) { return std::ranges::binary_search(replaced, place.offset); });
-    for (const auto& [key, change] : m_changes)
-        if (change.live) places.push_back(change.place);
+    for (ChangedKeys::Position at = m_changes.begin(); !m_changes.atEnd(at); at = m_changes.next(at))
+        if (m_changes.at(at).live) places.push_back(m_changes.at(at).place());
     return places;
 }
 

@@ -2,14 +2,13 @@
 // A lazy box holds no values, so a key needs no frame, node or string of its own: the keys it
 // opened with lie in one sorted array of small entries with their texts side by side (held after
 // a walk of the log, or left in the key index file beside it and read a block at a time, see
-// BaseKeys), and the keys written since in a small ordered map over it. A bills box of ten years
+// BaseKeys), and the keys written since in sorted runs over it (ChangedKeys). A bills box of ten years
 // holds 730,000 keys, a restaurant's recipe records three million.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +17,7 @@
 
 #include "stowbox/binary/key.h"
 #include "stowbox/box/base_keys.h"
+#include "stowbox/box/changed_keys.h"
 #include "stowbox/box/key_entry.h"
 #include "stowbox/box/key_load.h"
 #include "stowbox/box/key_print.h"
@@ -77,42 +77,13 @@ public:
     void replacePlaces(std::span<const KeyPlace> placesInKeyOrder);
 
 private:
-    // A key written since the table opened: a new one, or one of the base given a new place or removed.
-    struct Change {
-        KeyPlace place;
-        bool live;
-        bool inBase;
-    };
-    // A changed key with its first bytes beside it (textPrefixWord, or the integer): a box's keys
-    // of one shape differ early (movement ids), so most comparisons of a look-up end in the map's
-    // node without reading the key's text from where its string keeps it.
-    // A key looked up among the changed ones, its first bytes taken once for the whole search
-    // rather than at each node it meets.
-    struct KeyProbe {
-        explicit KeyProbe(const Key& key);
-        const Key& key;
-        std::uint64_t word;
-    };
-    struct ChangedKey {
-        explicit ChangedKey(const KeyProbe& probe) : key(probe.key), word(probe.word) {}
-        Key key;
-        std::uint64_t word;
-    };
-    struct KeyLess {
-        using is_transparent = void;
-        bool operator()(const ChangedKey& a, const ChangedKey& b) const;
-        bool operator()(const ChangedKey& a, const KeyProbe& b) const;
-        bool operator()(const KeyProbe& a, const ChangedKey& b) const;
-    };
-    using Changes = std::map<ChangedKey, Change, KeyLess>;
-
     // The keys from the first not before `from` (every key when null): the base's, with the
     // changes since in their place.
     void visitRange(const Key* from, const std::function<bool(const KeyView&, const KeyPlace&)>& visit) const;
 
     BaseKeys m_base;  // the keys the table opened with
 
-    Changes m_changes;
+    ChangedKeys m_changes;
     std::size_t m_removedFromBase = 0;
     std::size_t m_addedToBase = 0;  // live changes whose key is not in the base
     KeyPrint m_print;

@@ -240,6 +240,75 @@ TEST(LazyKeyTable, WritesAfterTheLoadAndACompactionsPlacesKeepTheKeyOrder) {
     }
 }
 
+// Thousands of keys written since the open, most of them new, as a day of sales writes them into the
+// movements and their index: they lie in many runs that split as they fill and go as they empty, and
+// the texts of the keys removed are packed away now and then. Every look-up, walk and count still
+// gives what a sorted map of the same writes gives.
+TEST(LazyKeyTable, ThousandsOfKeysWrittenAndRemovedSinceTheOpenKeepTheirOrderAndPlaces) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    // Integers, and texts that share 8 bytes or far more before they differ, of many lengths.
+    const auto manyKeyOf = [](int k) {
+        if (k % 4 == 0) return Key(static_cast<std::uint32_t>(k * 2654435761u));
+        if (k % 4 == 1) return Key("mv-" + std::to_string(k));
+        return Key("0e6c1b2a-5d4f-4c3b-9a8e-" + std::string(std::size_t(k % 37), 'b') + std::to_string(k));
+    };
+    constexpr int kKeys = 6000;
+    Model model;
+    KeyLoad loaded;
+    std::int64_t offset = 0;
+    for (int k = 0; k < kKeys; k += 5) {
+        const KeyPlace place{offset, 30};
+        offset += 30;
+        add(loaded, manyKeyOf(k), place, false);
+        model[manyKeyOf(k)] = place;
+    }
+    LazyKeyTable table;
+    table.load(std::move(loaded));
+    // Keys put in mostly, then mostly taken out, then both: the runs fill, split, empty and go.
+    for (const int putOneIn : {10, 2, 5}) {
+        for (int step = 0; step < 20000; ++step) {
+            const Key key = manyKeyOf(std::uniform_int_distribution<int>(0, kKeys - 1)(random));
+            const bool present = model.contains(key);
+            if (std::uniform_int_distribution<int>(0, 9)(random) < putOneIn) {
+                const KeyPlace place{offset, 40};
+                offset += 40;
+                ASSERT_EQ(table.place(key, place), present) << step;
+                model[key] = place;
+            } else {
+                ASSERT_EQ(table.remove(key), present) << step;
+                model.erase(key);
+            }
+            const Key probe = manyKeyOf(std::uniform_int_distribution<int>(0, kKeys - 1)(random));
+            const auto found = model.find(probe);
+            ASSERT_EQ(table.get(probe), found == model.end() ? std::nullopt : std::optional(found->second))
+                << step;
+        }
+        EXPECT_EQ(table.size(), model.size());
+        EXPECT_EQ(table.print(), printOf(model));
+        std::vector<Key> expectedKeys;
+        for (const auto& [key, place] : model) expectedKeys.push_back(key);
+        EXPECT_EQ(table.keys(), expectedKeys);
+        std::vector<Key> from;
+        table.visitFrom(manyKeyOf(1), [&](const KeyView& key, const KeyPlace& place) {
+            from.push_back(key.toKey());
+            EXPECT_EQ(place, model.at(key.toKey()));
+            return true;
+        });
+        std::vector<Key> expectedFrom;
+        for (auto at = model.lower_bound(manyKeyOf(1)); at != model.end(); ++at)
+            expectedFrom.push_back(at->first);
+        EXPECT_EQ(from, expectedFrom);
+        std::vector<KeyPlace> places = table.places();
+        std::vector<KeyPlace> expectedPlaces;
+        for (const auto& [key, place] : model) expectedPlaces.push_back(place);
+        std::ranges::sort(places, {}, &KeyPlace::offset);
+        std::ranges::sort(expectedPlaces, {}, &KeyPlace::offset);
+        EXPECT_EQ(places, expectedPlaces);
+    }
+}
+
 // The table keeps an offset in two parts to stay small; a box log past 4 GiB must not wrap.
 TEST(LazyKeyTable, PlacesPastFourGibibytesReadBackWholeAndOnesBeyondWhatItHoldsAreRefused) {
     KeyLoad keys;

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <list>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "stowbox/binary/key.h"
 #include "stowbox/binary/value.h"
@@ -47,21 +47,50 @@ public:
     // After it: each value kept takes the place of its key's frame in the new file.
     void movePlaces(const std::function<KeyPlace(const Key&)>& placeOf);
 
-    std::size_t size() const { return m_entries.size(); }
+    std::size_t size() const { return m_size; }
     // The length of the frames whose values are kept.
     std::size_t frameBytes() const { return m_frameBytes; }
 
 private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // Twice the entries, so that a look-up meets few others on its way.
+    static constexpr std::size_t kIndexSlots = 2 * kEntries;
+    static_assert((kIndexSlots & (kIndexSlots - 1)) == 0, "the index is searched with a mask");
+
+    // A kept value, in a slot that an entry let go of is given to the next kept one: its key's
+    // text takes the room the last one had, and a keep allocates no node.
     struct Entry {
+        Key key;
+        std::size_t hash;  // of the key
         KeyPlace place;
         Value value;
-        std::list<Key>::iterator use;  // its key's place in m_uses
+        std::uint32_t newer;  // the entry used next after this one, or kNone
+        std::uint32_t older;  // the one used last before it, or kNone
     };
-    std::unordered_map<Key, Entry, KeyHash> m_entries;
-    std::list<Key> m_uses;  // most recently used first
-    std::size_t m_frameBytes = 0;
+    // Where the key's entry is among m_index's slots, or the empty slot it would take.
+    struct Lookup {
+        std::size_t slot;
+        bool present;
+    };
 
-    void erase(std::unordered_map<Key, Entry, KeyHash>::iterator entry);
+    Lookup lookup(const Key& key, std::size_t hash) const;
+    // The slot of m_index holding the entry.
+    std::size_t slotOf(std::uint32_t entry) const;
+    // Puts an entry that is in no order at the front of it.
+    void linkNewest(std::uint32_t entry);
+    // Moves a kept entry to the front.
+    void touch(std::uint32_t entry);
+    void unlink(std::uint32_t entry);
+    void erase(std::uint32_t entry);
+
+    std::vector<Entry> m_entries;       // kept ones and free ones, at most kEntries
+    std::vector<std::uint32_t> m_free;  // entries let go of
+    // Entries by their keys' hashes, each at the first free slot from its hash on; made at the first keep.
+    std::vector<std::uint32_t> m_index;
+    std::uint32_t m_newest = kNone;
+    std::uint32_t m_oldest = kNone;
+    std::size_t m_size = 0;
+    std::size_t m_frameBytes = 0;
 };
 
 }  // namespace stowbox

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
+#include <random>
 #include <string>
+#include <utility>
 
 namespace stowbox {
 namespace {
@@ -48,6 +52,95 @@ TEST(LazyValueCacheTest, HoldsAtMostItsCountOfSmallValues) {
                    Value(1));
     EXPECT_EQ(cache.size(), LazyValueCache::kEntries);
     EXPECT_EQ(cache.find(Key(0u), placeOf(0, 8)), nullptr);
+}
+
+// What the cache must hold, kept the plain way: a list in order of use, searched from the front.
+struct ModelEntry {
+    Key key;
+    KeyPlace place;
+    std::int64_t value;
+};
+using ModelCache = std::list<ModelEntry>;
+
+std::size_t modelBytes(const ModelCache& model) {
+    std::size_t bytes = 0;
+    for (const ModelEntry& entry : model) bytes += entry.place.length;
+    return bytes;
+}
+
+ModelCache::iterator modelFind(ModelCache& model, const Key& key) {
+    return std::find_if(model.begin(), model.end(),
+                        [&](const ModelEntry& entry) { return entry.key == key; });
+}
+
+// Thousands of keys kept, read, taken and forgotten in any order, past both bounds again and again:
+// the cache finds what the model holds and nothing else, whatever entries left its table before.
+TEST(LazyValueCacheTest, KeepsWhatAPlainListInOrderOfUseKeepsThroughEveryEviction) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto keyOf = [](int k) {
+        return k % 3 == 0 ? Key(static_cast<std::uint32_t>(k))
+                          : Key("stamp-2026-12-20T13:" + std::to_string(k));
+    };
+    LazyValueCache cache;
+    ModelCache model;
+    std::int64_t offset = 0;
+    for (int step = 0; step < 40000; ++step) {
+        const Key key = keyOf(std::uniform_int_distribution<int>(0, 2999)(random));
+        const int op = std::uniform_int_distribution<int>(0, 9)(random);
+        const auto modelAt = modelFind(model, key);
+        if (op < 5) {
+            // Mostly small frames, now and then one of a tenth of the bound, so both bounds evict.
+            const bool large = std::uniform_int_distribution<int>(0, 99)(random) == 0;
+            const KeyPlace place{offset++, large ? std::uint32_t(LazyValueCache::kFrameBytes / 10) : 100};
+            cache.keep(key, place, Value(std::int64_t(step)));
+            if (modelAt != model.end()) model.erase(modelAt);
+            model.push_front({key, place, step});
+            while (model.size() > LazyValueCache::kEntries || modelBytes(model) > LazyValueCache::kFrameBytes)
+                model.pop_back();
+        } else if (op < 8) {
+            const Value* kept = cache.find(key, modelAt == model.end() ? KeyPlace{0, 0} : modelAt->place);
+            ASSERT_EQ(kept != nullptr, modelAt != model.end()) << step;
+            if (kept) {
+                EXPECT_EQ(kept->as<std::int64_t>(), modelAt->value) << step;
+                model.splice(model.begin(), model, modelAt);
+            }
+        } else if (op < 9) {
+            const std::optional<Value> taken =
+                cache.take(key, modelAt == model.end() ? KeyPlace{0, 0} : modelAt->place);
+            ASSERT_EQ(taken.has_value(), modelAt != model.end()) << step;
+            if (taken) {
+                EXPECT_EQ(taken->as<std::int64_t>(), modelAt->value) << step;
+                model.erase(modelAt);
+            }
+        } else {
+            cache.forget(key);
+            if (modelAt != model.end()) model.erase(modelAt);
+        }
+        if (step % 500 == 499) {
+            // As a compaction does: the frames of odd offsets were replaced, the rest move on by one.
+            const auto replaced = [](const KeyPlace& place) { return place.offset % 2 == 1; };
+            cache.keepOnly([&](const Key&, const KeyPlace& place) { return !replaced(place); });
+            std::erase_if(model, [&](const ModelEntry& entry) { return replaced(entry.place); });
+            cache.movePlaces([&](const Key& moved) {
+                const auto entry = modelFind(model, moved);
+                if (entry == model.end()) {
+                    ADD_FAILURE() << "a value the model let go is kept";
+                    return KeyPlace{0, 0};
+                }
+                return KeyPlace{entry->place.offset + 1, entry->place.length};
+            });
+            for (ModelEntry& entry : model) ++entry.place.offset;
+        }
+        ASSERT_EQ(cache.size(), model.size()) << step;
+        ASSERT_EQ(cache.frameBytes(), modelBytes(model)) << step;
+    }
+    // A value is served only for its key's kept frame.
+    for (const ModelEntry& entry : model) {
+        EXPECT_EQ(cache.find(entry.key, {entry.place.offset + 1, entry.place.length}), nullptr);
+        ASSERT_NE(cache.find(entry.key, entry.place), nullptr);
+    }
 }
 
 }  // namespace
