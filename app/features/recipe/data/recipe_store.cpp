@@ -676,38 +676,55 @@ void RecipeStore::auditAdjustment(const QString& entityId) {
 // ---- consumption and preparation batches
 
 void RecipeStore::putConsumption(Json consumption) {
-    consumption["kind"] = "consumption";
-    if (missingOrNull(consumption, "updatedAtMs")) consumption["updatedAtMs"] = m_clock.nowMs();
-    if (missingOrNull(consumption, "syncStatus")) consumption["syncStatus"] = "PENDING";
-    if (missingOrNull(consumption, "deviceId")) consumption["deviceId"] = rj::str(device());
-    if (missingOrNull(consumption, "outletId")) consumption["outletId"] = rj::str(outlet());
-    if (missingOrNull(consumption, "userName")) consumption["userName"] = rj::str(userLabel());
-    const QString type = rj::text(consumption, "sourceType");
-    const bool sale = type == QLatin1String("SALE");
-    const bool reversal = type == QLatin1String("SALE_REVERSAL");
-    // The moves are worked out before anything is written and kept with the document, so what a
-    // reversal gives back always follows what its sale took.
-    const auto found = consumption.find("items");
-    const Json items = found != consumption.end() ? *found : Json();
-    QList<BatchMove> moves;
-    if (sale) moves = drawBatches(items);
-    else if (reversal) moves = restoreBatches(consumption);
-    if (sale || reversal) {
-        Json recorded = Json::array();
-        for (const BatchMove& move : moves)
-            recorded.push_back({{"batchId", rj::str(move.batchId)},
-                                {"ingredientId", rj::str(move.ingredientId)},
-                                {"qty", Uom::roundQty(move.qty)}});
-        consumption[kBatchMovesKey] = std::move(recorded);
+    std::vector<Json> consumptions;
+    consumptions.push_back(std::move(consumption));
+    putConsumptions(std::move(consumptions));
+}
+
+void RecipeStore::putConsumptions(std::vector<Json> consumptions) {
+    std::vector<Json> docs;  // those not written yet, each document followed by its audit entry
+    for (Json& consumption : consumptions) {
+        consumption["kind"] = "consumption";
+        if (missingOrNull(consumption, "updatedAtMs")) consumption["updatedAtMs"] = m_clock.nowMs();
+        if (missingOrNull(consumption, "syncStatus")) consumption["syncStatus"] = "PENDING";
+        if (missingOrNull(consumption, "deviceId")) consumption["deviceId"] = rj::str(device());
+        if (missingOrNull(consumption, "outletId")) consumption["outletId"] = rj::str(outlet());
+        if (missingOrNull(consumption, "userName")) consumption["userName"] = rj::str(userLabel());
+        const QString type = rj::text(consumption, "sourceType");
+        const bool sale = type == QLatin1String("SALE");
+        const bool reversal = type == QLatin1String("SALE_REVERSAL");
+        // The moves are worked out before anything is written and kept with the document, so what a
+        // reversal gives back always follows what its sale took.
+        const auto found = consumption.find("items");
+        const Json items = found != consumption.end() ? *found : Json();
+        // A reversal reads the documents of its sale's bill, so those before it are written first.
+        if (reversal && !docs.empty()) putAll(std::exchange(docs, {}));
+        QList<BatchMove> moves;
+        if (sale)
+            moves = drawBatches(items);
+        else if (reversal)
+            moves = restoreBatches(consumption);
+        if (sale || reversal) {
+            Json recorded = Json::array();
+            for (const BatchMove& move : moves)
+                recorded.push_back({{"batchId", rj::str(move.batchId)},
+                                    {"ingredientId", rj::str(move.ingredientId)},
+                                    {"qty", Uom::roundQty(move.qty)}});
+            consumption[kBatchMovesKey] = std::move(recorded);
+        }
+        // The document and its audit entry in one append, after one change of the index.
+        Json entry = auditEntry(
+            reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
+            rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
+        docs.push_back(std::move(consumption));
+        docs.push_back(std::move(entry));
+        // The batches change only once their document is on disk, and the next document draws
+        // from them as changed.
+        if (moves.isEmpty()) continue;
+        putAll(std::exchange(docs, {}));
+        writeBatchMoves(moves, reversal);
     }
-    // The document and its audit entry in one append, after one change of the index.
-    Json entry = auditEntry(reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
-                            rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
-    std::vector<Json> docs;
-    docs.push_back(std::move(consumption));
-    docs.push_back(std::move(entry));
-    putAll(std::move(docs));
-    writeBatchMoves(moves, reversal);
+    if (!docs.empty()) putAll(std::move(docs));
 }
 
 QList<RecipeBatch> RecipeStore::preparationBatchesByExpiry() const {

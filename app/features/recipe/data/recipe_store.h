@@ -146,6 +146,11 @@ public:
     // Records a sale's or a reversal's consumption; a sale draws the preparation batches of its
     // items, earliest expiry first; a reversal gives back to the batches its sale drew from.
     void putConsumption(Json consumption);
+    // The same for several, in order: each draws from the batches as the ones before it left them.
+    // Documents that draw from no batch are written together, with their audit entries, in one
+    // append; one that draws is written with those before it, and its batches after; a reversal
+    // is worked out once those before it are written.
+    void putConsumptions(std::vector<Json> consumptions);
     void saveBatch(const RecipeBatch& batch);
     void saveCount(const QList<StockCountItem>& items);
     void auditWastage(const QString& entityId, const QString& detail);
