@@ -397,16 +397,26 @@ IngredientLookup RecipeStore::ingredientLookup() const {
 // being written: each one is read and must still be the bill's.
 QList<Json> RecipeStore::consumptionForBill(const QString& billId) const { return billDocs(billId).docs; }
 
-std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
-                                                       const QString& clientTransactionId) const {
-    if (clientTransactionId.isEmpty()) return std::nullopt;
+const Json* RecipeStore::findConsumption(const QString& billId, const QString& clientTransactionId) const {
+    if (clientTransactionId.isEmpty()) return nullptr;
     const std::string context = clientTransactionId.toStdString();
     const BillDocs& bill = billDocs(billId);
     for (std::size_t i = 0; i < bill.tags.size(); ++i) {
         const Json& doc = bill.docs[qsizetype(i)];
-        if (bill.tags[i] == context && rj::text(doc, "clientTransactionId") == clientTransactionId) return doc;
+        if (bill.tags[i] == context && rj::text(doc, "clientTransactionId") == clientTransactionId)
+            return &doc;
     }
+    return nullptr;
+}
+
+std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
+                                                       const QString& clientTransactionId) const {
+    if (const Json* doc = findConsumption(billId, clientTransactionId)) return *doc;
     return std::nullopt;
+}
+
+bool RecipeStore::hasConsumption(const QString& billId, const QString& clientTransactionId) const {
+    return findConsumption(billId, clientTransactionId) != nullptr;
 }
 
 double RecipeStore::postedMenuQty(const QString& billId, const QString& menuItemId) const {
@@ -695,15 +705,16 @@ void RecipeStore::putConsumptions(std::vector<Json> consumptions) {
         const bool reversal = type == QLatin1String("SALE_REVERSAL");
         // The moves are worked out before anything is written and kept with the document, so what a
         // reversal gives back always follows what its sale took.
-        const auto found = consumption.find("items");
-        const Json items = found != consumption.end() ? *found : Json();
         // A reversal reads the documents of its sale's bill, so those before it are written first.
         if (reversal && !docs.empty()) putAll(std::exchange(docs, {}));
         QList<BatchMove> moves;
-        if (sale)
-            moves = drawBatches(items);
-        else if (reversal)
+        if (sale) {
+            // Read in place: the items can be many, and a sale without them draws nothing.
+            if (const auto found = consumption.find("items"); found != consumption.end())
+                moves = drawBatches(*found);
+        } else if (reversal) {
             moves = restoreBatches(consumption);
+        }
         if (sale || reversal) {
             Json recorded = Json::array();
             for (const BatchMove& move : moves)

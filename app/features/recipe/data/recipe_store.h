@@ -126,6 +126,8 @@ public:
     QList<Json> consumptionForBill(const QString& billId) const;
     // The bill's consumption document of the posting context; none for an empty context.
     std::optional<Json> consumptionByClientId(const QString& billId, const QString& clientTransactionId) const;
+    // Whether there is one, without a copy of it: a posting asks for each context it looks at.
+    bool hasConsumption(const QString& billId, const QString& clientTransactionId) const;
     // Sold less reversed, over the bill's consumption of the menu item.
     double postedMenuQty(const QString& billId, const QString& menuItemId) const;
     std::optional<QString> pinnedVersion(const QString& billId, const QString& menuItemId) const;
@@ -216,6 +218,9 @@ private:
     void loadHeld() const;
     void hold(const std::string& key, const Json& doc) const;
     const BillDocs& billDocs(const QString& billId) const;
+    // The bill's document of the context, held in the cached bill until its next change; none for
+    // an empty context.
+    const Json* findConsumption(const QString& billId, const QString& clientTransactionId) const;
     // Batches of a prepared product, earliest expiry first (none last), then oldest first.
     QList<RecipeBatch> preparationBatchesByExpiry() const;
     QString userLabel() const;

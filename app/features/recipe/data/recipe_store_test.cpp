@@ -211,6 +211,13 @@ TEST_F(RecipeStoreTest, ConsumptionIsFoundByBillAndClientIdAndStampedOnce) {
     EXPECT_EQ((*found)["outletId"], "42");
     EXPECT_FALSE(reopened->consumptionByClientId("B2", ""));
     EXPECT_FALSE(reopened->consumptionByClientId("B1", "ct-s2"));
+    // The answer without the document agrees with the one that copies it.
+    for (const auto& [bill, context] :
+         {std::pair{"B2", "ct-s2"}, {"B1", "ct-r1"}, {"B2", ""}, {"B1", "ct-s2"}})
+        EXPECT_EQ(reopened->hasConsumption(bill, context),
+                  reopened->consumptionByClientId(bill, context).has_value())
+            << bill << ' ' << context;
+    EXPECT_TRUE(reopened->hasConsumption("B1", "ct-r1"));
     const QList<OpenRecipeSale> open = reopened->openSales("B1", "thali");
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].id, "s1");
