@@ -119,11 +119,21 @@ private:
         return *m_billMovements;
     }
 
+    // The posting context of the bill's movement at `i`, taken from its note once: every item's
+    // settling and every ingredient's posting looks at each movement's.
+    const QString& contextAt(qsizetype i) const {
+        const QList<StockMovement>& movements = billMovements();
+        while (qsizetype(m_contexts.size()) <= i)
+            m_contexts.push_back(contextOfNote(movements[qsizetype(m_contexts.size())].note));
+        return m_contexts[std::size_t(i)];
+    }
+
     std::expected<void, Failure> post(const QList<CreateStockMovementParams>& moves, bool oversell) {
         std::expected<QList<StockMovement>, Failure> written = m_post(moves, oversell);
         if (!written) {
             // What a failed change left is read again.
             m_billMovements.reset();
+            m_contexts.clear();
             return std::unexpected(written.error());
         }
         if (m_billMovements) m_billMovements->append(*written);
@@ -157,7 +167,7 @@ private:
     }
 
     bool contextTaken(const QString& context) const {
-        if (m_store.consumptionByClientId(m_bill, context)) return true;
+        if (m_store.hasConsumption(m_bill, context)) return true;
         return std::any_of(m_sales.docs.begin(), m_sales.docs.end(),
                            [&](const Json& doc) { return rj::text(doc, "clientTransactionId") == context; });
     }
@@ -199,9 +209,11 @@ private:
             double unitCost = 0.0;
         };
         std::map<std::pair<QString, QString>, Moved> unfinished;  // by context and ingredient
-        for (const StockMovement& movement : billMovements()) {
+        const QList<StockMovement>& movements = billMovements();
+        for (qsizetype i = 0; i < movements.size(); ++i) {
+            const StockMovement& movement = movements[i];
             if (!isSaleOrVoid(movement)) continue;
-            const QString context = contextOfNote(movement.note);
+            const QString& context = contextAt(i);
             if (!context.startsWith(saleMark) && !context.startsWith(reversalMark)) continue;
             Moved& moved = unfinished[{context, movement.productId}];
             moved.net += signedQty(movement);
@@ -210,7 +222,7 @@ private:
         std::map<QString, bool> documented;  // by context: a context's ingredients ask once
         const auto hasDocument = [&](const QString& context) {
             const auto [place, added] = documented.try_emplace(context, false);
-            if (added) place->second = m_store.consumptionByClientId(m_bill, context).has_value();
+            if (added) place->second = m_store.hasConsumption(m_bill, context);
             return place->second;
         };
         for (const auto& [key, moved] : unfinished) {
@@ -235,9 +247,11 @@ private:
     // taken out for a sale, put back for a reversal. So a second run moves only what is missing.
     double movedQty(const QString& ingredientId, const QString& context, Direction direction) const {
         double moved = 0.0;
-        for (const StockMovement& movement : billMovements())
-            if (movement.productId == ingredientId && isSaleOrVoid(movement) && contextOfNote(movement.note) == context)
-                moved += signedQty(movement);
+        const QList<StockMovement>& movements = billMovements();
+        for (qsizetype i = 0; i < movements.size(); ++i)
+            if (movements[i].productId == ingredientId && isSaleOrVoid(movements[i]) &&
+                contextAt(i) == context)
+                moved += signedQty(movements[i]);
         if (direction == Direction::reversal) moved = -moved;
         return Uom::roundQty(std::max(moved, 0.0));
     }
@@ -358,6 +372,7 @@ private:
     const QList<RecipeDoc> m_recipes;
     const IngredientLookup m_ingredient;
     mutable std::optional<QList<StockMovement>> m_billMovements;  // none until read, and after a failed post
+    mutable std::vector<QString> m_contexts;  // of m_billMovements from the first, as far as asked
     PendingSales m_sales;                                         // worked out, not written yet
 };
 
