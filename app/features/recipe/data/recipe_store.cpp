@@ -562,8 +562,9 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
     if (!m_making && RecipeDocIndex::rewritesConsumption(changes)) m_index.settleConsumed();
     for (const auto& [key, doc] : written) hold(key, doc);
     if (bill && !joining.empty()) {
+        // Held above, the written documents are not needed again: those of the bill move into it.
         for (const std::size_t i : joining) {
-            bill->docs.append(written[i].second);
+            bill->docs.append(std::move(written[i].second));
             bill->tags.push_back(changes[i].now->clientTransactionId);
         }
         m_bill = std::move(bill);
