@@ -119,6 +119,33 @@ TEST_F(RecipeSalesTest, ABillPostsItsIngredientsOnceMorePostsTheDifferenceAndIts
     expectStock(1, 10, 50);
 }
 
+// The stored documents keep their keys in one order, whatever builds them: the server and older
+// counters read them as written.
+TEST_F(RecipeSalesTest, ASalesDocumentAndItsAuditEntryKeepTheirKeysInTheirStoredOrder) {
+    ASSERT_TRUE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
+    const auto keysOf = [](const RecipeStore::Json& doc) {
+        QStringList keys;
+        for (const auto& [key, value] : doc.items()) keys << QString::fromStdString(key);
+        return keys.join(u',');
+    };
+    const QList<RecipeStore::Json> sold = store->consumptionForBill("B1");
+    ASSERT_EQ(sold.size(), 1);
+    EXPECT_EQ(
+        keysOf(sold[0]),
+        "id,sourceType,sourceId,clientTransactionId,menuItemId,menuItemName,note,menuQty,recipeId,"
+        "recipeVersionId,items,snapshot,warnings,createdAtMs,kind,updatedAtMs,syncStatus,deviceId,outletId,"
+        "userName,batchMoves");
+    const RecipeStore::Json* entry = nullptr;
+    const QList<RecipeStore::Json> all = store->allDocs();
+    for (const RecipeStore::Json& doc : all)
+        if (rj::text(doc, "kind") == QLatin1String("audit") &&
+            rj::text(doc, "entityId") == rj::text(sold[0], "id"))
+            entry = &doc;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(keysOf(*entry),
+              "kind,id,action,entityId,detail,userName,createdAtMs,updatedAtMs,syncStatus,outletId");
+}
+
 TEST_F(RecipeSalesTest, LinesOfOneItemPostUnderTheirOwnNotesAndWhatTheyDoNotHoldUnderNone) {
     struct Case {
         const char* bill;
