@@ -308,20 +308,23 @@ private:
         Json warnings = Json::array();
         for (const QString& warning : explosion.warnings) warnings.push_back(rj::str(warning));
         const std::optional<IngredientSnap> product = m_ingredient(item);
-        m_sales.docs.push_back({{"id", rj::str(newId())},
-                                {"sourceType", "SALE"},
-                                {"sourceId", rj::str(m_bill)},
-                                {"clientTransactionId", rj::str(context)},
-                                {"menuItemId", rj::str(item)},
-                                {"menuItemName", rj::str(product ? product->name : QString())},
-                                {"note", rj::str(note)},
-                                {"menuQty", qty},
-                                {"recipeId", rj::str(explosion.recipeId.value_or(QString()))},
-                                {"recipeVersionId", rj::str(explosion.recipeVersionId.value_or(QString()))},
-                                {"items", itemsJson(explosion.items)},
-                                {"snapshot", std::move(snapshot)},
-                                {"warnings", std::move(warnings)},
-                                {"createdAtMs", m_owner.m_clock.nowMs()}});
+        // Filled key by key, in the stored order: a braced list builds every pair as an array first.
+        Json doc = Json::object();
+        doc["id"] = rj::str(newId());
+        doc["sourceType"] = "SALE";
+        doc["sourceId"] = rj::str(m_bill);
+        doc["clientTransactionId"] = rj::str(context);
+        doc["menuItemId"] = rj::str(item);
+        doc["menuItemName"] = rj::str(product ? product->name : QString());
+        doc["note"] = rj::str(note);
+        doc["menuQty"] = qty;
+        doc["recipeId"] = rj::str(explosion.recipeId.value_or(QString()));
+        doc["recipeVersionId"] = rj::str(explosion.recipeVersionId.value_or(QString()));
+        doc["items"] = itemsJson(explosion.items);
+        doc["snapshot"] = std::move(snapshot);
+        doc["warnings"] = std::move(warnings);
+        doc["createdAtMs"] = m_owner.m_clock.nowMs();
+        m_sales.docs.push_back(std::move(doc));
         return {};
     }
 

@@ -573,16 +573,19 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
 
 Json RecipeStore::auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const {
     const std::int64_t now = m_clock.nowMs();
-    return Json{{"kind", "audit"},
-                {"id", rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
-                {"action", rj::str(recipeAuditActionName(action))},
-                {"entityId", rj::str(entityId)},
-                {"detail", rj::str(detail)},
-                {"userName", rj::str(userLabel())},
-                {"createdAtMs", now},
-                {"updatedAtMs", now},
-                {"syncStatus", "PENDING"},
-                {"outletId", rj::str(outlet())}};
+    // Filled key by key, in the stored order: every posting of a sale writes one.
+    Json entry = Json::object();
+    entry["kind"] = "audit";
+    entry["id"] = rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    entry["action"] = rj::str(recipeAuditActionName(action));
+    entry["entityId"] = rj::str(entityId);
+    entry["detail"] = rj::str(detail);
+    entry["userName"] = rj::str(userLabel());
+    entry["createdAtMs"] = now;
+    entry["updatedAtMs"] = now;
+    entry["syncStatus"] = "PENDING";
+    entry["outletId"] = rj::str(outlet());
+    return entry;
 }
 
 void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
