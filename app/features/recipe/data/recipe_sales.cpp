@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/utils/clock.h"
 #include "features/inventory/domain/ingredient_note.h"
@@ -74,9 +75,16 @@ public:
         return m_store.consumptionForBill(m_bill).isEmpty();
     }
 
-    std::expected<void, Failure> alignItem(const QString& item) {
-        if (auto posted = postDifference(item); !posted) return posted;
-        return settleUnfinished(item);
+    // Each item is posted in full before what stopped half way is settled; the items' sales are
+    // written together once all are worked out, their movements in one change and their
+    // documents in one write after it.
+    std::expected<void, Failure> alignItems(const QStringList& items) {
+        for (const QString& item : items)
+            if (auto posted = postDifference(item); !posted) return posted;
+        if (auto written = writeSales(); !written) return written;
+        for (const QString& item : items)
+            if (auto settled = settleUnfinished(item); !settled) return settled;
+        return {};
     }
 
     // The menu items to look at, each once: the lines', those with consumption, those moved.
@@ -97,6 +105,13 @@ public:
 private:
     enum class Direction { sale, reversal };
 
+    // Sale postings worked out and not written yet, in the order they were.
+    struct PendingSales {
+        QList<CreateStockMovementParams> moves;
+        std::vector<Json> docs;
+        bool oversell = false;  // the same for every sale of one run
+    };
+
     // The bill's movements, read once: a posting looks at them for every ingredient it moves, and
     // adds those it wrote.
     const QList<StockMovement>& billMovements() const {
@@ -104,11 +119,21 @@ private:
         return *m_billMovements;
     }
 
+    // The posting context of the bill's movement at `i`, taken from its note once: every item's
+    // settling and every ingredient's posting looks at each movement's.
+    const QString& contextAt(qsizetype i) const {
+        const QList<StockMovement>& movements = billMovements();
+        while (qsizetype(m_contexts.size()) <= i)
+            m_contexts.push_back(contextOfNote(movements[qsizetype(m_contexts.size())].note));
+        return m_contexts[std::size_t(i)];
+    }
+
     std::expected<void, Failure> post(const QList<CreateStockMovementParams>& moves, bool oversell) {
         std::expected<QList<StockMovement>, Failure> written = m_post(moves, oversell);
         if (!written) {
             // What a failed change left is read again.
             m_billMovements.reset();
+            m_contexts.clear();
             return std::unexpected(written.error());
         }
         if (m_billMovements) m_billMovements->append(*written);
@@ -123,10 +148,34 @@ private:
         return Uom::roundQty(net);
     }
 
+    // What the bill's documents hold of the item, with its sales worked out but not written yet.
+    double postedQty(const QString& item) const {
+        double posted = m_store.postedMenuQty(m_bill, item);
+        for (const Json& doc : m_sales.docs)
+            if (rj::text(doc, "menuItemId") == item) posted += rj::real(doc, "menuQty");
+        return Uom::roundQty(posted);
+    }
+
+    std::optional<QString> pinnedVersion(const QString& item) const {
+        if (std::optional<QString> stored = m_store.pinnedVersion(m_bill, item)) return stored;
+        for (const Json& doc : m_sales.docs)
+            if (rj::text(doc, "menuItemId") == item) {
+                const QString version = rj::text(doc, "recipeVersionId");
+                if (!version.isEmpty()) return version;
+            }
+        return std::nullopt;
+    }
+
+    bool contextTaken(const QString& context) const {
+        if (m_store.hasConsumption(m_bill, context)) return true;
+        return std::any_of(m_sales.docs.begin(), m_sales.docs.end(),
+                           [&](const Json& doc) { return rj::text(doc, "clientTransactionId") == context; });
+    }
+
     // Posts or reverses the difference between what the bill sells of the item and what was posted.
     std::expected<void, Failure> postDifference(const QString& item) {
         const QString note = noteFor(m_lines, item);
-        const double posted = m_store.postedMenuQty(m_bill, item);
+        const double posted = postedQty(item);
         if (RecipeEngine::selectForSale(item, note, m_recipes).isEmpty() && std::abs(posted) <= Uom::kZero) return {};
         const double diff = Uom::roundQty(netSold(item) - posted);
         if (diff > Uom::kZero) {
@@ -160,19 +209,27 @@ private:
             double unitCost = 0.0;
         };
         std::map<std::pair<QString, QString>, Moved> unfinished;  // by context and ingredient
-        for (const StockMovement& movement : billMovements()) {
+        const QList<StockMovement>& movements = billMovements();
+        for (qsizetype i = 0; i < movements.size(); ++i) {
+            const StockMovement& movement = movements[i];
             if (!isSaleOrVoid(movement)) continue;
-            const QString context = contextOfNote(movement.note);
+            const QString& context = contextAt(i);
             if (!context.startsWith(saleMark) && !context.startsWith(reversalMark)) continue;
             Moved& moved = unfinished[{context, movement.productId}];
             moved.net += signedQty(movement);
             moved.unitCost = movement.unitCost;
         }
+        std::map<QString, bool> documented;  // by context: a context's ingredients ask once
+        const auto hasDocument = [&](const QString& context) {
+            const auto [place, added] = documented.try_emplace(context, false);
+            if (added) place->second = m_store.hasConsumption(m_bill, context);
+            return place->second;
+        };
         for (const auto& [key, moved] : unfinished) {
             const auto& [context, ingredientId] = key;
             const double net = Uom::roundQty(moved.net);
             const bool sale = context.startsWith(saleMark);
-            if ((sale ? net : -net) <= Uom::kZero || m_store.consumptionByClientId(m_bill, context)) continue;
+            if ((sale ? net : -net) <= Uom::kZero || hasDocument(context)) continue;
             if (auto undone = post({{.productId = ingredientId,
                                      .type = sale ? StockMovementType::saleVoid : StockMovementType::sale,
                                      .quantity = std::abs(net),
@@ -190,9 +247,11 @@ private:
     // taken out for a sale, put back for a reversal. So a second run moves only what is missing.
     double movedQty(const QString& ingredientId, const QString& context, Direction direction) const {
         double moved = 0.0;
-        for (const StockMovement& movement : billMovements())
-            if (movement.productId == ingredientId && isSaleOrVoid(movement) && contextOfNote(movement.note) == context)
-                moved += signedQty(movement);
+        const QList<StockMovement>& movements = billMovements();
+        for (qsizetype i = 0; i < movements.size(); ++i)
+            if (movements[i].productId == ingredientId && isSaleOrVoid(movements[i]) &&
+                contextAt(i) == context)
+                moved += signedQty(movements[i]);
         if (direction == Direction::reversal) moved = -moved;
         return Uom::roundQty(std::max(moved, 0.0));
     }
@@ -200,14 +259,14 @@ private:
     // The context itself while no document was written under it, else its next free generation.
     QString freshContext(const QString& context) const {
         QString candidate = context;
-        for (int generation = 2; m_store.consumptionByClientId(m_bill, candidate); ++generation)
+        for (int generation = 2; contextTaken(candidate); ++generation)
             candidate = context + u'#' + QString::number(generation);
         return candidate;
     }
 
-    // One change for the whole posting, so a bill's ingredients cost one write each time it is aligned.
-    std::expected<void, Failure> moveItems(bool oversell, const QString& context, Direction direction,
-                                           const QList<ConsumptionItem>& items) {
+    // What the posting still has to move: a second run moves only what is missing.
+    QList<CreateStockMovementParams> movesOf(const QString& context, Direction direction,
+                                             const QList<ConsumptionItem>& items) const {
         QList<CreateStockMovementParams> moves;
         for (const ConsumptionItem& item : items) {
             if (item.ingredientId.isEmpty() || item.qty <= Uom::kZero || !m_ingredient(item.ingredientId)) continue;
@@ -220,45 +279,59 @@ private:
                           .referenceNo = m_bill,
                           .note = ingredientNote(context)});
         }
-        if (moves.isEmpty()) return {};
-        return post(moves, oversell);
+        return moves;
+    }
+
+    // The sales worked out so far, in one change of stock and, once it stands, one write of their
+    // documents: a stop between the two leaves movements that the next run completes.
+    std::expected<void, Failure> writeSales() {
+        PendingSales sales = std::exchange(m_sales, {});
+        if (!sales.moves.isEmpty())
+            if (auto moved = post(sales.moves, sales.oversell); !moved) return moved;
+        if (!sales.docs.empty()) m_store.putConsumptions(std::move(sales.docs));
+        return {};
     }
 
     std::expected<void, Failure> ensureSale(const QString& note, const QString& item, double qty) {
         if (qty <= Uom::kZero) return {};
-        const double before = m_store.postedMenuQty(m_bill, item);
+        const double before = postedQty(item);
         const double after = Uom::roundQty(before + qty);
         const QString context = freshContext(RecipeEngine::saleContextId(m_bill, item, before, after));
-        const Explosion explosion = RecipeEngine::explodeSale(item, note, m_recipes, qty, m_ingredient,
-                                                              m_store.pinnedVersion(m_bill, item));
+        const Explosion explosion =
+            RecipeEngine::explodeSale(item, note, m_recipes, qty, m_ingredient, pinnedVersion(item));
         if (!explosion.recipeId) return {};
-        const bool oversell =
-            m_allowOversell || m_owner.m_settings.policy() != RecipeShortPolicy::blockSale;
-        if (auto moved = moveItems(oversell, context, Direction::sale, explosion.items); !moved) return moved;
+        m_sales.oversell = m_allowOversell || m_owner.m_settings.policy() != RecipeShortPolicy::blockSale;
+        m_sales.moves.append(movesOf(context, Direction::sale, explosion.items));
 
         Json snapshot = Json::array();
         for (const ExplosionSnapshot& line : explosion.snapshot) snapshot.push_back(line.toJson());
         Json warnings = Json::array();
         for (const QString& warning : explosion.warnings) warnings.push_back(rj::str(warning));
         const std::optional<IngredientSnap> product = m_ingredient(item);
-        m_store.putConsumption({{"id", rj::str(newId())},
-                                {"sourceType", "SALE"},
-                                {"sourceId", rj::str(m_bill)},
-                                {"clientTransactionId", rj::str(context)},
-                                {"menuItemId", rj::str(item)},
-                                {"menuItemName", rj::str(product ? product->name : QString())},
-                                {"note", rj::str(note)},
-                                {"menuQty", qty},
-                                {"recipeId", rj::str(explosion.recipeId.value_or(QString()))},
-                                {"recipeVersionId", rj::str(explosion.recipeVersionId.value_or(QString()))},
-                                {"items", itemsJson(explosion.items)},
-                                {"snapshot", std::move(snapshot)},
-                                {"warnings", std::move(warnings)},
-                                {"createdAtMs", m_owner.m_clock.nowMs()}});
+        // Filled key by key, in the stored order: a braced list builds every pair as an array first.
+        Json doc = Json::object();
+        doc["id"] = rj::str(newId());
+        doc["sourceType"] = "SALE";
+        doc["sourceId"] = rj::str(m_bill);
+        doc["clientTransactionId"] = rj::str(context);
+        doc["menuItemId"] = rj::str(item);
+        doc["menuItemName"] = rj::str(product ? product->name : QString());
+        doc["note"] = rj::str(note);
+        doc["menuQty"] = qty;
+        doc["recipeId"] = rj::str(explosion.recipeId.value_or(QString()));
+        doc["recipeVersionId"] = rj::str(explosion.recipeVersionId.value_or(QString()));
+        doc["items"] = itemsJson(explosion.items);
+        doc["snapshot"] = std::move(snapshot);
+        doc["warnings"] = std::move(warnings);
+        doc["createdAtMs"] = m_owner.m_clock.nowMs();
+        m_sales.docs.push_back(std::move(doc));
         return {};
     }
 
     std::expected<void, Failure> ensureReversal(const QString& note, const QString& item, double qty) {
+        // The sales worked out before are written first, so the bill's documents stay in the order
+        // of their postings.
+        if (auto written = writeSales(); !written) return written;
         QString reversalNote = note;
         for (const SaleStockLine& line : m_lines)
             if (line.productId == item && !line.note.isEmpty()) {
@@ -273,7 +346,10 @@ private:
             const QString context = freshContext(QStringLiteral("REV:%1:%2:%3:%4:%5")
                                                      .arg(m_bill, item, RecipeEngine::contextQty(posted),
                                                           RecipeEngine::contextQty(after), entry.saleId));
-            if (auto moved = moveItems(true, context, Direction::reversal, entry.items); !moved) return moved;
+            if (const QList<CreateStockMovementParams> moves =
+                    movesOf(context, Direction::reversal, entry.items);
+                !moves.isEmpty())
+                if (auto moved = post(moves, true); !moved) return moved;
             m_store.putConsumption({{"id", rj::str(newId())},
                                     {"sourceType", "SALE_REVERSAL"},
                                     {"sourceId", rj::str(m_bill)},
@@ -299,6 +375,8 @@ private:
     const QList<RecipeDoc> m_recipes;
     const IngredientLookup m_ingredient;
     mutable std::optional<QList<StockMovement>> m_billMovements;  // none until read, and after a failed post
+    mutable std::vector<QString> m_contexts;  // of m_billMovements from the first, as far as asked
+    PendingSales m_sales;                                         // worked out, not written yet
 };
 
 RecipeSales::RecipeSales(RecipeStore& store, const RecipeSettings& settings, const Clock& clock)
@@ -345,9 +423,7 @@ std::expected<void, Failure> RecipeSales::align(bool allowOversell, const PostSt
     try {
         Run run(*this, allowOversell, post, movements, billReference, lines);
         if (run.postsNothing()) return {};
-        for (const QString& item : run.items())
-            if (auto aligned = run.alignItem(item); !aligned) return aligned;
-        return {};
+        return run.alignItems(run.items());
     } catch (const std::exception& error) {
         return std::unexpected(CacheFailure(QString::fromUtf8(error.what())));
     }

@@ -3,11 +3,11 @@
 // line with what the bill sells.
 //
 // A bill's recipe state lives only in its consumption documents and in its ingredient movements,
-// whose notes end in "|ctx:" and the posting's context. A posting writes its movements first, as
-// one change, and its document last, so a posting cut short is completed by the next `align` under the same
-// context, moving only what its movements do not hold yet; a context that already has a document
-// belongs to a finished posting, and a new posting that repeats it (the same quantity sold again
-// after a full reversal) takes the next free generation, "…#2".
+// whose notes end in "|ctx:" and the posting's context. The sale postings of one `align` write
+// their movements first, as one change, and their documents last, so a posting cut short is
+// completed by the next `align` under the same context, moving only what its movements do not hold yet; a
+// context that already has a document belongs to a finished posting, and a new posting that repeats it (the
+// same quantity sold again after a full reversal) takes the next free generation, "…#2".
 #pragma once
 
 #include <QList>

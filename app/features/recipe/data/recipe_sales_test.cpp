@@ -119,6 +119,33 @@ TEST_F(RecipeSalesTest, ABillPostsItsIngredientsOnceMorePostsTheDifferenceAndIts
     expectStock(1, 10, 50);
 }
 
+// The stored documents keep their keys in one order, whatever builds them: the server and older
+// counters read them as written.
+TEST_F(RecipeSalesTest, ASalesDocumentAndItsAuditEntryKeepTheirKeysInTheirStoredOrder) {
+    ASSERT_TRUE(shop.repository().applySale(false, "B1", {line("P7", 2)}).has_value());
+    const auto keysOf = [](const RecipeStore::Json& doc) {
+        QStringList keys;
+        for (const auto& [key, value] : doc.items()) keys << QString::fromStdString(key);
+        return keys.join(u',');
+    };
+    const QList<RecipeStore::Json> sold = store->consumptionForBill("B1");
+    ASSERT_EQ(sold.size(), 1);
+    EXPECT_EQ(
+        keysOf(sold[0]),
+        "id,sourceType,sourceId,clientTransactionId,menuItemId,menuItemName,note,menuQty,recipeId,"
+        "recipeVersionId,items,snapshot,warnings,createdAtMs,kind,updatedAtMs,syncStatus,deviceId,outletId,"
+        "userName,batchMoves");
+    const RecipeStore::Json* entry = nullptr;
+    const QList<RecipeStore::Json> all = store->allDocs();
+    for (const RecipeStore::Json& doc : all)
+        if (rj::text(doc, "kind") == QLatin1String("audit") &&
+            rj::text(doc, "entityId") == rj::text(sold[0], "id"))
+            entry = &doc;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(keysOf(*entry),
+              "kind,id,action,entityId,detail,userName,createdAtMs,updatedAtMs,syncStatus,outletId");
+}
+
 TEST_F(RecipeSalesTest, LinesOfOneItemPostUnderTheirOwnNotesAndWhatTheyDoNotHoldUnderNone) {
     struct Case {
         const char* bill;
@@ -169,6 +196,77 @@ TEST_F(RecipeSalesTest, APostingStoppedAtAnyMovementIsCompletedByTheRetryTakingE
         EXPECT_EQ(ingredientLedger(bill).size(), 3) << ingredientLedger(bill).join(", ").toStdString();
         expectStock(sugar - 0.05, milk - 0.2, cardamom - 2);
     }
+}
+
+// Two dishes share the sugar: their ingredients go in one change, so a stop anywhere in it leaves
+// movements of either dish without a document, and the retry must finish each under its own context.
+TEST_F(RecipeSalesTest,
+       ABillOfTwoDishesStoppedAtAnyMovementOfItsOneChangeIsCompletedTakingEachIngredientOnce) {
+    kitchen.addRecipe("r-halwa", "bun",
+                      {{.ingredientId = "sugar", .quantity = 100, .unit = "g"},
+                       {.ingredientId = "milk", .quantity = 0.5, .unit = "l"}});
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        const QString bill = QStringLiteral("T%1").arg(k);
+        const QByteArray ref = bill.toUtf8();
+        for (const char* dish : {"P7", "bun"})
+            ASSERT_TRUE(shop.repository()
+                            .createMovement({.productId = dish,
+                                             .type = StockMovementType::sale,
+                                             .quantity = 1,
+                                             .referenceNo = bill,
+                                             .note = "POS sale"})
+                            .has_value());
+        const double sugar = stock("sugar"), milk = stock("milk"), cardamom = stock("cardamom");
+        const QList<SaleStockLine> lines{line("P7", 1), line("bun", 1)};
+        const auto stopped = alignFailingAt(k, ref.constData(), lines);
+        if (k <= 5) {
+            ASSERT_FALSE(stopped.has_value());
+            EXPECT_TRUE(documents(ref.constData()).isEmpty()) << "a document before its dish's movements";
+            ASSERT_TRUE(alignFailingAt(0, ref.constData(), lines).has_value());
+        } else {
+            ASSERT_TRUE(stopped.has_value());
+        }
+        EXPECT_EQ(documents(ref.constData()), (QStringList{"SALE 1.0 SALE:" + bill + ":P7:0.000:1.000",
+                                                           "SALE 1.0 SALE:" + bill + ":bun:0.000:1.000"}));
+        EXPECT_EQ(ingredientLedger(ref.constData()).size(), 5)
+            << ingredientLedger(ref.constData()).join(", ").toStdString();
+        expectStock(sugar - 0.15, milk - 0.7, cardamom - 2);
+    }
+}
+
+// The dishes' sales are worked out before any is written: the ingredients of every dish go to the
+// stock writer as one change, and no document is written before it stands.
+TEST_F(RecipeSalesTest, TheDishesOfABillPostTheirIngredientsInOneChangeBeforeAnyDocument) {
+    kitchen.addRecipe("r-halwa", "bun", {{.ingredientId = "sugar", .quantity = 100, .unit = "g"}});
+    for (const char* dish : {"P7", "bun"})
+        ASSERT_TRUE(shop.repository()
+                        .createMovement({.productId = dish,
+                                         .type = StockMovementType::sale,
+                                         .quantity = 2,
+                                         .referenceNo = "B1",
+                                         .note = "POS sale"})
+                        .has_value());
+    QList<int> changeSizes;
+    QList<int> documentsBefore;
+    const PostStockMovements post = [&](const QList<CreateStockMovementParams>& params,
+                                        bool) -> std::expected<QList<StockMovement>, Failure> {
+        changeSizes.append(int(params.size()));
+        documentsBefore.append(int(documents("B1").size()));
+        QList<StockMovement> written;
+        for (const CreateStockMovementParams& each : params)
+            written.append(*shop.repository().createMovement(each));
+        return written;
+    };
+    const ReadBillMovements read = [this](const QString& ref) {
+        return shop.repository().movementsOfReference(ref).value();
+    };
+    ASSERT_TRUE(sales->align(true, post, read, "B1", {line("P7", 2), line("bun", 2)}).has_value());
+    EXPECT_EQ(changeSizes, QList<int>{4});
+    EXPECT_EQ(documentsBefore, QList<int>{0});
+    EXPECT_EQ(documents("B1"),
+              (QStringList{"SALE 2.0 SALE:B1:P7:0.000:2.000", "SALE 2.0 SALE:B1:bun:0.000:2.000"}));
+    expectStock(0.7, 9.6, 46);
 }
 
 TEST_F(RecipeSalesTest, AReversalStoppedAtAnyMovementIsCompletedByTheRetryPuttingEachIngredientBackOnce) {

@@ -397,16 +397,26 @@ IngredientLookup RecipeStore::ingredientLookup() const {
 // being written: each one is read and must still be the bill's.
 QList<Json> RecipeStore::consumptionForBill(const QString& billId) const { return billDocs(billId).docs; }
 
-std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
-                                                       const QString& clientTransactionId) const {
-    if (clientTransactionId.isEmpty()) return std::nullopt;
+const Json* RecipeStore::findConsumption(const QString& billId, const QString& clientTransactionId) const {
+    if (clientTransactionId.isEmpty()) return nullptr;
     const std::string context = clientTransactionId.toStdString();
     const BillDocs& bill = billDocs(billId);
     for (std::size_t i = 0; i < bill.tags.size(); ++i) {
         const Json& doc = bill.docs[qsizetype(i)];
-        if (bill.tags[i] == context && rj::text(doc, "clientTransactionId") == clientTransactionId) return doc;
+        if (bill.tags[i] == context && rj::text(doc, "clientTransactionId") == clientTransactionId)
+            return &doc;
     }
+    return nullptr;
+}
+
+std::optional<Json> RecipeStore::consumptionByClientId(const QString& billId,
+                                                       const QString& clientTransactionId) const {
+    if (const Json* doc = findConsumption(billId, clientTransactionId)) return *doc;
     return std::nullopt;
+}
+
+bool RecipeStore::hasConsumption(const QString& billId, const QString& clientTransactionId) const {
+    return findConsumption(billId, clientTransactionId) != nullptr;
 }
 
 double RecipeStore::postedMenuQty(const QString& billId, const QString& menuItemId) const {
@@ -552,8 +562,9 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
     if (!m_making && RecipeDocIndex::rewritesConsumption(changes)) m_index.settleConsumed();
     for (const auto& [key, doc] : written) hold(key, doc);
     if (bill && !joining.empty()) {
+        // Held above, the written documents are not needed again: those of the bill move into it.
         for (const std::size_t i : joining) {
-            bill->docs.append(written[i].second);
+            bill->docs.append(std::move(written[i].second));
             bill->tags.push_back(changes[i].now->clientTransactionId);
         }
         m_bill = std::move(bill);
@@ -562,16 +573,19 @@ void RecipeStore::putAll(std::vector<Json> docs, bool touch) {
 
 Json RecipeStore::auditEntry(RecipeAuditAction action, const QString& entityId, const QString& detail) const {
     const std::int64_t now = m_clock.nowMs();
-    return Json{{"kind", "audit"},
-                {"id", rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces))},
-                {"action", rj::str(recipeAuditActionName(action))},
-                {"entityId", rj::str(entityId)},
-                {"detail", rj::str(detail)},
-                {"userName", rj::str(userLabel())},
-                {"createdAtMs", now},
-                {"updatedAtMs", now},
-                {"syncStatus", "PENDING"},
-                {"outletId", rj::str(outlet())}};
+    // Filled key by key, in the stored order: every posting of a sale writes one.
+    Json entry = Json::object();
+    entry["kind"] = "audit";
+    entry["id"] = rj::str(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    entry["action"] = rj::str(recipeAuditActionName(action));
+    entry["entityId"] = rj::str(entityId);
+    entry["detail"] = rj::str(detail);
+    entry["userName"] = rj::str(userLabel());
+    entry["createdAtMs"] = now;
+    entry["updatedAtMs"] = now;
+    entry["syncStatus"] = "PENDING";
+    entry["outletId"] = rj::str(outlet());
+    return entry;
 }
 
 void RecipeStore::audit(RecipeAuditAction action, const QString& entityId, const QString& detail) {
@@ -676,38 +690,56 @@ void RecipeStore::auditAdjustment(const QString& entityId) {
 // ---- consumption and preparation batches
 
 void RecipeStore::putConsumption(Json consumption) {
-    consumption["kind"] = "consumption";
-    if (missingOrNull(consumption, "updatedAtMs")) consumption["updatedAtMs"] = m_clock.nowMs();
-    if (missingOrNull(consumption, "syncStatus")) consumption["syncStatus"] = "PENDING";
-    if (missingOrNull(consumption, "deviceId")) consumption["deviceId"] = rj::str(device());
-    if (missingOrNull(consumption, "outletId")) consumption["outletId"] = rj::str(outlet());
-    if (missingOrNull(consumption, "userName")) consumption["userName"] = rj::str(userLabel());
-    const QString type = rj::text(consumption, "sourceType");
-    const bool sale = type == QLatin1String("SALE");
-    const bool reversal = type == QLatin1String("SALE_REVERSAL");
-    // The moves are worked out before anything is written and kept with the document, so what a
-    // reversal gives back always follows what its sale took.
-    const auto found = consumption.find("items");
-    const Json items = found != consumption.end() ? *found : Json();
-    QList<BatchMove> moves;
-    if (sale) moves = drawBatches(items);
-    else if (reversal) moves = restoreBatches(consumption);
-    if (sale || reversal) {
-        Json recorded = Json::array();
-        for (const BatchMove& move : moves)
-            recorded.push_back({{"batchId", rj::str(move.batchId)},
-                                {"ingredientId", rj::str(move.ingredientId)},
-                                {"qty", Uom::roundQty(move.qty)}});
-        consumption[kBatchMovesKey] = std::move(recorded);
+    std::vector<Json> consumptions;
+    consumptions.push_back(std::move(consumption));
+    putConsumptions(std::move(consumptions));
+}
+
+void RecipeStore::putConsumptions(std::vector<Json> consumptions) {
+    std::vector<Json> docs;  // those not written yet, each document followed by its audit entry
+    for (Json& consumption : consumptions) {
+        consumption["kind"] = "consumption";
+        if (missingOrNull(consumption, "updatedAtMs")) consumption["updatedAtMs"] = m_clock.nowMs();
+        if (missingOrNull(consumption, "syncStatus")) consumption["syncStatus"] = "PENDING";
+        if (missingOrNull(consumption, "deviceId")) consumption["deviceId"] = rj::str(device());
+        if (missingOrNull(consumption, "outletId")) consumption["outletId"] = rj::str(outlet());
+        if (missingOrNull(consumption, "userName")) consumption["userName"] = rj::str(userLabel());
+        const QString type = rj::text(consumption, "sourceType");
+        const bool sale = type == QLatin1String("SALE");
+        const bool reversal = type == QLatin1String("SALE_REVERSAL");
+        // The moves are worked out before anything is written and kept with the document, so what a
+        // reversal gives back always follows what its sale took.
+        // A reversal reads the documents of its sale's bill, so those before it are written first.
+        if (reversal && !docs.empty()) putAll(std::exchange(docs, {}));
+        QList<BatchMove> moves;
+        if (sale) {
+            // Read in place: the items can be many, and a sale without them draws nothing.
+            if (const auto found = consumption.find("items"); found != consumption.end())
+                moves = drawBatches(*found);
+        } else if (reversal) {
+            moves = restoreBatches(consumption);
+        }
+        if (sale || reversal) {
+            Json recorded = Json::array();
+            for (const BatchMove& move : moves)
+                recorded.push_back({{"batchId", rj::str(move.batchId)},
+                                    {"ingredientId", rj::str(move.ingredientId)},
+                                    {"qty", Uom::roundQty(move.qty)}});
+            consumption[kBatchMovesKey] = std::move(recorded);
+        }
+        // The document and its audit entry in one append, after one change of the index.
+        Json entry = auditEntry(
+            reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
+            rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
+        docs.push_back(std::move(consumption));
+        docs.push_back(std::move(entry));
+        // The batches change only once their document is on disk, and the next document draws
+        // from them as changed.
+        if (moves.isEmpty()) continue;
+        putAll(std::exchange(docs, {}));
+        writeBatchMoves(moves, reversal);
     }
-    // The document and its audit entry in one append, after one change of the index.
-    Json entry = auditEntry(reversal ? RecipeAuditAction::consumptionReversed : RecipeAuditAction::consumptionPosted,
-                            rj::text(consumption, "id"), rj::text(consumption, "clientTransactionId"));
-    std::vector<Json> docs;
-    docs.push_back(std::move(consumption));
-    docs.push_back(std::move(entry));
-    putAll(std::move(docs));
-    writeBatchMoves(moves, reversal);
+    if (!docs.empty()) putAll(std::move(docs));
 }
 
 QList<RecipeBatch> RecipeStore::preparationBatchesByExpiry() const {

@@ -126,6 +126,8 @@ public:
     QList<Json> consumptionForBill(const QString& billId) const;
     // The bill's consumption document of the posting context; none for an empty context.
     std::optional<Json> consumptionByClientId(const QString& billId, const QString& clientTransactionId) const;
+    // Whether there is one, without a copy of it: a posting asks for each context it looks at.
+    bool hasConsumption(const QString& billId, const QString& clientTransactionId) const;
     // Sold less reversed, over the bill's consumption of the menu item.
     double postedMenuQty(const QString& billId, const QString& menuItemId) const;
     std::optional<QString> pinnedVersion(const QString& billId, const QString& menuItemId) const;
@@ -146,6 +148,11 @@ public:
     // Records a sale's or a reversal's consumption; a sale draws the preparation batches of its
     // items, earliest expiry first; a reversal gives back to the batches its sale drew from.
     void putConsumption(Json consumption);
+    // The same for several, in order: each draws from the batches as the ones before it left them.
+    // Documents that draw from no batch are written together, with their audit entries, in one
+    // append; one that draws is written with those before it, and its batches after; a reversal
+    // is worked out once those before it are written.
+    void putConsumptions(std::vector<Json> consumptions);
     void saveBatch(const RecipeBatch& batch);
     void saveCount(const QList<StockCountItem>& items);
     void auditWastage(const QString& entityId, const QString& detail);
@@ -211,6 +218,9 @@ private:
     void loadHeld() const;
     void hold(const std::string& key, const Json& doc) const;
     const BillDocs& billDocs(const QString& billId) const;
+    // The bill's document of the context, held in the cached bill until its next change; none for
+    // an empty context.
+    const Json* findConsumption(const QString& billId, const QString& clientTransactionId) const;
     // Batches of a prepared product, earliest expiry first (none last), then oldest first.
     QList<RecipeBatch> preparationBatchesByExpiry() const;
     QString userLabel() const;

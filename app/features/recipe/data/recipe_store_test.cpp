@@ -155,6 +155,40 @@ TEST_F(RecipeStoreTest, TwoItemsOfOneSaleDrawInTurnAndADrawBeyondStockEmptiesThe
     EXPECT_EQ(left(*store, "B"), 0.0);
 }
 
+// Written together, each document still draws from the batches as those before it left them, and
+// a reversal among them gives back what its sale, written just before, drew.
+TEST_F(RecipeStoreTest, ConsumptionWrittenTogetherDrawsAndGivesBackAsWrittenOneByOne) {
+    struct Case {
+        const char* name;
+        std::vector<Json> docs;
+        double leftA, leftB;
+    };
+    const Case cases[] = {
+        {"two sales", {consumption("s1", "SALE", 1.5), consumption("s2", "SALE", 1.0)}, 0.0, 0.5},
+        {"a sale and its reversal",
+         {consumption("s1", "SALE", 2.5), consumption("r1", "SALE_REVERSAL", 2.5, "kg", "s1")},
+         2.0,
+         1.0},
+        {"a sale drawing nothing between",
+         {consumption("s1", "SALE", 1.0, "kg"), consumption("s2", "SALE", 0.0),
+          consumption("s3", "SALE", 1.5)},
+         0.0,
+         0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.lazyBox("recipe_docs").clear();
+        disk.lazyBox(RecipeDocIndex::kBoxName).clear();
+        auto store = open();
+        store->saveBatch(batch("A", 1, 2, 2));
+        store->saveBatch(batch("B", 1, 4, 1));
+        store->putConsumptions(c.docs);
+        EXPECT_DOUBLE_EQ(left(*store, "A"), c.leftA);
+        EXPECT_DOUBLE_EQ(left(*store, "B"), c.leftB);
+        EXPECT_EQ(store->consumptionForBill("B1").size(), qsizetype(c.docs.size()));
+    }
+}
+
 TEST_F(RecipeStoreTest, ConsumptionIsFoundByBillAndClientIdAndStampedOnce) {
     auto store = open();
     settingsPut("device_install_id", "dev-9");
@@ -177,6 +211,13 @@ TEST_F(RecipeStoreTest, ConsumptionIsFoundByBillAndClientIdAndStampedOnce) {
     EXPECT_EQ((*found)["outletId"], "42");
     EXPECT_FALSE(reopened->consumptionByClientId("B2", ""));
     EXPECT_FALSE(reopened->consumptionByClientId("B1", "ct-s2"));
+    // The answer without the document agrees with the one that copies it.
+    for (const auto& [bill, context] :
+         {std::pair{"B2", "ct-s2"}, {"B1", "ct-r1"}, {"B2", ""}, {"B1", "ct-s2"}})
+        EXPECT_EQ(reopened->hasConsumption(bill, context),
+                  reopened->consumptionByClientId(bill, context).has_value())
+            << bill << ' ' << context;
+    EXPECT_TRUE(reopened->hasConsumption("B1", "ct-r1"));
     const QList<OpenRecipeSale> open = reopened->openSales("B1", "thali");
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0].id, "s1");

@@ -7,6 +7,7 @@
 #include "features/recipe/domain/consumption_item.h"
 #include "features/recipe/domain/recipe_batch.h"
 #include "features/recipe/domain/recipe_doc.h"
+#include "features/recipe/domain/recipe_explosion.h"
 #include "features/recipe/domain/stock_count_item.h"
 
 namespace morvane {
@@ -90,6 +91,17 @@ TEST(RecipeDocuments, WritesEveryKindInTableOrder) {
 
     EXPECT_TRUE(ConsumptionItem::fromJson(parse(R"({"ingredientId":"P1","qty":2,"unit":"kg","unitCost":"9"})")) ==
                 (ConsumptionItem{.ingredientId = "P1", .qty = 2.0, .unit = "kg"}));
+
+    // What a sale's document keeps of each recipe line it exploded.
+    const ExplosionSnapshot line{.ingredientId = "sugar",
+                                 .quantity = 20.0,
+                                 .unit = "g",
+                                 .wastagePercent = 2.5,
+                                 .stockUnit = "kg",
+                                 .menuScale = 3.0};
+    EXPECT_EQ(line.toJson().dump(),
+              R"({"ingredientId":"sugar","quantity":20.0,"unit":"g","wastagePercent":2.5,)"
+              R"("stockUnit":"kg","menuScale":3.0})");
 }
 
 TEST(RecipeDocuments, PicksVersionsAndCopies) {

@@ -103,8 +103,9 @@ QList<RecipePick> RecipeEngine::selectForSale(const QString& menuItemId, const Q
     const RecipeDoc* base = nullptr;
     const RecipeDoc* fallback = nullptr;
     for (const RecipeDoc& recipe : recipes) {
-        if (recipe.status != RecipeStatus::active || recipe.recipeType == RecipeType::preparation ||
-            !recipe.modifierKey.trimmed().isEmpty() || recipe.menuItemId != menuItemId)
+        // The menu item first: it rules out nearly every recipe of the menu without a trimmed copy.
+        if (recipe.menuItemId != menuItemId || recipe.status != RecipeStatus::active ||
+            recipe.recipeType == RecipeType::preparation || !recipe.modifierKey.trimmed().isEmpty())
             continue;
         const QString variant = recipe.variantKey.trimmed();
         if (variant.isEmpty()) {

@@ -6,8 +6,16 @@ namespace morvane {
 
 nlohmann::ordered_json ExplosionSnapshot::toJson() const {
     using recipe_json::str;
-    return {{"ingredientId", str(ingredientId)}, {"quantity", quantity},   {"unit", str(unit)},
-            {"wastagePercent", wastagePercent},  {"stockUnit", str(stockUnit)}, {"menuScale", menuScale}};
+    // Filled key by key: a braced list builds every pair as an array of two first, and a sale
+    // writes one of these for each ingredient line of each dish.
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["ingredientId"] = str(ingredientId);
+    json["quantity"] = quantity;
+    json["unit"] = str(unit);
+    json["wastagePercent"] = wastagePercent;
+    json["stockUnit"] = str(stockUnit);
+    json["menuScale"] = menuScale;
+    return json;
 }
 
 }  // namespace morvane
