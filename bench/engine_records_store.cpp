@@ -8,15 +8,20 @@ EngineRecordsStore::EngineRecordsStore(const std::string& folder) {
     m_engine.init(folder);
 }
 
-void EngineRecordsStore::putAll(const std::vector<std::pair<std::string, std::string>>& records) {
-    std::map<std::string, stowbox::LazyBox<stowbox::Value>::Entries> byBox;
+EngineRecordsStore::Change EngineRecordsStore::changeOf(
+    const std::vector<std::pair<std::string, std::string>>& records) {
+    Change change;
     for (const auto& [name, bytes] : records) {
         const std::size_t slash = name.find('/');
-        byBox[name.substr(0, slash)].emplace_back(stowbox::Key(name.substr(slash + 1)),
-                                                  stowbox::Value(stowbox::Bytes(bytes.begin(), bytes.end())));
+        change[name.substr(0, slash)].emplace_back(
+            stowbox::Key(name.substr(slash + 1)), stowbox::Value(stowbox::Bytes(bytes.begin(), bytes.end())));
     }
+    return change;
+}
+
+void EngineRecordsStore::putAll(Change change) {
     std::vector<stowbox::BoxBaseImpl*> written;
-    for (auto& [name, entries] : byBox) {
+    for (auto& [name, entries] : change) {
         auto box = m_boxes.find(name);
         if (box == m_boxes.end())
             box = m_boxes.emplace(name, m_engine.openLazyBox<stowbox::Value>(name)).first;

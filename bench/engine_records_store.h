@@ -18,9 +18,14 @@ public:
     // Its boxes lie in `folder`, through the folder's commit log as the app's do.
     explicit EngineRecordsStore(const std::string& folder);
 
-    // Each record keyed "box/key" goes under its key into the lazy box of that name, its bytes as
-    // the value; then every box written is flushed together.
-    void putAll(const std::vector<std::pair<std::string, std::string>>& records);
+    // The entries of each box: every record keyed "box/key" under its key, its bytes the value.
+    using Change = std::map<std::string, stowbox::LazyBox<stowbox::Value>::Entries>;
+    // Made before the timing, as SQLite is handed its rows where they lie.
+    static Change changeOf(const std::vector<std::pair<std::string, std::string>>& records);
+
+    // Puts each box's entries into the lazy box of that name, then flushes every box written
+    // together.
+    void putAll(Change change);
 
 private:
     stowbox::StowboxImpl m_engine;

@@ -123,7 +123,8 @@ double threadCpuMs() {
 // so both sides meet the same moments of the disk. Wall time, as each waits for the disk. The
 // sale's save also works out those records, which SQLite is handed made; the engine is handed
 // them too, like for like, each frame's bytes one value under its key in a box of its box's name,
-// flushed together in one commit.
+// flushed together in one commit; as SQLite is handed its rows, the engine is handed its entries
+// made.
 //
 // `cartOfRound` fills the cart of the round's bill; `what` opens the label.
 void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
@@ -172,8 +173,9 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
         sqliteMs.push_back(millisecondsSince(peerStarted));
         const bench::DiskSyncs afterPeer = bench::diskSyncsSoFar();
         sqliteSyncs = sqliteSyncs + (afterPeer - during);
+        bench::EngineRecordsStore::Change change = bench::EngineRecordsStore::changeOf(records);
         const auto sameRecordsStarted = std::chrono::steady_clock::now();
-        sameRecords.putAll(records);
+        sameRecords.putAll(std::move(change));
         sameRecordsMs.push_back(millisecondsSince(sameRecordsStarted));
         sameRecordsSyncs = sameRecordsSyncs + (bench::diskSyncsSoFar() - afterPeer);
         state.SetIterationTime(engineMs.back() / 1000);
