@@ -133,9 +133,7 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     BillingBloc& bloc = shop.bloc();
     const std::string folder = *shop.engine().homePath();
     SqliteStore sqlite(folder + "/peer.sqlite", SqliteStore::Sync::full);
-    const std::string sameRecordsFolder = folder + "/same-records";
-    QDir().mkpath(QString::fromStdString(sameRecordsFolder));
-    bench::EngineRecordsStore sameRecords(sameRecordsFolder);
+    bench::EngineRecordsStore sameRecords(folder + "/same-records");
     int round = 0;
     bench::DiskSyncs engineSyncs;
     bench::DiskSyncs sqliteSyncs;

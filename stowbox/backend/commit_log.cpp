@@ -389,17 +389,19 @@ bool CommitLog::append(std::vector<CommitPieceView> pieces, std::span<StorageBac
     return true;
 }
 
+bool CommitLog::takesStepsAhead() const {
+    return m_wanted && !m_broken && m_kept.empty() && !m_disarmFailed;
+}
+
 bool CommitLog::checkpointAheadBefore(const StorageBackendVm& box) {
-    if (!m_wanted || !holds(box) || m_broken || !m_kept.empty() || m_disarmFailed) return false;
+    if (!takesStepsAhead() || !holds(box)) return false;
     m_compactionWaits = true;
     m_wanted();
     return true;
 }
 
 bool CommitLog::checkpointAheadStep() {
-    if ((m_end <= kHalfFull && !m_compactionWaits) || m_broken || !m_kept.empty() || m_disarmFailed ||
-        m_holding.empty())
-        return false;
+    if (!takesStepsAhead() || (m_end <= kHalfFull && !m_compactionWaits) || m_holding.empty()) return false;
     if (std::any_of(m_holding.begin(), m_holding.end(),
                     [](const StorageBackendVm* box) { return box->refusesWrites(); }))
         return false;

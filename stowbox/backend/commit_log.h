@@ -20,7 +20,8 @@
 // that meets the capacity, or before the compaction the rule calls for. Once the log is half full,
 // or a compaction would need it, the log asks for its checkpoint ahead of need instead
 // (whenCheckpointAheadWanted), which the engine's user takes a step at a time between its own
-// writes: each step syncs one of those box files, and the last starts the new epoch.
+// writes: each step commits what those boxes wrote since their last commit or syncs one of their
+// files, and the last starts the new epoch.
 //
 // A commit is whole or absent after a power cut in every box the log had named before it, that
 // is every box open when an earlier record of its epoch was written: each record names, besides
@@ -118,8 +119,7 @@ public:
     // syncs only the directory and the log's header. Past twice as many steps as boxes held, it
     // checkpoints at once. Whether a step was taken: false while it is not wanted, and while the
     // log is broken, keeps commits or holds a box that refuses writes, which a checkpoint all at
-    // once deals with. A failed sync raises, and that box
-    // refuses writes as after a failed flush.
+    // once deals with. A failed sync raises, and that box refuses writes as after a failed flush.
     bool checkpointAheadStep();
 
 private:
@@ -144,6 +144,9 @@ private:
     // The log, kept for the next open, stops cutting what it names: the boxes it keeps go on
     // syncing their own files.
     void disarm();
+    // Whether steps of the checkpoint ahead of need are asked for and the log can take them: it has
+    // someone to ask, is not broken, keeps no commits and could stop cutting the boxes it names.
+    bool takesStepsAhead() const;
     // Syncs every box file the log holds bytes of, then starts a new epoch; when a box file could
     // not be synced, keeps the log as it is instead and raises the failure.
     void checkpoint();

@@ -3,6 +3,8 @@
 #include <QDebug>
 
 #include <exception>
+#include <functional>
+#include <utility>
 
 #include "core/utils/next_turn.h"
 #include "stowbox/stowbox_impl.h"
@@ -23,24 +25,23 @@ BoxFilesSync::~BoxFilesSync() {
 }
 
 void BoxFilesSync::start() {
-    onNextTurn(*this, [this] {
-        try {
-            if (m_engine.syncNextFileFoundAtOpen()) return start();
-        } catch (const std::exception& error) {
-            qWarning().noquote() << "A box file found at the start could not be synced:" << error.what();
-        }
-        m_done = true;
-    });
+    eachTurn(&stowbox::StowboxImpl::syncNextFileFoundAtOpen, "A box file found at the start could not be synced:",
+             [this] { m_done = true; });
 }
 
 void BoxFilesSync::takeCheckpointSteps() {
-    onNextTurn(*this, [this] {
+    eachTurn(&stowbox::StowboxImpl::checkpointAheadStep, "The shop's data could not be checkpointed ahead:",
+             [this] { m_checkpointing = false; });
+}
+
+void BoxFilesSync::eachTurn(bool (stowbox::StowboxImpl::*step)(), const char* failure, std::function<void()> ended) {
+    onNextTurn(*this, [this, step, failure, ended = std::move(ended)] {
         try {
-            if (m_engine.checkpointAheadStep()) return takeCheckpointSteps();
+            if ((m_engine.*step)()) return eachTurn(step, failure, ended);
         } catch (const std::exception& error) {
-            qWarning().noquote() << "The shop's data could not be checkpointed ahead:" << error.what();
+            qWarning().noquote() << failure << error.what();
         }
-        m_checkpointing = false;
+        ended();
     });
 }
 
