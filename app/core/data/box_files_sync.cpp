@@ -3,8 +3,6 @@
 #include <QDebug>
 
 #include <exception>
-#include <functional>
-#include <utility>
 
 #include "core/utils/next_turn.h"
 #include "stowbox/stowbox_impl.h"
@@ -25,23 +23,24 @@ BoxFilesSync::~BoxFilesSync() {
 }
 
 void BoxFilesSync::start() {
-    eachTurn(&stowbox::StowboxImpl::syncNextFileFoundAtOpen, "A box file found at the start could not be synced:",
-             [this] { m_done = true; });
+    onNextTurn(*this, [this] {
+        try {
+            if (m_engine.syncNextFileFoundAtOpen()) return start();
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "A box file found at the start could not be synced:" << error.what();
+        }
+        m_done = true;
+    });
 }
 
 void BoxFilesSync::takeCheckpointSteps() {
-    eachTurn(&stowbox::StowboxImpl::checkpointAheadStep, "The shop's data could not be checkpointed ahead:",
-             [this] { m_checkpointing = false; });
-}
-
-void BoxFilesSync::eachTurn(bool (stowbox::StowboxImpl::*step)(), const char* failure, std::function<void()> ended) {
-    onNextTurn(*this, [this, step, failure, ended = std::move(ended)] {
+    onNextTurn(*this, [this] {
         try {
-            if ((m_engine.*step)()) return eachTurn(step, failure, ended);
+            if (m_engine.checkpointAheadStep()) return takeCheckpointSteps();
         } catch (const std::exception& error) {
-            qWarning().noquote() << failure << error.what();
+            qWarning().noquote() << "The shop's data could not be checkpointed ahead:" << error.what();
         }
-        ended();
+        m_checkpointing = false;
     });
 }
 

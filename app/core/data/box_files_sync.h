@@ -12,8 +12,6 @@
 
 #include <QObject>
 
-#include <functional>
-
 namespace stowbox {
 class StowboxImpl;
 }  // namespace stowbox
@@ -38,9 +36,6 @@ private:
     // A step a turn while the engine has one to take. A step that fails is reported and ends
     // them, until the log asks again: its box refuses writes, as after a failed flush.
     void takeCheckpointSteps();
-    // `step` of the engine on the next turn, then on each turn after it while it answers true; a
-    // failure is reported after `failure` and ends it. `ended` runs when it ends either way.
-    void eachTurn(bool (stowbox::StowboxImpl::*step)(), const char* failure, std::function<void()> ended);
 
     stowbox::StowboxImpl& m_engine;
     bool m_done = false;
