@@ -298,9 +298,10 @@ TEST(AppStart, AfterTheStartTheFirstFlushOfTheShopsBoxesWaitsForTheDiskOnce) {
 
 // A box busy enough for the compaction rule, as the settings and the sync queue are every few
 // bills: its compaction would sync every box file the commit log holds bytes of, all at once in
-// the write that called for it. The program takes that checkpoint a file a turn instead, and the
-// compaction after it.
-TEST(AppStart, ACompactionAWriteCallsForWaitsForTheCheckpointTakenAFileATurn) {
+// the write that called for it, and a file a turn would still be as many syncs for every
+// compaction. The program's compactions wait for the checkpoint the log takes a file a turn once
+// half full, and run after it.
+TEST(AppStart, ACompactionAWriteCallsForWaitsForTheCheckpointTheLogTakesAFileATurn) {
     QTemporaryDir home;
     test::MemorySecureStore store;
     test::FakeBackOffice server;
@@ -312,16 +313,27 @@ TEST(AppStart, ACompactionAWriteCallsForWaitsForTheCheckpointTakenAFileATurn) {
     stowbox::LazyBox<stowbox::Value> billStamps = StowboxDatabase::billStampsBox();
     stowbox::LazyBox<stowbox::Value> stockStamps = StowboxDatabase::stockStampsBox();
     std::size_t costliest = 0;
-    for (std::int64_t round = 0; round < 100; ++round) {
+    const auto flushCostingAtMostOneSync = [&] {
         const std::size_t before = disk->count(Op::Sync);
-        billStamps.put("same", stowbox::Value(round));
-        stockStamps.put("beside", stowbox::Value(round));
         stowbox::flushTogether(billStamps, stockStamps);
         costliest = std::max(costliest, disk->count(Op::Sync) - before);
+    };
+    for (std::int64_t round = 0; round < 100; ++round) {
+        billStamps.put("same", stowbox::Value(round));
+        stockStamps.put("beside", stowbox::Value(round));
+        flushCostingAtMostOneSync();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(boxFiles.checkpointing()) << "a checkpoint was taken for the compaction";
+    ASSERT_GT(billStamps.impl()->deletedEntries(), 60u) << "the compaction waits";
+
+    const std::string large(1 << 20, 'x');
+    for (int round = 0; !boxFiles.checkpointing(); ++round) {
+        ASSERT_LT(round, 8) << "the log never asked for its checkpoint";
+        stockStamps.put("large_" + std::to_string(round), stowbox::Value(large));
+        flushCostingAtMostOneSync();
     }
     EXPECT_EQ(costliest, 1u) << "a write or a flush checkpointed all at once";
-    EXPECT_TRUE(boxFiles.checkpointing());
-    ASSERT_GT(billStamps.impl()->deletedEntries(), 60u);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxFiles.checkpointing(); }, 10'000));
     EXPECT_EQ(billStamps.impl()->deletedEntries(), 0u) << "compacted after the checkpoint";

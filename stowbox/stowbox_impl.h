@@ -71,9 +71,9 @@ public:
     // refuses writes as after a failed flush.
     bool syncNextFileFoundAtOpen();
     // The commit log's checkpoint ahead of need: `call` is called after a commit that leaves the
-    // log half full, and when a compaction the rule calls for would need a checkpoint first; each
-    // checkpointAheadStep then syncs one box file, or starts the log's new epoch, or runs one
-    // compaction that waited for it. False once nothing is left to do (see CommitLog). Without a
+    // log half full; each checkpointAheadStep then syncs one box file, or starts the log's new
+    // epoch, or runs one compaction that waited for it, a compaction the rule called for while the
+    // log held bytes of its box. False once nothing is left to do (see CommitLog). Without a
     // call set, no step is wanted and compactions checkpoint all at once, as they always did.
     void whenCheckpointAheadWanted(std::function<void()> call);
     bool checkpointAheadStep();

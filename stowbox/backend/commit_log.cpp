@@ -393,15 +393,12 @@ bool CommitLog::takesStepsAhead() const {
     return m_wanted && !m_broken && m_kept.empty() && !m_disarmFailed;
 }
 
-bool CommitLog::checkpointAheadBefore(const StorageBackendVm& box) {
-    if (!takesStepsAhead() || !holds(box)) return false;
-    m_compactionWaits = true;
-    m_wanted();
-    return true;
+bool CommitLog::compactionWaits(const StorageBackendVm& box) const {
+    return takesStepsAhead() && holds(box);
 }
 
 bool CommitLog::checkpointAheadStep() {
-    if (!takesStepsAhead() || (m_end <= kHalfFull && !m_compactionWaits) || m_holding.empty()) return false;
+    if (!takesStepsAhead() || m_end <= kHalfFull || m_holding.empty()) return false;
     if (std::any_of(m_holding.begin(), m_holding.end(),
                     [](const StorageBackendVm* box) { return box->refusesWrites(); }))
         return false;
@@ -483,7 +480,6 @@ void CommitLog::checkpoint() {
     m_holding.clear();
     m_carried.clear();
     m_named.clear();
-    m_compactionWaits = false;
     m_stepsAhead = 0;
     m_nextAhead = 0;
 }

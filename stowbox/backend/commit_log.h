@@ -106,13 +106,17 @@ public:
     // StowboxError while the log keeps commits of the box named `box`.
     void requireRewritable(const std::string& box) const;
 
-    // Called after each commit that leaves the log past kHalfFull, and when a compaction waits for
-    // the checkpoint; it must not write to any box. None by default: no step is taken ahead.
+    // Called after each commit that leaves the log past kHalfFull; it must not write to any box.
+    // None by default: no step is taken ahead.
     void whenCheckpointAheadWanted(std::function<void()> call) { m_wanted = std::move(call); }
-    // Before a compaction of `box` the rule calls for: whether it waits for the checkpoint ahead of
-    // need, which this then asks for. False when the log holds no bytes of the box, so that the
-    // compaction costs no checkpoint, and when no steps are taken ahead.
-    bool checkpointAheadBefore(const StorageBackendVm& box);
+    // Before a compaction of `box` the rule calls for: whether it waits for the log's next
+    // checkpoint. A checkpoint syncs every box file the log holds bytes of, about fifteen for a
+    // shop; taken for each compaction of a busy box, it cost a shop as many syncs every other bill.
+    // Waiting for the one the log takes anyway, ahead of need, costs none: the box grows meanwhile
+    // by what the log carries of it, half the log's capacity at most before the steps begin. False
+    // when the log holds no bytes of the box, so that the compaction costs no checkpoint, and when
+    // no steps are taken ahead.
+    bool compactionWaits(const StorageBackendVm& box) const;
     // One step of the checkpoint ahead of need, once it is wanted: one wait for the disk. It
     // commits together what the held boxes wrote that no commit carries yet, or else syncs one box
     // file whose committed bytes only the log holds, or, when none is left, checkpoints, which then
@@ -184,7 +188,6 @@ private:
     // The log could not be disarmed: a named box may no longer sync its file alone.
     bool m_disarmFailed = false;
     std::function<void()> m_wanted;  // see whenCheckpointAheadWanted
-    bool m_compactionWaits = false;  // a compaction waits for the checkpoint ahead of need
     std::size_t m_stepsAhead = 0;    // steps of the checkpoint ahead of need since the last checkpoint
     std::size_t m_nextAhead = 0;     // where in m_holding its next step looks for a file to sync
 };

@@ -838,9 +838,11 @@ TEST_F(CommitLogTest, APowerCutAfterAnyStepOfTheCheckpointAheadKeepsEveryFlushed
 }
 
 // A compaction the rule calls for while the log holds bytes of its box would checkpoint first, all
-// at once: with the steps taken ahead it waits for them instead, costing the write that called for
-// it nothing, and runs as the last step, its records kept from landing in the new file.
-TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTakenAheadStepByStep) {
+// at once: with the steps taken ahead it waits, costing the write that called for it nothing, and
+// asks for no checkpoint of its own either, which would still sync every file the log holds, a
+// file a step, for each compaction of a busy box. It runs after the checkpoint the log takes once
+// half full, its records kept from landing in the new file.
+TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTheLogTakesAheadStepByStep) {
     auto shop = openShop();
     std::size_t asked = 0;
     shop->engine.whenCheckpointAheadWanted([&asked] { ++asked; });
@@ -854,9 +856,17 @@ TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTakenAheadS
         costliest = std::max(costliest, syncs() - before);
     }
     EXPECT_EQ(costliest, 1u) << "no write or flush checkpointed";
-    EXPECT_GT(asked, 0u);
+    EXPECT_EQ(asked, 0u) << "the compaction asked for a checkpoint";
+    EXPECT_FALSE(shop->engine.checkpointAheadStep()) << "a step was taken for the compaction";
     ASSERT_GT(shop->boxes[1].impl()->deletedEntries(), 60u) << "the compaction waits";
 
+    // The bills' box fills the log past half; it then asks for its checkpoint.
+    const std::string large(1 << 20, 'x');
+    for (int i = 0; asked == 0; ++i) {
+        ASSERT_LT(i, 8) << "the log never asked";
+        shop->boxes[0].put("large-" + std::to_string(i), Value(large));
+        shop->flush();
+    }
     std::vector<std::size_t> stepSyncs;
     for (std::size_t before = syncs(); shop->engine.checkpointAheadStep(); before = syncs())
         stepSyncs.push_back(syncs() - before);

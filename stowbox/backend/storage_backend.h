@@ -68,8 +68,8 @@ public:
     // Syncs the log as the open found it, when it was never synced since and nothing was appended
     // to it; whether it did.
     virtual bool syncFoundFile() { return false; }
-    // Whether a compaction the rule calls for now waits for a checkpoint ahead of need, which
-    // this asks for: it would otherwise take the checkpoint all at once first.
+    // Whether a compaction the rule calls for now waits for the commit log's next checkpoint: it
+    // would otherwise take one all at once first.
     virtual bool compactionWaitsForCheckpointAhead() { return false; }
     // Rewrites the log with the given live frames only and gives them their new offsets.
     virtual void compact(const std::vector<Frame*>& frames) = 0;

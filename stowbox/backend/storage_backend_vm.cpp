@@ -321,7 +321,7 @@ bool StorageBackendVm::syncFoundFile() {
 }
 
 bool StorageBackendVm::compactionWaitsForCheckpointAhead() {
-    return m_commitLog && m_writeRefusal.empty() && m_commitLog->checkpointAheadBefore(*this);
+    return m_commitLog && m_writeRefusal.empty() && m_commitLog->compactionWaits(*this);
 }
 
 void StorageBackendVm::refuseAfterFailedSync() {

@@ -152,7 +152,8 @@ void BoxBaseImpl::performCompactionIfNeeded() {
 }
 
 bool BoxBaseImpl::compactAfterCheckpointAhead() {
-    if (!std::exchange(m_compactionWaits, false) || !m_open) return false;
+    if (!m_compactionWaits || !m_open || m_backend->compactionWaitsForCheckpointAhead()) return false;
+    m_compactionWaits = false;
     if (!defaultCompactionStrategy(length(), deletedEntries())) return false;
     if (CompactionHold::held()) {
         CompactionHold::postpone(shared_from_this());

@@ -81,11 +81,11 @@ public:
     // Loads the box file into the index; the engine calls it once, right after construction.
     virtual void initialize();
     // Compacts when the superseded frames call for it, or once no CompactionHold stands, or after
-    // the commit log's checkpoint ahead of need where it would otherwise checkpoint first; runs
-    // after every successful write.
+    // the commit log's next checkpoint where it would otherwise checkpoint first; runs after every
+    // successful write.
     void performCompactionIfNeeded();
-    // The compaction that waited for the checkpoint ahead of need, when the rule still calls for
-    // it; whether it ran.
+    // The compaction that waited for the commit log's checkpoint, once the log took it, when the
+    // rule still calls for it; whether it ran.
     bool compactAfterCheckpointAhead();
 
     // Change events of the box; nothing in the app listens, the stream closes with the box.

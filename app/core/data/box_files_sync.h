@@ -4,10 +4,10 @@
 //   box found on disk syncs its whole file beside the commit log, since another process may have
 //   left its bytes in the page cache: without this, the first bill after every start waited for
 //   the disk once for each box it wrote.
-// - the commit log's checkpoint ahead of need, whenever the log asks for it: half full, or before
-//   a compaction. Taken all at once, the checkpoint syncs every box file a sale writes, about
-//   fifteen, inside the sale that meets the full log or in the turn after a sale whose writes call
-//   for the compaction of a busy box, every few bills.
+// - the commit log's checkpoint ahead of need, whenever the log asks for it, half full, and the
+//   compactions that waited for it. Taken all at once, the checkpoint syncs every box file a sale
+//   writes, about fifteen, inside the sale that meets the full log; and a compaction of a busy box
+//   (the settings, the sync queue, every few bills) would otherwise take one first.
 #pragma once
 
 #include <QObject>
