@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -18,8 +21,23 @@ std::atomic<bool> g_watchingFiles{false};
 std::mutex g_filesMutex;
 std::set<int> g_syncedFiles;
 
+std::atomic<bool> g_watchingFolder{false};
+std::string g_folder;  // set only while no flush is watched
+std::atomic<std::int64_t> g_folderFlushes{0};
+
+bool inWatchedFolder(int fd) {
+    char path[4096];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    if (length <= 0) return false;
+    const std::string_view file(path, static_cast<std::size_t>(length));
+    const std::size_t slash = file.rfind('/');
+    return file == g_folder || (slash != std::string_view::npos && file.substr(0, slash) == g_folder);
+}
+
 void countFlush(int fd) {
     g_flushes.fetch_add(1, std::memory_order_relaxed);
+    if (g_watchingFolder.load(std::memory_order_relaxed) && inWatchedFolder(fd))
+        g_folderFlushes.fetch_add(1, std::memory_order_relaxed);
     if (!g_watchingFiles.load(std::memory_order_relaxed)) return;
     const std::lock_guard lock(g_filesMutex);
     g_syncedFiles.insert(fd);
@@ -74,6 +92,20 @@ SyncedFiles::~SyncedFiles() {
 std::size_t SyncedFiles::count() const {
     const std::lock_guard lock(g_filesMutex);
     return g_syncedFiles.size();
+}
+
+FolderFlushes::FolderFlushes(std::string folder) {
+    g_folder = std::filesystem::weakly_canonical(folder).string();
+    g_folderFlushes = 0;
+    g_watchingFolder = true;
+}
+
+FolderFlushes::~FolderFlushes() {
+    g_watchingFolder = false;
+}
+
+std::int64_t FolderFlushes::count() const {
+    return g_folderFlushes.load(std::memory_order_relaxed);
 }
 
 }  // namespace morvane::bench

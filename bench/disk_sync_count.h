@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace morvane::bench {
 
@@ -30,6 +31,18 @@ public:
     SyncedFiles& operator=(const SyncedFiles&) = delete;
 
     std::size_t count() const;
+};
+
+// While one stands: the flushes asked of the files that lie in `folder` and of the folder itself,
+// not of those in a folder under it.
+class FolderFlushes {
+public:
+    explicit FolderFlushes(std::string folder);
+    ~FolderFlushes();
+    FolderFlushes(const FolderFlushes&) = delete;
+    FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+    std::int64_t count() const;
 };
 
 }  // namespace morvane::bench

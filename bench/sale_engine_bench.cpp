@@ -7,7 +7,9 @@
 //   stock, every box it wrote flushed) on the machine's disk, with the activity log as full as a
 //   counter's is after its first days, against SQLite writing the same records durably in the
 //   same run, and the engine writing them alone into boxes of their names, beside what one flush
-//   costs there.
+//   costs there; and what the disk is asked between two bills, as the program's event loop runs
+//   then (the bill's activity line, the commit log's checkpoint ahead of need a file a turn, the
+//   compactions that waited for it).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -30,6 +32,7 @@
 #include "bench/disk_sync_count.h"
 #include "bench/engine_records_store.h"
 #include "bench/sqlite_store.h"
+#include "core/data/box_files_sync.h"
 #include "features/billing/domain/bill_totals.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -134,19 +137,30 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     const std::string folder = *shop.engine().homePath();
     SqliteStore sqlite(folder + "/peer.sqlite", SqliteStore::Sync::full);
     bench::EngineRecordsStore sameRecords(folder + "/same-records");
+    const BoxFilesSync boxFiles(shop.engine());
     int round = 0;
     bench::DiskSyncs engineSyncs;
     bench::DiskSyncs sqliteSyncs;
     bench::DiskSyncs sameRecordsSyncs;
+    std::int64_t betweenFlushes = 0;
     std::size_t engineFiles = 0;
     std::vector<double> engineMs;
     std::vector<double> sqliteMs;
     std::vector<double> sameRecordsMs;
     std::vector<double> engineCpuMs;
     for (auto _ : state) {
-        // The counter's event loop between two bills: the last bill's activity line is stored and
-        // the boxes it wrote compacted where they call for it.
-        QCoreApplication::processEvents();
+        // The counter's event loop between two bills: the last bill's activity line is stored, the
+        // boxes it wrote compacted where they call for it, and the checkpoint ahead of need taken
+        // a step a turn once the commit log asks for it.
+        // Counted for the shop's folder alone: the same records' writes, made while the sale's
+        // compactions wait for this turn, compact their boxes in it too.
+        {
+            const bench::FolderFlushes shopFlushes(folder);
+            do {
+                QCoreApplication::processEvents();
+            } while (boxFiles.checkpointing());
+            betweenFlushes += shopFlushes.count();
+        }
         bloc.add(ClearCartEvent{});
         cartOfRound(round++);
         const bench::BoxTails tails(folder);
@@ -186,13 +200,14 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     state.counters["sqlite_median_ms"] = peer;
     state.counters["same_records_median_ms"] = sameRecordsMedian;
     state.counters["cpu_median_ms"] = medianOf(engineCpuMs);
+    state.counters["between_bills_fdatasyncs"] = double(betweenFlushes) / sales;
     state.SetLabel(
         QStringLiteral(
             "%1, bills enciphered, a full activity log, on %2: median %3 ms with %4 "
             "fdatasyncs of %5 files and %6 write-backs a sale; SQLite WAL FULL, the same records "
             "in one transaction: median %7 ms with %8 fdatasyncs; SQLite's time / the engine's: %9; "
             "the engine writing the same records in one commit: median %10 ms with %11 fdatasyncs, "
-            "SQLite's time / its: %12")
+            "SQLite's time / its: %12; between two bills, %13 fdatasyncs a sale")
             .arg(what, diskFolder())
             .arg(engine, 0, 'f', 2)
             .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
@@ -204,6 +219,7 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
             .arg(sameRecordsMedian, 0, 'f', 2)
             .arg(double(sameRecordsSyncs.flushes) / sales, 0, 'f', 2)
             .arg(peer / sameRecordsMedian, 0, 'f', 2)
+            .arg(double(betweenFlushes) / sales, 0, 'f', 2)
             .toStdString());
 }
 // Both durable saves below run a fixed count of bills: every bill grows the boxes (the sync queue
