@@ -1,10 +1,13 @@
 #include "features/home/presentation/widgets/hotline_block.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -14,6 +17,27 @@
 #include "core/config/support_contact.h"
 
 namespace morvane {
+
+namespace {
+
+// An icon drawn from its emoji once. A colour emoji is a PNG inside the font, which every paint of
+// a text holding it decodes again, and the card and all it holds are painted again at each step of
+// its glow.
+QPixmap emojiIcon(const QString& emoji, int pixelSize, const QFont& base, qreal pixelRatio) {
+    QFont font = base;
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(emoji), metrics.height());
+    QPixmap icon(size * pixelRatio);
+    icon.setDevicePixelRatio(pixelRatio);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setFont(font);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, emoji);
+    return icon;
+}
+
+}  // namespace
 
 QStringList HotlineBlock::numbers() {
     return {supportPhoneNumber()};
@@ -37,8 +61,9 @@ HotlineBlock::HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* pa
     layout->setSpacing(4);
 
     auto* head = new QHBoxLayout;
-    auto* headset = new QLabel(QStringLiteral("🎧"), this);
-    headset->setStyleSheet(QStringLiteral("font-size: 20px; background: transparent;"));
+    auto* headset = new QLabel(this);
+    headset->setPixmap(emojiIcon(QStringLiteral("🎧"), 20, font(), devicePixelRatioF()));
+    headset->setStyleSheet(QStringLiteral("background: transparent;"));
     head->addWidget(headset);
     // The card's title is the same in every language.
     auto* title = new QLabel(QStringLiteral("24×7 Hotline"), this);
@@ -47,9 +72,12 @@ HotlineBlock::HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* pa
     head->addWidget(title, 1);
     layout->addLayout(head);
 
+    const QPixmap phone = emojiIcon(QStringLiteral("📞"), 14, font(), devicePixelRatioF());
     int row = 0;
     for (const QString& number : numbers()) {
-        auto* button = new QPushButton(QStringLiteral("📞  ") + number, this);
+        auto* button = new QPushButton(number, this);
+        button->setIcon(QIcon(phone));
+        button->setIconSize(phone.deviceIndependentSize().toSize());
         button->setObjectName(QStringLiteral("hotlineNumber%1").arg(row++));
         button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
@@ -68,7 +96,9 @@ HotlineBlock::HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* pa
     m_glow->setDuration(kGlowCycleMs);
     m_glow->setLoopCount(-1);
     connect(m_glow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_phase = value.toDouble();
+        const double phase = std::floor(value.toDouble() * kGlowSteps) / kGlowSteps;
+        if (phase == m_phase) return;
+        m_phase = phase;
         update();
     });
     m_glow->start();

@@ -18,6 +18,11 @@ class HotlineBlock final : public QWidget {
 public:
     static constexpr int kGlowCycleMs = 2400;
     static constexpr double kStillPhase = 0.35;  // where the glow rests while animations are off
+    // The card is painted again, with all it holds, a step of the cycle at a time, 25 times a
+    // second. Painted at each of the animation's 60 frames a second, it kept an eighth of a
+    // processor core busy on every screen of the side navigation while the counter stood idle. A
+    // step moves the sweep a few pixels.
+    static constexpr int kGlowSteps = 60;
 
     // The support line's numbers: the support number this build was given.
     static QStringList numbers();

@@ -3,16 +3,22 @@
 #include "features/home/presentation/widgets/windows_desktop_shell.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QStackedWidget>
+#include <QVariantAnimation>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/business/business_profile_settings.h"
 #include "core/config/support_contact.h"
 #include "core/data/stowbox_database.h"
 #include "core/widgets/app_toast.h"
 #include "core/window/desktop_fullscreen.h"
+#include "features/home/presentation/widgets/hotline_block.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "tests/support/shop_screen_store.h"
 #include "tests/support/widget_application.h"
@@ -186,6 +192,46 @@ TEST_F(WindowsDesktopShellTest, TheHotlineShowsTheBuildsSupportNumberAndDialsIt)
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.front().scheme(), QStringLiteral("tel"));
     EXPECT_EQ(links.front().path(), QStringLiteral("+91") + supportPhoneDigits());
+}
+
+// The card glows on every screen of the side navigation, however long the counter stands idle,
+// and each of its paints repaints all it holds: over one cycle of its glow it is painted a step
+// at a time, not at every frame of the animation; its headset and phone are pictures drawn once,
+// not colour emoji decoded again at every paint.
+TEST_F(WindowsDesktopShellTest, TheHotlineCardGlowsAStepAtATimeWithItsIconsDrawnOnce) {
+    struct PaintCount : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+        int paints = 0;
+    };
+    auto shell = open();
+    auto* card = shell->findChild<HotlineBlock*>();
+    ASSERT_NE(card, nullptr);
+    auto* glow = card->findChild<QVariantAnimation*>();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(glow->state(), QAbstractAnimation::Running);
+    glow->pause();
+    PaintCount count;
+    card->installEventFilter(&count);
+    // Every 10 ms of one cycle, each given its turn to paint.
+    for (int ms = 0; ms < HotlineBlock::kGlowCycleMs; ms += 10) {
+        glow->setCurrentTime(ms);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(count.paints, HotlineBlock::kGlowSteps - 1) << "the glow stood still";
+    EXPECT_LE(count.paints, HotlineBlock::kGlowSteps + 1);
+
+    const auto* number = shell->findChild<QAbstractButton*>(QStringLiteral("hotlineNumber0"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_FALSE(number->icon().isNull());
+    EXPECT_FALSE(number->text().contains(QStringLiteral("📞")));
+    const QList<QLabel*> labels = card->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return !label->pixmap().isNull();
+    })) << "no headset picture";
+    for (const QLabel* label : labels) EXPECT_FALSE(label->text().contains(QStringLiteral("🎧")));
 }
 
 }  // namespace
