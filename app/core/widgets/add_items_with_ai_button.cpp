@@ -35,7 +35,14 @@ AddItemsWithAIButton::AddItemsWithAIButton(std::function<void()> onTap, const QS
     m_loop->setEndValue(1.0);
     m_loop->setDuration(kLoopMs);
     m_loop->setLoopCount(-1);
-    connect(m_loop, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // Painted while the sweep runs and once as it ends: the rest of each loop shows the same
+    // picture, which a paint at every frame drew sixty times a second for as long as it showed.
+    connect(m_loop, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const bool sweeping = value.toDouble() < kSweepShare;
+        if (!sweeping && !m_sweepPainted) return;
+        m_sweepPainted = sweeping;
+        update();
+    });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
 

@@ -29,6 +29,7 @@ protected:
 private:
     bool m_compact;
     QVariantAnimation* m_loop;
+    bool m_sweepPainted = false;  // the last paint the loop asked for showed the sweep
 };
 
 }  // namespace morvane

@@ -4,12 +4,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include "core/sync/setting_reads.h"
 #include "core/widgets/add_items_with_ai_button.h"
 #include "core/widgets/ai_one_snap_hint.h"
 #include "core/widgets/ai_scan_overlay.h"
 #include "core/widgets/ai_snap_hint_prefs.h"
+#include "tests/support/paints_over_a_loop.h"
 #include "tests/support/temp_stowbox.h"
 
 namespace morvane {
@@ -87,6 +89,22 @@ TEST(AddItemsWithAIButtonTest, ATapRunsItsActionAndTheDefaultLabelShows) {
     AddItemsWithAIButton silent({});
     silent.click();  // no action: nothing happens
     EXPECT_GE(silent.sizeHint().height(), 52);
+}
+
+// The light band sweeps across the button for 780 ms of each 2.8 s loop, and the button stands
+// still the rest of it: it is painted while the band moves and once as it leaves, not at every
+// frame of the loop, wherever the button shows.
+TEST(AddItemsWithAIButtonTest, ItIsPaintedOnlyWhileItsLightBandMoves) {
+    AddItemsWithAIButton button({});
+    button.resize(button.sizeHint());
+    button.show();
+    auto* loop = button.findChild<QVariantAnimation*>();
+    ASSERT_NE(loop, nullptr);
+    ASSERT_EQ(loop->state(), QAbstractAnimation::Running);
+    const int paints = test::paintsOverALoop(button, *loop, loop->duration());
+    // One paint a 10 ms step while the band moves, and the one as it leaves.
+    EXPECT_GE(paints, 70);
+    EXPECT_LE(paints, 80);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QStackedWidget>
 #include <QVariantAnimation>
 #include <QtTest/QTest>
@@ -20,6 +19,7 @@
 #include "core/window/desktop_fullscreen.h"
 #include "features/home/presentation/widgets/hotline_block.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
+#include "tests/support/paints_over_a_loop.h"
 #include "tests/support/shop_screen_store.h"
 #include "tests/support/widget_application.h"
 
@@ -199,29 +199,15 @@ TEST_F(WindowsDesktopShellTest, TheHotlineShowsTheBuildsSupportNumberAndDialsIt)
 // at a time, not at every frame of the animation; its headset and phone are pictures drawn once,
 // not colour emoji decoded again at every paint.
 TEST_F(WindowsDesktopShellTest, TheHotlineCardGlowsAStepAtATimeWithItsIconsDrawnOnce) {
-    struct PaintCount : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-        int paints = 0;
-    };
     auto shell = open();
     auto* card = shell->findChild<HotlineBlock*>();
     ASSERT_NE(card, nullptr);
     auto* glow = card->findChild<QVariantAnimation*>();
     ASSERT_NE(glow, nullptr);
     ASSERT_EQ(glow->state(), QAbstractAnimation::Running);
-    glow->pause();
-    PaintCount count;
-    card->installEventFilter(&count);
-    // Every 10 ms of one cycle, each given its turn to paint.
-    for (int ms = 0; ms < HotlineBlock::kGlowCycleMs; ms += 10) {
-        glow->setCurrentTime(ms);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_GE(count.paints, HotlineBlock::kGlowSteps - 1) << "the glow stood still";
-    EXPECT_LE(count.paints, HotlineBlock::kGlowSteps + 1);
+    const int paints = test::paintsOverALoop(*card, *glow, HotlineBlock::kGlowCycleMs);
+    EXPECT_GE(paints, HotlineBlock::kGlowSteps - 1) << "the glow stood still";
+    EXPECT_LE(paints, HotlineBlock::kGlowSteps + 1);
 
     const auto* number = shell->findChild<QAbstractButton*>(QStringLiteral("hotlineNumber0"));
     ASSERT_NE(number, nullptr);
