@@ -36,7 +36,13 @@ public:
         m_loop->setEndValue(1.0);
         m_loop->setDuration(kSceneLoopMs);
         m_loop->setLoopCount(-1);
-        connect(m_loop, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+        // The resting picture is painted once each loop, not at every frame it stands.
+        connect(m_loop, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            const bool resting = restsAt(value.toDouble());
+            if (resting && m_restPainted) return;
+            m_restPainted = resting;
+            update();
+        });
     }
 
 protected:
@@ -73,6 +79,10 @@ protected:
     }
 
 private:
+    // Whether the scene shows its resting picture at `phase`: the band has passed and the flash is
+    // over, and in the full form every chip has popped in and none is fading yet.
+    bool restsAt(double phase) const { return m_small ? phase >= 0.48 : phase >= 0.74 && phase <= 0.92; }
+
     void paintChips(QPainter& p, const QRectF& phone, double phase) {
         static const std::array<std::pair<const char*, const char*>, 3> kChips{
             {{"Tea", "₹20"}, {"Coffee", "₹40"}, {"Samosa", "₹15"}}};
@@ -96,6 +106,7 @@ private:
 
     bool m_small;
     QVariantAnimation* m_loop;
+    bool m_restPainted = false;  // the last paint the loop asked for showed the resting picture
 };
 
 QLabel* wrappedLabel(const QString& text, QWidget* parent, bool bold) {

@@ -60,6 +60,7 @@ TEST(AiScanOverlayTest, OnceDoneItSaysReadyAndClearAllDoesNothing) {
 TEST(AiOneSnapHintTest, ClosingTheBannerHidesEveryBannerForGoodAndOpeningTheScanRetiresIt) {
     test::TempStowbox store;
     stowbox::Box<stowbox::Value> settings = store.box("settings");
+    AiSnapHintPrefs::dismissed().setValue(false);  // as at a start, whichever test closed it before
     int opened = 0;
     QWidget screen;
     auto* banner = new AiOneSnapHint({settings, [&] { ++opened; }}, true, &screen);
@@ -77,6 +78,37 @@ TEST(AiOneSnapHintTest, ClosingTheBannerHidesEveryBannerForGoodAndOpeningTheScan
 
     card->findChild<AddItemsWithAIButton*>()->click();
     EXPECT_EQ(opened, 2);
+}
+
+// The scene of a phone reading a menu rests for part of each 3.4 s loop: the banner's small
+// scene from the flash on, about half of it; the card's once its price chips have popped in,
+// until they fade. It is painted while it moves and once as it comes to rest, not at every frame.
+TEST(AiOneSnapHintTest, ItsSceneIsPaintedOnlyWhileItMoves) {
+    test::TempStowbox store;
+    stowbox::Box<stowbox::Value> settings = store.box("settings");
+    const struct {
+        bool banner;
+        int fewest;
+        int most;
+    } cases[] = {{true, 160, 170}, {false, 275, 285}};
+    // As at a start before the banner was ever closed, whatever a test before closed.
+    AiSnapHintPrefs::dismissed().setValue(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.banner ? "banner" : "card");
+        QWidget screen;
+        auto* hint = new AiOneSnapHint({settings, [] {}}, c.banner, &screen);
+        screen.show();
+        QVariantAnimation* scene = nullptr;
+        for (QVariantAnimation* loop : hint->findChildren<QVariantAnimation*>())
+            if (!qobject_cast<AddItemsWithAIButton*>(loop->parent())) scene = loop;
+        ASSERT_NE(scene, nullptr);
+        auto* painted = qobject_cast<QWidget*>(scene->parent());
+        ASSERT_NE(painted, nullptr);
+        ASSERT_EQ(scene->state(), QAbstractAnimation::Running);
+        const int paints = test::paintsOverALoop(*painted, *scene, scene->duration());
+        EXPECT_GE(paints, c.fewest);
+        EXPECT_LE(paints, c.most);
+    }
 }
 
 TEST(AddItemsWithAIButtonTest, ATapRunsItsActionAndTheDefaultLabelShows) {
