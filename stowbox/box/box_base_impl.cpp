@@ -141,26 +141,23 @@ void BoxBaseImpl::initialize() {
     m_backend->initialize(m_engine, m_keystore);
 }
 
-void BoxBaseImpl::performCompactionIfNeeded() {
-    if (!defaultCompactionStrategy(length(), deletedEntries())) return;
-    if (CompactionHold::held())
-        CompactionHold::postpone(shared_from_this());
-    else if (m_backend->compactionWaitsForCheckpointAhead())
-        m_compactionWaits = true;
-    else
-        compact();
-}
-
-bool BoxBaseImpl::compactAfterCheckpointAhead() {
-    if (!m_compactionWaits || !m_open || m_backend->compactionWaitsForCheckpointAhead()) return false;
-    m_compactionWaits = false;
+bool BoxBaseImpl::performCompactionIfNeeded() {
     if (!defaultCompactionStrategy(length(), deletedEntries())) return false;
     if (CompactionHold::held()) {
         CompactionHold::postpone(shared_from_this());
         return false;
     }
+    if (m_backend->compactionWaitsForCheckpointAhead()) {
+        m_compactionWaits = true;
+        return false;
+    }
     compact();
     return true;
+}
+
+bool BoxBaseImpl::compactAfterCheckpointAhead() {
+    if (!std::exchange(m_compactionWaits, false) || !m_open) return false;
+    return performCompactionIfNeeded();
 }
 
 }  // namespace stowbox

@@ -82,10 +82,11 @@ public:
     virtual void initialize();
     // Compacts when the superseded frames call for it, or once no CompactionHold stands, or after
     // the commit log's next checkpoint where it would otherwise checkpoint first; runs after every
-    // successful write.
-    void performCompactionIfNeeded();
+    // successful write. Whether it compacted now.
+    bool performCompactionIfNeeded();
     // The compaction that waited for the commit log's checkpoint, once the log took it, when the
-    // rule still calls for it; whether it ran.
+    // rule still calls for it (it waits again while the log still holds bytes of the box); whether
+    // it ran.
     bool compactAfterCheckpointAhead();
 
     // Change events of the box; nothing in the app listens, the stream closes with the box.
