@@ -12,6 +12,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/platform/desktop_animations.h"
 
 namespace morvane {
 
@@ -43,6 +44,16 @@ AddItemsWithAIButton::AddItemsWithAIButton(std::function<void()> onTap, const QS
         m_sweepPainted = sweeping;
         update();
     });
+    // While the desktop asks for stillness the loop stands at its start.
+    connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, this,
+            [this](bool turnedOff) {
+                if (!turnedOff) {
+                    if (isVisible()) m_loop->start();
+                    return;
+                }
+                m_loop->stop();
+                m_loop->setCurrentTime(0);
+            });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
 
@@ -55,7 +66,7 @@ QSize AddItemsWithAIButton::sizeHint() const {
 
 void AddItemsWithAIButton::showEvent(QShowEvent* event) {
     QAbstractButton::showEvent(event);
-    m_loop->start();
+    if (!DesktopAnimations::turnedOff()) m_loop->start();
 }
 
 void AddItemsWithAIButton::hideEvent(QHideEvent* event) {

@@ -19,12 +19,14 @@
 #include "core/widgets/add_items_with_ai_button.h"
 #include "core/widgets/ai_snap_hint_prefs.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/platform/desktop_animations.h"
 
 namespace morvane {
 
 namespace {
 
 constexpr int kSceneLoopMs = 3400;
+constexpr double kStillPhase = 0.72;  // every chip shown
 
 // A phone reading a menu: a scan band passes down the page, the page flashes, and in the full
 // form three price chips pop in beside the phone before everything fades for the next loop.
@@ -43,16 +45,29 @@ public:
             m_restPainted = resting;
             update();
         });
+        // While the desktop asks for stillness the scene stands at its resting picture.
+        connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, this,
+                [this](bool turnedOff) {
+                    if (!turnedOff) {
+                        if (isVisible()) m_loop->start();
+                        return;
+                    }
+                    m_loop->stop();
+                    update();
+                });
     }
 
 protected:
-    void showEvent(QShowEvent*) override { m_loop->start(); }
+    void showEvent(QShowEvent*) override {
+        if (!DesktopAnimations::turnedOff()) m_loop->start();
+    }
     void hideEvent(QHideEvent*) override { m_loop->stop(); }
 
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double phase = m_loop->state() == QAbstractAnimation::Running ? m_loop->currentValue().toDouble() : 0.72;
+        const double phase =
+            m_loop->state() == QAbstractAnimation::Running ? m_loop->currentValue().toDouble() : kStillPhase;
         const double height = m_small ? 56 : 150;
         const double width = height * 0.56;
         const QRectF phone(m_small ? (72 - width) / 2 : 70, (this->height() - height) / 2, width, height);

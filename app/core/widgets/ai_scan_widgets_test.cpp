@@ -11,6 +11,7 @@
 #include "core/widgets/ai_one_snap_hint.h"
 #include "core/widgets/ai_scan_overlay.h"
 #include "core/widgets/ai_snap_hint_prefs.h"
+#include "tests/support/desktop_animations_switch.h"
 #include "tests/support/paints_over_a_loop.h"
 #include "tests/support/temp_stowbox.h"
 
@@ -109,6 +110,39 @@ TEST(AiOneSnapHintTest, ItsSceneIsPaintedOnlyWhileItMoves) {
         EXPECT_GE(paints, c.fewest);
         EXPECT_LE(paints, c.most);
     }
+}
+
+// While the desktop asks programs to keep still, the card's button stands at the start of its loop
+// and its scene at the resting picture; both move once the desktop allows animations, and stand
+// still again where they should when it turns them off.
+TEST(AiOneSnapHintTest, ItsButtonAndSceneKeepStillWhileTheDesktopTurnsAnimationsOff) {
+    test::TempStowbox store;
+    AiSnapHintPrefs::dismissed().setValue(false);
+    const test::DesktopAnimationsSwitch desktop(true);
+    QWidget screen;
+    auto* hint = new AiOneSnapHint({store.box("settings"), [] {}}, false, &screen);
+    screen.show();
+    auto* button = hint->findChild<AddItemsWithAIButton*>();
+    ASSERT_NE(button, nullptr);
+    QVariantAnimation* buttonLoop = button->findChild<QVariantAnimation*>();
+    QVariantAnimation* sceneLoop = nullptr;
+    for (QVariantAnimation* loop : hint->findChildren<QVariantAnimation*>())
+        if (loop != buttonLoop) sceneLoop = loop;
+    ASSERT_NE(buttonLoop, nullptr);
+    ASSERT_NE(sceneLoop, nullptr);
+    const auto running = [&] {
+        return std::make_pair(buttonLoop->state() == QAbstractAnimation::Running,
+                              sceneLoop->state() == QAbstractAnimation::Running);
+    };
+    EXPECT_EQ(running(), std::make_pair(false, false));
+
+    desktop.turn(false);
+    EXPECT_EQ(running(), std::make_pair(true, true));
+    buttonLoop->setCurrentTime(buttonLoop->duration() / 10);  // the band half-way across
+
+    desktop.turn(true);
+    EXPECT_EQ(running(), std::make_pair(false, false));
+    EXPECT_EQ(buttonLoop->currentValue().toDouble(), 0.0);
 }
 
 TEST(AddItemsWithAIButtonTest, ATapRunsItsActionAndTheDefaultLabelShows) {

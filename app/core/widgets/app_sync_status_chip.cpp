@@ -2,15 +2,13 @@
 
 #include "core/auth/platform/qt_connectivity_monitor.h"
 #include "core/sync/sync_service.h"
-#include "core/widgets/platform/desktop_animations.h"
 
 namespace morvane {
 
 SyncStatusChip* makeAppSyncStatusChip(const SyncMeta& meta, SyncStatusChip::Options options, QWidget* parent) {
     return new SyncStatusChip({.sync = SyncService::instance(),
                                .meta = meta,
-                               .connectivity = std::make_unique<QtConnectivityMonitor>(),
-                               .animationsOff = DesktopAnimations::turnedOff},
+                               .connectivity = std::make_unique<QtConnectivityMonitor>()},
                               std::move(options), parent);
 }
 

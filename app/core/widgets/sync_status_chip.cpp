@@ -46,7 +46,7 @@ SyncStatusChip::SyncStatusChip(SyncStatusChipServices services, Options options,
         m_pill = new SyncingPill([this] { handleTap(); }, this);
         row->addWidget(m_pill);
     } else {
-        m_badge = new SystemStatusBadge(m_services.animationsOff, this);
+        m_badge = new SystemStatusBadge(this);
         m_badge->setOnTap([this] { handleTap(); });
         row->addWidget(m_badge);
     }

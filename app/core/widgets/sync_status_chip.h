@@ -24,7 +24,6 @@ struct SyncStatusChipServices {
     const SyncMeta& meta;
     // The chip's own watch of the network.
     std::unique_ptr<ConnectivityMonitor> connectivity;
-    std::function<bool()> animationsOff;
 };
 
 // The badge's look of a status: offline and failed both draw as failed.

@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 
 #include "core/widgets/app_toast.h"
+#include "tests/support/desktop_animations_switch.h"
 #include "tests/support/fake_connectivity_monitor.h"
 #include "tests/support/sync_service_fixture.h"
 
@@ -24,8 +25,7 @@ protected:
         return std::make_unique<SyncStatusChip>(
             SyncStatusChipServices{.sync = service(),
                                    .meta = m_meta,
-                                   .connectivity = std::make_unique<SharedMonitor>(m_chipNetwork),
-                                   .animationsOff = [this] { return animationsOff; }},
+                                   .connectivity = std::make_unique<SharedMonitor>(m_chipNetwork)},
             std::move(options));
     }
     void setOnline(bool online) {
@@ -34,7 +34,6 @@ protected:
     }
 
     test::FakeConnectivityMonitor m_chipNetwork;
-    bool animationsOff = false;
 };
 
 TEST_F(SyncStatusChipTest, TheBadgeShowsTheConnectionTheRunAndTheStoredOutcome) {
@@ -69,9 +68,11 @@ TEST_F(SyncStatusChipTest, TheBadgeShowsTheConnectionTheRunAndTheStoredOutcome) 
     EXPECT_FALSE(badge->badge()->online());
 }
 
+// While the desktop asks programs to keep still the ring shows without turning, and it turns as
+// soon as the desktop allows animations again, in the middle of the run.
 TEST_F(SyncStatusChipTest, TheSyncingPillTakesNoRoomWhileNothingSyncsAndTheRingKeepsStillWhenAsked) {
     haveData();
-    animationsOff = true;
+    const test::DesktopAnimationsSwitch desktop(true);
     QWidget window;
     SyncStatusChip* pill = chip({.syncingOnly = true}).release();
     pill->setParent(&window);
@@ -85,6 +86,10 @@ TEST_F(SyncStatusChipTest, TheSyncingPillTakesNoRoomWhileNothingSyncsAndTheRingK
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_exchange.holding(); }));
     EXPECT_TRUE(pill->isVisible());
     EXPECT_EQ(badge->badge()->state(), SyncState::syncing);
+    EXPECT_FALSE(badge->badge()->spinning());
+    desktop.turn(false);
+    EXPECT_TRUE(badge->badge()->spinning());
+    desktop.turn(true);
     EXPECT_FALSE(badge->badge()->spinning());
     m_exchange.release();
     held.result();

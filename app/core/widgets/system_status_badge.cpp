@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/widgets/platform/desktop_animations.h"
+
 namespace morvane {
 
 namespace {
@@ -66,8 +68,7 @@ void paintMark(QPainter& painter, const QRectF& box, bool failed) {
 
 }  // namespace
 
-SystemStatusBadge::SystemStatusBadge(std::function<bool()> animationsOff, QWidget* parent)
-    : QWidget(parent), m_animationsOff(std::move(animationsOff)) {
+SystemStatusBadge::SystemStatusBadge(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("systemStatusBadge"));
     setFixedSize(kSize, kSize);
     setCursor(Qt::PointingHandCursor);
@@ -77,6 +78,8 @@ SystemStatusBadge::SystemStatusBadge(std::function<bool()> animationsOff, QWidge
     m_spin.setDuration(kTurnMs);
     m_spin.setLoopCount(-1);
     connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, this,
+            [this] { syncSpin(); });
     setStatus(true, SyncState::synced);
 }
 
@@ -99,7 +102,7 @@ void SystemStatusBadge::setStatus(bool online, SyncState state) {
 }
 
 void SystemStatusBadge::syncSpin() {
-    const bool turn = m_state == SyncState::syncing && !(m_animationsOff && m_animationsOff());
+    const bool turn = m_state == SyncState::syncing && !DesktopAnimations::turnedOff();
     if (turn) {
         if (!spinning()) m_spin.start();
         return;

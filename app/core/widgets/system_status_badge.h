@@ -19,8 +19,8 @@ public:
     static constexpr int kSize = 42;
     static constexpr int kTurnMs = 1100;
 
-    // `animationsOff`: the desktop's wish for no motion; the ring then shows without turning.
-    explicit SystemStatusBadge(std::function<bool()> animationsOff, QWidget* parent = nullptr);
+    // While the desktop asks for stillness, the ring shows without turning.
+    explicit SystemStatusBadge(QWidget* parent = nullptr);
 
     void setStatus(bool online, SyncState state);
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
@@ -41,7 +41,6 @@ protected:
 private:
     void syncSpin();
 
-    std::function<bool()> m_animationsOff;
     std::function<void()> m_onTap;
     bool m_online = true;
     SyncState m_state = SyncState::synced;

@@ -20,9 +20,10 @@
 #include "features/shop/domain/usecases/get_shop_use_case.h"
 #include "features/shop/domain/usecases/update_shop_use_case.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
-#include "tests/support/screen_png.h"
 #include "tests/support/app_theme_scope.h"
+#include "tests/support/desktop_animations_switch.h"
 #include "tests/support/order_test_shop.h"
+#include "tests/support/screen_png.h"
 #include "tests/support/stock_screen_shop.h"
 
 namespace morvane {
@@ -317,9 +318,11 @@ TEST_F(HomeDashboardTest, TheHeaderBadgeInEachStateAtBothDesktopSizes) {
                   {"failed", true, SyncState::failed},
                   {"offline", false, SyncState::failed}};
     const std::pair<QSize, const char*> sizes[] = {{{1440, 900}, "1440x900"}, {{1280, 800}, "1280x800"}};
+    // The syncing ring drawn where it stands, as on a desktop that asks programs to keep still.
+    const test::DesktopAnimationsSwitch stillDesktop(true);
     for (const auto& s : states) {
         badge = [&s](QWidget* parent) -> QWidget* {
-            auto* shown = new SystemStatusBadge([] { return true; }, parent);
+            auto* shown = new SystemStatusBadge(parent);
             shown->setStatus(s.online, s.state);
             return shown;
         };

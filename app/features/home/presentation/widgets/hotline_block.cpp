@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/config/support_contact.h"
+#include "core/widgets/platform/desktop_animations.h"
 
 namespace morvane {
 
@@ -101,7 +102,9 @@ HotlineBlock::HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* pa
         m_phase = phase;
         update();
     });
-    m_glow->start();
+    setAnimationsEnabled(!DesktopAnimations::turnedOff());
+    connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, this,
+            [this](bool turnedOff) { setAnimationsEnabled(!turnedOff); });
 }
 
 HotlineBlock::~HotlineBlock() = default;

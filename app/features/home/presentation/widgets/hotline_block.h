@@ -32,14 +32,15 @@ public:
     explicit HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* parent = nullptr);
     ~HotlineBlock() override;
 
-    // Stops the sweep at its resting phase, or starts it again.
-    void setAnimationsEnabled(bool enabled);
     double glowPhase() const { return m_phase; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Stops the sweep at its resting phase, while the desktop asks for stillness, or starts it again.
+    void setAnimationsEnabled(bool enabled);
+
     std::function<void(const QUrl&)> m_openUrl;
     QVariantAnimation* m_glow;
     double m_phase = kStillPhase;

@@ -19,6 +19,7 @@
 #include "core/window/desktop_fullscreen.h"
 #include "features/home/presentation/widgets/hotline_block.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
+#include "tests/support/desktop_animations_switch.h"
 #include "tests/support/paints_over_a_loop.h"
 #include "tests/support/shop_screen_store.h"
 #include "tests/support/widget_application.h"
@@ -218,6 +219,28 @@ TEST_F(WindowsDesktopShellTest, TheHotlineCardGlowsAStepAtATimeWithItsIconsDrawn
         return !label->pixmap().isNull();
     })) << "no headset picture";
     for (const QLabel* label : labels) EXPECT_FALSE(label->text().contains(QStringLiteral("🎧")));
+}
+
+// While the desktop asks programs to keep still, the card's glow rests at its still phase from the
+// start; it moves once the desktop allows animations, and rests again when they are turned off.
+TEST_F(WindowsDesktopShellTest, TheHotlineCardKeepsStillWhileTheDesktopTurnsAnimationsOff) {
+    const test::DesktopAnimationsSwitch desktop(true);
+    auto shell = open();
+    auto* card = shell->findChild<HotlineBlock*>();
+    ASSERT_NE(card, nullptr);
+    auto* glow = card->findChild<QVariantAnimation*>();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(card->glowPhase(), HotlineBlock::kStillPhase);
+
+    desktop.turn(false);
+    ASSERT_EQ(glow->state(), QAbstractAnimation::Running);
+    EXPECT_GE(test::paintsOverALoop(*card, *glow, HotlineBlock::kGlowCycleMs), HotlineBlock::kGlowSteps - 1);
+    EXPECT_NE(card->glowPhase(), HotlineBlock::kStillPhase);
+
+    desktop.turn(true);
+    EXPECT_EQ(glow->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(card->glowPhase(), HotlineBlock::kStillPhase);
 }
 
 }  // namespace
