@@ -13,6 +13,7 @@
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/platform/desktop_animations.h"
+#include "core/widgets/still_desktop_loop.h"
 
 namespace morvane {
 
@@ -45,15 +46,7 @@ AddItemsWithAIButton::AddItemsWithAIButton(std::function<void()> onTap, const QS
         update();
     });
     // While the desktop asks for stillness the loop stands at its start.
-    connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, this,
-            [this](bool turnedOff) {
-                if (!turnedOff) {
-                    if (isVisible()) m_loop->start();
-                    return;
-                }
-                m_loop->stop();
-                m_loop->setCurrentTime(0);
-            });
+    keepStillWhenTheDesktopAsks(*this, *m_loop, [this] { m_loop->setCurrentTime(0); });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
 

@@ -20,6 +20,7 @@
 #include "core/widgets/ai_snap_hint_prefs.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/platform/desktop_animations.h"
+#include "core/widgets/still_desktop_loop.h"
 
 namespace morvane {
 
@@ -46,15 +47,7 @@ public:
             update();
         });
         // While the desktop asks for stillness the scene stands at its resting picture.
-        connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, this,
-                [this](bool turnedOff) {
-                    if (!turnedOff) {
-                        if (isVisible()) m_loop->start();
-                        return;
-                    }
-                    m_loop->stop();
-                    update();
-                });
+        keepStillWhenTheDesktopAsks(*this, *m_loop, [this] { update(); });
     }
 
 protected:
