@@ -582,6 +582,44 @@ TEST_F(CounterSaleEndToEnd, TheBillPreviewLeavesOnEscAndTakesAScanToTheCounter) 
     ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
 }
 
+// A sale voided on its own preview, right after the checkout, leaves the preview as "Done" does:
+// the sale is over and Home shows. The preview is then the only page, with nothing under it to
+// go back to, and it stood on the voided bill, still saying "Paid".
+TEST_F(CounterSaleEndToEnd, ASaleVoidedOnThePreviewRightAfterTheCheckoutLeavesItForHome) {
+    startOnAShopWithACatalogue();
+    signIn();
+    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
+    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    const QString sold = StowboxDatabase::billBox().values().front()->toEntity().id;
+
+    QPushButton* remove = shownChild<QPushButton>(window, QStringLiteral("billPreviewDelete"));
+    ASSERT_NE(remove, nullptr) << "no Delete bill on the preview";
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QLineEdit* pin = nullptr;
+    ASSERT_TRUE(test::waitInEventLoop([&] {
+        return (pin = shownNow<QLineEdit>(QStringLiteral("pin_sheet_field")));
+    })) << "no manager PIN sheet";
+    QTest::keyClicks(pin, QStringLiteral("2468"));
+    QTest::mouseClick(shownChild<PrimaryButton>(window, QStringLiteral("pin_sheet_submit"))->button(),
+                      Qt::LeftButton);
+    QPushButton* confirmVoid = nullptr;
+    ASSERT_TRUE(test::waitInEventLoop([&] {
+        return (confirmVoid = shownNow<QPushButton>(QStringLiteral("confirmDestructiveButton")));
+    })) << "no confirmation";
+    QTest::mouseClick(confirmVoid, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBill(sold).isVoided; }, 10'000));
+    EXPECT_TRUE(test::waitInEventLoop([this] {
+        return shownNow<QWidget>(homeTileKey(QStringLiteral("Bill History")));
+    })) << "the preview of the voided bill stays";
+    EXPECT_EQ(shownNow<QWidget>(QStringLiteral("billPreviewBack")), nullptr);
+    EXPECT_TRUE(sl().get<BillingBloc>().state().cartItems.isEmpty());
+}
+
 // A bill saved at the counter whose receipt never reached the printer (here its queue is not
 // there yet; a program killed just after the save leaves the same) is shown on the counter after
 // the restart as not printed, one tap from its receipt, which then prints once and is not asked

@@ -436,8 +436,10 @@ QCoro::Task<> BillPreviewPage::voidBill() {
     if (!co_await m_services.actions.voidBill(this, m_args.bill) || !self) co_return;
     // The void was only asked for: what the store now holds says whether it happened.
     const std::expected<Bill, Failure> stored = m_services.orders.getBillById(m_args.bill.id);
+    // Left as the page is left otherwise: the preview of a sale just made is the only page, with
+    // nothing under it to go back to, and would stand on the voided bill.
     if (stored && stored->isVoided) {
-        m_services.pop();
+        exit();
         co_return;
     }
     AppToast::error(this, m_services.orderList.state().message.value_or(notVoided()));
