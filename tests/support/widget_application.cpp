@@ -12,6 +12,7 @@
 #include "core/network/http_client.h"
 #include "core/sound/pos_sound_service.h"
 #include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
 
 namespace morvane::test {
 
@@ -43,6 +44,18 @@ public:
 // What the application and the font system allocate here lives as long as the process and is never
 // freed; the leak check leaves it out, since matching it against a suppression at exit means
 // symbolising each of some 700 stacks, which cost more CPU than most suites' own cases.
+// A size worked out as if the font's size were in points, when the program's fonts are sized in
+// pixels, comes out negative: Qt says so and keeps the size, so the text meant larger or smaller
+// than its neighbours shows at theirs. The test that makes one fails.
+QtMessageHandler g_nextHandler = nullptr;
+
+void failOnANegativeFontSize(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("QFont::setPointSizeF: Point size <= 0")) ||
+                                 message.startsWith(QLatin1String("QFont::setPixelSize: Pixel size <= 0"))))
+        ADD_FAILURE() << message.toStdString();
+    if (g_nextHandler) g_nextHandler(type, context, message);
+}
+
 class ApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -51,7 +64,9 @@ public:
 #endif
         needApplication();
         AppFonts::ensureLoaded();
-        QApplication::setFont(QFont(AppFonts::family(AppTypeface::ibmPlexSans), 9));
+        // The program's font, sized in pixels as the program sizes it.
+        QApplication::setFont(AppTheme::themeFor(AppLang::en).font);
+        g_nextHandler = qInstallMessageHandler(failOnANegativeFontSize);
         PosSoundService::instance().setOutput(std::make_unique<SilentSoundOutput>());
     }
     void TearDown() override { HttpClient::shutDownNetwork(); }

@@ -47,24 +47,26 @@ TEST(DesktopViewportTest, TheDesktopRaisesASmallerTextScaleAndKeepsALargerOne) {
     }
 }
 
+// The program sizes its font in pixels: the page's size is a whole number of them.
 TEST_F(DesktopViewportWidgetTest, ThePageFollowsTheWindowWidthAndTheUserScale) {
-    const double base = QApplication::font().pointSizeF();
+    const int base = QApplication::font().pixelSize();
+    ASSERT_GT(base, 0);
     auto* label = new QLabel(QStringLiteral("₹ 250.00"));
     auto* nested = new QLabel(QStringLiteral("nested"), label);
     DesktopViewport viewport(label);
     viewport.resize(1000, 700);
     viewport.show();
 
-    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), base * 1.12);
-    EXPECT_DOUBLE_EQ(nested->font().pointSizeF(), base * 1.12);
+    EXPECT_EQ(label->font().pixelSize(), qRound(base * 1.12));
+    EXPECT_EQ(nested->font().pixelSize(), qRound(base * 1.12));
 
     viewport.resize(800, 700);
-    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), base);
+    EXPECT_EQ(label->font().pixelSize(), base);
 
     viewport.setUserTextScale(1.3);
-    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), base * 1.3);
+    EXPECT_EQ(label->font().pixelSize(), qRound(base * 1.3));
     viewport.resize(1280, 700);
-    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), base * 1.3);
+    EXPECT_EQ(label->font().pixelSize(), qRound(base * 1.3));
 }
 
 TEST_F(DesktopViewportWidgetTest, InsideAWindowTheSizeFollowsTheParentsFontAndTheWindowsWidth) {

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
@@ -42,9 +43,8 @@ CollectPaymentPage::CollectPaymentPage(Setup setup, QWidget* parent) : QWidget(p
     boxLine->setContentsMargins(16, 14, 16, 14);
     auto* owed = new QLabel(QStringLiteral("Outstanding \u20b9") + outstanding, box);
     owed->setObjectName(QStringLiteral("collect_outstanding"));
-    QFont font = owed->font();
+    QFont font = AppFonts::scaled(owed->font(), 1.2);
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
     owed->setFont(font);
     owed->setStyleSheet(QStringLiteral("color: %1;").arg(dueAmountColor().name()));
     boxLine->addWidget(owed);

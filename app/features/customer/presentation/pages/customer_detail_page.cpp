@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_icon.h"
@@ -49,9 +50,8 @@ QLabel* text(const QString& value, QWidget* parent, double scale = 1.0, bool bol
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = label->font();
+    QFont font = AppFonts::scaled(label->font(), scale);
     font.setBold(bold);
-    font.setPointSizeF(font.pointSizeF() * scale);
     label->setFont(font);
     if (color.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     return label;

@@ -10,10 +10,11 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/input_label.h"
 #include "core/widgets/help_text.h"
+#include "core/widgets/input_label.h"
 
 namespace morvane {
 
@@ -21,9 +22,7 @@ namespace {
 
 QLabel* greyLine(const QString& text, QWidget* parent) {
     QLabel* label = helpText(text, parent);
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    label->setFont(small);
+    label->setFont(AppFonts::scaled(label->font(), 0.9));
     return label;
 }
 

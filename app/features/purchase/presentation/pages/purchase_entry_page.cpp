@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_color_theme_settings.h"
+#include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
@@ -47,8 +48,7 @@ QHBoxLayout* amountRow(const QString& label, QLabel* amount, bool bold) {
     font.setWeight(bold ? QFont::Bold : QFont::Medium);
     title->setFont(font);
     title->setStyleSheet(QStringLiteral("color: #6B7280;"));
-    QFont big = amount->font();
-    big.setPointSizeF(big.pointSizeF() * 1.35);
+    QFont big = AppFonts::scaled(amount->font(), 1.35);
     big.setBold(true);
     amount->setFont(big);
     row->addWidget(title);

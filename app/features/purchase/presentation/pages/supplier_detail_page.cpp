@@ -7,15 +7,16 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_fixed_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
+#include "core/utils/short_date_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/form_parts.h"
 #include "core/widgets/primary_button.h"
 #include "core/widgets/scrolling_column.h"
 #include "features/inventory/presentation/widgets/clear_layout.h"
-#include "core/utils/short_date_text.h"
 #include "features/purchase/domain/purchase_repository.h"
 
 namespace morvane {
@@ -30,9 +31,8 @@ QString rupees(double amount) {
 
 QLabel* bold(const QString& text, double scale, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QFont font = label->font();
+    QFont font = AppFonts::scaled(label->font(), scale);
     font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * scale);
     label->setFont(font);
     return label;
 }

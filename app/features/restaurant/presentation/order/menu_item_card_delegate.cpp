@@ -70,9 +70,9 @@ void MenuItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(priceFont);
     painter->setPen(out ? C::color(C::kSecondaryText) : accent);
     painter->drawText(priceRow, Qt::AlignLeft | Qt::AlignVCenter, index.data(priceRole).toString());
-    QFont codeFont(QStringLiteral("monospace"));
+    QFont codeFont = AppFonts::scaled(option.font, 0.85);
+    codeFont.setFamily(QStringLiteral("monospace"));
     codeFont.setStyleHint(QFont::Monospace);
-    codeFont.setPointSizeF(option.font.pointSizeF() * 0.85);
     painter->setFont(codeFont);
     painter->setPen(C::color(C::kSecondaryText));
     painter->drawText(priceRow, Qt::AlignRight | Qt::AlignVCenter, index.data(codeRole).toString());
