@@ -437,5 +437,54 @@ TEST_F(DiningReceiptsEndToEnd, TheSaleAfterATableBillFromTheSideNavigationPrints
     EXPECT_TRUE(jobs[2].contains(after.toUtf8())) << "the receipt of " << next.toStdString() << " printed again";
 }
 
+// A table billed in a split leaves its checkout, with the split, under the preview; the side
+// navigation's "New bill" puts the counter over both. As the next sale's total changed, that
+// checkout set its split, cut to the new total, as the new sale's tenders: the biscuit's checkout
+// opened on a card payment the cashier never chose, and its save took it so.
+TEST_F(DiningReceiptsEndToEnd, TheSaleAfterATableBilledInASplitStartsFromItsOwnTotalInCash) {
+    QString sessionId;
+    ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId, counterQueue(), {biscuit()}));
+    QWidget& root = window;
+
+    tap(shownChild<QPushButton>(root, QStringLiteral("tableOrderBill")));
+    PrimaryButton* save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
+    ASSERT_NE(save, nullptr) << "no checkout";
+    // The checkout takes the sale's payment once its first frame is up, as a person sees it.
+    QLineEdit* received = shownChild<QLineEdit>(root, QStringLiteral("checkoutReceived"));
+    ASSERT_NE(received, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received->text() == QStringLiteral("100"); }, 10'000))
+        << received->text().toStdString();
+    tap(shownChild<QWidget>(root, QStringLiteral("checkout_split_pay")));
+    const auto fill = [&root](const char* name, const QString& amount) {
+        QLineEdit* field = shownChild<QLineEdit>(root, QLatin1String(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, amount);
+    };
+    ASSERT_NO_FATAL_FAILURE(fill("checkout_split_cash", QStringLiteral("20")));
+    ASSERT_NO_FATAL_FAILURE(fill("checkout_split_card", QStringLiteral("80")));
+    QTest::mouseMove(&window, QPoint(5, 5));
+    QTest::mouseClick(save->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return StowboxDatabase::billBox().length() == 1; }, 20'000))
+        << "no table bill";
+    const Bill table = StowboxDatabase::billBox().values().front()->toEntity();
+    EXPECT_DOUBLE_EQ(table.cashAmount, 20);
+    EXPECT_DOUBLE_EQ(table.cardAmount, 80);
+    ASSERT_NE(shownChild<QWidget>(root, QStringLiteral("billPreviewBack")), nullptr)
+        << "no preview of the table bill";
+
+    tap(shownChild<QPushButton>(root, QStringLiteral("nav_new_bill")));
+    QString next;
+    ASSERT_NO_FATAL_FAILURE(sellABiscuit(&next));
+    std::optional<Bill> biscuitBill;
+    for (const auto& stored : StowboxDatabase::billBox().values())
+        if (stored->toEntity().billNo == next) biscuitBill = stored->toEntity();
+    ASSERT_TRUE(biscuitBill.has_value()) << next.toStdString();
+    EXPECT_DOUBLE_EQ(biscuitBill->cashAmount, 10);
+    EXPECT_DOUBLE_EQ(biscuitBill->cardAmount, 0);
+    EXPECT_DOUBLE_EQ(biscuitBill->upiAmount, 0);
+}
+
 }  // namespace
 }  // namespace morvane

@@ -217,6 +217,13 @@ void CheckoutPage::resizeEvent(QResizeEvent* event) {
     placeColumns();
 }
 
+// Come back to, after the cart changed on the counter pushed over it: the payment follows the
+// total it shows now.
+void CheckoutPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(m_payBehindTotal, false) && !m_saleEnded) syncSimplePay();
+}
+
 // Side by side from a desktop width, one column below it; never wider than a person reads.
 void CheckoutPage::placeColumns() {
     const bool desktop = PosLayout::isDesktop(width());
@@ -296,6 +303,7 @@ void CheckoutPage::onBillingState() {
         previous.totals(m_switches.pricing).totalAmount != state.totals(m_switches.pricing).totalAmount;
     refresh();
     if (state.billCompleted && state.lastCompletedBill && !previous.billCompleted) {
+        m_saleEnded = true;
         // Only the checkout whose save this is opens the preview. One left standing under
         // another page (the side navigation's "New bill" pushes the counter over it) sees every
         // later sale too, and would open a preview of its own, print it and send it again.
@@ -303,7 +311,15 @@ void CheckoutPage::onBillingState() {
         return;
     }
     if (state.error && state.error != previous.error && !state.billCompleted && isVisible()) onSaleError(*state.error);
-    if (m_totalChanged) syncSimplePay();
+    // Only the checkout on show sets the sale's payment, and only for the sale it was opened for.
+    // One left standing under another page, a table's under its preview, cut its own split to the
+    // next sale's total and made it that sale's tenders.
+    if (!m_totalChanged || m_saleEnded) return;
+    if (isVisible()) {
+        syncSimplePay();
+    } else {
+        m_payBehindTotal = true;
+    }
 }
 
 void CheckoutPage::onSaleCompleted(const Bill& bill) {

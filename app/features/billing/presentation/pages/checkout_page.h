@@ -110,6 +110,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -235,6 +236,8 @@ private:
     bool m_saving = false;
     bool m_leaving = false;
     bool m_totalChanged = false;
+    bool m_payBehindTotal = false;  // the total changed while another page stood over this one
+    bool m_saleEnded = false;       // the sale it was opened for is saved: it sets no payment again
     bool m_knownCustomer = false;
     std::optional<double> m_customerDue;
     bool m_built = false;  // every card is made: texts may be refreshed
