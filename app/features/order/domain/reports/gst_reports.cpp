@@ -96,19 +96,22 @@ ReportResult hsnSummaryReport(const BillRefs& bills) {
     });
     ReportResult result{.type = ReportType::hsnSummary,
                         .columns = {"HSN/SAC", "GST %", "Qty", "Taxable", "CGST", "SGST", "IGST", "Total GST"}};
+    // The totals are those of the rows as shown, so that the summary is what its rows add up to.
     Group sum;
     for (const Group& group : sorted) {
-        sum.taxable += group.taxable;
-        sum.cgst += group.cgst;
-        sum.sgst += group.sgst;
-        sum.igst += group.igst;
-        sum.gst += group.gst;
         // Each part is rounded from the group's rounded tax, so the parts add up to the total to the paisa.
+        const double taxable = roundHalfAwayFromZero(group.taxable, 2);
         const double gst = roundHalfAwayFromZero(group.gst, 2);
         const double igst = roundHalfAwayFromZero(group.igst, 2);
         const double cgst = roundHalfAwayFromZero(group.cgst, 2);
-        result.rows.append({group.hsn, fixedNumberText(group.rate, 2), plainNumber(group.qty), money(group.taxable),
-                            money(cgst), money(gst - igst - cgst), money(igst), money(gst)});
+        const double sgst = gst - igst - cgst;
+        sum.taxable += taxable;
+        sum.cgst += cgst;
+        sum.sgst += sgst;
+        sum.igst += igst;
+        sum.gst += gst;
+        result.rows.append({group.hsn, fixedNumberText(group.rate, 2), plainNumber(group.qty), money(taxable),
+                            money(cgst), money(sgst), money(igst), money(gst)});
     }
     result.summary.set("HSN lines", count(result.rows.size()));
     result.summary.set("Taxable", money(sum.taxable));

@@ -100,6 +100,32 @@ TEST_F(ReportFiguresTest, AnHsnRowsHalvesAddUpToItsTotalGstToThePaisa) {
     EXPECT_EQ(hsn.rows[0].mid(4), (QStringList{"0.03", "0.02", "0.00", "0.05"}));
 }
 
+TEST_F(ReportFiguresTest, TheHsnSummarysTotalsAreWhatItsRowsAddUpTo) {
+    // 5% of 881.46 is 44.073, shown as 44.07 in halves of 22.04 and 22.03; 18% of 470.56 is
+    // 84.7008, halves of 42.35. The unrounded halves summed to 64.39 and 64.39 over a total of
+    // 128.77, under rows that add up to 64.39 and 64.38.
+    const Bill bill{
+        .createdAt = sold,
+        .items = {{.name = "Naan", .price = 881.46, .quantity = 1, .hsnCode = "1905", .gstRate = 5},
+                  {.name = "Soda", .price = 470.56, .quantity = 1, .hsnCode = "2202", .gstRate = 18}},
+        .subtotal = 1352.02,
+        .gstAmount = 128.77,
+        .cgstAmount = 64.38,
+        .sgstAmount = 64.39,
+        .total = 1480.79};
+    const ReportResult hsn = run({.bills = {bill}}, ReportType::hsnSummary);
+    ASSERT_EQ(hsn.rows.size(), 2);
+    EXPECT_EQ(hsn.rows[0].mid(3), (QStringList{"881.46", "22.04", "22.03", "0.00", "44.07"}));
+    EXPECT_EQ(hsn.rows[1].mid(3), (QStringList{"470.56", "42.35", "42.35", "0.00", "84.70"}));
+    for (const auto& [key, column] :
+         {std::pair{"Taxable", 3}, {"CGST", 4}, {"SGST", 5}, {"IGST", 6}, {"Total GST", 7}}) {
+        SCOPED_TRACE(key);
+        double rows = 0;
+        for (const QStringList& row : hsn.rows) rows += row[column].toDouble();
+        EXPECT_EQ(hsn.summary.value(key), QString::number(rows, 'f', 2));
+    }
+}
+
 TEST_F(ReportFiguresTest, ProfitCountsSalesNetOfTheirOutputGst) {
     // 118 including 18% GST and 210 with 5% on top: 300 of sales are the shop's, 28 the government's.
     const Bill inclusive{.billNo = "INV-1", .createdAt = sold,
