@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -326,9 +327,14 @@ bool ProductListPage::eventFilter(QObject* watched, QEvent* event) {
 void ProductListPage::layoutCards() {
     const int windowWidth = window()->width();
     const bool desktopWide = PosLayout::isDesktop(windowWidth);
-    const int available = std::max(1, m_list->viewport()->width() - 1);
+    int available = std::max(1, m_list->viewport()->width() - 1);
     QSize card;
     if (windowWidth >= kGridFromWidth) {
+        // A wrapping list keeps room for its scroll bar in every row while none shows: cards of
+        // the whole width would go one under the other.
+        if (const QScrollBar* bar = m_list->verticalScrollBar(); !bar->isVisible())
+            available = std::max(
+                1, available - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar));
         const int widest = desktopWide ? 560 : 460;
         const int columns = std::max(1, static_cast<int>(std::ceil(available / static_cast<double>(widest))));
         card = {available / columns, desktopWide ? 132 : 96};

@@ -262,6 +262,26 @@ TEST_F(ProductListPageTest, AnAddFromTheFormAboveShowsItsMessageHere) {
 }
 
 // Sixty items as a shop has them: Hindi names, photos, low and out of stock, for a person to look at.
+// A desktop window shows the items as a grid, however few: a list too short for its scroll bar
+// still keeps the bar's room in its rows, and cards of half its width went one under the other.
+TEST_F(ProductListPageTest, TwoItemsStandSideBySideOnADesktopWindowAsSixtyDo) {
+    for (const int count : {2, 60}) {
+        SCOPED_TRACE(count);
+        for (int i = 0; i < count; ++i)
+            shop.base.storeProduct(item(QStringLiteral("item-%1").arg(i, 2, 10, QLatin1Char('0'))));
+        // The page's size beside the side navigation in a window of 1440 by 900: two cards a row.
+        auto page = open({1168, 900});
+        QListView* list = cardsOf(*page);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == count; }));
+        QCoreApplication::processEvents();
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        EXPECT_EQ(second.top(), first.top()) << "the second card is under the first";
+        EXPECT_GT(second.left(), first.right() - 1);
+        EXPECT_LE(second.right(), list->viewport()->width());
+    }
+}
+
 TEST_F(ProductListPageTest, TheGridOfSixtyItemsIsDrawnAtBothDesktopSizes) {
     const test::AppThemeScope theme;
     const char* const names[] = {"चाय पत्ती", "Basmati Rice 5kg", "तूर दाल", "Sunflower Oil 1L", "जीरा",
