@@ -23,6 +23,18 @@ double billCost(const Bill& bill, const ProductsById& products) {
     return cost;
 }
 
+// What a bill's sales are the shop's: its total less the output GST it charged, which is the
+// government's. A credit note's tax is stored negative, so its return takes its tax back off too.
+double salesNetOfGst(const Bill& bill) {
+    return bill.total - bill.gstAmount;
+}
+
+// The same of one line's value: prices that include GST carry the tax of the line's rate.
+double lineSalesNetOfGst(const Bill& bill, const BillLineItem& line, double value) {
+    const bool taxed = std::fabs(bill.gstAmount) > kAmountPresent && line.gstRate > 0;
+    return taxed && bill.gstInclusive ? value * 100 / (100 + line.gstRate) : value;
+}
+
 double marginOf(double sales, double cost) {
     return sales > kAmountPresent ? (sales - cost) / sales * 100 : 0;
 }
@@ -33,9 +45,7 @@ ReportResult profitLossReport(const BillRefs& bills, const ExpenseRefs& expenses
     double gross = 0, cost = 0;
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
-        // The output GST is the government's, not the shop's: sales count net of it. A credit
-        // note's tax is stored negative, so its return takes its tax back off too.
-        gross += bill->total - bill->gstAmount;
+        gross += salesNetOfGst(*bill);
         cost += signOf(*bill) * billCost(*bill, products);
     }
     double spent = 0;
@@ -82,7 +92,7 @@ ReportResult itemProfitReport(const BillRefs& bills, const ProductsById& product
                 item.named = true;
             }
             item.qty += kept;
-            item.sales += line.unitNet() * line.quantity * share;
+            item.sales += lineSalesNetOfGst(*bill, line, line.unitNet() * line.quantity * share);
             item.cost += kept * unitCostOf(product);
         }
     }
@@ -115,7 +125,7 @@ ReportResult saleWiseProfitReport(const BillRefs& bills, const ProductsById& pro
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
         const double sign = signOf(*bill);
-        const double s = std::fabs(bill->total) * sign;
+        const double s = std::fabs(salesNetOfGst(*bill)) * sign;
         const double k = sign * billCost(*bill, products);
         const double margin = std::fabs(s) > kAmountPresent ? (s - k) / std::fabs(s) * 100 : 0;
         sales += s;

@@ -126,6 +126,8 @@ TEST_F(ReportFiguresTest, TheHsnSummarysTotalsAreWhatItsRowsAddUpTo) {
     }
 }
 
+// The three profit reports agree: the item and bill profits counted the tax in their sales, and
+// showed a profit where the statement showed a loss.
 TEST_F(ReportFiguresTest, ProfitCountsSalesNetOfTheirOutputGst) {
     // 118 including 18% GST and 210 with 5% on top: 300 of sales are the shop's, 28 the government's.
     const Bill inclusive{.billNo = "INV-1", .createdAt = sold,
@@ -144,6 +146,16 @@ TEST_F(ReportFiguresTest, ProfitCountsSalesNetOfTheirOutputGst) {
     EXPECT_EQ(pl.summary.value("Gross Sales"), "300.00");
     EXPECT_EQ(pl.summary.value("Gross Profit"), "80.00");
     EXPECT_EQ(pl.summary.value("Net Profit"), "80.00");
+
+    const ReportResult byItem = run(data, ReportType::itemProfit);
+    EXPECT_EQ(byItem.rows, (QList<QStringList>{{"Juice", "1.0", "100.00", "60.00", "40.00", "40.0%"},
+                                               {"Rice", "2.0", "200.00", "160.00", "40.00", "20.0%"}}));
+    EXPECT_EQ(byItem.summary.value("Profit"), "80.00");
+    const ReportResult byBill = run(data, ReportType::saleWiseProfit);
+    ASSERT_EQ(byBill.rows.size(), 2);
+    EXPECT_EQ(byBill.rows[0].mid(2), (QStringList{"100.00", "60.00", "40.00", "40.0%"}));
+    EXPECT_EQ(byBill.rows[1].mid(2), (QStringList{"200.00", "160.00", "40.00", "20.0%"}));
+    EXPECT_EQ(byBill.summary.value("Profit"), "80.00");
 }
 
 TEST_F(ReportFiguresTest, Gstr3bWithOnlyPurchasesIsANegativePayable) {
