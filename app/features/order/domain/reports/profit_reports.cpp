@@ -11,18 +11,6 @@ using namespace report_rules;
 
 namespace {
 
-double unitCostOf(const Product* product) {
-    if (!product) return 0;
-    return product->purchasePrice > kAmountPresent ? product->purchasePrice : product->price;
-}
-
-// The cost of the bill's lines as stored; a return enters through its own credit note.
-double billCost(const Bill& bill, const ProductsById& products) {
-    double cost = 0;
-    for (const BillLineItem& line : bill.items) cost += line.quantity * unitCostOf(productOf(products, line.productId));
-    return cost;
-}
-
 // What a bill's sales are the shop's: its total less the output GST it charged, which is the
 // government's. A credit note's tax is stored negative, so its return takes its tax back off too.
 double salesNetOfGst(const Bill& bill) {
@@ -33,6 +21,22 @@ double salesNetOfGst(const Bill& bill) {
 double lineSalesNetOfGst(const Bill& bill, const BillLineItem& line, double value) {
     const bool taxed = std::fabs(bill.gstAmount) > kAmountPresent && line.gstRate > 0;
     return taxed && bill.gstInclusive ? value * 100 / (100 + line.gstRate) : value;
+}
+
+// An item without a purchase price is costed at its selling price, as sold without a margin: net
+// of the GST a price including it carries, as its sales are counted.
+double unitCostOf(const Product* product, const Bill& bill, const BillLineItem& line) {
+    if (!product) return 0;
+    if (product->purchasePrice > kAmountPresent) return product->purchasePrice;
+    return lineSalesNetOfGst(bill, line, product->price);
+}
+
+// The cost of the bill's lines as stored; a return enters through its own credit note.
+double billCost(const Bill& bill, const ProductsById& products) {
+    double cost = 0;
+    for (const BillLineItem& line : bill.items)
+        cost += line.quantity * unitCostOf(productOf(products, line.productId), bill, line);
+    return cost;
 }
 
 double marginOf(double sales, double cost) {
@@ -93,7 +97,7 @@ ReportResult itemProfitReport(const BillRefs& bills, const ProductsById& product
             }
             item.qty += kept;
             item.sales += lineSalesNetOfGst(*bill, line, line.unitNet() * line.quantity * share);
-            item.cost += kept * unitCostOf(product);
+            item.cost += kept * unitCostOf(product, *bill, line);
         }
     }
     std::vector<Item>& sorted = items.records();

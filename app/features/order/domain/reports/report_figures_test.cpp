@@ -158,6 +158,32 @@ TEST_F(ReportFiguresTest, ProfitCountsSalesNetOfTheirOutputGst) {
     EXPECT_EQ(byBill.summary.value("Profit"), "80.00");
 }
 
+// An item without a purchase price is costed at its price, as sold without a margin: at 118
+// including 18%, its cost is the 100 its sales count, not a loss of the tax.
+TEST_F(ReportFiguresTest, AnItemWithoutAPurchasePriceMakesNeitherProfitNorLossUnderGst) {
+    const Bill bill{
+        .billNo = "INV-1",
+        .createdAt = sold,
+        .items = {{.productId = "soap", .name = "Soap", .price = 118, .quantity = 2, .gstRate = 18}},
+        .subtotal = 236,
+        .gstAmount = 36,
+        .cgstAmount = 18,
+        .sgstAmount = 18,
+        .total = 236,
+        .gstInclusive = true};
+    const ReportDataBundle data{.bills = {bill}, .products = {{.id = "soap", .name = "Soap", .price = 118}}};
+    const struct {
+        ReportType type;
+        const char* profitKey;
+    } reports[] = {{ReportType::profitLoss, "Gross Profit"},
+                   {ReportType::itemProfit, "Profit"},
+                   {ReportType::saleWiseProfit, "Profit"}};
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.profitKey);
+        EXPECT_EQ(run(data, r.type).summary.value(r.profitKey), "0.00");
+    }
+}
+
 TEST_F(ReportFiguresTest, Gstr3bWithOnlyPurchasesIsANegativePayable) {
     const ReportDataBundle data{
         .products = {{.id = "oil", .name = "Oil", .price = 120, .gstRate = 12}},
