@@ -203,6 +203,21 @@ protected:
         EXPECT_EQ(sl().get<BillingBloc>().state().cartItems.size(), 1);
     }
 
+    // The morning's shop, the cashier signed in, and a salt sold from the side navigation's "New
+    // bill" by its code, in cash; ends on the bill's preview, and `sold` gets its id. Run under
+    // ASSERT_NO_FATAL_FAILURE.
+    void sellASaltAfterTheMorningSignIn(QString* sold) {
+        startOnAShopWithACatalogue();
+        signIn();
+        QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+        ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
+        QTest::mouseClick(newBill, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
+        ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
+        ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+        *sold = StowboxDatabase::billBox().values().front()->toEntity().id;
+    }
+
     // A bill of two salts, paid in full by `method`, saved an hour ago.
     static Bill twoSalts(const QString& id, PaymentMethod method) {
         Bill bill{.id = id,
@@ -544,15 +559,8 @@ TEST_F(CounterSaleEndToEnd, AnEditLeftAnyWayEndsAndTheNextNewBillIsEmpty) {
 // is the next sale's first item; a preview opened from the bill history leads to a new bill too.
 // Esc did nothing, and the scanner's code went nowhere.
 TEST_F(CounterSaleEndToEnd, TheBillPreviewLeavesOnEscAndTakesAScanToTheCounter) {
-    startOnAShopWithACatalogue();
-    signIn();
-    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
-    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
-    QTest::mouseClick(newBill, Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
-    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
-    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
-    const QString sold = StowboxDatabase::billBox().values().front()->toEntity().id;
+    QString sold;
+    ASSERT_NO_FATAL_FAILURE(sellASaltAfterTheMorningSignIn(&sold));
 
     // After the sale: Esc ends it, as the back arrow does, and Home shows.
     typeOnTheWindow({}, Qt::Key_Escape);
@@ -586,15 +594,8 @@ TEST_F(CounterSaleEndToEnd, TheBillPreviewLeavesOnEscAndTakesAScanToTheCounter) 
 // the sale is over and Home shows. The preview is then the only page, with nothing under it to
 // go back to, and it stood on the voided bill, still saying "Paid".
 TEST_F(CounterSaleEndToEnd, ASaleVoidedOnThePreviewRightAfterTheCheckoutLeavesItForHome) {
-    startOnAShopWithACatalogue();
-    signIn();
-    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
-    ASSERT_NE(newBill, nullptr) << "no home screen after sign-in";
-    QTest::mouseClick(newBill, Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("11")));
-    ASSERT_NO_FATAL_FAILURE(counterHoldsOnly("p-salt"));
-    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
-    const QString sold = StowboxDatabase::billBox().values().front()->toEntity().id;
+    QString sold;
+    ASSERT_NO_FATAL_FAILURE(sellASaltAfterTheMorningSignIn(&sold));
 
     QPushButton* remove = shownChild<QPushButton>(window, QStringLiteral("billPreviewDelete"));
     ASSERT_NE(remove, nullptr) << "no Delete bill on the preview";

@@ -399,6 +399,19 @@ protected:
         *billNo = title->text().mid(5);
     }
 
+    // T3's bill on its checkout, once the checkout has taken the sale's payment as a person sees
+    // it after its first frame; `save` gets its save button. Run under ASSERT_NO_FATAL_FAILURE.
+    void openTheTablesCheckout(PrimaryButton** save) {
+        QWidget& root = window;
+        tap(shownChild<QPushButton>(root, QStringLiteral("tableOrderBill")));
+        *save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
+        ASSERT_NE(*save, nullptr) << "no checkout";
+        QLineEdit* received = shownChild<QLineEdit>(root, QStringLiteral("checkoutReceived"));
+        ASSERT_NE(received, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received->text() == QStringLiteral("100"); }, 10'000))
+            << received->text().toStdString();
+    }
+
     test::PrivateCups cups;
     test::SocketPrinter receipts;
 };
@@ -411,10 +424,8 @@ TEST_F(DiningReceiptsEndToEnd, TheSaleAfterATableBillFromTheSideNavigationPrints
     ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId, counterQueue(), {biscuit()}));
     QWidget& root = window;
 
-    tap(shownChild<QPushButton>(root, QStringLiteral("tableOrderBill")));
-    PrimaryButton* save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
-    ASSERT_NE(save, nullptr) << "no checkout";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return save->label().contains(QStringLiteral("\u20b9100")); }, 10'000));
+    PrimaryButton* save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTheTablesCheckout(&save));
     QTest::mouseMove(&window, QPoint(5, 5));
     QTest::mouseClick(save->button(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return StowboxDatabase::billBox().length() == 1; }, 20'000)) << "no table bill";
@@ -446,14 +457,8 @@ TEST_F(DiningReceiptsEndToEnd, TheSaleAfterATableBilledInASplitStartsFromItsOwnT
     ASSERT_NO_FATAL_FAILURE(sendTwoTeasToTheKitchen(&sessionId, counterQueue(), {biscuit()}));
     QWidget& root = window;
 
-    tap(shownChild<QPushButton>(root, QStringLiteral("tableOrderBill")));
-    PrimaryButton* save = shownChild<PrimaryButton>(root, QStringLiteral("checkoutSave"));
-    ASSERT_NE(save, nullptr) << "no checkout";
-    // The checkout takes the sale's payment once its first frame is up, as a person sees it.
-    QLineEdit* received = shownChild<QLineEdit>(root, QStringLiteral("checkoutReceived"));
-    ASSERT_NE(received, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received->text() == QStringLiteral("100"); }, 10'000))
-        << received->text().toStdString();
+    PrimaryButton* save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTheTablesCheckout(&save));
     tap(shownChild<QWidget>(root, QStringLiteral("checkout_split_pay")));
     const auto fill = [&root](const char* name, const QString& amount) {
         QLineEdit* field = shownChild<QLineEdit>(root, QLatin1String(name));
