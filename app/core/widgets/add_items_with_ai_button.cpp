@@ -12,7 +12,6 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/platform/desktop_animations.h"
 #include "core/widgets/still_desktop_loop.h"
 
 namespace morvane {
@@ -46,7 +45,7 @@ AddItemsWithAIButton::AddItemsWithAIButton(std::function<void()> onTap, const QS
         update();
     });
     // While the desktop asks for stillness the loop stands at its start.
-    keepStillWhenTheDesktopAsks(*this, *m_loop, [this] { m_loop->setCurrentTime(0); });
+    runWhileShownAndTheDesktopAllows(*this, *m_loop, [this] { m_loop->setCurrentTime(0); });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
 
@@ -55,16 +54,6 @@ QSize AddItemsWithAIButton::sizeHint() const {
     const int regular = std::clamp(fontMetrics().height() * 3, 52, 68);
     const int height = m_compact ? kCompactHeight : std::max(kRegularHeight, regular);
     return {fontMetrics().horizontalAdvance(text()) + (m_compact ? 56 : 96), height};
-}
-
-void AddItemsWithAIButton::showEvent(QShowEvent* event) {
-    QAbstractButton::showEvent(event);
-    if (!DesktopAnimations::turnedOff()) m_loop->start();
-}
-
-void AddItemsWithAIButton::hideEvent(QHideEvent* event) {
-    m_loop->stop();
-    QAbstractButton::hideEvent(event);
 }
 
 void AddItemsWithAIButton::paintEvent(QPaintEvent*) {

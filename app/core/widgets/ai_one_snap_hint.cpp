@@ -19,7 +19,6 @@
 #include "core/widgets/add_items_with_ai_button.h"
 #include "core/widgets/ai_snap_hint_prefs.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/platform/desktop_animations.h"
 #include "core/widgets/still_desktop_loop.h"
 
 namespace morvane {
@@ -47,15 +46,10 @@ public:
             update();
         });
         // While the desktop asks for stillness the scene stands at its resting picture.
-        keepStillWhenTheDesktopAsks(*this, *m_loop, [this] { update(); });
+        runWhileShownAndTheDesktopAllows(*this, *m_loop, [this] { update(); });
     }
 
 protected:
-    void showEvent(QShowEvent*) override {
-        if (!DesktopAnimations::turnedOff()) m_loop->start();
-    }
-    void hideEvent(QHideEvent*) override { m_loop->stop(); }
-
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

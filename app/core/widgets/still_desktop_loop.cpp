@@ -1,5 +1,6 @@
 #include "core/widgets/still_desktop_loop.h"
 
+#include <QEvent>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -7,7 +8,29 @@
 
 namespace morvane {
 
-void keepStillWhenTheDesktopAsks(QWidget& widget, QVariantAnimation& loop, std::function<void()> rest) {
+namespace {
+
+// Owned by the widget, and hears its showing and hiding.
+class ShownLoop final : public QObject {
+public:
+    ShownLoop(QWidget& widget, QVariantAnimation& loop) : QObject(&widget), m_loop(loop) {
+        widget.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !DesktopAnimations::turnedOff()) m_loop.start();
+        if (event->type() == QEvent::Hide) m_loop.stop();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QVariantAnimation& m_loop;
+};
+
+}  // namespace
+
+void runWhileShownAndTheDesktopAllows(QWidget& widget, QVariantAnimation& loop, std::function<void()> rest) {
+    new ShownLoop(widget, loop);
     QObject::connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, &widget,
                      [&widget, &loop, rest = std::move(rest)](bool turnedOff) {
                          if (!turnedOff) {

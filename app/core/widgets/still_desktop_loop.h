@@ -1,4 +1,5 @@
-// A widget's animation loop that keeps still while the desktop asks programs to.
+// A widget's animation loop that runs while the widget shows and keeps still while the desktop
+// asks programs to.
 #pragma once
 
 #include <functional>
@@ -8,9 +9,9 @@ class QWidget;
 
 namespace morvane {
 
-// Follows the desktop's animation switch as it turns: turned off, `loop` stops and `rest` shows
-// the still picture; allowed again, the loop starts while `widget` shows. The widget starts the
-// loop as it shows only while the desktop allows it.
-void keepStillWhenTheDesktopAsks(QWidget& widget, QVariantAnimation& loop, std::function<void()> rest);
+// `loop` starts as `widget` shows, unless the desktop asks for stillness, and stops as it hides.
+// It follows the desktop's animation switch as it turns: turned off, the loop stops and `rest`
+// shows the still picture; allowed again, the loop starts while the widget shows.
+void runWhileShownAndTheDesktopAllows(QWidget& widget, QVariantAnimation& loop, std::function<void()> rest);
 
 }  // namespace morvane

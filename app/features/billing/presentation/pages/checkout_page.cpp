@@ -299,7 +299,7 @@ QCoro::Task<> CheckoutPage::showUpiQr() {
 void CheckoutPage::onBillingState() {
     const BillingState& state = sale();
     const BillingState previous = std::exchange(m_seen, state);
-    m_totalChanged =
+    const bool totalChanged =
         previous.totals(m_switches.pricing).totalAmount != state.totals(m_switches.pricing).totalAmount;
     refresh();
     if (state.billCompleted && state.lastCompletedBill && !previous.billCompleted) {
@@ -314,7 +314,7 @@ void CheckoutPage::onBillingState() {
     // Only the checkout on show sets the sale's payment, and only for the sale it was opened for.
     // One left standing under another page, a table's under its preview, cut its own split to the
     // next sale's total and made it that sale's tenders.
-    if (!m_totalChanged || m_saleEnded) return;
+    if (!totalChanged || m_saleEnded) return;
     if (isVisible()) {
         syncSimplePay();
     } else {

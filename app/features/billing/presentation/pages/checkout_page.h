@@ -235,7 +235,6 @@ private:
     bool m_partReceived = false;
     bool m_saving = false;
     bool m_leaving = false;
-    bool m_totalChanged = false;
     bool m_payBehindTotal = false;  // the total changed while another page stood over this one
     bool m_saleEnded = false;       // the sale it was opened for is saved: it sets no payment again
     bool m_knownCustomer = false;
