@@ -400,13 +400,16 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     registerCheckout(locator, services);
     registerBuying(locator, services);
     registerRestaurant(locator, services);
-    locator.registerLazySingleton<LocalBackupService>([&services] {
+    locator.registerLazySingleton<LocalBackupService>([&services, &locator] {
         return std::make_unique<LocalBackupService>(LocalBackupService::Dependencies{
             .meta = services.syncMeta,
             .clock = services.clock,
             .files = DesktopFileExport::instance(),
             .privateFolder = QDir(StowboxDatabase::folder()).filePath(QStringLiteral("backups")),
-            .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
+            .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            .holdBillNumbers = [&locator](const QStringList& billNos) {
+                static_cast<OrderRepositoryImpl&>(locator.get<OrderRepository>()).billNumbers().holdNumbers(billNos);
+            }});
     });
 }
 

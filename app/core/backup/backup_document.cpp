@@ -1,5 +1,7 @@
 #include "core/backup/backup_document.h"
 
+#include "core/sync/bill_sync_json.h"
+
 namespace morvane {
 
 namespace {
@@ -24,10 +26,13 @@ private:
     Json m_json = Json::object();
 };
 
+const QString& idOf(const auto& record) { return record.id; }
+const QString& idOf(const StampedBill& stamped) { return stamped.bill.id; }
+
 template <class Record, class Encode>
 Json section(const std::vector<Record>& records, Encode encode) {
     UniqueKeyObject object;
-    for (const Record& record : records) object.add(record.id, encode(record));
+    for (const Record& record : records) object.add(idOf(record), encode(record));
     return object.take();
 }
 
@@ -76,6 +81,30 @@ Json purchaseInvoice(const PurchaseInvoiceModel& p) {
             {"notes", text(p.notes)},
             {"createdAtMs", p.createdAtMs}};
 }
+
+Json supplierPayment(const SupplierPaymentModel& p) {
+    return {{"id", text(p.id)},         {"supplierId", text(p.supplierId)}, {"invoiceId", text(p.invoiceId)},
+            {"amount", p.amount},       {"paymentMode", text(p.paymentMode)}, {"note", text(p.note)},
+            {"createdAtMs", p.createdAtMs}};
+}
+
+Json stockMovement(const StockMovementModel& m) {
+    return {{"id", text(m.id)},
+            {"productId", text(m.productId)},
+            {"productName", text(m.productName)},
+            {"type", text(m.type)},
+            {"quantity", m.quantity},
+            {"previousStock", m.previousStock},
+            {"newStock", m.newStock},
+            {"unitCost", m.unitCost},
+            {"supplier", text(m.supplier)},
+            {"referenceNo", text(m.referenceNo)},
+            {"note", text(m.note)},
+            {"billId", text(m.billId)},
+            {"createdAtMs", m.createdAt}};
+}
+
+Json bill(const StampedBill& b) { return billJson(b.bill, b.stampMs); }
 
 Json billSummary(const BillSummary& b) {
     return {{"id", text(b.id)},         {"billNo", text(b.billNo)},  {"createdAtMs", b.createdAtMs},
@@ -129,7 +158,10 @@ Json backupDocument(const BackupSnapshot& snapshot) {
     document["customer_payments"] = section(snapshot.customerPayments, customerPayment);
     document["suppliers"] = section(snapshot.suppliers, supplier);
     document["purchase_invoices"] = section(snapshot.purchaseInvoices, purchaseInvoice);
-    document["bills_summary"] = section(snapshot.bills, billSummary);
+    document["bills_summary"] = section(snapshot.billSummaries, billSummary);
+    document["bills"] = section(snapshot.bills, bill);
+    document["stock_movements"] = section(snapshot.stockMovements, stockMovement);
+    document["supplier_payments"] = section(snapshot.supplierPayments, supplierPayment);
     return document;
 }
 

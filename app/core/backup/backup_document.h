@@ -1,6 +1,8 @@
 // The shop's backup file: one JSON object with "format" "morvane_shop_backup", "version" 1, the
-// export time and eight sections of records keyed by their ids, written with two spaces of indent.
-// The restore reads the same keys.
+// export time and the sections of records keyed by their ids, written with two spaces of indent.
+// The sections of the first files come first and keep their forms, so a reader of those still
+// reads these; the bills (as a push sends them), the stock ledger and the supplier payments
+// follow. The restore reads the same keys.
 #pragma once
 
 #include <QByteArray>

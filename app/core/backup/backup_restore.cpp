@@ -1,12 +1,14 @@
 #include "core/backup/backup_restore.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 
 #include "core/backup/backup_document.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
+#include "core/sync/bill_sync_json.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/bounded_json.h"
 #include "core/utils/json_text.h"
@@ -127,14 +129,20 @@ public:
         if (!whole) fail(key, "a whole number");
         return *whole;
     }
+    std::optional<std::int64_t> optionalInteger(const char* key) const {
+        if (!has(key)) return std::nullopt;
+        return integer(key, 0);
+    }
     bool has(const char* key) const { return present(m_entry, key) != nullptr; }
+    const Json& json() const { return m_entry; }
+    [[noreturn]] void refuse(const QString& why) const {
+        throw BackupRestoreError(
+            QStringLiteral("Backup entry %1 of %2: %3").arg(m_id, QString::fromLatin1(m_section), why).toStdString());
+    }
 
 private:
     [[noreturn]] void fail(const char* key, const char* kind) const {
-        throw BackupRestoreError(QStringLiteral("Backup entry %1 of %2: \"%3\" is not %4")
-                                     .arg(m_id, QString::fromLatin1(m_section), QString::fromLatin1(key),
-                                          QString::fromLatin1(kind))
-                                     .toStdString());
+        refuse(QStringLiteral("\"%1\" is not %2").arg(QString::fromLatin1(key), QString::fromLatin1(kind)));
     }
 
     const char* m_section;
@@ -211,6 +219,72 @@ PurchaseInvoiceModel purchaseFrom(const StrictEntry& e, const QString& id, std::
     return p;
 }
 
+SupplierPaymentModel supplierPaymentFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    SupplierPaymentModel p;
+    p.id = id;
+    p.supplierId = e.text("supplierId");
+    p.invoiceId = e.text("invoiceId");
+    p.amount = e.number("amount");
+    p.paymentMode = e.text("paymentMode", QStringLiteral("cash"));
+    p.note = e.text("note");
+    p.createdAtMs = e.integer("createdAtMs", now);
+    return p;
+}
+
+StockLotModel stockLotFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    StockLotModel l;
+    l.id = id;
+    l.productId = e.text("productId");
+    l.batchNo = e.text("batchNo");
+    l.expiryMs = e.optionalInteger("expiryMs");
+    l.qty = e.number("qty");
+    l.unitCost = e.number("unitCost");
+    l.source = e.text("source", QStringLiteral("OPEN"));
+    l.createdAtMs = e.integer("createdAtMs", now);
+    l.mfgMs = e.optionalInteger("mfgMs");
+    l.sellingPrice = e.number("sellingPrice");
+    l.mrp = e.number("mrp");
+    l.supplierName = e.text("supplierName");
+    return l;
+}
+
+StockMovementModel stockMovementFrom(const StrictEntry& e, const QString& id, std::int64_t now) {
+    StockMovementModel m;
+    m.id = id;
+    m.productId = e.text("productId");
+    m.productName = e.text("productName");
+    m.type = e.text("type", QStringLiteral("stockIn"));
+    m.quantity = e.number("quantity");
+    m.previousStock = e.number("previousStock");
+    m.newStock = e.number("newStock");
+    m.unitCost = e.number("unitCost");
+    m.supplier = e.text("supplier");
+    m.referenceNo = e.text("referenceNo");
+    m.note = e.text("note");
+    m.billId = e.text("billId");
+    m.createdAt = e.integer("createdAtMs", now);
+    return m;
+}
+
+// A bill in the form a push sends it. A picture carried in the file would be written as it is
+// read, before the rest of the file is checked: the lines keep only paths to this device's own.
+BillModel billFrom(const StrictEntry& e, const QString& id, std::int64_t) {
+    Json object = e.json();
+    if (auto items = object.find("items"); items != object.end() && items->is_array())
+        for (Json& line : *items)
+            if (line.is_object()) {
+                line.erase("image_b64");
+                line.erase("imageB64");
+            }
+    try {
+        BillModel bill = billFromJson(object, nullptr);
+        bill.id = id;
+        return bill;
+    } catch (const std::invalid_argument& error) {
+        e.refuse(QString::fromUtf8(error.what()));
+    }
+}
+
 // A strict section: every entry an object with a non-empty id of text or a number.
 template <class Model, class Build>
 std::vector<Stamped<Model>> readStrict(const Json& document, const char* section, const char* entity,
@@ -242,22 +316,64 @@ std::vector<Stamped<Model>> readStrict(const Json& document, const char* section
     return records;
 }
 
+// `skipped` counts the entries that are no object or have no id, which the file's first readers
+// passed over and which are named now.
 std::vector<Stamped<ProductModel>> readProducts(
     const Json& document, const std::function<std::optional<Product>(const QString&)>& storedProduct,
-    std::int64_t now) {
+    std::int64_t now, int& skipped) {
     std::vector<Stamped<ProductModel>> products;
     QHash<QString, std::size_t> placeOf;
     const auto found = document.find("products");
     if (found == document.end() || !found->is_object()) return products;
     products.reserve(found->size());
     for (const auto& [key, entry] : found->items()) {
-        if (!entry.is_object()) continue;
-        const QString id = recordId(entry, key);
-        if (id.isEmpty()) continue;
+        const QString id = entry.is_object() ? recordId(entry, key) : QString();
+        if (id.isEmpty()) {
+            ++skipped;
+            continue;
+        }
         requireStorableId("products", "product", id);
         addRecord(products, placeOf, id, {.record = productFromMap(entry, storedProduct(id), id), .atMs = now});
     }
     return products;
+}
+
+constexpr const char* kKnownKeys[] = {"format",          "version",   "exported_at_ms",    "products",
+                                     "stock_lots",      "expenses",  "customers",         "customer_payments",
+                                     "suppliers",       "purchase_invoices", "bills_summary", "bills",
+                                     "stock_movements", "supplier_payments"};
+
+// What the file holds that the plan leaves out, each kind with its count: sections this version
+// does not know, and the bills of which the file keeps only a summary (a file of the first
+// version, which held no bill whole).
+QString counted(std::size_t count, const char* one, const char* many) {
+    return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
+}
+
+QStringList leftOut(const Json& document, const RestorePlan& plan, int skippedProducts) {
+    QStringList named;
+    for (const auto& [key, value] : document.items()) {
+        if (std::ranges::find_if(kKnownKeys, [&](const char* known) { return key == known; }) != std::end(kKnownKeys))
+            continue;
+        if ((value.is_object() || value.is_array()) && !value.empty())
+            named << counted(value.size(), "entry", "entries") +
+                         QStringLiteral(" of \"%1\", which this version does not know").arg(QString::fromStdString(key));
+    }
+    if (skippedProducts > 0)
+        named << counted(static_cast<std::size_t>(skippedProducts), "product entry", "product entries") +
+                     QStringLiteral(" without an id");
+    const auto summaries = document.find("bills_summary");
+    if (summaries != document.end() && summaries->is_object()) {
+        QSet<QString> restored;
+        for (const Stamped<BillModel>& bill : plan.bills) restored.insert(bill.record.id);
+        std::size_t onlySummarised = 0;
+        for (const auto& [key, summary] : summaries->items())
+            if (!restored.contains(summary.is_object() ? recordId(summary, key) : QString::fromStdString(key)))
+                ++onlySummarised;
+        if (onlySummarised > 0)
+            named << counted(onlySummarised, "bill", "bills") + QStringLiteral(" of which this file holds only a summary");
+    }
+    return named;
 }
 
 template <class Model, class Box>
@@ -276,7 +392,8 @@ void writeSection(const std::vector<Stamped<Model>>& records, Box box, SyncMeta&
 
 int RestorePlan::count() const {
     return static_cast<int>(products.size() + customers.size() + customerPayments.size() + expenses.size() +
-                            suppliers.size() + purchaseInvoices.size());
+                            suppliers.size() + purchaseInvoices.size() + supplierPayments.size() + stockLots.size() +
+                            stockMovements.size() + bills.size());
 }
 
 ProductModel productFromMap(const Json& entry, const std::optional<Product>& existing, const QString& id) {
@@ -325,7 +442,8 @@ RestoreReading readBackup(const QString& text, const std::function<std::optional
     if (format == document->end() || !format->is_string() || format->get<std::string>() != kBackupFormat)
         return {.plan = std::nullopt, .refusal = {0, QStringLiteral("Not a Morvane backup file")}};
     RestorePlan plan;
-    plan.products = readProducts(*document, storedProduct, now);
+    int skippedProducts = 0;
+    plan.products = readProducts(*document, storedProduct, now, skippedProducts);
     plan.customers = readStrict<CustomerModel>(*document, "customers", "customer", "updatedAtMs", now, customerFrom);
     plan.customerPayments =
         readStrict<CustomerPaymentModel>(*document, "customer_payments", "customer_payment", "createdAtMs", now, paymentFrom);
@@ -333,6 +451,13 @@ RestoreReading readBackup(const QString& text, const std::function<std::optional
     plan.suppliers = readStrict<SupplierModel>(*document, "suppliers", "supplier", "createdAtMs", now, supplierFrom);
     plan.purchaseInvoices =
         readStrict<PurchaseInvoiceModel>(*document, "purchase_invoices", "purchase", "createdAtMs", now, purchaseFrom);
+    plan.supplierPayments = readStrict<SupplierPaymentModel>(*document, "supplier_payments", "supplier_payment",
+                                                             "createdAtMs", now, supplierPaymentFrom);
+    plan.stockLots = readStrict<StockLotModel>(*document, "stock_lots", "stock_lot", "createdAtMs", now, stockLotFrom);
+    plan.stockMovements =
+        readStrict<StockMovementModel>(*document, "stock_movements", "stock", "createdAtMs", now, stockMovementFrom);
+    plan.bills = readStrict<BillModel>(*document, "bills", "bill", "updated_at_ms", now, billFrom);
+    plan.notRestored = leftOut(*document, plan, skippedProducts);
     return {.plan = std::move(plan), .refusal = {}};
 }
 
@@ -343,9 +468,23 @@ RestoreResult writeRestorePlan(const RestorePlan& plan, SyncMeta& meta) {
     writeSection(plan.expenses, StowboxDatabase::expenseBox(), meta, "expense");
     writeSection(plan.suppliers, StowboxDatabase::supplierBox(), meta, "supplier");
     writeSection(plan.purchaseInvoices, StowboxDatabase::purchaseInvoiceBox(), meta, "purchase");
+    writeSection(plan.supplierPayments, StowboxDatabase::supplierPaymentBox(), meta, "supplier_payment");
+    writeSection(plan.stockLots, StowboxDatabase::stockLotBox(), meta, "stock_lot");
+    writeSection(plan.stockMovements, StowboxDatabase::stockMovementBox(), meta, "stock");
+    writeSection(plan.bills, StowboxDatabase::billBox(), meta, "bill");
+    // Durable before the caller lets go of its journal: a stop after that must find every record.
+    stowbox::flushTogether(StowboxDatabase::productBox(), StowboxDatabase::customerBox(),
+                           StowboxDatabase::customerPaymentBox(), StowboxDatabase::expenseBox(),
+                           StowboxDatabase::supplierBox(), StowboxDatabase::purchaseInvoiceBox(),
+                           StowboxDatabase::supplierPaymentBox(), StowboxDatabase::stockLotBox(),
+                           StowboxDatabase::stockMovementBox().movements(), StowboxDatabase::billBox().bills(),
+                           StowboxDatabase::settingsBox(), StowboxDatabase::syncQueueBox(), meta.billStampsBox(),
+                           meta.stockStampsBox());
     const int count = plan.count();
-    if (count == 0) return {0, QStringLiteral("No restorable records found in this backup.")};
-    return {count, QStringLiteral("Restored %1 records. Tap Sync now to merge with cloud.").arg(count)};
+    QString message = count == 0 ? QStringLiteral("No restorable records found in this backup.")
+                                 : QStringLiteral("Restored %1 records. Tap Sync now to merge with cloud.").arg(count);
+    if (!plan.notRestored.isEmpty()) message += QStringLiteral("\nNot restored: ") + plan.notRestored.join(QStringLiteral("; "));
+    return {.imported = count, .message = message, .notRestored = plan.notRestored};
 }
 
 }  // namespace morvane

@@ -1,11 +1,14 @@
 // Reading a backup file back: the whole document is checked and turned into records first, and
 // only a document without a fault is written, so a bad entry anywhere leaves the shop untouched.
-// Products merge field by field with the stored product of their id; customers, their payments,
-// expenses, suppliers and purchase invoices replace a stored record whole. Stock lots and bill
-// summaries are never restored.
+// Products merge field by field with the stored product of their id; every other record replaces
+// a stored record of its id whole. Each record is written as it stood, stock and dues included:
+// nothing is posted again, so writing the same file twice leaves the shop as writing it once.
+// What the file holds that cannot be restored (a section this version does not know, the bills
+// of which a file of the first version keeps only a summary) is named in the result.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +32,7 @@ public:
 struct RestoreResult {
     int imported = 0;
     QString message;
+    QStringList notRestored{};  // each kind of entry left out, with how many, as the message names them
 
     friend bool operator==(const RestoreResult&, const RestoreResult&) = default;
 };
@@ -47,6 +51,11 @@ struct RestorePlan {
     std::vector<Stamped<ExpenseModel>> expenses;
     std::vector<Stamped<SupplierModel>> suppliers;
     std::vector<Stamped<PurchaseInvoiceModel>> purchaseInvoices;
+    std::vector<Stamped<SupplierPaymentModel>> supplierPayments;
+    std::vector<Stamped<StockLotModel>> stockLots;
+    std::vector<Stamped<StockMovementModel>> stockMovements;
+    std::vector<Stamped<BillModel>> bills;
+    QStringList notRestored;
 
     int count() const;
 };
@@ -66,7 +75,8 @@ RestoreReading readBackup(const QString& text, const std::function<std::optional
 ProductModel productFromMap(const nlohmann::ordered_json& entry, const std::optional<Product>& existing,
                             const QString& id);
 
-// Writes every record into its box, then stamps and queues each for the next push.
+// Writes every record into its box, stamps and queues each for the next push, and makes them all
+// durable at once before it returns.
 RestoreResult writeRestorePlan(const RestorePlan& plan, SyncMeta& meta);
 
 }  // namespace morvane

@@ -39,7 +39,7 @@ LocalBackupService::LocalBackupService(Dependencies dependencies) : m_deps(std::
 LocalBackupService& LocalBackupService::instance() { return sl().get<LocalBackupService>(); }
 
 nlohmann::ordered_json LocalBackupService::buildBackupMap() const {
-    return backupDocument(readBackupSnapshot(m_deps.clock.nowMs()));
+    return backupDocument(readBackupSnapshot(m_deps.clock.nowMs(), m_deps.meta));
 }
 
 QString LocalBackupService::backupFileName() const {
@@ -54,7 +54,7 @@ QCoro::Task<QString> LocalBackupService::exportToFile() {
     makePrivateFolder(m_deps.privateFolder);
     const QString path = QDir(m_deps.privateFolder).filePath(backupFileName());
     // One pass over the boxes here, so the file is one moment's picture; the rest on a worker.
-    auto snapshot = std::make_shared<const BackupSnapshot>(readBackupSnapshot(m_deps.clock.nowMs()));
+    auto snapshot = std::make_shared<const BackupSnapshot>(readBackupSnapshot(m_deps.clock.nowMs(), m_deps.meta));
     QFuture<void> written = runOnWorker([snapshot, path] { writePrivateFile(path, backupFileBytes(backupDocument(*snapshot))); });
     co_await written;
     written.waitForFinished();  // rethrows what the worker threw
@@ -88,6 +88,14 @@ RestoreResult LocalBackupService::restoreFromJsonString(const QString& text) {
     makePrivateFolder(m_deps.privateFolder);
     writePrivateFile(journalPath(), text.toUtf8());
     const RestoreResult result = writeRestorePlan(*reading.plan, m_deps.meta);
+    if (m_deps.holdBillNumbers && !reading.plan->bills.empty()) {
+        QStringList numbers;
+        for (const Stamped<BillModel>& bill : reading.plan->bills) {
+            numbers << bill.record.billNo;
+            if (!bill.record.provisionalNo.isEmpty()) numbers << bill.record.provisionalNo;
+        }
+        m_deps.holdBillNumbers(numbers);
+    }
     QFile::remove(journalPath());
     return result;
 }

@@ -1,17 +1,22 @@
-// The shop's local backup: every product, stock lot, expense, customer with their payments,
-// supplier and purchase invoice, and a summary of every bill, as one JSON file the owner keeps
-// where they choose; and its restore. The file holds customers' names and mobiles in plain text,
+// The shop's local backup: every product, stock lot and movement, expense, customer with their
+// payments, supplier with their invoices and payments, and every bill, as one JSON file the owner
+// keeps where they choose; and its restore, which gives a new shop the same dues, stock, bills
+// and reports. The file holds customers' names and mobiles in plain text,
 // so it is made in the app's own folder, readable by the user alone, and goes once it has been
 // handed over.
 //
-// A restore is written under a journal: a stop part-way is finished at the next start.
+// A restore is written under a journal: a stop part-way is finished at the next start, and since
+// a restore writes each record as it stood, finishing it again changes nothing twice.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 #include "core/backup/backup_restore.h"
 
@@ -31,6 +36,8 @@ public:
         FileExport& files;
         QString privateFolder;    // where the file is made, the user's alone
         QString documentsFolder;  // where "Save as…" starts
+        // Moves this device's bill counter past the numbers given, which restored bills hold.
+        std::function<void(const QStringList& billNos)> holdBillNumbers{};
     };
 
     explicit LocalBackupService(Dependencies dependencies);

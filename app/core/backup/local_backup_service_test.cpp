@@ -85,7 +85,34 @@ protected:
         bill->createdAtMs = 7000;
         bill->total = 91;
         bill->customerMobile = "9876543210";
+        BillLineItemModel line;
+        line.productId = "p1";
+        line.name = "Tea 250g";
+        line.price = 45.5;
+        line.quantity = 2;
+        line.gstRate = 5;
+        bill->items.append(line);
         StowboxDatabase::billBox().put("b1", bill);
+        auto movement = std::make_shared<StockMovementModel>();
+        movement->id = "m1";
+        movement->productId = "p1";
+        movement->productName = "Tea 250g";
+        movement->type = "sale";
+        movement->quantity = 2;
+        movement->previousStock = 5;
+        movement->newStock = 3;
+        movement->referenceNo = "INV-1";
+        movement->billId = "b1";
+        movement->createdAt = 7000;
+        StowboxDatabase::stockMovementBox().put("m1", movement);
+        auto paid = std::make_shared<SupplierPaymentModel>();
+        paid->id = "sp1";
+        paid->supplierId = "s1";
+        paid->invoiceId = "pi1";
+        paid->amount = 500;
+        paid->paymentMode = "upi";
+        paid->createdAtMs = 8000;
+        StowboxDatabase::supplierPaymentBox().put("sp1", paid);
     }
     QByteArray read(const QString& path) {
         QFile file(path);
@@ -93,6 +120,10 @@ protected:
         return file.readAll();
     }
     void wipeRestorable() {
+        StowboxDatabase::billBox().clear();
+        StowboxDatabase::stockLotBox().clear();
+        StowboxDatabase::stockMovementBox().clear();
+        StowboxDatabase::supplierPaymentBox().clear();
         StowboxDatabase::productBox().clear();
         StowboxDatabase::customerBox().clear();
         StowboxDatabase::customerPaymentBox().clear();
@@ -245,6 +276,98 @@ const char* const kTinyShopGolden = R"({
       "customerName": "Walk-in Customer",
       "customerMobile": "9876543210"
     }
+  },
+  "bills": {
+    "b1": {
+      "id": "b1",
+      "bill_no": "INV-1",
+      "created_at_ms": 7000,
+      "updated_at_ms": 7000,
+      "subtotal": 0.0,
+      "discount_type": "none",
+      "discount_value": 0.0,
+      "discount_amount": 0.0,
+      "gst_percent": 0.0,
+      "gst_amount": 0.0,
+      "cgst_amount": 0.0,
+      "sgst_amount": 0.0,
+      "igst_amount": 0.0,
+      "is_interstate": false,
+      "shop_gstin": "",
+      "customer_gstin": "",
+      "total": 91.0,
+      "payment_method": "cash",
+      "is_paid": true,
+      "is_voided": false,
+      "customer_name": "Walk-in Customer",
+      "customer_mobile": "9876543210",
+      "notes": "",
+      "cash_amount": 91.0,
+      "card_amount": 0.0,
+      "upi_amount": 0.0,
+      "due_amount": 0.0,
+      "table_id": "",
+      "table_label": "",
+      "waiter_name": "",
+      "guest_count": 0,
+      "session_id": "",
+      "round_off_amount": 0.0,
+      "service_charge_amount": 0.0,
+      "gst_inclusive": false,
+      "token_no": "",
+      "provisional_no": "",
+      "base_version": 0,
+      "settlement_summary": "Cash 91.0 · Card 0.0 · UPI 0.0 · Due 0.0",
+      "items": [
+        {
+          "product_id": "p1",
+          "name": "Tea 250g",
+          "barcode": "",
+          "price": 45.5,
+          "quantity": 2.0,
+          "note": "",
+          "discount_percent": 0.0,
+          "returned_qty": 0.0,
+          "mrp": 0.0,
+          "batch_no": "",
+          "expiry_ms": 0,
+          "serial_number": "",
+          "unit": "",
+          "variant_label": "",
+          "imagePath": "",
+          "hsn_code": "",
+          "gst_rate": 5.0
+        }
+      ]
+    }
+  },
+  "stock_movements": {
+    "m1": {
+      "id": "m1",
+      "productId": "p1",
+      "productName": "Tea 250g",
+      "type": "sale",
+      "quantity": 2.0,
+      "previousStock": 5.0,
+      "newStock": 3.0,
+      "unitCost": 0.0,
+      "supplier": "",
+      "referenceNo": "INV-1",
+      "note": "",
+      "billId": "b1",
+      "createdAtMs": 7000
+    }
+  },
+  "supplier_payments": {
+    "sp1": {
+      "id": "sp1",
+      "supplierId": "s1",
+      "invoiceId": "pi1",
+      "amount": 500.0,
+      "paymentMode": "upi",
+      "note": "",
+      "createdAtMs": 8000
+    }
   }
 })";
 
@@ -262,7 +385,10 @@ TEST_F(LocalBackupTest, ATinyShopAndAnEmptyOneWriteTheirGoldenFilesUnderTheClock
   "customer_payments": {},
   "suppliers": {},
   "purchase_invoices": {},
-  "bills_summary": {}
+  "bills_summary": {},
+  "bills": {},
+  "stock_movements": {},
+  "supplier_payments": {}
 })").arg(kExportMs).toUtf8());
 
     storeTinyShop();
@@ -301,23 +427,31 @@ TEST_F(LocalBackupTest, ExportThenRestoreIntoAnEmptyShopGivesTheSameRecords) {
     const auto before = std::make_tuple(*StowboxDatabase::productBox().get("p1"), *StowboxDatabase::customerBox().get("c1"),
                                         *StowboxDatabase::customerPaymentBox().get("cp1"),
                                         *StowboxDatabase::expenseBox().get("e1"), *StowboxDatabase::supplierBox().get("s1"),
-                                        *StowboxDatabase::purchaseInvoiceBox().get("pi1"));
+                                        *StowboxDatabase::purchaseInvoiceBox().get("pi1"),
+                                        *StowboxDatabase::stockLotBox().get("l1"),
+                                        *StowboxDatabase::stockMovementBox().get("m1"),
+                                        *StowboxDatabase::supplierPaymentBox().get("sp1"));
+    // The bill as the program reads it: a record from before tenders were kept reads back with them.
+    const Bill bill = StowboxDatabase::billBox().get("b1")->toEntity();
     wipeRestorable();
     clock.advance(60'000);
     EXPECT_EQ(backup.restoreFromJsonString(text),
-              (RestoreResult{6, "Restored 6 records. Tap Sync now to merge with cloud."}));
+              (RestoreResult{10, "Restored 10 records. Tap Sync now to merge with cloud."}));
     EXPECT_EQ(std::make_tuple(*StowboxDatabase::productBox().get("p1"), *StowboxDatabase::customerBox().get("c1"),
                               *StowboxDatabase::customerPaymentBox().get("cp1"), *StowboxDatabase::expenseBox().get("e1"),
-                              *StowboxDatabase::supplierBox().get("s1"), *StowboxDatabase::purchaseInvoiceBox().get("pi1")),
+                              *StowboxDatabase::supplierBox().get("s1"), *StowboxDatabase::purchaseInvoiceBox().get("pi1"),
+                              *StowboxDatabase::stockLotBox().get("l1"), *StowboxDatabase::stockMovementBox().get("m1"),
+                              *StowboxDatabase::supplierPaymentBox().get("sp1")),
               before);
+    EXPECT_EQ(StowboxDatabase::billBox().get("b1")->toEntity(), bill);
     // Each is stamped for the next push: products now, the others with their own times.
-    EXPECT_EQ(queued(), 6u);
+    EXPECT_EQ(queued(), 10u);
     EXPECT_EQ(StowboxDatabase::settingsBox().get("sync_updated_product_p1")->as<std::int64_t>(), clock.nowMs());
     EXPECT_EQ(StowboxDatabase::settingsBox().get("sync_updated_customer_c1")->as<std::int64_t>(), 3500);
     EXPECT_EQ(StowboxDatabase::settingsBox().get("sync_updated_purchase_pi1")->as<std::int64_t>(), 6000);
-    EXPECT_FALSE(StowboxDatabase::stockLotBox().isEmpty());  // never touched
+    EXPECT_EQ(meta.updatedAt("bill", "b1"), 7000);
     // The same file twice writes and counts the same again.
-    EXPECT_EQ(backup.restoreFromJsonString(text).imported, 6);
+    EXPECT_EQ(backup.restoreFromJsonString(text).imported, 10);
 }
 
 Json doc(Json sections) {
@@ -347,7 +481,9 @@ TEST_F(LocalBackupTest, RestoredEntriesMergeAndDefaultAsTheFileFormatSays) {
              {"stock_lots", {{"l1", {{"id", "l1"}}}}},
              {"bills_summary", {{"b1", {{"id", "b1"}}}}}})
             .dump()));
-    EXPECT_EQ(result.imported, 6);
+    EXPECT_EQ(result.imported, 7);
+    EXPECT_EQ(result.notRestored, (QStringList{"2 product entries without an id",
+                                               "1 bill of which this file holds only a summary"}));
     const Product p1 = StowboxDatabase::productBox().get("p1")->toEntity();
     Product expected = stored;
     expected.price = 45.5;
@@ -368,7 +504,7 @@ TEST_F(LocalBackupTest, RestoredEntriesMergeAndDefaultAsTheFileFormatSays) {
     EXPECT_EQ(e1->dateMs, 1234);
     EXPECT_EQ(e1->category, "other");
     EXPECT_EQ(e1->paymentMode, "cash");
-    EXPECT_TRUE(StowboxDatabase::stockLotBox().isEmpty());
+    EXPECT_EQ(StowboxDatabase::stockLotBox().get("l1")->source, "OPEN");
     EXPECT_TRUE(StowboxDatabase::billBox().isEmpty());
 }
 
@@ -384,8 +520,13 @@ TEST_F(LocalBackupTest, AFileThatIsNoBackupOrHasABadEntryWritesNothing) {
         {"no format", R"({"products":{"p":{"name":"x"}}})", RestoreResult{0, "Not a Morvane backup file"}},
         {"sections as lists", R"({"format":"morvane_shop_backup","products":[{"id":"p"}],"customers":[]})",
          RestoreResult{0, "No restorable records found in this backup."}},
-        {"only lots and bills", R"({"format":"morvane_shop_backup","stock_lots":{"l":{}},"bills_summary":{"b":{}}})",
-         RestoreResult{0, "No restorable records found in this backup."}},
+        // A file of the first version keeps only a summary of each bill: nothing to restore, and said so.
+        {"only bill summaries", R"({"format":"morvane_shop_backup","bills_summary":{"b":{"id":"b"}}})",
+         RestoreResult{0, "No restorable records found in this backup.\nNot restored: 1 bill of which this file holds only a summary",
+                       {"1 bill of which this file holds only a summary"}}},
+        {"a section this version does not know", R"({"format":"morvane_shop_backup","recipe_docs":{"r1":{},"r2":{}}})",
+         RestoreResult{0, "No restorable records found in this backup.\nNot restored: 2 entries of \"recipe_docs\", which this version does not know",
+                       {"2 entries of \"recipe_docs\", which this version does not know"}}},
         {"a name that is a number late in the file",
          R"({"format":"morvane_shop_backup","products":{"p":{"name":"Tea"}},"customers":{"c1":{"name":"A"},"c2":{"name":5}}})",
          std::nullopt},
@@ -395,6 +536,9 @@ TEST_F(LocalBackupTest, AFileThatIsNoBackupOrHasABadEntryWritesNothing) {
         {"an id that is a list", R"({"format":"morvane_shop_backup","expenses":{"e":{"id":[1]}}})", std::nullopt},
         {"a total that is text", R"({"format":"morvane_shop_backup","purchase_invoices":{"i":{"subtotal":"12"}}})",
          std::nullopt},
+        {"a bill whose total is text", R"({"format":"morvane_shop_backup","products":{"p":{"name":"Tea"}},"bills":{"b":{"total":"91"}}})",
+         std::nullopt},
+        {"a lot that is no object", R"({"format":"morvane_shop_backup","stock_lots":{"l":3}})", std::nullopt},
         // Each past what its keys hold, after entries that would have been written first.
         {"a customer id of 300 bytes", R"({"format":"morvane_shop_backup","products":{"p":{"name":"Tea"}},"customers":{")" +
                                             QString(300, u'c') + R"(":{"name":"A"}}})",

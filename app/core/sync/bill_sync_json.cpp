@@ -192,6 +192,12 @@ QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const Sync
     co_return list;
 }
 
+SyncJson billJson(const BillModel& bill, std::int64_t stampMs) {
+    SyncJson items = SyncJson::array();
+    for (const BillLineItemModel& line : bill.items) items.push_back(lineObject(line));
+    return billObject(bill, stampMs, 0, std::move(items));
+}
+
 BillModel billFromJson(const SyncJson& object, const BillModel* local) {
     BillModel bill;
     const auto idValue = object.find("id");

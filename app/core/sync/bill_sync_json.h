@@ -28,6 +28,10 @@ class SyncMeta;
 QCoro::Task<SyncJson> billsPayload(std::int64_t sinceMs, bool images, const SyncMeta& meta,
                                    std::optional<std::vector<QString>> changed = std::nullopt);
 
+// One bill as a push sends it, with its lines but none of their pictures, and 0 for the server's
+// document version: the form in which a bill is kept outside the box, which `billFromJson` reads.
+SyncJson billJson(const BillModel& bill, std::int64_t stampMs);
+
 // The bill the object describes, built from the object alone, except that a line without a
 // picture of its own keeps the stored line's picture at the same position while that file is
 // still here. A picture the object carries is written into the bill line picture folder; a path

@@ -102,6 +102,24 @@ void BillNumbers::holdStoredNumbers() {
     }
 }
 
+void BillNumbers::holdNumbers(const QStringList& billNos) {
+    try {
+        const Series current = series();
+        const std::int64_t committed = counter(current);
+        std::int64_t highest = committed;
+        for (const QString& billNo : billNos) {
+            const QString number = billNo.trimmed();
+            bool ok = false;
+            const std::int64_t sequence = number.mid(number.lastIndexOf(u'-') + 1).toLongLong(&ok);
+            if (ok && sequence > highest && localNo(current, sequence) == number) highest = sequence;
+        }
+        if (highest > committed) m_services.settings.put(current.counterKey, stowbox::Value(highest));
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[BillNumbers] the counter could not be moved past the restored bills:"
+                             << error.what();
+    }
+}
+
 QCoro::Task<> BillNumbers::release(QString billNo) {
     const QString number = billNo.trimmed();
     if (number.isEmpty()) co_return;

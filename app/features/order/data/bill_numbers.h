@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -51,6 +52,10 @@ public:
     // the counter's in the bills' look-up by number, until several in a row are held by no bill;
     // reads only the bills found. Never fails; a counter that cannot be read or moved stays as it is.
     void holdStoredNumbers();
+    // Moves the counter up to the highest number of its series among `billNos`: the numbers of
+    // bills written from outside (a restored backup), which may stand anywhere in the series.
+    // Never fails; a counter that cannot be read or moved stays as it is.
+    void holdNumbers(const QStringList& billNos);
 
 private:
     struct Series {

@@ -78,6 +78,8 @@ public:
     // The journals start-up replays, after the sale engine's own.
     CheckoutJournal& checkoutJournal() { return m_checkoutJournal; }
     ReturnJournal& returnJournal() { return m_returnJournal; }
+    // The counter that a restore of bills numbered on this device moves on.
+    BillNumbers& billNumbers() { return m_numbers; }
 
 private:
     std::expected<Bill, Failure> returnWith(const QString& billId, const ReturnRequest& requested,

@@ -49,8 +49,9 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
                                                       [this] { m_services.navigation.popIfPossible(); }, 10);
     QVBoxLayout* rows = frame.column;
     QWidget* body = rows->parentWidget();
-    rows->addWidget(greyText(QStringLiteral("Export a local JSON backup of products, customers, expenses, suppliers and "
-                                            "purchases. Every product field is included. Use Sync now after restore."),
+    rows->addWidget(greyText(QStringLiteral("Export a local JSON backup of products, stock, bills, customers, expenses, "
+                                            "suppliers and purchases. Every product field is included. Use Sync now "
+                                            "after restore."),
                              body));
     m_export = new SettingsRow(QStringLiteral("backup_export"), QStringLiteral("📤"), QStringLiteral("Export backup"), body, true);
     m_export->setSubtitle(QStringLiteral("Share or save a JSON file"));
@@ -69,6 +70,16 @@ BackupRestorePage::BackupRestorePage(Services services, QWidget* parent)
     m_restore->setSubtitle(QStringLiteral("Import a Morvane backup JSON"));
     m_restore->setOnTap([this] { restoreFromFile(); });
     rows->addWidget(m_restore);
+    // Stays until the next restore: a toast goes before the owner has read what the file lacked.
+    m_notRestored = new QLabel(body);
+    m_notRestored->setObjectName(QStringLiteral("backup_not_restored"));
+    m_notRestored->setWordWrap(true);
+    m_notRestored->setTextFormat(Qt::PlainText);
+    m_notRestored->setStyleSheet(QStringLiteral("QLabel#backup_not_restored { color: #9A3412; background: #FFF7ED; "
+                                                "border: 1px solid #FDBA74; border-radius: 8px; padding: 10px; "
+                                                "font-size: 13px; }"));
+    m_notRestored->hide();
+    rows->addWidget(m_notRestored);
     rows->addSpacing(10);
     auto* heading = new QLabel(QStringLiteral("Import / Export"), body);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: #0F172A;"));
@@ -138,6 +149,9 @@ QCoro::Task<> BackupRestorePage::restoreFromFile() {
     try {
         const RestoreResult result = m_services.backup.restoreFromJsonString(utf8Text(file->bytes));
         if (m_services.scheduleSync) m_services.scheduleSync();
+        m_notRestored->setText(QStringLiteral("Not restored from %1:\n").arg(file->name) +
+                               result.notRestored.join(u'\n'));
+        m_notRestored->setVisible(!result.notRestored.isEmpty());
         AppToast::success(this, result.message, QStringLiteral("Restore"));
     } catch (const std::exception& error) {
         AppToast::error(this, QString::fromUtf8(error.what()), QStringLiteral("Import failed"));

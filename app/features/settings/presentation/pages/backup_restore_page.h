@@ -55,6 +55,7 @@ private:
     QString m_savedCopy;  // the last copy kept, for "Open folder"
     SettingsRow* m_export;
     SettingsRow* m_restore;
+    QLabel* m_notRestored;  // what the last file held that was not restored
     SettingsRow* m_csv;
     QPushButton* m_openFolder;
     BusySpinner* m_spinner;

@@ -524,6 +524,16 @@ TEST_F(SettingsScreensTest, ABackupOfTwoProductsAndACustomerRestoresThreeAfterTh
     EXPECT_EQ(StowboxDatabase::productBox().length(), 2u);
     EXPECT_EQ(AppToast::data().value()->message, "Restored 3 records. Tap Sync now to merge with cloud.");
     EXPECT_EQ(syncs, 1);
+    auto* notRestored = page.findChild<QLabel*>(QStringLiteral("backup_not_restored"));
+    ASSERT_NE(notRestored, nullptr);
+    EXPECT_TRUE(notRestored->isHidden());
+    // A file of the first version holds a summary of each bill and no bill: said where it stays.
+    chosen = PickedFile{"old.json", R"({"format":"morvane_shop_backup","version":1,"customers":{"c":{"name":"Asha"}},)"
+                                    R"("bills_summary":{"b1":{"id":"b1","billNo":"INV-1"},"b2":{"id":"b2"}}})"};
+    test::finish(page.restoreFromFile());
+    EXPECT_FALSE(notRestored->isHidden());
+    EXPECT_EQ(notRestored->text(), "Not restored from old.json:\n2 bills of which this file holds only a summary");
+    EXPECT_TRUE(AppToast::data().value()->message.contains("2 bills of which this file holds only a summary"));
     chosen->bytes = QByteArray("{\"format\":\"\xff\xfe\"}");
     test::finish(page.restoreFromFile());
     EXPECT_EQ(AppToast::data().value()->title, "Import failed");
