@@ -54,12 +54,12 @@ ShopDetailsPage::ShopDetailsPage(Setup setup, QWidget* parent)
     page->setSpacing(0);
     page->addWidget(new ChoicePageBar(QStringLiteral("Shop Details"), [this] { leave(); }, this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("shopDetailsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(buildForm());
-    page->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("shopDetailsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(buildForm());
+    page->addWidget(m_scroll, 1);
 
     m_save = new PrimaryButton(QStringLiteral("Save"), [this] { pressSave(); }, this);
     m_save->setIcon(AppIconKind::save);
@@ -230,10 +230,26 @@ bool ShopDetailsPage::validateForm() {
     return valid;
 }
 
+void ShopDetailsPage::revealRefusedField() {
+    std::vector<FormField*> checked{m_name, m_address1, m_phone, m_upi};
+    if (m_setup.gstOnBills) checked.push_back(m_gst);
+    checked.push_back(m_stateCode);
+    for (FormField* field : checked) {
+        if (field->errorText().isEmpty()) continue;
+        // The whole field, its message under it included, with a little room around.
+        m_scroll->ensureWidgetVisible(field, 0, 24);
+        field->input()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 bool ShopDetailsPage::saveShop(bool immediate, bool popAfter) {
     if (m_saving) return false;
     if (!immediate && !isDirty()) return true;
-    if (!validateForm()) return false;
+    if (!validateForm()) {
+        revealRefusedField();
+        return false;
+    }
     m_popAfter = popAfter;
     m_saving = true;
     m_save->setBusy(true);
@@ -281,12 +297,27 @@ void ShopDetailsPage::pressSave() {
 }
 
 void ShopDetailsPage::leave() {
-    if (m_saving) return;
+    if (m_saving || m_asking) return;
     if (isDirty()) {
-        saveShop(false, true);
+        if (!saveShop(false, true) && !m_saving) askToDiscard();
         return;
     }
     m_setup.navigation.popIfPossible();
+}
+
+QCoro::Task<> ShopDetailsPage::askToDiscard() {
+    QPointer<ShopDetailsPage> self(this);
+    m_asking = true;
+    QCoro::Task<bool> asking = m_setup.confirm(
+        this, {.title = QStringLiteral("Discard changes?"),
+               .message = QStringLiteral("Your changes to the shop details cannot be saved until the marked field "
+                                         "is corrected. Leave without saving them?"),
+               .confirmLabel = QStringLiteral("Discard"),
+               .destructive = true});
+    const bool discard = co_await std::move(asking);
+    if (!self) co_return;
+    m_asking = false;
+    if (discard) m_setup.navigation.popIfPossible();
 }
 
 void ShopDetailsPage::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,10 @@
 // The shop's own details, as every bill prints them: edited here, checked as they are typed,
-// saved through the shop state holder, never left behind unsaved.
+// saved through the shop state holder, never left behind unsaved without the owner's word.
 #pragma once
 
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -11,9 +13,11 @@
 #include "core/media/image_picker.h"
 #include "core/media/picture_slot.h"
 #include "core/navigation/page_navigation.h"
+#include "core/widgets/confirm_action.h"
 #include "features/shop/domain/shop.h"
 
 class QPlainTextEdit;
+class QScrollArea;
 class QWidget;
 
 namespace morvane {
@@ -32,6 +36,7 @@ public:
         ImagePickerFactory makePicker;
         bool gstOnBills = false;  // shows the GST number field
         PageNavigation navigation;
+        ConfirmAsker confirm = askToConfirm;  // whether to discard edits that cannot be saved
     };
 
     static constexpr int kFooterMaxLength = 60;
@@ -45,8 +50,9 @@ public:
     bool isDirty() const;
     bool isSaving() const { return m_saving; }
 
-    // The back chevron and the system back: a clean page closes; a dirty one saves and closes
-    // once the save has succeeded. Refused while a save runs.
+    // The back chevron, Escape and the system back: a clean page closes; a dirty one saves and
+    // closes once the save has succeeded; one whose check refuses the save shows the refused field
+    // and asks whether to discard the edits. Refused while a save runs.
     void leave();
 
 protected:
@@ -61,6 +67,9 @@ private:
     // was nothing to save (unless `immediate`).
     bool saveShop(bool immediate, bool popAfter);
     bool validateForm();
+    // Scrolls the first field whose check fails into view, with its message, and gives it the focus.
+    void revealRefusedField();
+    QCoro::Task<> askToDiscard();
     void onFieldChanged();
     void onState();
     void pressSave();
@@ -85,12 +94,14 @@ private:
     PictureTile* m_logoTile = nullptr;
     PictureTile* m_payQrTile = nullptr;
     PrimaryButton* m_save = nullptr;
+    QScrollArea* m_scroll = nullptr;
 
     PictureSlot m_logo;
     PictureSlot m_payQr;
     bool m_interacted = false;  // the user has changed a field: every change checks the form again
     bool m_saving = false;
     bool m_popAfter = false;      // close the page when the save in flight succeeds
+    bool m_asking = false;        // the discard question is showing
     std::optional<Shop> m_baseline;  // the form after the last fill or save
 };
 

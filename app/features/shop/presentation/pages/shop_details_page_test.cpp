@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,6 +50,10 @@ protected:
             .makePicker = m_store.pickers(),
             .gstOnBills = gstOnBills,
             .navigation = {.go = {}, .canPop = [] { return true; }, .pop = [this] { ++m_pops; }},
+            .confirm = [this](QWidget*, ConfirmRequest request) -> QCoro::Task<bool> {
+                m_asked << request.title;
+                co_return m_discard;
+            },
         });
         page->resize(480, 900);
         return page;
@@ -89,6 +95,8 @@ protected:
 
     test::ShopScreenStore m_store;
     int m_pops = 0;
+    QStringList m_asked;     // the titles of the questions put to the owner
+    bool m_discard = false;  // the owner's answer
 };
 
 TEST_F(ShopDetailsPageTest, OpensWithTheStoredShopCleanEvenWhereTheFormNormalisesIt) {
@@ -168,6 +176,39 @@ TEST_F(ShopDetailsPageTest, FailingChecksStopTheSaveAndSayWhyUnderTheFields) {
     EXPECT_EQ(errorUnder(*page, "stateCodeField"), "Enter a 2-digit state code");
     EXPECT_EQ(m_store.stored(), kirana());
     EXPECT_EQ(m_pops, 0);
+}
+
+TEST_F(ShopDetailsPageTest, ARefusedSaveScrollsToTheFieldAndLeavingAsksWhetherToDiscard) {
+    m_store.store(kirana());
+    auto page = open();
+    page->resize(480, 420);  // the GST number sits below the fold
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    type(*page, "gstNumberField", QStringLiteral("27AAPFU0939F1ZX"));  // the check character is wrong
+    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("shopDetailsScroll"));
+    scroll->verticalScrollBar()->setValue(0);
+    QLineEdit* gst = field(*page, "gstNumberField");
+    const auto inView = [&] {
+        const QRect shown(gst->mapTo(scroll->viewport(), QPoint(0, 0)), gst->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    ASSERT_FALSE(inView());
+
+    pressSave(*page);
+    EXPECT_EQ(errorUnder(*page, "gstNumberField"), "Enter a valid GSTIN");
+    EXPECT_TRUE(inView());
+    EXPECT_TRUE(gst->hasFocus());
+
+    // Neither the chevron nor Escape may leave the owner stuck, nor drop the edits unasked.
+    back(*page);
+    EXPECT_EQ(m_asked, QStringList{"Discard changes?"});
+    EXPECT_EQ(m_pops, 0);
+    EXPECT_TRUE(page->isDirty());
+    m_discard = true;
+    QTest::keyClick(gst, Qt::Key_Escape);
+    EXPECT_EQ(m_asked.size(), 2);
+    EXPECT_EQ(m_pops, 1);
+    EXPECT_EQ(m_store.stored(), kirana());
 }
 
 TEST_F(ShopDetailsPageTest, AHiddenGstinIsKeptAndStillHoldsTheStateCodeToIt) {
