@@ -1,10 +1,16 @@
 #include "host_window.h"
 
+#include <QLayout>
+
 namespace morvane {
 
 HostWindow::HostWindow(const QString& title, QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(title);
     resize(1440, 900);
+    // A page that asks for more height than the window has (strips stacked over the counter)
+    // scrolls or squeezes inside it: the window never grows past the screen's edge, where the
+    // counter's keys and a form's Save could no longer be reached, and never stays grown.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 void HostWindow::showFirstFrame() {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
 #include "tests/support/widget_application.h"
 
 namespace morvane {
@@ -37,6 +41,30 @@ TEST(HostWindow, LeavingFullScreenAlwaysEndsMaximised) {
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(window.setFullScreen(true));
     EXPECT_TRUE(window.windowState() & Qt::WindowFullScreen);
+}
+
+TEST(HostWindow, APageTallerThanTheScreenNeverGrowsTheWindow) {
+    test::needApplication();
+    HostWindow window("Morvane POS");
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    window.setCentralWidget(page);
+    window.showFirstFrame();
+    QCoreApplication::processEvents();
+    const QSize before = window.size();
+    const int room = window.screen()->availableGeometry().height();
+    ASSERT_LE(before.height(), room);
+
+    // Strips stacked over the counter, more of them than the screen has room for.
+    auto* strips = new QWidget(page);
+    strips->setMinimumHeight(room + 300);
+    column->addWidget(strips);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), before);
+
+    delete strips;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), before);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/i18n/app_language_settings.h"
 #include "core/printer/outbox/pending_receipts.h"
@@ -15,10 +18,25 @@
 namespace morvane {
 
 UnprintedReceiptsStrip::UnprintedReceiptsStrip(Services services, QWidget* parent)
-    : QWidget(parent), m_services(std::move(services)), m_rows(new QVBoxLayout(this)) {
+    : QWidget(parent),
+      m_services(std::move(services)),
+      m_scroll(new QScrollArea(this)),
+      m_list(new QWidget(m_scroll)),
+      m_rows(new QVBoxLayout(m_list)) {
     setObjectName(QStringLiteral("unprintedReceiptsStrip"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#unprintedReceiptsStrip { background: #FEF3C7; border-bottom: 1px solid #F59E0B; }"));
+    setStyleSheet(QStringLiteral("#unprintedReceiptsStrip { background: #FEF3C7; border-bottom: 1px solid #F59E0B; }"
+                                 "#unprintedReceiptsList { background: transparent; }"));
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setObjectName(QStringLiteral("unprintedReceiptsScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list->setObjectName(QStringLiteral("unprintedReceiptsList"));
+    m_scroll->setWidget(m_list);
+    frame->addWidget(m_scroll);
     m_rows->setContentsMargins(12, 6, 12, 6);
     m_rows->setSpacing(4);
     m_salePrinting = m_services.sale.state().isPrinting;
@@ -43,12 +61,12 @@ void UnprintedReceiptsStrip::rebuild() {
                     {{QStringLiteral("billNo"), bill->billNo}})
                 : t("Bill {billNo} was saved, but its receipt did not print.",
                     {{QStringLiteral("billNo"), bill->billNo}});
-        auto* text = new QLabel(said, this);
+        auto* text = new QLabel(said, m_list);
         text->setWordWrap(true);
         text->setObjectName(QStringLiteral("unprintedReceipt_") + id);
         text->setTextFormat(Qt::PlainText);
         text->setStyleSheet(QStringLiteral("color: #92400E; font-weight: 600;"));
-        auto* button = new QPushButton(t("Print"), this);
+        auto* button = new QPushButton(t("Print"), m_list);
         button->setObjectName(QStringLiteral("unprintedReceiptPrint_") + id);
         button->setCursor(Qt::PointingHandCursor);
         // One receipt at a time, whoever prints it: a second tap is no second receipt.
@@ -60,6 +78,21 @@ void UnprintedReceiptsStrip::rebuild() {
         ++shown;
     }
     setVisible(shown > 0);
+    fitHeight();
+    // The new rows show at the next turn of the event loop, and only then take their room.
+    QMetaObject::invokeMethod(this, &UnprintedReceiptsStrip::fitHeight, Qt::QueuedConnection);
+}
+
+void UnprintedReceiptsStrip::fitHeight() {
+    m_rows->activate();
+    const int width = m_scroll->viewport()->width();
+    const int rows = m_list->hasHeightForWidth() && width > 0 ? m_list->heightForWidth(width) : m_list->sizeHint().height();
+    m_scroll->setFixedHeight(std::min(rows, kMostHeight));
+}
+
+void UnprintedReceiptsStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitHeight();  // rows that wrap at a new width take another height
 }
 
 void UnprintedReceiptsStrip::print(const Bill& bill) {
