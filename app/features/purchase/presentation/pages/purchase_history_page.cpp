@@ -1,5 +1,6 @@
 #include "features/purchase/presentation/pages/purchase_history_page.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/utils/clock.h"
@@ -14,8 +15,21 @@ PurchaseHistoryPage::PurchaseHistoryPage(Setup setup, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("purchaseHistoryPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new ChoicePageBar(QStringLiteral("Purchase History"),
-                                        [this] { m_setup.navigation.popIfPossible(); }, this));
+    auto* bar = new ChoicePageBar(QStringLiteral("Purchase History"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    const auto action = [this, bar](const QString& text, const char* name, const QString& location, bool primary) {
+        auto* button = new QPushButton(text, bar);
+        button->setObjectName(QLatin1String(name));
+        button->setCursor(Qt::PointingHandCursor);
+        if (!primary) button->setProperty("buttonStyle", QStringLiteral("outlined"));
+        // Back from there, the list shows what was entered meanwhile.
+        connect(button, &QPushButton::clicked, this, [this, location] {
+            if (m_setup.navigation.push) m_setup.navigation.push(location, {}, [this] { load(false); });
+        });
+        bar->addTrailing(button);
+    };
+    action(QStringLiteral("Suppliers"), "purchase_history_suppliers", QStringLiteral("/suppliers"), false);
+    action(QStringLiteral("New purchase"), "purchase_history_new", QStringLiteral("/purchases/new"), true);
+    column->addWidget(bar);
     m_header = new ListFilterHeader({.hint = QStringLiteral("Search invoice, supplier, or payment"),
                                      .onSearchChanged =
                                          [this](const QString& text) {

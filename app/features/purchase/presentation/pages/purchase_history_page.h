@@ -1,5 +1,6 @@
 // Every purchase invoice of the shop, newest first, searched and narrowed to today or this month.
-// Read-only: the cards open nothing.
+// The cards open nothing; the bar opens a new purchase and the suppliers, so that the side
+// navigation's Purchases leads to the whole buying side.
 #pragma once
 
 #include <QWidget>

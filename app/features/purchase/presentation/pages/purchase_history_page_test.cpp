@@ -79,5 +79,40 @@ TEST(PurchaseHistoryScreen, SearchesWithoutReloadingAndSaysWhyTheListIsEmpty) {
     EXPECT_EQ(failed.body().model().rowCount(), 12);
 }
 
+// The side navigation's Purchases opens this list: the buying side must start from here too.
+TEST(PurchaseHistoryScreen, OpensANewPurchaseAndTheSuppliersAndShowsWhatWasEnteredThere) {
+    test::FakeClock clock;
+    CountingPurchases purchases;
+    QStringList pushed;
+    std::function<void()> closed;
+    PurchaseHistoryPage page({.purchases = purchases,
+                              .clock = clock,
+                              .navigation = {.push = [&](const QString& location, std::any, std::function<void()> onClosed) {
+                                  pushed << location;
+                                  closed = std::move(onClosed);
+                              }}});
+    page.resize(1180, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* entry = page.findChild<QPushButton*>("purchase_history_new");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "New purchase");
+    EXPECT_TRUE(entry->isVisible());
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_EQ(pushed, QStringList{"/purchases/new"});
+
+    purchases.fake.invoices.push_back({.id = "1", .invoiceNo = "W-118", .supplierName = "Wagh Traders",
+                                       .date = QDateTime::fromMSecsSinceEpoch(clock.nowMs()), .subtotal = 440});
+    ASSERT_TRUE(closed);
+    closed();  // back from the entry screen
+    EXPECT_EQ(page.body().model().rowCount(), 1);
+
+    auto* suppliers = page.findChild<QPushButton*>("purchase_history_suppliers");
+    ASSERT_NE(suppliers, nullptr);
+    EXPECT_TRUE(suppliers->isVisible());
+    QTest::mouseClick(suppliers, Qt::LeftButton);
+    EXPECT_EQ(pushed, (QStringList{"/purchases/new", "/suppliers"}));
+}
+
 }  // namespace
 }  // namespace morvane
