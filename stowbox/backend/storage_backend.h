@@ -42,7 +42,17 @@ public:
     // lags enough to matter. The index is a cache: a failure here is reported and lost.
     virtual void refreshKeyIndex(const LazyKeyTable& table) { (void)table; }
 
-    // The value of a lazy frame, read from the log.
+    // When the lazy table was opened from the key index kept beside the log, drops that index and
+    // fills the table anew from a walk of the whole log; false when its places are the log's own
+    // already. The box calls it once the index is found to disagree with the log, and before
+    // anything rewrites the log from the table.
+    virtual bool walkInsteadOfKeyIndex(LazyKeyTable& table) {
+        (void)table;
+        return false;
+    }
+
+    // The value of a lazy frame, read from the log; raises when the frame there is not one of the
+    // frame's key holding a value.
     virtual Value readValue(const Frame& frame) = 0;
     // The values of many lazy frames, in the order given, for a walk of the whole box: a backend
     // that can reads them all through one view of the log instead of one read each.

@@ -33,6 +33,12 @@ constexpr const char* kUndoFailed =
 constexpr const char* kReopenFailed =
     "The compacted box file could not be opened; the box refuses writes until it is reopened.";
 
+// Whether the frame read at a lazy frame's place is that frame: of its key and length, holding a
+// value. A place a key index gave that holds anything else shows the index wrong.
+bool isFrameOf(const std::optional<Frame>& read, const Frame& lazy) {
+    return read && !read->deleted && read->key == lazy.key && read->length == lazy.length;
+}
+
 }  // namespace
 
 std::int64_t systemMilliseconds() {
@@ -136,6 +142,7 @@ void StorageBackendVm::initializeLazy(const TypeRegistry& registry, LazyKeyTable
     m_registry = &registry;
     std::optional<IndexedKeys> indexed = KeyIndexFile::read(*m_fs, m_files.keyIndexPaths(), *m_readFile, crcSeed());
     // One of the older layout is read whole, as a walk of the log is, and written anew at once.
+    m_tableFromKeyIndex = indexed.has_value();
     if (indexed && indexed->base) {
         m_keyIndexEnd = indexed->end;
         m_keyIndexKept = true;
@@ -156,6 +163,17 @@ void StorageBackendVm::recoverFrom(const LoadResult& loaded) {
     // our key was written under another one, and cutting it would throw the box away.
     if (m_cipher && loaded.recoveryOffset == 0 && loaded.frameComplete()) throw StowboxError(kWrongKey, where(0));
     keepAsideAndCut(static_cast<std::uint64_t>(loaded.recoveryOffset));
+}
+
+bool StorageBackendVm::walkInsteadOfKeyIndex(LazyKeyTable& table) {
+    if (!m_tableFromKeyIndex) return false;
+    m_tableFromKeyIndex = false;
+    std::cerr << "The key index of " << m_files.name << " is set aside; its keys are read from its log." << std::endl;
+    // The table lets go of the index file before it goes.
+    table.clear();
+    forgetKeyIndex();
+    recoverFrom(FrameIoHelper(*m_fs).keysFromFile(m_files.log, table, m_cipher.get(), std::nullopt));
+    return true;
 }
 
 void StorageBackendVm::forgetKeyIndex() {
@@ -204,7 +222,7 @@ Value StorageBackendVm::readValue(const Frame& frame) {
     bytes.resize(m_readFile->readAt(offset, bytes));
     BinaryReaderImpl reader(bytes, *m_registry);
     std::optional<Frame> read = reader.readFrame(m_cipher.get(), false, frame.offset);
-    if (!read) throw StowboxError(kCorruptedValue, where(offset));
+    if (!isFrameOf(read, frame)) throw StowboxError(kCorruptedValue, where(offset));
     return std::move(read->value);
 }
 
@@ -223,7 +241,7 @@ void StorageBackendVm::readValues(std::span<const Frame* const> frames,
             throw StowboxError(kCorruptedValue, where(offset));
         BinaryReaderImpl reader(bytes.subspan(offset, *frame->length), *m_registry);
         std::optional<Frame> read = reader.readFrame(m_cipher.get(), false, frame->offset);
-        if (!read) throw StowboxError(kCorruptedValue, where(offset));
+        if (!isFrameOf(read, *frame)) throw StowboxError(kCorruptedValue, where(offset));
         visit(*frame, std::move(read->value));
     }
 }

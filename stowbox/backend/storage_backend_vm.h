@@ -83,6 +83,7 @@ public:
     // Writes the key index anew once the log has grown past it by kWorthKeepingBytes, after
     // syncing the log, so that the index never covers bytes a crash could take back.
     void refreshKeyIndex(const LazyKeyTable& table) override;
+    bool walkInsteadOfKeyIndex(LazyKeyTable& table) override;
     Value readValue(const Frame& frame) override;
     // Through a mapping of the log, made for the walk and let go of after it.
     void readValues(std::span<const Frame* const> frames,
@@ -175,6 +176,7 @@ private:
     bool m_compactionScheduled = false;
     std::uint64_t m_keyIndexEnd = 0;      // the log length the key index on disk covers
     bool m_keyIndexKept = false;          // whether a key index of this log is on disk
+    bool m_tableFromKeyIndex = false;     // whether the lazy table's base keys came from that index
     std::shared_ptr<CommitLog> m_commitLog;  // none: flushes sync the log itself
     // Whether the log may hold bytes, or lack bytes, that were never synced. Set by any attempt to
     // change it, a failed one too; a freshly opened log counts as unsynced, since another process

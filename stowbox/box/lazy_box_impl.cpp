@@ -59,42 +59,74 @@ void LazyBoxImpl::visitKeysFrom(const Key& from, const std::function<bool(const 
 
 std::optional<Value> LazyBoxImpl::get(const Key& key) {
     checkOpen();
-    const std::optional<KeyPlace> place = m_table.get(key);
+    std::optional<KeyPlace> place = m_table.get(key);
     if (!place) return std::nullopt;
     if (const Value* kept = m_values.find(key, *place)) return *kept;
-    Value value = read(key, *place);
-    m_values.keep(key, *place, Value(value));
+    std::optional<Value> value = readNewest(key, *place);
+    if (value) m_values.keep(key, *place, Value(*value));
     return value;
 }
 
 std::optional<Value> LazyBoxImpl::take(const Key& key) {
     checkOpen();
-    const std::optional<KeyPlace> place = m_table.get(key);
+    std::optional<KeyPlace> place = m_table.get(key);
     if (!place) return std::nullopt;
     if (std::optional<Value> kept = m_values.take(key, *place)) return kept;
-    return read(key, *place);
+    return readNewest(key, *place);
 }
 
-std::vector<Frame> LazyBoxImpl::liveFrames() const {
+std::optional<Value> LazyBoxImpl::readNewest(const Key& key, KeyPlace& place) {
+    try {
+        return read(key, place);
+    } catch (const std::exception&) {
+        if (!backend().walkInsteadOfKeyIndex(m_table)) throw;
+    }
+    const std::optional<KeyPlace> walked = m_table.get(key);
+    if (!walked) return std::nullopt;
+    place = *walked;
+    return read(key, place);
+}
+
+std::vector<Frame> LazyBoxImpl::liveFrames(const Key* after) const {
     std::vector<Frame> frames;
-    frames.reserve(m_table.size());
-    m_table.visit([&frames](const KeyView& key, const KeyPlace& place) {
-        frames.push_back(Frame::lazyFrame(key.toKey(), place.length, place.offset));
+    const auto take = [&frames, after](const KeyView& key, const KeyPlace& place) {
+        Key taken = key.toKey();
+        if (!after || !(taken == *after)) frames.push_back(Frame::lazyFrame(std::move(taken), place.length, place.offset));
         return true;
-    });
+    };
+    if (after) {
+        m_table.visitFrom(*after, take);
+    } else {
+        frames.reserve(m_table.size());
+        m_table.visit(take);
+    }
     return frames;
 }
 
 void LazyBoxImpl::visitValues(const std::function<void(const Key&, const Value&)>& visit) {
     checkOpen();
-    const std::vector<Frame> frames = liveFrames();
-    std::vector<const Frame*> placed;
-    placed.reserve(frames.size());
-    for (const Frame& frame : frames) placed.push_back(&frame);
-    backend().readValues(placed, [&](const Frame& frame, Value value) {
-        attach(frame.key, value);
-        visit(frame.key, value);
-    });
+    std::optional<Key> visited;  // the last key handed to `visit`
+    for (;;) {
+        const std::vector<Frame> frames = liveFrames(visited ? &*visited : nullptr);
+        std::vector<const Frame*> placed;
+        placed.reserve(frames.size());
+        for (const Frame& frame : frames) placed.push_back(&frame);
+        bool inVisit = false;
+        try {
+            backend().readValues(placed, [&](const Frame& frame, Value value) {
+                attach(frame.key, value);
+                inVisit = true;
+                visit(frame.key, value);
+                inVisit = false;
+                visited = frame.key;
+            });
+            return;
+        } catch (const std::exception&) {
+            // A frame the key index placed wrongly: the walk goes on from the keys of the log's own
+            // walk, after the last one visited.
+            if (inVisit || !backend().walkInsteadOfKeyIndex(m_table)) throw;
+        }
+    }
 }
 
 LazyBoxPlaces LazyBoxImpl::places(std::size_t readers) {
@@ -188,6 +220,9 @@ void LazyBoxImpl::write(std::vector<Frame> frames) {
 
 void LazyBoxImpl::compact() {
     checkOpen();
+    // The new log holds only what the table names: taken from a key index, a key it left out
+    // would be gone for good. A compaction reads every live frame anyway; the walk costs as much.
+    backend().walkInsteadOfKeyIndex(m_table);
     if (m_table.superseded() == 0) return;
     std::vector<Frame> frames = liveFrames();
     std::vector<Frame*> placed;

@@ -68,9 +68,14 @@ private:
     // The next open reads the keys from the key index instead of walking the log.
     void beforeClose() override;
 
-    // The live keys as lazy frames in key order, for the backend's walks and compaction.
-    std::vector<Frame> liveFrames() const;
+    // The live keys as lazy frames in key order, for the backend's walks and compaction; only
+    // those after `after` when it is given.
+    std::vector<Frame> liveFrames(const Key* after = nullptr) const;
     Value read(const Key& key, const KeyPlace& place);
+    // The value at the key's place. A place from the key index file that does not hold the key's
+    // frame shows the index wrong: the keys are read from a walk of the log instead, and `place`
+    // becomes the key's place there; none when the log holds no live frame of it.
+    std::optional<Value> readNewest(const Key& key, KeyPlace& place);
     // A stored object read from the file learns its box and key.
     void attach(const Key& key, const Value& value);
     void write(std::vector<Frame> frames);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 
 #include "stowbox/backend/backend_manager.h"
 #include "stowbox/box/box.h"
+#include "stowbox/box/key_entry.h"
+#include "stowbox/box/key_print.h"
 #include "stowbox/crypto/crc32.h"
 #include "stowbox/crypto/stowbox_aes_cipher.h"
 #include "stowbox/io/key_index_file.h"
@@ -268,6 +271,183 @@ TEST_F(LazyBoxKeyIndex, AnIndexDamagedCutOrOfAnotherLogIsNotUsedAndIsWrittenAnew
         for (const std::string& name : m_folder.fileNames())
             if (name.find(".cut-") != std::string::npos) std::remove(m_folder.file(name).c_str());
     }
+}
+
+// An index file's parts as the box wrote them, to be changed and given valid CRCs again: what a
+// file that CRCs alone would pass, made by anything but this box, looks like.
+struct IndexParts {
+    static constexpr std::size_t kHeader = 80;
+    Bytes header;
+    std::vector<KeyEntry> entries;
+    std::string texts;
+    Bytes fences;  // as read; made anew from the entries unless told otherwise
+
+    static std::uint64_t u64(const Bytes& bytes, std::size_t at) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
+    template <class T>
+    static void set(Bytes& bytes, std::size_t at, T value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    }
+
+    static IndexParts of(const Bytes& file) {
+        IndexParts parts;
+        parts.header.assign(file.begin(), file.begin() + kHeader);
+        const std::size_t count = u64(file, 24);
+        const std::size_t textBytes = u64(file, 32);
+        parts.entries.resize(count);
+        std::memcpy(parts.entries.data(), file.data() + kHeader, count * sizeof(KeyEntry));
+        const std::size_t textsAt = kHeader + count * sizeof(KeyEntry);
+        parts.texts.assign(file.begin() + textsAt, file.begin() + textsAt + textBytes);
+        parts.fences.assign(file.begin() + textsAt + textBytes, file.end());
+        return parts;
+    }
+    std::string_view textOf(const KeyEntry& entry) const { return {texts.data() + entry.keyOrTextAt, entry.textLength}; }
+    void setText(std::size_t i, std::string_view text) {
+        ASSERT_EQ(text.size(), entries[i].textLength);
+        texts.replace(entries[i].keyOrTextAt, text.size(), text);
+    }
+    void swapPlaces(std::size_t a, std::size_t b) {
+        std::swap(entries[a].offsetLow, entries[b].offsetLow);
+        std::swap(entries[a].offsetHigh, entries[b].offsetHigh);
+        std::swap(entries[a].length, entries[b].length);
+    }
+    void remove(std::size_t i) {
+        const std::uint32_t at = entries[i].keyOrTextAt;
+        const std::uint8_t length = entries[i].textLength;
+        texts.erase(at, length);
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        for (KeyEntry& entry : entries)
+            if (entry.keyOrTextAt > at) entry.keyOrTextAt -= length;
+    }
+
+    struct Remake {
+        bool print = true;
+        bool fences = true;
+    };
+    Bytes bytes(Remake remake) const {
+        Bytes head = header;
+        set(head, 24, std::uint64_t{entries.size()});
+        set(head, 32, std::uint64_t{texts.size()});
+        if (remake.print) {
+            KeyPrint print;
+            for (const KeyEntry& entry : entries) print.add(KeyView{true, 0, textOf(entry)});
+            set(head, 40, print.hashes);
+        }
+        Bytes fenceBytes = fences;
+        if (remake.fences) {
+            std::vector<KeyEntry> firsts;
+            std::string firstTexts;
+            const std::uint32_t perBlock = static_cast<std::uint32_t>(u64(head, 64));
+            for (std::size_t i = 0; i < entries.size(); i += perBlock) {
+                KeyEntry fence = entries[i];
+                fence.keyOrTextAt = static_cast<std::uint32_t>(firstTexts.size());
+                firstTexts += textOf(entries[i]);
+                firsts.push_back(fence);
+            }
+            fenceBytes.assign(reinterpret_cast<const std::uint8_t*>(firsts.data()),
+                              reinterpret_cast<const std::uint8_t*>(firsts.data() + firsts.size()));
+            fenceBytes.insert(fenceBytes.end(), firstTexts.begin(), firstTexts.end());
+        }
+        const Bytes entryBytes(reinterpret_cast<const std::uint8_t*>(entries.data()),
+                               reinterpret_cast<const std::uint8_t*>(entries.data() + entries.size()));
+        const Bytes textBytes(texts.begin(), texts.end());
+        set(head, 56, Crc32::compute(entryBytes));
+        set(head, 60, Crc32::compute(textBytes));
+        set(head, 68, Crc32::compute(fenceBytes));
+        set(head, 72, Crc32::compute(std::span(head).first(72)));
+        Bytes out = head;
+        out.insert(out.end(), entryBytes.begin(), entryBytes.end());
+        out.insert(out.end(), textBytes.begin(), textBytes.end());
+        out.insert(out.end(), fenceBytes.begin(), fenceBytes.end());
+        return out;
+    }
+};
+
+// The index is a cache of the log: one that says anything the log does not is dropped and the log
+// walked, whether that shows at the open (keys out of order or twice, a place past the log, fences
+// or a print not of its keys) or only when a key's place is read (the frame there is another
+// key's, or no frame), and the box answers as its log does.
+TEST_F(LazyBoxKeyIndex, AnIndexWithValidCrcsThatDisagreesWithItsLogIsDroppedAndTheLogWalked) {
+    writeFirstState();
+    const Bytes good = TempFolder::readBytes(index());
+    const Walked walked = walkWithoutIndex();
+    const IndexParts parts = IndexParts::of(good);
+    ASSERT_GT(parts.entries.size(), 2 * KeyIndexFile::kBlockEntries / 2);
+    // Two neighbours of one length, inside the first block: swapping their texts keeps every offset.
+    std::size_t pair = 1;
+    while (parts.entries[pair].textLength != parts.entries[pair + 1].textLength) ++pair;
+    ASSERT_LT(pair + 1, KeyIndexFile::kBlockEntries);
+    const std::uint64_t end = indexedEnd();
+    struct Lie {
+        const char* name;
+        std::function<void(IndexParts&)> apply;
+        IndexParts::Remake remake;
+    };
+    const Lie lies[] = {
+        {"two keys' places swapped", [](IndexParts& p) { p.swapPlaces(1, 2); }, {}},
+        {"a place inside its key's frame",
+         [](IndexParts& p) {
+             p.entries[3].offsetLow += 4;
+             p.entries[3].length -= 4;
+         },
+         {}},
+        {"a place past the covered log", [end](IndexParts& p) { p.entries[4].offsetLow = std::uint32_t(end); }, {}},
+        {"two keys out of order",
+         [pair](IndexParts& p) {
+             const std::string first(p.textOf(p.entries[pair]));
+             p.setText(pair, p.textOf(p.entries[pair + 1]));
+             p.setText(pair + 1, first);
+         },
+         {}},
+        {"a key twice", [pair](IndexParts& p) { p.setText(pair + 1, std::string(p.textOf(p.entries[pair]))); }, {}},
+        {"a key's text past the texts", [](IndexParts& p) { p.entries.back().textLength += 1; }, {}},
+        {"an integer key among the text keys",
+         [](IndexParts& p) {
+             p.entries[5].flags = 0;
+             p.entries[5].textLength = 0;
+         },
+         {}},
+        {"a flag no index sets", [](IndexParts& p) { p.entries[5].flags |= 0x80; }, {}},
+        {"a print of other keys", [](IndexParts& p) { p.header[40] ^= 0x01; }, {.print = false}},
+        {"a fence that is not its block's first key", [](IndexParts& p) { p.fences.back() ^= 0x01; },
+         {.fences = false}},
+    };
+    for (const Lie& lie : lies) {
+        SCOPED_TRACE(lie.name);
+        IndexParts crafted = parts;
+        lie.apply(crafted);
+        TempFolder::writeBytes(index(), crafted.bytes(lie.remake));
+        {
+            Opened opened = open();
+            EXPECT_EQ(contents(*opened.box), m_expected);
+            EXPECT_EQ(opened.box->keys(), walked.keys);
+            EXPECT_EQ(opened.box->impl()->keyPrint(), walked.print);
+            EXPECT_GE(opened.fs->bytesRead(log()), std::filesystem::file_size(log()));
+        }
+        // The index written in its place is the log's.
+        Opened again = open();
+        EXPECT_LE(again.fs->bytesRead(log()), KeyIndexFile::kCheckedLogBytes);
+        EXPECT_EQ(contents(*again.box), m_expected);
+    }
+}
+
+// An index that leaves out a live key cannot be told from the log without walking it; a
+// compaction, which keeps only what the table names, walks it first, so the key is not lost.
+TEST_F(LazyBoxKeyIndex, AKeyTheIndexLeavesOutSurvivesACompaction) {
+    writeFirstState();
+    IndexParts crafted = IndexParts::of(TempFolder::readBytes(index()));
+    crafted.remove(7);
+    TempFolder::writeBytes(index(), crafted.bytes({}));
+    {
+        Opened opened = open();
+        opened.box->compact();
+        EXPECT_EQ(contents(*opened.box), m_expected);
+    }
+    Opened again = open();
+    EXPECT_EQ(contents(*again.box), m_expected);
 }
 
 TEST_F(LazyBoxKeyIndex, AnIndexOfTheLogBeforeACompactionIsRefusedThoughTheLogGrewPastItsEnd) {

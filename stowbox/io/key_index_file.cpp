@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "stowbox/backend/file_system.h"
+#include "stowbox/binary/utf8.h"
+#include "stowbox/box/key_comparator.h"
 #include "stowbox/crypto/crc32.h"
 #include "stowbox/io/byte_cursor.h"
 #include "stowbox/stowbox_error.h"
@@ -25,6 +27,13 @@ constexpr std::size_t kHeaderCheckedBytes = 72;
 constexpr std::size_t kWholeReadHeaderBytes = 4 + 4 + 8 + 4 + 4 + 8 + 8;
 constexpr std::size_t kSmallestWholeReadEntry = 8 + 4 + 1 + 1;  // a text key of no bytes
 constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr std::uint32_t kSmallestFrame = 8;  // its length, a key's type byte and its CRC at least
+constexpr std::size_t kCheckedEntries = kWriteChunk / sizeof(KeyEntry);
+
+// Whether a key's place can hold a frame of the covered log.
+bool placeFits(std::uint64_t offset, std::uint32_t length, std::uint64_t end) {
+    return length >= kSmallestFrame && offset <= end && length <= end - offset;
+}
 
 // CRC of the log's bytes just before `end`: a log cut back, compacted or rewritten under the index
 // has other bytes there, even when it has grown back past `end`.
@@ -75,18 +84,67 @@ public:
     std::vector<std::uint8_t> bytes;
 };
 
-// The CRC of `length` bytes of `file` from `at`, read a chunk at a time; none when they are not there.
-std::optional<std::uint32_t> crcOf(File& file, std::uint64_t at, std::uint64_t length) {
-    std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(length, kWriteChunk));
-    std::uint32_t crc = 0;
-    while (length > 0) {
-        const std::span<std::uint8_t> piece(chunk.data(), std::min<std::uint64_t>(length, chunk.size()));
-        if (file.readAt(at, piece) != piece.size()) return std::nullopt;
-        crc = Crc32::compute(piece, 0, std::nullopt, crc);
-        at += piece.size();
-        length -= piece.size();
+// Reads the entries and their texts through once, for their CRCs and to check that they say what
+// an index this box wrote says: CRCs bind the index to itself, not to the log, so one made by
+// anything else passes them. Each key comes strictly after the one before (no key twice, none out of
+// order for a look-up to miss), each text right after the last, each place inside the covered log
+// and long enough for a frame, every block's fence its first entry, and the key print the header
+// gives. Whether a place holds its key's frame is checked as it is read (see LazyBoxImpl).
+bool entriesHold(File& index, const KeyBlocksLayout& layout, std::uint64_t end, const KeyPrint& print,
+                 std::uint32_t entriesCrc, std::uint32_t textsCrc) {
+    std::vector<KeyEntry> entries(std::min(layout.count, kCheckedEntries));
+    std::vector<char> texts;
+    std::string previous;
+    bool previousText = false;
+    std::uint32_t previousInt = 0;
+    std::uint64_t textAt = 0;
+    std::uint32_t entriesRunning = 0;
+    std::uint32_t textsRunning = 0;
+    KeyPrint found;
+    for (std::size_t first = 0; first < layout.count; first += entries.size()) {
+        const std::size_t count = std::min(entries.size(), layout.count - first);
+        const std::span<std::uint8_t> entryBytes(reinterpret_cast<std::uint8_t*>(entries.data()),
+                                                 count * sizeof(KeyEntry));
+        if (index.readAt(layout.entriesAt + first * sizeof(KeyEntry), entryBytes) != entryBytes.size()) return false;
+        entriesRunning = Crc32::compute(entryBytes, 0, std::nullopt, entriesRunning);
+        std::uint64_t textLength = 0;
+        for (std::size_t i = 0; i < count; ++i) textLength += entries[i].text() ? entries[i].textLength : 0;
+        if (textLength > layout.textBytes - textAt) return false;
+        texts.resize(textLength);
+        const std::span<std::uint8_t> textBytes(reinterpret_cast<std::uint8_t*>(texts.data()), texts.size());
+        if (index.readAt(layout.textsAt + textAt, textBytes) != textBytes.size()) return false;
+        textsRunning = Crc32::compute(textBytes, 0, std::nullopt, textsRunning);
+        std::size_t inTexts = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const KeyEntry& entry = entries[i];
+            if ((entry.flags & ~KeyEntry::kText) != 0 || !placeFits(entry.offset(), entry.length, end)) return false;
+            const std::size_t at = first + i;
+            KeyView view{};
+            if (entry.text()) {
+                if (entry.keyOrTextAt != textAt + inTexts) return false;
+                view = {true, 0, std::string_view(texts.data() + inTexts, entry.textLength)};
+                inTexts += entry.textLength;
+                if (!isValidUtf8(view.textKey)) return false;
+                if (at > 0 && previousText && compareTextKeys(previous, view.textKey) >= 0) return false;
+                previous.assign(view.textKey);
+                previousText = true;
+            } else {
+                if (entry.textLength != 0 || (at > 0 && (previousText || previousInt >= entry.keyOrTextAt)))
+                    return false;
+                view = {false, entry.keyOrTextAt, {}};
+                previousInt = entry.keyOrTextAt;
+            }
+            if (at % layout.blockEntries == 0) {
+                const KeyEntry& fence = layout.fences.entries[at / layout.blockEntries];
+                if (fence.flags != entry.flags || !(fence.place() == entry.place())) return false;
+                if (entry.text() ? layout.fences.textOf(fence) != view.textKey : fence.keyOrTextAt != entry.keyOrTextAt)
+                    return false;
+            }
+            found.add(view);
+        }
+        textAt += textLength;
     }
-    return crc;
+    return textAt == layout.textBytes && found == print && entriesRunning == entriesCrc && textsRunning == textsCrc;
 }
 
 std::optional<IndexedKeys> readBlocks(std::unique_ptr<File> index, File& log, std::uint32_t seed) {
@@ -125,8 +183,6 @@ std::optional<IndexedKeys> readBlocks(std::unique_ptr<File> index, File& log, st
         return std::nullopt;
     const std::uint64_t fencesAt = layout.textsAt + layout.textBytes;
     if (indexed.end > log.size() || logCheck(log, indexed.end) != check) return std::nullopt;
-    if (crcOf(*index, layout.entriesAt, count * sizeof(KeyEntry)) != entriesCrc) return std::nullopt;
-    if (crcOf(*index, layout.textsAt, layout.textBytes) != textsCrc) return std::nullopt;
 
     std::vector<std::uint8_t> fences(size - fencesAt);
     if (index->readAt(fencesAt, fences) != fences.size() || Crc32::compute(fences) != fencesCrc)
@@ -138,6 +194,7 @@ std::optional<IndexedKeys> readBlocks(std::unique_ptr<File> index, File& log, st
     for (const KeyEntry& fence : layout.fences.entries)
         if (fence.text() && fence.keyOrTextAt + std::uint64_t(fence.textLength) > layout.fences.texts.size())
             return std::nullopt;
+    if (!entriesHold(*index, layout, indexed.end, base.print, entriesCrc, textsCrc)) return std::nullopt;
     base.keys = BaseKeys(std::move(index), std::move(layout));
     indexed.base = std::move(base);
     return indexed;
@@ -165,7 +222,7 @@ std::optional<IndexedKeys> parseWhole(std::span<const std::uint8_t> bytes, File&
         if (!cursor.has(8 + 4 + 1)) return std::nullopt;
         const std::uint64_t offset = cursor.take<std::uint64_t>();
         const std::uint32_t length = cursor.take<std::uint32_t>();
-        if (length < 8 || offset > indexed.end || length > indexed.end - offset) return std::nullopt;
+        if (!placeFits(offset, length, indexed.end)) return std::nullopt;
         if (cursor.take<std::uint8_t>() == 0) {
             if (!cursor.has(4)) return std::nullopt;
             indexed.keys.addInt(cursor.take<std::uint32_t>(), static_cast<std::int64_t>(offset), length, false);
@@ -173,8 +230,15 @@ std::optional<IndexedKeys> parseWhole(std::span<const std::uint8_t> bytes, File&
             if (!cursor.has(1)) return std::nullopt;
             const std::size_t bytesOfKey = cursor.take<std::uint8_t>();
             if (!cursor.has(bytesOfKey)) return std::nullopt;
-            indexed.keys.addText(cursor.text(bytesOfKey), static_cast<std::int64_t>(offset), length, false);
+            const std::string_view text = cursor.text(bytesOfKey);
+            if (!isValidUtf8(text)) return std::nullopt;
+            indexed.keys.addText(text, static_cast<std::int64_t>(offset), length, false);
         }
+        // The table takes these as live keys in strictly ascending order, as an index says them.
+        const auto& added = indexed.keys.entries;
+        const auto textOf = [&indexed](const KeyLoad::Entry& e) { return indexed.keys.textOf(e); };
+        if (i > 0 && compareLoadEntries(added[added.size() - 2], added[added.size() - 1], textOf) >= 0)
+            return std::nullopt;
     }
     if (cursor.left() != 0) return std::nullopt;
     return indexed;
