@@ -22,6 +22,21 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t kNamedInNotice = 3;
+// How much of an id from the server a log line carries: enough to find the record.
+constexpr qsizetype kLoggedIdChars = 64;
+
+// Whether the keys this device keeps of that record can be built: the stamp key is the longest of
+// them, the version key as long. An entry that fails is the server's fault, not this push's:
+// applied, it would fail the whole reply, and the same push would go again at every run.
+bool keysFit(const char* list, const QString& type, const QString& id) {
+    if (SyncMeta::stampKeyFits(type, id)) return true;
+    const QString shown = id.size() > kLoggedIdChars ? id.left(kLoggedIdChars) + QStringLiteral("\u2026") : id;
+    qWarning().noquote() << QStringLiteral("[sync] push reply: %1 entry of %2 %3 (%4 bytes) skipped: its id is too "
+                                           "long to be kept")
+                                .arg(QString::fromLatin1(list), type.left(kLoggedIdChars), shown)
+                                .arg(id.toUtf8().size());
+    return false;
+}
 
 // "version" as a whole number; 0 when absent or no number.
 std::int64_t versionOf(const SyncJson& entry) {
@@ -61,7 +76,7 @@ void PushReply::applyBillRenames(const SyncJson& renames) {
         if (!rename.is_object()) continue;
         const QString id = pulledAnyText(rename, "id");
         const QString to = pulledAnyText(rename, "to");
-        if (id.isEmpty() || to.isEmpty()) continue;
+        if (id.isEmpty() || to.isEmpty() || !keysFit("bill_renames", QStringLiteral("bill"), id)) continue;
         const stowbox::Key key(id.toStdString());
         const std::shared_ptr<BillModel> stored = bills.get(key);
         if (!stored || stored->billNo == to) continue;
@@ -80,7 +95,10 @@ void PushReply::rememberEntityVersions(const SyncJson& versions) {
     if (!versions.is_array()) return;
     for (const SyncJson& entry : versions) {
         if (!entry.is_object()) continue;
-        m_meta.setDocVersion(pulledAnyText(entry, "type"), pulledAnyText(entry, "id"), versionOf(entry));
+        const QString type = pulledAnyText(entry, "type");
+        const QString id = pulledAnyText(entry, "id");
+        if (!keysFit("entity_versions", type, id)) continue;
+        m_meta.setDocVersion(type, id, versionOf(entry));
     }
 }
 
@@ -124,6 +142,7 @@ PushReply::Conflicts PushReply::applyConflicts(const SyncJson& conflicts, std::i
         const QString id = pulledAnyText(conflict, "id");
         const auto server = conflict.find("server");
         if (id.isEmpty() || server == conflict.end() || !server->is_object()) continue;
+        if (!keysFit("conflicts", type, id)) continue;
         const QString name = pulledAnyText(conflict, "name", nullptr, id).trimmed();
         if (!name.isEmpty()) names.push_back(name);
         lost.append(lostEditText(name.isEmpty() ? id : name, sentCopy(sent, type, id), *server));

@@ -280,6 +280,40 @@ TEST_F(SyncPushTest, AnAcceptedReplyRenamesBillsKeepsVersionsAndTellsOfConflicts
     EXPECT_FALSE(lastBody().contains("funnel_event"));
 }
 
+// A key holds at most 255 bytes: an entry naming a record by a longer id cannot be kept here,
+// and once it failed the whole reply, so the same push went again at every run.
+TEST_F(SyncPushTest, AnEntryWhoseIdCannotBeAKeyIsSkippedAndTheRestOfTheReplyApplies) {
+    storeBill("b1", "INV-A1B2-0001", 500);
+    auto customer = std::make_shared<CustomerModel>();
+    customer->id = QStringLiteral("c1");
+    customer->name = QStringLiteral("Ravi");
+    StowboxDatabase::customerBox().put(stowbox::Key("c1"), customer);
+    const std::string longId(300, 'x');
+    shop.server.on("POST", "/api/sync_push",
+                   accepted({{"bill_renames", {{{"id", longId}, {"to", "INV/1"}}, {{"id", "b1"}, {"to", "INV/0042"}}}},
+                             {"entity_versions",
+                              {{{"type", "bill"}, {"id", longId}, {"version", 9}},
+                               {{"type", "bill"}, {"id", "b1"}, {"version", 4}}}},
+                             {"conflicts",
+                              {{{"type", "customer"}, {"id", longId}, {"name", "Long"}, {"server", {{"name", "L"}}}},
+                               {{"type", "customer"},
+                                {"id", "c1"},
+                                {"version", 7},
+                                {"name", "Ravi K"},
+                                {"server", {{"name", "Ravi Kumar"}}}}}}}));
+
+    const SyncResult result = push();
+    EXPECT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, "Another device saved Ravi K. That copy was kept.");
+    EXPECT_EQ(shop.meta.lastPushMs(), kCut);
+    EXPECT_EQ(StowboxDatabase::billBox().get(stowbox::Key("b1"))->billNo, "INV/0042");
+    EXPECT_EQ(shop.meta.docVersion("bill", "b1"), 4);
+    EXPECT_EQ(StowboxDatabase::customerBox().get(stowbox::Key("c1"))->name, "Ravi Kumar");
+    EXPECT_EQ(shop.meta.docVersion("customer", "c1"), 7);
+    shop.clock.advance(10);
+    EXPECT_EQ(push().message, "Nothing to push") << "the push was spent";
+}
+
 TEST_F(SyncPushTest, AShopRecordTheServerKeptReplacesTheOneThisCounterPushedAndIsTold) {
     auto stored = std::make_shared<ShopModel>();
     stored->name = QStringLiteral("Chai Corner");
