@@ -666,6 +666,12 @@ protected:
         EXPECT_TRUE(unprinted->text().contains(sold.billNo));
         // The queue refused it: known unprinted, not one to look for in the printer's tray.
         EXPECT_TRUE(unprinted->text().contains(QStringLiteral("did not print"))) << unprinted->text().toStdString();
+        // Its one row takes a row's room over the counter, not a share of the counter's.
+        const QWidget* strip = shownChild<QWidget>(window, QStringLiteral("unprintedReceiptsStrip"));
+        const QWidget* print = shownChild<QWidget>(window, QStringLiteral("unprintedReceiptPrint_") + sold.id);
+        ASSERT_TRUE(strip && print);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return strip->height() < 2 * print->height(); }, 1'000))
+            << "the strip's one row fills " << strip->height() << " px";
 
         cups.addRawQueue(QStringLiteral("Counter_58"), receipts);
         QTest::mouseClick(shownChild<QPushButton>(window, QStringLiteral("unprintedReceiptPrint_") + sold.id),

@@ -27,6 +27,8 @@ UnprintedReceiptsStrip::UnprintedReceiptsStrip(Services services, QWidget* paren
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#unprintedReceiptsStrip { background: #FEF3C7; border-bottom: 1px solid #F59E0B; }"
                                  "#unprintedReceiptsList { background: transparent; }"));
+    // As tall as its rows, never a share of the counter's room below it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     m_scroll->setObjectName(QStringLiteral("unprintedReceiptsScroll"));
@@ -85,7 +87,9 @@ void UnprintedReceiptsStrip::rebuild() {
 
 void UnprintedReceiptsStrip::fitHeight() {
     m_rows->activate();
-    const int width = m_scroll->viewport()->width();
+    // The strip's own width: the viewport takes it only after this turn's layout, and a row
+    // measured at the viewport's first few pixels wraps into many lines.
+    const int width = this->width();
     const int rows = m_list->hasHeightForWidth() && width > 0 ? m_list->heightForWidth(width) : m_list->sizeHint().height();
     m_scroll->setFixedHeight(std::min(rows, kMostHeight));
 }
