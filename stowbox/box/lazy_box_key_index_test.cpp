@@ -324,18 +324,15 @@ struct IndexParts {
     }
 
     struct Remake {
-        bool print = true;
         bool fences = true;
     };
     Bytes bytes(Remake remake) const {
         Bytes head = header;
         set(head, 24, std::uint64_t{entries.size()});
         set(head, 32, std::uint64_t{texts.size()});
-        if (remake.print) {
-            KeyPrint print;
-            for (const KeyEntry& entry : entries) print.add(KeyView{true, 0, textOf(entry)});
-            set(head, 40, print.hashes);
-        }
+        KeyPrint print;
+        for (const KeyEntry& entry : entries) print.add(KeyView{true, 0, textOf(entry)});
+        set(head, 40, print.hashes);
         Bytes fenceBytes = fences;
         if (remake.fences) {
             std::vector<KeyEntry> firsts;
@@ -368,8 +365,8 @@ struct IndexParts {
 
 // The index is a cache of the log: one that says anything the log does not is dropped and the log
 // walked, whether that shows at the open (keys out of order or twice, a place past the log, fences
-// or a print not of its keys) or only when a key's place is read (the frame there is another
-// key's, or no frame), and the box answers as its log does.
+// not of its keys) or only when a key's place is read (the frame there is another key's, or no
+// frame), and the box answers as its log does.
 TEST_F(LazyBoxKeyIndex, AnIndexWithValidCrcsThatDisagreesWithItsLogIsDroppedAndTheLogWalked) {
     writeFirstState();
     const Bytes good = TempFolder::readBytes(index());
@@ -411,7 +408,6 @@ TEST_F(LazyBoxKeyIndex, AnIndexWithValidCrcsThatDisagreesWithItsLogIsDroppedAndT
          },
          {}},
         {"a flag no index sets", [](IndexParts& p) { p.entries[5].flags |= 0x80; }, {}},
-        {"a print of other keys", [](IndexParts& p) { p.header[40] ^= 0x01; }, {.print = false}},
         {"a fence that is not its block's first key", [](IndexParts& p) { p.fences.back() ^= 0x01; },
          {.fences = false}},
     };

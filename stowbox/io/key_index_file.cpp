@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "stowbox/backend/file_system.h"
@@ -88,19 +89,21 @@ public:
 // an index this box wrote says: CRCs bind the index to itself, not to the log, so one made by
 // anything else passes them. Each key comes strictly after the one before (no key twice, none out of
 // order for a look-up to miss), each text right after the last, each place inside the covered log
-// and long enough for a frame, every block's fence its first entry, and the key print the header
-// gives. Whether a place holds its key's frame is checked as it is read (see LazyBoxImpl).
-bool entriesHold(File& index, const KeyBlocksLayout& layout, std::uint64_t end, const KeyPrint& print,
-                 std::uint32_t entriesCrc, std::uint32_t textsCrc) {
+// and long enough for a frame, and every block's fence is its first entry. Whether a place holds
+// its key's frame is checked as it is read (see LazyBoxImpl). The key print is taken as the header
+// gives it: hashing every key again would cost an open most of its time, and what a print can
+// vouch for, that no live key of the log is missing, only a walk of the log can.
+bool entriesHold(File& index, const KeyBlocksLayout& layout, std::uint64_t end, std::uint32_t entriesCrc,
+                 std::uint32_t textsCrc) {
     std::vector<KeyEntry> entries(std::min(layout.count, kCheckedEntries));
     std::vector<char> texts;
-    std::string previous;
+    std::string lastOfChunk;  // the text key before this chunk, while the texts buffer is refilled
+    std::string_view previous;
     bool previousText = false;
     std::uint32_t previousInt = 0;
     std::uint64_t textAt = 0;
     std::uint32_t entriesRunning = 0;
     std::uint32_t textsRunning = 0;
-    KeyPrint found;
     for (std::size_t first = 0; first < layout.count; first += entries.size()) {
         const std::size_t count = std::min(entries.size(), layout.count - first);
         const std::span<std::uint8_t> entryBytes(reinterpret_cast<std::uint8_t*>(entries.data()),
@@ -110,6 +113,7 @@ bool entriesHold(File& index, const KeyBlocksLayout& layout, std::uint64_t end, 
         std::uint64_t textLength = 0;
         for (std::size_t i = 0; i < count; ++i) textLength += entries[i].text() ? entries[i].textLength : 0;
         if (textLength > layout.textBytes - textAt) return false;
+        if (previousText) previous = lastOfChunk.assign(previous);
         texts.resize(textLength);
         const std::span<std::uint8_t> textBytes(reinterpret_cast<std::uint8_t*>(texts.data()), texts.size());
         if (index.readAt(layout.textsAt + textAt, textBytes) != textBytes.size()) return false;
@@ -119,32 +123,29 @@ bool entriesHold(File& index, const KeyBlocksLayout& layout, std::uint64_t end, 
             const KeyEntry& entry = entries[i];
             if ((entry.flags & ~KeyEntry::kText) != 0 || !placeFits(entry.offset(), entry.length, end)) return false;
             const std::size_t at = first + i;
-            KeyView view{};
+            std::string_view text;
             if (entry.text()) {
                 if (entry.keyOrTextAt != textAt + inTexts) return false;
-                view = {true, 0, std::string_view(texts.data() + inTexts, entry.textLength)};
+                text = std::string_view(texts.data() + inTexts, entry.textLength);
                 inTexts += entry.textLength;
-                if (!isValidUtf8(view.textKey)) return false;
-                if (at > 0 && previousText && compareTextKeys(previous, view.textKey) >= 0) return false;
-                previous.assign(view.textKey);
+                if (!isValidUtf8(text) || (previousText && compareTextKeys(previous, text) >= 0)) return false;
+                previous = text;
                 previousText = true;
             } else {
                 if (entry.textLength != 0 || (at > 0 && (previousText || previousInt >= entry.keyOrTextAt)))
                     return false;
-                view = {false, entry.keyOrTextAt, {}};
                 previousInt = entry.keyOrTextAt;
             }
             if (at % layout.blockEntries == 0) {
                 const KeyEntry& fence = layout.fences.entries[at / layout.blockEntries];
                 if (fence.flags != entry.flags || !(fence.place() == entry.place())) return false;
-                if (entry.text() ? layout.fences.textOf(fence) != view.textKey : fence.keyOrTextAt != entry.keyOrTextAt)
+                if (entry.text() ? layout.fences.textOf(fence) != text : fence.keyOrTextAt != entry.keyOrTextAt)
                     return false;
             }
-            found.add(view);
         }
         textAt += textLength;
     }
-    return textAt == layout.textBytes && found == print && entriesRunning == entriesCrc && textsRunning == textsCrc;
+    return textAt == layout.textBytes && entriesRunning == entriesCrc && textsRunning == textsCrc;
 }
 
 std::optional<IndexedKeys> readBlocks(std::unique_ptr<File> index, File& log, std::uint32_t seed) {
@@ -194,7 +195,7 @@ std::optional<IndexedKeys> readBlocks(std::unique_ptr<File> index, File& log, st
     for (const KeyEntry& fence : layout.fences.entries)
         if (fence.text() && fence.keyOrTextAt + std::uint64_t(fence.textLength) > layout.fences.texts.size())
             return std::nullopt;
-    if (!entriesHold(*index, layout, indexed.end, base.print, entriesCrc, textsCrc)) return std::nullopt;
+    if (!entriesHold(*index, layout, indexed.end, entriesCrc, textsCrc)) return std::nullopt;
     base.keys = BaseKeys(std::move(index), std::move(layout));
     indexed.base = std::move(base);
     return indexed;
