@@ -2,11 +2,14 @@
 // whose ledger holds 100,000 movements of them (every product's stock reconciled with its own
 // movements), a pull of five products with ten years of movements each, the push list of 5,000
 // changed bills of 5 lines encoded as the push sends it, a push when nothing changed, which must
-// not call the server, and the queue's bookkeeping around a run beside a week of synced records.
+// not call the server, the queue's bookkeeping around a run beside a week of synced records, and
+// the memory that reading a pull reply takes at its peak, for a busy shop's full snapshot and for
+// replies of the same size made of the smallest values.
 // The database lives on the first folder of MORVANE_BENCH_DIR, /dev/shm and the temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -14,9 +17,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <string>
+
+#include <malloc.h>
 
 #include "bench/bench_secrets.h"
 #include "bench/bench_stock_shop.h"
+#include "bench/process_memory.h"
 #include "core/business/business_profile_settings.h"
 #include "core/data/stowbox_database.h"
 #include "core/security/secure_store.h"
@@ -24,7 +31,9 @@
 #include "core/sync/product_pull.h"
 #include "core/sync/pull_application.h"
 #include "core/sync/server_sync_exchange.h"
+#include "core/sync/sync_json.h"
 #include "core/sync/sync_store_set.h"
+#include "core/utils/bounded_json.h"
 #include "features/inventory/data/movement_box.h"
 #include "features/inventory/data/stock_movement_model.h"
 #include "features/order/data/bill_model.h"
@@ -171,6 +180,112 @@ void BM_PullOf5ProductsWith10YearsOfMovements(benchmark::State& state) {
     state.counters["movements_each"] = kAgedMovements;
 }
 BENCHMARK(BM_PullOf5ProductsWith10YearsOfMovements)->ArgName("kept_sums")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The snapshot a busy shop's full pull brings, as the server writes it: 10,000 products, 10,000
+// customers, 5,000 bills of 5 lines and 100,000 stock movements.
+std::string busyShopReply() {
+    SyncJson products = SyncJson::array();
+    for (int p = 0; p < kProducts; ++p)
+        products.push_back({{"id", productId(p).toStdString()},
+                            {"name", "Basmati rice premium " + std::to_string(p % 5 + 1) + " kg"},
+                            {"barcode", "890" + std::to_string(1'000'000'000 + p)},
+                            {"price", 40.0 + p % 300},
+                            {"stock", 91.0},
+                            {"category", "Grocery"},
+                            {"gst_rate", 5.0},
+                            {"updated_at_ms", 1'700'000'100'000},
+                            {"version", 3}});
+    SyncJson customers = SyncJson::array();
+    for (int c = 0; c < kProducts; ++c)
+        customers.push_back({{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+                             {"name", "Ravi Kumar " + std::to_string(c)},
+                             {"mobile", std::to_string(9'800'000'000LL + c)},
+                             {"address", "12 MG Road, Pune"},
+                             {"credit_limit", 5000.0},
+                             {"opening_due", 0.0},
+                             {"updated_at_ms", 1'700'000'100'000}});
+    SyncJson bills = SyncJson::array();
+    for (int n = 0; n < kBills; ++n) {
+        Bill bill{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
+                  .billNo = QStringLiteral("INV-A1B2-%1").arg(n + 1, 4, 10, QLatin1Char('0')),
+                  .createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + n)};
+        for (int i = 0; i < kLines; ++i)
+            bill.items.append({.productId = productId((n * 7 + i) % kProducts),
+                               .name = QStringLiteral("Basmati rice premium 5 kg"),
+                               .price = 420,
+                               .quantity = 1.0 + i % 3,
+                               .hsnCode = QStringLiteral("1006"),
+                               .gstRate = 5});
+        bill.subtotal = bill.total = bill.cashAmount = 2'520;
+        bills.push_back(billJson(BillModel::fromEntity(bill), 1'700'000'100'000));
+    }
+    SyncJson movements = SyncJson::array();
+    for (int m = 0; m < kProducts * kMovementsPerProduct; ++m)
+        movements.push_back({{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+                             {"product_id", productId(m % kProducts).toStdString()},
+                             {"type", "sale"},
+                             {"quantity", -1.0},
+                             {"reference_no", "INV-A1B2-0001"},
+                             {"created_at", 1'700'000'000'000 + m},
+                             {"updated_at_ms", 1'700'000'100'000}});
+    return SyncJson{{"ok", true},          {"products", products},   {"customers", customers},
+                    {"bills", bills},      {"stock_movements", movements}, {"server_time_ms", 1'700'000'200'000}}
+        .dump();
+}
+
+// A reply of `bytes` made of one value repeated in a list: the shape that takes the most memory
+// per byte of text.
+std::string repeatedValueReply(const std::string& value, std::size_t bytes) {
+    std::string reply = R"({"ok":true,"products":[)";
+    reply.reserve(bytes + value.size() + 4);
+    while (reply.size() < bytes) reply += value + ',';
+    reply += value + "]}";
+    return reply;
+}
+
+// What reading a pull reply holds at its peak above what the process held before it, by the shape
+// of the reply: a busy shop's records (shape 0), a list of 1s (1) or of {}s (2) of the same size;
+// read as a reply is (budgeted 1) or whole, with no bound on its values (0), as replies were read
+// before. Freed memory goes back to the system and the high-water mark is reset before each read,
+// so each line reports its own peak.
+void BM_ReadPullReplyPeakMemory(benchmark::State& state) {
+    static const std::string busy = busyShopReply();
+    const std::string body = state.range(0) == 0   ? busy
+                             : state.range(0) == 1 ? repeatedValueReply("1", busy.size())
+                                                   : repeatedValueReply("{}", busy.size());
+    const QByteArray bytes = QByteArray::fromRawData(body.data(), qsizetype(body.size()));
+    double peak = 0;
+    bool read = false;
+    for (auto _ : state) {
+        malloc_trim(0);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+        clear.close();
+        const double before = bench::statusMiB("VmRSS:");
+        {
+            if (state.range(1) == 1) {
+                read = readReplyObject(bytes).has_value();
+            } else {
+                read = readBoundedJson(bytes).has_value();
+            }
+        }
+        peak = bench::statusMiB("VmHWM:") - before;
+    }
+    // The least budget, per byte of text, that reads this reply: how close the records come to it.
+    double least = 0;
+    for (std::size_t tenths = 10; state.range(1) == 1 && tenths <= 300 && least == 0; tenths += 5)
+        if (readBoundedJson(body, tenths * body.size() / 10)) least = double(tenths) / 10;
+    state.counters["least_value_bytes_per_byte"] = least;
+    state.counters["reply_MiB"] = double(body.size()) / (1 << 20);
+    state.counters["peak_MiB"] = peak;
+    state.counters["peak_per_reply_byte"] = peak / (double(body.size()) / (1 << 20));
+    state.counters["read"] = read ? 1 : 0;
+}
+BENCHMARK(BM_ReadPullReplyPeakMemory)
+    ->ArgNames({"shape", "budgeted"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_PushListOf5kChangedBills(benchmark::State& state) {
     BenchSyncShop& shop = BenchSyncShop::instance();

@@ -91,7 +91,9 @@ std::int64_t rowStamp(const SyncJson& map) {
 }
 
 std::expected<SyncJson, QString> readReplyObject(const QByteArray& body) {
-    std::expected<SyncJson, JsonReadFault> json = readBoundedJson(body);
+    const auto text = std::string_view(body.constData(), static_cast<std::size_t>(body.size()));
+    std::expected<SyncJson, JsonReadFault> json =
+        readBoundedJson(text, kSmallReplyValueBytes + kReplyValueBytesPerByte * text.size());
     if (!json) return std::unexpected(jsonReadFaultText(json.error()));
     if (!json->is_object()) return std::unexpected(QStringLiteral("is not a JSON object"));
     return std::move(*json);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -58,8 +59,14 @@ bool isYes(const SyncJson& value);
 // a text parsed, anything else 0.
 std::int64_t rowStamp(const SyncJson& map);
 
+// A busy shop's records count at 5.5 times their text (the sync bench's whole snapshot); ten
+// leaves room. A reply past it is made of values far smaller than any record (millions of 1s or {}s
+// count sixteen to twenty-one times their text): it is refused as too large before any value is
+// made, so no reply takes the program past about ten times its size.
+inline constexpr std::size_t kReplyValueBytesPerByte = 10;
+inline constexpr std::size_t kSmallReplyValueBytes = 1 << 20;  // a short reply is never refused
 // The reply body as a JSON object, or why it is not one ("is not JSON", "nests deeper than 64
-// levels", "is not a JSON object"), to follow the name of the reply.
+// levels", "is too large to read", "is not a JSON object"), to follow the name of the reply.
 std::expected<SyncJson, QString> readReplyObject(const QByteArray& body);
 // The reply body as a JSON object; an empty object for anything that is not one.
 SyncJson decodeReplyObject(const QByteArray& body);

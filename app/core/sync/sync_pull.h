@@ -23,9 +23,12 @@ public:
     static constexpr int kTimeoutMs = 120'000;
     static constexpr int kHistoryTimeoutMs = 60'000;
     static constexpr int kFloorTimeoutMs = 4'000;
-    // A whole shop's snapshot, or a page of its history: far more than other replies, yet not so
-    // much that reading and parsing it could take the program down.
-    static constexpr qint64 kMaxReplyBytes = 256 * 1024 * 1024;
+    // A whole shop's snapshot, or a page of its history: far more than other replies. A busy
+    // shop's whole snapshot (10,000 products and customers, 5,000 bills of 5 lines, 100,000 stock
+    // movements; the sync bench) is 33 MB as the server writes it, and a restore pages its older
+    // history; twice that leaves room for growth. Read, a reply takes at most about ten times its
+    // size (see readReplyObject), where a 256 MB cap let one reply hold the program at 5 GB.
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
     // A reply with this many events or more is followed by another run from the new cursor.
     static constexpr std::size_t kEventsForAnotherRun = 300;
 

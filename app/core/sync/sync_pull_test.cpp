@@ -123,6 +123,7 @@ TEST_F(SyncPullTest, TheAdminsLabelTemplatesJoinTheSavedLabels) {
 TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
     constexpr const char* kUnreadable = "Pull failed: the server's answer could not be read";
     const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    const QByteArray emptyRecords = QByteArray("{},").repeated(2'000'000);
     shop.meta.setLastSyncMs(5'000);
     const struct {
         const char* name;
@@ -137,6 +138,10 @@ TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
         {"garbage", ScriptedReply::text(200, "<html>Bad gateway"), kUnreadable, true},
         // Its "error" would be written out as text, one recursion a level.
         {"nested 50,000 deep", ScriptedReply::text(200, "{\"ok\":false,\"error\":" + nested(50'000) + "}"),
+         kUnreadable, true},
+        // Six megabytes of text that would take twenty times that once read: a 240 MB reply of it
+        // took the program past 5 GB.
+        {"two million empty records", ScriptedReply::text(200, "{\"ok\":true,\"customers\":[" + emptyRecords + "{}]}"),
          kUnreadable, true},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace morvane {
@@ -48,9 +49,42 @@ TEST(BoundedJson, AReadDocumentKeepsItsOrderAndItsRealNumbers) {
     EXPECT_EQ(read->dump(), R"({"z":2.0,"a":[1,{"b":null}]})");
 }
 
+// The budget counts what the values will take before they are made: a list of a million {} is
+// three megabytes of text and sixty of values.
+TEST(BoundedJson, AValueBudgetRefusesTheTextWhoseValuesWouldPassIt) {
+    const std::string records = R"({"ok":true,"customers":[{"id":"c1","name":"Ravi Kumar","credit_limit":500.0}]})";
+    std::string empties = "[";
+    for (int i = 0; i < 1'000'000; ++i) empties += "{},";
+    empties += "{}]";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t budget;
+        std::optional<JsonReadFault> fault;
+    } cases[] = {
+        {"records within ten times their text", records, 10 * records.size(), std::nullopt},
+        {"the same records within too little", records, records.size(), JsonReadFault::tooLarge},
+        {"a million empty records within ten times their text", empties, 10 * empties.size(), JsonReadFault::tooLarge},
+        {"cut short within the budget", R"({"ok": tr)", 1 << 20, JsonReadFault::notJson},
+        {"too deep whatever the budget", nested(kMaxJsonDepth + 1), 1 << 20, JsonReadFault::tooDeep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readBoundedJson(std::string_view(c.text), c.budget);
+        if (c.fault) {
+            ASSERT_FALSE(read.has_value());
+            EXPECT_EQ(read.error(), *c.fault);
+        } else {
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(read->dump(), records);
+        }
+    }
+}
+
 TEST(BoundedJson, TheRefusalSaysWhy) {
     EXPECT_EQ(jsonReadFaultText(JsonReadFault::tooDeep), "nests deeper than 64 levels");
     EXPECT_EQ(jsonReadFaultText(JsonReadFault::notJson), "is not JSON");
+    EXPECT_EQ(jsonReadFaultText(JsonReadFault::tooLarge), "is too large to read");
 }
 
 }  // namespace
