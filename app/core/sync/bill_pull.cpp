@@ -20,7 +20,7 @@ void applyPulledBills(const SyncJson& list, SyncMeta& meta) {
 
     PulledBatch<BillModel> batch(entity);
     std::vector<BillPictureWaits::Wait> pictureWaits;
-    forEachPulled(list, entity, "created_at_ms", [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
+    forEachPulled(list, entity, "created_at_ms", meta.nowMs(), [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
         const stowbox::Key key(id.toStdString());
         const std::shared_ptr<BillModel> stored = bills.get(key);
         // A bill deleted here or by the server keeps its stamp: an older copy never brings it back.

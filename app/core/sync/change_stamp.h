@@ -1,6 +1,7 @@
 // A synced record's change stamp: when it changed and who made the change.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace morvane {
@@ -15,5 +16,16 @@ struct ChangeStamp {
 
     friend bool operator==(const ChangeStamp&, const ChangeStamp&) = default;
 };
+
+// How far ahead of the receiver's clock another device's stamp may be and still count as it stands:
+// the clocks of a shop's counters drift by seconds, and one set by hand is a few minutes off.
+inline constexpr std::int64_t kPeerClockAheadMs = 5 * 60 * 1000;
+
+// Another device's stamp as the receiver orders it. One further ahead than the allowance (a clock
+// set to the wrong year) counts as the receiver's now plus the allowance: taken as it stands it
+// would outrank every later change of that record for years.
+inline std::int64_t trustedPeerStamp(std::int64_t stamp, std::int64_t receiverNowMs) {
+    return std::min(stamp, receiverNowMs + kPeerClockAheadMs);
+}
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/change_stamp.h"
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
 #include "core/sync/sync_queue.h"
@@ -100,7 +101,8 @@ void ProductPull::applyOne(const SyncJson& record, bool merge, ProductPullBatch&
     if (id.isEmpty()) return;
     const QString entity = QStringLiteral("product");
     if (!SyncMeta::stampKeyFits(entity, id)) throw std::invalid_argument("the product id is too long to be kept");
-    const std::int64_t incoming = pulledInteger(record, "updated_at_ms");
+    // A deletion too, as every pulled stamp: one from a clock years ahead would keep the product away.
+    const std::int64_t incoming = trustedPeerStamp(pulledInteger(record, "updated_at_ms"), m_meta.nowMs());
     if (incoming < m_meta.updatedAt(entity, id) || m_meta.holdsUnsentChange(entity, id)) return;
 
     if (isDeletionMark(record)) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/sync/change_stamp.h"
 #include "core/sync/sync_json.h"
 #include "core/sync/sync_meta.h"
 #include "stowbox/box/box.h"
@@ -80,16 +81,19 @@ void dropUnreadable(const char* what, Apply apply) {
 
 // Calls `apply(id, record, incomingStamp)` for each map of `list` that has an id, in order. A record
 // holding a value of the wrong kind (SyncTypeError, or any std::invalid_argument of `apply`), or
-// with an id too long for its stamp key, is dropped alone and logged.
+// with an id too long for its stamp key, is dropped alone and logged. The stamp is the one this
+// device orders by (trustedPeerStamp against `receiverNowMs`): a copy or a deletion stamped by a
+// clock years ahead would otherwise outrank every later copy of the record.
 template <class Apply>
-void forEachPulled(const SyncJson& list, const QString& entity, const char* stampFallbackKey, Apply apply) {
+void forEachPulled(const SyncJson& list, const QString& entity, const char* stampFallbackKey,
+                   std::int64_t receiverNowMs, Apply apply) {
     for (const SyncJson& element : list) {
         if (!element.is_object()) continue;
         const QString id = pulledId(element);
         if (id.isEmpty()) continue;
         try {
             if (!SyncMeta::stampKeyFits(entity, id)) throw std::invalid_argument("the id is too long to be kept");
-            apply(id, element, incomingStamp(element, stampFallbackKey));
+            apply(id, element, trustedPeerStamp(incomingStamp(element, stampFallbackKey), receiverNowMs));
         } catch (const std::invalid_argument& error) {
             logDroppedRecord(entity, id, error);
         }

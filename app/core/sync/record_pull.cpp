@@ -205,7 +205,7 @@ void apply(const SyncJson* value, SyncMeta& meta) {
     stowbox::Box<Model> box = Kind::box();
 
     PulledBatch<Model> batch(entity);
-    forEachPulled(*value, entity, Kind::kStampFallbackKey, [&](const QString& id, const SyncJson& element, std::int64_t stamp) {
+    forEachPulled(*value, entity, Kind::kStampFallbackKey, meta.nowMs(), [&](const QString& id, const SyncJson& element, std::int64_t stamp) {
         const std::shared_ptr<Model> stored = box.get(stowbox::Key(id.toStdString()));
         // A record deleted here or by the server keeps its stamp: an older copy never brings it back.
         const std::int64_t local = meta.updatedAt(entity, id, stored ? Kind::localFallback(*stored) : 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/stowbox_database.h"
+#include "core/sync/change_stamp.h"
 #include "core/sync/sync_meta.h"
 #include "features/customer/data/customer_model.h"
 #include "features/customer/data/customer_payment_model.h"
@@ -122,6 +123,28 @@ TEST_P(RecordPullTest, AnOlderCopyNeverBringsBackARecordDeletedHereOrByTheServer
     // An edit made after the deletion is a record again.
     pull(SyncJson::array({record("theirs", "edited", 250)}));
     EXPECT_EQ(marker("theirs"), "edited");
+}
+
+// A counter whose clock says 2100 stamps its copy and its deletion in 2100; taken as it stands,
+// either would outrank every later copy of the record for the rest of the century.
+TEST_P(RecordPullTest, AStampFarAheadOfThisClockDoesNotHideTheCopiesAfterIt) {
+    constexpr std::int64_t kNow = 1'750'000'000'000;
+    constexpr std::int64_t kYear2100 = 4'102'444'800'000;
+    m_shop.clock.setNowMs(kNow);
+    pull(SyncJson::array({record("ahead", "from 2100", kYear2100), record("gone", "live", kNow - 10)}));
+    EXPECT_EQ(marker("ahead"), "from 2100");
+    EXPECT_EQ(m_meta.updatedAt(entity(), "ahead"), kNow + kPeerClockAheadMs);
+    pull(SyncJson::array({SyncJson{{"id", "gone"}, {"is_deleted", true}, {"updated_at_ms", kYear2100}}}));
+    EXPECT_EQ(marker("gone"), std::nullopt);
+
+    // Within the allowance a copy is ordered by its own stamp.
+    pull(SyncJson::array({record("ahead", "too early", kNow + kPeerClockAheadMs - 1)}));
+    EXPECT_EQ(marker("ahead"), "from 2100");
+    m_shop.clock.setNowMs(kNow + kPeerClockAheadMs + 1'000);
+    pull(SyncJson::array({record("ahead", "edited", kNow + kPeerClockAheadMs + 500),
+                          record("gone", "back", kNow + kPeerClockAheadMs + 500)}));
+    EXPECT_EQ(marker("ahead"), "edited");
+    EXPECT_EQ(marker("gone"), "back");
 }
 
 TEST_P(RecordPullTest, TheServersCopyOfAConflictReplacesTheLocalRecordOrRemovesIt) {

@@ -49,7 +49,7 @@ void applyPulledMovements(const SyncJson& list, const QSet<QString>& knownProduc
     PulledBatch<StockMovementModel> batch(entity);
     std::vector<StockMovementModel> moveStock;
     QSet<QString> queued;
-    forEachPulled(list, entity, "created_at_ms", [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
+    forEachPulled(list, entity, "created_at_ms", meta.nowMs(), [&](const QString& id, const SyncJson& element, std::int64_t incoming) {
         const std::shared_ptr<StockMovementModel> stored = movements.get(stowbox::Key(id.toStdString()));
         if (stored && incoming < meta.updatedAt(entity, id, stored->createdAt)) return;
         if (isDeletionMark(element)) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/sync/change_stamp.h"
 #include "core/sync/sync_ids.h"
 #include "features/inventory/domain/pulled_stock.h"
 #include "tests/support/demo_back_office/demo_floor.h"
@@ -187,7 +188,9 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
     if (id.isEmpty()) return Json();
     Json& records = m_doc["records"][kind.entity];
     Json* stored = records.contains(id.toStdString()) ? &records[id.toStdString()] : nullptr;
-    const std::int64_t stamp = stampOf(incoming);
+    // A counter whose clock runs years ahead would otherwise make every later edit of the record
+    // an older copy than the one kept.
+    const std::int64_t stamp = trustedPeerStamp(stampOf(incoming), m_nowMs);
     const std::int64_t version = stored ? stored->value("v", 0) : 0;
     const std::string entity = kind.entity;
 
@@ -248,6 +251,7 @@ Json DemoSyncShop::writeRecord(const Kind& kind, const Json& incoming, const QSt
 
     Json payload = incoming;
     for (const char* key : {"base_version", "image_b64", "image_ext", "version"}) payload.erase(key);
+    if (stamp != stampOf(incoming)) payload["updated_at_ms"] = stamp;
     if (entity == "bill" && !deletion(incoming)) {
         const QString number = QString::fromStdString(text(incoming, "bill_no"));
         if (SyncIds::isProvisional(number)) {
@@ -301,7 +305,8 @@ void DemoSyncShop::writeSettings(const Json& settings, Json& reply) {
                              ? &m_doc["business_profile"]
                              : nullptr;
     const std::int64_t version = stored ? integer(*stored, "version") : 0;
-    if (stored && stampOf(settings) < stampOf(*stored)) {
+    const std::int64_t stamp = trustedPeerStamp(stampOf(settings), m_nowMs);
+    if (stored && stamp < stampOf(*stored)) {
         // Changed on another counter after this one's change: the later change stays.
         if (!sameContent(*stored, settings, kNotContent))
             reply["conflicts"].push_back({{"type", "business_profile"},
@@ -311,7 +316,9 @@ void DemoSyncShop::writeSettings(const Json& settings, Json& reply) {
                                           {"server", *stored}});
         return;
     }
-    keepTheShops("business_profile", settings, version, reply);
+    Json kept = settings;
+    if (stamp != stampOf(settings)) kept["updated_at_ms"] = stamp;
+    keepTheShops("business_profile", kept, version, reply);
 }
 
 void DemoSyncShop::keepTheShops(const char* entry, const Json& incoming, std::int64_t version, Json& reply) {

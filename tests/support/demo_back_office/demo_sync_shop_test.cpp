@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sync/change_stamp.h"
+
 namespace morvane {
 namespace {
 
@@ -162,6 +164,29 @@ TEST(DemoSyncShop, StampsAndSyncTimesOfTodayComeBackWhole) {
     EXPECT_EQ(snapshot["peer_devices"][0]["last_sync_ms"], kToday);
     const Json events = shop.pull({.sinceMs = 1, .cursor = 0}, "b", kToday + 2);
     EXPECT_EQ(events["events"][0]["payload"]["updated_at_ms"], kToday);
+}
+
+// A counter whose clock said 2100 pushed an expense and the shop settings; kept with that stamp,
+// every later edit from a counter with the right time was an older copy, refused as a conflict.
+TEST(DemoSyncShop, AStampFarAheadOfTheServersClockDoesNotFreezeTheRecord) {
+    constexpr std::int64_t kNow = 1'797'448'181'760;
+    constexpr std::int64_t kYear2100 = 4'102'444'800'000;
+    constexpr std::int64_t kLater = kNow + kPeerClockAheadMs + 60'000;
+    DemoSyncShop shop = shopWithSeries();
+    shop.push({{"push_id", "1"},
+               {"expenses", {{{"id", "e1"}, {"title", "Rent"}, {"amount", 100}, {"updated_at_ms", kYear2100}}}},
+               {"business_profile", {{"gst_enabled", true}, {"updated_at_ms", kYear2100}}}},
+              "wrong-clock", kNow);
+    const Json edit = shop.push(
+        {{"push_id", "2"},
+         {"expenses", {{{"id", "e1"}, {"title", "Rent"}, {"amount", 120}, {"updated_at_ms", kLater}}}},
+         {"business_profile", {{"gst_enabled", false}, {"updated_at_ms", kLater}}}},
+        "right-clock", kLater);
+    EXPECT_TRUE(edit["conflicts"].empty()) << edit.dump();
+    const Json pulled = shop.pull({}, "third", kLater + 1);
+    ASSERT_EQ(pulled["expenses"].size(), 1u);
+    EXPECT_EQ(pulled["expenses"][0]["amount"], 120);
+    EXPECT_EQ(pulled["business_profile"]["gst_enabled"], false);
 }
 
 TEST(DemoSyncShop, AFastSnapshotLeavesTheOlderHistoryForItsPages) {
