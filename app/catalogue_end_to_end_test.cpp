@@ -264,16 +264,16 @@ TEST_F(CatalogueEndToEnd, APastedSheetNamesEveryRowItRefusedOrChanged) {
     EXPECT_TRUE(report->isVisible());
     EXPECT_EQ(report->toPlainText(), QStringLiteral("Not saved:\n"
                                                     "Row 3: barcode 8901719101038 is \"Parle-G 100g\" of row 2; not imported\n"
+                                                    "Row 4: no name; not imported\n"
                                                     "Check these rows:\n"
-                                                    "Row 4: no name; added as \"Item\"\n"
                                                     "Row 5: could not read stock"));
     std::map<QString, std::pair<double, double>> stored;  // name to price and stock
     ASSERT_TRUE(QTest::qWaitFor([&] {
         stored.clear();
         for (const auto& product : StowboxDatabase::productBox().values())
             stored[product->name] = {product->price, product->stock};
-        return stored.size() == 3;
-    })) << "not the three items";
+        return stored.size() == 2;
+    })) << "not the two named items";
     EXPECT_EQ(stored[QStringLiteral("Parle-G 100g")], std::pair(25.0, 40.0));
     EXPECT_EQ(stored[QStringLiteral("Sugar")], std::pair(100000.0, 0.0));
     EXPECT_FALSE(stored.contains(QStringLiteral("Marie Gold")));

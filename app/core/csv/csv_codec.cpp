@@ -88,13 +88,6 @@ bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-bool looksLikeFormula(const QString& cell) {
-    if (cell.isEmpty()) return false;
-    const QChar first = cell.front();
-    if (first != u'=' && first != u'+' && first != u'-' && first != u'@') return false;
-    return !parseFiniteNumber(cell).has_value();
-}
-
 }  // namespace
 
 QString CsvCodec::decodeBytes(const QByteArray& bytes) {
@@ -167,6 +160,13 @@ QString CsvCodec::write(const QStringList& headers, const QList<QStringList>& ro
     text += line(headers);
     for (const QStringList& row : rows) text += line(row);
     return text;
+}
+
+bool CsvCodec::looksLikeFormula(const QString& cell) {
+    if (cell.isEmpty()) return false;
+    const QChar first = cell.front();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@') return false;
+    return !parseFiniteNumber(cell).has_value();
 }
 
 QString CsvCodec::guardFormula(const QString& cell) {

@@ -48,6 +48,9 @@ public:
     // The first half of `escape`, for files whose cells need no quoting (workbooks): the cell with
     // a leading apostrophe when a spreadsheet would run it as a formula.
     static QString guardFormula(const QString& cell);
+    // Whether a spreadsheet would run the cell as a formula: it starts with "=", "+", "-" or "@"
+    // and is no number.
+    static bool looksLikeFormula(const QString& cell);
     // A cell that `escape` guarded against running as a formula, given back as it was: one
     // apostrophe in front of =, +, - or @ is dropped. An apostrophe before anything else is the
     // shop's own text.

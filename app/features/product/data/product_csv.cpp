@@ -121,10 +121,11 @@ Layout positionalLayout() {
 class Row final {
 public:
     Row(const QStringList& cells, const Layout& layout, int number) : m_number(number) {
-        for (auto it = layout.positions.cbegin(); it != layout.positions.cend(); ++it)
-            m_cells.insert(it.key(), it.value() < cells.size()
-                                         ? CsvCodec::unguard(Cells::trim(cells[it.value()]))
-                                         : QString());
+        for (auto it = layout.positions.cbegin(); it != layout.positions.cend(); ++it) {
+            const QString cell = it.value() < cells.size() ? Cells::trim(cells[it.value()]) : QString();
+            if (CsvCodec::looksLikeFormula(cell)) m_formulas.insert(it.key());
+            m_cells.insert(it.key(), CsvCodec::unguard(cell));
+        }
     }
 
     int number() const { return m_number; }
@@ -132,9 +133,12 @@ public:
     // Empty for a column the file lacks.
     QString cell(const QString& column) const { return m_cells.value(column); }
     bool filled(const QString& column) const { return !cell(column).isEmpty(); }
+    // The cell was a formula a spreadsheet saved unworked, not text an export guarded.
+    bool formula(const QString& column) const { return m_formulas.contains(column); }
 
 private:
     QHash<QString, QString> m_cells;
+    QSet<QString> m_formulas;
     int m_number;  // the row number a spreadsheet shows
 };
 
@@ -190,9 +194,15 @@ public:
             }
             unindexProduct(base);
         } else {
+            // An item without a name cannot be told apart on the counter, in a search or on a bill.
+            if (name.isEmpty()) {
+                m_result.failed << QStringLiteral("Row %1: no name; not imported").arg(row.number());
+                return;
+            }
             base = newProduct(row, name, barcode);
-            if (name.isEmpty()) warn(row, QStringLiteral("no name; added as \"%1\"").arg(base.name));
         }
+        if (row.formula("name"))
+            warn(row, QStringLiteral("name \"%1\" is a spreadsheet formula, imported as the text itself").arg(name));
         const Product merged = merge(row, layout, base, barcode, sku, extraCodes);
         record(merged, row.number());
         m_current.insert(merged.id, merged);
@@ -234,7 +244,7 @@ private:
                                   return c == u'-' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
                               });
         Product product{.id = usableId ? idCell : newUuid(),
-                        .name = name.isEmpty() ? QStringLiteral("Item") : name,
+                        .name = name,
                         .barcode = barcode.isEmpty() ? newUuid() : barcode,
                         .price = 0,
                         .stock = 0};

@@ -157,9 +157,8 @@ TEST(ProductCsv, TheHeaderIsFoundByItsKnownSpellings) {
     EXPECT_EQ(productOf(fewKnown, 0).name, "name");
 
     const ProductCsvImport oneCell = ProductCsv::importText("Barcode\n12345678\n", {});
-    ASSERT_EQ(oneCell.changes.size(), 1u);
-    EXPECT_EQ(productOf(oneCell, 0).barcode, "12345678");
-    EXPECT_EQ(productOf(oneCell, 0).name, "Item");
+    EXPECT_TRUE(oneCell.changes.empty());
+    EXPECT_EQ(oneCell.failed, QStringList{"Row 2: no name; not imported"});
 
     // Two spellings of one column: the leftmost counts.
     const ProductCsvImport both = ProductCsv::importText("name;Rate;Price\nTea;10;20\n", {});
@@ -275,19 +274,17 @@ TEST(ProductCsv, UnreadableCellsWarnByRowAndKeepTheSavedValue) {
         "8901234567890,,x,maybe,,size:M,not json\n"
         ",,,,,,\n",
         {sugar()});
-    ASSERT_EQ(result.changes.size(), 2u);
+    ASSERT_EQ(result.changes.size(), 1u);
     const Product& p = productOf(result, 0);
     EXPECT_EQ(p.price, 12);
     EXPECT_EQ(p.minStock, 3);  // 2.5 rounds away from zero
     EXPECT_FALSE(p.isActive);  // "maybe" leaves it as the earlier row set it
     EXPECT_TRUE(p.isFavourite);
     EXPECT_EQ(p.modifiersJson, R"([{"label":"Size"}])");
-    EXPECT_EQ(productOf(result, 1).barcode, "450");
     EXPECT_EQ(result.skipped, 0);  // blank rows are no data rows
-    EXPECT_TRUE(result.failed.isEmpty());
+    EXPECT_EQ(result.failed, QStringList{"Row 4: no name; not imported"});
     EXPECT_EQ(result.warnings, (QStringList{
                                    "Row 4: barcode was in Excel scientific notation and may have lost digits",
-                                   R"(Row 4: no name; added as "Item")",
                                    R"(Row 5: barcode 8901234567890 as on row 2; merged into "Sugar")",
                                    "Row 5: could not read min stock",
                                    "Row 5: modifiers_json was skipped because it is not JSON",
@@ -312,6 +309,29 @@ TEST(ProductCsv, ARowWhosePriceCannotBeReadFailsAndWritesNothing) {
     EXPECT_TRUE(result.warnings.isEmpty());
 }
 
+// A row with a barcode and no name became an item called "Item", and a name a spreadsheet saved as
+// the formula "=1+1" came in without a word. A saved item keeps its name when the cell is blank; an
+// apostrophe before the formula is the export's own guard and the name is the shop's.
+TEST(ProductCsv, ANewItemNeedsANameAndANameThatIsAFormulaIsNamed) {
+    const ProductCsvImport result = ProductCsv::importText(
+        "barcode,name,price\n"
+        "8901234567890,,12\n"
+        "111,,20\n"
+        "222,=1+1,30\n"
+        "333,'=A1 Tea,40\n"
+        "444,-10,50\n",
+        {sugar()});
+    ASSERT_EQ(result.changes.size(), 4u);
+    EXPECT_EQ(productOf(result, 0).name, "Sugar");
+    EXPECT_EQ(productOf(result, 0).price, 12);
+    EXPECT_EQ(productOf(result, 1).name, "=1+1");
+    EXPECT_EQ(productOf(result, 2).name, "=A1 Tea");
+    EXPECT_EQ(productOf(result, 3).name, "-10");
+    EXPECT_EQ(result.failed, QStringList{"Row 3: no name; not imported"});
+    EXPECT_EQ(result.warnings,
+              QStringList{R"(Row 4: name "=1+1" is a spreadsheet formula, imported as the text itself)"});
+}
+
 TEST(ProductCsv, RowsWithoutAnyKeyCellAreSkippedByName) {
     // The id is no key cell: a row must name the product or carry one of its codes.
     const ProductCsvImport result = ProductCsv::importText(
@@ -330,24 +350,23 @@ TEST(ProductCsv, NumberCellsAreReadWholeOrNamedAsUnread) {
         "Salt,,20,2.5E+3,0\n"
         ",8901063010017,99,,\n",
         {});
-    ASSERT_EQ(result.changes.size(), 3u);
+    ASSERT_EQ(result.changes.size(), 2u);
     EXPECT_EQ(productOf(result, 0).price, 100000);
     EXPECT_EQ(productOf(result, 0).stock, 0);
     EXPECT_EQ(productOf(result, 1).name, "Salt");
     EXPECT_EQ(productOf(result, 1).stock, 2500);
     EXPECT_EQ(productOf(result, 1).unitsPerPurchase, 1);
-    EXPECT_EQ(productOf(result, 2).name, "Item");
-    EXPECT_EQ(result.failed, QStringList{R"(Row 3: could not read price "12-15")"});
+    EXPECT_EQ(result.failed,
+              (QStringList{R"(Row 3: could not read price "12-15")", "Row 5: no name; not imported"}));
     EXPECT_EQ(result.warnings, (QStringList{"Row 2: could not read stock",
-                                            R"(Row 4: units per purchase "0" taken as 1)",
-                                            R"(Row 5: no name; added as "Item")"}));
+                                            R"(Row 4: units per purchase "0" taken as 1)"}));
 }
 
 TEST(ProductCsv, TheBarcodeTypeComesFromItsCellElseTheSavedTypeElseTheCode) {
     Product typed = tea();
     typed.barcodeType = "qr";
     struct Case {
-        const char* row;  // under "id,barcode,barcode_type"
+        const char* row;  // under "id,barcode,barcode_type", after the name
         const char* type;
     };
     const QString teaId = tea().id;
@@ -359,7 +378,7 @@ TEST(ProductCsv, TheBarcodeTypeComesFromItsCellElseTheSavedTypeElseTheCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         const ProductCsvImport result =
-            ProductCsv::importText(QStringLiteral("id,barcode,barcode_type\n") + c.row + "\n", {typed});
+            ProductCsv::importText(QStringLiteral("name,id,barcode,barcode_type\nTea,") + c.row + "\n", {typed});
         EXPECT_EQ(productOf(result, 0).barcodeType, c.type);
     }
     // The saved type stays even when the row changes the barcode.

@@ -85,6 +85,22 @@ TEST_F(ProductImportExportPageTest, ARowWithAnUnreadablePriceIsReportedFailedAnd
     EXPECT_EQ(shop.products.state().products[0].name, "Salt");
 }
 
+// A row with a code and no name came in as an item called "Item", and a name a spreadsheet saved as
+// the formula "=1+1" came in without a word.
+TEST_F(ProductImportExportPageTest, ARowWithoutANameIsNotSavedAndAFormulaNameIsNamed) {
+    auto page = open();
+    page->findChild<QPlainTextEdit*>("import_export_paste")
+        ->setPlainText("Item Name,Barcode,Selling Price\n,8901111,20\n=1+1,8902222,30\n");
+    click(*page, "import_export_import");
+    EXPECT_EQ(shop.lastToast()->message, "Import done · +1 · updated 0 · 1 failed\nRow 2: no name; not imported");
+    EXPECT_EQ(page->findChild<QPlainTextEdit*>("import_export_report")->toPlainText(),
+              "Not saved:\nRow 2: no name; not imported\nCheck these rows:\n"
+              "Row 3: name \"=1+1\" is a spreadsheet formula, imported as the text itself");
+    ASSERT_EQ(shop.products.state().products.size(), 1u);
+    EXPECT_EQ(shop.products.state().products[0].name, "=1+1");
+    EXPECT_EQ(shop.products.state().products[0].barcode, "8902222");
+}
+
 TEST_F(ProductImportExportPageTest, AnExportIsWrittenThenSavedWhereTheUserPicksOrItsFolderOpened) {
     shop.storeProduct(test::StockTestShop::productOf("rice", 4));
     auto page = open();

@@ -123,14 +123,14 @@ TEST_F(ProductImportRunnerTest, EveryRowNotTakenAsWrittenIsNamedWithItsRowAndWhy
                                             "Rice Bag,,8901234567890,70,\n"
                                             "Sugar,,,1e5,5 1/2\n"));
     EXPECT_EQ(outcome.type, ToastType::warning);
-    EXPECT_EQ(outcome.message, "Import done · +4 · updated 0 · 2 failed\n"
+    EXPECT_EQ(outcome.message, "Import done · +3 · updated 0 · 3 failed\n"
                                R"(Row 3: barcode 8901719101038 is "Parle-G 100g" of row 2; not imported)");
     EXPECT_EQ(outcome.report, (QStringList{
                                   "Not saved:",
                                   R"(Row 3: barcode 8901719101038 is "Parle-G 100g" of row 2; not imported)",
+                                  "Row 4: no name; not imported",
                                   "Row 5: A product with this SKU already exists.",
                                   "Check these rows:",
-                                  R"(Row 4: no name; added as "Item")",
                                   "Row 6: could not read stock",
                               }));
     reload();
