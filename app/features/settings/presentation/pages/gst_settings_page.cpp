@@ -23,7 +23,7 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
     QWidget* body = frame.column->parentWidget();
 
     auto* gstRow = new SettingsRow(QStringLiteral("settings_gst_on_bills"), QStringLiteral("🧾"), QStringLiteral("GST on bills"), body);
-    gstRow->setSubtitle(QStringLiteral("Off until you turn this on. Bills then stay plain amounts."));
+    m_gstRow = gstRow;
     m_gstSwitch = new AppSwitch(gstRow);
     m_gstSwitch->setObjectName(QStringLiteral("gst_on_bills_toggle"));
     gstRow->setTrailing(m_gstSwitch);
@@ -80,6 +80,8 @@ GstSettingsPage::GstSettingsPage(SettingsPageServices& services, std::function<v
 
 void GstSettingsPage::refresh() {
     m_gstSwitch->setChecked(m_on);
+    m_gstRow->setSubtitle(m_on ? QStringLiteral("On. Bills show GST")
+                               : QStringLiteral("Off until you turn this on. Bills then stay plain amounts."));
     m_inclusiveSwitch->setChecked(m_inclusive);
     m_inclusiveRow->setEnabled(m_on);
     m_inclusiveRow->setSubtitle(m_on ? QStringLiteral("On: tax is inside the selling price. Off: tax is added on the bill.")

@@ -24,6 +24,7 @@ private:
     SettingsPageServices& m_services;
     bool m_on = false;
     bool m_inclusive = false;
+    SettingsRow* m_gstRow;
     AppSwitch* m_gstSwitch;
     AppSwitch* m_inclusiveSwitch;
     SettingsRow* m_inclusiveRow;

@@ -177,11 +177,16 @@ TEST_F(SettingsScreensTest, TheSwitchTilesStoreTheirSettingAndLeaveTheirActivity
     }
     EXPECT_EQ(syncs, 1);  // turning stock tracking on asks for a sync
     EXPECT_TRUE(profile.flags().inventory);
-    EXPECT_EQ(child<SettingsRow>(*page, "settings_stock_tracking")->subtitleText(), "On. Bills reduce stock");
+    // Round off and WhatsApp said "Off until you turn this on" while on.
+    const auto subtitle = [&page](const char* row) { return child<SettingsRow>(*page, row)->subtitleText(); };
+    EXPECT_EQ(subtitle("settings_stock_tracking"), "On. Bills reduce stock");
+    EXPECT_EQ(subtitle("settings_round_off"), "On. Bill totals round to the rupee");
+    EXPECT_EQ(subtitle("settings_whatsapp_bill"), "On. Bills go to the customer on WhatsApp");
     // A tap anywhere on the row turns the switch over too.
     QTest::mouseClick(child(*page, "settings_round_off"), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(RoundOffSettings::enabled());
     EXPECT_FALSE(child<QAbstractButton>(*page, "settings_round_off_toggle")->isChecked());
+    EXPECT_EQ(subtitle("settings_round_off"), "Off until you turn this on");
 }
 
 TEST_F(SettingsScreensTest, SyncNowRunsOnceAtATimeAndPushNotificationsStayOff) {
@@ -361,11 +366,15 @@ TEST_F(SettingsScreensTest, GstOnOffersItsGstinRowAndTheHubSaysHowItIsCharged) {
     ASSERT_NE(page->gstPage(), nullptr);
     auto* gstin = child(*page->gstPage(), "settings_shop_gstin");
     auto* inclusive = child<QAbstractButton>(*page->gstPage(), "gst_inclusive_toggle");
+    // The row said "Off until you turn this on" with GST on.
+    const auto gstSubtitle = [&page] { return child<SettingsRow>(*page->gstPage(), "settings_gst_on_bills")->subtitleText(); };
     EXPECT_FALSE(gstin->isEnabled());
     EXPECT_FALSE(inclusive->isEnabled());
+    EXPECT_EQ(gstSubtitle(), "Off until you turn this on. Bills then stay plain amounts.");
     test::saveScreenPng(*page, QStringLiteral("settings_screens"), QStringLiteral("1440x900_gst_off"));
     child<QAbstractButton>(*page->gstPage(), "gst_on_bills_toggle")->click();
     EXPECT_TRUE(profile.gstOnBills());
+    EXPECT_EQ(gstSubtitle(), "On. Bills show GST");
     EXPECT_TRUE(gstin->isEnabled());
     EXPECT_TRUE(inclusive->isEnabled());
     activity.store();

@@ -12,21 +12,26 @@ namespace {
 
 QString onOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
 
-QString offUntilOn(bool) { return QStringLiteral("Off until you turn this on"); }
+// What the switch does while on; off, each says the same.
+std::function<QString(bool)> saysWhenOn(const char* on) {
+    return [on](bool enabled) {
+        return enabled ? QString::fromUtf8(on) : QStringLiteral("Off until you turn this on");
+    };
+}
 
 }  // namespace
 
 SwitchTileSpec switchTileSpec(SettingsEntryKind kind, const SwitchTileStores& s) {
     switch (kind) {
         case SettingsEntryKind::roundOff:
-            return {offUntilOn, s.roundOff, s.setRoundOff, QStringLiteral("Round off ")};
+            return {saysWhenOn("On. Bill totals round to the rupee"), s.roundOff, s.setRoundOff, QStringLiteral("Round off ")};
         case SettingsEntryKind::stockTracking:
-            return {[](bool on) { return on ? QStringLiteral("On. Bills reduce stock") : offUntilOn(on); }, s.tracksStock,
-                    s.setTracksStock, QStringLiteral("Stock tracking ")};
+            return {saysWhenOn("On. Bills reduce stock"), s.tracksStock, s.setTracksStock, QStringLiteral("Stock tracking ")};
         case SettingsEntryKind::printAfterSave:
             return {{}, s.printAfterSave, s.setPrintAfterSave};
         case SettingsEntryKind::whatsAppBill:
-            return {offUntilOn, s.whatsAppBill, s.setWhatsAppBill, QStringLiteral("WhatsApp bill "), true};
+            return {saysWhenOn("On. Bills go to the customer on WhatsApp"), s.whatsAppBill, s.setWhatsAppBill,
+                    QStringLiteral("WhatsApp bill "), true};
         case SettingsEntryKind::barcodeLookup:
             return {[](bool) { return QStringLiteral("Grocery, household, beauty, and pet food"); }, s.barcodeLookup,
                     s.setBarcodeLookup};
