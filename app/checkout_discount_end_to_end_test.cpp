@@ -136,6 +136,7 @@ TEST_F(CheckoutDiscountEndToEnd, ATablesBillAsksForTheManagerPinAndARefusalTakes
     sheet = pinSheet();
     ASSERT_NE(sheet, nullptr) << "the refused discount typed again asked nothing";
     QTest::keyClicks(shownChild<QLineEdit>(*sheet, QStringLiteral("pin_sheet_field")), QStringLiteral("2580"));
+    QTest::keyClicks(shownChild<QLineEdit>(*sheet, QStringLiteral("pin_sheet_confirm")), QStringLiteral("2580"));
     test::clickInEventLoop(shownChild<PrimaryButton>(*sheet, QStringLiteral("pin_sheet_submit"))->button());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !pinSheet(0); }, 5'000));
     ASSERT_NO_FATAL_FAILURE(save());

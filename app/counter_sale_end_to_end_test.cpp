@@ -142,6 +142,8 @@ protected:
                                     10'000)) << "no PIN sheet and no counter";
         if (pin) {
             QTest::keyClicks(pin, QStringLiteral("2468"));
+            if (QLineEdit* again = shownNow<QLineEdit>(QStringLiteral("pin_sheet_confirm")))
+                QTest::keyClicks(again, QStringLiteral("2468"));  // a PIN chosen here is typed twice
             QTest::mouseClick(shownChild<PrimaryButton>(window, QStringLiteral("pin_sheet_submit"))->button(), Qt::LeftButton);
         }
         ASSERT_TRUE(QTest::qWaitFor(editing, 10'000)) << "the counter does not edit the bill";
@@ -374,6 +376,7 @@ TEST_F(CounterSaleEndToEnd, TheDaysBillsAreOpenedReturnedAndVoidedFromTheBillHis
     QLineEdit* pin = shownChild<QLineEdit>(root, QStringLiteral("pin_sheet_field"));
     ASSERT_NE(pin, nullptr) << "no manager PIN sheet";
     QTest::keyClicks(pin, QStringLiteral("2468"));
+    QTest::keyClicks(shownChild<QLineEdit>(root, QStringLiteral("pin_sheet_confirm")), QStringLiteral("2468"));
     shownChild<PrimaryButton>(root, QStringLiteral("pin_sheet_submit"))->button()->click();
     QPushButton* confirmVoid = shownChild<QPushButton>(root, QStringLiteral("confirmDestructiveButton"));
     ASSERT_NE(confirmVoid, nullptr) << "no confirmation";
@@ -605,6 +608,8 @@ TEST_F(CounterSaleEndToEnd, ASaleVoidedOnThePreviewRightAfterTheCheckoutLeavesIt
         return (pin = shownNow<QLineEdit>(QStringLiteral("pin_sheet_field")));
     })) << "no manager PIN sheet";
     QTest::keyClicks(pin, QStringLiteral("2468"));
+    if (QLineEdit* again = shownNow<QLineEdit>(QStringLiteral("pin_sheet_confirm")))
+        QTest::keyClicks(again, QStringLiteral("2468"));  // a PIN chosen here is typed twice
     QTest::mouseClick(shownChild<PrimaryButton>(window, QStringLiteral("pin_sheet_submit"))->button(),
                       Qt::LeftButton);
     QPushButton* confirmVoid = nullptr;

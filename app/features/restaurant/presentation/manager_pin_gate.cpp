@@ -43,6 +43,7 @@ QCoro::Task<bool> ManagerPinGate::require(QWidget* context, QString action) {
                      .fieldLabel = QStringLiteral("New PIN"),
                      .buttonText = QStringLiteral("Save PIN"),
                      .cancelButton = false,
+                     .confirmLabel = QStringLiteral("Enter it again"),
                      .check = [&security](const QString& pin) -> std::optional<QString> {
                          const QString trimmed = pin.trimmed();
                          if (trimmed.size() < 4 || trimmed == QLatin1String(RestaurantSecurity::kFormerDefaultPin))

@@ -39,11 +39,16 @@ protected:
     W* part(const char* name) {
         return sheet() ? sheet()->findChild<W*>(name) : nullptr;
     }
-    void type(const char* pin) {
+    // Into the field and, on a sheet that chooses a PIN, its second entry too.
+    void type(const char* pin, const char* again = nullptr) {
         QLineEdit* field = part<QLineEdit>("pin_sheet_field");
         ASSERT_TRUE(field);
         field->clear();
         QTest::keyClicks(field, QString::fromLatin1(pin));
+        if (QLineEdit* confirm = part<QLineEdit>("pin_sheet_confirm")) {
+            confirm->clear();
+            QTest::keyClicks(confirm, QString::fromLatin1(again ? again : pin));
+        }
     }
     void submit() { QTest::mouseClick(part<PrimaryButton>("pin_sheet_submit")->button(), Qt::LeftButton); }
     QString text(const char* name) { return part<QLabel>(name)->text(); }
@@ -125,6 +130,11 @@ TEST_F(ManagerPinGateTest, WithoutAPinAManagerChoosesOneAndOthersAreRefused) {
         EXPECT_EQ(text("pin_sheet_error"), "Use at least 4 digits, not 8163");
     }
     test::saveShownScreenPng(host, "manager_pin", "first_pin_1440");
+    // A slip in a PIN typed as dots was stored unseen and locked the manager out.
+    type("2468", "2486");
+    submit();
+    EXPECT_EQ(text("pin_sheet_error"), "The two PINs do not match");
+    EXPECT_FALSE(security.hasPin());
     type("2468");
     submit();
     EXPECT_TRUE(answer(first));  // the PIN just set approves the action that asked

@@ -39,15 +39,17 @@ PinEntrySheet::PinEntrySheet(QWidget* host, Options options)
     auto* label = new QLabel(m_options.fieldLabel, panel());
     label->setTextFormat(Qt::PlainText);
     column->addWidget(label);
-    m_field = new QLineEdit(panel());
-    m_field->setObjectName(QStringLiteral("pin_sheet_field"));
-    m_field->setEchoMode(QLineEdit::Password);
-    m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(m_options.maxDigits)), m_field));
-    m_field->setMinimumHeight(44);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit#pin_sheet_field { lineedit-password-character: 8226; }"));
+    m_field = pinField("pin_sheet_field");
     label->setBuddy(m_field);
     column->addWidget(m_field);
+    if (!m_options.confirmLabel.isEmpty()) {
+        auto* confirmLabel = new QLabel(m_options.confirmLabel, panel());
+        confirmLabel->setTextFormat(Qt::PlainText);
+        column->addWidget(confirmLabel);
+        m_confirm = pinField("pin_sheet_confirm");
+        confirmLabel->setBuddy(m_confirm);
+        column->addWidget(m_confirm);
+    }
 
     m_error = new QLabel(panel());
     m_error->setObjectName(QStringLiteral("pin_sheet_error"));
@@ -63,7 +65,12 @@ PinEntrySheet::PinEntrySheet(QWidget* host, Options options)
     m_button = new PrimaryButton(m_options.buttonText, [this] { submit(); }, panel());
     m_button->setObjectName(QStringLiteral("pin_sheet_submit"));
     column->addWidget(m_button);
-    connect(m_field, &QLineEdit::returnPressed, this, &PinEntrySheet::submit);
+    if (m_confirm) {
+        connect(m_field, &QLineEdit::returnPressed, m_confirm, [this] { m_confirm->setFocus(); });
+        connect(m_confirm, &QLineEdit::returnPressed, this, &PinEntrySheet::submit);
+    } else {
+        connect(m_field, &QLineEdit::returnPressed, this, &PinEntrySheet::submit);
+    }
 
     if (m_options.cancelButton) {
         auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel());
@@ -78,9 +85,23 @@ PinEntrySheet::PinEntrySheet(QWidget* host, Options options)
     m_field->setFocus();
 }
 
+QLineEdit* PinEntrySheet::pinField(const char* name) {
+    auto* field = new QLineEdit(panel());
+    field->setObjectName(QLatin1String(name));
+    field->setEchoMode(QLineEdit::Password);
+    field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(m_options.maxDigits)), field));
+    field->setMinimumHeight(44);
+    field->setStyleSheet(QStringLiteral("QLineEdit#%1 { lineedit-password-character: 8226; }").arg(QLatin1String(name)));
+    return field;
+}
+
 void PinEntrySheet::submit() {
     if (isClosed()) return;
-    const std::optional<QString> error = m_options.check(m_field->text());
+    // A slip in a PIN nobody can see would lock the manager out of every approval.
+    const std::optional<QString> error = m_confirm && m_confirm->text().trimmed() != m_field->text().trimmed()
+                                             ? std::optional(QStringLiteral("The two PINs do not match"))
+                                             : m_options.check(m_field->text());
     if (!error) {
         finish(true);
         return;

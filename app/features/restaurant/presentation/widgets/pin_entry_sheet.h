@@ -1,5 +1,6 @@
 // A sheet rising from the bottom that asks for a PIN: a title, one line of what it is for, a
-// digits-only field shown as dots, its error line, a full-width button and, when asked, "Cancel".
+// digits-only field shown as dots (twice for a PIN being chosen), its error line, a full-width
+// button and, when asked, "Cancel".
 #pragma once
 
 #include <QString>
@@ -27,6 +28,8 @@ public:
         QString buttonText;
         bool cancelButton = true;
         int maxDigits = 12;  // the field takes no more
+        // A PIN being chosen is typed twice: the label of the second field, none for a PIN asked for.
+        QString confirmLabel{};
         // The typed text: none closes the sheet with success, else the error line shows the text
         // and the sheet stays with what was typed.
         std::function<std::optional<QString>(const QString& pin)> check;
@@ -46,9 +49,12 @@ protected:
 private:
     void submit();
     void finish(bool success);
+    // A digits-only field shown as dots, on the panel.
+    QLineEdit* pinField(const char* name);
 
     Options m_options;
     QLineEdit* m_field;
+    QLineEdit* m_confirm = nullptr;  // only for a PIN being chosen
     QLabel* m_error;
     PrimaryButton* m_button;
 };

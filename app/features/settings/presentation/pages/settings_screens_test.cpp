@@ -301,15 +301,19 @@ TEST_F(SettingsScreensTest, TheManagerPinGoesOffOnlyWithApprovalAndANewOneNeedsF
         EXPECT_EQ(child(*page, "settings_change_manager_pin") != nullptr, step.onAfter);
     }
 
+    // The new PIN is typed twice: one slip in a PIN shown as dots was stored unseen.
     const struct {
         const char* typed;
-        const char* toast;  // none: the sheet was cancelled and nothing shows
+        const char* again;
+        const char* toast;     // none: the sheet was cancelled and nothing shows
+        const char* mismatch;  // the sheet's own error line before the cancel, when the two differ
     } pins[] = {
-        {"12", "PIN must be at least 4 digits"},
-        {"", "PIN must be at least 4 digits"},
-        {"8163", "Use at least 4 digits, not 8163"},  // the PIN the first versions came with
-        {"9999", nullptr},
-        {"4321", "Manager PIN updated"},
+        {"12", "12", "PIN must be at least 4 digits", nullptr},
+        {"", "", "PIN must be at least 4 digits", nullptr},
+        {"8163", "8163", "Use at least 4 digits, not 8163", nullptr},  // the PIN the first versions came with
+        {"9999", "9999", nullptr, nullptr},
+        {"5678", "5687", nullptr, "The two PINs do not match"},
+        {"4321", "4321", "Manager PIN updated", nullptr},
     };
     approve = true;
     for (const auto& pin : pins) {
@@ -321,9 +325,15 @@ TEST_F(SettingsScreensTest, TheManagerPinGoesOffOnlyWithApprovalAndANewOneNeedsF
         auto* field = child<QLineEdit>(*page, "pin_sheet_field");
         ASSERT_NE(field, nullptr);
         QTest::keyClicks(field, QString::fromLatin1(pin.typed));
+        QTest::keyClicks(child<QLineEdit>(*page, "pin_sheet_confirm"), QString::fromLatin1(pin.again));
         if (&pin == &pins[0])
             test::saveScreenPng(*page, QStringLiteral("settings_screens"), QStringLiteral("959x800_new_manager_pin"),
                                 {959, 800});
+        if (pin.mismatch) {
+            child<PrimaryButton>(*page, "pin_sheet_submit")->button()->click();
+            EXPECT_EQ(child<QLabel>(*page, "pin_sheet_error")->text(), pin.mismatch);
+            EXPECT_FALSE(AppToast::data().value().has_value());
+        }
         if (pin.toast) child<PrimaryButton>(*page, "pin_sheet_submit")->button()->click();
         else child<QAbstractButton>(*page, "pin_sheet_cancel")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

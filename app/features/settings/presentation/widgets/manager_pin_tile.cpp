@@ -44,6 +44,7 @@ QCoro::Task<> changeManagerPin(ManagerPinServices services, QPointer<QWidget> pa
                                            .message = {},
                                            .fieldLabel = QStringLiteral("At least 4 digits"),
                                            .buttonText = QStringLiteral("Save"),
+                                           .confirmLabel = QStringLiteral("Enter it again"),
                                            .check = [typed](const QString& pin) -> std::optional<QString> {
                                                *typed = pin.trimmed();
                                                return std::nullopt;
