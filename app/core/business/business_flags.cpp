@@ -181,6 +181,8 @@ QStringList BusinessFlags::suggestedCategories(BusinessType type) {
         case BusinessType::hotel:
             return {t("Rooms"), t("Food"), t("Drinks"), t("Services")};
         case BusinessType::grocery:
+            // A kirana's new item is most often a staple, so that is the category a new item starts in.
+            return {t("Grocery"), t("Snacks"), t("Drinks")};
         case BusinessType::retail:
         case BusinessType::general:
         case BusinessType::custom:

@@ -133,7 +133,7 @@ TEST(BusinessFlags, AClothingShopHasNoDiningSwitchesWhateverItWasGiven) {
 
 TEST(BusinessFlags, StarterCategoriesFollowTheType) {
     EXPECT_EQ(BusinessFlags::suggestedCategories(BusinessType::grocery),
-              QStringList({"Snacks", "Drinks", "Grocery"}));
+              QStringList({"Grocery", "Snacks", "Drinks"}));
     EXPECT_EQ(BusinessFlags::suggestedCategories(BusinessType::clothing),
               QStringList({"Men", "Women", "Kids", "Accessories"}));
     EXPECT_EQ(BusinessFlags::suggestedCategories(BusinessType::pharmacy),

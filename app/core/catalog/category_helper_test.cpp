@@ -71,8 +71,8 @@ protected:
 // --- the merge ---
 
 TEST_F(CategoryHelperTest, AShopWithNothingListsItsStarterNames) {
-    EXPECT_EQ(m_categories.allCategories(), QStringList({"Snacks", "Drinks", "Grocery"}));
-    EXPECT_EQ(m_categories.starterCategory(), "Snacks");
+    EXPECT_EQ(m_categories.allCategories(), QStringList({"Grocery", "Snacks", "Drinks"}));
+    EXPECT_EQ(m_categories.starterCategory(), "Grocery");
 
     m_settings.put("business_type_v1", "clothing");
     EXPECT_EQ(m_categories.allCategories(), QStringList({"Men", "Women", "Kids", "Accessories"}));
@@ -99,7 +99,7 @@ TEST_F(CategoryHelperTest, StartersComeFirstThenEveryOtherNameOnceSortedIgnoring
     addProduct("p5", "Tea");
 
     // Exact texts: "snacks" and "Snacks", "apple" and "Apple" are different names.
-    EXPECT_EQ(m_categories.allCategories(), QStringList({"Snacks", "Drinks", "Grocery", "apple", "Apple",
+    EXPECT_EQ(m_categories.allCategories(), QStringList({"Grocery", "Snacks", "Drinks", "apple", "Apple",
                                                          "Bakery", "Chai", "snacks", "Tea", "Zebra"}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(CategoryHelperTest, OddStoredValuesReadAsNoNames) {
     m_settings.put("shop_categories_v1", R"([{"name":"Tea"}])");  // JSON text, not a list
     m_settings.put("custom_product_categories", stowbox::ValueList{Value(" Nuts "), Value(42), Value("")});
 
-    EXPECT_EQ(m_categories.allCategories(), QStringList({"Snacks", "Drinks", "Grocery", "42", "Nuts"}));
+    EXPECT_EQ(m_categories.allCategories(), QStringList({"Grocery", "Snacks", "Drinks", "42", "Nuts"}));
 }
 
 // --- documents made here ---
@@ -230,7 +230,7 @@ TEST_F(CategoryHelperTest, APulledDeletionRemovesTheDocumentButNotNamesFromOther
 
     EXPECT_EQ(docs(), docsOf(R"([{"id":"m","name":"Milk"}])"));
     EXPECT_EQ(m_meta.changeStamp("category", "t"), (ChangeStamp{.atMs = 700, .origin = ChangeOrigin::server}));
-    EXPECT_EQ(m_categories.allCategories(), QStringList({"Snacks", "Drinks", "Grocery", "Milk", "Tea"}));
+    EXPECT_EQ(m_categories.allCategories(), QStringList({"Grocery", "Snacks", "Drinks", "Milk", "Tea"}));
 
     pull(R"([{"id":"t","name":"Tea again","updated_at_ms":700}])");  // comes back at the end
     EXPECT_EQ(docs(),

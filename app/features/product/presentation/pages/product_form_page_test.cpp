@@ -259,6 +259,33 @@ TEST_F(ProductFormPageTest, ChecksShowUnderTheirFieldsAndAGoodSaveAddsTheItemAnd
     EXPECT_EQ(shop.base.visited.last(), "pop");
 }
 
+// A kirana's new items all landed in "Snacks": the default category did not follow the shop's type.
+TEST_F(ProductFormPageTest, ANewItemStartsInTheFirstCategoryOfTheShopsType) {
+    struct Case {
+        const char* type;
+        BusinessType form;
+        const char* category;
+    };
+    const Case cases[] = {{"grocery", BusinessType::grocery, "Grocery"},
+                          {"clothing", BusinessType::clothing, "Men"},
+                          {"general", BusinessType::general, "Snacks"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        shop.base.stock.boxes().settings.put("business_type_v1", c.type);
+        form = open(c.form);
+        type(*form, "product_name", QStringLiteral("Item %1").arg(++n));
+        type(*form, "product_price", "40");
+        pressSave(*form);
+        ASSERT_EQ(shop.products().state().products.size(), std::size_t(n));
+        const auto& products = shop.products().state().products;
+        const auto added = std::find_if(products.begin(), products.end(),
+                                        [&](const Product& p) { return p.name == QStringLiteral("Item %1").arg(n); });
+        ASSERT_NE(added, products.end());
+        EXPECT_EQ(added->category, c.category);
+    }
+}
+
 TEST_F(ProductFormPageTest, ARefusedSaveKeepsTheFormOpenWithItsValues) {
     Product rice = test::StockTestShop::productOf("rice", 1);
     rice.barcode = QStringLiteral("8901");
