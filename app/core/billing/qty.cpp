@@ -83,6 +83,10 @@ QString Qty::format(double quantity, const QString& unit) {
     return text;
 }
 
+QString Qty::counted(double count, const QString& one, const QString& many) {
+    return format(count, QStringLiteral("kg")) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 QString Qty::formatWithUnit(const QString& unit, double quantity) {
     const QString number = format(quantity, unit);
     const QString trimmed = unit.trimmed();

@@ -31,6 +31,8 @@ public:
     static QString format(double quantity, const QString& unit = QStringLiteral("pcs"));
     // "1.5 kg", "3 Box"; an empty unit or "pcs" is never printed.
     static QString formatWithUnit(const QString& unit, double quantity);
+    // "1 item", "2 items", "1.5 items": the count with the word for one only when it is exactly one.
+    static QString counted(double count, const QString& one, const QString& many);
 };
 
 }  // namespace morvane

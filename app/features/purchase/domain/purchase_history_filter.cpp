@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/billing/qty.h"
 #include "core/theme/party_amount_colors.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/list_date_range.h"
@@ -39,7 +40,8 @@ CardRow purchaseInvoiceCard(const PurchaseInvoice& invoice) {
             .title = invoice.invoiceNo,
             .line1 = invoice.supplierName + QStringLiteral(" \u00b7 ") +
                      shortDateText(invoice.date.date()),
-            .line2 = QString::number(invoice.lines.size()) + QStringLiteral(" items \u00b7 ") +
+            .line2 = Qty::counted(invoice.lines.size(), QStringLiteral("item"), QStringLiteral("items")) +
+                     QStringLiteral(" \u00b7 ") +
                      invoice.paymentMode.toUpper(),
             .amount = QStringLiteral("\u20b9") + fixedNumberText(invoice.subtotal, 2),
             .status = due ? QStringLiteral("Due \u20b9") + fixedNumberText(invoice.dueAmount, 0) : QStringLiteral("Paid"),

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/billing/qty.h"
 #include "core/utils/plain_decimal.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/layer_answer.h"
@@ -116,8 +117,8 @@ QCoro::Task<> FastEntryPage::resumeHeld() {
         list->setObjectName(QStringLiteral("fastEntryResumeList"));
         QList<HeldTicket> newestFirst(tickets.rbegin(), tickets.rend());
         for (const HeldTicket& ticket : newestFirst)
-            list->addItem(ticket.label + QStringLiteral(" · ") + QString::number(ticket.lines.size()) +
-                          QStringLiteral(" items"));
+            list->addItem(ticket.label + QStringLiteral(" · ") +
+                          Qty::counted(ticket.lines.size(), QStringLiteral("item"), QStringLiteral("items")));
         column->addWidget(list);
         connect(list, &QListWidget::itemActivated, dialog, &QDialog::accept);
         connect(list, &QListWidget::itemClicked, dialog, &QDialog::accept);

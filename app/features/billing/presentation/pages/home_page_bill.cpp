@@ -59,8 +59,8 @@ QCoro::Task<std::optional<QString>> chooseHeldTicket(QWidget* host, QList<HeldTi
     std::vector<OrderChoiceSheet::Row> rows;
     for (qsizetype i = tickets.size() - 1; i >= 0; --i) {
         const HeldTicket& ticket = tickets.at(i);
-        rows.push_back({ticket.id, ticket.label + QStringLiteral(" · ") + QString::number(ticket.lines.size()) +
-                                       QStringLiteral(" items")});
+        rows.push_back({ticket.id, ticket.label + QStringLiteral(" · ") +
+                                       Qty::counted(ticket.lines.size(), QStringLiteral("item"), QStringLiteral("items"))});
     }
     auto* sheet = new OrderChoiceSheet(host, QStringLiteral("Resume held bill"), rows, QString());
     sheet->setObjectName(QStringLiteral("resumeHeldSheet"));

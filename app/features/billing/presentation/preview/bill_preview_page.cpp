@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/printer/share/receipt_share_helper.h"
 #include "core/theme/app_fixed_colors.h"
@@ -277,7 +278,8 @@ QWidget* BillPreviewPage::buildActions() {
     total->setObjectName(QStringLiteral("billPreviewTotal"));
     summary->addWidget(total);
     summary->addWidget(text(bill.settlementSummary(), 13, QFont::DemiBold));
-    summary->addWidget(text(QString::number(bill.items.size()) + QStringLiteral(" items"), 13, QFont::Normal, "#5f6368"));
+    summary->addWidget(text(Qty::counted(bill.items.size(), QStringLiteral("item"), QStringLiteral("items")), 13,
+                            QFont::Normal, "#5f6368"));
     if (!bill.customerName.trimmed().isEmpty()) summary->addWidget(text(bill.customerName.trimmed(), 14, QFont::DemiBold));
     if (!bill.customerMobile.trimmed().isEmpty()) summary->addWidget(text(bill.customerMobile.trimmed(), 13));
     column->addSpacing(8);

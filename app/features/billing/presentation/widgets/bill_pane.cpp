@@ -122,7 +122,7 @@ void BillPane::rebuild() {
     m_title->setText(sale.editingBill ? t(QStringLiteral("Edit bill")) : t(QStringLiteral("Current bill")));
     double count = 0;
     for (const CartItem& line : sale.cartItems) count += line.quantity;
-    m_count->setText(Qty::format(count) + u' ' + t(QStringLiteral("items")));
+    m_count->setText(Qty::counted(count, t(QStringLiteral("item")), t(QStringLiteral("items"))));
     rebuildLines();
     rebuildTotals();
     rebuildButtons();

@@ -52,6 +52,9 @@ TEST(DesktopPosTerminalTest, ATappedTileIsALineOnTheBillWithItsTotals) {
     EXPECT_EQ(t.text("terminalCharge"), QStringLiteral("Charge  ₹302.50  F12"));
     EXPECT_EQ(t.tile(QStringLiteral("tea"))->qtyPill(), QStringLiteral("2x"));
     EXPECT_EQ(t.child(QStringLiteral("terminalGst")), nullptr) << "no GST, no row";
+    t.sale.bloc().add(RemoveProductFromCartEvent{teaLine});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.text("terminalBillCount"), QStringLiteral("1 item")) << "it said 1 items";
 }
 
 TEST(DesktopPosTerminalTest, TheButtonsFollowTheSale) {

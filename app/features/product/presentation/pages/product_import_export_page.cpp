@@ -16,6 +16,7 @@
 
 #include <stdexcept>
 
+#include "core/billing/qty.h"
 #include "core/csv/csv_codec.h"
 #include "core/media/file_export.h"
 #include "core/theme/app_fonts.h"
@@ -210,7 +211,8 @@ void ProductImportExportPage::exportCsv() {
     m_exported = path;
     m_exportedName->setText(QFileInfo(path).fileName());
     m_exportedRow->setVisible(true);
-    AppToast::success(this, QStringLiteral("Exported ") + QString::number(catalogue.size()) + QStringLiteral(" items"));
+    AppToast::success(this, QStringLiteral("Exported ") +
+                                Qty::counted(catalogue.size(), QStringLiteral("item"), QStringLiteral("items")));
 }
 
 }  // namespace morvane

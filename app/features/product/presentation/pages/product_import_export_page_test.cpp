@@ -105,7 +105,7 @@ TEST_F(ProductImportExportPageTest, AnExportIsWrittenThenSavedWhereTheUserPicksO
     shop.storeProduct(test::StockTestShop::productOf("rice", 4));
     auto page = open();
     click(*page, "import_export_export");
-    EXPECT_EQ(shop.lastToast()->message, "Exported 1 items");
+    EXPECT_EQ(shop.lastToast()->message, "Exported 1 item");
     const QString written = page->exportedFile();
     EXPECT_EQ(written, folder.filePath("exports/morvane_products_%1.csv").arg(shop.stock.clock.nowMs()));
     QFile file(written);
