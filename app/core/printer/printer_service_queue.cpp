@@ -221,15 +221,18 @@ QCoro::Task<PrintJobResult> PrinterService::printTorvellTemplate(int copies, boo
     if (pages.setupBytes.isEmpty() || pages.pageBytes.isEmpty())
         co_return PrintJobResult::failure(QStringLiteral("Could not draw the label"), QStringLiteral("label_image"), printerId);
     const int total = std::clamp(copies, 1, 99);
-    if (!co_await sendRaw(pages.setupBytes))
-        co_return PrintJobResult::failure(QStringLiteral("Label printer did not accept the sticker size"),
-                                          QStringLiteral("label_setup"), printerId);
-    co_await pauseFor(m_deps.timers, 200);
     for (int copy = 1; copy <= total; ++copy) {
         if (onProgress) onProgress(copy, total);
-        if (!co_await sendRaw(pages.pageBytes))
+        // The sticker size rides in front of the first copy: on a print queue every write is a
+        // job of its own, and a job that only sets the size feeds a blank sticker on some printers.
+        if (copy == 1) {
+            if (!co_await sendRaw(pages.setupBytes + pages.pageBytes))
+                co_return PrintJobResult::failure(QStringLiteral("Label printer did not accept the sticker size"),
+                                                  QStringLiteral("label_setup"), printerId);
+        } else if (!co_await sendRaw(pages.pageBytes)) {
             co_return PrintJobResult::failure(QStringLiteral("Label printer did not accept the sticker"),
                                               QStringLiteral("label_image"), printerId);
+        }
         if (copy < total) co_await pauseFor(m_deps.timers, labelCopyPaceMs(pages.pageBytes));
     }
     co_return PrintJobResult{.jobId = QStringLiteral("torvell-") + QString::number(m_deps.clock.nowMs()),

@@ -289,8 +289,10 @@ TEST_F(PrinterServiceTest, LabelCopiesGoOverTheLinkWithPausesBetween) {
     };
     EXPECT_EQ(copies(3).status, PrintJobStatus::dataSent);
     EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-    ASSERT_EQ(bridge.written.size(), 4);  // the setup once, then each copy
+    ASSERT_EQ(bridge.written.size(), 3);  // one write per copy, the first with the sticker size in front
     EXPECT_TRUE(bridge.written[0].startsWith(QByteArray("\x1c\x25\x02", 3)));
+    EXPECT_EQ(bridge.written[1], bridge.written[2]);
+    EXPECT_TRUE(bridge.written[0].endsWith(bridge.written[1]));
     copies(0);
     EXPECT_EQ(progress.size(), 1);
     copies(150);
@@ -298,7 +300,7 @@ TEST_F(PrinterServiceTest, LabelCopiesGoOverTheLinkWithPausesBetween) {
 
     bridge.writesToRefuse = 0;
     bridge.beforeWrite = [&] {
-        if (bridge.written.size() == 2) bridge.writesToRefuse = 1;  // the second copy
+        if (bridge.written.size() == 1) bridge.writesToRefuse = 1;  // the second copy
     };
     const PrintJobResult refused = copies(3);
     EXPECT_EQ(refused, PrintJobResult::failure("Label printer did not accept the sticker", "label_image", "c"));

@@ -98,6 +98,12 @@ QString newFieldId(LabelFieldKind kind, const Clock& clock) {
 
 }  // namespace
 
+LabelLayout LabelLayout::withDataKinds() const {
+    LabelLayout completed = *this;
+    completeDataKinds(completed);
+    return completed;
+}
+
 LabelLayout LabelLayout::fromJson(const ordered_json& json) {
     LabelLayout layout;
     if (const auto fields = json.find("fields"); fields != json.end() && fields->is_array())
@@ -221,9 +227,10 @@ LabelField LabelLayout::createElement(LabelFieldKind kind, const Clock& clock) c
         field.fontMm = 2.2;
         break;
     case LabelFieldKind::text:
+        // The size of a label's name line: 6.5 mm filled a third of a 25 mm sticker with one word.
         field.wMm = std::min(b, 24.0);
-        field.hMm = std::clamp(h - 4, 6.0, 8.0);
-        field.fontMm = 6.5;
+        field.hMm = 5;
+        field.fontMm = 3.2;
         field.content = QStringLiteral("Text");
         break;
     case LabelFieldKind::qr: {

@@ -29,6 +29,8 @@ struct LabelLayout {
     // carries one field of each data kind, appended hidden where missing.
     static LabelLayout fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
+    // The layout with one field of each data kind it lacks, hidden, as a read from JSON gives it.
+    LabelLayout withDataKinds() const;
 
     // 50 by 25 mm with six fields; `custom` gives the stacked design.
     static LabelLayout templateAt(LabelTemplateId id);

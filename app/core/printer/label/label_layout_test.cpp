@@ -174,7 +174,7 @@ TEST(LabelLayoutEdits, NewElementsAreSizedForTheLabel) {
         double y, w, h, fontMm;
     };
     const Case cases[] = {
-        {LabelFieldKind::price, 20, 10, 2, 16, 5, 2.2},     {LabelFieldKind::text, 50, 25, 2, 24, 8, 6.5},
+        {LabelFieldKind::price, 20, 10, 2, 16, 5, 2.2},     {LabelFieldKind::text, 50, 25, 2, 24, 5, 3.2},
         {LabelFieldKind::qr, 50, 25, 2, 14, 14, 0},         {LabelFieldKind::qr, 15, 10, 2, 8, 8, 0},
         {LabelFieldKind::barcode, 50, 30, 13.5, 32, 10, 0}, {LabelFieldKind::line, 50, 25, 12.5, 46, 0.8, 0},
         {LabelFieldKind::rect, 10, 10, 2, 8, 6, 0},         {LabelFieldKind::logo, 50, 25, 2, 12, 12, 0},

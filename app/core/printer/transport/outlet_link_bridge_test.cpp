@@ -93,10 +93,11 @@ TEST_F(OutletLinkBridgeTest, LabelCopiesGoThroughTheSchedulerToTheLabelsPrinter)
 
     const PrintJobResult result = run(service.printTorvellTemplate(2, label.gapPaper, drawing, {}));
     ASSERT_EQ(result.status, PrintJobStatus::dataSent) << result.message.toStdString();
-    // The paper setup, then each copy, each its own job on the labels printer's queue.
-    ASSERT_TRUE(stickers.waitForJobs(3)) << cups.errorLog().toStdString();
+    // One job per copy on the labels printer's queue; the sticker size went as a job of its own
+    // before them, which some printers answer with a blank sticker.
+    ASSERT_TRUE(stickers.waitForJobs(2)) << cups.errorLog().toStdString();
     const TorvellLabelPages pages = TorvellLabelJob::build(label.gapPaper, drawing);
-    EXPECT_EQ(stickers.jobs(), (QList<QByteArray>{pages.setupBytes, pages.pageBytes, pages.pageBytes}));
+    EXPECT_EQ(stickers.jobs(), (QList<QByteArray>{pages.setupBytes + pages.pageBytes, pages.pageBytes}));
     EXPECT_TRUE(printer.jobs().isEmpty());
 }
 

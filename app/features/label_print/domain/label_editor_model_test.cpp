@@ -13,7 +13,14 @@ namespace {
 class LabelEditorModelTest : public ::testing::Test {
 protected:
     LabelEditorModel make(LabelPrintTemplate start) { return LabelEditorModel(std::move(start), clock); }
-    LabelPrintTemplate blank() { return LabelPrintTemplate::blank(clock); }
+    // A blank label with one line of text, first in the list.
+    LabelPrintTemplate withText() {
+        LabelPrintTemplate label = LabelPrintTemplate::blank(clock);
+        label.layout.fields.insert(label.layout.fields.begin(),
+                                   {.id = "t", .kind = LabelFieldKind::text, .xMm = 2, .yMm = 8, .wMm = 46, .hMm = 8,
+                                    .fontMm = 4, .align = TextAlignMode::center, .bold = true, .content = "Sale"});
+        return label;
+    }
     static LabelField qr(const QString& data, double x = 30, double y = 4) {
         return {.id = "q", .kind = LabelFieldKind::qr, .xMm = x, .yMm = y, .wMm = 12, .hMm = 12, .content = data,
                 .symbology = "qr"};
@@ -23,7 +30,7 @@ protected:
 };
 
 TEST_F(LabelEditorModelTest, FortyStepsCanBeUndoneAndANewEditEmptiesRedo) {
-    LabelEditorModel model = make(blank());
+    LabelEditorModel model = make(withText());
     const LabelPrintTemplate first = model.current();
     model.select(first.layout.fields[0].id);
     for (int i = 0; i < 41; ++i) model.nudgeSelected(0.1, 0);
@@ -44,7 +51,7 @@ TEST_F(LabelEditorModelTest, FortyStepsCanBeUndoneAndANewEditEmptiesRedo) {
 }
 
 TEST_F(LabelEditorModelTest, UndoAndRedoGiveBackEachStateAndKeepTheSelection) {
-    LabelEditorModel model = make(blank());
+    LabelEditorModel model = make(withText());
     const LabelPrintTemplate start = model.current();
     model.addElement(LabelFieldKind::barcode, "ABC-12");
     const LabelPrintTemplate added = model.current();
@@ -94,7 +101,7 @@ TEST_F(LabelEditorModelTest, LongQrTextsGrowTheCodeWithinTheLabel) {
     }
 
     // Opening a label grows its long codes without an undo step.
-    LabelPrintTemplate start = blank();
+    LabelPrintTemplate start = withText();
     start.layout.fields.push_back(qr(forty));
     const LabelEditorModel model = make(start);
     EXPECT_GT(model.current().layout.field("q")->wMm, 12);
@@ -102,7 +109,7 @@ TEST_F(LabelEditorModelTest, LongQrTextsGrowTheCodeWithinTheLabel) {
 }
 
 TEST_F(LabelEditorModelTest, ALockedElementIgnoresTheArrowsButNotTheOtherTools) {
-    LabelEditorModel model = make(blank());
+    LabelEditorModel model = make(withText());
     const QString id = model.current().layout.fields[0].id;
     model.select(id);
     model.lockSelected();
@@ -115,11 +122,11 @@ TEST_F(LabelEditorModelTest, ALockedElementIgnoresTheArrowsButNotTheOtherTools) 
     model.copySelected();
     EXPECT_NE(*model.selectedId(), id);
     EXPECT_FALSE(model.selected()->locked);
-    EXPECT_EQ(model.current().layout.fields.size(), 2u);
+    EXPECT_EQ(model.current().layout.fields.size(), 8u);  // the text, its copy and the six hidden data fields
 }
 
 TEST_F(LabelEditorModelTest, EditsThatChangeNothingRememberOnlyWhereTheyAct) {
-    LabelEditorModel model = make(blank());
+    LabelEditorModel model = make(withText());
     model.resize(50, 25);  // its own size
     model.setGapPaper(true);
     EXPECT_FALSE(model.rename("   "));

@@ -85,10 +85,10 @@ std::vector<LabelPrintTemplate> LabelPrintTemplate::decodeList(const QString& te
 }
 
 LabelPrintTemplate LabelPrintTemplate::blank(const Clock& clock) {
+    // Nothing visible: a placeholder text left in place printed on every sticker. The hidden data
+    // fields keep a saved blank from reading back as the stacked design.
     const QString now = QString::number(clock.nowUs());
-    LabelField text = textField("text-" + now, 8, 8, TextAlignMode::center, QStringLiteral("Label"));
-    text.fontMm = 4;
-    return {.id = now, .name = QStringLiteral("New label"), .layout = customLayout({text})};
+    return {.id = now, .name = QStringLiteral("New label"), .layout = customLayout({}).withDataKinds()};
 }
 
 LabelPrintTemplate LabelPrintTemplate::fromProduct(const Product& product, const Clock& clock) {

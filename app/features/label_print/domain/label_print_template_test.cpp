@@ -2,6 +2,8 @@
 // the sample product a saved label is drawn with.
 #include "features/label_print/domain/label_print_template.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -33,9 +35,11 @@ TEST(LabelPrintTemplateJson, ReadsLenientlyButRefusesCopiesThatAreNoNumber) {
         EXPECT_EQ(label.name, c.name);
         EXPECT_EQ(label.gapPaper, c.gapPaper);
     }
+    // Without a layout it is a blank label's: nothing on it to print.
     const LabelPrintTemplate bare = LabelPrintTemplate::fromJson(ordered_json::object());
-    ASSERT_EQ(bare.layout.fields.size(), 1U);
-    EXPECT_EQ(bare.layout.fields[0].content, "Label");
+    EXPECT_EQ(bare.layout.fields.size(), 6U);
+    EXPECT_TRUE(std::none_of(bare.layout.fields.begin(), bare.layout.fields.end(),
+                             [](const LabelField& f) { return f.visible; }));
     EXPECT_THROW(LabelPrintTemplate::fromJson(ordered_json::parse(R"({"copies": "2"})")), LabelJsonError);
 }
 

@@ -152,6 +152,30 @@ TEST_F(LabelEditorTest, ToolsFollowTheSelectionAndUndo) {
     EXPECT_EQ(page->model().selected()->content, "Text");
 }
 
+// A new label opened with the placeholder "Label" on it, which printed on every sticker left so,
+// and a text added to it came at 6.5 mm, a third of a 25 mm sticker for one word.
+TEST_F(LabelEditorTest, ANewLabelStartsEmptyAndAddedTextComesAtTheSizeOfANameLine) {
+    {
+        auto page = open(std::nullopt);
+        EXPECT_TRUE(std::ranges::none_of(page->model().current().layout.fields,
+                                         [](const LabelField& f) { return f.visible; }));
+        click(tool(*page, "label_tool_text"));
+        auto* text = page->findChild<LabelTextDialog*>();
+        ASSERT_NE(text, nullptr);
+        text->field()->setText("Fresh Rice");
+        click(text->findChild<QPushButton*>("label_text_ok"));
+        const LabelField* added = page->model().selected();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->content, "Fresh Rice");
+        EXPECT_EQ(added->fontMm, 3.2);
+        EXPECT_EQ(added->hMm, 5);
+    }
+    ASSERT_EQ(store.load().size(), 1u);
+    const std::vector<LabelField> saved = store.load()[0].layout.fields;
+    EXPECT_EQ(std::ranges::count_if(saved, [](const LabelField& f) { return f.visible; }), 1)
+        << "read back, the blank is no stacked design";
+}
+
 // A Code 128 too long for its field at one dot a module was printed at fractions of a dot, and no
 // reader decoded it; it is left off the label now, and the editor says so before printing.
 TEST_F(LabelEditorTest, ABarcodeTooLongForItsFieldAtOneDotAModuleIsSaidBeforePrinting) {
