@@ -86,8 +86,10 @@ QDateTime OrderBloc::windowStart(const QDateTime& now) {
     return QDateTime(first, QTime(0, 0));
 }
 
-void OrderBloc::onLoad(const LoadOrders& event) {
-    if (!event.silent) emitState(m_state.copyWith({.status = OrderStatus::loading}));
+void OrderBloc::onLoad(const LoadOrders& event) { load(event.silent, event.silent); }
+
+void OrderBloc::load(bool silent, bool keepsSearch) {
+    if (!silent) emitState(m_state.copyWith({.status = OrderStatus::loading}));
     const QDateTime window = windowStart(QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()));
     QList<Bill> bills;
     if (!m_loaded) {
@@ -104,7 +106,7 @@ void OrderBloc::onLoad(const LoadOrders& event) {
     } else {
         bills = m_state.bills;
         applyChanges(bills);
-        if (!event.silent) {
+        if (!silent) {
             // Back to the window: the older days and the period paged in go, as the screen that
             // asked for them did.
             m_picked.reset();
@@ -122,8 +124,7 @@ void OrderBloc::onLoad(const LoadOrders& event) {
         }
     }
     m_state.hasOlder = m_repository.latestBillBefore(m_state.loadedFrom).value_or(std::nullopt).has_value();
-    // A silent reload keeps the search the user typed; a full one starts without it.
-    emitLoaded(std::move(bills), event.silent ? m_state.searchQuery : QString());
+    emitLoaded(std::move(bills), keepsSearch ? m_state.searchQuery : QString());
 }
 
 void OrderBloc::onLoadOlder() {
@@ -182,7 +183,9 @@ void OrderBloc::onVoid(const VoidOrder& event) {
         emitState(m_state.copyWith({.message = voided.error().message}));
         return;
     }
-    add(LoadOrders{false});
+    // The search stays in force: the box still shows it, and the voided bill stays in view with
+    // its mark, where the list used to show every bill under a search for one.
+    load(false, true);
 }
 
 void OrderBloc::onSearch(const SearchOrders& event) {

@@ -48,6 +48,9 @@ signals:
 
 private:
     void onLoad(const LoadOrders& event);
+    // A full reload shows the loading status and the days of the window again; a silent one
+    // keeps the days paged in. A silent reload keeps the search the user typed, as a void does.
+    void load(bool silent, bool keepsSearch);
     void onLoadOlder();
     void onLoadPeriod(const LoadOrderPeriod& event);
     void onVoid(const VoidOrder& event);

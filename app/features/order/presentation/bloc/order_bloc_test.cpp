@@ -126,7 +126,7 @@ TEST_F(OrderBlocTest, AVoidReloadsOnSuccessAndOnlyReportsOnFailure) {
 
     bloc.add(VoidOrder{QStringLiteral("b1")});
     EXPECT_EQ(statuses(), (std::vector{OrderStatus::loading, OrderStatus::loaded}));
-    EXPECT_EQ(bloc.state().searchQuery, "") << "the reload after a void is a full one";
+    EXPECT_EQ(bloc.state().searchQuery, "inv") << "the search the box still shows stays in force";
 
     states.clear();
     bloc.add(VoidOrder{QStringLiteral("b1")});

@@ -293,6 +293,26 @@ TEST_F(OrderHistoryPageTest, TheCardMenuOffersWhatTheBillAllowsAndItsVoidAsksThe
     EXPECT_EQ(reloads, (QStringList{"products", "stock"}));
 }
 
+// After voiding the bill a search had found, the list showed every bill while the box still said
+// what was searched for.
+TEST_F(OrderHistoryPageTest, AVoidKeepsTheSearchTheBoxShows) {
+    store("INV-0012", 2, "Asha");
+    store("INV-0013", 1, "Ravi");
+    store("INV-0014", 0, "Asha");
+    auto page = open();
+    auto* search = page->findChild<QLineEdit*>("order_history_search");
+    QTest::keyClicks(search, "0013");
+    timers.advance(OrderHistoryPage::kSearchDelayMs);
+    ASSERT_EQ(shown(*page), QStringList{"INV-0013"});
+
+    openMenu(*page, 0)->findChild<QAction*>("order_menu_void")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shop.bill("INV-0013").isVoided; }));
+    EXPECT_EQ(search->text(), "0013");
+    ASSERT_EQ(shown(*page), QStringList{"INV-0013"});
+    EXPECT_TRUE(page->cards().bills().first().isVoided);
+    EXPECT_EQ(page->findChild<QLabel*>("order_history_count")->text(), "1 bill · latest first");
+}
+
 TEST_F(OrderHistoryPageTest, ACreditNotesCardHasNoMenuAndATapOnItsCornerOpensIt) {
     Bill note = shop.sale("cn-1", "CN-INV-1-01", {{.productId = "custom-1", .name = "Tea", .price = 50, .quantity = 1}});
     note.total = note.cashAmount = -50;
