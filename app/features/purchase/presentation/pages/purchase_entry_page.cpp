@@ -1,5 +1,7 @@
 #include "features/purchase/presentation/pages/purchase_entry_page.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -121,6 +123,10 @@ void PurchaseEntryPage::bootstrap() {
     m_products.clear();
     for (const Product& product : *products)
         if (product.isActive) m_products.push_back(product);
+    // By name, as the shop looks for them; the store's order is the order they were added in.
+    std::stable_sort(m_products.begin(), m_products.end(), [](const Product& a, const Product& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
     buildForm();
 }
 

@@ -3,7 +3,9 @@
 // a failed save that keeps the invoice's id for the retry.
 #include "features/purchase/presentation/pages/purchase_entry_page.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +69,6 @@ protected:
         const int row = product->findText(name);
         ASSERT_GE(row, 1) << name.toStdString();
         product->setCurrentIndex(row);
-        emit product->activated(row);
         auto* quantity = child<QLineEdit>(page, prefix + "qty");
         quantity->selectAll();
         QTest::keyClicks(quantity, qty);
@@ -86,6 +87,34 @@ protected:
     test::FakeSupplierRepository suppliers;
     bool batches = false;
 };
+
+// The picker listed the items in the order they were added and could not be searched: in a shop
+// of hundreds the one bought had to be scrolled for.
+TEST_F(PurchaseEntryPageTest, TheProductPickerIsInNameOrderAndFindsByAnyPartOfTheName) {
+    auto page = open();
+    auto* picker = child<QComboBox>(*page, "purchase_line_0_product");
+    QStringList names;
+    for (int i = 1; i < picker->count(); ++i) names << picker->itemText(i);
+    EXPECT_EQ(names, (QStringList{"Basmati Rice 5kg", "Bath Soap", "dal", "sugar", "tea"}));
+
+    picker->setFocus();
+    QTest::keyClicks(picker->lineEdit(), "SOAP");
+    QAbstractItemView* found = picker->completer()->popup();
+    ASSERT_TRUE(found->isVisible());
+    ASSERT_EQ(found->model()->rowCount(), 1);
+    EXPECT_EQ(found->model()->index(0, 0).data().toString(), "Bath Soap");
+    QTest::keyClick(found, Qt::Key_Down);
+    QTest::keyClick(found, Qt::Key_Return);
+    EXPECT_EQ(picker->currentText(), "Bath Soap");
+    EXPECT_EQ(child<QLabel>(*page, "purchase_line_0_pack_hint")->text(), QStringLiteral("1 box = 12"));
+    EXPECT_EQ(child<QLineEdit>(*page, "purchase_line_0_cost")->text(), QStringLiteral("120.00"));
+
+    // Text that names nothing leaves the chosen product in the box.
+    picker->lineEdit()->selectAll();
+    QTest::keyClicks(picker->lineEdit(), "zzz");
+    QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(picker->currentText(), "Bath Soap");
+}
 
 TEST_F(PurchaseEntryPageTest, FiveLinesSaveAsOneInvoiceDatedAtMidnightWithPacksInPieces) {
     batches = true;

@@ -1,6 +1,7 @@
 #include "features/purchase/presentation/widgets/purchase_line_card.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,11 +65,27 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     m_product->setObjectName(prefix + QStringLiteral("product"));
     m_product->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_product->setMinimumContentsLength(12);
-    m_product->addItem(QStringLiteral("Choose a product"));
+    // Typing narrows the list to the names that hold the text anywhere: a shop with hundreds of
+    // items does not scroll a drop-down for one.
+    m_product->setEditable(true);
+    m_product->setInsertPolicy(QComboBox::NoInsert);
+    m_product->lineEdit()->setPlaceholderText(QStringLiteral("Type to find a product"));
+    m_product->addItem(QString());
     for (const Product& product : m_setup.products) {
         m_product->addItem(product.name);
         if (draft.product && draft.product->id == product.id) m_product->setCurrentIndex(m_product->count() - 1);
     }
+    auto* finder = new QCompleter(m_product->model(), m_product);
+    finder->setCaseSensitivity(Qt::CaseInsensitive);
+    finder->setFilterMode(Qt::MatchContains);
+    finder->setCompletionMode(QCompleter::PopupCompletion);
+    m_product->setCompleter(finder);
+    // Text that names no product goes back to the product chosen, so the box never shows one
+    // name while the line holds another.
+    connect(m_product->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString chosen = m_product->itemText(m_product->currentIndex());
+        if (m_product->currentText() != chosen) m_product->setEditText(chosen);
+    });
     auto* productRow = new QHBoxLayout;
     productRow->addWidget(labelled(QStringLiteral("Product"), m_product, false, this), 1);
     if (m_setup.removable) {
@@ -137,7 +154,8 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 
-    connect(m_product, &QComboBox::activated, this, [this](int row) { chooseProduct(row); });
+    // A choice from the list and one from the search both land here.
+    connect(m_product, &QComboBox::currentIndexChanged, this, [this](int row) { chooseProduct(row); });
     refreshQuantityLabel();
     if (m_expiry) m_expiry->setText(draft.expiry ? shortDateText(draft.expiry->date()) : QStringLiteral("Optional"));
     if (m_manufactured)
