@@ -1,6 +1,7 @@
 // An owner reads the day's takings: the Reports tab of the home screen opens the Reports screen on
-// today's Sales report with the bill just saved, and the dashboard's month figure opens it on this
-// month. Driven through the whole program against the stand-in server.
+// today's Sales report with the bill just saved, comes back on the period last chosen, and the
+// dashboard's month figure opens it on this month. Driven through the whole program against the
+// stand-in server.
 #include "main.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,18 @@ TEST_F(ReportsEndToEnd, TheReportsTabShowsTodaysSaleAndTheMonthFigureOpensThisMo
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->isVisible(); }, 5'000)) << "the report's grid is not shown";
     EXPECT_GT(grid->visualRect(grid->model()->index(0, 0)).height(), 0);
+
+    // Leaving Reports and coming back keeps the period chosen; it fell back to Today.
+    reports->applyFilters(reports->filters().copyWith({.datePreset = ReportDatePreset::thisWeek}));
+    ASSERT_TRUE(QTest::qWaitFor([reports] { return !reports->isLoading() && !reports->isComputing() && reports->result(); },
+                                20'000));
+    shownChild<QAbstractButton>(window, QStringLiteral("nav_home"))->click();
+    ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("home_dashboard")), nullptr);
+    shownChild<QAbstractButton>(window, QStringLiteral("nav_reports"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        ReportsPage* page = settledReports();
+        return page && page->filters().datePreset == ReportDatePreset::thisWeek;
+    }, 20'000)) << "the Reports tab came back on another period";
 
     shownChild<QAbstractButton>(window, QStringLiteral("nav_home"))->click();
     QWidget* dashboard = shownChild<QWidget>(window, QStringLiteral("home_dashboard"));

@@ -326,7 +326,7 @@ AppRouter& configureAppRouter(AppRouterSlot& slot, const AppRouteServices& s) {
                                                                 .recipeRecordsPreparing = s.recipeRecordsPreparing,
                                                                 .stockRecordsPreparing = s.stockRecordsPreparing}),
                            .items = productListMaker(products),
-                           .reports = [make = reportsPageMaker(reports)] { return make(false); },
+                           .reports = [make = reportsPageMaker(reports)] { return make(QString()); },
                            .printer = [printers] { return makePrinterDesk(printers); },
                            .printerBlocked = [printers] { return makePrinterBlockedPage(printers); }});
     const auto redirect = appRedirect(s.services.businessProfile, [](const QString& refusal) {

@@ -47,8 +47,8 @@ ReportSources appSources(SyncMeta& syncMeta, const Clock& clock) {
 
 }  // namespace
 
-std::function<QWidget*(bool monthRange)> reportsPageMaker(ReportRouteServices s) {
-    return [s](bool monthRange) -> QWidget* {
+std::function<QWidget*(const QString& range)> reportsPageMaker(ReportRouteServices s) {
+    return [s](const QString& range) -> QWidget* {
         RootStateHolders& holders = s.holders;
         BusinessProfileSettings& profile = s.businessProfile;
         CategoryHelper& categories = s.categories;
@@ -72,7 +72,9 @@ std::function<QWidget*(bool monthRange)> reportsPageMaker(ReportRouteServices s)
             .exporting = s.exporting,
             .navigation = s.navigation,
             .refresh = appPullToRefresh(holders),
-            .monthRange = monthRange,
+            .monthRange = range == QLatin1String("month"),
+            .todayRange = range == QLatin1String("today"),
+            .period = s.period,
             .worker = {},
         });
     };
@@ -82,7 +84,7 @@ std::vector<RouteDefinition> reportRoutes(ReportRouteServices s) {
     const auto make = reportsPageMaker(std::move(s));
     return {{QStringLiteral("/reports"),
              [make](const RouteState& state) {
-                 return make(state.queryParameters.value(QStringLiteral("range")) == QLatin1String("month"));
+                 return make(state.queryParameters.value(QStringLiteral("range")));
              },
              {}}};
 }

@@ -5,10 +5,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "config/routes/route_definition.h"
 #include "core/navigation/page_navigation.h"
+#include "features/order/presentation/reports/report_period_memory.h"
 #include "features/order/presentation/reports/reports_page.h"
 
 namespace morvane {
@@ -27,10 +29,13 @@ struct ReportRouteServices {
     PageNavigation navigation;
     std::function<void(const Bill&)> openBill{};
     ReportExporting exporting{};
+    // Shared by every screen these services make: the route's and the home page's tab.
+    std::shared_ptr<ReportPeriodMemory> period = std::make_shared<ReportPeriodMemory>();
 };
 
-// A new Reports screen; `monthRange` opens it on this month.
-std::function<QWidget*(bool monthRange)> reportsPageMaker(ReportRouteServices services);
+// A new Reports screen; `range` "month" opens it on this month, "today" on today, and anything
+// else on the period a Reports screen showed last.
+std::function<QWidget*(const QString& range)> reportsPageMaker(ReportRouteServices services);
 std::vector<RouteDefinition> reportRoutes(ReportRouteServices services);
 
 }  // namespace morvane

@@ -32,6 +32,7 @@
 #include "features/order/presentation/reports/report_export_dialog.h"
 #include "features/order/presentation/reports/report_filters_sheet.h"
 #include "features/order/presentation/reports/report_items_sheet.h"
+#include "features/order/presentation/reports/report_period_memory.h"
 #include "features/order/presentation/reports/report_table_area.h"
 #include "features/order/presentation/reports/report_type_card.h"
 
@@ -84,7 +85,11 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     setObjectName(QStringLiteral("reportsPage"));
     setStyleSheet(QStringLiteral("QWidget#reportsPage { background: #F4F6F8; }"));
     setAttribute(Qt::WA_StyledBackground);
-    if (m_setup.monthRange) m_filters = ReportFilters::thisMonthDefaults();
+    if (m_setup.monthRange)
+        m_filters = ReportFilters::thisMonthDefaults();
+    else if (m_setup.period && !m_setup.todayRange)
+        m_filters = m_setup.period->applied(m_filters);
+    if (m_setup.period) m_setup.period->remember(m_filters);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);
@@ -404,6 +409,7 @@ void ReportsPage::chooseType(ReportType type) {
 
 void ReportsPage::applyFilters(const ReportFilters& filters) {
     m_filters = filters;
+    if (m_setup.period) m_setup.period->remember(m_filters);
     m_result.reset();
     // A period beyond the bills in hand reads the store again; otherwise the bundle serves.
     if (m_bundle && !covers(m_loadedPeriod, reportBillPeriod(m_filters, now()))) return loadData(false);

@@ -31,6 +31,7 @@ namespace morvane {
 
 class Clock;
 class ReportFilterBar;
+class ReportPeriodMemory;
 class ReportTableArea;
 struct ReportDrillItem;
 
@@ -71,7 +72,11 @@ public:
         PageNavigation navigation{};
         PullToRefreshServices refresh{};  // none: the table is not pulled
         bool monthRange = false;  // "/reports?range=month"
-        Worker worker{};          // QtConcurrent when none
+        bool todayRange = false;  // "/reports?range=today"
+        // The period the screen opens on when no range is asked for, and where each period it
+        // shows is kept; none: Today every time.
+        std::shared_ptr<ReportPeriodMemory> period{};
+        Worker worker{};  // QtConcurrent when none
     };
 
     explicit ReportsPage(Setup setup, QWidget* parent = nullptr);
