@@ -345,7 +345,12 @@ void registerCheckout(ServiceLocator& locator, AppServices& services) {
             CustomerRepositoryImpl::Services{.syncMeta = services.syncMeta,
                                              .clock = services.clock,
                                              .activityLog = services.activityLog,
-                                             .scheduleSync = scheduleSync});
+                                             .scheduleSync = scheduleSync,
+                                             .tellUndone =
+                                                 [](const QString& title, const QString& text) {
+                                                     NotificationInbox::instance().addPush(
+                                                         title, text, QString(), QStringLiteral("/customers"));
+                                                 }});
     });
     locator.registerLazySingleton<PosShortcutKeys>(
         [] { return std::make_unique<PosShortcutKeys>(StowboxDatabase::settingsBox()); });

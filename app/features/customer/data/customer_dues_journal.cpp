@@ -57,7 +57,9 @@ void CustomerDuesJournal::begin(const Before& before) {
     Json bills = Json::array();
     for (const Before::BillDue& bill : before.bills)
         bills.push_back({{"id", utf8(bill.id)}, {"dueAmount", bill.dueAmount}, {"isPaid", bill.isPaid}});
-    Json record = {{"bills", std::move(bills)}, {"addedPaymentId", utf8(before.addedPaymentId)}};
+    Json record = {{"bills", std::move(bills)},
+                   {"addedPaymentId", utf8(before.addedPaymentId)},
+                   {"undoneNotice", utf8(before.undoneNotice)}};
     if (before.customer)
         record["customer"] = {{"id", utf8(before.customer->id)},
                               {"openingDue", before.customer->openingDue},
@@ -72,9 +74,9 @@ void CustomerDuesJournal::commit() {
     m_boxes.settings.flush();
 }
 
-void CustomerDuesJournal::settle() {
+std::optional<QString> CustomerDuesJournal::settle() {
     const QString text = settingText(m_boxes.settings.get(kJournalKey));
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return std::nullopt;
     const std::optional<Json> record = readJsonText(text);
     if (!record || !record->is_object()) throw JournalFormatError("the customer dues journal is not an object");
 
@@ -114,6 +116,7 @@ void CustomerDuesJournal::settle() {
     stowbox::flushTogether(m_boxes.customers, m_boxes.payments);
     m_boxes.bills.flush();
     commit();
+    return journalText(*record, "undoneNotice");
 }
 
 }  // namespace morvane

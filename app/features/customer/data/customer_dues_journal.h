@@ -49,6 +49,7 @@ public:
         std::optional<CustomerDue> customer{};
         QString addedPaymentId{};                              // taken out again on undo
         std::optional<CustomerPaymentModel> removedPayment{};  // put back on undo
+        QString undoneNotice{};  // what the shop is told when a start has to undo the change
     };
 
     // `syncMeta` outlives the journal.
@@ -58,9 +59,10 @@ public:
     void begin(const Before& before);
     // The point of commit.
     void commit();
-    // Undoes a change left standing, if any, stamping what it puts back. Throws when the journal
-    // cannot be read or the undo cannot be written; the journal then stays for the next try.
-    void settle();
+    // Undoes a change left standing, if any, stamping what it puts back, and gives its
+    // `undoneNotice`; none when nothing stood. Throws when the journal cannot be read or the undo
+    // cannot be written; the journal then stays for the next try.
+    std::optional<QString> settle();
 
 private:
     Boxes m_boxes;

@@ -68,6 +68,12 @@ CustomerDuesJournal::Before::BillDue billBefore(const BillModel& bill) {
     return {.id = bill.id, .dueAmount = dueOf(bill), .isPaid = bill.isPaid};
 }
 
+// The customer as a notice names them: by name, else by mobile.
+QString shownName(const Customer& customer) {
+    const QString name = customer.name.trimmed();
+    return name.isEmpty() ? customer.mobile : name;
+}
+
 CustomerDuesJournal::Before::CustomerDue customerBefore(const Customer& customer) {
     return {.id = customer.id, .openingDue = customer.openingDue, .updatedAtMs = customer.updatedAt.toMSecsSinceEpoch()};
 }
@@ -304,7 +310,14 @@ void CustomerRepositoryImpl::land(const DuesChange& change) {
 }
 
 std::expected<void, Failure> CustomerRepositoryImpl::finishInterruptedWork() {
-    return guardStoreCall([&] { m_journal.settle(); });
+    return guardStoreCall([&] {
+        // Money the shop took may be missing from the books now: only the shop can enter it again.
+        const std::optional<QString> undone = m_journal.settle();
+        if (undone && m_services.tellUndone)
+            m_services.tellUndone(QStringLiteral("Not saved when Morvane stopped"),
+                                  undone->isEmpty() ? QStringLiteral("A change to a customer's dues was undone.")
+                                                    : *undone);
+    });
 }
 
 std::expected<Customer, Failure> CustomerRepositoryImpl::setOutstandingDue(const QString& customerId,
@@ -318,7 +331,9 @@ std::expected<Customer, Failure> CustomerRepositoryImpl::setOutstandingDue(const
         double billDue = 0;
         for (const auto& bill : open) billDue += dueOf(*bill);
 
-        DuesChange change{.before = {.customer = customerBefore(*customer)}};
+        DuesChange change{.before = {.customer = customerBefore(*customer),
+                                     .undoneNotice = QStringLiteral("The due of %1 set to \u20b9%2 was undone. Set it again.")
+                                                         .arg(shownName(*customer), fixedNumberText(amount, 2))}};
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs());
         Customer saved;
         if (amount >= billDue - kMoneyWithin) {
@@ -395,6 +410,9 @@ std::expected<CustomerPayment, Failure> CustomerRepositoryImpl::collectAgainstDu
                                            : QString(),
             .createdAt = now};
         change.before.addedPaymentId = payment.id;
+        change.before.undoneNotice =
+            QStringLiteral("The collection of \u20b9%1 from %2 was undone. Collect it again if the money was taken.")
+                .arg(fixedNumberText(applied, 2), customer ? shownName(*customer) : key);
         change.addedPayment = std::make_shared<CustomerPaymentModel>(CustomerPaymentModel::fromEntity(payment));
         land(change);
         m_services.activityLog.record(QStringLiteral("collected"), QStringLiteral("customers"),
@@ -411,8 +429,14 @@ std::expected<void, Failure> CustomerRepositoryImpl::deletePayment(const QString
             paymentId.isEmpty() ? nullptr : m_boxes.payments.get(keyOf(paymentId));
         if (!stored) return refusal("Payment not found");
         DuesChange change{.before = {.removedPayment = *stored}, .removedPaymentId = stored->id};
-        if (const std::optional<Customer> customer =
-                customerByIdOrMobile(stored->customerId, PhoneNumber::key(stored->customerMobile))) {
+        const std::optional<Customer> customer =
+            customerByIdOrMobile(stored->customerId, PhoneNumber::key(stored->customerMobile));
+        change.before.undoneNotice =
+            QStringLiteral("Deleting the payment of \u20b9%1 from %2 was undone: the payment stands. Delete it again "
+                           "if it was wrong.")
+                .arg(fixedNumberText(stored->amount, 2),
+                     customer ? shownName(*customer) : PhoneNumber::key(stored->customerMobile));
+        if (customer) {
             change.before.customer = customerBefore(*customer);
             const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs());
             change.customer = std::make_shared<CustomerModel>(

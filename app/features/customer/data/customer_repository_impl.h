@@ -37,6 +37,8 @@ public:
         const Clock& clock;
         ActivityLog& activityLog;
         std::function<void()> scheduleSync;
+        // Tells the shop, with a title and a text, of a change a stop cut short and a start undid.
+        std::function<void(const QString& title, const QString& text)> tellUndone{};
     };
 
     CustomerRepositoryImpl(Boxes boxes, Services services);

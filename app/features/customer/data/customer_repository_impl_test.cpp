@@ -86,6 +86,7 @@ public:
 
     test::OrderTestShop orders;
     int syncs = 0;
+    QStringList told;  // what the shop was told of changes a start undid
 
 private:
     void reopen() {
@@ -95,7 +96,10 @@ private:
             CustomerRepositoryImpl::Services{.syncMeta = orders.stock().syncMeta(),
                                              .clock = orders.stock().clock,
                                              .activityLog = orders.stock().activityLog(),
-                                             .scheduleSync = [this] { ++syncs; }});
+                                             .scheduleSync = [this] { ++syncs; },
+                                             .tellUndone = [this](const QString& title, const QString& text) {
+                                                 told << title + QStringLiteral(": ") + text;
+                                             }});
     }
 
     std::unique_ptr<CustomerRepositoryImpl> m_repository;
@@ -515,23 +519,31 @@ DuesState duesOf(CustomerShop& shop) {
 }
 
 TEST(CustomerRepository, AChangeOfDuesCutShortByTheDiskIsWholeOrUndoneAfterTheNextStart) {
+    // A start that undid a change said nothing of it: a collection the shop had taken the money for
+    // was simply gone from the books.
     const struct {
         const char* name;
         std::function<bool(CustomerRepositoryImpl&)> change;
         DuesState after;
+        const char* told;
     } changes[] = {
         {"a collection", [](CustomerRepositoryImpl& r) { return r.collectAgainstDues("c1", kAsha, "", "cash", 250).has_value(); },
-         {0, 50, 300, 2}},
+         {0, 50, 300, 2},
+         "Not saved when Morvane stopped: The collection of \u20b9250.00 from Asha was undone. Collect it again if "
+         "the money was taken."},
         {"a write-off", [](CustomerRepositoryImpl& r) { return r.setOutstandingDue("c1", kAsha, 150).has_value(); },
-         {0, 150, 0, 1}},
+         {0, 150, 0, 1}, "Not saved when Morvane stopped: The due of Asha set to \u20b9150.00 was undone. Set it again."},
         {"a payment deleted", [](CustomerRepositoryImpl& r) { return r.deletePayment("p0").has_value(); },
-         {150, 200, 300, 0}},
+         {150, 200, 300, 0},
+         "Not saved when Morvane stopped: Deleting the payment of \u20b950.00 from Asha was undone: the payment "
+         "stands. Delete it again if it was wrong."},
     };
     const DuesState before{100, 200, 300, 1};
     for (const auto& c : changes) {
         for (const Disk::Operation operation : {Disk::Operation::Write, Disk::Operation::Sync}) {
             bool fired = true;
             int whole = 0;
+            int undoneAtStart = 0;
             for (std::size_t nth = 1; fired; ++nth) {
                 SCOPED_TRACE(testing::Message() << c.name << ", failing operation " << nth);
                 CustomerShop shop;
@@ -542,8 +554,11 @@ TEST(CustomerRepository, AChangeOfDuesCutShortByTheDiskIsWholeOrUndoneAfterTheNe
                 const bool reported = c.change(shop.repository());
                 fired = disk->faultsFired() > 0;
                 shop.restart();
+                const bool standing = shop.orders.stock().boxes().settings.containsKey(CustomerDuesJournal::kKey);
                 ASSERT_TRUE(shop.repository().finishInterruptedWork().has_value());
                 const DuesState now = duesOf(shop);
+                EXPECT_EQ(shop.told, standing ? QStringList{QString::fromUtf8(c.told)} : QStringList{});
+                undoneAtStart += standing ? 1 : 0;
                 EXPECT_TRUE(now == c.after || now == before) << now.opening << " " << now.older << " " << now.newer;
                 if (reported) {
                     EXPECT_EQ(now, c.after);
@@ -554,6 +569,7 @@ TEST(CustomerRepository, AChangeOfDuesCutShortByTheDiskIsWholeOrUndoneAfterTheNe
                                  now.opening + now.older + now.newer);
             }
             EXPECT_GE(whole, 1);
+            EXPECT_GE(undoneAtStart, 1);
         }
     }
 }
