@@ -308,5 +308,35 @@ TEST(FloorHandlersTest, TwoTablesSharingOneSessionAreNotMergedIntoThemselves) {
     EXPECT_FALSE(applyFloorEvent(state, MergeTables{"t1", "t3"}, context));
 }
 
+// T2 merged into T1, then T1 into T3: T2 was left pointing at T1's cancelled session, showing busy
+// with an order no one could bill, and the bill of T3 never freed it.
+TEST(FloorHandlersTest, EveryTableOfAMergedChainFollowsItAndIsFreedByItsBill) {
+    const FloorContext context{.now = kNow, .newId = [] { return QStringLiteral("unused"); }};
+    RestaurantState state = floor();
+    setTable(state, "t3", TableStatus::runningOrder, "s3");
+    state.sessions.append(TableSession{.id = "s3", .tableId = "t3", .tableLabel = "T3", .openedAt = kOpened,
+                                       .updatedAt = kOpened, .lines = {line("o1", "lassi", 1, 1)}});
+    std::optional<FloorChange> first = applyFloorEvent(state, MergeTables{"t1", "t2"}, context);
+    ASSERT_TRUE(first);
+    std::optional<FloorChange> second = applyFloorEvent(first->state, MergeTables{"t3", "t1"}, context);
+    ASSERT_TRUE(second);
+    RestaurantState merged = second->state;
+    EXPECT_EQ(sessionOf(merged, "s3").mergedTableIds, (QList<QString>{"t1", "t2"}));
+    for (const char* id : {"t1", "t2", "t3"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(tableOf(merged, id).activeSessionId, std::optional<QString>("s3"));
+        EXPECT_EQ(tableOf(merged, id).status, id == std::string("t3") ? TableStatus::runningOrder : TableStatus::occupied);
+    }
+
+    std::optional<FloorChange> billed =
+        applyFloorEvent(merged, CloseSessionAfterBill{"s3", "b3", "INV-3", 0}, context);
+    ASSERT_TRUE(billed);
+    for (const char* id : {"t1", "t2", "t3"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(tableOf(billed->state, id).status, TableStatus::available);
+        EXPECT_EQ(tableOf(billed->state, id).activeSessionId, std::nullopt);
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -77,6 +77,7 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
     // Two tables merged before share one session already; folding it into itself would double it.
     if (!kept || !other || kept == other) return std::nullopt;
     const DiningTable keptCopy = *keptTable, otherCopy = *otherTable;
+    const QString otherId = other->id;
 
     kept->lines = foldLines(kept->lines, other->lines);
     kept->kots += other->kots;
@@ -95,7 +96,13 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
 
     const QString mergedId = kept->id;
     setTables(state, keptCopy.id, busyStatusFor(*kept), mergedId);
-    setTables(state, otherCopy.id, TableStatus::occupied, mergedId);
+    // Every table on the other session follows it, those merged into it before included: one left
+    // on the cancelled session would show busy with an order no one can bill.
+    for (DiningTable& table : state.tables) {
+        if (table.id == keptCopy.id || (table.id != otherCopy.id && table.activeSessionId != otherId)) continue;
+        table.status = TableStatus::occupied;
+        table.activeSessionId = mergedId;
+    }
     return FloorChange{.state = std::move(state),
                        .audit = RestaurantAuditEntry{.action = "merge_tables", .tableId = keptCopy.id,
                                                      .tableLabel = keptCopy.label, .sessionId = mergedId,
