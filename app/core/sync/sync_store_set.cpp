@@ -15,7 +15,11 @@ SyncStoreSet::SyncStoreSet(SyncMeta& meta, SyncQueue& queue, BusinessProfileSett
       categories(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, businessProfile),
       catalogGroups(StowboxDatabase::settingsBox(), StowboxDatabase::productBox(), meta, clock),
       labelTemplates(StowboxDatabase::settingsBox()),
-      restaurant(StowboxDatabase::restaurantBoxes(), meta, clock, std::move(scheduleOrderSync)),
+      restaurant(StowboxDatabase::restaurantBoxes(), meta, clock, std::move(scheduleOrderSync),
+                 [] {
+                     stowbox::flushTogether(StowboxDatabase::settingsBox(), StowboxDatabase::restaurantBoxes().floor,
+                                            StowboxDatabase::syncQueueBox());
+                 }),
       recipes(StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox(), StowboxDatabase::settingsBox(),
                StowboxDatabase::productBox(), clock, [] { return AuthSession::instance().user(); },
               StowboxDatabase::oneTimeWorkAfterWindow() ? RecipeStore::IndexAtOpen::madeAfterWindow

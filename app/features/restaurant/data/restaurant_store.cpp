@@ -52,9 +52,10 @@ QHash<QString, qsizetype> positions(const QList<TableSession>& sessions) {
 }  // namespace
 
 RestaurantStore::RestaurantStore(RestaurantBoxes boxes, SyncMeta& meta, const Clock& clock,
-                                 std::function<void()> scheduleOrderSync)
-    : m_settings(std::move(boxes.settings)), m_floor(std::move(boxes.floor)), m_days(std::move(boxes.days)),
-      m_meta(meta), m_clock(clock), m_scheduleOrderSync(std::move(scheduleOrderSync)) {}
+                                 std::function<void()> scheduleOrderSync, std::function<void()> flushFloor)
+    : m_settings(std::move(boxes.settings)), m_floorBox(boxes.floor), m_floor(std::move(boxes.floor)),
+      m_days(std::move(boxes.days)), m_meta(meta), m_clock(clock), m_scheduleOrderSync(std::move(scheduleOrderSync)),
+      m_flushFloor(std::move(flushFloor)) {}
 
 QList<DiningTable> RestaurantStore::loadTables() const {
     const QString text = settingText(m_settings.get(kTablesKey));
@@ -100,6 +101,11 @@ void RestaurantStore::saveSessions(const QList<TableSession>& sessions, bool sch
     m_floor.replace(sessions, m_clock.nowMs());
     m_meta.touch(kEntity, kSessionsPart);
     if (scheduleSync && m_scheduleOrderSync) m_scheduleOrderSync();
+}
+
+void RestaurantStore::flush() {
+    if (m_flushFloor) m_flushFloor();
+    else stowbox::flushTogether(m_settings, m_floorBox);
 }
 
 void RestaurantStore::ensureSeeded() {
@@ -324,6 +330,8 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
         stampFromSection(remoteMs);
         if (remoteMs > pullSinceMs()) m_settings.put(kPulledKey, stowbox::Value(remoteMs));
     }
+    // The merged floor is shown at once: it outlives a power cut as a change made here does.
+    if (changed) flush();
     return changed;
 }
 

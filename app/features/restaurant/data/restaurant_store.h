@@ -48,8 +48,10 @@ public:
     static constexpr const char* kPulledKey = "restaurant_floor_pulled_ms_v1";
 
     // The boxes, `meta` and `clock` outlive the store. `scheduleOrderSync` asks for the debounced
-    // sync and the live push of the floor.
-    RestaurantStore(RestaurantBoxes boxes, SyncMeta& meta, const Clock& clock, std::function<void()> scheduleOrderSync);
+    // sync and the live push of the floor. `flushFloor` makes what the saves wrote durable, the
+    // sync records they queued included; none: the settings and the floor flushed together.
+    RestaurantStore(RestaurantBoxes boxes, SyncMeta& meta, const Clock& clock, std::function<void()> scheduleOrderSync,
+                    std::function<void()> flushFloor = {});
 
     // Tables by sort order. A stored list that cannot be read at all loads empty; a record in it
     // that cannot be read is left out and logged, so one damaged table never empties the floor.
@@ -61,6 +63,10 @@ public:
     // stored one writes nothing, and of the sessions only those that changed are written.
     void saveTables(const QList<DiningTable>& tables, bool scheduleSync = true);
     void saveSessions(const QList<TableSession>& sessions, bool scheduleSync = true);
+    // What the saves since the last flush wrote, on the disk in one commit: the floor a waiter saw
+    // saved, and the ticket the kitchen printed, outlive a power cut, and its tables and sessions
+    // come back together or not at all. Box errors reach the caller.
+    void flush();
     // Twelve tables for a floor whose table list reads empty; no stamp, no sync.
     void ensureSeeded();
     // The business-data wipe: the floor, the kept days and the waiters' billing switch.
@@ -108,11 +114,13 @@ private:
                              QList<TableSession>& merged);
 
     stowbox::Box<stowbox::Value> m_settings;
+    stowbox::Box<stowbox::Value> m_floorBox;  // the one FloorSessionBox writes
     FloorSessionBox m_floor;
     EndedSessionDays m_days;
     SyncMeta& m_meta;
     const Clock& m_clock;
     std::function<void()> m_scheduleOrderSync;
+    std::function<void()> m_flushFloor;
     std::uint64_t m_mergeRevision = 0;
 };
 

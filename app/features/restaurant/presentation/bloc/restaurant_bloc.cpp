@@ -71,6 +71,9 @@ void RestaurantBloc::handle(const RestaurantEvent& event) {
         try {
             m_services.store.saveTables(change->state.tables, change->scheduleSync);
             m_services.store.saveSessions(change->state.sessions, change->scheduleSync);
+            // Shown only once on disk: a ticket the kitchen printed, or a line the waiter saw
+            // saved, must outlive a power cut, and the tables come back with their sessions.
+            m_services.store.flush();
         } catch (const std::exception& error) {
             qWarning().noquote() << QStringLiteral("[restaurant] floor not saved: %1").arg(QString::fromUtf8(error.what()));
             return;
