@@ -54,6 +54,7 @@
 #include "features/restaurant/presentation/bloc/kot_printing.h"
 #include "features/restaurant/presentation/bloc/program_kot_services.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/bloc/stored_bill_settling.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/qr_orders/data/program_qr_order_watcher.h"
@@ -310,7 +311,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
 // The bill store moves stock through the one stock writer, which the locator must hold too.
 void registerOrders(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<OrderRepository, OrderRepositoryImpl>([&locator, &services] {
-        return std::make_unique<OrderRepositoryImpl>(
+        auto orders = std::make_unique<OrderRepositoryImpl>(
             OrderBoxes::ofDatabase(),
             OrderRepositoryImpl::Services{
                 .syncMeta = services.syncMeta,
@@ -329,6 +330,10 @@ void registerOrders(ServiceLocator& locator, AppServices& services) {
                         if (model && model->name.contains(text, Qt::CaseInsensitive)) mobiles.append(model->mobile);
                     return mobiles;
                 }});
+        orders->checkoutJournal().settleTablesWith([&services](const Bill& bill) {
+            return closeSessionOfStoredBill(services.syncStores.restaurant, services.clock, bill);
+        });
+        return orders;
     });
     locator.registerFactory<OrderBloc>(
         [&locator, &services] { return std::make_unique<OrderBloc>(locator.get<OrderRepository>(), services.clock); });

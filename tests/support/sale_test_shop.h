@@ -62,12 +62,16 @@ class FakeTableBridge final : public SaleTableBridge {
 public:
     std::optional<SaleTableDetails> activeSession() const override { return session; }
     QCoro::Task<QString> ensureTokenNo() override { co_return session ? session->tokenNo : nextToken; }
-    void onBillCompleted(const Bill& bill) override {
+    bool onBillCompleted(const Bill& bill) override {
         handedOver.append(bill.id);
         session.reset();
+        return closes;
     }
+    bool canBill(const QString& sessionId) override { return !billed.contains(sessionId); }
 
     std::optional<SaleTableDetails> session;
+    bool closes = true;  // false: the floor never showed the session closed, as after a stop
+    QList<QString> billed;  // sessions the floor shows billed
     QString nextToken;
     QList<QString> handedOver;
 };

@@ -199,6 +199,10 @@ bool CheckoutJournal::recover(InventoryRepository& inventory, bool tracksStock) 
                 return false;
             }
             keepWhatStands(billId);
+            if (!journalFlag(*journal, "edit") && !settleTableOf(billId)) {
+                g_checkoutWriting = false;
+                return false;
+            }
         }
         clear();
         return true;
@@ -216,6 +220,16 @@ void CheckoutJournal::keepWhatStands(const QString& billId) {
     if (m_bills.stored(billId)) m_bills.stamp(billId);
     m_bills.flush();
     m_products.flush();
+}
+
+// A stop between a table's bill and the close of its session left the session open beside its
+// bill: closed now, before the journal goes, or the next waiter bills it again and takes its
+// stock twice.
+bool CheckoutJournal::settleTableOf(const QString& billId) {
+    if (!m_settleTable) return true;
+    const std::shared_ptr<BillModel> stored = m_bills.stored(billId);
+    if (!stored || stored->sessionId.isEmpty()) return true;
+    return m_settleTable(stored->toEntity());
 }
 
 bool CheckoutJournal::repairSale(InventoryRepository& inventory, const Json& journal) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWriter bills, BillNumbers& numbers,
                     stowbox::Box<ProductModel> products, const Clock& clock);
 
+    // How a bill that landed closes the table session it names, as its save would have; whether
+    // the floor then shows it closed. None: the shop has no floor to settle.
+    void settleTablesWith(std::function<bool(const Bill&)> settle) { m_settleTable = std::move(settle); }
+
     // While a sale is being written the sync engine starts no run: a push then would send a bill
     // without its stock, or stock without its bill. One flag for the process.
     static bool isWriting();
@@ -62,8 +67,9 @@ public:
 
     // Repairs the sale a journal left behind, so that the net stock deducted for its bill is what
     // the saved bill requires (nothing when no bill landed). A bill that landed is kept: stamped
-    // and queued for the push, its number never handed out again, and durable before the journal
-    // goes. True when nothing is left to repair; false, with the journal kept, when a repair step
+    // and queued for the push, its number never handed out again, durable before the journal
+    // goes, and a new one closes the table session it names, which can then never be billed
+    // again beside it. True when nothing is left to repair; false, with the journal kept, when a repair step
     // failed. Without stock tracking the ledger is left alone. A journal that cannot be read is
     // kept aside under its key and kUnreadableSuffix, reported and cleared, so it never stops a
     // start.
@@ -93,6 +99,7 @@ private:
     // Brings the ledger in line with the bill that landed; true when it is.
     bool repairSale(InventoryRepository& inventory, const nlohmann::ordered_json& journal);
     void keepWhatStands(const QString& billId);
+    bool settleTableOf(const QString& billId);
     bool finishVoid(InventoryRepository& inventory, const nlohmann::ordered_json& journal, bool tracksStock);
     void catchUpStockFigures(InventoryRepository& inventory, const QString& billId, const QString& billNo);
     void keepAside(const char* key, const QString& text, const std::exception& why);
@@ -102,6 +109,7 @@ private:
     BillNumbers& m_numbers;
     stowbox::Box<ProductModel> m_products;
     const Clock& m_clock;
+    std::function<bool(const Bill&)> m_settleTable;
     // What putSale wrote last, as stored and in its parts.
     struct WrittenSale {
         std::string text;

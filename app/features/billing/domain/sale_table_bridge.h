@@ -21,8 +21,13 @@ public:
     // The active session's token, else the next token number when tokens are on, else empty.
     // May wait on the back office for the shop's next number.
     virtual QCoro::Task<QString> ensureTokenNo() = 0;
-    // The bill settles the active session: the restaurant closes it once nothing is owed.
-    virtual void onBillCompleted(const Bill& bill) = 0;
+    // The bill, saved, settles the session it names: the restaurant marks it billed and frees its
+    // tables once nothing is owed. Whether the floor now shows it so; until it does, the sale's
+    // journal stays for the start to close the session.
+    virtual bool onBillCompleted(const Bill& bill) = 0;
+    // Whether the session may still be billed: one the floor shows billed, by a bill that a stop
+    // kept from closing it and that its replay closed since, never is again.
+    virtual bool canBill(const QString& sessionId) = 0;
 };
 
 }  // namespace morvane

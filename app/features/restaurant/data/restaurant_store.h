@@ -102,9 +102,11 @@ public:
     bool applyPull(const SyncJson& section) override { return applySyncPull(section); }
     std::int64_t pullSinceMs() const override;
 
-    // Grows with every merge that wrote the floor: a holder of the floor in memory reloads before
-    // its next save when it changed, so no save puts an older list back over a merge.
+    // Grows with every merge that wrote the floor, and every write made beside the floor's holder:
+    // a holder of the floor in memory reloads before its next save when it changed, so no save
+    // puts an older list back over either.
     std::uint64_t mergeRevision() const { return m_mergeRevision; }
+    void noteWriteBesideHolder() { ++m_mergeRevision; }
 
 private:
     void writeTables(const QList<DiningTable>& tables);

@@ -125,9 +125,13 @@ private:
         std::optional<QString> error{};
         std::optional<Bill> bill{};
     };
+    // What stops a sale before its journal begins: a sale a stop left half written that cannot be
+    // finished, the cart's table billed meanwhile, or stock the sale cannot take.
     std::optional<QString> guardSaleStock(const BillingState& sale);
     // `printsReceipt`: a receipt of the bill is to print once it is saved.
     QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails, bool printsReceipt);
+    // Closes the table session a new bill names; whether nothing is left for the journal to close.
+    bool settleTable(const Bill& bill, bool edit);
     // The receipt of `billId` goes to a printer now.
     void sendingReceipt(const QString& billId);
     // The printer refused the receipt of `billId`: it is still due, and known unprinted.

@@ -154,7 +154,6 @@ QCoro::Task<> BillingBloc::onQuickPrint(QuickPrintEvent event) {
         const SaleWritten written = co_await writeSale(sale, bill, false, true);
         if (!written.bill) co_return stop(written.error);
         if (written.error) co_return stop(written.error, written.bill);
-        if (session) m_services.tables.onBillCompleted(*written.bill);
 
         const Shop shop = shopFor(event.shop, event.gstNumber);
         co_await m_services.printer.ensureUsbPrinter();

@@ -24,6 +24,7 @@ namespace {
 const QString kEditReversedNote = QStringLiteral("Edited bill \u2014 previous sale reversed");
 const QString kInterruptedSale = QStringLiteral("Could not finish an interrupted sale. Try again.");
 const QString kNoBillNumber = QStringLiteral("Failed to generate bill number");
+const QString kTableBilled = QStringLiteral("This table's bill is already saved.");
 
 // The edited bill's stock goes back before the new lines come out, unless a void put it back.
 QList<SaleStockLine> givenBackBy(const BillingState& sale) {
@@ -49,8 +50,14 @@ private:
 }  // namespace
 
 std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
+    // A journal left behind is replayed, never begun over, stock tracked or not: it may still
+    // have a table session to close on its bill.
+    if (!m_services.journal.recover(m_services.inventory, m_services.tracksStock())) return kInterruptedSale;
+    if (!sale.editingBill)
+        if (const std::optional<SaleTableDetails> table = m_services.tables.activeSession();
+            table && !m_services.tables.canBill(table->sessionId))
+            return kTableBilled;
     if (!m_services.tracksStock()) return std::nullopt;
-    if (!m_services.journal.recover(m_services.inventory, true)) return kInterruptedSale;
     const std::expected<void, Failure> valid = m_services.inventory.validateSale(
         m_services.allowOversell(), saleStockLines(sale.cartItems), {.restoring = givenBackBy(sale)});
     if (!valid) return valid.error().message;
@@ -124,6 +131,13 @@ SaleBillHeader BillingBloc::headerFor(const BillingState& sale, const QString& i
             .gstInclusive = switches.pricing.gstInclusive};
 }
 
+bool BillingBloc::settleTable(const Bill& bill, bool edit) {
+    if (edit || bill.sessionId.isEmpty()) return true;
+    if (m_services.tables.onBillCompleted(bill)) return true;
+    qWarning().noquote() << "[BillingBloc] the table of bill" << bill.billNo << "is closed at the next start";
+    return false;
+}
+
 // The steps shared by checkout and quick print, from the journal's begin to its clear.
 QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, Bill bill, bool withLotDetails,
                                                              bool printsReceipt) {
@@ -151,6 +165,7 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
         // The bill stands; the journal stays for the next start or save to repair its stock.
         orders.commitBillNo(bill.billNo);
         m_services.flushSaleBoxes();
+        settleTable(bill, edit);
         co_return SaleWritten{.error = commit.error, .bill = bill};
     }
     Bill completed = bill;
@@ -168,11 +183,14 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
     // The stock's point of commit, then the journal's end, one after the other in the settings
     // box, so that no power cut keeps the second without the first. Where the disk refuses the
     // first, the journal stays for the next save or start to finish the sale's stock.
-    if (const std::expected<void, Failure> ended = m_services.inventory.endSaleAfterCallersFlush())
-        journal.clear();
-    else
+    const std::expected<void, Failure> ended = m_services.inventory.endSaleAfterCallersFlush();
+    if (!ended)
         qWarning().noquote() << "[BillingBloc] the sale's stock is finished at the next save:"
                              << ended.error().message;
+    // The table's session is closed on the bill now on disk, before the journal that would
+    // close it at the next start goes: a stop between never leaves the session open to be
+    // billed again beside its bill.
+    if (settleTable(completed, edit) && ended) journal.clear();
     co_return SaleWritten{.bill = completed};
 }
 
@@ -240,7 +258,6 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
 
         const SaleWritten written = co_await writeSale(sale, bill, true, event.printsReceipt);
         if (!written.bill) co_return failSave(*written.error);
-        if (session && !edited && !written.error) m_services.tables.onBillCompleted(*written.bill);
         m_saving = false;
         // A bill that stands is shown as saved even when its stock waits for a repair, so the
         // cashier cannot save the same cart a second time.

@@ -202,7 +202,7 @@ TEST_F(BillingSaveTest, WithoutStockTrackingTheJournalStillRunsButNoStockMoves) 
 }
 
 TEST_F(BillingSaveTest, AnEditReplacesTheBillAndMovesItsStockFromTheOldLinesToTheNew) {
-    shop.tables.session = SaleTableDetails{.tableId = "t1", .tableLabel = "T1", .guestCount = 3, .tokenNo = "7"};
+    shop.tables.session = SaleTableDetails{.tableId = "t1", .tableLabel = "T1", .guestCount = 3, .sessionId = "s1", .tokenNo = "7"};
     shop.add(tea, 5);
     shop.complete();
     const Bill first = *shop.state().lastCompletedBill;

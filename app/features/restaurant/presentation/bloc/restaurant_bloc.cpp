@@ -145,6 +145,11 @@ std::optional<TableSession> RestaurantBloc::findSession(const QString& id, const
     }
 }
 
+const TableSession* RestaurantBloc::currentSession(const QString& id) {
+    if (m_state.loaded) refreshAfterMerge();
+    return m_state.sessionById(id);
+}
+
 void RestaurantBloc::refreshAfterMerge() {
     RestaurantStore& store = m_services.store;
     if (store.mergeRevision() == m_seenMergeRevision) return;

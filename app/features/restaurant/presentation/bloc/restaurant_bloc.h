@@ -51,6 +51,9 @@ public:
     QCoro::Task<RestaurantState> request(RestaurantEvent event) override;
     // A session of the floor, else one that left it, kept for a day around `day` (a bill's).
     std::optional<TableSession> findSession(const QString& id, const QDate& day) const;
+    // A session of the floor as it is stored now: what was written beside this holder since it
+    // last read the floor (a merge, or a stored bill's session closed on it) is read in first.
+    const TableSession* currentSession(const QString& id);
 
 signals:
     void stateChanged();

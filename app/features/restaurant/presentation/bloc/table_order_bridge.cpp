@@ -211,11 +211,24 @@ QCoro::Task<QString> TableOrderBridge::ensureTokenNo() {
     co_return *next;
 }
 
-void TableOrderBridge::onBillCompleted(const Bill& bill) {
-    if (!m_sessionId || !m_restaurant) return;
-    cancelSave();
-    m_restaurant->add(CloseSessionAfterBill{*m_sessionId, bill.id, bill.billNo, bill.dueAmount});
-    clearActive();
+bool TableOrderBridge::onBillCompleted(const Bill& bill) {
+    // The session the bill was made for, whatever the cart holds by now.
+    const QString sessionId = bill.sessionId.isEmpty() ? m_sessionId.value_or(QString()) : bill.sessionId;
+    if (sessionId.isEmpty() || !m_restaurant) return false;
+    if (m_sessionId == sessionId) {
+        // The emptied cart is never written into the billed session.
+        cancelSave();
+        clearActive();
+    }
+    m_restaurant->add(CloseSessionAfterBill{sessionId, bill.id, bill.billNo, bill.dueAmount});
+    const TableSession* closed = m_restaurant->state().sessionById(sessionId);
+    return closed && closed->billId == bill.id;
+}
+
+bool TableOrderBridge::canBill(const QString& sessionId) {
+    if (!m_restaurant) return true;
+    const TableSession* session = m_restaurant->currentSession(sessionId);
+    return !session || session->status == TableSessionStatus::open;
 }
 
 }  // namespace morvane

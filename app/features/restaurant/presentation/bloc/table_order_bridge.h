@@ -78,7 +78,8 @@ public:
     // What the sale engine asks.
     std::optional<SaleTableDetails> activeSession() const override;
     QCoro::Task<QString> ensureTokenNo() override;
-    void onBillCompleted(const Bill& bill) override;
+    bool onBillCompleted(const Bill& bill) override;
+    bool canBill(const QString& sessionId) override;
 
 private:
     void onCartChanged();

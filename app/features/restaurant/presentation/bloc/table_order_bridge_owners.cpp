@@ -26,6 +26,10 @@ const RestaurantState& RestaurantBlocFloor::state() const {
     return m_bloc.state();
 }
 
+const TableSession* RestaurantBlocFloor::currentSession(const QString& id) {
+    return m_bloc.currentSession(id);
+}
+
 void RestaurantBlocFloor::add(RestaurantEvent event) {
     m_bloc.add(std::move(event));
 }

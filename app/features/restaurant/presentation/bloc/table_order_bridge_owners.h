@@ -30,6 +30,8 @@ public:
     virtual ~TableOrderFloor() = default;
     virtual const RestaurantState& state() const = 0;
     virtual void add(RestaurantEvent event) = 0;
+    // The session as the stored floor now has it, a write made beside the owner read in first.
+    virtual const TableSession* currentSession(const QString& id) { return state().sessionById(id); }
 };
 
 class BillingBlocCart final : public TableOrderCart {
@@ -53,6 +55,7 @@ public:
     explicit RestaurantBlocFloor(RestaurantBloc& bloc) : m_bloc(bloc) {}
     const RestaurantState& state() const override;
     void add(RestaurantEvent event) override;
+    const TableSession* currentSession(const QString& id) override;
     const RestaurantBloc& bloc() const { return m_bloc; }
 
 private:

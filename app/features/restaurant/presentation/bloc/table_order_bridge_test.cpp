@@ -11,6 +11,7 @@
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_store.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
+#include "features/restaurant/presentation/bloc/stored_bill_settling.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge_save.h"
 #include "tests/support/fake_timer_source.h"
 #include "tests/support/sale_test_shop.h"
@@ -26,6 +27,7 @@ class LoggedFloor final : public TableOrderFloor {
 public:
     explicit LoggedFloor(RestaurantBloc& bloc) : m_bloc(bloc) {}
     const RestaurantState& state() const override { return m_bloc.state(); }
+    const TableSession* currentSession(const QString& id) override { return m_bloc.currentSession(id); }
     void add(RestaurantEvent event) override {
         events.append(event);
         m_bloc.add(std::move(event));
@@ -326,13 +328,26 @@ TEST_F(TableOrderBridgeTest, ASessionBilledMeanwhileIsLeftAsItIs) {
 TEST_F(TableOrderBridgeTest, ABillSavedForTheSessionClosesItAndLaterCartChangesAreIgnored) {
     open();
     cart.publish({cartLine(product("tea"), 1)});  // a save is pending when the bill is saved
-    bridge.onBillCompleted(Bill{.id = "b1", .billNo = "INV-9", .dueAmount = 0});
+    EXPECT_TRUE(bridge.onBillCompleted(Bill{.id = "b1", .billNo = "INV-9", .dueAmount = 0}))
+        << "the floor shows the session closed on its bill";
     EXPECT_EQ(floor.sent<CloseSessionAfterBill>(), (QList<CloseSessionAfterBill>{{sessionId, "b1", "INV-9", 0}}));
     EXPECT_EQ(session().status, TableSessionStatus::billed);
     EXPECT_FALSE(bridge.activeSession());
     cart.publish({});
     EXPECT_EQ(timers.pendingCount(), 0);
     EXPECT_EQ(floor.sent<UpdateTableSession>().size(), 0);
+}
+
+// A stop kept a saved bill from closing its session, and the replay of the bill's journal closed
+// it on the stored floor, beside the floor's holder, while the cart still held the session: the
+// next save of the cart would have billed it a second time.
+TEST_F(TableOrderBridgeTest, ASessionClosedOnItsStoredBillBesideTheFloorsHolderCannotBeBilledAgain) {
+    open();
+    EXPECT_TRUE(bridge.canBill(sessionId));
+    ASSERT_TRUE(closeSessionOfStoredBill(store, db.clock, Bill{.id = "b1", .billNo = "INV-1", .sessionId = sessionId}));
+    EXPECT_FALSE(bridge.canBill(sessionId));
+    EXPECT_EQ(session().status, TableSessionStatus::billed);
+    EXPECT_EQ(session().billId, std::optional<QString>("b1"));
 }
 
 TEST_F(TableOrderBridgeTest, TokenNumbers) {
