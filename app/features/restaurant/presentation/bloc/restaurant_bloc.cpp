@@ -11,6 +11,7 @@
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_store.h"
 #include "features/restaurant/domain/floor_merge.h"
+#include "features/restaurant/domain/floor_links.h"
 #include "features/restaurant/presentation/bloc/floor_handlers.h"
 
 namespace morvane {
@@ -105,8 +106,9 @@ void RestaurantBloc::load() {
         retireEnded();
         const QList<TableSession> sessions = store.loadSessions();
         const QList<DiningTable> stored = store.loadTables();
-        QList<DiningTable> tables = collapseDuplicateTables(stored, sessions);
-        if (tables.size() != stored.size()) store.saveTables(tables);
+        // A stop between a change's table write and its session write is mended here.
+        QList<DiningTable> tables = tablesLinkedToSessions(collapseDuplicateTables(stored, sessions), sessions);
+        if (tables != stored) store.saveTables(tables);
         m_seenMergeRevision = store.mergeRevision();
         RestaurantState next = m_state;
         next.tables = std::move(tables);
