@@ -85,6 +85,25 @@ TEST_F(BillingTableCloseTest, ABillWhoseSessionClosedEndsItsJournal) {
     EXPECT_FALSE(journalLeft());
 }
 
+// A power cut kept the session's close on its bill and lost the write of its tables, which still
+// pointed at it: the replay of the bill's journal found the session billed and left both tables
+// held for good.
+TEST_F(BillingTableCloseTest, AReplayFreesTheTablesAPowerCutLeftOnTheSessionItsBillClosed) {
+    QList<TableSession> sessions = floor.loadSessions();
+    sessions[0].status = TableSessionStatus::billed;
+    sessions[0].billId = QStringLiteral("b1");
+    sessions[0].billNo = QStringLiteral("INV-1");
+    floor.saveSessions(sessions);
+    EXPECT_TRUE(closeSessionOfStoredBill(floor, shop.stock().clock,
+                                         Bill{.id = "b1", .billNo = "INV-1", .sessionId = "s1"}));
+    for (const DiningTable& table : floor.loadTables()) {
+        SCOPED_TRACE(table.id.toStdString());
+        EXPECT_EQ(table.status, TableStatus::available);
+        EXPECT_EQ(table.activeSessionId, std::nullopt);
+    }
+    EXPECT_EQ(s1()->billId, std::optional<QString>("b1"));
+}
+
 // Where no stock is tracked the next sale began its journal over the one left behind, so the
 // table of the bill before stayed open beside it for good; the journal is replayed first.
 TEST_F(BillingTableCloseTest, WithoutStockTrackingTheNextSaleClosesTheTableABillLeftOpen) {

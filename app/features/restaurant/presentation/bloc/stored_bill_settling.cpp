@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QUuid>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/utils/clock.h"
@@ -16,8 +17,16 @@ bool closeSessionOfStoredBill(RestaurantStore& store, const Clock& clock, const 
     try {
         RestaurantState floor{.tables = store.loadTables(), .sessions = store.loadSessions(), .loaded = true};
         const TableSession* session = floor.sessionById(bill.sessionId);
-        // Billed already, by this bill or another, or merged away or cancelled: nothing to close.
-        if (!session || session->status != TableSessionStatus::open) return true;
+        // Merged away, cancelled or billed by another bill: nothing to close. Billed by this one
+        // while a table still points at it: a power cut kept the session's write and lost the
+        // tables', and the close, which comes to the same again, frees them.
+        if (!session) return true;
+        const bool billedHere = session->status == TableSessionStatus::billed && session->billId == bill.id;
+        if (session->status != TableSessionStatus::open && !billedHere) return true;
+        if (billedHere && std::ranges::none_of(floor.tables, [&](const DiningTable& table) {
+                return table.activeSessionId == bill.sessionId;
+            }))
+            return true;
         const FloorContext context{.now = QDateTime::fromMSecsSinceEpoch(clock.nowMs()),
                                    .newId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }};
         const std::optional<FloorChange> change =
