@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -503,6 +505,92 @@ TEST_F(CounterSaleEndToEnd, AnEditSavedUnchangedKeepsEveryLinesGst) {
         SCOPED_TRACE(line.name.toStdString());
         EXPECT_DOUBLE_EQ(line.gstRate, line.productId == QStringLiteral("p-ghee") ? 12 : 0);
     }
+}
+
+// A kirana added its rice at ₹50 with an opening stock of 5, edited the price to ₹45, and the
+// counter went on charging ₹50, with the GST of ₹50, until that stock ran out: the opening stock's
+// lot had been given the item's price of its day, and a shop that keeps batches took it as the
+// lot's own. Driven from the product form through the counter's add to the saved bill.
+TEST_F(CounterSaleEndToEnd, AnEditedPriceIsWhatTheNextBillChargesWithItsGst) {
+    const BusinessFlags flags = BusinessFlags::presetFor(BusinessType::grocery).copyWith({.gst = true});
+    ASSERT_TRUE(flags.batches) << "a kirana keeps batches";
+    answerOwnerSignIn("Ganesh Stores", {{"type", "grocery"}, {"flags", flags.toJson()}});
+    startOnShop({}, {{"gst_bill_choice_v1", stowbox::Value(true)},
+                     {"stock_tracking_choice_v1", stowbox::Value(true)},
+                     {"stock_tracking_enabled_v1", stowbox::Value(true)}});
+    signIn();
+    const auto typeInto = [](QWidget* form, const char* field, const QString& text) {
+        auto* edit = form->findChild<QLineEdit*>(QLatin1String(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    const auto storedRice = [] {
+        for (const auto& stored : StowboxDatabase::productBox().values())
+            if (stored->name == QLatin1String("Test Rice")) return stored->toEntity();
+        return Product{};
+    };
+
+    // Items, "Add Item": Test Rice at 50, GST 5 %, 5 in stock, quick code 501.
+    QAbstractButton* items = shownChild<QAbstractButton>(window, QStringLiteral("nav_items"));
+    ASSERT_NE(items, nullptr) << "no side navigation";
+    QTest::mouseClick(items, Qt::LeftButton);
+    QPushButton* addItem = shownChild<QPushButton>(window, QStringLiteral("product_add"));
+    ASSERT_NE(addItem, nullptr) << "no items screen";
+    QTest::mouseClick(addItem, Qt::LeftButton);
+    QWidget* add = shownChild<QWidget>(window, QStringLiteral("add_product"));
+    ASSERT_NE(add, nullptr) << "no add form";
+    ASSERT_NO_FATAL_FAILURE(typeInto(add, "product_name", QStringLiteral("Test Rice")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(add, "product_price", QStringLiteral("50")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(add, "product_stock", QStringLiteral("5")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(add, "product_short_code", QStringLiteral("501")));
+    auto* gstRate = add->findChild<QComboBox*>(QStringLiteral("product_gst"));
+    ASSERT_NE(gstRate, nullptr) << "no GST rate on the form";
+    QTest::mouseClick(gstRate, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([gstRate] { return gstRate->view()->isVisible(); })) << "the rates did not open";
+    QTest::keyClick(gstRate->view(), Qt::Key_Down);
+    QTest::keyClick(gstRate->view(), Qt::Key_Return);
+    ASSERT_EQ(gstRate->currentText(), QStringLiteral("5%"));
+    QTest::mouseClick(shownChild<PrimaryButton>(*add, QStringLiteral("product_save"))->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRice().stock == 5; }, 10'000)) << "the rice was not added";
+    EXPECT_EQ(storedRice().gstRate, 5);
+
+    // Its card on the items screen, and 45 as its price on the edit form.
+    auto* cards = shownChild<QListView>(window, QStringLiteral("product_cards"));
+    ASSERT_NE(cards, nullptr) << "no items list";
+    ASSERT_TRUE(QTest::qWaitFor([cards] { return cards->model()->rowCount() == 1; }, 10'000));
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualRect(cards->model()->index(0, 0)).center());
+    QWidget* edit = shownChild<QWidget>(window, QStringLiteral("edit_product"));
+    ASSERT_NE(edit, nullptr) << "no edit form";
+    ASSERT_NO_FATAL_FAILURE(typeInto(edit, "product_price", QStringLiteral("45")));
+    QTest::mouseClick(shownChild<PrimaryButton>(*edit, QStringLiteral("product_save"))->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRice().price == 45; }, 10'000)) << "the price was not saved";
+
+    // A new bill of two, by the rice's code, charged and saved in cash.
+    QPushButton* newBill = shownChild<QPushButton>(window, QStringLiteral("nav_new_bill"));
+    ASSERT_NE(newBill, nullptr);
+    QTest::mouseClick(newBill, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("501")));
+    ASSERT_NO_FATAL_FAILURE(enterCode(QStringLiteral("501")));
+    const QString riceId = storedRice().id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cartQty(riceId) == 2; }, 10'000)) << "the rice is not on the bill twice";
+    ASSERT_NO_FATAL_FAILURE(chargeAndSave());
+    ASSERT_EQ(StowboxDatabase::billBox().length(), 1);
+    const Bill bill = StowboxDatabase::billBox().values().front()->toEntity();
+
+    // By hand, prices without GST: 2 × 45 = 90.00; GST 5 % of 90 = 4.50, CGST 2.25 and SGST 2.25;
+    // total 94.50. The old code billed 2 × 50 = 100.00 with GST 5.00, 105.00.
+    ASSERT_EQ(bill.items.size(), 1);
+    EXPECT_DOUBLE_EQ(bill.items[0].price, 45);
+    EXPECT_DOUBLE_EQ(bill.items[0].quantity, 2);
+    EXPECT_TRUE(bill.items[0].batchNo.isEmpty()) << "the open stock has no batch to name";
+    EXPECT_DOUBLE_EQ(bill.subtotal, 90);
+    EXPECT_DOUBLE_EQ(bill.gstAmount, 4.5);
+    EXPECT_DOUBLE_EQ(bill.cgstAmount, 2.25);
+    EXPECT_DOUBLE_EQ(bill.sgstAmount, 2.25);
+    EXPECT_DOUBLE_EQ(bill.total, 94.5);
+    EXPECT_DOUBLE_EQ(bill.cashAmount, 94.5);
+    EXPECT_DOUBLE_EQ(storedStock(riceId), 3);
 }
 
 // A bill paid by card, opened for editing, one more item added: saved, it is still a card bill,

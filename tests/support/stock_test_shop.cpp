@@ -78,6 +78,7 @@ StockLot StockTestShop::lotOf(const QString& id, const QString& productId, doubl
     lot.qty = qty;
     lot.source = batchNo.isEmpty() && !lot.expiry ? QStringLiteral("OPEN") : QStringLiteral("PURCHASE");
     lot.createdAtMs = 1;
+    lot.ownPrices = true;  // as this version's stock writer makes every lot
     return lot;
 }
 

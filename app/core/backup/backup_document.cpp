@@ -40,7 +40,8 @@ Json stockLot(const StockLotModel& lot) {
     return {{"id", text(lot.id)},           {"productId", text(lot.productId)}, {"batchNo", text(lot.batchNo)},
             {"expiryMs", optionalInteger(lot.expiryMs)}, {"qty", lot.qty},     {"unitCost", lot.unitCost},
             {"source", text(lot.source)},   {"createdAtMs", lot.createdAtMs},  {"mfgMs", optionalInteger(lot.mfgMs)},
-            {"sellingPrice", lot.sellingPrice}, {"mrp", lot.mrp},              {"supplierName", text(lot.supplierName)}};
+            {"sellingPrice", lot.sellingPrice}, {"mrp", lot.mrp},              {"supplierName", text(lot.supplierName)},
+            {"ownPrices", lot.ownPrices}};
 }
 
 Json expense(const ExpenseModel& e) {

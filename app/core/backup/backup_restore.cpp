@@ -245,6 +245,8 @@ StockLotModel stockLotFrom(const StrictEntry& e, const QString& id, std::int64_t
     l.sellingPrice = e.number("sellingPrice");
     l.mrp = e.number("mrp");
     l.supplierName = e.text("supplierName");
+    // A file made before the flag was kept holds lots whose figures copy their item's.
+    l.ownPrices = e.has("ownPrices") && e.json().at("ownPrices") == Json(true);
     return l;
 }
 

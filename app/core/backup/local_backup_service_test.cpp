@@ -198,7 +198,8 @@ const char* const kTinyShopGolden = R"({
       "mfgMs": null,
       "sellingPrice": 0.0,
       "mrp": 0.0,
-      "supplierName": ""
+      "supplierName": "",
+      "ownPrices": false
     }
   },
   "expenses": {

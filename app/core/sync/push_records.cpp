@@ -199,7 +199,8 @@ SyncJson PushRecords::stockLots(std::int64_t since) const {
                                         {"mfg_ms", optionalTime(l.mfgMs)},
                                         {"selling_price", l.sellingPrice},
                                         {"mrp", l.mrp},
-                                        {"supplier_name", l.supplierName.toStdString()}};
+                                        {"supplier_name", l.supplierName.toStdString()},
+                                        {"own_prices", l.ownPrices}};
                     });
 }
 

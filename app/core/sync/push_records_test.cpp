@@ -77,7 +77,7 @@ std::vector<Kind> kinds() {
         {"stock_lot", [](auto id, auto c, auto u) { store(StowboxDatabase::stockLotBox(), id, c, u); },
          [](const PushRecords& r, std::int64_t s) { return r.stockLots(s); },
          {"id", "product_id", "batch_no", "expiry_ms", "qty", "unit_cost", "source", "created_at_ms", "mfg_ms",
-          "selling_price", "mrp", "supplier_name", "updated_at_ms"}},
+          "selling_price", "mrp", "supplier_name", "own_prices", "updated_at_ms"}},
     };
 }
 

@@ -192,6 +192,9 @@ struct StockLotKind {
         m.sellingPrice = pulledNumber(map, "selling_price", "sellingPrice");
         m.mrp = pulledNumber(map, "mrp");
         m.supplierName = pulledText(map, "supplier_name", "supplierName");
+        // A lot from a counter that did not keep it holds copies of its item's figures.
+        const SyncJson* own = pulledValue(map, "own_prices", "ownPrices");
+        m.ownPrices = own && own->is_boolean() && own->get<bool>();
         m.createdAtMs = in.createdAtMs;
         return m;
     }

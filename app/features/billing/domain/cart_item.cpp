@@ -4,11 +4,17 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/billing/qty.h"
 #include "core/utils/number_text.h"
 
 namespace morvane {
+namespace {
+
+constexpr double kLotPriceAbove = 0.009;  // money below this is none
+
+}  // namespace
 
 QtyScheme QtySchemeCache::of(const Product& product) const {
     if (!m_scheme || m_readFrom != product.attributesJson) {
@@ -41,6 +47,7 @@ CartItem CartItem::copyWith(const CartItemChanges& changes) const {
     if (changes.batchNo) copy.batchNo = *changes.batchNo;
     if (changes.expiryMs) copy.expiryMs = *changes.expiryMs;
     if (changes.lotMrp) copy.lotMrp = *changes.lotMrp;
+    if (changes.lotPrice) copy.lotPrice = *changes.lotPrice;
     return copy;
 }
 
@@ -66,6 +73,10 @@ double CartItem::chargeableQty() const {
 
 double CartItem::total() const {
     return unitNet() * chargeableQty();
+}
+
+bool CartItem::sellsAtLotPrice() const {
+    return lotPrice > kLotPriceAbove && priceOverride && std::abs(*priceOverride - lotPrice) <= kLotPriceAbove;
 }
 
 }  // namespace morvane

@@ -41,6 +41,7 @@ struct CartItem {
     QString batchNo{};
     std::int64_t expiryMs = 0;  // of that lot, epoch milliseconds; 0: none
     double lotMrp = 0;          // printed on that lot; 0: the product's MRP
+    double lotPrice = 0;        // that lot's own price, where the line was given it; 0: none
     QtySchemeCache scheme{};
 
     // A new line with a fresh id and the product's own line discount. The note is taken as it is
@@ -65,6 +66,8 @@ struct CartItem {
     double unitNet() const;
     double chargeableQty() const;
     double total() const;
+    // Whether the line sells at its lot's own price rather than the item's or a typed one.
+    bool sellsAtLotPrice() const;
 
     bool operator==(const CartItem&) const = default;
 };
@@ -81,6 +84,7 @@ struct CartItemChanges {
     std::optional<QString> batchNo{};
     std::optional<std::int64_t> expiryMs{};
     std::optional<double> lotMrp{};
+    std::optional<double> lotPrice{};
     bool clearPriceOverride = false;
 };
 

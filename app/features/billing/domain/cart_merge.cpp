@@ -23,7 +23,8 @@ QList<CartItem> mergeIntoCart(const QList<CartItem>& cart, const CartAddition& a
                              .lotId = addition.lotId,
                              .batchNo = addition.batchNo,
                              .expiryMs = addition.expiryMs,
-                             .lotMrp = addition.lotMrp});
+                             .lotMrp = addition.lotMrp,
+                             .lotPrice = addition.lotPrice});
     return merged;
 }
 

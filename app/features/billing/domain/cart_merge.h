@@ -24,6 +24,7 @@ struct CartAddition {
     QString batchNo{};
     std::int64_t expiryMs = 0;
     double lotMrp = 0;
+    double lotPrice = 0;  // the lot's own price the addition is priced at; 0: none
 };
 
 // The cart with the addition merged into the first line of the same key (its quantity raised,

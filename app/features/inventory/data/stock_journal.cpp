@@ -58,6 +58,7 @@ void writeLot(JsonTextWriter& out, const StockLotModel& model) {
         .key("sellingPrice").real(model.sellingPrice)
         .key("mrp").real(model.mrp)
         .key("supplierName").text(model.supplierName)
+        .key("ownPrices").boolean(model.ownPrices)
         .endObject();
 }
 
@@ -75,6 +76,9 @@ StockLotModel lotOf(const ordered_json& json) {
     model.sellingPrice = realOf(json, "sellingPrice");
     model.mrp = realOf(json, "mrp");
     model.supplierName = textOf(json, "supplierName");
+    // Absent from a journal an older version left: its lots hold their item's figures of the day.
+    const auto own = json.find("ownPrices");
+    model.ownPrices = own != json.end() && own->is_boolean() && own->get<bool>();
     return model;
 }
 

@@ -31,6 +31,7 @@ StockLotModel StockLotModel::fromEntity(const StockLot& lot) {
     model.sellingPrice = lot.sellingPrice;
     model.mrp = lot.mrp;
     model.supplierName = lot.supplierName;
+    model.ownPrices = lot.ownPrices;
     return model;
 }
 
@@ -48,6 +49,7 @@ StockLot StockLotModel::toEntity() const {
     lot.supplierName = supplierName;
     lot.source = source;
     lot.createdAtMs = createdAtMs;
+    lot.ownPrices = ownPrices;
     return lot;
 }
 

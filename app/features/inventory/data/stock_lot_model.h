@@ -24,6 +24,7 @@ struct StockLotModel final : stowbox::StowboxObject {
     double sellingPrice = 0;
     double mrp = 0;
     QString supplierName;
+    bool ownPrices = false;  // absent from lots stored before it was kept
 
     static StockLotModel fromEntity(const StockLot& lot);
     StockLot toEntity() const;

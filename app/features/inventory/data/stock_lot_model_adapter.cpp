@@ -23,6 +23,7 @@ std::shared_ptr<StockLotModel> StockLotModelAdapter::read(stowbox::BinaryReader&
     model->sellingPrice = stored.number(9, 0);
     model->mrp = stored.number(10, 0);
     model->supplierName = stored.text(11);
+    model->ownPrices = stored.boolean(12, false);
     return model;
 }
 
@@ -40,6 +41,7 @@ void StockLotModelAdapter::write(stowbox::BinaryWriter& writer, const StockLotMo
                                   {9, model.sellingPrice},
                                   {10, model.mrp},
                                   {11, storedText(model.supplierName)},
+                                  {12, model.ownPrices},
                               });
 }
 

@@ -34,6 +34,7 @@ const StockLot kLot{
     .supplierName = "गुप्ता Agencies",
     .source = "PURCHASE",
     .createdAtMs = 1717225200123,
+    .ownPrices = true,
 };
 
 TEST(StockLotModelAdapter, EveryFieldSurvivesTheWayTheBoxStoresItWithOrWithoutDates) {
@@ -43,7 +44,7 @@ TEST(StockLotModelAdapter, EveryFieldSurvivesTheWayTheBoxStoresItWithOrWithoutDa
     undated.mfg.reset();
     EXPECT_EQ(roundTrip(undated), undated);
     const test::Bytes bytes = test::adapterBytes(StockLotModelAdapter(), StockLotModel::fromEntity(undated));
-    EXPECT_EQ(test::writtenIndices(bytes), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(test::writtenIndices(bytes), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_TRUE(test::readFieldBytes(bytes).get(3)->isNull());
 }
 
@@ -70,6 +71,10 @@ TEST(StockLotModelAdapter, RecordsOfOlderVersionsReadWithDefaults) {
     EXPECT_DOUBLE_EQ(older.sellingPrice, 30.0);
     EXPECT_DOUBLE_EQ(older.mrp, 35.0);
     EXPECT_EQ(older.supplierName, "");
+    // Its figures are copies of its item's of the day, never the batch's own price.
+    EXPECT_FALSE(older.ownPrices);
+    EXPECT_EQ(older.ownSellingPrice(), std::nullopt);
+    EXPECT_EQ(older.ownMrp(), std::nullopt);
 }
 
 TEST(StockLotModelAdapter, MissingRequiredFieldsAndWrongKindsAreUnreadable) {

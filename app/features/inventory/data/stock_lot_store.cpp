@@ -58,6 +58,7 @@ StockLot StockLotStore::newLot(const StockChange& change, const QString& product
     lot.qty = qty;
     lot.unitCost = unitCost;
     lot.source = kOpenSource;
+    lot.ownPrices = true;  // what it is given is the batch's own (IncomingLot)
     lot.createdAtMs = change.atMs();
     return lot;
 }

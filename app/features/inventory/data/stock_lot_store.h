@@ -15,7 +15,8 @@ namespace morvane {
 
 class Clock;
 
-// What a received quantity came as.
+// What a received quantity came as. Its price and MRP are the batch's own, apart from its item's;
+// 0 where it has none.
 struct IncomingLot {
     QString batchNo{};
     std::optional<QDateTime> expiry{};

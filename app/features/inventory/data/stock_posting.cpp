@@ -92,6 +92,7 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
                           stockAlertFor(before.name, before.id, hasThreshold, newStock, stock,
                                         static_cast<double>(before.effectiveReorderLevel()))};
     const QString productId = before.id;
+    const ItemFigures figures{.price = before.price, .mrp = before.mrp};
     change.addMovement(std::move(movement));
 
     after.stock = newStock;
@@ -102,7 +103,7 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
     }
     change.putProduct(std::move(after));
 
-    posted.consumption = moveLots(change, params, productId, stock, qty, cost, purchasePrice);
+    posted.consumption = moveLots(change, params, productId, figures, stock, qty, cost, purchasePrice);
 
     if (params.type == StockMovementType::purchaseReturn)
         reduceSupplierDue(change, posted.movement.supplier, qty * (cost > kNoMoney ? cost : purchasePrice));
@@ -111,13 +112,22 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
 
 std::optional<LotConsumption> StockPosting::moveLots(StockChange& change,
                                                      const CreateStockMovementParams& params,
-                                                     const QString& productId, double stockBefore, double qty,
-                                                     double cost, double purchasePrice) const {
+                                                     const QString& productId, ItemFigures item,
+                                                     double stockBefore, double qty, double cost,
+                                                     double purchasePrice) const {
+    // A batch keeps a price or MRP only where it is its own. The forms hand the item's figures on
+    // to the lot they fill (an opening stock always, a purchase line until its price is typed
+    // over), and a lot holding a copy went on charging it after the item's price was edited.
+    // Unbatched stock is the item's open lot, which sells at the item's figures.
+    const bool batch = !params.batchNo.trimmed().isEmpty() || params.expiry.has_value();
+    const auto own = [batch](double given, double items) {
+        return batch && given > kNoMoney && std::abs(given - items) > kNoMoney ? given : 0;
+    };
     const IncomingLot incoming{.batchNo = params.batchNo,
                                .expiry = params.expiry,
                                .manufactured = params.manufactured,
-                               .mrp = params.mrp,
-                               .sellingPrice = params.sellingPrice,
+                               .mrp = own(params.mrp, item.mrp),
+                               .sellingPrice = own(params.sellingPrice, item.price),
                                .source = params.type == StockMovementType::purchase ? QStringLiteral("PURCHASE")
                                                                                     : QStringLiteral("IN"),
                                .supplierName = params.supplier};

@@ -40,9 +40,14 @@ public:
 
 private:
     // The lot side of the movement; `stockBefore` and `purchasePrice` are the product's before it.
+    // The item's own price and MRP as they stood at the posting.
+    struct ItemFigures {
+        double price = 0;
+        double mrp = 0;
+    };
     std::optional<LotConsumption> moveLots(StockChange& change, const CreateStockMovementParams& params,
-                                           const QString& productId, double stockBefore, double qty,
-                                           double cost, double purchasePrice) const;
+                                           const QString& productId, ItemFigures item, double stockBefore,
+                                           double qty, double cost, double purchasePrice) const;
     void reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const;
 
     const StockLotStore& m_lots;

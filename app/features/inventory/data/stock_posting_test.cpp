@@ -168,6 +168,48 @@ TEST_F(StockPostingTest, LotsMoveByKindEarliestExpiryFirstAndWriteOffsTakeExpire
     }
 }
 
+// A purchase line and an opening stock hand the item's price and MRP on to the lot they fill; a
+// lot holding that copy went on charging it after the item's price was edited. A batch keeps only
+// figures that differ from its item's.
+TEST_F(StockPostingTest, ABatchKeepsOnlyThePriceAndMrpThatAreItsOwn) {
+    struct Case {
+        const char* name;
+        StockMovementType type;
+        const char* batch;
+        double sellingPrice, mrp;
+        std::optional<double> ownPrice, ownMrp;
+    };
+    const Case cases[] = {
+        {"a purchase at the item's 100 and MRP 120", StockMovementType::purchase, "P1", 100, 120, {}, {}},
+        {"a purchase batch priced 90 under MRP 110", StockMovementType::purchase, "P2", 90, 110, 90, 110},
+        {"a batch priced apart, MRP as the item's", StockMovementType::stockIn, "S1", 95, 120, 95, {}},
+        {"an opening stock with a batch", StockMovementType::opening, "O1", 100, 120, {}, {}},
+        {"unbatched stock at a price apart", StockMovementType::stockIn, "", 80, 90, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StockTestShop fresh;
+        Product rice = test::StockTestShop::productOf("rice", 0, 9);
+        rice.mrp = 120;
+        fresh.store(rice);
+        ASSERT_TRUE(fresh.repository()
+                        .createMovement({.productId = "rice",
+                                         .type = c.type,
+                                         .quantity = 4,
+                                         .unitCost = 9,
+                                         .batchNo = c.batch,
+                                         .sellingPrice = c.sellingPrice,
+                                         .mrp = c.mrp})
+                        .has_value());
+        ASSERT_EQ(fresh.lots("rice").size(), 1);
+        const StockLot stored = fresh.lots("rice")[0];
+        EXPECT_TRUE(stored.ownPrices);
+        EXPECT_EQ(stored.ownSellingPrice(), c.ownPrice);
+        EXPECT_EQ(stored.ownMrp(), c.ownMrp);
+        EXPECT_DOUBLE_EQ(stored.sellingPrice, c.ownPrice.value_or(0)) << "a copy of the item's is not kept";
+    }
+}
+
 TEST_F(StockPostingTest, APurchaseReturnLowersTheSuppliersDuesOldestInvoiceFirst) {
     Product packed = test::StockTestShop::productOf("rice", 100, 9);
     packed.purchaseUnit = "pack";

@@ -11,6 +11,7 @@ namespace morvane {
 namespace {
 
 constexpr int kNearExpiryDays = 30;
+constexpr double kNoPrice = 0.009;
 
 QDate localDate(const QDateTime& time) {
     return time.toLocalTime().date();
@@ -84,6 +85,23 @@ QString LotConsumption::batchLabel() const {
 
 bool StockLot::isOpen() const {
     return source == QLatin1String("OPEN") || (batchNo.isEmpty() && !expiry.has_value());
+}
+
+namespace {
+
+std::optional<double> ownFigure(const StockLot& lot, double figure) {
+    if (!lot.ownPrices || lot.isOpen() || !(figure > kNoPrice)) return std::nullopt;
+    return figure;
+}
+
+}  // namespace
+
+std::optional<double> StockLot::ownSellingPrice() const {
+    return ownFigure(*this, sellingPrice);
+}
+
+std::optional<double> StockLot::ownMrp() const {
+    return ownFigure(*this, mrp);
 }
 
 bool StockLot::isExpired(const QDateTime& now) const {

@@ -44,9 +44,18 @@ struct StockLot {
     QString supplierName{};  // trimmed
     QString source{};        // "OPEN", "PURCHASE", "IN" or "RETURN"
     std::int64_t createdAtMs = 0;
+    // The selling price and MRP above are the batch's own, each 0 where the batch has none and
+    // sells at its item's. Lots stored before this was kept hold copies of their item's figures
+    // of the day, which an edit of the item never reached: they read false, and sell at the item's.
+    bool ownPrices = false;
 
     // The product's open lot: stock without batch and expiry.
     bool isOpen() const;
+    // The selling price and the MRP the shop gave this batch apart from its item; none where it
+    // gave none, where the lot is the item's open stock, or where the figures are an older
+    // store's copies of the item's (`ownPrices`).
+    std::optional<double> ownSellingPrice() const;
+    std::optional<double> ownMrp() const;
     // Expired from the day after the expiry date, by local calendar dates.
     bool isExpired(const QDateTime& now = QDateTime::currentDateTime()) const;
     // Not expired, and expiring at most 30 calendar days after `now`.

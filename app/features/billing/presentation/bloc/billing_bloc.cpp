@@ -95,6 +95,7 @@ void BillingBloc::add(const BillingEvent& event) {
                                           .batchNo = e.batchNo,
                                           .expiryMs = e.expiryMs,
                                           .lotMrp = e.mrp,
+                                          .lotPrice = e.sellingPrice.value_or(0),
                                           .clearPriceOverride = !e.sellingPrice.has_value()});
                 });
             },
@@ -235,11 +236,13 @@ void BillingBloc::onAddProduct(const AddProductToCartEvent& event) {
     BillingState working = m_state.copyWith({.billCompleted = false, .clearError = true});
     if (picked && picked->isNearExpiry(now)) working = working.copyWith({.error = nearExpiryWarning(product, *picked)});
 
+    // The item's price is the price, unless the batch sold from has a price of its own.
     std::optional<double> priceOverride;
+    std::optional<double> lotPrice;
     if (event.priceOverride && *event.priceOverride > kOverrideAbove)
         priceOverride = event.priceOverride;
-    else if (picked && picked->sellingPrice > kMoneyEpsilon)
-        priceOverride = picked->sellingPrice;
+    else if (picked)
+        priceOverride = lotPrice = picked->ownSellingPrice();
 
     CartAddition addition{.product = product,
                           .quantity = quantity,
@@ -256,7 +259,8 @@ void BillingBloc::onAddProduct(const AddProductToCartEvent& event) {
         addition.lotId = picked->id;
         addition.batchNo = picked->batchNo;
         addition.expiryMs = picked->expiry ? picked->expiry->toMSecsSinceEpoch() : 0;
-        addition.lotMrp = picked->mrp > kMoneyEpsilon ? picked->mrp : product.mrp;
+        addition.lotMrp = picked->ownMrp().value_or(product.mrp);
+        addition.lotPrice = lotPrice.value_or(0);
     }
 
     const QString key = CartItem::mergeKeyFor(addition.lotId, event.note, priceOverride, product.id);

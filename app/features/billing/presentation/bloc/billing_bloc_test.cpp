@@ -147,6 +147,46 @@ TEST_F(BillingBlocTest, BatchesPickTheLotExpiringFirstAndWarnWhenItIsNear) {
                                       .arg(expiry.year()));
 }
 
+// A shop edited the item's price from 50 to 45 and went on selling at 50: the opening stock's
+// lot had been given the item's figures of its day, and the counter took them as the lot's own.
+// Only figures a batch holds as its own price a sale; the copies older stores kept never do.
+TEST_F(BillingBlocTest, ALotSellsAtItsOwnPriceOnlyAndElseAtTheItemsEditedPrice) {
+    shop.switches.batches = true;
+    struct Case {
+        const char* name;
+        QString batchNo;
+        bool ownPrices;
+        std::optional<double> charged;  // the line's price override
+        double mrp;                     // the MRP the line carries
+    };
+    const Case cases[] = {
+        {"an open lot an older store gave the item's 50", QString(), false, std::nullopt, 55},
+        {"batch B7 an older store gave the item's 50", QStringLiteral("B7"), false, std::nullopt, 55},
+        {"an open lot holding figures as its own", QString(), true, std::nullopt, 55},
+        {"batch B7, priced 48 and MRP 52 by the shop", QStringLiteral("B7"), true, 48, 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Product rice = shop.stored(QStringLiteral("rice"), 5, 45);
+        rice.mrp = 55;
+        shop.stock().store(rice);
+        StockLot lot = test::StockTestShop::lotOf(QStringLiteral("L1"), rice.id, 5, c.batchNo);
+        lot.sellingPrice = c.ownPrices ? 48 : 50;
+        lot.mrp = c.ownPrices ? 52 : 60;
+        lot.ownPrices = c.ownPrices;
+        shop.stock().store(lot);
+
+        shop.bloc().add(ClearCartEvent{});
+        shop.add(rice);
+        const CartItem& line = shop.state().cartItems.at(0);
+        EXPECT_EQ(line.priceOverride, c.charged);
+        EXPECT_EQ(line.lotPrice, c.charged.value_or(0)) << "the line says whose price it took";
+        EXPECT_EQ(line.lotMrp, c.mrp);
+        EXPECT_EQ(line.batchNo, c.batchNo);
+        EXPECT_DOUBLE_EQ(line.unitNet(), c.charged.value_or(45));
+    }
+}
+
 TEST_F(BillingBlocTest, LineEventsFindTheirLineByLineOrProductId) {
     const Product tea = shop.stored(QStringLiteral("tea"), 9);
     shop.add(tea);

@@ -80,8 +80,8 @@ QString EditCartItemPage::lotSubtitle(const StockLot& lot, const CartItem& line)
     QStringList parts;
     parts << QStringLiteral("Qty ") + Qty::format(lot.qty, line.product.unit);
     if (lot.expiry) parts << QStringLiteral("Exp ") + QLocale(QLocale::English).toString(lot.expiry->date(), QStringLiteral("dd MMM yyyy"));
-    parts << QStringLiteral("₹") + fixedNumberText(lot.sellingPrice > kMoneyEpsilon ? lot.sellingPrice : line.product.price, 2);
-    const double mrp = lot.mrp > kMoneyEpsilon ? lot.mrp : line.product.mrp;
+    parts << QStringLiteral("₹") + fixedNumberText(lot.ownSellingPrice().value_or(line.product.price), 2);
+    const double mrp = lot.ownMrp().value_or(line.product.mrp);
     if (mrp > kMoneyEpsilon) parts << QStringLiteral("MRP ₹") + fixedNumberText(mrp, 2);
     if (lot.isExpired()) parts << QStringLiteral("Expired");
     if (lot.isNearExpiry()) parts << QStringLiteral("Near expiry");
@@ -283,8 +283,8 @@ void EditCartItemPage::save() {
                 .lotId = lot.id,
                 .batchNo = lot.batchNo,
                 .expiryMs = lot.expiry ? lot.expiry->toMSecsSinceEpoch() : 0,
-                .sellingPrice = lot.sellingPrice > kMoneyEpsilon ? std::optional<double>(lot.sellingPrice) : std::nullopt,
-                .mrp = lot.mrp > kMoneyEpsilon ? lot.mrp : product.mrp});
+                .sellingPrice = lot.ownSellingPrice(),
+                .mrp = lot.ownMrp().value_or(product.mrp)});
             break;
         }
     }

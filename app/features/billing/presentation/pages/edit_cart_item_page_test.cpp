@@ -122,7 +122,7 @@ TEST_F(EditCartItemPageTest, TheStockHintShowsOnlyWhereSalesStopAtTheShelf) {
 TEST_F(EditCartItemPageTest, ABatchIsSentOnlyWhenChosenAndAnExpiredOneCannotBe) {
     const auto lot = [](const char* id, const char* batch, int year, double price) {
         return StockLot{.id = id, .productId = "tea", .batchNo = batch, .expiry = QDateTime(QDate(year, 1, 5), QTime(0, 0)),
-                        .qty = 4, .sellingPrice = price, .mrp = 170, .source = "PURCHASE", .createdAtMs = 1};
+                        .qty = 4, .sellingPrice = price, .mrp = 170, .source = "PURCHASE", .createdAtMs = 1, .ownPrices = true};
     };
     shop.stock().store(lot("late", "B2", 2099, 0));
     shop.stock().store(lot("old", "B0", 2020, 0));

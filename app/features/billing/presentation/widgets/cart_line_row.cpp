@@ -33,8 +33,15 @@ QToolButton* iconButton(AppIconKind icon, QRgb color, const QString& tip, const 
 }  // namespace
 
 QString CartLineRow::billPriceNote(const CartItem& line) {
+    // A batch's own price is no saving: the line says whose price it is.
+    if (line.sellsAtLotPrice()) return QStringLiteral(" · ") + lotPriceNote(line);
     if (!line.priceOverride || std::fabs(*line.priceOverride - line.product.price) <= kMoneyEpsilon) return {};
     return QStringLiteral(" · ") + t("saved") + QStringLiteral(" ₹") + fixedNumberText(line.product.price, 0);
+}
+
+QString CartLineRow::lotPriceNote(const CartItem& line) {
+    if (!line.sellsAtLotPrice()) return {};
+    return t("Batch {batch} price", {{QStringLiteral("batch"), line.batchNo}});
 }
 
 QString CartLineRow::subtitleOf(const CartItem& line) {

@@ -23,8 +23,11 @@ public:
 
     // "2 kg × ₹45.00 · saved ₹50 · 10% off · less sugar": what the line sells, at what.
     static QString subtitleOf(const CartItem& line);
-    // " · saved ₹50" while the line sells at a price of its own, else empty.
+    // " · saved ₹50" while the line sells at a price typed for this bill, " · Batch B7 price" at
+    // its batch's own price, else empty.
     static QString billPriceNote(const CartItem& line);
+    // "Batch B7 price" while the line sells at its batch's own price, else empty.
+    static QString lotPriceNote(const CartItem& line);
 
 signals:
     void opened();

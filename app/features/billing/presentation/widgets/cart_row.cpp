@@ -10,6 +10,7 @@
 #include "core/widgets/product_thumbnail.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/pages/checkout_rules.h"
+#include "features/billing/presentation/widgets/cart_line_row.h"
 
 namespace morvane {
 namespace {
@@ -34,8 +35,10 @@ double CartRow::lineAmount(const CartItem& line) {
 
 QString CartRow::priceLine(const CartItem& line) {
     const double unitPrice = line.priceOverride.value_or(line.product.price);
-    return rupees(unitPrice) + QStringLiteral(" × ") + Qty::formatWithUnit(line.product.unit, line.quantity) +
-           QStringLiteral("  =  ") + rupees(lineAmount(line));
+    QString text = rupees(unitPrice) + QStringLiteral(" × ") + Qty::formatWithUnit(line.product.unit, line.quantity) +
+                   QStringLiteral("  =  ") + rupees(lineAmount(line));
+    if (const QString lot = CartLineRow::lotPriceNote(line); !lot.isEmpty()) text += QStringLiteral("  ·  ") + lot;
+    return text;
 }
 
 CartRow::CartRow(const CartItem& line, BillingBloc& billing, bool allowOversell,

@@ -6,12 +6,6 @@
 
 namespace morvane {
 
-namespace {
-
-// A stock figure that moved by less than this was not changed on the form.
-
-}  // namespace
-
 ProductBloc::ProductBloc(UseCases useCases, InventoryRepository& inventory, QObject* parent)
     : QObject(parent), m_useCases(useCases), m_inventory(inventory) {}
 

@@ -91,6 +91,32 @@ TEST_F(ProductBlocTest, ANewProductsStockEntersAsAnOpeningMovementWithItsBatch) 
     EXPECT_EQ(m_shop.lots("tea")[0].batchNo, "B-7");
 }
 
+// The opening stock's lot took the item's price and MRP of the day as its own, and the counter
+// charged them after the item's price was edited. The form gives a batch no figures of its own.
+TEST_F(ProductBlocTest, AnOpeningStocksLotHoldsNoPriceOfItsOwnWithOrWithoutABatch) {
+    const struct {
+        const char* name;
+        QString batchNo;
+        const char* source;
+    } kCases[] = {{"unbatched", QString(), "OPEN"}, {"batch B-7", QStringLiteral("B-7"), "IN"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Product item = tea(5);
+        item.id = QStringLiteral("tea-") + c.source;
+        item.barcode = item.id;
+        m_bloc.add(AddProduct{.product = item, .batchNo = c.batchNo});
+
+        ASSERT_EQ(m_shop.lots(item.id).size(), 1);
+        const StockLot lot = m_shop.lots(item.id)[0];
+        EXPECT_EQ(lot.source, c.source);
+        EXPECT_EQ(lot.qty, 5);
+        EXPECT_EQ(lot.sellingPrice, 0);
+        EXPECT_EQ(lot.mrp, 0);
+        EXPECT_EQ(lot.ownSellingPrice(), std::nullopt);
+        EXPECT_EQ(lot.ownMrp(), std::nullopt);
+    }
+}
+
 TEST_F(ProductBlocTest, NoStockPostsNothingAndASilentAddNeitherSpeaksNorReloads) {
     m_bloc.add(AddProduct{.product = tea(0)});
     Product spice = tea(-2);
