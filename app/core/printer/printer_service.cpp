@@ -72,7 +72,7 @@ QCoro::Task<PrintJobResult> PrinterService::printReceipt(Bill bill, Shop shop, Q
     }
     // Arguments named: GCC 12 destroys a temporary inside a co_await expression twice.
     const std::optional<QString> queue = windowsName(printer);
-    const bool printed = co_await m_deps.spooler.printBill(bill, charsFor(printer), queue, shop);
+    const bool printed = co_await m_deps.spooler.printBill(bill, charsFor(printer), queue, shop, copyType);
     if (printed) m_deps.notePrintedBill();
     co_return browserPrintResult(printed, std::nullopt);
 }

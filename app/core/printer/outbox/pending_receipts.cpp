@@ -78,6 +78,15 @@ void PendingReceipts::strike(const QString& billId) {
     if (m_leftOver.removeAll(billId) > 0) emit changed();
 }
 
+bool PendingReceipts::due(const QString& billId) const {
+    try {
+        return stored(kKey).contains(billId) && !stored(kSentKey).contains(billId);
+    } catch (const stowbox::StowboxError& error) {
+        qWarning().noquote() << "[PendingReceipts] the unprinted receipts could not be read:" << error.what();
+        return false;
+    }
+}
+
 void PendingReceipts::settle() {
     try {
         const QStringList ids = stored(kKey);

@@ -49,6 +49,10 @@ public:
     // again. Nothing is written for a bill not named here.
     void strike(const QString& billId);
 
+    // Whether the bill's receipt is due and known never to have reached a printer: one marked as
+    // sent may have printed.
+    bool due(const QString& billId) const;
+
     // At a start, once the crash journals are replayed: the named bills that stand are what the
     // last run left unprinted; the rest, whose save never landed, are dropped. Reads no bill.
     void settle();

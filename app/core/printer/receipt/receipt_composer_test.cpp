@@ -127,17 +127,84 @@ TEST_F(ReceiptComposerTest, TheShopCounterLayoutListsTendersCashUpiCardDue) {
     EXPECT_EQ(indexOf(unpaidRasters, leftRight("CASH", "₹100.00")), -1);
 }
 
-// A return taken off the customer's dues prints so, never as cash handed back; its refund part by its tender.
-TEST_F(ReceiptComposerTest, ACreditNoteTakenOffTheDuesSaysSo) {
-    Bill note = splitBill();
-    note.total = -135;
-    note.cashAmount = -35;
-    note.upiAmount = note.cardAmount = note.dueAmount = 0;
-    note.notes = QStringLiteral("CREDIT_NOTE for A");
-    const QList<QImage> rasters = EscPosStream::decode(receipt(note, upiShop(), {.kiranaLayout = true})).rasters();
-    EXPECT_GE(indexOf(rasters, leftRight("CASH", "₹-35.00")), 0);
-    EXPECT_GE(indexOf(rasters, leftRight("OFF DUES", "₹-100.00")), 0);
-    EXPECT_EQ(indexOf(rasters, leftRight("CASH", "₹-135.00")), -1);
+// A credit note printed as "TOTAL ₹-140.00" with "CASH ₹-140.00" beside it, with nothing to say it
+// was one: a return refunds money paid or cuts a due, and its receipt says which, in the amounts
+// that went back.
+TEST_F(ReceiptComposerTest, ACreditNoteSaysWhatWentBackAndHowAsAmountsAboveZero) {
+    const struct {
+        const char* name;
+        double cash, due;
+        QList<std::pair<const char*, const char*>> settled;
+    } kCases[] = {
+        {"refunded in cash", -135, 0, {{"REFUND CASH", "135.00"}}},
+        {"part off the due, the rest in cash", -35, 0, {{"REFUND CASH", "35.00"}, {"OFF DUES", "100.00"}}},
+        {"credited to the customer", 0, -135, {{"OFF DUES", "135.00"}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Bill note = splitBill();
+        note.billNo = QStringLiteral("CN-INV-25-26-01042-01");
+        note.subtotal = -128.57;
+        note.gstPercent = 5;
+        note.gstAmount = -6.43;
+        note.cgstAmount = -3.22;
+        note.sgstAmount = -3.21;
+        note.total = -135;
+        note.cashAmount = c.cash;
+        note.dueAmount = c.due;
+        note.upiAmount = note.cardAmount = 0;
+        note.notes = QStringLiteral("CREDIT_NOTE for INV/25-26/01042");
+        for (const bool kirana : {true, false}) {
+            SCOPED_TRACE(kirana ? "shop counter" : "dining");
+            const EscPosStream stream = EscPosStream::decode(receipt(note, upiShop(), {.kiranaLayout = kirana}));
+            const QList<QImage> rasters = stream.rasters();
+            const QStringList lines = stream.textLines();
+            EXPECT_TRUE(lines.contains("*** CREDIT NOTE ***"));
+            const auto shows = [&](const char* label, const char* amount) {
+                if (kirana) return indexOf(rasters, leftRight(QString::fromLatin1(label), QStringLiteral("₹") + amount)) >= 0;
+                return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                    return line.startsWith(QLatin1String(label)) && line.endsWith(QLatin1String(amount));
+                });
+            };
+            for (const auto& [label, amount] : c.settled) EXPECT_TRUE(shows(label, amount)) << label;
+            if (kirana) {
+                EXPECT_TRUE(shows("Subtotal", "128.57"));
+            }
+            EXPECT_TRUE(shows("CGST (2.5%)", "3.22"));
+            EXPECT_TRUE(shows("SGST (2.5%)", "3.21"));
+            EXPECT_FALSE(shows("CASH", "-135.00"));
+            EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                                     [](const QString& line) { return line.startsWith(QLatin1String("Paid")); }));
+            EXPECT_EQ(indexOf(rasters, qrOf(135, note.billNo)), -1) << "nothing is asked of the customer";
+        }
+    }
+}
+
+// A reprint and a bill edited under its own number say so under the shop's name.
+TEST_F(ReceiptComposerTest, AReprintAndARevisedBillAreMarkedAsSuch) {
+    Bill revised = splitBill();
+    revised.notes = QStringLiteral("Revised 05/03/26 03:10 PM");
+    const struct {
+        const char* name;
+        Bill bill;
+        QString copyType;
+        QStringList marks;
+    } kCases[] = {
+        {"the original", splitBill(), QStringLiteral("customer"), {}},
+        {"a reprint", splitBill(), QString(kDuplicateCopy), {"*** DUPLICATE ***"}},
+        {"a revised bill", revised, QStringLiteral("customer"), {"*** REVISED BILL ***"}},
+        {"a reprint of a revised bill", revised, QString(kDuplicateCopy), {"*** DUPLICATE ***", "*** REVISED BILL ***"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines =
+            EscPosStream::decode(receipt(c.bill, upiShop(), {}, {.copyType = c.copyType})).textLines();
+        QStringList marks;
+        for (const QString& line : lines)
+            if (line.startsWith(QLatin1String("***"))) marks.append(line);
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(lines.contains("Revised 05/03/26 03:10 PM"), c.bill.notes.startsWith(QLatin1String("Revised")));
+    }
 }
 
 TEST_F(ReceiptComposerTest, TheDiningLayoutSumsTendersOnThePaidLine) {

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <span>
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
@@ -17,6 +16,7 @@
 #include "core/sync/sync_ids.h"
 #include "core/utils/number_text.h"
 #include "core/utils/upi_pay_helper.h"
+#include "features/order/domain/bill_notes.h"
 #include "features/order/domain/bill_tax_lines.h"
 #include "features/order/domain/credit_note.h"
 #include "features/restaurant/domain/table_caption.h"
@@ -50,6 +50,7 @@ public:
           m_bill(bill),
           m_shop(shop),
           m_settings(settings),
+          m_creditNote(isCreditNote(bill)),
           m_builder(paper, {.forceRasterText = AppLanguageSettings::current().usesDevanagari(),
                             .billFontScale = billFontScale(settings.font)}) {}
 
@@ -97,9 +98,9 @@ private:
         if (!m_shop.phoneNumber.trimmed().isEmpty()) b.text(labelled(t("Phone"), m_shop.phoneNumber));
         if (m_settings.gstOnBills && !m_shop.gstNumber.trimmed().isEmpty())
             b.text(QStringLiteral("GSTIN: ") + m_shop.gstNumber);
-        if (const QString copy = copyLabel(options.copyType); !copy.isEmpty()) {
+        for (const QString& mark : marksFor(options.copyType)) {
             b.bold(true);
-            b.text(copy);
+            b.text(mark);
             b.bold(false);
         }
         b.separator();
@@ -109,12 +110,18 @@ private:
         }
     }
 
-    static QString copyLabel(const QString& copyType) {
-        if (copyType == QLatin1String("shop")) return t("*** SHOP COPY ***");
-        if (copyType == QLatin1String("both")) return t("*** DUPLICATE ***");
-        if (copyType == QLatin1String("credit")) return t("*** CREDIT NOTE ***");
-        return {};
+    // What the receipt says of itself under the shop's name: the copy asked for, a credit note
+    // whatever copy was asked, and a bill changed since the customer was first given it.
+    QStringList marksFor(const QString& copyType) const {
+        QStringList marks;
+        if (copyType == QLatin1String("shop")) marks.append(t("*** SHOP COPY ***"));
+        if (copyType == kDuplicateCopy) marks.append(t("*** DUPLICATE ***"));
+        if (copyType == QLatin1String("credit") || m_creditNote) marks.append(t("*** CREDIT NOTE ***"));
+        if (isRevised(m_bill.notes)) marks.append(t("*** REVISED BILL ***"));
+        return marks;
     }
+
+    double shown(double amount) const { return shownOnReceipt(m_bill, amount); }
 
     void details() {
         EscPosBuilder& b = m_builder;
@@ -157,23 +164,30 @@ private:
         b.dottedSeparator();
         b.lineLeftRight(QStringLiteral("Items: ") + QString::number(m_bill.items.size()),
                         QStringLiteral("Qty: ") + BillQty::total(m_bill, m_catalog.unit));
-        b.lineLeftRight(t("Subtotal"), kRupee + money(m_bill.subtotal));
-        if (counts(m_bill.discountAmount))
+        b.lineLeftRight(t("Subtotal"), kRupee + money(shown(m_bill.subtotal)));
+        if (counts(shown(m_bill.discountAmount)))
             b.lineLeftRight(Bill::discountLineLabelFor(m_bill.discountType, m_bill.discountValue),
-                            kRupee + money(m_bill.discountAmount));
-        for (const BillTaxLine& tax : billTaxLines(m_bill)) b.lineLeftRight(tax.label, kRupee + money(tax.amount));
+                            kRupee + money(shown(m_bill.discountAmount)));
+        for (const BillTaxLine& tax : billTaxLines(m_bill))
+            b.lineLeftRight(tax.label, kRupee + money(shown(tax.amount)));
         if (counts(m_bill.serviceChargeAmount))
             b.lineLeftRight(t("Service charge"), kRupee + money(m_bill.serviceChargeAmount));
-        if (const double roundOff = m_bill.printedRoundOff(); counts(std::abs(roundOff)))
+        if (const double roundOff = shown(m_bill.printedRoundOff()); counts(std::abs(roundOff)))
             b.lineLeftRight(t("Round off"), kRupee + money(roundOff));
         b.dottedSeparator();
         b.bold(true);
         b.textSize({.large = true});
-        b.lineLeftRight(QStringLiteral("TOTAL"), kRupee + money(m_bill.total));
+        b.lineLeftRight(QStringLiteral("TOTAL"), kRupee + money(shown(m_bill.total)));
         b.textSize();
         b.bold(false);
         b.dottedSeparator();
 
+        if (m_creditNote) {
+            for (const CreditNoteSettledLine& line : settledLinesOf(m_bill))
+                b.lineLeftRight(line.label, kRupee + money(line.amount));
+            closingNotes();
+            return;
+        }
         const std::pair<const char*, double> tenders[] = {
             {"CASH", m_bill.cashAmount}, {"UPI", m_bill.upiAmount}, {"CARD", m_bill.cardAmount}, {"DUE", m_bill.dueAmount}};
         double tendered = 0;
@@ -181,15 +195,8 @@ private:
             tendered += amount;
             if (counts(amount)) b.lineLeftRight(QString::fromLatin1(word), kRupee + money(amount));
         }
-        // A credit note's tenders are its refund; what was taken off the customer's dues has a line of its own.
-        const double offDues = isCreditNote(m_bill) ? settlementOf(m_bill).offDues : 0;
-        if (counts(offDues)) {
-            for (const auto& [word, amount] : std::span(tenders).first(3))  // the refund's tenders, not the due
-                if (counts(-amount)) b.lineLeftRight(QString::fromLatin1(word), kRupee + money(amount));
-            b.lineLeftRight(QStringLiteral("OFF DUES"), kRupee + money(-offDues));
-        } else if (tendered < kCountsAbove) {
+        if (tendered < kCountsAbove)
             b.lineLeftRight(paymentMethodName(m_bill.paymentMethod).toUpper(), kRupee + money(m_bill.total));
-        }
         closingNotes();
     }
 
@@ -197,21 +204,27 @@ private:
         EscPosBuilder& b = m_builder;
         itemLines(false);
         b.dottedSeparator();
-        b.lineItemQtyRateAmt(t("Sub Total"), BillQty::total(m_bill, m_catalog.unit), QString(), money(m_bill.subtotal));
+        b.lineItemQtyRateAmt(t("Sub Total"), BillQty::total(m_bill, m_catalog.unit), QString(),
+                             money(shown(m_bill.subtotal)));
         b.dottedSeparator();
-        if (counts(m_bill.discountAmount))
-            b.lineLeftRight(m_bill.discountLineLabel(), QStringLiteral("- ") + money(m_bill.discountAmount));
-        for (const BillTaxLine& tax : billTaxLines(m_bill)) b.lineLeftRight(tax.label, money(tax.amount));
+        if (counts(shown(m_bill.discountAmount)))
+            b.lineLeftRight(m_bill.discountLineLabel(), QStringLiteral("- ") + money(shown(m_bill.discountAmount)));
+        for (const BillTaxLine& tax : billTaxLines(m_bill)) b.lineLeftRight(tax.label, money(shown(tax.amount)));
         if (counts(m_bill.serviceChargeAmount)) b.lineLeftRight(t("Service charge"), money(m_bill.serviceChargeAmount));
-        if (const double roundOff = m_bill.printedRoundOff(); counts(std::abs(roundOff)))
+        if (const double roundOff = shown(m_bill.printedRoundOff()); counts(std::abs(roundOff)))
             b.lineLeftRight(t("Round off"), money(roundOff));
         b.bold(true);
         b.textSize({.large = true});
-        b.lineLeftRight(t("Total").toUpper(), money(m_bill.total));
+        b.lineLeftRight(t("Total").toUpper(), money(shown(m_bill.total)));
         b.textSize();
         b.bold(false);
-        b.text(labelled(t("Paid"), diningPaymentLabel()));
-        if (counts(m_bill.dueAmount)) b.text(labelled(t("Due"), money(m_bill.dueAmount)));
+        if (m_creditNote) {
+            for (const CreditNoteSettledLine& line : settledLinesOf(m_bill))
+                b.lineLeftRight(line.label, money(line.amount));
+        } else {
+            b.text(labelled(t("Paid"), diningPaymentLabel()));
+            if (counts(m_bill.dueAmount)) b.text(labelled(t("Due"), money(m_bill.dueAmount)));
+        }
         closingNotes();
     }
 
@@ -242,7 +255,8 @@ private:
     }
 
     void paymentQr() {
-        if (m_bill.isVoided) return;
+        // Nothing is to be paid on a voided bill, nor by the customer on a credit note.
+        if (m_bill.isVoided || m_creditNote) return;
         EscPosBuilder& b = m_builder;
         const double amount = counts(m_bill.upiAmount) ? m_bill.upiAmount : m_bill.total;
         if (m_shop.hasUpiId() && counts(amount)) {
@@ -273,6 +287,7 @@ private:
     const Bill& m_bill;
     const Shop& m_shop;
     const ReceiptPrintSettings& m_settings;
+    const bool m_creditNote;
     EscPosBuilder m_builder;
 };
 

@@ -24,6 +24,10 @@ struct ReceiptPrintSettings {
     bool kiranaLayout = false;  // the shop-counter layout is the shop's choice
 };
 
+// The copy a reprint asks for: its receipt is marked "*** DUPLICATE ***", so a customer holding
+// two cannot pass them for two sales.
+inline constexpr QLatin1String kDuplicateCopy("both");
+
 struct ReceiptOptions {
     QString copyType = QStringLiteral("customer");  // "customer", "shop", "both" or "credit"
     bool includeLogo = true;

@@ -241,6 +241,7 @@ private:
         if (m_args.gstOnBills && !shop.gstNumber.trimmed().isEmpty())
             text(QStringLiteral("GSTIN: ") + shop.gstNumber, 10, false, Qt::AlignHCenter);
         if (m_args.bill.isVoided) text(label("VOIDED"), 14, true, Qt::AlignHCenter, kRed);
+        if (isCreditNote(m_args.bill)) text(label("CREDIT NOTE"), 14, true, Qt::AlignHCenter);
     }
 
     void meta() {
@@ -251,9 +252,10 @@ private:
         metaRow(label("Customer"), bill.customerName);
         if (!bill.customerMobile.isEmpty()) metaRow(label("Mobile"), bill.customerMobile);
         metaRow(label("Payment"), bill.settlementSummary());
-        const QString status = counts(bill.dueAmount) ? label("Due") + QStringLiteral(" Rs. ") + money(bill.dueAmount)
-                               : bill.isPaid          ? label("PAID")
-                                                      : label("UNPAID");
+        const QString status = isCreditNote(bill)        ? creditNoteStatus(bill)
+                               : counts(bill.dueAmount) ? label("Due") + QStringLiteral(" Rs. ") + money(bill.dueAmount)
+                               : bill.isPaid            ? label("PAID")
+                                                        : label("UNPAID");
         metaRow(label("Status"), status);
     }
 
@@ -293,23 +295,27 @@ private:
     void summary() {
         const Bill& bill = m_args.bill;
         const bool kirana = m_args.kiranaLayout;
+        const bool creditNote = isCreditNote(bill);
+        const auto shown = [&bill](double amount) { return shownOnReceipt(bill, amount); };
         if (kirana) {
             leftRight(QStringLiteral("Items: ") + QString::number(bill.items.size()), 11, true,
                       QStringLiteral("Qty: ") + wholeOrShortest(bill.totalQty()), 11, true);
-            amountRow(label("Subtotal"), bill.subtotal);
+            amountRow(label("Subtotal"), shown(bill.subtotal));
         } else {
-            columns(label("Sub Total"), shortestNumberText(bill.totalQty()), QString(), money(bill.subtotal), 11, true,
-                    true, Qt::black);
+            columns(label("Sub Total"), shortestNumberText(bill.totalQty()), QString(), money(shown(bill.subtotal)), 11,
+                    true, true, Qt::black);
         }
-        if (bill.discountAmount > 0)
-            amountRow(Bill::discountLineLabelFor(bill.discountType, bill.discountValue),
-                      kirana ? bill.discountAmount : -bill.discountAmount);
-        for (const BillTaxLine& tax : billTaxLines(bill)) amountRow(tax.label, tax.amount);
+        if (const double discount = shown(bill.discountAmount); discount > 0)
+            amountRow(Bill::discountLineLabelFor(bill.discountType, bill.discountValue), kirana ? discount : -discount);
+        for (const BillTaxLine& tax : billTaxLines(bill)) amountRow(tax.label, shown(tax.amount));
         if (counts(bill.serviceChargeAmount)) amountRow(label("Service charge"), bill.serviceChargeAmount);
-        if (const double roundOff = bill.printedRoundOff(); counts(std::abs(roundOff))) amountRow(label("Round off"), roundOff);
+        if (const double roundOff = shown(bill.printedRoundOff()); counts(std::abs(roundOff)))
+            amountRow(label("Round off"), roundOff);
         if (const QString notes = notesAsShown(bill); !notes.isEmpty()) text(notes, 10, false, Qt::AlignLeft);
-        totalBox(kirana ? QStringLiteral("TOTAL") : label("GRAND TOTAL"), bill.total);
-        if (kirana)
+        totalBox(kirana ? QStringLiteral("TOTAL") : label("GRAND TOTAL"), shown(bill.total));
+        if (creditNote)
+            for (const CreditNoteSettledLine& line : settledLinesOf(bill)) amountRow(line.label, line.amount);
+        else if (kirana)
             for (const auto& [name, amount] : {std::pair{"CASH", bill.cashAmount}, std::pair{"UPI", bill.upiAmount},
                                                std::pair{"CARD", bill.cardAmount}, std::pair{"DUE", bill.dueAmount}})
                 if (counts(amount)) amountRow(QString::fromLatin1(name), amount);

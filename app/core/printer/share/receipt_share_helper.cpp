@@ -23,6 +23,7 @@
 #include "core/printer/escpos/receipt_fonts.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/utils/upi_pay_helper.h"
+#include "features/order/domain/credit_note.h"
 
 namespace morvane {
 
@@ -87,7 +88,8 @@ ReceiptPdfBuildArgs ReceiptShareHelper::buildArgs(const Bill& bill, const Shop& 
     if (shop.hasCustomPayQr()) args.payQrBytes = fileBytes(shop.payQrPath);
     const double qrAmount = bill.upiAmount > 0.009 ? bill.upiAmount : bill.total;
     args.showUpiQr = !bill.isVoided && shop.hasUpiId() && qrAmount > 0.009;
-    args.showPayQr = !bill.isVoided && !args.showUpiQr && args.payQrBytes.has_value();
+    // The customer pays nothing on a credit note: no picture asks them to.
+    args.showPayQr = !bill.isVoided && !isCreditNote(bill) && !args.showUpiQr && args.payQrBytes.has_value();
     if (args.showUpiQr) args.upiUri = UpiPayHelper::buildUri(shop.name, shop.upiId, qrAmount, bill.billNo);
     // Loaded in order; one that fails leaves it and those after it out.
     std::optional<QByteArray>* fonts[] = {&args.fontRegular, &args.fontBold, &args.fontDevanagari,

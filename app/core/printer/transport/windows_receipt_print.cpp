@@ -32,14 +32,16 @@ QCoro::Task<std::optional<QString>> WindowsReceiptPrint::resolvePrinter(std::opt
     co_return choose(queues);
 }
 
-QCoro::Task<bool> WindowsReceiptPrint::printBill(Bill bill, int charsPerLine, std::optional<QString> queue, Shop shop) {
+QCoro::Task<bool> WindowsReceiptPrint::printBill(Bill bill, int charsPerLine, std::optional<QString> queue, Shop shop,
+                                                QString copyType) {
     const std::optional<QString> target = co_await resolvePrinter(queue);
     if (!target) co_return false;
     QByteArray bytes;
     try {
         const PrinterPaperSize paper = charsPerLine < 40 ? PrinterPaperSize::mm58 : PrinterPaperSize::mm80;
         bytes = ReceiptComposer(paper, m_deps.catalog)
-                    .compose(bill, shop, m_deps.receiptSettings(), {.showToken = m_deps.tokenOnBill()});
+                    .compose(bill, shop, m_deps.receiptSettings(),
+                             {.copyType = copyType, .showToken = m_deps.tokenOnBill()});
     } catch (...) {
         PrinterLogger::e(QStringLiteral("receipt for the print queue"), PrinterLogger::currentError());
         co_return false;

@@ -37,9 +37,10 @@ public:
     // `spooler` outlives the outlet.
     explicit WindowsReceiptPrint(Dependencies dependencies);
 
-    // The customer receipt on 58 mm paper below 40 characters a line, else 80 mm; the document
+    // The receipt of the copy asked for on 58 mm paper below 40 characters a line, else 80 mm; the document
     // is "Bill " and the bill number. Without a queue name the outlet picks one.
-    QCoro::Task<bool> printBill(Bill bill, int charsPerLine, std::optional<QString> queue, Shop shop);
+    QCoro::Task<bool> printBill(Bill bill, int charsPerLine, std::optional<QString> queue, Shop shop,
+                                QString copyType = QStringLiteral("customer"));
     // A plain slip (the first line centred and bold) under the caller's document name.
     QCoro::Task<bool> printLines(QStringList lines, std::optional<QString> queue, QString documentName,
                                  PrinterPaperSize paper);

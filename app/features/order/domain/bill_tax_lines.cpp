@@ -30,12 +30,15 @@ QString rated(const char* kind, double rate) {
 }  // namespace
 
 QList<BillTaxLine> billTaxLines(const Bill& bill) {
-    if (bill.gstAmount <= kCountsAbove) return {};
+    // A credit note's tax is stored negative, and is the tax given back: weighed by its size.
+    const double sign = bill.gstAmount < 0 ? -1 : 1;
+    const auto counts = [sign](double amount) { return sign * amount > kCountsAbove; };
+    if (!counts(bill.gstAmount)) return {};
     const double rate = singleRate(bill);
     QList<BillTaxLine> lines;
-    if (bill.cgstAmount > kCountsAbove) lines.append({rated("CGST", rate / 2), bill.cgstAmount});
-    if (bill.sgstAmount > kCountsAbove) lines.append({rated("SGST", rate / 2), bill.sgstAmount});
-    if (bill.igstAmount > kCountsAbove) lines.append({rated("IGST", rate), bill.igstAmount});
+    if (counts(bill.cgstAmount)) lines.append({rated("CGST", rate / 2), bill.cgstAmount});
+    if (counts(bill.sgstAmount)) lines.append({rated("SGST", rate / 2), bill.sgstAmount});
+    if (counts(bill.igstAmount)) lines.append({rated("IGST", rate), bill.igstAmount});
     if (lines.isEmpty())
         lines.append({QStringLiteral("GST (%1%)").arg(qRound64(bill.gstPercent)), bill.gstAmount});
     return lines;

@@ -16,7 +16,8 @@ struct BillTaxLine {
 };
 
 // Nothing for a bill without tax. A bill with tax but none of it split (saved before the split was
-// kept) shows its whole GST at the bill's flat rate, whole.
+// kept) shows its whole GST at the bill's flat rate, whole. A credit note's lines carry its amounts
+// as stored, below zero.
 QList<BillTaxLine> billTaxLines(const Bill& bill);
 
 }  // namespace morvane

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "features/order/domain/bill_notes.h"
 #include "features/order/domain/credit_note.h"
 
 namespace morvane {
@@ -57,6 +58,40 @@ TEST(BillSettlementSummary, ACreditNoteShowsWhatWasRefundedAndWhatCameOffTheDues
         const CreditNoteSettlement settled = settlementOf(note);
         EXPECT_DOUBLE_EQ(settled.refunded + settled.offDues, 135);
     }
+}
+
+// The server's INV/26-27/1 gave CN-INV26-271-01: its separators were dropped, and the number no
+// longer read as the bill's.
+TEST(CreditNoteNumber, KeepsTheSalesNumberReadableWithoutItsSlashes) {
+    const struct {
+        const char* sale;
+        int count;
+        const char* note;
+    } kCases[] = {
+        {"INV/26-27/1", 1, "CN-INV-26-27-1-01"},
+        {"INV-AB12-0042", 3, "CN-INV-AB12-0042-03"},
+        {"INV-1", 12, "CN-INV-1-12"},
+        {"/INV 7//", 1, "CN-INV-7-01"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(creditNoteNo(QString::fromLatin1(c.sale), c.count), c.note) << c.sale;
+}
+
+// Only the line an edit writes marks a bill revised, wherever it stands in the notes; a note the
+// cashier typed about a revision does not.
+TEST(BillRevision, OnlyTheLineAnEditWritesMarksTheBillRevised) {
+    const QString line = revisionLine(QDateTime(QDate(2026, 12, 24), QTime(21, 41)));
+    EXPECT_EQ(line, "Revised 24/12/26 09:41 PM");
+    const struct {
+        QString notes;
+        bool revised;
+    } kCases[] = {
+        {line, true},
+        {QStringLiteral("Parcel\nRef: UPI-77\n") + line, true},
+        {QStringLiteral("Revised by the owner"), false},
+        {QStringLiteral("Parcel"), false},
+        {QString(), false},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(isRevised(c.notes), c.revised) << c.notes.toStdString();
 }
 
 TEST(BillDiscountLabel, ShowsAWholePercentWhenCloseElseOneDecimal) {

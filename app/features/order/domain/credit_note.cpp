@@ -1,9 +1,13 @@
 #include "features/order/domain/credit_note.h"
 
+#include <QStringList>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "core/utils/number_text.h"
 
 namespace morvane {
 
@@ -17,11 +21,45 @@ CreditNoteSettlement settlementOf(const Bill& note) {
     return {.refunded = refunded, .offDues = whole - refunded};
 }
 
+double shownOnReceipt(const Bill& bill, double amount) {
+    return isCreditNote(bill) ? -amount : amount;
+}
+
+QList<CreditNoteSettledLine> settledLinesOf(const Bill& note) {
+    constexpr double kCounts = 0.009;
+    const CreditNoteSettlement settled = settlementOf(note);
+    QList<CreditNoteSettledLine> lines;
+    // The tenders are stored negative; a due cut leaves them at what was paid out beside it.
+    const std::pair<const char*, double> refunds[] = {
+        {"REFUND CASH", note.cashAmount}, {"REFUND UPI", note.upiAmount}, {"REFUND CARD", note.cardAmount}};
+    for (const auto& [label, amount] : refunds)
+        if (-amount > kCounts) lines.append({QString::fromLatin1(label), -amount});
+    if (settled.offDues > kCounts) lines.append({QStringLiteral("OFF DUES"), settled.offDues});
+    return lines;
+}
+
+QString creditNoteStatus(const Bill& note) {
+    const CreditNoteSettlement settled = settlementOf(note);
+    QStringList parts;
+    if (settled.refunded > 0.009) parts.append(QStringLiteral("Refunded ₹") + fixedNumberText(settled.refunded, 2));
+    if (settled.offDues > 0.009) parts.append(QStringLiteral("Off dues ₹") + fixedNumberText(settled.offDues, 2));
+    return parts.join(QStringLiteral(" · "));
+}
+
 QString creditNoteNo(const QString& saleBillNo, int count) {
+    // Each run of other characters stands as one "-": dropped, INV/26-27/1 read INV26-271, a number
+    // the shop could not find its bill by.
     QString kept;
-    for (const QChar c : saleBillNo)
-        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-')
+    bool apart = false;
+    for (const QChar c : saleBillNo) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+            if (apart && !kept.isEmpty()) kept.append(u'-');
             kept.append(c);
+            apart = false;
+        } else {
+            apart = true;
+        }
+    }
     return QStringLiteral("CN-") + kept + u'-' + QStringLiteral("%1").arg(count, 2, 10, QLatin1Char('0'));
 }
 

@@ -1,6 +1,7 @@
 // How credit notes, the bills a return writes, are told apart and named.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "features/order/domain/bill.h"
@@ -23,7 +24,26 @@ struct CreditNoteSettlement {
 };
 CreditNoteSettlement settlementOf(const Bill& note);
 
-// "CN-" + the sale's number kept to letters, digits and "-" + "-" + the count, at least two digits.
+// An amount of the bill as its receipts show it: a credit note's money is stored below zero and
+// shows as what went back, above it.
+double shownOnReceipt(const Bill& bill, double amount);
+
+// One line of how a credit note was settled, as its receipts print it: the amount that went, above
+// zero. A return refunds money paid or cuts a due, and its receipt says which, never "PAID" beside
+// a negative total.
+struct CreditNoteSettledLine {
+    QString label;  // "REFUND CASH", "REFUND UPI", "REFUND CARD" or "OFF DUES"
+    double amount = 0;
+
+    bool operator==(const CreditNoteSettledLine&) const = default;
+};
+// The refund by each tender, then what came off the dues; each only when it counts.
+QList<CreditNoteSettledLine> settledLinesOf(const Bill& note);
+// The same as a receipt's status: "Refunded ₹40.00 · Off dues ₹100.00".
+QString creditNoteStatus(const Bill& note);
+
+// "CN-" + the sale's number with each run of characters other than letters and digits written as
+// one "-" + "-" + the count, at least two digits: INV/26-27/1 gives CN-INV-26-27-1-01.
 QString creditNoteNo(const QString& saleBillNo, int count);
 
 // How every credit note's id begins, so they are found by key alone.

@@ -84,7 +84,7 @@ QCoro::Task<> BillingBloc::onPrintReceipt(PrintReceiptEvent event) {
     emitState(m_state.copyWith({.isPrinting = true, .printSuccess = false, .clearError = true, .clearPrintMessage = true}));
     const Shop shop = shopFor(event.shop, std::nullopt);
     sendingReceipt(event.bill.id);
-    const SalePrintResult result = co_await m_services.printer.printReceipt(event.bill, shop, QStringLiteral("customer"));
+    const SalePrintResult result = co_await m_services.printer.printReceipt(event.bill, shop, event.copyType);
     if (result.status == SalePrintResult::Status::printed) {
         strikeReceipt(event.bill.id);
         co_await maybePrintTokenSlip(event.bill, shop);

@@ -13,6 +13,7 @@
 #include "features/billing/domain/sale_guards.h"
 #include "features/billing/domain/sale_table_bridge.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/order/domain/bill_notes.h"
 #include "features/order/domain/bill_stock_lines.h"
 #include "features/order/domain/order_repository.h"
 #include "stowbox/box/compaction_hold.h"
@@ -253,6 +254,8 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         }
         SaleBillHeader header = headerFor(sale, id, billNo, tenders, event.gstNumber, table);
         header.notes = savedBillNotes(event.notes, event.paymentReference);
+        if (edited)
+            header.notes = withNoteLine(header.notes, revisionLine(QDateTime::fromMSecsSinceEpoch(m_services.clock.nowMs())));
         const Bill bill =
             saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent), totals);
 

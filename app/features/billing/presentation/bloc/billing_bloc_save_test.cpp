@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "features/billing/data/checkout_journal.h"
+#include "features/order/domain/bill_notes.h"
 #include "tests/support/sale_test_shop.h"
 
 namespace morvane {
@@ -224,6 +225,10 @@ TEST_F(BillingSaveTest, AnEditReplacesTheBillAndMovesItsStockFromTheOldLinesToTh
     EXPECT_EQ(edited.guestCount, 3);
     EXPECT_EQ(edited.tokenNo, "7");
     EXPECT_EQ(stockOf("tea"), 7);
+    // Reprinted under the same number, it says it was changed and when.
+    EXPECT_FALSE(isRevised(first.notes));
+    EXPECT_EQ(edited.notes, revisionLine(QDateTime::fromMSecsSinceEpoch(shop.stock().clock.nowMs())));
+    EXPECT_TRUE(isRevised(edited.notes));
 }
 
 // A sale under GST with a flat rate for the items that have none: each saved line says the rate it

@@ -47,12 +47,20 @@ CheckoutPage::CheckoutPage(CheckoutServices services, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
+    // A section sheet rises over the title bar and the body alone: the amount to pay and its save
+    // stay in reach, and a click on them saves. Over the whole page, the save showed beside the
+    // sheet, and a click on it only closed the sheet.
+    m_sheetHost = new QWidget(this);
+    m_sheetHost->setObjectName(QStringLiteral("checkoutSheetHost"));
+    auto* covered = new QVBoxLayout(m_sheetHost);
+    covered->setContentsMargins(0, 0, 0, 0);
+    covered->setSpacing(0);
     const QString title = sale().editingBill ? t("Edit") : t("Checkout");
-    auto* bar = new ChoicePageBar(title, [this] { leaveCheckout(); }, this);
+    auto* bar = new ChoicePageBar(title, [this] { leaveCheckout(); }, m_sheetHost);
     bar->setObjectName(QStringLiteral("checkoutBar"));
-    page->addWidget(bar);
+    covered->addWidget(bar);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = new QScrollArea(m_sheetHost);
     m_scroll->setObjectName(QStringLiteral("checkoutScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -71,7 +79,8 @@ CheckoutPage::CheckoutPage(CheckoutServices services, QWidget* parent)
     centring->addWidget(m_body, 100);
     centring->addStretch();
     m_scroll->setWidget(canvas);
-    page->addWidget(m_scroll, 1);
+    covered->addWidget(m_scroll, 1);
+    page->addWidget(m_sheetHost, 1);
     page->addWidget(buildBottomBar());
 
     m_customerCard = buildCustomerCard();
@@ -471,9 +480,13 @@ void CheckoutPage::keyPressEvent(QKeyEvent* event) {
 
 QCoro::Task<> CheckoutPage::openSection(QWidget* card, QString title, bool focusMobile) {
     const QPointer<CheckoutPage> self(this);
+    // The save stays in reach under a sheet: a guard it stops at opens the sheet it needs in the
+    // place of the one that shows, never a second over it.
+    for (const QPointer<ModalSheet>& open : QList(m_openSheets))
+        if (open) open->close();
     ++m_overlays;
     const QPointer<ModalSheet> sheet = new ModalSheet(
-        this, card, {.title = std::move(title), .okButton = true, .heightShare = 0.9, .giveBack = [this](QWidget* content) {
+        m_sheetHost, card, {.title = std::move(title), .okButton = true, .heightShare = 0.9, .giveBack = [this](QWidget* content) {
                          content->setParent(m_cardHolder);
                      }});
     sheet->setObjectName(QStringLiteral("checkoutSectionSheet"));

@@ -247,6 +247,7 @@ private:
     QBoxLayout* m_columns = nullptr;
     QWidget* m_body = nullptr;
     QWidget* m_cardHolder = nullptr;  // keeps the sheets' cards while no sheet shows them
+    QWidget* m_sheetHost = nullptr;   // the title bar and the body, which a section sheet covers
     QVBoxLayout* m_itemRows = nullptr;
     QWidget* m_itemsCard = nullptr;
     QList<CartItem> m_shownCart;

@@ -19,6 +19,7 @@
 #include "features/billing/presentation/widgets/checkout_option_tile.h"
 #include "features/billing/presentation/widgets/modal_sheet.h"
 #include "tests/support/checkout_screen_rig.h"
+#include "tests/support/event_loop_click.h"
 
 namespace morvane {
 namespace {
@@ -326,6 +327,28 @@ TEST(CheckoutCompletionTest, TwoQuickSavesMakeOneBill) {
     c.press(12);
     c.rig.settle();
     EXPECT_EQ(c.rig.sale.bills().size(), 1);
+}
+
+// The customer's sheet covered the whole screen but for the save showing beside it: a click there
+// only closed the sheet, and the cashier had to save again.
+TEST(CheckoutCompletionTest, OneClickOnTheSaveBesideAnOpenSheetSavesTheBill) {
+    Checkout c;
+    c.rig.addToCart("tea", 50);
+    c.open();
+    c.click("checkoutCustomerTile");
+    ASSERT_TRUE(c.sheetOpen());
+    c.type("checkoutCustomerName", QStringLiteral("Ravi"));
+    // Where the cashier clicks: the save's end that the sheet leaves in view, given to whatever
+    // the screen shows there, as the window system would.
+    QWidget* save = c.child<PrimaryButton>("checkoutSave")->button();
+    const QPoint at = save->mapTo(c.page.get(), QPoint(12, save->height() / 2));
+    QWidget* under = c.page->childAt(at);
+    ASSERT_NE(under, nullptr);
+    test::clickInEventLoop(under, under->mapFrom(c.page.get(), at));
+    c.rig.settle();
+    ASSERT_EQ(c.rig.sale.bills().size(), 1) << "the click reached " << under->metaObject()->className();
+    EXPECT_EQ(c.rig.sale.bills().front().customerName, QStringLiteral("Ravi"));
+    EXPECT_EQ(c.rig.previews.size(), 1);
 }
 
 TEST(CheckoutCompletionTest, LeavingKeepsTheCartUntilTheBillIsSaved) {

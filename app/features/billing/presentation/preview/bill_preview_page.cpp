@@ -17,6 +17,7 @@
 
 #include "core/billing/qty.h"
 #include "core/i18n/app_language_settings.h"
+#include "core/printer/receipt/receipt_layout.h"
 #include "core/printer/share/receipt_share_helper.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
@@ -273,11 +274,14 @@ QWidget* BillPreviewPage::buildActions() {
         return rows;
     };
     QVBoxLayout* summary = inset();
-    summary->addWidget(text(QStringLiteral("BILL TOTAL"), 12, QFont::Bold, "#5f6368"));
-    QLabel* total = text(QStringLiteral("₹") + fixedNumberText(bill.total, 2), 34, QFont::Black);
+    // A credit note is what went back and how, not a bill of a negative amount.
+    const bool creditNote = isCreditNote(bill);
+    summary->addWidget(text(creditNote ? QStringLiteral("RETURNED") : QStringLiteral("BILL TOTAL"), 12, QFont::Bold,
+                            "#5f6368"));
+    QLabel* total = text(QStringLiteral("₹") + fixedNumberText(creditNote ? -bill.total : bill.total, 2), 34, QFont::Black);
     total->setObjectName(QStringLiteral("billPreviewTotal"));
     summary->addWidget(total);
-    summary->addWidget(text(bill.settlementSummary(), 13, QFont::DemiBold));
+    summary->addWidget(text(creditNote ? creditNoteStatus(bill) : bill.settlementSummary(), 13, QFont::DemiBold));
     summary->addWidget(text(Qty::counted(bill.items.size(), QStringLiteral("item"), QStringLiteral("items")), 13,
                             QFont::Normal, "#5f6368"));
     if (!bill.customerName.trimmed().isEmpty()) summary->addWidget(text(bill.customerName.trimmed(), 14, QFont::DemiBold));
@@ -387,19 +391,29 @@ void BillPreviewPage::showPrintFeedback(const QString& message, bool error) {
         AppToast::success(this, message);
 }
 
+QString BillPreviewPage::nextCopyType() const {
+    const bool original = !m_printed && (m_args.clearCart || (m_services.receiptDue && m_services.receiptDue(m_args.bill.id)));
+    return original ? QStringLiteral("customer") : QString(kDuplicateCopy);
+}
+
 QCoro::Task<> BillPreviewPage::printReceipt() {
     const Shop printed = shop();
+    QString copy = nextCopyType();
     if (m_services.sendsToCounterPrinter()) {
-        m_services.sale.add(PrintReceiptEvent{.shop = shopTextsOf(printed), .bill = m_args.bill});
+        // The relay's answer comes later; a second tap meanwhile is a second copy all the same.
+        m_printed = true;
+        m_services.sale.add(PrintReceiptEvent{.shop = shopTextsOf(printed), .bill = m_args.bill, .copyType = copy});
         co_return;
     }
     const QPointer<BillPreviewPage> self(this);
-    const PrintJobResult result = co_await m_services.printReceipt(m_args.bill, printed);
+    const PrintJobResult result = co_await m_services.printReceipt(m_args.bill, printed, std::move(copy));
     if (!self) co_return;
-    if (result.status == PrintJobStatus::dataSent || result.status == PrintJobStatus::completed)
+    if (result.status == PrintJobStatus::dataSent || result.status == PrintJobStatus::completed) {
+        m_printed = true;
         AppToast::success(this, sentToPrinter());
-    else
+    } else {
         AppToast::error(this, result.message, printerTitle());
+    }
 }
 
 QCoro::Task<> BillPreviewPage::sendWhatsApp(Shop shop) {

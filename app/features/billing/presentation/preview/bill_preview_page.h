@@ -43,7 +43,10 @@ public:
         TimerSource& timers;  // the time a barcode scanner's keys are told apart by
         // A waiter's or cashier's login prints on the counter device through the back office.
         std::function<bool()> sendsToCounterPrinter;
-        std::function<QCoro::Task<PrintJobResult>(Bill, Shop)> printReceipt;  // the print service
+        // The print service, with the copy asked for: "customer", or the duplicate of a reprint.
+        std::function<QCoro::Task<PrintJobResult>(Bill, Shop, QString copyType)> printReceipt;
+        // Whether the bill's receipt is known not to have reached a printer yet.
+        std::function<bool(const QString& billId)> receiptDue;
         std::function<std::optional<Shop>()> loadedShop;                       // none until the shop is read
         WhatsAppBillSender& whatsApp;
         std::function<bool()> whatsAppOn;
@@ -95,6 +98,11 @@ private:
     void maybeAutoSendWhatsApp();
     void followSale();
     QCoro::Task<> printReceipt();
+    // The copy the next print asks for. The first receipt of a bill is its original; any later one
+    // is a duplicate, so a customer holding two cannot pass them for two sales. A bill has yet to
+    // get its first while the preview of the sale that saved it is on screen, or while its receipt
+    // is known not to have printed.
+    QString nextCopyType() const;
     QCoro::Task<> sendWhatsApp(Shop shop);
     QCoro::Task<> saveAsPdf();
     QCoro::Task<> voidBill();
@@ -112,6 +120,7 @@ private:
     Services m_services;
     Args m_args;
     bool m_autoPrinted = false;
+    bool m_printed = false;  // a receipt of the bill reached a printer from this page
     bool m_autoWhatsAppChecked = false;
     bool m_sendingWhatsApp = false;
     bool m_leaving = false;

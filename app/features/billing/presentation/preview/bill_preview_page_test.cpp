@@ -127,7 +127,8 @@ protected:
         return {.sale = sale.bloc(),
                 .timers = keyTime,
                 .sendsToCounterPrinter = [this] { return relayLogin; },
-                .printReceipt = [this](Bill b, Shop s) { return rig.service.printReceipt(b, s); },
+                .printReceipt = [this](Bill b, Shop s, QString copy) { return rig.service.printReceipt(b, s, copy); },
+                .receiptDue = [this](const QString& id) { return dueReceipts.contains(id); },
                 .loadedShop = [this] { return shop; },
                 .whatsApp = sender,
                 .whatsAppOn = [this] { return whatsAppOn; },
@@ -185,6 +186,12 @@ protected:
         return done();
     }
 
+    // Whether the receipt printed as job `index` calls itself a duplicate.
+    bool duplicateAt(qsizetype index) const {
+        return rig.queues.jobs.at(index).bytes.contains(QByteArrayLiteral("*** DUPLICATE ***"));
+    }
+
+    QStringList dueReceipts;  // the bills whose receipts never reached a printer
     test::FakeTimerSource toastTime;
     test::FakeTimerSource keyTime;
     test::FakeBackOffice server;
@@ -228,6 +235,47 @@ TEST_F(BillPreviewPageTest, AnAutomaticPrintGoesToTheCounterQueueOnceAndSaysSo) 
 
     press(*page, "billPreviewPrint");
     ASSERT_TRUE(until([this] { return rig.queues.jobs.size() == 2; })) << "the button prints again";
+    EXPECT_FALSE(duplicateAt(0)) << "the sale's own receipt";
+    EXPECT_TRUE(duplicateAt(1)) << "a second receipt of the same bill";
+}
+
+// A reprint from the bill history came out as the original: a customer could hold two receipts
+// of one sale as if they were two. A bill whose receipt never printed still gets its original.
+TEST_F(BillPreviewPageTest, AReceiptPrintedAgainIsMarkedADuplicateAndOnlyThen) {
+    counterQueue();
+    const struct {
+        const char* name;
+        bool due;
+        bool relay;
+        bool firstIsDuplicate;
+    } kCases[] = {
+        {"opened from the history", false, false, true},
+        {"opened from the history, its receipt never printed", true, false, false},
+        {"opened from the history by a cashier, printed on the counter device", false, true, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        rig.queues.jobs.clear();
+        sale.printer.receipts.clear();
+        dueReceipts = c.due ? QStringList{QStringLiteral("b-12")} : QStringList{};
+        relayLogin = sale.printer.relay = c.relay;
+        sale.printer.result = {SalePrintResult::Status::printed, QStringLiteral("Sent to the counter printer")};
+        const auto page = open({.bill = realBill()});
+        for (int press = 0; press < 2; ++press) {
+            AppToast::dismiss();
+            BillPreviewPageTest::press(*page, "billPreviewPrint");
+            ASSERT_TRUE(until([this] { return toast().has_value(); }));
+        }
+        if (c.relay) {
+            ASSERT_EQ(sale.printer.receipts.size(), 2);
+            EXPECT_EQ(sale.printer.receipts[0].copyType, c.firstIsDuplicate ? "both" : "customer");
+            EXPECT_EQ(sale.printer.receipts[1].copyType, "both");
+        } else {
+            ASSERT_EQ(rig.queues.jobs.size(), 2);
+            EXPECT_EQ(duplicateAt(0), c.firstIsDuplicate);
+            EXPECT_TRUE(duplicateAt(1));
+        }
+    }
 }
 
 TEST_F(BillPreviewPageTest, APrintTheServiceRefusesShowsItsMessageUnderPrinter) {
@@ -403,6 +451,15 @@ TEST_F(BillPreviewPageTest, ACreditNoteReadsAsOneOffersNothingTheStoreRefusesAnd
     EXPECT_TRUE(receipt.contains("Credit note for INV-1")) << receipt.join(" | ").toStdString();
     EXPECT_FALSE(receipt.join(" ").contains("CREDIT_NOTE"));
     EXPECT_FALSE(receipt.join(" ").contains("YOU SAVED")) << "its lines came back: nothing was saved";
+    // One of the two teas came back and its ₹142.00 went back in cash: said so, never "₹-142.00"
+    // beside "PAID".
+    EXPECT_TRUE(receipt.contains("CREDIT NOTE"));
+    EXPECT_TRUE(receipt.contains("Refunded ₹142.00")) << receipt.join(" | ").toStdString();
+    EXPECT_TRUE(receipt.contains("REFUND CASH"));
+    EXPECT_FALSE(receipt.contains("PAID"));
+    EXPECT_FALSE(receipt.join(" ").contains("₹-")) << receipt.join(" | ").toStdString();
+    EXPECT_EQ(shownText(*page, "receiptTotal"), "₹142.00");
+    EXPECT_EQ(shownText(*page, "billPreviewTotal"), "₹142.00");
     test::saveScreenPng(*page, "bill_preview_screens", "credit_note");
 
     const auto sold = open({.bill = sale.orders().bill("b-1")});

@@ -61,10 +61,9 @@ struct PreviewKit {
 };
 
 // A receipt that reached the printer is no longer due, whichever way it came to print.
-QCoro::Task<PrintJobResult> printAndStrike(PrinterService& printer, PendingReceipts& pending, Bill bill, Shop shop) {
+QCoro::Task<PrintJobResult> printAndStrike(PrinterService& printer, PendingReceipts& pending, Bill bill, Shop shop,
+                                           QString copy) {
     const QString id = bill.id;
-    // Named: GCC 12 destroys a temporary inside a co_await expression twice.
-    const QString copy = QStringLiteral("customer");
     pending.sending(id);
     const PrintJobResult result = co_await printer.printReceipt(std::move(bill), std::move(shop), copy);
     if (result.succeeded())
@@ -94,10 +93,11 @@ QWidget* previewPage(const BillPreviewRouteServices& s, PreviewKit& kit, const R
         {.sale = sl().get<BillingBloc>(),
          .timers = QtTimerSource::instance(),
          .sendsToCounterPrinter = [] { return PrintRelayApi().sendsToCounterPrinter(); },
-         .printReceipt = [](Bill bill, Shop shop) {
+         .printReceipt = [](Bill bill, Shop shop, QString copy) {
              return printAndStrike(sl().get<PrintingServices>().printer(), sl().get<PendingReceipts>(), std::move(bill),
-                                   std::move(shop));
+                                   std::move(shop), std::move(copy));
          },
+         .receiptDue = [](const QString& billId) { return sl().get<PendingReceipts>().due(billId); },
          .loadedShop = [&holders]() -> std::optional<Shop> {
              if (const auto* loaded = std::get_if<ShopLoaded>(&holders.shopBloc().state())) return loaded->shop;
              return std::nullopt;

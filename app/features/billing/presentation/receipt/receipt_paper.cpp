@@ -130,6 +130,11 @@ ReceiptPaper::ReceiptPaper(const Bill& bill, const Shop& shop, const Look& look,
         lines->addWidget(stamp, 0, Qt::AlignHCenter);
     }
     addShopHead(shop, look);
+    if (isCreditNote(bill)) {
+        QLabel* heading = label(t("CREDIT NOTE"), 14, QFont::Bold, Qt::black, Qt::AlignHCenter);
+        heading->setObjectName(QStringLiteral("receiptCreditNote"));
+        lines->addWidget(heading);
+    }
     lines->addWidget(new DashedRule);
     addMetaRows(bill);
     lines->addWidget(new DashedRule);
@@ -175,8 +180,9 @@ void ReceiptPaper::addMetaRows(const Bill& bill) {
     metaRow(this, t("Customer"), bill.customerName);
     if (!bill.customerMobile.isEmpty()) metaRow(this, t("Mobile"), bill.customerMobile);
     metaRow(this, t("Payment"), bill.settlementSummary());
-    const QString status = present(bill.dueAmount) ? t("Due") + QStringLiteral(" ") + money(bill.dueAmount)
-                                                   : (bill.isPaid ? t("PAID") : t("UNPAID"));
+    const QString status = isCreditNote(bill)       ? creditNoteStatus(bill)
+                           : present(bill.dueAmount) ? t("Due") + QStringLiteral(" ") + money(bill.dueAmount)
+                                                     : (bill.isPaid ? t("PAID") : t("UNPAID"));
     metaRow(this, t("Status"), status);
 }
 
@@ -207,21 +213,24 @@ void ReceiptPaper::addLines(const Bill& bill, const Look& look) {
 }
 
 void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
+    const bool creditNote = isCreditNote(bill);
+    const auto shown = [&bill](double amount) { return shownOnReceipt(bill, amount); };
     if (look.kiranaLayout) {
         addRow(this, label(QStringLiteral("Items: %1").arg(bill.items.size()), 13, QFont::Bold),
                label(QStringLiteral("Qty: ") + wholeQty(bill.totalQty()), 13, QFont::Bold, Qt::black, Qt::AlignRight));
-        amountRow(this, t("Subtotal"), bill.subtotal);
+        amountRow(this, t("Subtotal"), shown(bill.subtotal));
     } else {
         columnsRow(this, {label(t("Sub Total"), 13, QFont::Bold),
                           label(wholeQty(bill.totalQty()), 13, QFont::Bold, Qt::black, Qt::AlignHCenter), label({}, 13),
-                          label(fixedNumberText(bill.subtotal, 2), 13, QFont::Bold, Qt::black, Qt::AlignRight)});
+                          label(fixedNumberText(shown(bill.subtotal), 2), 13, QFont::Bold, Qt::black, Qt::AlignRight)});
     }
-    if (bill.discountAmount > 0)
+    if (const double discount = shown(bill.discountAmount); discount > 0)
         amountRow(this, Bill::discountLineLabelFor(bill.discountType, bill.discountValue),
-                  look.kiranaLayout ? bill.discountAmount : -bill.discountAmount);
-    for (const BillTaxLine& tax : billTaxLines(bill)) amountRow(this, tax.label, tax.amount);
+                  look.kiranaLayout ? discount : -discount);
+    for (const BillTaxLine& tax : billTaxLines(bill)) amountRow(this, tax.label, shown(tax.amount));
     if (present(bill.serviceChargeAmount)) amountRow(this, t("Service charge"), bill.serviceChargeAmount);
-    if (present(std::abs(bill.printedRoundOff()))) amountRow(this, t("Round off"), bill.printedRoundOff());
+    if (const double roundOff = shown(bill.printedRoundOff()); present(std::abs(roundOff)))
+        amountRow(this, t("Round off"), roundOff);
     if (const QString notes = notesAsShown(bill); !notes.isEmpty())
         column(this)->addWidget(label(notes, 12, QFont::ExtraBold));
     if (!bill.customerGstin.isEmpty())
@@ -236,13 +245,15 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
     auto* bandRow = new QHBoxLayout(band);
     bandRow->setContentsMargins(8, 6, 8, 6);
     bandRow->addWidget(label(look.kiranaLayout ? QStringLiteral("TOTAL") : t("GRAND TOTAL"), 14, QFont::Black), 1);
-    QLabel* total = label(money(bill.total), 18, QFont::Black, AppPalette::primaryDark(), Qt::AlignRight);
+    QLabel* total = label(money(shown(bill.total)), 18, QFont::Black, AppPalette::primaryDark(), Qt::AlignRight);
     total->setObjectName(QStringLiteral("receiptTotal"));
     bandRow->addWidget(total);
     column(this)->addSpacing(4);
     column(this)->addWidget(band);
 
-    if (look.kiranaLayout) {
+    if (creditNote) {
+        for (const CreditNoteSettledLine& line : settledLinesOf(bill)) amountRow(this, line.label, line.amount);
+    } else if (look.kiranaLayout) {
         const std::pair<const char*, double> tenders[] = {
             {"CASH", bill.cashAmount}, {"UPI", bill.upiAmount}, {"CARD", bill.cardAmount}, {"DUE", bill.dueAmount}};
         for (const auto& [name, amount] : tenders)
@@ -254,7 +265,8 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
 }
 
 void ReceiptPaper::addPayment(const Bill& bill, const Shop& shop) {
-    if (bill.isVoided) return;
+    // Nothing is to be paid on a voided bill, nor by the customer on a credit note.
+    if (bill.isVoided || isCreditNote(bill)) return;
     QVBoxLayout* lines = column(this);
     // Of the receipt's 380-440 pixels less its margins.
     const int side = std::clamp(int(0.28 * 400), 96, 140);
