@@ -36,6 +36,10 @@ public:
             if (payment.supplierId == supplierId) theirs.insert(theirs.begin(), payment);
         return theirs;
     }
+    std::expected<std::vector<SupplierPayment>, Failure> getAllPayments() override {
+        if (failure) return std::unexpected(CacheFailure(*failure));
+        return std::vector<SupplierPayment>(payments.rbegin(), payments.rend());
+    }
     std::expected<SupplierPayment, Failure> collectAgainstDues(const QString& supplierId, double amount,
                                                                const QString& paymentMode,
                                                                const QString& note) override {

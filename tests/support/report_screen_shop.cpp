@@ -130,6 +130,7 @@ ReportSources ReportScreenShop::sources() {
         .payments = [this] { return std::expected<QList<CustomerPayment>, Failure>(payments); },
         .customerDues = [this] { return std::expected<QList<CustomerDueSnapshot>, Failure>(customerDues); },
         .purchases = [this] { return std::expected<std::vector<PurchaseInvoice>, Failure>(purchases); },
+        .supplierPayments = [] { return std::expected<std::vector<SupplierPayment>, Failure>(); },
         .sessions = [this](const BillPeriod&) { return sessions; },
         .tables = [this] { return tables; },
         .lotsOnHand = [this] { return lots; },

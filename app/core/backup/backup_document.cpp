@@ -11,6 +11,7 @@ using Json = nlohmann::ordered_json;
 std::string text(const QString& value) { return value.toStdString(); }
 
 Json optionalInteger(const std::optional<std::int64_t>& value) { return value ? Json(*value) : Json(nullptr); }
+Json optionalNumber(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
 // An object whose keys the caller knows to be unique (record ids of one box): appended without
 // the look-up that makes each insertion into an ordered object linear.
@@ -80,7 +81,8 @@ Json purchaseInvoice(const PurchaseInvoiceModel& p) {
             {"dueAmount", p.dueAmount},
             {"paymentMode", text(p.paymentMode)},
             {"notes", text(p.notes)},
-            {"createdAtMs", p.createdAtMs}};
+            {"createdAtMs", p.createdAtMs},
+            {"paidAtEntry", optionalNumber(p.paidAtEntry)}};
 }
 
 Json supplierPayment(const SupplierPaymentModel& p) {
@@ -102,6 +104,7 @@ Json stockMovement(const StockMovementModel& m) {
             {"referenceNo", text(m.referenceNo)},
             {"note", text(m.note)},
             {"billId", text(m.billId)},
+            {"supplierRefund", m.supplierRefund},
             {"createdAtMs", m.createdAt}};
 }
 

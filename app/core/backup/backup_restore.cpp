@@ -216,6 +216,9 @@ PurchaseInvoiceModel purchaseFrom(const StrictEntry& e, const QString& id, std::
     p.paidAmount = e.number("paidAmount");
     p.dueAmount = e.number("dueAmount");
     p.paymentMode = e.text("paymentMode", QStringLiteral("cash"));
+    // A file made before the part paid at entry was kept holds none: the reports then tell it
+    // from the supplier's payments, as for such an invoice on this counter.
+    if (e.has("paidAtEntry")) p.paidAtEntry = e.number("paidAtEntry");
     return p;
 }
 
@@ -264,6 +267,7 @@ StockMovementModel stockMovementFrom(const StrictEntry& e, const QString& id, st
     m.referenceNo = e.text("referenceNo");
     m.note = e.text("note");
     m.billId = e.text("billId");
+    m.supplierRefund = e.number("supplierRefund");
     m.createdAt = e.integer("createdAtMs", now);
     return m;
 }

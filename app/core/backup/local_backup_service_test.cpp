@@ -263,7 +263,8 @@ const char* const kTinyShopGolden = R"({
       "dueAmount": 1200.0,
       "paymentMode": "credit",
       "notes": "",
-      "createdAtMs": 6000
+      "createdAtMs": 6000,
+      "paidAtEntry": null
     }
   },
   "bills_summary": {
@@ -356,6 +357,7 @@ const char* const kTinyShopGolden = R"({
       "referenceNo": "INV-1",
       "note": "",
       "billId": "b1",
+      "supplierRefund": 0.0,
       "createdAtMs": 7000
     }
   },

@@ -87,6 +87,8 @@ SyncJson PushRecords::stockMovements(std::int64_t since) const {
                                 {"supplier", m.supplier.toStdString()},
                                 {"reference_no", m.referenceNo.toStdString()},
                                 {"note", m.note.toStdString()},
+                                {"bill_id", m.billId.toStdString()},
+                                {"supplier_refund", m.supplierRefund},
                                 {"created_at_ms", m.createdAt},
                                 {"updated_at_ms", *stamp}});
     }
@@ -157,18 +159,20 @@ SyncJson PushRecords::suppliers(std::int64_t since) const {
 SyncJson PushRecords::purchases(std::int64_t since) const {
     return selected(StowboxDatabase::purchaseInvoiceBox(), m_meta, QStringLiteral("purchase"), since,
                     createdAt<PurchaseInvoiceModel>, [](const PurchaseInvoiceModel& p) {
-                        return SyncJson{{"id", p.id.toStdString()},
-                                        {"invoice_no", p.invoiceNo.toStdString()},
-                                        {"supplier_id", p.supplierId.toStdString()},
-                                        {"supplier_name", p.supplierName.toStdString()},
-                                        {"date_ms", p.dateMs},
-                                        {"lines_json", p.linesJson.toStdString()},
-                                        {"subtotal", p.subtotal},
-                                        {"paid_amount", p.paidAmount},
-                                        {"due_amount", p.dueAmount},
-                                        {"payment_mode", p.paymentMode.toStdString()},
-                                        {"notes", p.notes.toStdString()},
-                                        {"created_at_ms", p.createdAtMs}};
+                        SyncJson invoice{{"id", p.id.toStdString()},
+                                         {"invoice_no", p.invoiceNo.toStdString()},
+                                         {"supplier_id", p.supplierId.toStdString()},
+                                         {"supplier_name", p.supplierName.toStdString()},
+                                         {"date_ms", p.dateMs},
+                                         {"lines_json", p.linesJson.toStdString()},
+                                         {"subtotal", p.subtotal},
+                                         {"paid_amount", p.paidAmount},
+                                         {"due_amount", p.dueAmount},
+                                         {"payment_mode", p.paymentMode.toStdString()},
+                                         {"notes", p.notes.toStdString()},
+                                         {"created_at_ms", p.createdAtMs}};
+                        if (p.paidAtEntry) invoice["paid_at_entry"] = *p.paidAtEntry;
+                        return invoice;
                     });
 }
 

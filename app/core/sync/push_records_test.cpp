@@ -51,7 +51,7 @@ std::vector<Kind> kinds() {
         {"stock", [](auto id, auto c, auto u) { store(StowboxDatabase::stockMovementBox(), id, c, u); },
          [](const PushRecords& r, std::int64_t s) { return r.stockMovements(s); },
          {"id", "product_id", "product_name", "type", "quantity", "previous_stock", "new_stock", "unit_cost",
-          "supplier", "reference_no", "note", "created_at_ms", "updated_at_ms"}},
+          "supplier", "reference_no", "note", "bill_id", "supplier_refund", "created_at_ms", "updated_at_ms"}},
         {"customer", [](auto id, auto c, auto u) { store(StowboxDatabase::customerBox(), id, c, u); },
          [](const PushRecords& r, std::int64_t s) { return r.customers(s); },
          {"id", "name", "mobile", "gstin", "credit_limit", "opening_due", "address", "notes", "base_version",

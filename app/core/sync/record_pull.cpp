@@ -143,6 +143,8 @@ struct PurchaseKind {
         m.subtotal = pulledNumber(map, "subtotal");
         m.paidAmount = pulledNumber(map, "paid_amount", "paidAmount");
         m.dueAmount = pulledNumber(map, "due_amount", "dueAmount");
+        if (pulledValue(map, "paid_at_entry", "paidAtEntry"))
+            m.paidAtEntry = pulledNumber(map, "paid_at_entry", "paidAtEntry");
         m.paymentMode = pulledText(map, "payment_mode", "paymentMode", QStringLiteral("cash"));
         m.notes = pulledText(map, "notes");
         m.createdAtMs = in.createdAtMs;

@@ -205,6 +205,11 @@ TEST_F(RecordPullDefaultsTest, ARecordThatCarriesLittleTakesTheDefaults) {
     EXPECT_EQ(lines("with-lines"), "[{\"productId\":\"p1\",\"qty\":2}]");
     EXPECT_EQ(lines("text-lines"), "[{\"qty\":1}]");
     EXPECT_EQ(lines("no-lines"), "[]");
+
+    // What was paid as the invoice came in travels beside the paid amount later payments raise.
+    pull(PulledRecordKind::purchase, {{{"id", "kept"}, {"paid_amount", 1800.0}, {"paid_at_entry", 900.0}}});
+    EXPECT_EQ(StowboxDatabase::purchaseInvoiceBox().get(stowbox::Key("kept"))->paidAtEntry, 900.0);
+    EXPECT_EQ(StowboxDatabase::purchaseInvoiceBox().get(stowbox::Key("no-lines"))->paidAtEntry, std::nullopt);
 }
 
 TEST_F(RecordPullDefaultsTest, CustomersAndTheirPaymentsKeepTheServersVersion) {

@@ -33,6 +33,8 @@ StockMovementModel movementFrom(const SyncJson& map, const QString& id, std::int
     m.supplier = pulledAnyText(map, "supplier");
     m.referenceNo = pulledAnyText(map, "reference_no", "referenceNo");
     m.note = pulledAnyText(map, "note");
+    m.billId = pulledAnyText(map, "bill_id", "billId");
+    m.supplierRefund = pulledNumber(map, "supplier_refund", "supplierRefund");
     m.createdAt = pulledInteger(map, "created_at_ms", "createdAtMs", stamp);
     return m;
 }

@@ -67,6 +67,18 @@ TEST_F(StockMovementPullTest, MovementsOfUnknownProductsAndKindsAreStoredByTheir
     EXPECT_EQ(stock(), 26);  // an unknown kind moves stock by its own before and after
 }
 
+// A return's stock pulled back without its bill was listed as a second return; a purchase
+// return's refund is money the reports count.
+TEST_F(StockMovementPullTest, TheBillAndTheSuppliersRefundComeWithTheMovement) {
+    SyncJson returned = sale("m1", 20, 22, "saleReturn");
+    returned["bill_id"] = "bill-7";
+    SyncJson sentBack = sale("m2", 22, 20, "purchaseReturn");
+    sentBack["supplier_refund"] = 34.25;
+    pull(SyncJson::array({returned, sentBack}));
+    EXPECT_EQ(StowboxDatabase::stockMovementBox().get(stowbox::Key("m1"))->billId, "bill-7");
+    EXPECT_EQ(StowboxDatabase::stockMovementBox().get(stowbox::Key("m2"))->supplierRefund, 34.25);
+}
+
 TEST_F(StockMovementPullTest, ADeletionRemovesTheMovementAndABadOneIsDroppedAlone) {
     pull(SyncJson::array({sale("m1", 20, 18)}));
     SyncJson bad = sale("bad", 18, 17);

@@ -266,6 +266,7 @@ public:
             .payments = [this] { return m_shop.repository().getPayments({}, {}); },
             .customerDues = [this] { return readCustomerDues(m_shop.repository()); },
             .purchases = [] { return std::expected<std::vector<PurchaseInvoice>, Failure>(); },
+            .supplierPayments = [] { return std::expected<std::vector<SupplierPayment>, Failure>(); },
             .sessions = [](const BillPeriod&) { return QList<TableSession>(); },
             .tables = [] { return QList<DiningTable>(); },
             .lotsOnHand = [] { return QList<StockLot>(); },
@@ -308,8 +309,9 @@ TEST(CustomerRepository, TheWorkedDaysReportsGiveTheFiguresAnAccountantWouldSign
         {"UPI", "136.00"},          {"Card", "0.00"},             {"Credit (due)", "400.00"},
         {"Sale returns", "173.00"}, {"Returns refunded", "38.00"}, {"Returns off dues", "135.00"},
         {"Customer receipts", "250.00"}, {"Expenses", "6200.00"}, {"Expenses (Cash)", "5000.00"},
-        {"Expenses (UPI)", "1200.00"},   {"Purchases", "0.00"},
-        {QStringLiteral("Net (cash + UPI + card + receipts \u2212 refunds \u2212 expenses)"), "-5752.00"}};
+        {"Expenses (UPI)", "1200.00"},   {"Purchases", "0.00"},      {"Paid to suppliers", "0.00"},
+        {"Supplier refunds", "0.00"},    {"Money in", "486.00"},     {"Money out", "6238.00"},
+        {QStringLiteral("Net (money in \u2212 money out)"), "-5752.00"}};
     EXPECT_EQ(day.report(ReportType::dayEnd, {}, evening).rows, dayEnd);
     const ReportResult payment = day.report(ReportType::payment, {}, evening);
     EXPECT_EQ(payment.summary.value("Total Collected"), "486.00");

@@ -22,6 +22,7 @@ StockMovementModel StockMovementModel::fromEntity(const StockMovement& movement,
     model.referenceNo = movement.referenceNo;
     model.note = movement.note;
     model.billId = movement.billId;
+    model.supplierRefund = movement.supplierRefund;
     model.createdAt = createdAtMs;
     return model;
 }
@@ -45,6 +46,7 @@ StockMovement StockMovementModel::toEntity() const {
     movement.referenceNo = referenceNo;
     movement.note = note;
     movement.billId = billId;
+    movement.supplierRefund = supplierRefund;
     movement.createdAt = QDateTime::fromMSecsSinceEpoch(createdAt);
     return movement;
 }

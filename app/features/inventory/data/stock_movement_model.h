@@ -24,6 +24,7 @@ struct StockMovementModel final : stowbox::StowboxObject {
     QString referenceNo;
     QString note;
     QString billId;
+    double supplierRefund = 0;
     std::int64_t createdAt = 0;  // epoch milliseconds
 
     static StockMovementModel fromEntity(const StockMovement& movement);

@@ -27,11 +27,12 @@ std::shared_ptr<StockMovementModel> StockMovementModelAdapter::read(stowbox::Bin
     model->note = stored.text(10);
     model->createdAt = stored.requiredInteger(11);
     model->billId = stored.text(12);
+    model->supplierRefund = stored.number(13, 0);
     return model;
 }
 
 void StockMovementModelAdapter::write(stowbox::BinaryWriter& writer, const StockMovementModel& model) const {
-    const std::array<StoredField, 13> fields{{
+    const std::array<StoredField, 14> fields{{
         {0, storedText(model.id)},
         {1, storedText(model.productId)},
         {2, storedText(model.productName)},
@@ -45,10 +46,11 @@ void StockMovementModelAdapter::write(stowbox::BinaryWriter& writer, const Stock
         {10, storedText(model.note)},
         {11, model.createdAt},
         {12, storedText(model.billId)},
+        {13, model.supplierRefund},
     }};
-    // A movement of no bill is stored as movements were before they named their bill.
-    writeStoredFields(writer,
-                      std::span(fields).first(model.billId.isEmpty() ? fields.size() - 1 : fields.size()));
+    // A movement of no bill and no refund is stored as movements were before they named either.
+    const std::size_t kept = model.supplierRefund != 0 ? 14 : model.billId.isEmpty() ? 12 : 13;
+    writeStoredFields(writer, std::span(fields).first(kept));
 }
 
 }  // namespace morvane

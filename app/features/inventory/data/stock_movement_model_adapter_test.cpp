@@ -69,6 +69,17 @@ TEST(StockMovementModelAdapter, TheBillOfASaleVoidOrReturnIsStoredInAFieldOfItsO
     EXPECT_EQ(read(requiredWith({{12, "b-7"}})).billId, "b-7");
 }
 
+// What a supplier paid back for goods sent back is money in: the return keeps it with itself.
+TEST(StockMovementModelAdapter, ASuppliersRefundIsStoredAfterTheBillField) {
+    StockMovement refunded = kMovement;
+    refunded.supplierRefund = 34.25;
+    EXPECT_EQ(roundTrip(refunded), refunded);
+    const test::Bytes bytes =
+        test::adapterBytes(StockMovementModelAdapter(), StockMovementModel::fromEntity(refunded));
+    EXPECT_EQ(test::writtenIndices(bytes), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(*test::readFieldBytes(bytes).get(13), Value(34.25));
+}
+
 TEST(StockMovementModelAdapter, EveryKnownKindIsStoredByItsName) {
     for (int i = 0; i < static_cast<int>(StockMovementType::unknown); ++i) {
         StockMovement movement = kMovement;

@@ -74,6 +74,11 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
             throw StockRefusal(QStringLiteral("Unknown kind of stock movement"));
     }
 
+    // A return first clears what the shop owes the supplier; the supplier pays back the rest.
+    const double supplierRefund =
+        params.type == StockMovementType::purchaseReturn
+            ? reduceSupplierDue(change, params.supplier, qty * (cost > kNoMoney ? cost : purchasePrice))
+            : 0;
     StockMovement movement{.id = newRecordId(),
                            .productId = before.id,
                            .productName = before.name,
@@ -85,6 +90,7 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
                            .supplier = params.supplier.trimmed(),
                            .referenceNo = params.referenceNo.trimmed(),
                            .billId = params.billId,
+                           .supplierRefund = supplierRefund,
                            .note = params.note.trimmed(),
                            .createdAt = change.at()};
     const bool hasThreshold = before.minStock >= 1 || before.reorderLevel > 0;
@@ -105,8 +111,6 @@ PostedMovement StockPosting::post(StockChange& change, const CreateStockMovement
 
     posted.consumption = moveLots(change, params, productId, figures, stock, qty, cost, purchasePrice);
 
-    if (params.type == StockMovementType::purchaseReturn)
-        reduceSupplierDue(change, posted.movement.supplier, qty * (cost > kNoMoney ? cost : purchasePrice));
     return posted;
 }
 
@@ -167,9 +171,9 @@ std::optional<LotConsumption> StockPosting::moveLots(StockChange& change,
     return std::nullopt;
 }
 
-void StockPosting::reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const {
+double StockPosting::reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const {
     const QString name = trimmedLower(supplier);
-    if (amount <= kNoMoney || name.isEmpty()) return;
+    if (amount <= kNoMoney || name.isEmpty()) return 0;
 
     std::vector<StoredInvoice> open;
     for (StoredInvoice& stored : change.purchaseInvoices())
@@ -188,6 +192,7 @@ void StockPosting::reduceSupplierDue(StockChange& change, const QString& supplie
         change.putPurchaseInvoice(stored);
         left -= take;
     }
+    return left > kNoMoney ? left : 0;
 }
 
 }  // namespace morvane

@@ -48,7 +48,9 @@ private:
     std::optional<LotConsumption> moveLots(StockChange& change, const CreateStockMovementParams& params,
                                            const QString& productId, ItemFigures item, double stockBefore,
                                            double qty, double cost, double purchasePrice) const;
-    void reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const;
+    // Takes `amount` off the supplier's open invoices, oldest first; gives back what was left over,
+    // which the supplier refunds (0 when no supplier is named: nobody to refund it).
+    double reduceSupplierDue(StockChange& change, const QString& supplier, double amount) const;
 
     const StockLotStore& m_lots;
 };

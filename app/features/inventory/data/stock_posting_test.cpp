@@ -248,6 +248,39 @@ TEST_F(StockPostingTest, APurchaseReturnLowersTheSuppliersDuesOldestInvoiceFirst
     EXPECT_EQ(shop.syncMeta().updatedAt("purchase", "other"), 0);
 }
 
+// As a customer's return clears the sale's due before anything is paid back: goods sent back first
+// come off what the shop owes the supplier, and the supplier refunds the rest.
+TEST_F(StockPostingTest, APurchaseReturnBeyondTheSuppliersDuesIsRefundedByThem) {
+    struct Case {
+        const char* name;
+        const char* supplier;
+        double due;       // owed to the supplier before
+        double refunded;  // of the 400 sent back
+    };
+    const Case cases[] = {
+        {"all of it off the due", "Asha Traders", 700, 0},
+        {"the due cleared, the rest paid back", "Asha Traders", 300, 100},
+        {"nothing owed", "Asha Traders", 0, 400},
+        {"no supplier named: nobody to pay it", "", 300, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::StockTestShop fresh;
+        fresh.store(test::StockTestShop::productOf("rice", 100, 9));
+        auto open = std::make_shared<PurchaseInvoiceModel>();
+        open->id = "inv";
+        open->supplierName = "Asha Traders";
+        open->dueAmount = c.due;
+        fresh.boxes().purchaseInvoices.put("inv", open);
+        const auto movement = fresh.repository().createMovement(
+            {.productId = "rice", .type = StockMovementType::purchaseReturn, .quantity = 8, .unitCost = 50,
+             .supplier = c.supplier});
+        ASSERT_TRUE(movement.has_value());
+        EXPECT_EQ(movement->supplierRefund, c.refunded);
+        EXPECT_EQ(fresh.repository().getMovements("rice")->front().supplierRefund, c.refunded);
+    }
+}
+
 TEST_F(StockPostingTest, StockCrossingItsLinesRaisesOneNoticeAndOneEntry) {
     struct Case {
         const char* name;

@@ -24,6 +24,9 @@ struct StockMovement {
     // invoice a purchase came in on; empty for every other movement and for those stored before
     // movements named their document. Two bills or invoices can come to share a number, never an id.
     QString billId{};
+    // A purchase return: the part of its value the supplier paid back in cash, beyond what the
+    // shop owed them; 0 for every other movement.
+    double supplierRefund = 0;
     QString note{};         // trimmed
     QDateTime createdAt{};  // local time, whole milliseconds
     // The stored name of an `unknown` kind, kept so the movement is written back as it came;

@@ -281,7 +281,7 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
         if (!product) continue;  // a custom item: refunded, no stock
         plan.movements.push_back({.productId = sold.productId,
                                   .quantity = line.qty,
-                                  .note = QStringLiteral("RETURN ") + creditId,
+                                  .note = returnStockNote(creditId),
                                   .batchNo = sold.batchNo,
                                   .expiryMs = sold.expiryMs >= 1 ? sold.expiryMs : 0,
                                   .mrp = sold.mrp});
@@ -292,7 +292,7 @@ ReturnPlan OrderRepositoryImpl::planReturn(const Bill& sale, const std::vector<R
             plan.movements.push_back({.productId = use.productId,
                                       .quantity = use.qty * line.qty,
                                       .note = (QStringLiteral("Ingredient returned for ") + product->name +
-                                               QStringLiteral(" · RETURN ") + creditId)
+                                               QStringLiteral(" · ") + returnStockNote(creditId))
                                                   .trimmed()});
         }
     }

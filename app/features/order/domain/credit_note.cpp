@@ -73,6 +73,14 @@ constexpr QLatin1String kHeadingStart("CREDIT_NOTE for ");
 
 }  // namespace
 
+QString returnStockNote(const QString& creditId) {
+    return QStringLiteral("RETURN ") + creditId;
+}
+
+bool isReturnStockNote(const QString& note) {
+    return note.contains(returnStockNote(QLatin1String(kCreditNoteIdPrefix)));
+}
+
 QString creditNoteHeading(const QString& saleBillNo) {
     return kHeadingStart + saleBillNo;
 }

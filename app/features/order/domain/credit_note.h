@@ -52,6 +52,12 @@ inline constexpr const char* kCreditNoteIdPrefix = "cn-";
 // "cn-" + a new version-4 UUID: unique however often the same lines come back.
 QString newCreditNoteId();
 
+// The note of the stock a return puts back, "RETURN " + the credit note's id; the ingredients of a
+// returned item carry it after their own words.
+QString returnStockNote(const QString& creditId);
+// Whether a stock movement's note is, or ends with, a return's.
+bool isReturnStockNote(const QString& note);
+
 // The first line of every credit note's notes.
 QString creditNoteHeading(const QString& saleBillNo);
 

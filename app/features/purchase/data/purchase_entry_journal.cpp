@@ -18,18 +18,20 @@ namespace {
 const stowbox::Key kJournalKey(PurchaseEntryJournal::kKey);
 
 Json invoiceJson(const PurchaseInvoiceModel& invoice) {
-    return {{"id", invoice.id.toStdString()},
-            {"invoiceNo", invoice.invoiceNo.toStdString()},
-            {"supplierId", invoice.supplierId.toStdString()},
-            {"supplierName", invoice.supplierName.toStdString()},
-            {"dateMs", invoice.dateMs},
-            {"linesJson", invoice.linesJson.toStdString()},
-            {"subtotal", invoice.subtotal},
-            {"paidAmount", invoice.paidAmount},
-            {"dueAmount", invoice.dueAmount},
-            {"paymentMode", invoice.paymentMode.toStdString()},
-            {"notes", invoice.notes.toStdString()},
-            {"createdAtMs", invoice.createdAtMs}};
+    Json json{{"id", invoice.id.toStdString()},
+              {"invoiceNo", invoice.invoiceNo.toStdString()},
+              {"supplierId", invoice.supplierId.toStdString()},
+              {"supplierName", invoice.supplierName.toStdString()},
+              {"dateMs", invoice.dateMs},
+              {"linesJson", invoice.linesJson.toStdString()},
+              {"subtotal", invoice.subtotal},
+              {"paidAmount", invoice.paidAmount},
+              {"dueAmount", invoice.dueAmount},
+              {"paymentMode", invoice.paymentMode.toStdString()},
+              {"notes", invoice.notes.toStdString()},
+              {"createdAtMs", invoice.createdAtMs}};
+    if (invoice.paidAtEntry) json["paidAtEntry"] = *invoice.paidAtEntry;
+    return json;
 }
 
 PurchaseInvoiceModel invoiceOf(const Json& json) {
@@ -46,6 +48,7 @@ PurchaseInvoiceModel invoiceOf(const Json& json) {
     invoice.paymentMode = journalText(json, "paymentMode");
     invoice.notes = journalText(json, "notes");
     invoice.createdAtMs = journalInteger(json, "createdAtMs");
+    if (json.contains("paidAtEntry")) invoice.paidAtEntry = journalNumber(json, "paidAtEntry");
     return invoice;
 }
 

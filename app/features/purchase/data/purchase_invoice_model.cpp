@@ -44,6 +44,7 @@ PurchaseInvoiceModel PurchaseInvoiceModel::fromEntity(const PurchaseInvoice& inv
     model.subtotal = invoice.subtotal;
     model.paidAmount = invoice.paidAmount;
     model.dueAmount = invoice.dueAmount;
+    model.paidAtEntry = invoice.paidAtEntry;
     model.paymentMode = invoice.paymentMode;
     model.notes = invoice.notes;
     model.createdAtMs = invoice.createdAt.toMSecsSinceEpoch();
@@ -61,6 +62,7 @@ PurchaseInvoice PurchaseInvoiceModel::toEntity() const {
         .subtotal = subtotal,
         .paidAmount = paidAmount,
         .dueAmount = dueAmount,
+        .paidAtEntry = paidAtEntry,
         .paymentMode = paymentMode,
         .notes = notes,
         .createdAt = QDateTime::fromMSecsSinceEpoch(createdAtMs),

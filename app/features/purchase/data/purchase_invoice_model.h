@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "features/purchase/domain/purchase_invoice.h"
 #include "stowbox/object/stowbox_object.h"
@@ -21,6 +22,7 @@ public:
     double subtotal = 0;
     double paidAmount = 0;
     double dueAmount = 0;
+    std::optional<double> paidAtEntry;  // none on records stored before it was kept
     QString paymentMode;
     QString notes;
     std::int64_t createdAtMs = 0;

@@ -1,6 +1,9 @@
 // The field layout of purchase invoice records.
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
 
+#include <array>
+#include <span>
+
 #include "core/data/stored_fields.h"
 #include "stowbox/binary/binary_reader.h"
 
@@ -22,12 +25,13 @@ std::shared_ptr<PurchaseInvoiceModel> PurchaseInvoiceModelAdapter::read(stowbox:
     model->paymentMode = stored.text(9, QStringLiteral("cash"));
     model->notes = stored.text(10);
     model->createdAtMs = stored.requiredInteger(11);
+    model->paidAtEntry = stored.optionalReal(12);
     return model;
 }
 
 void PurchaseInvoiceModelAdapter::write(stowbox::BinaryWriter& writer,
                                         const PurchaseInvoiceModel& model) const {
-    writeStoredFields(writer, {
+    const std::array<StoredField, 13> fields{{
                                   {0, storedText(model.id)},
                                   {1, storedText(model.invoiceNo)},
                                   {2, storedText(model.supplierId)},
@@ -40,7 +44,10 @@ void PurchaseInvoiceModelAdapter::write(stowbox::BinaryWriter& writer,
                                   {9, storedText(model.paymentMode)},
                                   {10, storedText(model.notes)},
                                   {11, model.createdAtMs},
-                              });
+                                  {12, storedReal(model.paidAtEntry)},
+                              }};
+    // An invoice that does not know its paid-at-entry part is stored as invoices were before.
+    writeStoredFields(writer, std::span(fields).first(model.paidAtEntry ? fields.size() : fields.size() - 1));
 }
 
 }  // namespace morvane

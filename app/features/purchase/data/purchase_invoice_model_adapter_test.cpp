@@ -62,6 +62,20 @@ TEST(PurchaseInvoiceModelAdapter, WritesEveryFieldInFieldOrderAndReadsBackTheSam
     }
 }
 
+// Later payments raise the paid amount; the part paid as the invoice came in is kept beside it,
+// and an invoice stored before that part was kept reads without one.
+TEST(PurchaseInvoiceModelAdapter, KeepsThePartPaidAtEntryAsField12) {
+    PurchaseInvoice paidDown = riceInvoice();
+    paidDown.paidAmount = 1250;
+    paidDown.dueAmount = 0;
+    paidDown.paidAtEntry = 400;
+    std::vector<Field> stored = replaced(replaced(storedRiceInvoice(), 7, Value(1250.0)), 8, Value(0.0));
+    stored.push_back({12, 400.0});
+    EXPECT_EQ(adapterBytes(kAdapter, PurchaseInvoiceModel::fromEntity(paidDown)), fieldBytes(stored));
+    EXPECT_EQ(readWithAdapter(kAdapter, fieldBytes(stored))->toEntity(), paidDown);
+    EXPECT_EQ(readWithAdapter(kAdapter, fieldBytes(storedRiceInvoice()))->toEntity().paidAtEntry, std::nullopt);
+}
+
 TEST(PurchaseInvoiceModelAdapter, ReadsShortRecordsWithTheirDefaults) {
     PurchaseInvoice bare = riceInvoice();
     bare.lines.clear();

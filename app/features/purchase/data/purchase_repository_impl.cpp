@@ -93,7 +93,10 @@ std::expected<PurchaseInvoice, Failure> PurchaseRepositoryImpl::create(const Pur
         for (const PurchaseLine& line : invoice.lines)
             if (postsStock(line) && !m_services.productExists(line.productId))
                 return std::unexpected(CacheFailure(line.name + QStringLiteral(": Product not found")));
-        const PurchaseInvoiceModel model = PurchaseInvoiceModel::fromEntity(invoice);
+        PurchaseInvoice entered = invoice;
+        // Later payments raise the paid amount; what was paid as it came in stays told apart.
+        if (!entered.paidAtEntry) entered.paidAtEntry = entered.paidAmount;
+        const PurchaseInvoiceModel model = PurchaseInvoiceModel::fromEntity(entered);
         m_entryJournal.begin(model);
         if (std::expected<void, Failure> posted = post(model, GoneProducts::refuse); !posted)
             return std::unexpected(posted.error());
@@ -104,7 +107,7 @@ std::expected<PurchaseInvoice, Failure> PurchaseRepositoryImpl::create(const Pur
                                           .arg(invoice.invoiceNo, invoice.supplierName,
                                                fixedNumberText(invoice.subtotal, 2)),
                                       {.entityId = invoice.id, .after = invoice.paymentMode});
-        return invoice;
+        return entered;
     }));
 }
 
@@ -133,16 +136,23 @@ std::expected<std::vector<PurchaseInvoice>, Failure> PurchaseRepositoryImpl::get
     });
 }
 
+std::vector<SupplierPayment> PurchaseRepositoryImpl::paymentsWhere(
+    const std::function<bool(const SupplierPaymentModel&)>& keeps) {
+    std::vector<SupplierPayment> payments;
+    for (const std::shared_ptr<SupplierPaymentModel>& model : m_boxes.payments.values())
+        if (model && keeps(*model)) payments.push_back(model->toEntity());
+    std::stable_sort(payments.begin(), payments.end(),
+                     [](const SupplierPayment& a, const SupplierPayment& b) { return a.createdAt > b.createdAt; });
+    return payments;
+}
+
 std::expected<std::vector<SupplierPayment>, Failure> PurchaseRepositoryImpl::getPayments(const QString& supplierId) {
-    return guardStoreCall([&] {
-        std::vector<SupplierPayment> payments;
-        for (const std::shared_ptr<SupplierPaymentModel>& model : m_boxes.payments.values())
-            if (model && model->supplierId == supplierId) payments.push_back(model->toEntity());
-        std::stable_sort(payments.begin(), payments.end(), [](const SupplierPayment& a, const SupplierPayment& b) {
-            return a.createdAt > b.createdAt;
-        });
-        return payments;
-    });
+    return guardStoreCall(
+        [&] { return paymentsWhere([&](const SupplierPaymentModel& model) { return model.supplierId == supplierId; }); });
+}
+
+std::expected<std::vector<SupplierPayment>, Failure> PurchaseRepositoryImpl::getAllPayments() {
+    return guardStoreCall([&] { return paymentsWhere([](const SupplierPaymentModel&) { return true; }); });
 }
 
 std::expected<SupplierPayment, Failure> PurchaseRepositoryImpl::collectAgainstDues(const QString& supplierId,

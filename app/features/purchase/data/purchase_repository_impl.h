@@ -51,6 +51,7 @@ public:
     std::expected<PurchaseInvoice, Failure> create(const PurchaseInvoice& invoice) override;
     std::expected<std::vector<PurchaseInvoice>, Failure> getAll() override;
     std::expected<std::vector<SupplierPayment>, Failure> getPayments(const QString& supplierId) override;
+    std::expected<std::vector<SupplierPayment>, Failure> getAllPayments() override;
     // Refuses an amount above what the supplier owes (by more than rounding): nothing would
     // record the excess.
     std::expected<SupplierPayment, Failure> collectAgainstDues(const QString& supplierId, double amount,
@@ -66,6 +67,8 @@ private:
     // Stores the invoice and posts the lines that have no movement yet, then finishes its journal
     // entry. Box errors are thrown; a refused movement comes back as the failure to show.
     std::expected<void, Failure> post(const PurchaseInvoiceModel& model, GoneProducts gone);
+    // The supplier's payments that `keeps` picks, newest first.
+    std::vector<SupplierPayment> paymentsWhere(const std::function<bool(const SupplierPaymentModel&)>& keeps);
     // How many purchase movements of the product the invoice has already posted.
     int postedMovements(const QString& invoiceId, const QString& productId) const;
 

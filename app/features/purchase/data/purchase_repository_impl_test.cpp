@@ -300,6 +300,24 @@ TEST(PurchaseRepository, AFailedPaymentLeavesNoInvoicePaidDownWithoutItsRecord) 
     }
 }
 
+// A later payment raises the invoice's paid amount; what was paid as it came in stays as it was,
+// so the reports date each rupee when it was paid.
+TEST(PurchaseRepository, ThePartPaidAtEntryOutlivesLaterPaymentsAndEveryPaymentIsListed) {
+    PurchaseShop shop;
+    ASSERT_TRUE(shop.repository().create(threeLines()).has_value());
+    ASSERT_TRUE(shop.repository().collectAgainstDues("sup-1", 600, "upi", "").has_value());
+    shop.stock.clock.advance(1000);
+    ASSERT_TRUE(shop.repository().collectAgainstDues("sup-1", 400, "cash", "").has_value());
+    shop.restart();
+    const PurchaseInvoice stored = shop.repository().getAll()->front();
+    EXPECT_EQ(std::pair(stored.paidAmount, stored.dueAmount), std::pair(1120.0, 0.0));
+    EXPECT_EQ(stored.paidAtEntry, 120.0);
+    const std::vector<SupplierPayment> payments = shop.repository().getAllPayments().value();
+    QList<double> listed;
+    for (const SupplierPayment& payment : payments) listed << payment.amount;
+    EXPECT_EQ(listed, (QList<double>{400, 600}));
+}
+
 TEST(PurchaseRepository, InvoicesAreListedNewestDateFirst) {
     PurchaseShop shop;
     storeDues(shop);

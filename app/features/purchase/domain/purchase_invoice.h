@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct PurchaseInvoice {
     double subtotal = 0;
     double paidAmount = 0;
     double dueAmount = 0;
+    // What was paid when the invoice was entered, which later payments and returns never raise;
+    // none on invoices stored before it was kept, whose paid amount is all they tell.
+    std::optional<double> paidAtEntry{};
     QString paymentMode{};  // at entry: "cash", "upi", "card" or "credit"
     QString notes{};
     QDateTime createdAt{};

@@ -61,8 +61,11 @@ TEST_F(DayEndSlipTest, TheDayEndOfASampleDayPrintsEveryRowAlignedAtThePapersWidt
                            "Expenses                  400.00",
                            "Expenses (Cash)           400.00",
                            "Purchases                   0.00",
-                           "Net (cash + UPI + card +",
-                           QStringLiteral("receipts \u2212 refunds \u2212 expenses)"),
+                           "Paid to suppliers           0.00",
+                           "Supplier refunds            0.00",
+                           "Money in                 4450.00",
+                           "Money out                 400.00",
+                           QStringLiteral("Net (money in \u2212 money out)"),
                            "                         4050.00",
                            rule})
                   .join('\n'));

@@ -31,8 +31,8 @@ QList<QStringList> expenseModeRows(const ExpenseRefs& expenses) {
 }  // namespace
 
 ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, const MovementRefs& purchases,
-                          const QList<CustomerPaymentSnapshot>& payments, const ReportFilters& filters,
-                          const QDateTime& now) {
+                          const QList<CustomerPaymentSnapshot>& payments, const std::vector<SupplierMoney>& suppliers,
+                          const ReportFilters& filters, const QDateTime& now) {
     int invoices = 0;
     double sales = 0, cash = 0, upi = 0, card = 0, credit = 0, refunded = 0, offDues = 0;
     for (const Bill* bill : bills) {
@@ -58,10 +58,14 @@ ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, co
         if (inPeriod(payment.createdAt, period)) receipts += payment.amount;
     double spent = 0;
     for (const Expense* expense : expenses) spent += expense->amount;
+    // Bought is what came in as stock, paid or owed; only what was paid, or paid back, is money.
     double bought = 0;
     for (const StockMovement* movement : purchases) bought += movement->quantity * movement->unitCost;
+    double paidToSuppliers = 0, supplierRefunds = 0;
+    for (const SupplierMoney& money : suppliers) (money.isPaidOut() ? paidToSuppliers : supplierRefunds) += money.amount;
     // A return taken off a due paid nothing out; only a refund leaves the drawer.
-    const double net = cash + upi + card + receipts - refunded - spent;
+    const double moneyIn = cash + upi + card + receipts + supplierRefunds;
+    const double moneyOut = refunded + spent + paidToSuppliers;
 
     ReportResult result{.type = ReportType::dayEnd,
                         .columns = {"Particular", "Amount"},
@@ -78,15 +82,19 @@ ReportResult dayEndReport(const BillRefs& bills, const ExpenseRefs& expenses, co
                                  {"Expenses", money(spent)}}};
     result.rows.append(expenseModeRows(expenses));
     result.rows.append({"Purchases", money(bought)});
-    result.rows.append({QStringLiteral("Net (cash + UPI + card + receipts \u2212 refunds \u2212 expenses)"), money(net)});
+    result.rows.append({"Paid to suppliers", money(paidToSuppliers)});
+    result.rows.append({"Supplier refunds", money(supplierRefunds)});
+    result.rows.append({"Money in", money(moneyIn)});
+    result.rows.append({"Money out", money(moneyOut)});
+    result.rows.append({QStringLiteral("Net (money in \u2212 money out)"), money(moneyIn - moneyOut)});
     result.summary.set("Sales", money(sales));
-    result.summary.set("Net", money(net));
+    result.summary.set("Net", money(moneyIn - moneyOut));
     return result;
 }
 
-ReportResult dayBookReport(const BillRefs& bills, const ExpenseRefs& expenses, const MovementRefs& purchases,
-                           const QList<CustomerPaymentSnapshot>& payments, const ReportFilters& filters,
-                           const QDateTime& now) {
+ReportResult dayBookReport(const BillRefs& bills, const ExpenseRefs& expenses,
+                           const QList<CustomerPaymentSnapshot>& payments, const std::vector<SupplierMoney>& suppliers,
+                           const ReportFilters& filters, const QDateTime& now) {
     std::vector<DatedLine> entries;
     const QString zero = QStringLiteral("0.00");
     for (const Bill* bill : bills) {
@@ -113,11 +121,12 @@ ReportResult dayBookReport(const BillRefs& bills, const ExpenseRefs& expenses, c
                             payment.note.isEmpty() ? QStringLiteral("Receipt") : payment.note, money(payment.amount),
                             zero}});
     }
-    for (const StockMovement* movement : purchases) {
-        const double out = movement->quantity * movement->unitCost;
-        entries.push_back({movement->createdAt, 0, out,
-                           {dt(movement->createdAt), "Purchase", orDash(movement->supplier), movement->productName,
-                            zero, money(out)}});
+    // A purchase on credit moves no money: its payments do, each when it was made.
+    for (const SupplierMoney& paid : suppliers) {
+        const double in = paid.isPaidOut() ? 0 : paid.amount;
+        const double out = paid.isPaidOut() ? paid.amount : 0;
+        entries.push_back({paid.at, in, out,
+                           {dt(paid.at), paid.sourceLabel(), paid.party, orDash(paid.ref), money(in), money(out)}});
     }
     for (const Expense* expense : expenses)
         entries.push_back({expense->date, 0, expense->amount,

@@ -52,17 +52,17 @@ private:
 }  // namespace
 
 ReportResult moneyInReport(const BillRefs& bills, const QList<CustomerPaymentSnapshot>& payments,
-                           const ReportFilters& filters, const QDateTime& now) {
+                           const std::vector<SupplierMoney>& suppliers, const ReportFilters& filters,
+                           const QDateTime& now) {
     MoneyEntries entries;
     for (const Bill* bill : bills) {
-        if (bill->isVoided) continue;
-        const double sign = signOf(*bill);
+        // A refund is money out, listed there; the due part of a sale is no money in until it is
+        // collected, when its receipt below is.
+        if (bill->isVoided || report_rules::isCreditNote(*bill)) continue;
         const QString party = orWalkIn(bill->customerName);
-        const QString source = sign > 0 ? QStringLiteral("Sale") : QStringLiteral("Sale return");
-        // The due part of a bill is no money in; when it is collected, its receipt below is.
-        entries.add(bill->createdAt, party, "Cash", std::fabs(bill->cashAmount) * sign, source, bill->billNo);
-        entries.add(bill->createdAt, party, "UPI", std::fabs(bill->upiAmount) * sign, source, bill->billNo);
-        entries.add(bill->createdAt, party, "Card", std::fabs(bill->cardAmount) * sign, source, bill->billNo);
+        entries.add(bill->createdAt, party, "Cash", bill->cashAmount, "Sale", bill->billNo);
+        entries.add(bill->createdAt, party, "UPI", bill->upiAmount, "Sale", bill->billNo);
+        entries.add(bill->createdAt, party, "Card", bill->cardAmount, "Sale", bill->billNo);
     }
     const ReportPeriod period = filters.dateRange(now);
     for (const CustomerPaymentSnapshot& payment : payments) {
@@ -71,21 +71,31 @@ ReportResult moneyInReport(const BillRefs& bills, const QList<CustomerPaymentSna
                     payment.customerMobile.isEmpty() ? QStringLiteral("Customer") : payment.customerMobile,
                     modeLabel(payment.paymentMode), payment.amount, "Receipt", orDash(payment.note));
     }
+    for (const SupplierMoney& money : suppliers)
+        if (!money.isPaidOut())
+            entries.add(money.at, money.party, modeLabel(money.mode), money.amount, money.sourceLabel(),
+                        orDash(money.ref));
     return entries.result(ReportType::moneyIn);
 }
 
-ReportResult moneyOutReport(const ExpenseRefs& expenses, const std::vector<PurchaseInvoice>& invoices,
-                            const ReportFilters& filters, const QDateTime& now) {
+ReportResult moneyOutReport(const BillRefs& bills, const ExpenseRefs& expenses,
+                            const std::vector<SupplierMoney>& suppliers) {
     MoneyEntries entries;
     for (const Expense* expense : expenses)
         entries.add(expense->date, expense->title, modeLabel(expensePaymentModeName(expense->paymentMode)),
                     expense->amount, "Expense", expenseCategoryLabel(expense->category));
-    const ReportPeriod period = filters.dateRange(now);
-    for (const PurchaseInvoice& invoice : invoices) {
-        if (!inPeriod(invoice.date, period)) continue;
-        entries.add(invoice.date, invoice.supplierName.isEmpty() ? QStringLiteral("Supplier") : invoice.supplierName,
-                    modeLabel(invoice.paymentMode), invoice.paidAmount, "Purchase", invoice.invoiceNo);
+    for (const Bill* bill : bills) {
+        // What a return paid back, in the mode it went; a return taken off a due paid nothing.
+        if (bill->isVoided || !report_rules::isCreditNote(*bill)) continue;
+        const QString party = orWalkIn(bill->customerName);
+        entries.add(bill->createdAt, party, "Cash", std::fabs(bill->cashAmount), "Sale return", bill->billNo);
+        entries.add(bill->createdAt, party, "UPI", std::fabs(bill->upiAmount), "Sale return", bill->billNo);
+        entries.add(bill->createdAt, party, "Card", std::fabs(bill->cardAmount), "Sale return", bill->billNo);
     }
+    for (const SupplierMoney& money : suppliers)
+        if (money.isPaidOut())
+            entries.add(money.at, money.party, modeLabel(money.mode), money.amount, money.sourceLabel(),
+                        orDash(money.ref));
     return entries.result(ReportType::moneyOut);
 }
 

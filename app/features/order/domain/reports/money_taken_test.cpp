@@ -55,14 +55,16 @@ ReportDataBundle workedDay(double collected) {
 using test::shown;
 using Summary = test::ReportSummaryEntries;
 
-const QString kNet = QStringLiteral("Net (cash + UPI + card + receipts \u2212 refunds \u2212 expenses)");
+const QString kNet = QStringLiteral("Net (money in \u2212 money out)");
 
 const QList<QStringList> kDayEnd = {
     {"Invoices", "2"},           {"Sales", "636.00"},           {"Cash", "100.00"},
     {"UPI", "136.00"},           {"Card", "0.00"},              {"Credit (due)", "400.00"},
     {"Sale returns", "173.00"},  {"Returns refunded", "38.00"}, {"Returns off dues", "135.00"},
     {"Customer receipts", "250.00"}, {"Expenses", "6200.00"},   {"Expenses (Cash)", "5000.00"},
-    {"Expenses (UPI)", "1200.00"},   {"Purchases", "0.00"},     {kNet, "-5752.00"},
+    {"Expenses (UPI)", "1200.00"},   {"Purchases", "0.00"},     {"Paid to suppliers", "0.00"},
+    {"Supplier refunds", "0.00"},    {"Money in", "486.00"},    {"Money out", "6238.00"},
+    {kNet, "-5752.00"},
 };
 
 class MoneyTakenTest : public test::FixedTimeZoneTest {};
@@ -128,6 +130,10 @@ TEST_F(MoneyTakenTest, ReturnsReportCountsReturnsNotTheirStockLines) {
                                    .type = StockMovementType::saleReturn, .quantity = 1, .referenceNo = "A",
                                    .billId = "bill-" + product, .note = "RETURN cn-" + product,
                                    .createdAt = at(1, 15, 30)});
+    // As another counter pulls it from the back office when movements travelled without their bill.
+    day.stockMovements.append({.productId = "dal", .productName = "dal", .type = StockMovementType::saleReturn,
+                               .quantity = 1, .referenceNo = "A", .note = "RETURN cn-3b1d7c0e",
+                               .createdAt = at(1, 15, 40)});
     day.stockMovements.append({.productId = "rice", .productName = "rice", .type = StockMovementType::saleReturn,
                                .quantity = 2, .unitCost = 20, .note = "Taken back at the door",
                                .createdAt = at(1, 17)});

@@ -13,6 +13,7 @@
 #include "features/order/domain/bill.h"
 #include "features/product/domain/product.h"
 #include "features/purchase/domain/purchase_invoice.h"
+#include "features/purchase/domain/supplier_payment.h"
 #include "features/restaurant/domain/dining_table.h"
 #include "features/restaurant/domain/table_session.h"
 
@@ -72,6 +73,7 @@ struct ReportDataBundle {
     QList<CustomerPaymentSnapshot> customerPayments{};
     QList<CustomerDueSnapshot> customerDues{};  // every customer
     std::vector<PurchaseInvoice> purchaseInvoices{};  // newest first
+    std::vector<SupplierPayment> supplierPayments{};  // every supplier's, newest first
     QList<StockLot> lotsOnHand{};
     QList<HeldOrderSnapshot> heldOrders{};
 };

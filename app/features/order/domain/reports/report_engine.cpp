@@ -31,6 +31,10 @@ struct Inputs {
 
     ExpenseRefs expenses() const { return selectExpenses(data.expenses, filters, now); }
     MovementRefs purchases() const { return selectPurchases(data.stockMovements, filters, now); }
+    std::vector<SupplierMoney> supplierMoney() const {
+        return reports::supplierMoney(data.purchaseInvoices, data.supplierPayments, data.stockMovements,
+                                      filters.dateRange(now));
+    }
 };
 
 using Report = ReportResult (*)(const Inputs&);
@@ -65,7 +69,7 @@ constexpr Row kReports[] = {
     {ReportType::supplierDues, [](const Inputs& in) { return supplierDuesReport(in.data.purchaseInvoices); }},
     {ReportType::expiry, [](const Inputs& in) { return expiryReport(in.data.products, in.data.lotsOnHand, in.now); }},
     {ReportType::dayBook, [](const Inputs& in) {
-        return dayBookReport(in.bills, in.expenses(), in.purchases(), in.data.customerPayments, in.filters, in.now); }},
+        return dayBookReport(in.bills, in.expenses(), in.data.customerPayments, in.supplierMoney(), in.filters, in.now); }},
     {ReportType::saleReturn, [](const Inputs& in) { return saleReturnReport(in.bills, in.data.stockMovements, in.filters, in.now); }},
     {ReportType::purchaseReturn, [](const Inputs& in) { return purchaseReturnReport(in.data.stockMovements, in.filters, in.now); }},
     {ReportType::expenseCategory, [](const Inputs& in) { return expenseCategoryReport(in.expenses()); }},
@@ -75,12 +79,12 @@ constexpr Row kReports[] = {
     {ReportType::itemDetails, [](const Inputs& in) { return itemDetailsReport(in.data.products, in.filters); }},
     {ReportType::barcodeFile, [](const Inputs& in) { return barcodeFileReport(in.data.products, in.filters); }},
     {ReportType::dayEnd, [](const Inputs& in) {
-        return dayEndReport(in.bills, in.expenses(), in.purchases(), in.data.customerPayments, in.filters, in.now); }},
+        return dayEndReport(in.bills, in.expenses(), in.purchases(), in.data.customerPayments, in.supplierMoney(), in.filters, in.now); }},
     {ReportType::gstr3b, [](const Inputs& in) { return gstr3bReport(in.bills, in.purchases(), in.products); }},
     {ReportType::gstr1, [](const Inputs& in) { return gstr1Report(in.bills); }},
     {ReportType::gstr2, [](const Inputs& in) { return gstr2Report(in.data.purchaseInvoices, in.products, in.filters, in.now); }},
-    {ReportType::moneyIn, [](const Inputs& in) { return moneyInReport(in.bills, in.data.customerPayments, in.filters, in.now); }},
-    {ReportType::moneyOut, [](const Inputs& in) { return moneyOutReport(in.expenses(), in.data.purchaseInvoices, in.filters, in.now); }},
+    {ReportType::moneyIn, [](const Inputs& in) { return moneyInReport(in.bills, in.data.customerPayments, in.supplierMoney(), in.filters, in.now); }},
+    {ReportType::moneyOut, [](const Inputs& in) { return moneyOutReport(in.bills, in.expenses(), in.supplierMoney()); }},
     {ReportType::partyBalance, [](const Inputs& in) { return partyBalanceReport(in.data.customerDues, in.data.purchaseInvoices); }},
     {ReportType::salePersonSales, [](const Inputs& in) { return salePersonSalesReport(in.bills); }},
     {ReportType::salePersonMoneyIn, [](const Inputs& in) { return salePersonMoneyInReport(in.bills); }},

@@ -89,7 +89,7 @@ ReportDataBundle smallShop() {
     shop.purchaseInvoices = {
         {.invoiceNo = "PI-7", .supplierName = "Tea Co", .date = at(3, 10),
          .lines = {{.productId = "tea", .name = "Tea pack", .qty = 2, .unitCost = 300}}, .subtotal = 600,
-         .paidAmount = 400, .dueAmount = 200, .paymentMode = "cash"},
+         .paidAmount = 400, .dueAmount = 200, .paymentMode = "cash", .createdAt = at(3, 10, 10)},
         {.invoiceNo = "PI-1", .date = at(1, 15), .subtotal = 250, .dueAmount = 250, .paymentMode = "credit"},
     };
     shop.lotsOnHand = {
@@ -121,7 +121,7 @@ const ReportFilters kMonth = ReportFilters::thisMonthDefaults();
 const ReportFilters kToday{};
 const ReportFilters kYesterday{.datePreset = ReportDatePreset::yesterday};
 const QString kDash = QStringLiteral("\u2014");
-const QString kNet = QStringLiteral("Net (cash + UPI + card + receipts \u2212 refunds \u2212 expenses)");
+const QString kNet = QStringLiteral("Net (money in \u2212 money out)");
 
 // clang-format off
 const QList<Expected> kExpected = {
@@ -199,14 +199,15 @@ const QList<Expected> kExpected = {
         {"10-03-2026 19:00", "Sale", "Asha", "INV-5", "160.00", "0.00"},
         {"10-03-2026 12:00", "Sale", "Meena", "INV-6", "40.00", "0.00"},
         {"10-03-2026 11:00", "Money in", "9000000001", "Receipt", "400.00", "0.00"},
-        {"10-03-2026 10:00", "Purchase", "Tea Co", "Tea pack", "0.00", "600.00"},
+        // What the invoice paid as it came in, not the stock it brought.
+        {"10-03-2026 10:00", "Purchase", "Tea Co", "PI-7", "0.00", "400.00"},
         {"10-03-2026", "Expense", "Rent", "Shop rent", "0.00", "1000.00"},
         {"09-03-2026 17:00", "Sale", "Meena", "INV-4", "0.00", "0.00"},
         {"09-03-2026 15:00", "Sale", kDash, "INV-3", "450.00", "0.00"},
         {"09-03-2026 12:00", "Sale return", "Asha", "CN-1", "0.00", "200.00"},
         {"09-03-2026 10:00", "Sale", "Asha", "INV-1", "500.00", "0.00"},
         {"09-03-2026", "Expense", "Staff", "Staff tea", "0.00", "50.00"}},
-     {{"Lines", "10"}, {"Money in", "1550.00"}, {"Money out", "1850.00"}, {"Net", "-300.00"}}},
+     {{"Lines", "10"}, {"Money in", "1550.00"}, {"Money out", "1650.00"}, {"Net", "-100.00"}}},
     // The stock movement of the same return is the bill's own, so it is not listed twice.
     {ReportType::saleReturn, kMonth, {{"09-03-2026 12:00", "CN-1", "Asha", "Bill INV-1", "200.00"}},
      {{"Returns", "1"}, {"Amount", "200.00"}}},
@@ -240,17 +241,20 @@ const QList<Expected> kExpected = {
      {{"Barcodes", "2"}}},
     // The rent, stamped at midnight, belongs to the day it starts; the collected 400.00 counts
     // once, as a receipt on the day it came, and the day it was sold on credit keeps its 400.00 credit.
+    // The tea bought for 600.00 paid 400.00 as it came in: that is the money out.
     {ReportType::dayEnd, kToday, {
         {"Invoices", "2"}, {"Sales", "260.00"}, {"Cash", "40.00"}, {"UPI", "0.00"}, {"Card", "160.00"},
         {"Credit (due)", "60.00"}, {"Sale returns", "0.00"}, {"Returns refunded", "0.00"}, {"Returns off dues", "0.00"},
         {"Customer receipts", "400.00"}, {"Expenses", "1000.00"}, {"Expenses (Cash)", "1000.00"},
-        {"Purchases", "600.00"}, {kNet, "-400.00"}},
-     {{"Sales", "260.00"}, {"Net", "-400.00"}}},
+        {"Purchases", "600.00"}, {"Paid to suppliers", "400.00"}, {"Supplier refunds", "0.00"},
+        {"Money in", "600.00"}, {"Money out", "1400.00"}, {kNet, "-800.00"}},
+     {{"Sales", "260.00"}, {"Net", "-800.00"}}},
     {ReportType::dayEnd, kYesterday, {
         {"Invoices", "3"}, {"Sales", "1350.00"}, {"Cash", "750.00"}, {"UPI", "200.00"}, {"Card", "0.00"},
         {"Credit (due)", "400.00"}, {"Sale returns", "200.00"}, {"Returns refunded", "200.00"}, {"Returns off dues", "0.00"},
         {"Customer receipts", "0.00"}, {"Expenses", "50.00"}, {"Expenses (UPI)", "50.00"},
-        {"Purchases", "0.00"}, {kNet, "700.00"}},
+        {"Purchases", "0.00"}, {"Paid to suppliers", "0.00"}, {"Supplier refunds", "0.00"},
+        {"Money in", "950.00"}, {"Money out", "250.00"}, {kNet, "700.00"}},
      {{"Sales", "1350.00"}, {"Net", "700.00"}}},
     {ReportType::gstr3b, kMonth, {
         {"Outward supplies", "1410.00", "0.00", "0.00", "0.00", "0.00"},
@@ -267,21 +271,21 @@ const QList<Expected> kExpected = {
      {{"Invoices", "6"}, {"Taxable", "1410.00"}, {"CGST", "0.00"}, {"SGST", "0.00"}, {"IGST", "0.00"}, {"Total", "1410.00"}}},
     {ReportType::gstr2, kMonth, {{"10-03-2026", "PI-7", "Tea Co", "600.00", "36.00", "36.00", "72.00", "600.00"}},
      {{"Invoices", "1"}, {"Taxable", "600.00"}, {"Input tax", "72.00"}, {"CGST", "36.00"}, {"SGST", "36.00"}}},
-    // The credit sale gives no tender row; its money is the one receipt.
+    // The credit sale gives no tender row; its money is the one receipt. The refund is money out.
     {ReportType::moneyIn, kMonth, {
         {"10-03-2026 19:00", "Asha", "Card", "160.00", "Sale", "INV-5"},
         {"10-03-2026 12:00", "Meena", "Cash", "40.00", "Sale", "INV-6"},
         {"10-03-2026 11:00", "9000000001", "Cash", "400.00", "Receipt", kDash},
         {"09-03-2026 15:00", "Walk-in", "Cash", "250.00", "Sale", "INV-3"},
         {"09-03-2026 15:00", "Walk-in", "UPI", "200.00", "Sale", "INV-3"},
-        {"09-03-2026 12:00", "Asha", "Cash", "-200.00", "Sale return", "CN-1"},
         {"09-03-2026 10:00", "Asha", "Cash", "500.00", "Sale", "INV-1"}},
-     {{"Total", "1350.00"}, {"Card", "160.00"}, {"Cash", "990.00"}, {"UPI", "200.00"}}},
+     {{"Total", "1550.00"}, {"Card", "160.00"}, {"Cash", "1190.00"}, {"UPI", "200.00"}}},
     {ReportType::moneyOut, kMonth, {
+        {"10-03-2026 10:00", "Tea Co", "Cash", "400.00", "Purchase", "PI-7"},
         {"10-03-2026 00:00", "Shop rent", "Cash", "1000.00", "Expense", "Rent"},
-        {"10-03-2026 00:00", "Tea Co", "Cash", "400.00", "Purchase", "PI-7"},
+        {"09-03-2026 12:00", "Asha", "Cash", "200.00", "Sale return", "CN-1"},
         {"09-03-2026 00:00", "Staff tea", "UPI", "50.00", "Expense", "Other"}},
-     {{"Total", "1450.00"}, {"Cash", "1400.00"}, {"UPI", "50.00"}}},
+     {{"Total", "1650.00"}, {"Cash", "1600.00"}, {"UPI", "50.00"}}},
     {ReportType::partyBalance, kToday, {
         {"Meena", "9000000001", "Customer", "60.00", "0.00"},
         {"Ravi", "9000000002", "Customer", "300.00", "0.00"},

@@ -5,6 +5,7 @@
 
 #include "core/billing/qty.h"
 #include "core/utils/number_text.h"
+#include "features/order/domain/credit_note.h"
 #include "features/order/domain/reports/customer_due_lookup.h"
 #include "features/order/domain/reports/keyed_totals.h"
 
@@ -15,7 +16,7 @@ using namespace report_rules;
 namespace {
 
 bool isCountedSale(const Bill& bill) {
-    return !bill.isVoided && !isCreditNote(bill);
+    return !bill.isVoided && !report_rules::isCreditNote(bill);
 }
 
 double lineQty(const Bill& bill) {
@@ -41,7 +42,7 @@ ReportResult salesReport(const BillRefs& bills) {
     double total = 0;
     qsizetype invoices = 0;  // the sales standing, as the day end counts them
     for (const Bill* bill : bills) {
-        if (!bill->isVoided && !isCreditNote(*bill)) ++invoices;
+        if (!bill->isVoided && !report_rules::isCreditNote(*bill)) ++invoices;
         // A credit note's lines carry positive quantities: they count back, not twice.
         qty += signOf(*bill) * lineQty(*bill);
         total += bill->total;
@@ -155,7 +156,7 @@ ReportResult paymentReport(const BillRefs& bills, const QList<CustomerPaymentSna
     double cash = 0, upi = 0, card = 0, credit = 0;
     for (const Bill* bill : bills) {
         // A refund is money out, which the returns show; what was taken stays what was taken.
-        if (bill->isVoided || isCreditNote(*bill)) continue;
+        if (bill->isVoided || report_rules::isCreditNote(*bill)) continue;
         cash += bill->cashAmount;
         upi += bill->upiAmount;
         card += bill->cardAmount;
@@ -323,7 +324,7 @@ ReportResult saleReturnReport(const BillRefs& bills, const QList<StockMovement>&
     ReportResult result{.type = ReportType::saleReturn, .columns = {"Date", "Note", "Customer", "Detail", "Amount"}};
     double amount = 0;
     for (const Bill* bill : bills) {
-        if (bill->isVoided || !isCreditNote(*bill)) continue;
+        if (bill->isVoided || !report_rules::isCreditNote(*bill)) continue;
         const double a = std::fabs(bill->total);
         amount += a;
         QString detail = bill->notes;
@@ -332,8 +333,11 @@ ReportResult saleReturnReport(const BillRefs& bills, const QList<StockMovement>&
         result.rows.append({dt(bill->createdAt), bill->billNo, orDash(bill->customerName), detail, money(a)});
     }
     for (const StockMovement* movement : movementsOf(movements, StockMovementType::saleReturn, filters, now)) {
-        // A bill's return is its credit note above; its stock coming back is no second return.
-        if (!movement->billId.isEmpty() || movement->note.startsWith(QLatin1String("Bill return"))) continue;
+        // A bill's return is its credit note above; its stock coming back is no second return. The
+        // note names the credit note where the bill's id is lost (a sync before ids travelled).
+        if (!movement->billId.isEmpty() || movement->note.startsWith(QLatin1String("Bill return")) ||
+            isReturnStockNote(movement->note))
+            continue;
         const double a = movement->quantity * movement->unitCost;
         amount += a;
         result.rows.append({dt(movement->createdAt), orDash(movement->referenceNo), QStringLiteral("\u2014"),

@@ -21,31 +21,28 @@
 
 namespace morvane {
 
-namespace {
-
-ReportSources appSources(SyncMeta& syncMeta, const Clock& clock) {
+ReportSources programReportSources(ServiceLocator& locator, SyncMeta& syncMeta, const Clock& clock) {
     return {
-        .bills = [](const BillPeriod& period) { return sl().get<OrderRepository>().getBills(period); },
-        .products = [] { return sl().get<ProductRepository>().getProducts(); },
-        .expenses = [] { return sl().get<ExpenseRepository>().getAll(); },
-        .movements = [](const BillPeriod& period) {
-            return sl().get<InventoryRepository>().movementsBetween(period.from, period.to);
+        .bills = [&locator](const BillPeriod& period) { return locator.get<OrderRepository>().getBills(period); },
+        .products = [&locator] { return locator.get<ProductRepository>().getProducts(); },
+        .expenses = [&locator] { return locator.get<ExpenseRepository>().getAll(); },
+        .movements = [&locator](const BillPeriod& period) {
+            return locator.get<InventoryRepository>().movementsBetween(period.from, period.to);
         },
-        .payments = [] { return sl().get<CustomerRepository>().getPayments({}, {}); },
-        .customerDues = [] { return readCustomerDues(sl().get<CustomerRepository>()); },
-        .purchases = [] { return sl().get<PurchaseRepository>().getAll(); },
+        .payments = [&locator] { return locator.get<CustomerRepository>().getPayments({}, {}); },
+        .customerDues = [&locator] { return readCustomerDues(locator.get<CustomerRepository>()); },
+        .purchases = [&locator] { return locator.get<PurchaseRepository>().getAll(); },
+        .supplierPayments = [&locator] { return locator.get<PurchaseRepository>().getAllPayments(); },
         .sessions = [&syncMeta, &clock](const BillPeriod& period) {
             return RestaurantStore(StowboxDatabase::restaurantBoxes(), syncMeta, clock, {}).sessionsFor(period.from, period.to);
         },
         .tables = [&syncMeta, &clock] {
             return RestaurantStore(StowboxDatabase::restaurantBoxes(), syncMeta, clock, {}).loadTables();
         },
-        .lotsOnHand = [] { return sl().get<StockLotStore>().allOnHand(); },
-        .heldTickets = [] { return sl().get<HeldCartStore>().loadAll(); },
+        .lotsOnHand = [&locator] { return locator.get<StockLotStore>().allOnHand(); },
+        .heldTickets = [&locator] { return locator.get<HeldCartStore>().loadAll(); },
     };
 }
-
-}  // namespace
 
 std::function<QWidget*(const QString& range)> reportsPageMaker(ReportRouteServices s) {
     return [s](const QString& range) -> QWidget* {
@@ -53,7 +50,7 @@ std::function<QWidget*(const QString& range)> reportsPageMaker(ReportRouteServic
         BusinessProfileSettings& profile = s.businessProfile;
         CategoryHelper& categories = s.categories;
         return new ReportsPage({
-            .sources = appSources(s.syncMeta, s.clock),
+            .sources = programReportSources(sl(), s.syncMeta, s.clock),
             .clock = s.clock,
             .mayReadReports = [] { return PermissionService::instance().can(AppPermission::reports); },
             .deniedMessage = [] { return PermissionService::instance().deniedMessage(AppPermission::reports); },

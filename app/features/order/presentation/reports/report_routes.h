@@ -18,6 +18,7 @@ namespace morvane {
 class BusinessProfileSettings;
 class CategoryHelper;
 class RootStateHolders;
+class ServiceLocator;
 class SyncMeta;
 
 struct ReportRouteServices {
@@ -32,6 +33,9 @@ struct ReportRouteServices {
     // Shared by every screen these services make: the route's and the home page's tab.
     std::shared_ptr<ReportPeriodMemory> period = std::make_shared<ReportPeriodMemory>();
 };
+
+// Where the Reports screen reads the shop's data: the repositories and stores of `locator`.
+ReportSources programReportSources(ServiceLocator& locator, SyncMeta& syncMeta, const Clock& clock);
 
 // A new Reports screen; `range` "month" opens it on this month, "today" on today, and anything
 // else on the period a Reports screen showed last.

@@ -71,6 +71,7 @@ std::expected<ReportDataBundle, Failure> loadReportBundle(const ReportSources& s
                                         .createdAt = payment.createdAt});
     bundle.customerDues = orEmpty<QList<CustomerDueSnapshot>>(sources.customerDues);
     bundle.purchaseInvoices = orEmpty<std::vector<PurchaseInvoice>>(sources.purchases);
+    bundle.supplierPayments = orEmpty<std::vector<SupplierPayment>>(sources.supplierPayments);
     if (sources.sessions) bundle.sessions = sources.sessions(period);
     if (sources.tables) bundle.tables = sources.tables();
     if (sources.lotsOnHand) bundle.lotsOnHand = sources.lotsOnHand();

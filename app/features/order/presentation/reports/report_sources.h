@@ -27,6 +27,7 @@ struct ReportSources {
     std::function<std::expected<QList<CustomerPayment>, Failure>()> payments;
     std::function<std::expected<QList<CustomerDueSnapshot>, Failure>()> customerDues;
     std::function<std::expected<std::vector<PurchaseInvoice>, Failure>()> purchases;
+    std::function<std::expected<std::vector<SupplierPayment>, Failure>()> supplierPayments;
     // The floor's sessions and those kept for the days of the period (and a little around it).
     std::function<QList<TableSession>(const BillPeriod&)> sessions;
     std::function<QList<DiningTable>()> tables;

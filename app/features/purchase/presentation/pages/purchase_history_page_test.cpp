@@ -28,6 +28,7 @@ public:
     std::expected<std::vector<SupplierPayment>, Failure> getPayments(const QString& id) override {
         return fake.getPayments(id);
     }
+    std::expected<std::vector<SupplierPayment>, Failure> getAllPayments() override { return fake.getAllPayments(); }
     std::expected<SupplierPayment, Failure> collectAgainstDues(const QString& id, double amount, const QString& mode,
                                                                const QString& note) override {
         return fake.collectAgainstDues(id, amount, mode, note);

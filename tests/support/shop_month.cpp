@@ -1,0 +1,249 @@
+#include "tests/support/shop_month.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/app_services.h"
+#include "core/data/stowbox_database.h"
+#include "features/billing/domain/pos_stock_policy.h"
+#include "features/customer/domain/customer_repository.h"
+#include "features/expense/domain/expense_repository.h"
+#include "features/inventory/domain/inventory_repository.h"
+#include "features/order/domain/order_repository.h"
+#include "features/order/presentation/reports/report_routes.h"
+#include "features/order/presentation/reports/report_sources.h"
+#include "features/product/domain/product_repository.h"
+#include "features/purchase/domain/purchase_repository.h"
+#include "features/purchase/domain/supplier_repository.h"
+
+namespace morvane::test {
+
+namespace {
+
+// A step the month cannot do without: its failure ends the month, named.
+template <class T>
+void done(const std::expected<T, Failure>& result, const char* step) {
+    if (!result) throw std::runtime_error(std::string(step) + ": " + result.error().message.toStdString());
+}
+
+const QString kRamesh = QStringLiteral("cust-ramesh");
+const QString kMetroId = QStringLiteral("sup-metro");
+const QString kSharmaId = QStringLiteral("sup-sharma");
+
+struct Item {
+    const char* id;
+    const char* name;
+    double price;
+};
+constexpr Item kRice{"rice", "Sona Masoori Rice 1kg", 50};
+constexpr Item kOil{"oil", "Groundnut Oil 1L", 120};
+constexpr Item kDal{"dal", "Toor Dal 1kg", 90};
+constexpr Item kSugar{"sugar", "Sugar 1kg", 50};
+
+BillLineItem line(const Item& item, double qty) {
+    return {.productId = item.id, .name = item.name, .price = item.price, .quantity = qty};
+}
+
+PurchaseLine bought(const Item& item, double qty, double cost) {
+    return {.productId = item.id, .name = item.name, .qty = qty, .unitCost = cost};
+}
+
+class Recorder {
+public:
+    Recorder(ServiceLocator& locator, FakeClock& clock) : m_locator(locator), m_clock(clock) {}
+
+    void stockTheShelves() {
+        for (const Item& item : {kRice, kOil, kDal, kSugar})
+            done(m_locator.get<ProductRepository>().addProduct(
+                     {.id = item.id, .name = item.name, .price = item.price, .unit = QStringLiteral("pcs")}),
+                 "add product");
+        done(m_locator.get<CustomerRepository>().upsert({.id = kRamesh,
+                                                         .name = QStringLiteral("Ramesh"),
+                                                         .mobile = ShopMonth::kRameshMobile,
+                                                         .createdAt = now(),
+                                                         .updatedAt = now()}),
+             "add customer");
+        done(m_locator.get<SupplierRepository>().add({.id = kMetroId, .name = ShopMonth::kMetro, .createdAt = now()}),
+             "add supplier");
+        done(m_locator.get<SupplierRepository>().add({.id = kSharmaId, .name = ShopMonth::kSharma, .createdAt = now()}),
+             "add supplier");
+    }
+
+    // As the purchase entry screen saves it: the paid part typed, the rest due.
+    void purchase(const QString& id, const QString& supplierId, const QString& supplier, const QString& invoiceNo,
+                  std::vector<PurchaseLine> lines, double paid, const QString& mode) {
+        const double subtotal = PurchaseInvoice::subtotalOf(lines);
+        done(m_locator.get<PurchaseRepository>().create({.id = id,
+                                                         .invoiceNo = invoiceNo,
+                                                         .supplierId = supplierId,
+                                                         .supplierName = supplier,
+                                                         .date = QDateTime(now().date(), QTime(0, 0)),
+                                                         .lines = std::move(lines),
+                                                         .subtotal = subtotal,
+                                                         .paidAmount = paid,
+                                                         .dueAmount = subtotal - paid,
+                                                         .paymentMode = mode,
+                                                         .createdAt = now()}),
+             "purchase");
+    }
+
+    // As the checkout saves it: the stock taken, then the bill.
+    void sell(const QString& id, const QString& billNo, const QList<BillLineItem>& lines, double cash, double upi,
+              bool toRamesh) {
+        double total = 0;
+        for (const BillLineItem& item : lines) total += item.price * item.quantity;
+        const double due = total - cash - upi;
+        QList<SaleStockLine> stock;
+        for (const BillLineItem& item : lines) stock.append({.productId = item.productId, .quantity = item.quantity});
+        done(m_locator.get<InventoryRepository>().applySale(true, billNo, stock, {.billId = id}), "sale stock");
+        done(m_locator.get<OrderRepository>().saveBill(
+                 {.id = id,
+                  .billNo = billNo,
+                  .createdAt = now(),
+                  .items = lines,
+                  .subtotal = total,
+                  .total = total,
+                  .paymentMethod = Bill::deriveMethod(cash, 0, upi, due),
+                  .cashAmount = cash,
+                  .upiAmount = upi,
+                  .dueAmount = due,
+                  .isPaid = due <= 0.009,
+                  .customerName = toRamesh ? QStringLiteral("Ramesh") : QString(),
+                  .customerMobile = toRamesh ? QString(ShopMonth::kRameshMobile) : QString()}),
+             "sale");
+    }
+
+    void returnItems(const QString& billId, const Item& item, double qty) {
+        done(m_locator.get<OrderRepository>().returnItems(billId, {{item.id, qty}}, QStringLiteral("cash")), "return");
+    }
+
+    void collect(double amount, const QString& mode) {
+        done(m_locator.get<CustomerRepository>().collectAgainstDues(kRamesh, ShopMonth::kRameshMobile, {}, mode, amount),
+             "collection");
+    }
+
+    void paySupplier(const QString& supplierId, double amount, const QString& mode) {
+        done(m_locator.get<PurchaseRepository>().collectAgainstDues(supplierId, amount, mode, {}), "supplier payment");
+    }
+
+    // As the stock screen's purchase return posts it.
+    void sendBack(const Item& item, double qty, double cost, const QString& supplier, const QString& ref) {
+        done(m_locator.get<InventoryRepository>().createMovement({.productId = item.id,
+                                                                  .type = StockMovementType::purchaseReturn,
+                                                                  .quantity = qty,
+                                                                  .unitCost = cost,
+                                                                  .supplier = supplier,
+                                                                  .referenceNo = ref}),
+             "purchase return");
+    }
+
+    void spend(const QString& id, const QString& title, ExpenseCategory category, double amount,
+               ExpensePaymentMode mode) {
+        done(m_locator.get<ExpenseRepository>().add({.id = id,
+                                                     .title = title,
+                                                     .category = category,
+                                                     .amount = amount,
+                                                     .date = QDateTime(now().date(), QTime(0, 0)),
+                                                     .paymentMode = mode,
+                                                     .createdAt = now()}),
+             "expense");
+    }
+
+private:
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()); }
+
+    ServiceLocator& m_locator;
+    FakeClock& m_clock;
+};
+
+}  // namespace
+
+ShopMonth::ShopMonth()
+    : m_clock(at(1, 8).toMSecsSinceEpoch()),
+      m_services(std::make_unique<AppServices>(nullptr, &m_exchange, AppTiming{.clock = &m_clock, .timers = &m_timers})) {
+    initServiceLocator(m_locator, *m_services);
+    PosStockPolicy(StowboxDatabase::settingsBox(), m_services->businessProfile).setTracksStock(true);
+}
+
+ShopMonth::~ShopMonth() = default;
+
+QDateTime ShopMonth::at(int day, int hour, int minute) {
+    return QDateTime(QDate(2026, 4, day), QTime(hour, minute));
+}
+
+ReportFilters ShopMonth::april() {
+    return {.datePreset = ReportDatePreset::custom, .customStart = at(1, 0), .customEnd = at(30, 0)};
+}
+
+ReportFilters ShopMonth::day(int day) {
+    return {.datePreset = ReportDatePreset::custom, .customStart = at(day, 0), .customEnd = at(day, 0)};
+}
+
+void ShopMonth::moveTo(const QDateTime& when) {
+    m_clock.setNowMs(when.toMSecsSinceEpoch());
+}
+
+void ShopMonth::record() {
+    Recorder shop(m_locator, m_clock);
+    try {
+        shop.stockTheShelves();
+
+        moveTo(at(1, 9));  // half paid at entry, settled on the 5th
+        shop.purchase("pur-1", kMetroId, kMetro, "MT-101",
+                      {bought(kRice, 20, 40), bought(kOil, 10, 100), bought(kDal, 10, 70)}, 1250, "cash");
+        moveTo(at(1, 10));
+        shop.sell("bill-1", "INV-1", {line(kRice, 2)}, 100, 0, false);
+        moveTo(at(1, 11));  // all on credit
+        shop.sell("bill-2", "INV-2", {line(kOil, 1), line(kDal, 2)}, 0, 0, true);
+        moveTo(at(1, 12));
+        shop.sell("bill-3", "INV-3", {line(kOil, 1), line(kDal, 1)}, 110, 100, false);
+        moveTo(at(1, 18));
+        shop.spend("exp-1", "Electricity", ExpenseCategory::utilities, 650, ExpensePaymentMode::upi);
+
+        moveTo(at(5, 10));
+        shop.collect(200, "cash");
+        moveTo(at(5, 11));  // refunded in cash: the sale owed nothing
+        shop.returnItems("bill-1", kRice, 1);
+        moveTo(at(5, 12));  // taken off what the sale still owed
+        shop.returnItems("bill-2", kDal, 1);
+        moveTo(at(5, 15));
+        shop.paySupplier(kMetroId, 1250, "upi");
+
+        moveTo(at(10, 9));
+        shop.purchase("pur-2", kSharmaId, kSharma, "SW-55", {bought(kSugar, 10, 40)}, 400, "cash");
+        moveTo(at(10, 10));  // Metro is owed nothing now: it pays the goods back
+        shop.sendBack(kOil, 2, 100, kMetro, "PR-1");
+
+        moveTo(at(12, 9));
+        shop.purchase("pur-3", kMetroId, kMetro, "MT-117", {bought(kOil, 5, 100)}, 0, "credit");
+        moveTo(at(12, 16));  // taken off what the shop owes Metro
+        shop.sendBack(kOil, 1, 100, kMetro, "PR-2");
+
+        moveTo(at(15, 9));
+        shop.spend("exp-2", "Shop rent", ExpenseCategory::rent, 3000, ExpensePaymentMode::cash);
+        moveTo(at(20, 11));  // part on credit
+        shop.sell("bill-4", "INV-4", {line(kSugar, 1)}, 20, 0, true);
+        moveTo(at(25, 10));  // clears both open bills, oldest first
+        shop.collect(40, "upi");
+        moveTo(afterTheMonth());
+    } catch (const std::exception& failed) {
+        ADD_FAILURE() << "the month stopped at " << failed.what();
+    }
+}
+
+ReportDataBundle ShopMonth::reportBundle(const ReportFilters& filters, const QDateTime& now) {
+    const ReportSources sources = programReportSources(m_locator, m_services->syncMeta, m_services->clock);
+    const BillPeriod period = reportBillPeriod(filters, now);
+    std::expected<QList<Bill>, Failure> bills = sources.bills(period);
+    if (!bills) ADD_FAILURE() << "the bills could not be read: " << bills.error().message.toStdString();
+    std::expected<ReportDataBundle, Failure> bundle =
+        loadReportBundle(sources, period, bills ? std::move(*bills) : QList<Bill>{});
+    if (!bundle) {
+        ADD_FAILURE() << "the report data could not be read: " << bundle.error().message.toStdString();
+        return {};
+    }
+    return std::move(*bundle);
+}
+
+}  // namespace morvane::test
