@@ -28,6 +28,7 @@ void done(const std::expected<T, Failure>& result, const char* step) {
 }
 
 const QString kRamesh = QStringLiteral("cust-ramesh");
+const QString kSunita = QStringLiteral("cust-sunita");
 const QString kMetroId = QStringLiteral("sup-metro");
 const QString kSharmaId = QStringLiteral("sup-sharma");
 
@@ -49,6 +50,14 @@ PurchaseLine bought(const Item& item, double qty, double cost) {
     return {.productId = item.id, .name = item.name, .qty = qty, .unitCost = cost};
 }
 
+// A line of a batch the shop keeps apart, expiring on `expiry`.
+PurchaseLine bought(const Item& item, double qty, double cost, const char* batch, const QDate& expiry) {
+    PurchaseLine line = bought(item, qty, cost);
+    line.batchNo = batch;
+    line.expiry = QDateTime(expiry, QTime(0, 0));
+    return line;
+}
+
 class Recorder {
 public:
     Recorder(ServiceLocator& locator, FakeClock& clock) : m_locator(locator), m_clock(clock) {}
@@ -61,6 +70,14 @@ public:
         done(m_locator.get<CustomerRepository>().upsert({.id = kRamesh,
                                                          .name = QStringLiteral("Ramesh"),
                                                          .mobile = ShopMonth::kRameshMobile,
+                                                         .createdAt = now(),
+                                                         .updatedAt = now()}),
+             "add customer");
+        // She owed the shop before it kept its books here.
+        done(m_locator.get<CustomerRepository>().upsert({.id = kSunita,
+                                                         .name = QStringLiteral("Sunita"),
+                                                         .mobile = ShopMonth::kSunitaMobile,
+                                                         .openingDue = 150,
                                                          .createdAt = now(),
                                                          .updatedAt = now()}),
              "add customer");
@@ -120,6 +137,11 @@ public:
 
     void collect(double amount, const QString& mode) {
         done(m_locator.get<CustomerRepository>().collectAgainstDues(kRamesh, ShopMonth::kRameshMobile, {}, mode, amount),
+             "collection");
+    }
+
+    void collectFromSunita(double amount, const QString& mode) {
+        done(m_locator.get<CustomerRepository>().collectAgainstDues(kSunita, ShopMonth::kSunitaMobile, {}, mode, amount),
              "collection");
     }
 
@@ -191,7 +213,8 @@ void ShopMonth::record() {
 
         moveTo(at(1, 9));  // half paid at entry, settled on the 5th
         shop.purchase("pur-1", kMetroId, kMetro, "MT-101",
-                      {bought(kRice, 20, 40), bought(kOil, 10, 100), bought(kDal, 10, 70)}, 1250, "cash");
+                      {bought(kRice, 20, 40, "R-APR", QDate(2026, 10, 31)), bought(kOil, 10, 100),
+                       bought(kDal, 10, 70, "D-APR", QDate(2027, 3, 31))}, 1250, "cash");
         moveTo(at(1, 10));
         shop.sell("bill-1", "INV-1", {line(kRice, 2)}, 100, 0, false);
         moveTo(at(1, 11));  // all on credit
@@ -224,6 +247,8 @@ void ShopMonth::record() {
         shop.spend("exp-2", "Shop rent", ExpenseCategory::rent, 3000, ExpensePaymentMode::cash);
         moveTo(at(20, 11));  // part on credit
         shop.sell("bill-4", "INV-4", {line(kSugar, 1)}, 20, 0, true);
+        moveTo(at(20, 12));  // off her opening due
+        shop.collectFromSunita(100, "cash");
         moveTo(at(25, 10));  // clears both open bills, oldest first
         shop.collect(40, "upi");
         moveTo(afterTheMonth());

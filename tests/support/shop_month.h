@@ -1,8 +1,9 @@
 // A kirana's April recorded as the program records it, through the repositories and stock writer
 // that the app's service locator gives its screens, on a clock the month moves: purchases (one
-// half paid then settled, one paid in full, one on credit), a supplier's refund for goods sent back
-// and a return cutting a supplier's due, cash, split and credit sales, collections, a return
-// refunded in cash and one taken off a due, and expenses. What a test of the shop's figures, or of
+// half paid then settled, one paid in full, one on credit; the first brings two batches), a
+// supplier's refund for goods sent back and a return cutting a supplier's due, cash, split and
+// credit sales, collections (one off a customer's opening due), a return refunded in cash and one
+// taken off a due, and expenses. What a test of the shop's figures, or of
 // a copy of the shop, stands on; the figures themselves are the test's to work by hand.
 #pragma once
 
@@ -54,6 +55,7 @@ public:
 
     // The parties, as stored.
     static constexpr const char* kRameshMobile = "9800000001";
+    static constexpr const char* kSunitaMobile = "9800000002";  // owed 150 before April
     static constexpr const char* kMetro = "Metro Traders";
     static constexpr const char* kSharma = "Sharma Wholesale";
 

@@ -10,9 +10,10 @@
 //   10   Metro pays back 2 oil, 200 cash               SW-55 paid at entry 400 cash
 //   12   —  (MT-117 on credit; 1 oil off its due)      —
 //   15   —                                             rent 3000 cash
-//   20   INV-4 20 cash (30 on credit)                  —
+//   20   INV-4 20 cash (30 on credit),                 —
+//        Sunita pays 100 cash off her opening due 150
 //   25   Ramesh pays 40 UPI                            —
-//   April: in 770 (cash 630, UPI 140), out 6600 (cash 4700, UPI 1900), net −5830.
+//   April: in 870 (cash 730, UPI 140), out 6600 (cash 4700, UPI 1900), net −5730.
 #include "features/order/domain/reports/report_engine.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,8 @@ TEST_F(ShopMonthMoneyTest, EveryReportGivesTheDrawersMoneyInAndOutForEachDayAndT
     const Period periods[] = {
         {"1 April", ShopMonth::day(1), "310.00", "1900.00"},   {"5 April", ShopMonth::day(5), "200.00", "1300.00"},
         {"10 April", ShopMonth::day(10), "200.00", "400.00"},  {"12 April", ShopMonth::day(12), "0.00", "0.00"},
-        {"15 April", ShopMonth::day(15), "0.00", "3000.00"},   {"20 April", ShopMonth::day(20), "20.00", "0.00"},
-        {"25 April", ShopMonth::day(25), "40.00", "0.00"},     {"April", ShopMonth::april(), "770.00", "6600.00"},
+        {"15 April", ShopMonth::day(15), "0.00", "3000.00"},   {"20 April", ShopMonth::day(20), "120.00", "0.00"},
+        {"25 April", ShopMonth::day(25), "40.00", "0.00"},     {"April", ShopMonth::april(), "870.00", "6600.00"},
     };
     for (const Period& period : periods) {
         SCOPED_TRACE(period.name);
@@ -77,7 +78,7 @@ TEST_F(ShopMonthMoneyTest, EveryReportGivesTheDrawersMoneyInAndOutForEachDayAndT
 
 TEST_F(ShopMonthMoneyTest, MoneyInAndOutSplitByModeAsTheDrawerAndTheBankDo) {
     EXPECT_EQ(shown(report(ShopMonth::april(), ReportType::moneyIn).summary.entries()),
-              shown(Summary{{"Total", "770.00"}, {"Cash", "630.00"}, {"UPI", "140.00"}}));
+              shown(Summary{{"Total", "870.00"}, {"Cash", "730.00"}, {"UPI", "140.00"}}));
     EXPECT_EQ(shown(report(ShopMonth::april(), ReportType::moneyOut).summary.entries()),
               shown(Summary{{"Total", "6600.00"}, {"Cash", "4700.00"}, {"UPI", "1900.00"}}));
 }
@@ -130,18 +131,18 @@ TEST_F(ShopMonthMoneyTest, DayEndOfTheMonthAddsUp) {
                                       {"Sale returns", "140.00"},
                                       {"Returns refunded", "50.00"},
                                       {"Returns off dues", "90.00"},
-                                      {"Customer receipts", "240.00"},
+                                      {"Customer receipts", "340.00"},
                                       {"Expenses", "3650.00"},
                                       {"Expenses (Cash)", "3000.00"},
                                       {"Expenses (UPI)", "650.00"},
                                       {"Purchases", "3400.00"},
                                       {"Paid to suppliers", "2900.00"},
                                       {"Supplier refunds", "200.00"},
-                                      {"Money in", "770.00"},
+                                      {"Money in", "870.00"},
                                       {"Money out", "6600.00"},
-                                      {"Net (money in \u2212 money out)", "-5830.00"},
+                                      {"Net (money in \u2212 money out)", "-5730.00"},
                                   }));
-    EXPECT_EQ(dayEnd.summary.value("Net"), "-5830.00");
+    EXPECT_EQ(dayEnd.summary.value("Net"), "-5730.00");
 }
 
 // Each return wrote its credit note and put its stock back; the stock is no second return.
@@ -151,11 +152,12 @@ TEST_F(ShopMonthMoneyTest, ReturnsReportListsEachReturnOnce) {
     EXPECT_EQ(shown(returns.summary.entries()), shown(Summary{{"Returns", "2"}, {"Amount", "140.00"}}));
 }
 
-// What is still owed after the month: Ramesh nothing, Metro the credit purchase less the oil sent back.
+// What is still owed after the month: Ramesh nothing, Sunita 50 of her opening due, Metro the credit
+// purchase less the oil sent back.
 TEST_F(ShopMonthMoneyTest, TheMonthLeavesTheDuesItsPaymentsSay) {
     const ReportResult balances = report(ShopMonth::april(), ReportType::partyBalance);
     EXPECT_EQ(shown(balances.summary.entries()),
-              shown(Summary{{"Receivable", "0.00"}, {"Payable", "400.00"}, {"Parties", "1"}}));
+              shown(Summary{{"Receivable", "50.00"}, {"Payable", "400.00"}, {"Parties", "2"}}));
 }
 
 }  // namespace
