@@ -39,6 +39,7 @@
 #include "features/order/data/return_journal.h"
 #include "features/product/data/product_model.h"
 #include "stowbox/binary/value.h"
+#include "tests/support/crash_dice.h"
 #include "tests/support/crash_disk.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/memory_secure_store.h"
@@ -54,12 +55,6 @@ const char* const kProducts[] = {"p-rice", "p-dal", "p-tea", "p-salt"};
 
 QString childProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/support/counter_crash_child");
-}
-
-std::optional<std::uint64_t> numberFromEnvironment(const char* name) {
-    bool isNumber = false;
-    const std::uint64_t value = qEnvironmentVariable(name).toULongLong(&isNumber);
-    return isNumber ? std::optional(value) : std::nullopt;
 }
 
 class NoWindow final : public WindowChannel {
@@ -98,12 +93,9 @@ protected:
     CounterCrashTest() {
         test::needApplication();
         m_server.becomeBackOffice();
-        m_seed = numberFromEnvironment("MORVANE_CRASH_SEED").value_or(std::random_device{}());
-        m_random.seed(m_seed);
-        m_rounds = int(numberFromEnvironment("MORVANE_CRASH_ROUNDS").value_or(kDefaultRounds));
-        std::cout << "[ counter crash ] seed " << m_seed << " (MORVANE_CRASH_SEED=" << m_seed
-                  << " replays it), " << m_rounds << " rounds (MORVANE_CRASH_ROUNDS sets more)" << std::endl;
-        RecordProperty("seed", std::to_string(m_seed));
+        std::cout << "[ counter crash ] seed " << m_dice.seed() << " (MORVANE_CRASH_SEED=" << m_dice.seed()
+                  << " replays it), " << m_dice.rounds() << " rounds (MORVANE_CRASH_ROUNDS sets more)" << std::endl;
+        RecordProperty("seed", std::to_string(m_dice.seed()));
     }
 
     // A shop that tracks stock, with four products, set up by the program's start, whose key the
@@ -135,7 +127,7 @@ protected:
     void playRound(int round) {
         const bool measuring = round == 0;
         CounterRun run =
-            runCounter(home(), measuring ? 0 : between(1, m_startSpan + kSalesPerRun * m_saleSpan));
+            runCounter(home(), measuring ? 0 : m_dice.between(1, m_startSpan + kSalesPerRun * m_saleSpan));
         if (measuring) {
             m_startSpan = run.startChanges;
             m_saleSpan = std::max(1L, (run.changesAtEnd - run.startChanges) / kSalesPerRun);
@@ -143,9 +135,9 @@ protected:
         for (int again = 0; run.stopped; ++again) {
             ++m_kills;
             cutThePowerNowAndThen(run);
-            if (again == 2 || !chance(3)) break;
+            if (again == 2 || !m_dice.chance(3)) break;
             ++m_recoveryKills;
-            run = runCounter(home(), between(1, measureAStart()));
+            run = runCounter(home(), m_dice.between(1, measureAStart()));
         }
     }
 
@@ -235,9 +227,9 @@ protected:
             EXPECT_FALSE(settings.containsKey(journal)) << journal << " was left";
     }
 
-    int rounds() const { return m_rounds; }
+    int rounds() const { return m_dice.rounds(); }
     void report(std::chrono::steady_clock::duration took) const {
-        std::cout << "[ counter crash ] " << m_rounds << " rounds, " << m_sold.size()
+        std::cout << "[ counter crash ] " << m_dice.rounds() << " rounds, " << m_sold.size()
                   << " sales shown as saved, " << m_kills << " kills (" << m_recoveryKills
                   << " of a restart), " << m_powerCuts << " power cuts that took " << m_bytesCut
                   << " bytes, in "
@@ -245,17 +237,13 @@ protected:
                   << " ms; a start made " << m_startSpan << " changes of its files, a sale about " << m_saleSpan
                   << std::endl;
     }
-    std::uint64_t seed() const { return m_seed; }
+    std::uint64_t seed() const { return m_dice.seed(); }
 
 private:
     QString home() const { return m_root.path() + QStringLiteral("/home"); }
     QString storeFile() const { return m_root.path() + QStringLiteral("/secure_store.json"); }
     QString unsyncedFile() const { return m_root.path() + QStringLiteral("/unsynced"); }
 
-    long between(long low, long high) {
-        return std::uniform_int_distribution<long>(low, std::max(low, high))(m_random);
-    }
-    bool chance(int oneIn) { return between(1, oneIn) == 1; }
 
     // Runs the counter on `folder` until its change `stopBefore` (0: to its end) and kills it there.
     CounterRun runCounter(const QString& folder, long stopBefore, int sales = kSalesPerRun) {
@@ -266,7 +254,7 @@ private:
 
         QProcess child;
         child.start(childProgram(), {folder, storeFile(), QString::number(stopBefore),
-                                     QString::number(m_random()), QString::number(sales), unsyncedFile()});
+                                     QString::number(m_dice.next()), QString::number(sales), unsyncedFile()});
         EXPECT_TRUE(child.waitForStarted()) << childProgram().toStdString();
         CounterRun run;
         QByteArray said;
@@ -317,15 +305,10 @@ private:
     // Half of the kills are power cuts too: each file keeps what it held at its last sync, and of
     // what it was given since all, none or a part picked at random, whatever the other files keep.
     void cutThePowerNowAndThen(const CounterRun& run) {
-        if (!chance(2)) return;
+        if (!m_dice.chance(2)) return;
         ++m_powerCuts;
         test::cutAsAPowerCut(run.synced, [this](std::uint64_t synced, std::uint64_t now) {
-            std::uint64_t kept = now;
-            switch (between(1, 3)) {
-                case 1: kept = synced; break;
-                case 2: break;
-                default: kept = std::uint64_t(between(long(synced), long(now)));
-            }
+            const std::uint64_t kept = m_dice.keptByAPowerCut(synced, now);
             m_bytesCut += now - kept;
             return kept;
         });
@@ -350,9 +333,7 @@ private:
     test::FakeBackOffice m_server;  // what the program started here asks of its back office stays here
     NoWindow m_channel;
     QString m_dataFolder;  // of the box files, within a home folder
-    std::uint64_t m_seed = 0;
-    std::mt19937_64 m_random;
-    int m_rounds = kDefaultRounds;
+    test::CrashDice m_dice{kDefaultRounds};
 
     std::map<QString, SoldBill> m_sold;  // by bill id: every sale shown as saved
     std::vector<Lines> m_inFlight;               // every sale begun, saved or not

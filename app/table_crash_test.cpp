@@ -40,6 +40,7 @@
 #include "features/restaurant/data/restaurant_mode_settings.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "stowbox/binary/value.h"
+#include "tests/support/crash_dice.h"
 #include "tests/support/crash_disk.h"
 #include "tests/support/fake_back_office.h"
 #include "tests/support/fake_clock.h"
@@ -56,12 +57,6 @@ const char* const kMenu[] = {"p-tea", "p-dosa", "p-lassi", "p-idli"};
 
 QString childProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../tests/support/table_crash_child");
-}
-
-std::optional<std::uint64_t> numberFromEnvironment(const char* name) {
-    bool isNumber = false;
-    const std::uint64_t value = qEnvironmentVariable(name).toULongLong(&isNumber);
-    return isNumber ? std::optional(value) : std::nullopt;
 }
 
 class NoWindow final : public WindowChannel {
@@ -115,12 +110,9 @@ protected:
     TableCrashTest() {
         test::needApplication();
         m_server.becomeBackOffice();
-        m_seed = numberFromEnvironment("MORVANE_CRASH_SEED").value_or(std::random_device{}());
-        m_random.seed(m_seed);
-        m_rounds = int(numberFromEnvironment("MORVANE_CRASH_ROUNDS").value_or(kDefaultRounds));
-        std::cout << "[ table crash ] seed " << m_seed << " (MORVANE_CRASH_SEED=" << m_seed
-                  << " replays it), " << m_rounds << " rounds (MORVANE_CRASH_ROUNDS sets more)" << std::endl;
-        RecordProperty("seed", std::to_string(m_seed));
+        std::cout << "[ table crash ] seed " << m_dice.seed() << " (MORVANE_CRASH_SEED=" << m_dice.seed()
+                  << " replays it), " << m_dice.rounds() << " rounds (MORVANE_CRASH_ROUNDS sets more)" << std::endl;
+        RecordProperty("seed", std::to_string(m_dice.seed()));
     }
 
     // A restaurant that tracks stock and gives tokens, with four dishes, set up by the program's
@@ -153,14 +145,14 @@ protected:
     // power cut, and now and then a restart killed within its start, where the recovery runs.
     void playRound(int round) {
         const bool measuring = round == 0;
-        bool stopped = runCounter(home(), measuring ? 0 : between(1, m_startSpan + kActionsPerRun * m_actionSpan));
+        bool stopped = runCounter(home(), measuring ? 0 : m_dice.between(1, m_startSpan + kActionsPerRun * m_actionSpan));
         if (measuring) m_actionSpan = std::max(1L, (m_changesAtEnd - m_startSpan) / kActionsPerRun);
         for (int again = 0; stopped; ++again) {
             ++m_kills;
             cutThePowerNowAndThen();
-            if (again == 2 || !chance(3)) break;
+            if (again == 2 || !m_dice.chance(3)) break;
             ++m_recoveryKills;
-            stopped = runCounter(home(), between(1, measureAStart()));
+            stopped = runCounter(home(), m_dice.between(1, measureAStart()));
         }
     }
 
@@ -182,26 +174,22 @@ protected:
         EXPECT_FALSE(settings.containsKey(CheckoutJournal::kSaleKey)) << "the sale's journal was left";
     }
 
-    int rounds() const { return m_rounds; }
+    int rounds() const { return m_dice.rounds(); }
     void report(std::chrono::steady_clock::duration took) const {
-        std::cout << "[ table crash ] " << m_rounds << " rounds, " << m_actions << " actions shown as done ("
+        std::cout << "[ table crash ] " << m_dice.rounds() << " rounds, " << m_actions << " actions shown as done ("
                   << m_bills.size() << " bills, " << m_kotsSeen << " tickets, " << m_merges << " merges), " << m_kills
                   << " kills (" << m_recoveryKills << " of a restart), " << m_powerCuts << " power cuts that took "
                   << m_bytesCut << " bytes, in "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms; the last start made "
                   << m_startSpan << " changes of its files, an action about " << m_actionSpan << std::endl;
     }
-    std::uint64_t seed() const { return m_seed; }
+    std::uint64_t seed() const { return m_dice.seed(); }
 
 private:
     QString home() const { return m_root.path() + QStringLiteral("/home"); }
     QString storeFile() const { return m_root.path() + QStringLiteral("/secure_store.json"); }
     QString unsyncedFile() const { return m_root.path() + QStringLiteral("/unsynced"); }
 
-    long between(long low, long high) {
-        return std::uniform_int_distribution<long>(low, std::max(low, high))(m_random);
-    }
-    bool chance(int oneIn) { return between(1, oneIn) == 1; }
 
     SeenSession& session(const QByteArray& id) { return m_sessions[QString::fromUtf8(id)]; }
 
@@ -338,7 +326,7 @@ private:
 
         QProcess child;
         child.start(childProgram(), {folder, storeFile(), QString::number(stopBefore),
-                                     QString::number(m_random()), QString::number(actions), unsyncedFile()});
+                                     QString::number(m_dice.next()), QString::number(actions), unsyncedFile()});
         EXPECT_TRUE(child.waitForStarted()) << childProgram().toStdString();
         QByteArray said;
         bool ended = false, stopped = false;
@@ -418,15 +406,10 @@ private:
     // Half of the kills are power cuts too: each file keeps what it held at its last sync, and of
     // what it was given since all, none or a part picked at random, whatever the other files keep.
     void cutThePowerNowAndThen() {
-        if (!chance(2)) return;
+        if (!m_dice.chance(2)) return;
         ++m_powerCuts;
         test::cutAsAPowerCut(m_unsynced, [this](std::uint64_t synced, std::uint64_t now) {
-            std::uint64_t kept = now;
-            switch (between(1, 3)) {
-                case 1: kept = synced; break;
-                case 2: break;
-                default: kept = std::uint64_t(between(long(synced), long(now)));
-            }
+            const std::uint64_t kept = m_dice.keptByAPowerCut(synced, now);
             m_bytesCut += now - kept;
             return kept;
         });
@@ -455,9 +438,7 @@ private:
     test::FakeBackOffice m_server;  // what the program started here asks of its back office stays here
     NoWindow m_channel;
     QString m_dataFolder;  // of the box files, within a home folder
-    std::uint64_t m_seed = 0;
-    std::mt19937_64 m_random;
-    int m_rounds = kDefaultRounds;
+    test::CrashDice m_dice{kDefaultRounds};
 
     std::map<QString, SeenSession> m_sessions;  // by id: every session the counter told of
     std::map<QString, SeenBill> m_bills;        // by bill id: every bill shown as saved
