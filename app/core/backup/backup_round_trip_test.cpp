@@ -78,8 +78,8 @@ ShopFigures figuresOf(ShopMonth& shop) {
     for (const auto& product : StowboxDatabase::productBox().values()) figures.stock[product->id] = product->stock;
     for (const char* mobile : {ShopMonth::kRameshMobile, ShopMonth::kSunitaMobile})
         figures.customerDues[mobile] = shop.locator().get<CustomerRepository>().getLedgerSummary(mobile).value().due;
-    for (const PurchaseInvoice& invoice : shop.locator().get<PurchaseRepository>().getAll().value())
-        figures.supplierDues[invoice.supplierId] += invoice.dueAmount;
+    const std::vector<PurchaseInvoice> invoices = shop.locator().get<PurchaseRepository>().getAll().value();
+    for (const PurchaseInvoice& invoice : invoices) figures.supplierDues[invoice.supplierId] += invoice.dueAmount;
     return figures;
 }
 
