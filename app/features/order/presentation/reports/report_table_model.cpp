@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/billing/qty.h"
 #include "core/theme/app_palette.h"
 
 namespace morvane {
@@ -53,7 +54,7 @@ void ReportTableModel::rebuild() {
 
 QString ReportTableModel::rowCountLabel() const {
     const qsizetype total = m_result.rows.size();
-    if (m_query.trimmed().isEmpty()) return QStringLiteral("%1 rows").arg(total);
+    if (m_query.trimmed().isEmpty()) return Qty::counted(double(total), QStringLiteral("row"), QStringLiteral("rows"));
     return QStringLiteral("%1 of %2").arg(m_shown.size()).arg(total);
 }
 

@@ -67,7 +67,7 @@ TEST(ReportTable, TheSearchNarrowsRowsAndTheCountWhileTheEmptyStatesShowTheirTex
     auto* search = area.findChild<QLineEdit*>("reports_row_search");
     auto* pages = area.findChild<QStackedWidget*>();
     model.setResult({.columns = {"Bill"}, .rows = {{"INV-1"}}});
-    EXPECT_EQ(model.rowCountLabel(), QStringLiteral("1 rows"));
+    EXPECT_EQ(model.rowCountLabel(), QStringLiteral("1 row"));
 
     model.setResult(register120());
     QTest::keyClicks(search, " asha ");
