@@ -1,5 +1,5 @@
-// The GST views of the shop's own data: the register, HSN summary, and GSTR-1, GSTR-2 and GSTR-3B
-// style lists.
+// The GST views of the shop's own data: the register, HSN summary, and GSTR-2 and GSTR-3B style
+// lists (GSTR-1 has its own file).
 #pragma once
 
 #include <QDateTime>
@@ -18,7 +18,6 @@ using report_rules::ProductsById;
 
 ReportResult gstReport(const BillRefs& bills);
 ReportResult hsnSummaryReport(const BillRefs& bills);
-ReportResult gstr1Report(const BillRefs& bills);
 ReportResult gstr2Report(const std::vector<PurchaseInvoice>& invoices, const ProductsById& products,
                          const ReportFilters& filters, const QDateTime& now);
 ReportResult gstr3bReport(const BillRefs& bills, const MovementRefs& purchases, const ProductsById& products);

@@ -5,6 +5,7 @@
 
 #include "features/order/domain/reports/day_reports.h"
 #include "features/order/domain/reports/gst_reports.h"
+#include "features/order/domain/reports/gstr1_report.h"
 #include "features/order/domain/reports/money_reports.h"
 #include "features/order/domain/reports/party_reports.h"
 #include "features/order/domain/reports/profit_reports.h"
