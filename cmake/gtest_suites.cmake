@@ -3,10 +3,17 @@
 # so a suite's cases share one start. A failing case is still named in the suite's output.
 set(MORVANE_GTEST_SUITES_LISTER "${CMAKE_CURRENT_LIST_DIR}/gtest_suites_list.cmake")
 
-# morvane_add_gtest_suites(<target> [LABELS <label>...] [ENVIRONMENT <VAR=value>...])
+# morvane_add_gtest_suites(<target> [ONE_PROCESS] [LABELS <label>...] [ENVIRONMENT <VAR=value>...])
 # After each build of <target> its suites are listed, so a new suite needs no configure run.
+# ONE_PROCESS registers the whole program as one test, for a program whose suites share a fixture
+# that costs far more to start than a process (a database server of its own).
 function(morvane_add_gtest_suites target)
-  cmake_parse_arguments(arg "" "" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "ONE_PROCESS" "" "LABELS;ENVIRONMENT" ${ARGN})
+  if(arg_ONE_PROCESS)
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}" ENVIRONMENT "${arg_ENVIRONMENT}")
+    return()
+  endif()
   set(listed "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(wrapper "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD

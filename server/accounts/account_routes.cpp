@@ -1,0 +1,243 @@
+#include "server/accounts/account_routes.h"
+
+#include "server/accounts/accounts.h"
+#include "server/accounts/mobile_number.h"
+#include "server/accounts/secrets.h"
+#include "server/accounts/sessions.h"
+#include "server/http/api_server.h"
+#include "server/http/iso_time.h"
+#include "server/server_context.h"
+#include "server/storage/database.h"
+
+namespace morvane::server {
+
+namespace {
+
+constexpr std::int64_t kOtpLifetimeMs = 10 * 60 * 1000;
+// Wrong codes a number may try before its code is void: a six-digit code is then guessed once in
+// 200,000 tries of a new code, each of which the owner's phone is told of.
+constexpr std::int64_t kOtpAttempts = 5;
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string otpDigest(const MobileNumber& mobile, const std::string& code) { return sha256Hex(mobile.key() + "|" + code); }
+
+ApiReply badMobile() { return ApiReply::refused(400, "Enter a valid mobile number", "BAD_MOBILE"); }
+
+// A sign-in's reply: a new session with the shop's data.
+Json signedInReply(SqlConnection& sql, std::int64_t userId, bool created, const Json& body, std::int64_t nowMs) {
+    const SqlRows user = sql.exec("SELECT u.shop_id, s.profile_pending FROM users u JOIN shops s ON s.id = u.shop_id WHERE u.id = ?",
+                                  {userId});
+    const std::int64_t shop = user.at(0).integer(0);
+    Json reply{{"token", openSession(sql, userId, shop, body, nowMs)},
+               {"user", userJson(sql, userId)},
+               {"shop", shopJson(sql, shop)}};
+    if (const std::optional<Json> profile = businessProfileJson(sql, shop)) reply["business_profile"] = *profile;
+    reply["created"] = created;
+    reply["needs_profile"] = user.at(0).integer(1) == 1;
+    return reply;
+}
+
+class AccountRoutes final {
+public:
+    explicit AccountRoutes(ServerContext& context) : m_context(context) {}
+
+    ApiReply login(const ApiCall& call) {
+        ApiReply reply = ApiReply::refused(401, "Wrong username or password", "BAD_CREDENTIALS");
+        m_context.database.write([&](SqlConnection& sql) {
+            const SqlRows rows = sql.exec(
+                "SELECT id, password_salt, password_hash, is_active FROM users WHERE username = ? AND password_hash IS NOT NULL",
+                {call.text("username")});
+            if (rows.empty() || !sameSecret(passwordHash(call.text("password"), rows[0].text(1)), rows[0].text(2))) return;
+            if (rows[0].integer(3) != 1) {
+                reply = ApiReply::refused(403, "Account deactivated", "INACTIVE");
+                return;
+            }
+            reply = ApiReply::ok(signedInReply(sql, rows[0].integer(0), false, call.body, m_context.nowMs()));
+        });
+        return reply;
+    }
+
+    ApiReply status(const ApiCall& call) {
+        ApiReply reply = sessionEnded();
+        m_context.database.read([&](SqlConnection& sql) {
+            if (const std::optional<SignedIn> in = signedIn(sql, call.token))
+                reply = ApiReply::ok({{"user", userJson(sql, in->userId)}});
+        });
+        return reply;
+    }
+
+    ApiReply logout(const ApiCall& call) {
+        m_context.database.write([&](SqlConnection& sql) {
+            if (const std::optional<SignedIn> in = signedIn(sql, call.token))
+                sql.exec("DELETE FROM sessions WHERE id = ?", {in->sessionId});
+        });
+        return ApiReply::ok(Json::object());
+    }
+
+    ApiReply startOtp(const ApiCall& call) {
+        const std::optional<MobileNumber> mobile = MobileNumber::read(call.text("country_code"), call.text("mobile"));
+        if (!mobile) return badMobile();
+        const std::string code = randomText("0123456789", 6);
+        m_context.database.write([&](SqlConnection& sql) {
+            sql.exec("INSERT INTO otp_codes (mobile, code_hash, expires_ms, attempts) VALUES (?, ?, ?, 0) "
+                     "ON CONFLICT (mobile) DO UPDATE SET code_hash = excluded.code_hash, expires_ms = excluded.expires_ms, "
+                     "attempts = 0",
+                     {mobile->key(), otpDigest(*mobile, code), m_context.nowMs() + kOtpLifetimeMs});
+        });
+        m_context.say("OTP for +" + mobile->countryCode + " " + mobile->national + ": " + code);
+        return ApiReply::ok({{"channel", "sms"}, {"phone_masked", mobile->masked()}});
+    }
+
+    ApiReply activate(const ApiCall& call) {
+        const std::optional<MobileNumber> mobile = MobileNumber::read(call.text("country_code"), call.text("mobile"));
+        if (!mobile) return badMobile();
+        const std::string mode = call.text("mode");
+        const std::string shopName = trimmed(call.text("shop_name"));
+        const std::string businessType = call.text("business_type");
+        const std::int64_t now = m_context.nowMs();
+        ApiReply reply;
+        m_context.database.write([&](SqlConnection& sql) {
+            const SqlRows sent = sql.exec("SELECT code_hash, expires_ms, attempts FROM otp_codes WHERE mobile = ?", {mobile->key()});
+            if (sent.empty() || sent[0].integer(1) < now) {
+                reply = ApiReply::refused(401, "Wrong OTP", "BAD_OTP");
+                return;
+            }
+            if (sent[0].integer(2) >= kOtpAttempts) {
+                reply = ApiReply::refused(429, "Too many attempts. Ask for a new OTP.", "RATE_LIMITED");
+                return;
+            }
+            if (!sameSecret(sent[0].text(0), otpDigest(*mobile, call.text("otp")))) {
+                sql.exec("UPDATE otp_codes SET attempts = attempts + 1 WHERE mobile = ?", {mobile->key()});
+                reply = ApiReply::refused(401, "Wrong OTP", "BAD_OTP");
+                return;
+            }
+            const SqlRows held = sql.exec("SELECT id, shop_id, is_active FROM users WHERE mobile = ?", {mobile->key()});
+            if (held.empty() && mode == "login") {
+                reply = ApiReply::refused(404, "No shop is registered with this number", "NO_ACCOUNT");
+                return;
+            }
+            // A new number without a shop name is asked for one; the code stays valid for that answer.
+            if (held.empty() && mode != "auth" && shopName.empty()) {
+                reply = ApiReply::refused(400, "Tell us your shop's name", "INVALID_SHOP");
+                return;
+            }
+            if (!held.empty() && held[0].integer(2) != 1) {
+                reply = ApiReply::refused(403, "Account deactivated", "INACTIVE");
+                return;
+            }
+            sql.exec("DELETE FROM otp_codes WHERE mobile = ?", {mobile->key()});
+            const bool created = held.empty();
+            const std::int64_t user = created ? createShopWithOwner(sql, mobile->national, mobile->key(), shopName, businessType, now)
+                                              : held[0].integer(0);
+            if (!created && !shopName.empty())
+                sql.exec("UPDATE shops SET name = ?, business_type = ?, profile_pending = 0 WHERE id = ? AND profile_pending = 1",
+                         {shopName, businessType, held[0].integer(1)});
+            reply = ApiReply::ok(signedInReply(sql, user, created, call.body, now));
+        });
+        return reply;
+    }
+
+    ApiReply completeProfile(const ApiCall& call) {
+        const std::string shopName = trimmed(call.text("shop_name"));
+        ApiReply reply = sessionEnded();
+        m_context.database.write([&](SqlConnection& sql) {
+            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            if (!in) return;
+            if (shopName.empty()) {
+                reply = ApiReply::refused(400, "Tell us your shop's name", "INVALID_SHOP");
+                return;
+            }
+            sql.exec("UPDATE shops SET name = ?, business_type = ?, profile_pending = 0 WHERE id = ?",
+                     {shopName, call.text("business_type"), in->shopId});
+            Json body{{"shop", shopJson(sql, in->shopId)}};
+            if (const std::optional<Json> profile = businessProfileJson(sql, in->shopId)) body["business_profile"] = *profile;
+            reply = ApiReply::ok(std::move(body));
+        });
+        return reply;
+    }
+
+    ApiReply devices(const ApiCall& call) {
+        ApiReply reply = sessionEnded();
+        m_context.database.read([&](SqlConnection& sql) {
+            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            if (!in) return;
+            Json list = Json::array();
+            for (const SqlRow& row : sql.exec("SELECT id, device_id, device_name, platform, created_ms, last_seen_ms, "
+                                              "app_version, last_pull_ms, pull_cursor FROM sessions WHERE user_id = ? ORDER BY created_ms, id",
+                                              {in->userId})) {
+                Json device{{"id", row.integer(0)},
+                            {"device_id", row.text(1)},
+                            {"platform", row.text(3)},
+                            {"created_at", isoUtc(row.integer(4))},
+                            {"last_seen_at", isoUtc(row.integer(5))},
+                            {"last_sync_at", row.integer(7) > 0 ? Json(isoUtc(row.integer(7))) : Json(nullptr)},
+                            {"is_current", row.integer(0) == in->sessionId},
+                            {"app_version", row.text(6)},
+                            {"sync_cursor", row.integer(8)},
+                            {"status", "active"}};
+                // A sign-in that named no device is listed without a name, and the program names it.
+                if (!row.text(2).empty()) device["device_name"] = row.text(2);
+                list.push_back(std::move(device));
+            }
+            reply = ApiReply::ok({{"devices", list}});
+        });
+        return reply;
+    }
+
+    ApiReply revokeDevice(const ApiCall& call) {
+        const auto id = call.body.is_object() ? call.body.find("id") : call.body.end();
+        if (!call.body.is_object() || id == call.body.end() || !id->is_number_integer())
+            return ApiReply::refused(400, "Say which device to remove", "BAD_DEVICE");
+        const std::int64_t row = id->get<std::int64_t>();
+        ApiReply reply = sessionEnded();
+        m_context.database.write([&](SqlConnection& sql) {
+            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            if (!in) return;
+            if (sql.exec("DELETE FROM sessions WHERE id = ? AND user_id = ? RETURNING id", {row, in->userId}).empty()) {
+                reply = ApiReply::refused(404, "Device not found", "NO_DEVICE");
+                return;
+            }
+            reply = ApiReply::ok({{"revoked_self", row == in->sessionId}});
+        });
+        return reply;
+    }
+
+    static ApiReply businessTypes() {
+        Json items = Json::array();
+        const std::tuple<const char*, const char*, const char*> types[] = {{"grocery", "Kirana store", "🛒"},
+                                                                           {"restaurant", "Restaurant", "🍽"},
+                                                                           {"cafe", "Cafe", "☕"},
+                                                                           {"bakery", "Bakery", "🥐"},
+                                                                           {"retail", "Retail shop", "🏪"},
+                                                                           {"general", "General store", "🏬"}};
+        for (const auto& [id, label, icon] : types) items.push_back({{"id", id}, {"label", label}, {"desc", ""}, {"icon", icon}});
+        return ApiReply::ok({{"items", items}});
+    }
+
+private:
+    ServerContext& m_context;
+};
+
+}  // namespace
+
+void serveAccountRoutes(ApiServer& server, ServerContext& context) {
+    auto routes = std::make_shared<AccountRoutes>(context);
+    const auto bind = [routes](ApiReply (AccountRoutes::*handler)(const ApiCall&)) {
+        return [routes, handler](const ApiCall& call) { return (routes.get()->*handler)(call); };
+    };
+    server.on("POST", "/api/login", bind(&AccountRoutes::login));
+    server.on("GET", "/api/status", bind(&AccountRoutes::status));
+    server.on("POST", "/api/logout", bind(&AccountRoutes::logout));
+    server.on("POST", "/api/trial_otp_start", bind(&AccountRoutes::startOtp));
+    server.on("POST", "/api/trial_activate", bind(&AccountRoutes::activate));
+    server.on("POST", "/api/trial_profile", bind(&AccountRoutes::completeProfile));
+    server.on("GET", "/api/devices", bind(&AccountRoutes::devices));
+    server.on("POST", "/api/device_revoke", bind(&AccountRoutes::revokeDevice));
+    server.on("GET", "/api/business_types", [](const ApiCall&) { return AccountRoutes::businessTypes(); });
+}
+
+}  // namespace morvane::server

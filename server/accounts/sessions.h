@@ -1,0 +1,34 @@
+// Sessions of the server's accounts: one per signed-in device, known by the hash of its token, so
+// the database holds nothing a caller could sign in with.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/http/api_call.h"
+
+namespace morvane::server {
+
+class SqlConnection;
+
+struct SignedIn {
+    std::int64_t sessionId = 0;  // the device row the program lists
+    std::int64_t userId = 0;
+    std::int64_t shopId = 0;
+};
+
+// The session of `token` when its user is active; none otherwise.
+std::optional<SignedIn> signedIn(SqlConnection& sql, const std::string& token);
+// A new session of the user on the device that a sign-in's `body` names; returns its token.
+std::string openSession(SqlConnection& sql, std::int64_t userId, std::int64_t shopId, const Json& body, std::int64_t nowMs);
+// The user as sign-in and status replies carry it.
+Json userJson(SqlConnection& sql, std::int64_t userId);
+// The shop as sign-in replies carry it: an empty name leads the program into its first set-up.
+Json shopJson(SqlConnection& sql, std::int64_t shopId);
+// The business profile the counters synced, else the type of the sign-up; none before either.
+std::optional<Json> businessProfileJson(SqlConnection& sql, std::int64_t shopId);
+
+ApiReply sessionEnded();
+
+}  // namespace morvane::server

@@ -1,0 +1,32 @@
+#include "server/back_office_server.h"
+
+#include <stdexcept>
+
+#include "server/accounts/account_routes.h"
+#include "server/storage/schema_migrations.h"
+
+namespace morvane::server {
+
+BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std::int64_t()> nowMs,
+                                   std::function<void(const std::string&)> say)
+    // One connection per answering thread: a call never waits for another's connection.
+    : m_database(config.database, config.threads),
+      m_context{m_database, std::move(nowMs), std::move(say)},
+      m_api(ApiServer::Limits{.threads = config.threads}),
+      m_host(config.listenAddress) {
+    migrate(m_database, m_context.nowMs());
+    m_api.logErrorsTo(m_context.say);
+    serveAccountRoutes(m_api, m_context);
+    m_port = m_api.bind(config.listenAddress, config.port);
+    if (m_port < 0)
+        throw std::runtime_error("cannot listen on " + config.listenAddress + " port " + std::to_string(config.port));
+}
+
+std::string BackOfficeServer::url() const {
+    const std::string host = m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
+    return "http://" + host + ":" + std::to_string(m_port);
+}
+
+void BackOfficeServer::serve() { m_api.serve(); }
+
+}  // namespace morvane::server

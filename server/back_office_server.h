@@ -1,0 +1,40 @@
+// The shop's back-office server put together: its database brought up to the schema, every
+// route of the API on a pool of threads.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/config/server_config.h"
+#include "server/http/api_server.h"
+#include "server/server_context.h"
+#include "server/storage/database.h"
+
+namespace morvane::server {
+
+class BackOfficeServer final {
+public:
+    // Opens and migrates the database and binds the address; throws std::runtime_error (an
+    // SqlError among them) saying what failed.
+    BackOfficeServer(const ServerConfig& config, std::function<std::int64_t()> nowMs,
+                     std::function<void(const std::string&)> say);
+    BackOfficeServer(const BackOfficeServer&) = delete;
+    BackOfficeServer& operator=(const BackOfficeServer&) = delete;
+
+    int port() const { return m_port; }
+    std::string url() const;
+    Database& database() { return m_database; }
+
+    // Answers calls until `stop` (from another thread or a signal's handler thread).
+    void serve();
+    void stop() { m_api.stop(); }
+
+private:
+    Database m_database;
+    ServerContext m_context;
+    ApiServer m_api;
+    std::string m_host;
+    int m_port = -1;
+};
+
+}  // namespace morvane::server

@@ -1,0 +1,44 @@
+// One call of the server's API as its handlers see it, and the answer they give.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace morvane::server {
+
+using Json = nlohmann::ordered_json;
+
+struct ApiCall {
+    std::string method;
+    std::string path;
+    std::multimap<std::string, std::string> query;
+    std::string token;  // the session token when both token headers carry the same one, else empty
+    std::string pushId;  // "X-Sync-Push-Id"
+    Json body;           // the JSON body; null when there is none or it is not JSON
+
+    std::string queryValue(const std::string& key) const;
+    // A text member of the body; empty when absent or not a text.
+    std::string text(const char* key) const;
+};
+
+struct ApiReply {
+    int status = 200;
+    Json body;
+    std::string bytes;        // sent in place of the body when not empty
+    std::string contentType;  // of `bytes`
+
+    // "ok" first, then the members of `body`.
+    static ApiReply ok(const Json& body) {
+        Json reply{{"ok", true}};
+        for (auto it = body.begin(); it != body.end(); ++it) reply[it.key()] = it.value();
+        return {200, std::move(reply), {}, {}};
+    }
+    static ApiReply refused(int status, const char* error, const char* code) {
+        return {status, Json{{"ok", false}, {"error", error}, {"code", code}}, {}, {}};
+    }
+};
+
+}  // namespace morvane::server

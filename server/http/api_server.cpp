@@ -1,0 +1,77 @@
+#include "server/http/api_server.h"
+
+#include <httplib.h>
+
+#include <exception>
+
+namespace morvane::server {
+
+namespace {
+
+ApiCall callOf(const httplib::Request& request) {
+    ApiCall call{.method = request.method, .path = request.path, .query = {}, .token = {}, .pushId = {}, .body = nullptr};
+    for (const auto& [key, value] : request.params) call.query.emplace(key, value);
+    const std::string token = request.get_header_value("X-Api-Token");
+    const std::string bearer = request.get_header_value("Authorization");
+    // The token goes twice; a call whose two copies differ is not taken as signed in.
+    if (!token.empty() && bearer == "Bearer " + token) call.token = token;
+    call.pushId = request.get_header_value("X-Sync-Push-Id");
+    if (!request.body.empty()) call.body = Json::parse(request.body, nullptr, false);
+    if (call.body.is_discarded()) call.body = nullptr;
+    return call;
+}
+
+}  // namespace
+
+ApiServer::ApiServer(Limits limits) : m_http(std::make_unique<httplib::Server>()) {
+    const std::size_t threads = limits.threads;
+    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    m_http->set_payload_max_length(limits.maxBodyBytes);
+    m_http->set_read_timeout(30, 0);
+    m_http->set_write_timeout(30, 0);
+    m_http->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.body.empty()) return;
+        const char* error = response.status == 413 ? "The request is too large" : "No such call";
+        response.set_content(Json{{"ok", false}, {"error", error}}.dump(), "application/json");
+    });
+}
+
+ApiServer::~ApiServer() = default;
+
+void ApiServer::answer(const Handler& handler, const void* request, void* response) const {
+    const auto& in = *static_cast<const httplib::Request*>(request);
+    auto& out = *static_cast<httplib::Response*>(response);
+    ApiReply reply;
+    try {
+        reply = handler(callOf(in));
+    } catch (const std::exception& error) {
+        if (m_log) m_log(in.method + " " + in.path + ": " + error.what());
+        reply = ApiReply::refused(500, "The server could not do that now", "SERVER_ERROR");
+    }
+    out.status = reply.status;
+    if (!reply.bytes.empty())
+        out.set_content(reply.bytes, reply.contentType.c_str());
+    else
+        out.set_content(reply.body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+void ApiServer::on(const std::string& method, const std::string& path, Handler handler) {
+    const auto route = [this, handler = std::move(handler)](const httplib::Request& in, httplib::Response& out) {
+        answer(handler, &in, &out);
+    };
+    if (method == "GET")
+        m_http->Get(path, route);
+    else
+        m_http->Post(path, route);
+}
+
+int ApiServer::bind(const std::string& host, int port) {
+    if (port == 0) return m_http->bind_to_any_port(host);
+    return m_http->bind_to_port(host, port) ? port : -1;
+}
+
+bool ApiServer::serve() { return m_http->listen_after_bind(); }
+
+void ApiServer::stop() { m_http->stop(); }
+
+}  // namespace morvane::server

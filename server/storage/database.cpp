@@ -1,0 +1,109 @@
+#include "server/storage/database.h"
+
+#include "server/storage/postgres_connection.h"
+#include "server/storage/sqlite_connection.h"
+
+namespace morvane::server {
+
+namespace {
+
+constexpr int kAttempts = 5;
+
+}  // namespace
+
+std::optional<DatabaseUrl> DatabaseUrl::parse(const std::string& text) {
+    if (text.starts_with("postgresql://") || text.starts_with("postgres://"))
+        return DatabaseUrl{SqlDialect::postgres, text};
+    std::string file = text.starts_with("sqlite:") ? text.substr(7) : text;
+    if (file.empty()) return std::nullopt;
+    return DatabaseUrl{SqlDialect::sqlite, file};
+}
+
+Database::Database(DatabaseUrl url, std::size_t maxConnections) : m_url(std::move(url)), m_max(std::max<std::size_t>(1, maxConnections)) {
+    m_idle.push_back(open());
+    m_open = 1;
+}
+
+std::unique_ptr<SqlConnection> Database::open() const {
+    if (m_url.dialect == SqlDialect::postgres) return std::make_unique<PostgresConnection>(m_url.target);
+    return std::make_unique<SqliteConnection>(m_url.target);
+}
+
+std::unique_ptr<SqlConnection> Database::acquire() {
+    std::unique_lock lock(m_mutex);
+    m_returned.wait(lock, [this] { return !m_idle.empty() || m_open < m_max; });
+    if (!m_idle.empty()) {
+        std::unique_ptr<SqlConnection> connection = std::move(m_idle.back());
+        m_idle.pop_back();
+        return connection;
+    }
+    ++m_open;
+    lock.unlock();
+    try {
+        return open();
+    } catch (...) {
+        std::lock_guard again(m_mutex);
+        --m_open;
+        m_returned.notify_one();
+        throw;
+    }
+}
+
+void Database::release(std::unique_ptr<SqlConnection> connection) {
+    std::lock_guard lock(m_mutex);
+    if (connection)
+        m_idle.push_back(std::move(connection));
+    else
+        --m_open;
+    m_returned.notify_one();
+}
+
+void Database::withConnection(const std::function<void(SqlConnection&)>& work) {
+    std::unique_ptr<SqlConnection> connection = acquire();
+    try {
+        work(*connection);
+    } catch (...) {
+        release(std::move(connection));
+        throw;
+    }
+    release(std::move(connection));
+}
+
+void Database::transaction(bool writes, const std::function<void(SqlConnection&)>& work) {
+    for (int attempt = 1;; ++attempt) {
+        std::unique_ptr<SqlConnection> connection = acquire();
+        try {
+            if (writes)
+                connection->beginWrite();
+            else
+                connection->beginRead();
+            work(*connection);
+            connection->commit();
+            release(std::move(connection));
+            return;
+        } catch (const SqlError& error) {
+            try {
+                connection->rollback();
+            } catch (const SqlError&) {
+                // No transaction was open any more (it failed at BEGIN or COMMIT): nothing to undo,
+                // but a connection in an unknown state is not given out again.
+                connection.reset();
+            }
+            release(std::move(connection));
+            if (error.kind() != SqlError::Kind::retry || attempt == kAttempts) throw;
+        } catch (...) {
+            try {
+                connection->rollback();
+            } catch (const SqlError&) {
+                connection.reset();
+            }
+            release(std::move(connection));
+            throw;
+        }
+    }
+}
+
+void Database::write(const std::function<void(SqlConnection&)>& work) { transaction(true, work); }
+void Database::read(const std::function<void(SqlConnection&)>& work) { transaction(false, work); }
+
+}  // namespace morvane::server

@@ -1,0 +1,58 @@
+// The server's database: where it is, a pool of connections the request threads share, and
+// transactions that run again when the database asks for it.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/storage/sql_connection.h"
+
+namespace morvane::server {
+
+// "sqlite:<file>" or a bare file name for SQLite; "postgresql://…" or "postgres://…" for PostgreSQL.
+struct DatabaseUrl {
+    SqlDialect dialect = SqlDialect::sqlite;
+    std::string target;  // the SQLite file, or the libpq connection URL
+
+    static std::optional<DatabaseUrl> parse(const std::string& text);
+};
+
+class Database final {
+public:
+    // Opens one connection at once, so a database that cannot be reached fails the start rather
+    // than the first request; keeps at most `maxConnections` open.
+    Database(DatabaseUrl url, std::size_t maxConnections);
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    SqlDialect dialect() const { return m_url.dialect; }
+
+    // Runs `work` in a transaction that writes and commits it; a deadlock, a lock time-out or a
+    // lost connection runs it again from the start, a few times. Whatever `work` throws rolls the
+    // transaction back and reaches the caller, so nothing is half written.
+    void write(const std::function<void(SqlConnection&)>& work);
+    // The same for reading, from one snapshot.
+    void read(const std::function<void(SqlConnection&)>& work);
+    // A connection outside any transaction, for the migrations at start.
+    void withConnection(const std::function<void(SqlConnection&)>& work);
+
+private:
+    class Lease;
+    void transaction(bool writes, const std::function<void(SqlConnection&)>& work);
+    std::unique_ptr<SqlConnection> open() const;
+    std::unique_ptr<SqlConnection> acquire();
+    void release(std::unique_ptr<SqlConnection> connection);
+
+    DatabaseUrl m_url;
+    std::size_t m_max;
+    std::mutex m_mutex;
+    std::condition_variable m_returned;
+    std::vector<std::unique_ptr<SqlConnection>> m_idle;  // guarded by m_mutex
+    std::size_t m_open = 0;                              // guarded by m_mutex: idle and leased
+};
+
+}  // namespace morvane::server

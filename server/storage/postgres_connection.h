@@ -1,0 +1,39 @@
+// A connection to the server's PostgreSQL database, for a shop with many counters or a chain
+// whose server processes share one database.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "server/storage/sql_connection.h"
+
+struct pg_conn;
+
+namespace morvane::server {
+
+class PostgresConnection final : public SqlConnection {
+public:
+    // `conninfo` is a libpq connection string or a postgresql:// URL; throws SqlError when the
+    // database cannot be reached.
+    explicit PostgresConnection(const std::string& conninfo);
+    ~PostgresConnection() override;
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    SqlDialect dialect() const override { return SqlDialect::postgres; }
+    SqlRows exec(std::string_view sql, const SqlParams& params = {}) override;
+    void execScript(std::string_view sql) override;
+    void beginWrite() override { execScript("BEGIN"); }
+    void beginRead() override { execScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+
+    // "?" marks in their order become PostgreSQL's "$1", "$2"…; a "?" inside quotes stays.
+    static std::string numbered(std::string_view sql);
+
+private:
+    const std::string& statementFor(std::string_view sql);
+
+    pg_conn* m_conn = nullptr;
+    std::unordered_map<std::string, std::string> m_statements;  // text → name of its prepared statement
+};
+
+}  // namespace morvane::server

@@ -1,0 +1,142 @@
+#include "server/storage/schema_migrations.h"
+
+#include <string>
+
+#include "server/storage/database.h"
+
+namespace morvane::server {
+
+namespace {
+
+// Ids of shops, users and sessions are drawn at random by the server, so a database made afresh
+// never gives a counter an owner id it already knew for another shop. A shop's records carry its
+// change number `seq`: a pull reads the records after its cursor by the index on (shop_id, seq),
+// each record once, as it stands. Stock is kept per product, never summed from the movements.
+constexpr std::string_view kFirstSchema = R"sql(
+CREATE TABLE shops (
+  id BIGINT PRIMARY KEY,
+  name TEXT NOT NULL DEFAULT '',
+  business_type TEXT NOT NULL DEFAULT '',
+  profile_pending INTEGER NOT NULL DEFAULT 0,
+  change_seq BIGINT NOT NULL DEFAULT 0,
+  created_ms BIGINT NOT NULL
+);
+CREATE TABLE users (
+  id BIGINT PRIMARY KEY,
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  username TEXT NOT NULL UNIQUE,
+  mobile TEXT UNIQUE,
+  password_salt TEXT,
+  password_hash TEXT,
+  display_name TEXT NOT NULL DEFAULT '',
+  staff_role TEXT NOT NULL DEFAULT 'owner',
+  is_staff INTEGER NOT NULL DEFAULT 0,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  created_ms BIGINT NOT NULL
+);
+CREATE INDEX users_by_shop ON users (shop_id);
+CREATE TABLE sessions (
+  id BIGINT PRIMARY KEY,
+  token_hash TEXT NOT NULL UNIQUE,
+  user_id BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  device_id TEXT NOT NULL DEFAULT '',
+  device_name TEXT NOT NULL DEFAULT '',
+  platform TEXT NOT NULL DEFAULT '',
+  app_version TEXT NOT NULL DEFAULT '',
+  created_ms BIGINT NOT NULL,
+  last_seen_ms BIGINT NOT NULL,
+  last_pull_ms BIGINT NOT NULL DEFAULT 0,
+  pull_cursor BIGINT NOT NULL DEFAULT 0
+);
+CREATE INDEX sessions_by_user ON sessions (user_id);
+CREATE INDEX sessions_by_shop ON sessions (shop_id);
+CREATE TABLE otp_codes (
+  mobile TEXT PRIMARY KEY,
+  code_hash TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE bill_series (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  year TEXT NOT NULL,
+  last_seq BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, year)
+);
+CREATE TABLE bill_numbers (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  bill_no TEXT NOT NULL,
+  year TEXT NOT NULL,
+  seq BIGINT NOT NULL,
+  bill_id TEXT,
+  released INTEGER NOT NULL DEFAULT 0,
+  issued_ms BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, bill_no)
+);
+CREATE INDEX bill_numbers_released ON bill_numbers (shop_id, year, released, seq);
+CREATE UNIQUE INDEX bill_numbers_by_bill ON bill_numbers (shop_id, bill_id);
+CREATE TABLE records (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  entity TEXT NOT NULL,
+  id TEXT NOT NULL,
+  version BIGINT NOT NULL,
+  stamp_ms BIGINT NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  payload TEXT NOT NULL,
+  seq BIGINT NOT NULL,
+  changed_ms BIGINT NOT NULL,
+  session_id BIGINT,
+  PRIMARY KEY (shop_id, entity, id)
+);
+CREATE UNIQUE INDEX records_by_change ON records (shop_id, seq);
+CREATE INDEX records_by_time ON records (shop_id, changed_ms);
+CREATE TABLE product_stock (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  product_id TEXT NOT NULL,
+  stock DOUBLE PRECISION NOT NULL,
+  PRIMARY KEY (shop_id, product_id)
+);
+CREATE TABLE push_replies (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  push_id TEXT NOT NULL,
+  reply TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, push_id)
+);
+CREATE INDEX push_replies_by_age ON push_replies (shop_id, created_ms);
+)sql";
+
+constexpr SchemaStep kSteps[] = {{1, kFirstSchema}};
+
+// Any number, the same in every process of this server: the lock the starting processes share.
+constexpr std::int64_t kMigrationLock = 7'310'093;
+
+}  // namespace
+
+std::span<const SchemaStep> schemaSteps() { return kSteps; }
+
+int migrate(Database& database, std::int64_t nowMs) {
+    database.write([](SqlConnection& sql) {
+        if (sql.dialect() == SqlDialect::postgres) sql.exec("SELECT pg_advisory_xact_lock(?)", {kMigrationLock});
+        sql.exec("CREATE TABLE IF NOT EXISTS schema_versions (version INTEGER PRIMARY KEY, applied_ms BIGINT NOT NULL)");
+    });
+    int current = 0;
+    for (const SchemaStep& step : kSteps) {
+        database.write([&](SqlConnection& sql) {
+            if (sql.dialect() == SqlDialect::postgres) sql.exec("SELECT pg_advisory_xact_lock(?)", {kMigrationLock});
+            const SqlRows rows = sql.exec("SELECT COALESCE(MAX(version), 0) FROM schema_versions");
+            current = static_cast<int>(rows.front().integer(0));
+            if (current >= step.version) return;
+            sql.execScript(step.sql);
+            sql.exec("INSERT INTO schema_versions (version, applied_ms) VALUES (?, ?)",
+                     {std::int64_t{step.version}, nowMs});
+            current = step.version;
+        });
+    }
+    if (current > kSteps[std::size(kSteps) - 1].version)
+        throw SqlError(SqlError::Kind::other, "the database holds schema version " + std::to_string(current) +
+                                                  ", newer than this server knows; start a newer server");
+    return current;
+}
+
+}  // namespace morvane::server

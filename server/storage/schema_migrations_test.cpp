@@ -1,0 +1,91 @@
+#include "server/storage/schema_migrations.h"
+
+#include <gtest/gtest.h>
+
+#include "server/storage/database.h"
+#include "server/testing/server_rig.h"
+
+namespace morvane::server {
+namespace {
+
+using testing::Backend;
+using testing::TestDatabase;
+
+class SchemaMigrationsTest : public ::testing::TestWithParam<Backend> {};
+
+std::int64_t countOf(Database& database, const std::string& sql) {
+    std::int64_t count = 0;
+    database.read([&](SqlConnection& connection) { count = connection.exec(sql).front().integer(0); });
+    return count;
+}
+
+TEST_P(SchemaMigrationsTest, ASecondStartFindsTheSchemaInPlaceAndKeepsWhatItHolds) {
+    const TestDatabase scratch(GetParam());
+    const int last = schemaSteps().back().version;
+    {
+        Database database(scratch.url(), 2);
+        EXPECT_EQ(migrate(database, 1000), last);
+        database.write([](SqlConnection& sql) {
+            sql.exec("INSERT INTO shops (id, name, created_ms) VALUES (?, ?, ?)", {std::int64_t{7}, std::string("Kirana"), std::int64_t{1}});
+        });
+    }
+    Database database(scratch.url(), 2);
+    EXPECT_EQ(migrate(database, 2000), last);
+    EXPECT_EQ(countOf(database, "SELECT COUNT(*) FROM shops WHERE name = 'Kirana'"), 1);
+    EXPECT_EQ(countOf(database, "SELECT COUNT(*) FROM schema_versions"), static_cast<std::int64_t>(schemaSteps().size()));
+}
+
+TEST_P(SchemaMigrationsTest, ADatabaseOfANewerServerIsRefusedAndLeftAsItIs) {
+    const TestDatabase scratch(GetParam());
+    Database database(scratch.url(), 1);
+    migrate(database, 1000);
+    const std::int64_t newer = schemaSteps().back().version + 1;
+    database.write([&](SqlConnection& sql) {
+        sql.exec("INSERT INTO schema_versions (version, applied_ms) VALUES (?, ?)", {newer, std::int64_t{1}});
+    });
+    EXPECT_THROW(migrate(database, 2000), SqlError);
+    EXPECT_EQ(countOf(database, "SELECT MAX(version) FROM schema_versions"), newer);
+}
+
+TEST_P(SchemaMigrationsTest, EveryLookUpOfTheServerHasItsIndex) {
+    // A pull reads a shop's changes after its cursor; a number given back is found by its series.
+    const TestDatabase scratch(GetParam());
+    Database database(scratch.url(), 1);
+    migrate(database, 1000);
+    const std::string plan = GetParam() == Backend::sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ";
+    struct LookUp {
+        const char* sql;
+        const char* index;
+    };
+    const LookUp lookUps[] = {
+        {"SELECT entity, id FROM records WHERE shop_id = 1 AND seq > 5 ORDER BY seq LIMIT 10", "records_by_change"},
+        {"SELECT seq FROM bill_numbers WHERE shop_id = 1 AND year = '25-26' AND released = 1 ORDER BY seq LIMIT 1",
+         "bill_numbers_released"},
+        {"SELECT id FROM sessions WHERE user_id = 3", "sessions_by_user"},
+    };
+    for (const LookUp& lookUp : lookUps) {
+        SCOPED_TRACE(lookUp.sql);
+        std::string steps;
+        database.read([&](SqlConnection& sql) {
+            // PostgreSQL plans a scan of a table it thinks small; a plan for a large one is asked for.
+            if (GetParam() == Backend::postgres) sql.exec("SET LOCAL enable_seqscan = off");
+            for (const SqlRow& row : sql.exec(plan + lookUp.sql)) steps += row.text(GetParam() == Backend::sqlite ? 3 : 0) + "\n";
+        });
+        EXPECT_NE(steps.find(lookUp.index), std::string::npos) << steps;
+    }
+}
+
+TEST(SqliteDatabaseTest, KeepsItsFileInWalModeWithFullSync) {
+    const TestDatabase scratch(Backend::sqlite);
+    Database database(scratch.url(), 1);
+    database.withConnection([](SqlConnection& sql) {
+        EXPECT_EQ(sql.exec("PRAGMA journal_mode").front().text(0), "wal");
+        EXPECT_EQ(sql.exec("PRAGMA synchronous").front().integer(0), 2);  // FULL
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaMigrationsTest, ::testing::ValuesIn(testing::kBackends),
+                         [](const auto& info) { return testing::backendName(info.param); });
+
+}  // namespace
+}  // namespace morvane::server

@@ -1,0 +1,111 @@
+#include "server/testing/server_rig.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "server/testing/private_postgres.h"
+
+namespace morvane::server::testing {
+
+namespace {
+
+Answer answerOf(const httplib::Result& result) {
+    if (!result) throw std::runtime_error("no answer from the server: " + httplib::to_string(result.error()));
+    Answer answer{result->status, nlohmann::ordered_json::parse(result->body, nullptr, false), result->body};
+    if (answer.body.is_discarded()) answer.body = nullptr;
+    return answer;
+}
+
+httplib::Headers tokenHeaders(const std::string& token, const std::string& pushId) {
+    httplib::Headers headers;
+    if (!token.empty()) {
+        headers.emplace("Authorization", "Bearer " + token);
+        headers.emplace("X-Api-Token", token);
+    }
+    if (!pushId.empty()) headers.emplace("X-Sync-Push-Id", pushId);
+    return headers;
+}
+
+}  // namespace
+
+std::string backendName(Backend backend) { return backend == Backend::sqlite ? "SQLite" : "PostgreSQL"; }
+
+TestDatabase::TestDatabase(Backend backend) {
+    if (backend == Backend::postgres) {
+        m_url = {SqlDialect::postgres, sharedPostgres().newDatabase()};
+        return;
+    }
+    char pattern[] = "/tmp/morvane-server-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+    m_folder = pattern;
+    m_url = {SqlDialect::sqlite, m_folder + "/server.sqlite"};
+}
+
+TestDatabase::~TestDatabase() {
+    if (m_folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+ServerRig::ServerRig(Backend backend) : m_database(backend) {
+    ServerConfig config;
+    config.port = 0;
+    config.database = m_database.url();
+    config.threads = 8;
+    m_server = std::make_unique<BackOfficeServer>(
+        config, [this] { return m_now.load(); },
+        [this](const std::string& line) {
+            std::lock_guard lock(m_mutex);
+            m_said.push_back(line);
+        });
+    m_serving = std::thread([this] { m_server->serve(); });
+}
+
+ServerRig::~ServerRig() {
+    m_server->stop();
+    m_serving.join();
+}
+
+Answer ServerRig::post(const std::string& path, const nlohmann::ordered_json& body, const std::string& token,
+                       const std::string& pushId) const {
+    httplib::Client client("127.0.0.1", m_server->port());
+    return answerOf(client.Post(path.c_str(), tokenHeaders(token, pushId), body.dump(), "application/json"));
+}
+
+Answer ServerRig::postRaw(const std::string& path, const std::string& body) const {
+    httplib::Client client("127.0.0.1", m_server->port());
+    return answerOf(client.Post(path.c_str(), body, "application/json"));
+}
+
+Answer ServerRig::get(const std::string& path, const std::string& token) const {
+    httplib::Client client("127.0.0.1", m_server->port());
+    return answerOf(client.Get(path.c_str(), tokenHeaders(token, {})));
+}
+
+std::string ServerRig::otpFor(const std::string& national) const {
+    const std::string prefix = "OTP for +91 " + national + ": ";
+    std::lock_guard lock(m_mutex);
+    for (auto line = m_said.rbegin(); line != m_said.rend(); ++line)
+        if (line->starts_with(prefix)) return line->substr(prefix.size());
+    return {};
+}
+
+std::string ServerRig::signUp(const std::string& national, const std::string& shopName, const std::string& deviceId) {
+    const Answer started = post("/api/trial_otp_start", {{"country_code", "91"}, {"mobile", national}});
+    if (started.status != 200) throw std::runtime_error("the OTP was refused: " + started.bytes);
+    const Answer activated = post("/api/trial_activate", {{"country_code", "91"},
+                                                          {"mobile", national},
+                                                          {"otp", otpFor(national)},
+                                                          {"shop_name", shopName},
+                                                          {"business_type", "grocery"},
+                                                          {"device_id", deviceId},
+                                                          {"device_name", "Windows PC"},
+                                                          {"platform", "windows"},
+                                                          {"app_version", "0.1.0"}});
+    if (activated.status != 200) throw std::runtime_error("the sign-up was refused: " + activated.bytes);
+    return activated.body["token"].get<std::string>();
+}
+
+}  // namespace morvane::server::testing

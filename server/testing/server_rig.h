@@ -1,0 +1,77 @@
+// The back-office server on a database of one test's own, on SQLite or on the test program's
+// PostgreSQL, answering on a loopback port; and a caller of its API as the program calls it.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/back_office_server.h"
+
+namespace morvane::server::testing {
+
+enum class Backend { sqlite, postgres };
+
+// The two databases the server runs on, for the tables of cases every test of the API runs over.
+inline constexpr Backend kBackends[] = {Backend::sqlite, Backend::postgres};
+std::string backendName(Backend backend);
+
+struct Answer {
+    int status = 0;
+    nlohmann::ordered_json body;  // null when the reply was not JSON
+    std::string bytes;
+};
+
+// A database of its own for one test: a file in a temporary folder, or a new database on the
+// shared PostgreSQL.
+class TestDatabase final {
+public:
+    explicit TestDatabase(Backend backend);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+    const DatabaseUrl& url() const { return m_url; }
+
+private:
+    DatabaseUrl m_url;
+    std::string m_folder;
+};
+
+class ServerRig final {
+public:
+    explicit ServerRig(Backend backend);
+    ~ServerRig();
+    ServerRig(const ServerRig&) = delete;
+    ServerRig& operator=(const ServerRig&) = delete;
+
+    Answer post(const std::string& path, const nlohmann::ordered_json& body, const std::string& token = {},
+                const std::string& pushId = {}) const;
+    Answer postRaw(const std::string& path, const std::string& body) const;
+    Answer get(const std::string& path, const std::string& token = {}) const;
+
+    // The last OTP the server told for the number "+91" + `national`; empty when none.
+    std::string otpFor(const std::string& national) const;
+    // Signs up a new shop by OTP and returns the session token.
+    std::string signUp(const std::string& national, const std::string& shopName = "Sharma Kirana",
+                       const std::string& deviceId = "device-1");
+
+    void advanceClock(std::int64_t ms) { m_now += ms; }
+    std::int64_t nowMs() const { return m_now; }
+    BackOfficeServer& server() { return *m_server; }
+    const TestDatabase& database() const { return m_database; }
+
+private:
+    TestDatabase m_database;
+    std::atomic<std::int64_t> m_now{1'767'225'600'000};  // 1 January 2026, 00:00 UTC
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_said;  // guarded by m_mutex
+    std::unique_ptr<BackOfficeServer> m_server;
+    std::thread m_serving;
+};
+
+}  // namespace morvane::server::testing
