@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/accounts/account_routes.h"
+#include "server/numbers/invoice_number_routes.h"
 #include "server/storage/schema_migrations.h"
 
 namespace morvane::server {
@@ -17,6 +18,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     migrate(m_database, m_context.nowMs());
     m_api.logErrorsTo(m_context.say);
     serveAccountRoutes(m_api, m_context);
+    serveInvoiceNumberRoutes(m_api, m_context);
     m_port = m_api.bind(config.listenAddress, config.port);
     if (m_port < 0)
         throw std::runtime_error("cannot listen on " + config.listenAddress + " port " + std::to_string(config.port));

@@ -59,7 +59,8 @@ std::string PostgresConnection::numbered(std::string_view sql) {
             quote = c;
             out += c;
         } else if (c == '?') {
-            out += '$' + std::to_string(next++);
+            out += '$';
+            out += std::to_string(next++);
         } else {
             out += c;
         }
@@ -70,7 +71,8 @@ std::string PostgresConnection::numbered(std::string_view sql) {
 const std::string& PostgresConnection::statementFor(std::string_view sql) {
     const std::string key(sql);
     if (const auto found = m_statements.find(key); found != m_statements.end()) return found->second;
-    std::string name = "s" + std::to_string(m_statements.size() + 1);
+    std::string name(1, 's');
+    name += std::to_string(m_statements.size() + 1);
     const Result prepared(PQprepare(m_conn, name.c_str(), numbered(sql).c_str(), 0, nullptr), &PQclear);
     if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
         throw SqlError(kindOf(PQresultErrorField(prepared.get(), PG_DIAG_SQLSTATE)),

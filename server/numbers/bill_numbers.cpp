@@ -1,0 +1,82 @@
+#include "server/numbers/bill_numbers.h"
+
+#include <ctime>
+
+#include "server/storage/sql_connection.h"
+
+namespace morvane::server {
+
+namespace {
+
+constexpr std::int64_t kIndiaOffsetMs = (5 * 60 + 30) * 60 * 1000;  // IST, UTC+05:30, no summer time
+
+std::string numberOf(const std::string& year, std::int64_t seq) {
+    std::string digits = std::to_string(seq);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return "INV/" + year + "/" + digits;
+}
+
+}  // namespace
+
+std::string financialYear(std::int64_t epochMs) {
+    const std::time_t seconds = static_cast<std::time_t>((epochMs + kIndiaOffsetMs) / 1000);
+    std::tm day{};
+    gmtime_r(&seconds, &day);
+    const int year = day.tm_year + 1900;
+    const int first = day.tm_mon >= 3 ? year : year - 1;  // April is month 3
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d-%02d", first % 100, (first + 1) % 100);
+    return text;
+}
+
+std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs,
+                           const std::optional<std::string>& billId) {
+    const SqlValue holder = billId ? SqlValue{*billId} : SqlValue{nullptr};
+    // A number given back goes out first. Two takers may pick the same one: the update takes it
+    // only while it is still given back, so the later taker finds none taken and looks again.
+    for (;;) {
+        const SqlRows back = sql.exec(
+            "SELECT bill_no FROM bill_numbers WHERE shop_id = ? AND year = ? AND released = 1 ORDER BY seq LIMIT 1",
+            {shopId, year});
+        if (back.empty()) break;
+        if (!sql.exec("UPDATE bill_numbers SET released = 0, bill_id = ?, issued_ms = ? "
+                      "WHERE shop_id = ? AND bill_no = ? AND released = 1 RETURNING bill_no",
+                      {holder, nowMs, shopId, back[0].text(0)})
+                 .empty())
+            return back[0].text(0);
+    }
+    const std::int64_t seq = sql.exec("INSERT INTO bill_series (shop_id, year, last_seq) VALUES (?, ?, 1) "
+                                      "ON CONFLICT (shop_id, year) DO UPDATE SET last_seq = bill_series.last_seq + 1 "
+                                      "RETURNING last_seq",
+                                      {shopId, year})
+                                 .front()
+                                 .integer(0);
+    const std::string billNo = numberOf(year, seq);
+    sql.exec("INSERT INTO bill_numbers (shop_id, bill_no, year, seq, bill_id, released, issued_ms) VALUES (?, ?, ?, ?, ?, 0, ?)",
+             {shopId, billNo, year, seq, holder, nowMs});
+    return billNo;
+}
+
+bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo, const std::string& billId) {
+    if (const std::optional<std::string> held = numberOfBill(sql, shopId, billId)) return *held == billNo;
+    return !sql.exec("UPDATE bill_numbers SET bill_id = ?, released = 0 WHERE shop_id = ? AND bill_no = ? AND bill_id IS NULL "
+                     "RETURNING bill_no",
+                     {billId, shopId, billNo})
+                .empty();
+}
+
+std::optional<std::string> numberOfBill(SqlConnection& sql, std::int64_t shopId, const std::string& billId) {
+    const SqlRows held = sql.exec("SELECT bill_no FROM bill_numbers WHERE shop_id = ? AND bill_id = ?", {shopId, billId});
+    if (held.empty()) return std::nullopt;
+    return held[0].text(0);
+}
+
+Release releaseBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo) {
+    const SqlRows number = sql.exec("SELECT bill_id FROM bill_numbers WHERE shop_id = ? AND bill_no = ?", {shopId, billNo});
+    if (number.empty()) return Release::unknown;
+    if (!number[0].isNull(0)) return Release::inUse;
+    sql.exec("UPDATE bill_numbers SET released = 1 WHERE shop_id = ? AND bill_no = ? AND bill_id IS NULL", {shopId, billNo});
+    return Release::released;
+}
+
+}  // namespace morvane::server

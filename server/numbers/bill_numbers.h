@@ -1,0 +1,37 @@
+// The shop's series of bill numbers, "INV/25-26/0001", one per financial year. A number is taken
+// in the transaction of the caller: the one that stores the bill it names, or the one that hands
+// it to a counter about to print a bill. No number is ever held by two bills; the series has no
+// gap but a number a counter was given and neither used nor gave back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace morvane::server {
+
+class SqlConnection;
+
+// "25-26" for any bill made from 1 April 2025 to 31 March 2026, by the shop's clock in India.
+std::string financialYear(std::int64_t epochMs);
+
+// The next number of the year's series: the lowest given back, else one past the last. With a
+// bill id the number is that bill's at once; without, it is out with a counter until a bill
+// comes back with it or the counter gives it back.
+std::string takeBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& year, std::int64_t nowMs,
+                           const std::optional<std::string>& billId = std::nullopt);
+
+// Notes `billNo` as the number of `billId`: true when the number was handed out by this shop's
+// series and no other bill holds it; false (and nothing changed) otherwise, and the bill then
+// needs a number of its own.
+bool claimBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo, const std::string& billId);
+
+// The number the shop's bill `billId` holds, if any.
+std::optional<std::string> numberOfBill(SqlConnection& sql, std::int64_t shopId, const std::string& billId);
+
+enum class Release { released, unknown, inUse };
+// A counter gives back a number it was handed and did not use; it goes out again before the
+// series moves on. A number a stored bill holds is never given out again.
+Release releaseBillNumber(SqlConnection& sql, std::int64_t shopId, const std::string& billNo);
+
+}  // namespace morvane::server
