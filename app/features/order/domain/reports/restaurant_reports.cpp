@@ -84,18 +84,19 @@ ReportResult runningOrdersReport(const QList<TableSession>& sessions, const QDat
 ReportResult tableOccupancyReport(const QList<DiningTable>& tables) {
     std::array<qsizetype, 5> byStatus{};
     for (const DiningTable& table : tables) ++byStatus[std::size_t(table.status)];
-    // Occupied tables and those with a running order both read "Running", as the floor shows them.
-    const std::array<std::pair<TableStatus, const char*>, 5> kRows{{{TableStatus::available, "Available"},
-                                                                    {TableStatus::occupied, "Running"},
-                                                                    {TableStatus::runningOrder, "Running"},
-                                                                    {TableStatus::reserved, "Reserved"},
-                                                                    {TableStatus::cleaning, "Cleaning"}}};
+    const auto tablesIn = [&](TableStatus status) { return byStatus[std::size_t(status)]; };
+    // An occupied table and one with a running order are both "Running" on the floor: one row
+    // counts them together, as the floor's Running chip does, where two rows of one name left
+    // the reader to guess which was which.
+    const std::array<std::pair<const char*, qsizetype>, 4> kRows{
+        {{"Available", tablesIn(TableStatus::available)},
+         {"Running", tablesIn(TableStatus::occupied) + tablesIn(TableStatus::runningOrder)},
+         {"Reserved", tablesIn(TableStatus::reserved)},
+         {"Cleaning", tablesIn(TableStatus::cleaning)}}};
     ReportResult result{.type = ReportType::tableOccupancy, .columns = {"Status", "Count"}};
-    for (const auto& [status, label] : kRows)
-        result.rows.append({QString::fromLatin1(label), count(byStatus[std::size_t(status)])});
-    const qsizetype taken = byStatus[std::size_t(TableStatus::occupied)] +
-                            byStatus[std::size_t(TableStatus::runningOrder)] +
-                            byStatus[std::size_t(TableStatus::reserved)];
+    for (const auto& [label, tableCount] : kRows) result.rows.append({QString::fromLatin1(label), count(tableCount)});
+    const qsizetype taken = tablesIn(TableStatus::occupied) + tablesIn(TableStatus::runningOrder) +
+                            tablesIn(TableStatus::reserved);
     result.summary.set("Total tables", count(tables.size()));
     result.summary.set("Occupancy %", oneDecimal(tables.isEmpty() ? 0.0 : double(taken) / double(tables.size()) * 100));
     return result;

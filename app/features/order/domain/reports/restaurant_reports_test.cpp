@@ -112,7 +112,8 @@ const QList<Expected> kEvening = {
       {"T1", "Ravi", "3", "6", "440.00", "1m", "10-03-2026 20:58"}},
      {{"Open tables", "2"}, {"Open bill total", "470.00"}}},
     {ReportType::tableOccupancy, {"Status", "Count"},
-     {{"Available", "1"}, {"Running", "1"}, {"Running", "1"}, {"Reserved", "1"}, {"Cleaning", "0"}},
+     // The occupied table and the one with a running order are one row of two.
+     {{"Available", "1"}, {"Running", "2"}, {"Reserved", "1"}, {"Cleaning", "0"}},
      {{"Total tables", "4"}, {"Occupancy %", "75.0"}}},
     // The voided bills never count; the counter sale is no dine-in bill.
     {ReportType::waiterSales, {"Waiter", "Invoices", "Guests", QStringLiteral("Sales ₹")},
@@ -163,10 +164,10 @@ TEST_F(RestaurantReportsTest, EachDineInReportGivesItsCellsAndSummaryForTheEveni
     }
 }
 
-TEST_F(RestaurantReportsTest, AnEmptyFloorStillListsTheFiveStatusesAndZeroFigures) {
+TEST_F(RestaurantReportsTest, AnEmptyFloorStillListsEveryStatusOnceAndZeroFigures) {
     const ReportResult occupancy = run({}, ReportType::tableOccupancy);
-    EXPECT_EQ(occupancy.rows, (QList<QStringList>{{"Available", "0"}, {"Running", "0"}, {"Running", "0"},
-                                                  {"Reserved", "0"}, {"Cleaning", "0"}}));
+    EXPECT_EQ(occupancy.rows, (QList<QStringList>{{"Available", "0"}, {"Running", "0"}, {"Reserved", "0"},
+                                                  {"Cleaning", "0"}}));
     EXPECT_EQ(shown(occupancy.summary.entries()), shown(Summary{{"Total tables", "0"}, {"Occupancy %", "0.0"}}));
     EXPECT_EQ(shown(run({}, ReportType::avgDiningTime).summary.entries()),
               shown(Summary{{"Sessions", "0"}, {"Overall avg", "0.0 min"}}));
