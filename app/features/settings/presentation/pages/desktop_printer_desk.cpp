@@ -104,10 +104,13 @@ DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* pa
 
     frame.column->addWidget(text(QStringLiteral("Which printer prints what"),
                                  "font-size: 18px; font-weight: 800; color: #0F172A;", body));
-    frame.column->addWidget(text(QStringLiteral("The USB POS58 is used for the customer bill. Plug it in and the print "
-                                                "system (CUPS) adds it as a print queue. Bluetooth is only for a "
+    // The customer's bill goes to whichever printer holds that role, of any make; the line below
+    // names it.
+    frame.column->addWidget(text(QStringLiteral("The printer set for Customer bill below prints the customer's bill. "
+                                                "Plug a USB printer in and the print system (CUPS) adds it as a print "
+                                                "queue; choose Use on it and give it a role. Bluetooth is only for a "
                                                 "wireless printer; a USB serial printer prints through its serial port."),
-                                 "color: #4B5563;", body));
+                                 "color: #4B5563;", body, QStringLiteral("printer_desk_intro")));
 
     m_search = settingsSearchField(QStringLiteral("printer_search"), QStringLiteral("Search by name or MAC"), body);
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });

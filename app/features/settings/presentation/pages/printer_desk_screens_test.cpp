@@ -133,6 +133,20 @@ TEST_F(PrinterDeskScreens, OpeningListsTheQueuesAndUseGivesAQueueItsRole) {
     EXPECT_EQ(text(*desk, "printer_status_" + cardName(kot)), "Not found");
 }
 
+// A shop's bill printer is whatever make it bought: the desk sent it looking for a "USB POS58"
+// while the route line beside said its TVS printer prints the bill.
+TEST_F(PrinterDeskScreens, TheIntroductionPointsAtTheCustomerBillPrinterAndNamesNoMake) {
+    outlets.queues = {{.name = "TVS_RP3160", .isDefault = true, .isAvailable = true}};
+    auto desk = open();
+    click(*desk, "printer_use_TVS_RP3160");
+    answerRole(*desk, "counter");
+    EXPECT_EQ(text(*desk, "printer_route_Customer bill"), "TVS_RP3160");
+    const QString intro = text(*desk, "printer_desk_intro");
+    EXPECT_TRUE(intro.startsWith("The printer set for Customer bill below prints the customer's bill."))
+        << intro.toStdString();
+    EXPECT_FALSE(intro.contains("POS58")) << intro.toStdString();
+}
+
 TEST_F(PrinterDeskScreens, AShopWithoutTablesOrTicketsIsOfferedOnlyTheBillAndLabels) {
     kitchen = false;
     store.saveProfiles({{.id = "k1", .name = "Old kitchen", .mac = "K", .role = PrinterRole::kot, .link = "windows"}});
