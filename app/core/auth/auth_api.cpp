@@ -55,7 +55,7 @@ QCoro::Task<LoginResult> AuthApi::login(QString username, QString password) cons
                                        {"password", utf8(password)},
                                        {"device_id", utf8(device.deviceId)},
                                        {"device_name", utf8(device.deviceName)},
-                                       {"platform", "windows"},
+                                       {"platform", utf8(device.platform)},
                                        {"app_version", utf8(device.appVersion)}},
                                       15s, std::nullopt);
     const AccountReply reply = co_await call(std::move(request));

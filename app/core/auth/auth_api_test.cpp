@@ -99,8 +99,8 @@ TEST_F(AuthApiTest, LoginSendsTheInstallAndReadsTheSession) {
     EXPECT_EQ(sent.json(), (Json{{"username", "owner"},
                                  {"password", "pa\"ss"},
                                  {"device_id", installId.toStdString()},
-                                 {"device_name", "Windows PC"},
-                                 {"platform", "windows"},
+                                 {"device_name", DeviceIdentity::deviceName().toStdString()},
+                                 {"platform", DeviceIdentity::platform().toStdString()},
                                  {"app_version", "1.4.2+37"}}));
     EXPECT_EQ(sent.header("Content-Type"), "application/json");
     EXPECT_EQ(sent.header("Authorization"), std::nullopt);

@@ -2,6 +2,7 @@
 #include "core/auth/device_identity.h"
 
 #include <QByteArray>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <openssl/evp.h>
@@ -44,7 +45,28 @@ QString DeviceIdentity::deviceId() {
 }
 
 QString DeviceIdentity::deviceName() {
-    return QStringLiteral("Windows PC");
+    return deviceNameOf(QSysInfo::machineHostName(), QSysInfo::prettyProductName());
+}
+
+QString DeviceIdentity::deviceNameOf(const QString& hostName, const QString& systemName) {
+    QString host = hostName.trimmed();
+    // Every machine answers to "localhost": it tells two counters apart no better than nothing.
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) host.clear();
+    const QString system = systemName.trimmed();
+    if (!host.isEmpty() && !system.isEmpty()) return host + QStringLiteral(" (") + system + u')';
+    if (!host.isEmpty()) return host;
+    if (!system.isEmpty()) return system;
+    return QStringLiteral("Computer");
+}
+
+QString DeviceIdentity::platform() {
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#else
+    return QStringLiteral("linux");
+#endif
 }
 
 QString DeviceIdentity::installFingerprint() {

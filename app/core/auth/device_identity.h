@@ -23,7 +23,15 @@ public:
     // The stored install id; a new one is made and stored when none is there (or only an empty or
     // non-text value). Box write errors (stowbox::StowboxError) reach the caller.
     QString deviceId();
-    static QString deviceName();  // "Windows PC"
+    // What the shop's device list calls this computer: its host name and its system, as
+    // "till-2 (Debian GNU/Linux 12 (bookworm))", so two counters of one shop can be told apart.
+    static QString deviceName();
+    // The name made of a host name and a system name: either alone when the other is blank (a
+    // host "localhost" counts as blank), "Computer" when both are.
+    static QString deviceNameOf(const QString& hostName, const QString& systemName);
+    // The system the program runs on, as the server's device list spells it: "windows", "linux"
+    // or "macos".
+    static QString platform();
     // Lowercase hexadecimal SHA-256 (64 characters) of the version-2 prefix, "install:" and the id.
     QString installFingerprint();
 

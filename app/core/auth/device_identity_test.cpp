@@ -2,6 +2,7 @@
 #include "core/auth/device_identity.h"
 
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -55,7 +56,6 @@ TEST_F(DeviceIdentityTest, TheFingerprintIsTheSha256OfTheVersionTwoText) {
     EXPECT_EQ(identity.installFingerprint(),
               "b67f40afbe62faa123b91e5e1ebcaf82d6c196e38b70479578a538321b59d8ca");
     EXPECT_EQ(DeviceIdentity::kFingerprintVersion, 2);
-    EXPECT_EQ(DeviceIdentity::deviceName(), "Windows PC");
 }
 
 TEST_F(DeviceIdentityTest, AFreshInstallGetsAStableLowercaseHexFingerprint) {
@@ -66,6 +66,42 @@ TEST_F(DeviceIdentityTest, AFreshInstallGetsAStableLowercaseHexFingerprint) {
         << fingerprint.toStdString();
     EXPECT_EQ(identity.installFingerprint(), fingerprint);
     EXPECT_TRUE(m_settings.containsKey("device_install_id"));
+}
+
+// Every counter of a shop called itself "Windows PC", on Linux too, so the device list could not
+// tell the till by the door from the one at the bar.
+TEST(DeviceNameTest, NamesTheComputerByItsHostAndSystem) {
+    struct Case {
+        const char* host;
+        const char* system;
+        const char* name;
+    };
+    const Case kCases[] = {
+        {"till-2", "Debian GNU/Linux 12 (bookworm)", "till-2 (Debian GNU/Linux 12 (bookworm))"},
+        {" bar-counter ", " Ubuntu 24.04 LTS ", "bar-counter (Ubuntu 24.04 LTS)"},
+        {"till-2", "", "till-2"},
+        {"", "Debian GNU/Linux 12 (bookworm)", "Debian GNU/Linux 12 (bookworm)"},
+        {"localhost", "Fedora Linux 40", "Fedora Linux 40"},
+        {"  ", "", "Computer"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(DeviceIdentity::deviceNameOf(QString::fromUtf8(c.host), QString::fromUtf8(c.system)),
+                  QString::fromUtf8(c.name));
+    }
+}
+
+TEST(DeviceNameTest, ThisComputerIsNamedAsTheSystemKnowsIt) {
+    const QString name = DeviceIdentity::deviceName();
+    EXPECT_NE(name, QStringLiteral("Windows PC"));
+    const QString host = QSysInfo::machineHostName().trimmed();
+    if (!host.isEmpty() && host != QLatin1String("localhost")) {
+        EXPECT_TRUE(name.startsWith(host)) << name.toStdString();
+    }
+    EXPECT_TRUE(name.contains(QSysInfo::prettyProductName().trimmed())) << name.toStdString();
+#if defined(Q_OS_LINUX)
+    EXPECT_EQ(DeviceIdentity::platform(), QStringLiteral("linux"));
+#endif
 }
 
 }  // namespace

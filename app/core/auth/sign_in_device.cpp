@@ -9,7 +9,7 @@ namespace morvane {
 SignInDevice SignInDevice::current() {
     DeviceIdentity identity(StowboxDatabase::settingsBox());
     return {identity.deviceId(), DeviceIdentity::deviceName(), identity.installFingerprint(),
-            versionText(AppVersion::ensureLoaded())};
+            versionText(AppVersion::ensureLoaded()), DeviceIdentity::platform()};
 }
 
 QString SignInDevice::versionText(const PackageInfo& info) {

@@ -12,6 +12,7 @@ struct SignInDevice {
     QString deviceName;
     QString installFingerprint;
     QString appVersion;  // "1.4.2+37"
+    QString platform;    // "linux", "windows" or "macos"
 
     // This install, from the box "settings" (the install id is made on first use) and the app's
     // version.

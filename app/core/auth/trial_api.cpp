@@ -62,7 +62,7 @@ QCoro::Task<ActivationResult> TrialApi::activate(QString countryCode, QString mo
     body["fp_version"] = DeviceIdentity::kFingerprintVersion;
     body["device_id"] = utf8(device.deviceId);
     body["device_name"] = utf8(device.deviceName);
-    body["platform"] = "windows";
+    body["platform"] = utf8(device.platform);
     body["app_version"] = utf8(device.appVersion);
     HttpRequest request = HttpRequest::postJson("/api/trial_activate", std::move(body), 25s);
     const AccountReply reply = co_await call(std::move(request));

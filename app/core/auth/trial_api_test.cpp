@@ -142,8 +142,8 @@ TEST_F(TrialApiTest, ShopCreationSendsTheInstallAndReadsTheNewSession) {
                           {"install_fingerprint", identity.installFingerprint().toStdString()},
                           {"fp_version", 2},
                           {"device_id", identity.deviceId().toStdString()},
-                          {"device_name", "Windows PC"},
-                          {"platform", "windows"},
+                          {"device_name", DeviceIdentity::deviceName().toStdString()},
+                          {"platform", DeviceIdentity::platform().toStdString()},
                           {"app_version", sent["app_version"]}}));
     EXPECT_EQ(result.token, QStringLiteral("tok-new"));
     EXPECT_EQ(result.user.id, 31);
