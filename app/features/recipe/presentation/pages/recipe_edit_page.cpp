@@ -250,7 +250,12 @@ QWidget* RecipeEditPage::lineEditor(int index, const QList<Product>& products) {
     grid->addWidget(labeled(QStringLiteral("Ingredient"), ingredient, card), 0, 0);
 
     auto* qty = field(line.quantity, QStringLiteral("recipe_line_qty"), {}, card);
-    connect(qty, &QLineEdit::textEdited, this, [this, index](const QString& text) { m_lines[index].quantity = text; });
+    // A typed figure changes the cost at once; only the cost block is redrawn, so the field being
+    // typed in keeps its focus.
+    connect(qty, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        m_lines[index].quantity = text;
+        refreshCost();
+    });
     grid->addWidget(labeled(QStringLiteral("Qty"), qty, card), 0, 1);
     QComboBox* unit = unitBox(kUnits.contains(line.unit) ? line.unit : QStringLiteral("g"),
                               QStringLiteral("recipe_line_unit"), card);
@@ -260,7 +265,10 @@ QWidget* RecipeEditPage::lineEditor(int index, const QList<Product>& products) {
     });
     grid->addWidget(labeled(QStringLiteral("Unit"), unit, card), 0, 2);
     auto* waste = field(line.wastage, QStringLiteral("recipe_line_waste"), {}, card);
-    connect(waste, &QLineEdit::textEdited, this, [this, index](const QString& text) { m_lines[index].wastage = text; });
+    connect(waste, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        m_lines[index].wastage = text;
+        refreshCost();
+    });
     grid->addWidget(labeled(QStringLiteral("Waste %"), waste, card), 0, 3);
 
     auto* expand = new QCheckBox(QStringLiteral("Combo component"), card);

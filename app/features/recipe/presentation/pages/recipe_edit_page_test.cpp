@@ -173,8 +173,6 @@ TEST_F(RecipeEditScreen, TheCostBlockComparesTheFoodCostWithThePriceAndTheTarget
     choose(lastOf<QComboBox>(page, "recipe_line_ingredient"), "Paneer");
     lastOf<QLineEdit>(page, "recipe_line_qty")->clear();
     QTest::keyClicks(lastOf<QLineEdit>(page, "recipe_line_qty"), "200");
-    EXPECT_EQ(costRow(page, "ingredients"), "₹0.20") << "a typed quantity waits for the next rebuild";
-    QTest::keyClicks(page.findChild<QLineEdit*>("recipe_name"), " ");
     EXPECT_EQ(costRow(page, "ingredients"), "₹40.00");
     EXPECT_EQ(costRow(page, "selling"), "₹100.00");
     EXPECT_EQ(costRow(page, "food"), "40.00%");
@@ -183,6 +181,41 @@ TEST_F(RecipeEditScreen, TheCostBlockComparesTheFoodCostWithThePriceAndTheTarget
     choose(page.findChild<QComboBox*>("recipe_menu_item"), "None");
     EXPECT_EQ(costRow(page, "food"), "—");
     EXPECT_EQ(costRow(page, "target"), "(none)");
+}
+
+// The cost stayed on the quantity a line had when the screen was last drawn: 150 g of paneer at
+// ₹200/kg and 200 g of onion at ₹40/kg showed ₹30.04, the onion still at its first 1 g.
+TEST_F(RecipeEditScreen, EveryTypedQuantityOrWastageCostsAtOnceAndKeepsTheFieldBeingTyped) {
+    RecipeEditPage page(kitchen.services(), std::nullopt);
+    page.show();
+    QTest::keyClicks(page.findChild<QLineEdit*>("recipe_name"), "Tikka");
+    choose(page.findChild<QComboBox*>("recipe_menu_item"), "Paneer tikka");
+    struct Typed {
+        const char* ingredient;
+        const char* field;
+        const char* text;
+        const char* cost;
+    };
+    // 0.150 kg × 200 = 30.00; with 0.200 kg × 40 = 8.00 the dish costs 38.00; 5 % more onion is
+    // 0.210 kg, 8.40, so 38.40.
+    const Typed kTyped[] = {{"Paneer", "recipe_line_qty", "150", "₹30.00"},
+                            {"Onion", "recipe_line_qty", "200", "₹38.00"},
+                            {nullptr, "recipe_line_waste", "5", "₹38.40"}};
+    for (const Typed& typed : kTyped) {
+        SCOPED_TRACE(typed.text);
+        if (typed.ingredient) {
+            QTest::mouseClick(page.findChild<QPushButton*>("recipe_add_line"), Qt::LeftButton);
+            choose(lastOf<QComboBox>(page, "recipe_line_ingredient"), typed.ingredient);
+        }
+        QLineEdit* field = lastOf<QLineEdit>(page, typed.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed.text);
+        EXPECT_EQ(costRow(page, "ingredients"), typed.cost);
+        EXPECT_EQ(lastOf<QLineEdit>(page, typed.field), field) << "the line being typed in was rebuilt";
+        EXPECT_EQ(field->text(), typed.text);
+    }
+    EXPECT_EQ(costRow(page, "food"), "38.40%");
 }
 
 TEST_F(RecipeEditScreen, ADraftThatABatchNamesIsNotDeletedButCanBeArchived) {
