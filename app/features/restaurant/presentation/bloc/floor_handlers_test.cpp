@@ -308,6 +308,30 @@ TEST(FloorHandlersTest, TwoTablesSharingOneSessionAreNotMergedIntoThemselves) {
     EXPECT_FALSE(applyFloorEvent(state, MergeTables{"t1", "t3"}, context));
 }
 
+// T1 opened at seven and T2 at half past: merging T1 into T2 showed both tables running since half
+// past, the older table's half hour gone from its clock and from its sitting.
+TEST(FloorHandlersTest, AMergedSessionRunsFromTheEarlierOfTheTwoOpenings) {
+    const FloorContext context{.now = kNow, .newId = [] { return QStringLiteral("unused"); }};
+    const QDateTime later = kOpened.addSecs(30 * 60);
+    struct Case {
+        const char* name;
+        MergeTables event;
+        const char* kept;
+    };
+    const Case kCases[] = {{"the older table folded into the newer", MergeTables{"t2", "t1"}, "s2"},
+                           {"the newer table folded into the older", MergeTables{"t1", "t2"}, "s1"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RestaurantState state = floor();
+        sessionOf(state, "s2").openedAt = later;
+        const std::optional<FloorChange> merged = applyFloorEvent(state, c.event, context);
+        ASSERT_TRUE(merged);
+        RestaurantState after = merged->state;
+        EXPECT_EQ(sessionOf(after, c.kept).openedAt, kOpened);
+        for (const char* table : {"t1", "t2"}) EXPECT_EQ(tableOf(after, table).activeSessionId, std::optional<QString>(c.kept));
+    }
+}
+
 // T2 merged into T1, then T1 into T3: T2 was left pointing at T1's cancelled session, showing busy
 // with an order no one could bill, and the bill of T3 never freed it.
 TEST(FloorHandlersTest, EveryTableOfAMergedChainFollowsItAndIsFreedByItsBill) {

@@ -2,6 +2,7 @@
 // folded into another's, and chosen products split off to a new session on a free table.
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/billing/qty.h"
@@ -86,6 +87,9 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
     if (kept->tokenNo.isEmpty()) kept->tokenNo = other->tokenNo;
     kept->mergedTableIds.append(otherCopy.id);
     kept->mergedTableIds += other->mergedTableIds;
+    // The party has sat since the first of the two tables was opened: keeping only the kept
+    // session's start restarted the older table's clock at the later one.
+    kept->openedAt = std::min(kept->openedAt, other->openedAt);
     kept->updatedAt = context.now;
     // The cancelled session keeps its tickets, as the kitchen printed them for it; whoever counts
     // tickets over every session counts those the merged session holds too only once.

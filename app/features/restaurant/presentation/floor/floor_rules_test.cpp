@@ -133,6 +133,29 @@ TEST(FloorStatus, ChipsCountWithinTheSelectedSection) {
     EXPECT_EQ(outdoors, QStringList({"d", "e"}));
 }
 
+// T-b merged into T-d: both tables point at s-d and show it, and the Running chip read one order
+// more than the floor had.
+TEST(FloorStatus, TablesMergedIntoOneSessionCountAsOneOrder) {
+    RestaurantState state = mixedFloor();
+    for (DiningTable& table : state.tables)
+        if (table.id == QLatin1String("b")) table.activeSessionId = QStringLiteral("s-d");
+    const FloorViewer ravi{QStringLiteral("Ravi")};
+    struct Case {
+        FloorFilter filter;
+        int shown;
+        int count;
+    } cases[] = {{FloorFilter::all, 6, 6},
+                 {FloorFilter::available, 2, 2},
+                 {FloorFilter::running, 4, 3},
+                 {FloorFilter::bill, 2, 1},
+                 {FloorFilter::mine, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.filter));
+        EXPECT_EQ(visibleTables(state, SectionFilter::all, c.filter, ravi).size(), c.shown);
+        EXPECT_EQ(countFor(state, SectionFilter::all, c.filter, ravi), c.count);
+    }
+}
+
 TEST(FloorStatus, MineNeedsAWaiterLabelAndASeatedTable) {
     const RestaurantState state = mixedFloor();
     for (const char* label : {"", "   "})

@@ -1,5 +1,7 @@
 #include "features/restaurant/presentation/floor/floor_status.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 #include "features/restaurant/presentation/bloc/restaurant_state.h"
@@ -83,7 +85,19 @@ QList<DiningTable> visibleTables(const RestaurantState& state, SectionFilter sec
 }
 
 int countFor(const RestaurantState& state, SectionFilter section, FloorFilter filter, const FloorViewer& viewer) {
-    return static_cast<int>(visibleTables(state, section, filter, viewer).size());
+    const QList<DiningTable> shown = visibleTables(state, section, filter, viewer);
+    if (filter == FloorFilter::all || filter == FloorFilter::available) return static_cast<int>(shown.size());
+    // The seated chips count orders: tables merged into one session are one party with one bill,
+    // where counting tables made a merged pair two running orders.
+    QSet<QString> sessions;
+    int unlinked = 0;
+    for (const DiningTable& table : shown) {
+        if (table.activeSessionId && !table.activeSessionId->isEmpty())
+            sessions.insert(*table.activeSessionId);
+        else
+            ++unlinked;
+    }
+    return static_cast<int>(sessions.size()) + unlinked;
 }
 
 bool floorHasBothSections(const QList<DiningTable>& tables) {

@@ -51,7 +51,8 @@ struct FloorViewer {
 // The tables that pass the section and then the filter, in stored order.
 QList<DiningTable> visibleTables(const RestaurantState& state, SectionFilter section, FloorFilter filter,
                                  const FloorViewer& viewer);
-// Every chip counts within the selected section.
+// Every chip counts within the selected section: "All" and "Available" count tables, the seated
+// chips count orders, so tables merged into one session count once.
 int countFor(const RestaurantState& state, SectionFilter section, FloorFilter filter, const FloorViewer& viewer);
 // The section chips are offered only on a floor with tables both inside and outside.
 bool floorHasBothSections(const QList<DiningTable>& tables);
