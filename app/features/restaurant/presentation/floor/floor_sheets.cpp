@@ -509,6 +509,17 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
     for (const DiningTable& table : candidates) target->addItem(table.displayLabel(), table.id);
     target->setCurrentIndex(-1);
     column->addWidget(target);
+    // Picking a table only chooses it: the items move on "Move items", so a slip of the drop-down
+    // moves nothing, and the ticks can still change after the table is chosen.
+    auto* move = new PrimaryButton(QStringLiteral("Move items"), {}, content);
+    move->setObjectName(QStringLiteral("splitConfirm"));
+    const auto refreshMove = [move, ticked, target] {
+        move->setEnabled(!ticked->isEmpty() && target->currentIndex() >= 0);
+    };
+    refreshMove();
+    for (QCheckBox* box : *boxes) QObject::connect(box, &QCheckBox::toggled, move, refreshMove);
+    QObject::connect(target, &QComboBox::currentIndexChanged, move, refreshMove);
+    column->addWidget(move);
     QPushButton* cancel = outlinedButton(QStringLiteral("Cancel"), QStringLiteral("splitCancel"), content);
     column->addWidget(cancel, 0, Qt::AlignRight);
     auto answer = std::make_shared<std::optional<SplitAnswer>>();
@@ -518,11 +529,12 @@ QCoro::Task<std::optional<SplitAnswer>> SheetFloorPrompts::pickSplit(TableSessio
                              QObject::connect(cancel, &QPushButton::clicked, content, [guard] {
                                  if (guard) guard->close();
                              });
-                             QObject::connect(target, &QComboBox::activated, content, [guard, answer, ticked, target](int index) {
-                                 if (!guard || guard->isClosing() || index < 0) return;
+                             move->setOnPressed([guard, answer, ticked, target] {
+                                 if (!guard || guard->isClosing() || ticked->isEmpty() || target->currentIndex() < 0)
+                                     return;
                                  QStringList products(ticked->begin(), ticked->end());
                                  products.sort();
-                                 *answer = SplitAnswer{target->itemData(index).toString(), products};
+                                 *answer = SplitAnswer{target->currentData().toString(), products};
                                  guard->close();
                              });
                          });

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimeZone>
@@ -184,6 +186,49 @@ TEST_F(TableFloorScreen, ReleasingATableWithAnOrderAsksTheManagerAndAnEmptyOneDo
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed sheets go
     }
     EXPECT_EQ(pinReasons, QStringList({"cancel this order"}));  // only for the table with an order
+}
+
+// Choosing the target table in the split sheet moved the ticked items at once: a waiter who
+// picked the wrong table from the list had split the order before seeing it.
+TEST_F(TableFloorScreen, ASplitMovesTheTickedItemsOnlyWhenConfirmed) {
+    bloc.add(LoadRestaurantFloor{});
+    bloc.add(StartTableSession{"tbl_1", 4, "Ravi"});
+    TableSession ordered = *bloc.state().sessionById(*bloc.state().lastOpenedSessionId);
+    ordered.lines = {{.lineId = "l1", .productId = "p1", .name = "Dal", .price = 150, .quantity = 2},
+                     {.lineId = "l2", .productId = "p2", .name = "Roti", .price = 20, .quantity = 4}};
+    bloc.add(UpdateTableSession{ordered});
+    const auto page = open();
+    click(find<QWidget>(*page->tableWidgets()[0], "floorTableMore"));
+    click(find<QPushButton>(*page, "tableSheet_split"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<ModalSheet*>("splitTable") != nullptr; }));
+    auto* confirm = find<PrimaryButton>(*page, "splitConfirm");
+    ASSERT_TRUE(confirm);
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing ticked and no table chosen";
+
+    auto* target = find<QComboBox>(*page, "splitTarget");
+    ASSERT_TRUE(target);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Down);  // the first free table
+    QCoreApplication::processEvents();
+    const QString chosen = target->currentData().toString();
+    ASSERT_FALSE(chosen.isEmpty());
+    auto* dal = find<QCheckBox>(*page, "splitLine_l1");
+    ASSERT_TRUE(dal);
+    QTest::mouseClick(dal, Qt::LeftButton, {}, QPoint(8, dal->height() / 2));  // on its box
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dal->isChecked());
+    EXPECT_TRUE(page->findChild<ModalSheet*>("splitTable")) << "choosing a table closed the sheet";
+    EXPECT_EQ(sessionOf("tbl_1")->lines.size(), 2) << "the items moved before the split was confirmed";
+    EXPECT_EQ(bloc.state().tableById(chosen)->status, TableStatus::available);
+
+    ASSERT_TRUE(confirm->isEnabled());
+    press(*page, "splitConfirm");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sessionOf(chosen) != nullptr; }));
+    ASSERT_EQ(sessionOf(chosen)->lines.size(), 1);
+    EXPECT_EQ(sessionOf(chosen)->lines[0].name, "Dal");
+    ASSERT_EQ(sessionOf("tbl_1")->lines.size(), 1);
+    EXPECT_EQ(sessionOf("tbl_1")->lines[0].name, "Roti");
+    EXPECT_EQ(pinReasons, QStringList({"split bill / items"}));
 }
 
 TEST_F(TableFloorScreen, AnOutdoorTableBringsTheSectionChipsAndAddingStartsInTheChosenSection) {
