@@ -120,8 +120,8 @@ public:
     void removeLostEditListener(ListenerId id);
 
     // The background rhythm: a full sync every three hours, a sync when the network comes back
-    // after changes waited offline, and while the app is in the foreground a pull of the other
-    // counters' changes every 20 s and of the restaurant floor every second.
+    // after changes waited offline, a pull of the restaurant floor every second, and while the
+    // app is in the foreground a pull of the other counters' changes every 20 s.
     void startPeriodicSync();
     // Every timer of this service cancelled, the watches ended; called when the root view goes.
     void stopPeriodicSync();
@@ -166,6 +166,7 @@ private:
 
     void startPeerPull();
     void stopPeerPull();
+    void startFloorPull();
     void onConnectivity(bool connected);
     void notifyFloor();
 

@@ -113,7 +113,8 @@ TEST_F(SyncBackgroundTest, WhileASaleIsWrittenNoRunOrPushStartsButAForcedOneDoes
     EXPECT_EQ(pushes(), 2);
 }
 
-TEST_F(SyncBackgroundTest, PeerAndFloorPullsRunOnlyInTheForeground) {
+// The second counter of a restaurant is seldom the window in front, nor the kitchen's screen.
+TEST_F(SyncBackgroundTest, TheFloorIsPulledEverySecondInEveryStateAndThePeerPullOnlyInTheForeground) {
     service().startPeriodicSync();
     EXPECT_EQ(calls(Kind::floor), 1);  // one at once
     m_timers.advance(1'000);
@@ -122,14 +123,24 @@ TEST_F(SyncBackgroundTest, PeerAndFloorPullsRunOnlyInTheForeground) {
     EXPECT_EQ(calls(Kind::pull), 1);
     EXPECT_EQ(calls(Kind::floor), 21);
 
-    m_lifecycle.moveTo(AppLifecycleState::inactive);
-    m_timers.advance(60'000);
-    EXPECT_EQ(calls(Kind::pull), 1);
-    EXPECT_EQ(calls(Kind::floor), 21);
+    for (const AppLifecycleState away :
+         {AppLifecycleState::inactive, AppLifecycleState::hidden, AppLifecycleState::paused}) {
+        SCOPED_TRACE(int(away));
+        m_lifecycle.moveTo(away);
+        const int floors = calls(Kind::floor);
+        m_timers.advance(1'000);
+        EXPECT_EQ(calls(Kind::floor), floors + 1) << "a table opened on the other counter waits to be seen";
+        m_timers.advance(59'000);
+        EXPECT_EQ(calls(Kind::floor), floors + 60);
+        EXPECT_EQ(calls(Kind::pull), 1) << "the bills' and records' pull waits for the foreground";
+    }
 
     m_lifecycle.moveTo(AppLifecycleState::resumed);
-    EXPECT_EQ(calls(Kind::floor), 22);
     ASSERT_TRUE(QTest::qWaitFor([this] { return calls(Kind::pull) == 2; }));
+    const int floors = calls(Kind::floor);
+    m_timers.advance(20'000);
+    EXPECT_EQ(calls(Kind::pull), 3);
+    EXPECT_EQ(calls(Kind::floor), floors + 20) << "a return to the front starts no second floor timer";
 
     service().stopPeriodicSync();
     EXPECT_EQ(m_timers.pendingCount(), 0);

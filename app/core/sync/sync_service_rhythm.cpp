@@ -1,5 +1,6 @@
-// The sync service's background rhythm: the three-hourly full sync, the connectivity watch, and
-// the quick pulls of other counters' changes and of the restaurant floor while in the foreground.
+// The sync service's background rhythm: the three-hourly full sync, the connectivity watch, the
+// quick pull of other counters' changes while in the foreground, and the restaurant floor's pull
+// every second whatever window is in front.
 #include <QDebug>
 
 #include "core/auth/platform/connectivity_monitor.h"
@@ -29,12 +30,14 @@ void SyncService::startPeriodicSync() {
         s.observing = true;
     }
     startPeerPull();
+    startFloorPull();
 }
 
 void SyncService::stopPeriodicSync() {
     State& s = *m;
     s.fullSyncTimer.reset();
     stopPeerPull();
+    s.floorPullTimer.reset();
     s.debounceTimer.reset();
     s.retryTimer.reset();
     s.liveRetryTimer.reset();
@@ -59,6 +62,9 @@ void SyncService::onConnectivity(bool connected) {
     if (syncSessionToken()) scheduleSync();
 }
 
+// A restaurant's second counter, and the kitchen's screen, are seldom the window in front: the
+// floor keeps coming to them every second. A floor pull with nothing new is one small request.
+// Only the pull of bills and records waits for the foreground.
 void SyncService::didChangeAppLifecycleState(AppLifecycleState state) {
     if (state != AppLifecycleState::resumed) {
         stopPeerPull();
@@ -69,19 +75,20 @@ void SyncService::didChangeAppLifecycleState(AppLifecycleState state) {
 }
 
 void SyncService::startPeerPull() {
-    State& s = *m;
-    armRepeating(s.deps.timers, s.peerPullTimer, kPeerPullMs, [this] {
+    armRepeating(m->deps.timers, m->peerPullTimer, kPeerPullMs, [this] {
         if (syncSessionToken()) pullFromPeers();
     });
-    armRepeating(s.deps.timers, s.floorPullTimer, kFloorPullMs, [this] {
-        if (syncSessionToken()) pullFloorFromPeers();
-    });
-    pullFloorFromPeers();
 }
 
 void SyncService::stopPeerPull() {
     m->peerPullTimer.reset();
-    m->floorPullTimer.reset();
+}
+
+void SyncService::startFloorPull() {
+    armRepeating(m->deps.timers, m->floorPullTimer, kFloorPullMs, [this] {
+        if (syncSessionToken()) pullFloorFromPeers();
+    });
+    pullFloorFromPeers();
 }
 
 QCoro::Task<> SyncService::pullFromPeers() {

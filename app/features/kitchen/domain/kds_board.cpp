@@ -12,6 +12,8 @@ namespace morvane {
 namespace {
 
 constexpr std::int64_t kHourMs = 3'600'000;
+// Quantities are kept to the thousandth; less than half of one is nothing left to make.
+constexpr double kNothingLeft = 0.0005;
 
 // Whole hours from `from` to `now`, fewer than `limit`; a clock set back always qualifies.
 bool withinHours(std::int64_t fromMs, std::int64_t nowMs, int limit) {
@@ -49,6 +51,34 @@ struct LocalDay {
         return ms >= fromMs && ms < toMs;
     }
 };
+
+// A session's live tickets as the kitchen must now make them: what each void ticket took back
+// comes off the same order line on the tickets sent before it, the newest first, and a line
+// taken back whole leaves its ticket. A session without a void ticket is handed back as it is.
+QList<KotTicket> ticketsLessVoids(const QList<KotTicket>& kots) {
+    if (std::ranges::none_of(kots, &KotTicket::voidsSent)) return kots;
+    QList<KotTicket> live;
+    for (const KotTicket& kot : kots) {
+        if (!kot.voidsSent) {
+            if (kot.printStatus != KotPrintStatus::cancelled) live.append(kot);
+            continue;
+        }
+        for (const KotTicketLine& taken : kot.lines) {
+            if (taken.lineId.isEmpty()) continue;
+            double left = taken.quantity;
+            for (auto ticket = live.rbegin(); ticket != live.rend() && left >= kNothingLeft; ++ticket)
+                for (auto line = ticket->lines.rbegin(); line != ticket->lines.rend() && left >= kNothingLeft; ++line) {
+                    if (line->lineId != taken.lineId || line->quantity < kNothingLeft) continue;
+                    const double off = std::min(left, line->quantity);
+                    line->quantity -= off;
+                    left -= off;
+                }
+        }
+    }
+    for (KotTicket& kot : live)
+        kot.lines.removeIf([](const KotTicketLine& line) { return line.quantity < kNothingLeft; });
+    return live;
+}
 
 QString placeOf(const QString& tableLabel, const QString& fallback) {
     const QString caption = tableCaption(tableLabel);
@@ -169,7 +199,7 @@ QList<KdsTicket> KdsBoard::compose(const QList<Bill>& bills, const QList<QrOrder
     QSet<QString> sessionsShown;
     for (const TableSession& session : sessions) {
         if (!sessionOnPass(session, nowMs)) continue;
-        for (const KotTicket& kot : session.kots) {
+        for (const KotTicket& kot : ticketsLessVoids(session.kots)) {
             if (kot.printStatus == KotPrintStatus::cancelled || kot.lines.isEmpty()) continue;
             const KdsColumn column = kotColumn(kot);
             if (column == KdsColumn::served && !recentlyServed(kot, nowMs)) continue;

@@ -1,7 +1,7 @@
-// What the kitchen sees: every open table's kitchen tickets, the guests' open QR orders and
-// today's counter token bills, each placed in its column, newest first. A pure function of its
-// inputs and the time given: it reads no storage and keeps nothing, so it is run afresh on every
-// change.
+// What the kitchen sees: every open table's kitchen tickets less what was taken back from them
+// since they were sent, the guests' open QR orders and today's counter token bills, each placed
+// in its column, newest first. A pure function of its inputs and the time given: it reads no
+// storage and keeps nothing, so it is run afresh on every change.
 #pragma once
 
 #include <QDateTime>

@@ -90,6 +90,57 @@ TEST_F(KdsBoardTest, SessionsAndTicketsThatStayOff) {
     EXPECT_EQ(ids(shown), QStringList{"kot:s3:k4"});
 }
 
+// A void ticket only records what was taken back; the tickets it was taken from are still in the
+// session, and the kitchen must stop making it.
+TEST_F(KdsBoardTest, WhatAVoidTookBackLeavesTheTicketsSentBeforeItNewestFirst) {
+    const auto dish = [](const char* id, double quantity, KotPrepStatus status = KotPrepStatus::pending) {
+        return KotTicketLine{.lineId = id, .name = id, .quantity = quantity, .prepStatus = status};
+    };
+    const auto voiding = [this](const char* id, QList<KotTicketLine> lines) {
+        KotTicket ticket = kot(id, std::move(lines), 5 * kMinute);
+        ticket.printStatus = KotPrintStatus::cancelled;
+        ticket.voidsSent = true;
+        return ticket;
+    };
+    const KotTicket first = kot("k1", {dish("soda", 2, KotPrepStatus::preparing), dish("dosa", 1)}, 30 * kMinute);
+    const KotTicket second = kot("k2", {dish("soda", 1)}, 20 * kMinute);
+    KotTicket cancelled = first;
+    cancelled.id = "k0";
+    cancelled.printStatus = KotPrintStatus::cancelled;
+    struct Case {
+        const char* name;
+        QList<KotTicket> kots;
+        QList<std::pair<QString, QStringList>> shown;  // ticket id, its lines as "qty name", newest first
+    };
+    const Case cases[] = {
+        {"one soda off the later ticket", {first, second, voiding("v", {dish("soda", 1)})},
+         {{"kot:s1:k1", {"2 soda", "1 dosa"}}}},
+        {"two sodas: the later ticket's and one of the first's", {first, second, voiding("v", {dish("soda", 2)})},
+         {{"kot:s1:k1", {"1 soda", "1 dosa"}}}},
+        {"every soda", {first, second, voiding("v", {dish("soda", 3)})}, {{"kot:s1:k1", {"1 dosa"}}}},
+        {"a void before the later ticket leaves it alone", {first, voiding("v", {dish("soda", 1)}), second},
+         {{"kot:s1:k2", {"1 soda"}}, {"kot:s1:k1", {"1 soda", "1 dosa"}}}},
+        {"nothing comes off a ticket cancelled whole", {cancelled, second, voiding("v", {dish("soda", 2)})}, {}},
+        {"half a kilo of a weighed dish", {kot("k1", {dish("soda", 1.25)}), voiding("v", {dish("soda", 0.5)})},
+         {{"kot:s1:k1", {"0.75 soda"}}}},
+        {"two voids add up", {first, voiding("v1", {dish("dosa", 1)}), voiding("v2", {dish("soda", 2)})}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::pair<QString, QStringList>> shown;
+        for (const KdsTicket& ticket : board({session("s1", c.kots)})) {
+            QStringList lines;
+            for (const KdsLine& line : ticket.lines) lines.append(line.qty + " " + line.name);
+            shown.append({ticket.id, lines});
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+    // The soda the cook had started is gone; the dosa waiting alone puts the ticket back in "NEW".
+    const QList<KdsTicket> left = board({session("s1", {first, voiding("v", {dish("soda", 2)})})});
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].column, KdsColumn::fresh);
+}
+
 TEST_F(KdsBoardTest, KitchenTicketTexts) {
     TableSession withToken = session("s1", {kot("k1", {line("a", KotPrepStatus::pending)})});
     withToken.tokenNo = " 12 ";
