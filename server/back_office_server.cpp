@@ -4,6 +4,7 @@
 
 #include "server/accounts/account_routes.h"
 #include "server/numbers/invoice_number_routes.h"
+#include "server/sync/sync_routes.h"
 #include "server/storage/schema_migrations.h"
 
 namespace morvane::server {
@@ -19,6 +20,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     m_api.logErrorsTo(m_context.say);
     serveAccountRoutes(m_api, m_context);
     serveInvoiceNumberRoutes(m_api, m_context);
+    serveSyncRoutes(m_api, m_context);
     m_port = m_api.bind(config.listenAddress, config.port);
     if (m_port < 0)
         throw std::runtime_error("cannot listen on " + config.listenAddress + " port " + std::to_string(config.port));

@@ -106,7 +106,19 @@ CREATE TABLE push_replies (
 CREATE INDEX push_replies_by_age ON push_replies (shop_id, created_ms);
 )sql";
 
-constexpr SchemaStep kSteps[] = {{1, kFirstSchema}};
+// Product photos, kept apart from the product records so that a pull of changes never carries them:
+// a counter fetches a photo on its own when its version is newer than the one it holds.
+constexpr std::string_view kProductPictures = R"sql(
+CREATE TABLE product_pictures (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  product_id TEXT NOT NULL,
+  version BIGINT NOT NULL,
+  picture_b64 TEXT NOT NULL,
+  PRIMARY KEY (shop_id, product_id)
+);
+)sql";
+
+constexpr SchemaStep kSteps[] = {{1, kFirstSchema}, {2, kProductPictures}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

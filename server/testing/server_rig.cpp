@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -59,6 +60,8 @@ ServerRig::ServerRig(Backend backend) : m_database(backend) {
         [this](const std::string& line) {
             std::lock_guard lock(m_mutex);
             m_said.push_back(line);
+            // What went wrong inside the server is shown beside the test that met it.
+            if (!line.starts_with("OTP for")) std::fprintf(stderr, "server: %s\n", line.c_str());
         });
     m_serving = std::thread([this] { m_server->serve(); });
 }

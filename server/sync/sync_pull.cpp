@@ -1,0 +1,92 @@
+#include "server/sync/sync_pull.h"
+
+#include <map>
+
+#include "server/storage/sql_connection.h"
+#include "server/sync/record_kinds.h"
+#include "server/sync/synced_record.h"
+
+namespace morvane::server {
+
+namespace {
+
+// The shop's records with what the server keeps beside its products, in the order of its changes.
+constexpr const char* kRecordsWithExtras =
+    "SELECT r.entity, r.id, r.version, r.stamp_ms, r.deleted, r.payload, r.seq, ps.stock, pp.version "
+    "FROM records r "
+    "LEFT JOIN product_stock ps ON r.entity = 'product' AND ps.shop_id = r.shop_id AND ps.product_id = r.id "
+    "LEFT JOIN product_pictures pp ON r.entity = 'product' AND pp.shop_id = r.shop_id AND pp.product_id = r.id "
+    "WHERE r.shop_id = ? ";
+
+struct PulledRow {
+    SyncedRecord record;
+    ProductExtras extras;
+};
+
+PulledRow pulledRow(const SqlRow& row) {
+    Json payload = Json::parse(row.text(5), nullptr, false);
+    if (!payload.is_object()) payload = Json::object();
+    PulledRow pulled{{row.text(0), row.text(1), row.integer(2), row.integer(3), row.integer(4) == 1, std::move(payload),
+                      row.integer(6)},
+                     {}};
+    if (!row.isNull(7)) pulled.extras.stock = row.real(7);
+    if (!row.isNull(8)) pulled.extras.pictureVersion = row.integer(8);
+    return pulled;
+}
+
+// The event type of an entity: a kind's own, else the entity (the shop's one records).
+std::string eventTypeOf(const std::string& entity) {
+    const RecordKind* kind = kindOfEntity(entity);
+    return kind ? kind->eventType : entity;
+}
+
+Json snapshot(SqlConnection& sql, std::int64_t shopId) {
+    Json reply = Json::object();
+    std::map<std::string, const char*> lists;  // entity → the list it travels in
+    for (const RecordKind& kind : recordKinds()) {
+        reply[kind.listKey] = Json::array();
+        lists[kind.entity] = kind.listKey;
+    }
+    Json imageIds = Json::array();
+    for (const SqlRow& row : sql.exec(std::string(kRecordsWithExtras) + "ORDER BY r.seq", {shopId})) {
+        const PulledRow pulled = pulledRow(row);
+        const std::string& entity = pulled.record.entity;
+        if (const auto list = lists.find(entity); list != lists.end())
+            reply[list->second].push_back(outgoingRecord(pulled.record, pulled.extras));
+        else if (!pulled.record.deleted)
+            reply[entity] = outgoingRecord(pulled.record);  // "shop", "business_profile", "restaurant"
+        if (entity == "product" && pulled.extras.pictureVersion && !pulled.record.deleted) imageIds.push_back(pulled.record.id);
+    }
+    reply["image_ids"] = imageIds;
+    return reply;
+}
+
+}  // namespace
+
+Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
+    const std::int64_t last = sql.exec("SELECT change_seq FROM shops WHERE id = ?", {shopId}).at(0).integer(0);
+    if (query.sinceMs <= 0 && query.cursor <= 0) {
+        Json reply = snapshot(sql, shopId);
+        reply["next_cursor"] = last;
+        return reply;
+    }
+    const SqlRows rows =
+        query.cursor > 0
+            ? sql.exec(std::string(kRecordsWithExtras) + "AND r.seq > ? ORDER BY r.seq LIMIT ?", {shopId, query.cursor, kChangesPerPull})
+            : sql.exec(std::string(kRecordsWithExtras) + "AND r.changed_ms > ? ORDER BY r.seq LIMIT ?",
+                       {shopId, query.sinceMs, kChangesPerPull});
+    Json events = Json::array();
+    std::int64_t end = std::max(query.cursor, last);
+    for (const SqlRow& row : rows) {
+        const PulledRow pulled = pulledRow(row);
+        events.push_back({{"entity_type", eventTypeOf(pulled.record.entity)},
+                          {"entity_id", pulled.record.id},
+                          {"operation", pulled.record.deleted ? "delete" : "update"},
+                          {"payload", outgoingRecord(pulled.record, pulled.extras)}});
+    }
+    // A full page ends at its last change; the counter asks again from there.
+    if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = pulledRow(rows.back()).record.seq;
+    return {{"events", events}, {"next_cursor", end}};
+}
+
+}  // namespace morvane::server

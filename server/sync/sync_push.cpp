@@ -1,0 +1,256 @@
+#include "server/sync/sync_push.h"
+
+#include <cctype>
+#include <set>
+
+#include "server/numbers/bill_numbers.h"
+#include "server/storage/sql_connection.h"
+#include "server/sync/record_kinds.h"
+#include "server/sync/stock_delta.h"
+#include "server/sync/synced_record.h"
+
+namespace morvane::server {
+
+namespace {
+
+// Keys that tell nothing of a record's own content: where it stands in the sync, and what the
+// server keeps itself (a bill's number, a product's stock and photo, the pictures' paths on each
+// counter). A copy that differs only there was sent again, or for a product sold on two counters.
+const std::set<std::string> kNotContent = {"updated_at_ms", "base_version", "version", "bill_no", "provisional_no",
+                                           "settlement_summary"};
+const std::set<std::string> kNotTheProductsOwn = {"stock",     "updated_at_ms", "base_version",  "imagePath",
+                                                  "image_cleared", "image_b64", "image_ext", "version",
+                                                  "image_version", "image_url"};
+const std::set<std::string> kNotTheShopsOwn = {"updated_at_ms", "base_version", "version", "logoPath", "qrImagePath"};
+
+bool sameContent(const Json& a, const Json& b, const std::set<std::string>& ignored) {
+    const auto own = [&ignored](const Json& record) {
+        Json kept = Json::object();
+        for (auto it = record.begin(); it != record.end(); ++it)
+            if (!ignored.contains(it.key()) && it.key() != "id") kept[it.key()] = it.value();
+        return kept;
+    };
+    const Json ownA = own(a);
+    const Json ownB = own(b);
+    if (ownA.size() != ownB.size()) return false;
+    for (auto it = ownA.begin(); it != ownA.end(); ++it)
+        if (!ownB.contains(it.key()) || ownB.at(it.key()) != it.value()) return false;
+    return true;
+}
+
+// A number a counter gave a bill it could not number online: "INV-A1B2-0007".
+bool isProvisional(std::string number) {
+    const auto first = number.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return false;
+    number = number.substr(first, number.find_last_not_of(" \t\r\n") - first + 1);
+    for (char& c : number) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto alnum = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    const std::size_t last = number.rfind('-');
+    if (last == std::string::npos || number.size() - last - 1 != 4) return false;
+    for (std::size_t i = last + 1; i < number.size(); ++i)
+        if (number[i] < '0' || number[i] > '9') return false;
+    const std::size_t device = number.rfind('-', last - 1);
+    if (device == std::string::npos || device == 0 || last - device - 1 != 4) return false;
+    for (std::size_t i = 0; i < last; ++i)
+        if (i != device && !alnum(number[i])) return false;
+    return true;
+}
+
+std::string conflictName(const std::string& entity, const Json& payload) {
+    if (entity == "bill") return "Bill " + jsonText(payload, "bill_no");
+    for (const char* key : {"name", "title", "invoice_no"})
+        if (std::string named = jsonText(payload, key); !named.empty()) return named;
+    return jsonText(payload, "id");
+}
+
+class PushWriter final {
+public:
+    PushWriter(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, std::int64_t nowMs)
+        : m_sql(sql), m_shop(shopId), m_session(sessionId), m_now(nowMs) {
+        // The shop's row is the lock of its changes: pushes of one shop take turns, so the
+        // changes are numbered in the order they commit and a pull's cursor never passes one
+        // that is still to come.
+        const std::string lock = sql.dialect() == SqlDialect::postgres ? " FOR UPDATE" : "";
+        m_seq = sql.exec("SELECT change_seq FROM shops WHERE id = ?" + lock, {shopId}).at(0).integer(0);
+    }
+
+    void write(const Json& body) {
+        for (const RecordKind& kind : recordKinds()) {
+            const auto list = body.find(kind.listKey);
+            if (list == body.end() || !list->is_array()) continue;
+            for (const Json& record : *list)
+                if (record.is_object()) writeRecord(kind, record);
+        }
+        if (const auto shop = body.find("shop"); shop != body.end() && shop->is_object()) writeShop(*shop);
+        if (const auto profile = body.find("business_profile"); profile != body.end() && profile->is_object())
+            writeByStamp("business_profile", "Shop settings", *profile);
+        if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object())
+            writeByStamp("restaurant", "Tables", *floor);
+        m_sql.exec("UPDATE shops SET change_seq = ? WHERE id = ?", {m_seq, m_shop});
+    }
+
+    Json reply() { return {{"bill_renames", m_renames}, {"entity_versions", m_versions}, {"conflicts", m_conflicts}}; }
+
+private:
+    void noteVersion(const std::string& entity, const std::string& id, std::int64_t version) {
+        m_versions.push_back({{"type", entity}, {"id", id}, {"version", version}});
+    }
+
+    void conflict(const SyncedRecord& stored, const std::string& name) {
+        const ProductExtras extras =
+            stored.entity == "product" ? productExtras(m_sql, m_shop, stored.id) : ProductExtras{};
+        m_conflicts.push_back({{"type", stored.entity},
+                               {"id", stored.id},
+                               {"version", stored.version},
+                               {"name", name},
+                               {"server", outgoingRecord(stored, extras)}});
+    }
+
+    void put(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
+             const Json& payload) {
+        m_sql.exec("INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) DO UPDATE SET "
+                   "version = excluded.version, stamp_ms = excluded.stamp_ms, deleted = excluded.deleted, "
+                   "payload = excluded.payload, seq = excluded.seq, changed_ms = excluded.changed_ms, "
+                   "session_id = excluded.session_id",
+                   {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
+                    payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now, m_session});
+        noteVersion(entity, id, version);
+    }
+
+    void addStock(const std::string& productId, double delta, bool replace) {
+        m_sql.exec(replace ? "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
+                             "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = excluded.stock"
+                           : "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
+                             "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = product_stock.stock + excluded.stock",
+                   {m_shop, productId, delta});
+    }
+
+    void rename(const std::string& id, const std::string& to) { m_renames.push_back({{"id", id}, {"to", to}}); }
+
+    // The bill's number of the shop's series: the one it holds already, else the one it came
+    // with when the series handed that out and no other bill holds it, else the next.
+    void numberBill(const std::string& id, Json& payload) {
+        const std::string sent = jsonText(payload, "bill_no");
+        std::optional<std::string> number = numberOfBill(m_sql, m_shop, id);
+        if (!number && !sent.empty() && !isProvisional(sent) && claimBillNumber(m_sql, m_shop, sent, id)) number = sent;
+        if (!number && (sent.empty() || sent.find('/') == std::string::npos) && !isProvisional(sent)) return;
+        if (!number) {
+            const std::int64_t madeMs = jsonInteger(payload, "created_at_ms");
+            number = takeBillNumber(m_sql, m_shop, financialYear(madeMs > 0 ? madeMs : m_now), m_now, id);
+        }
+        if (*number == sent) return;
+        payload["bill_no"] = *number;
+        // The receipt went out with the number it came with: every counter still finds it by that.
+        if (jsonText(payload, "provisional_no").empty()) payload["provisional_no"] = sent;
+        rename(id, *number);
+    }
+
+    void writePicture(const std::string& id, const Json& incoming) {
+        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, "product", id);
+        m_sql.exec("INSERT INTO product_pictures (shop_id, product_id, version, picture_b64) VALUES (?, ?, 1, ?) "
+                   "ON CONFLICT (shop_id, product_id) DO UPDATE SET version = product_pictures.version + 1, "
+                   "picture_b64 = excluded.picture_b64",
+                   {m_shop, id, jsonText(incoming, "image_b64")});
+        // The photo is news of its product: its next version, so counters fetch the photo.
+        if (stored) put("product", id, stored->version + 1, std::max(stored->stampMs, trustedStamp(stampOf(incoming), m_now)),
+                        stored->deleted, stored->payload);
+    }
+
+    void writeRecord(const RecordKind& kind, const Json& incoming) {
+        const std::string id = jsonText(incoming, "id");
+        if (id.empty()) return;
+        const std::string entity = kind.entity;
+        if (entity == "product" && incoming.contains("image_b64")) return writePicture(id, incoming);
+
+        const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
+        const bool deleting = marksDeletion(incoming);
+        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, entity, id);
+        const std::set<std::string>& ignored = entity == "product" ? kNotTheProductsOwn : kNotContent;
+        if (stored) {
+            const bool stale = kind.versioned ? jsonInteger(incoming, "base_version") < stored->version : stamp < stored->stampMs;
+            const bool same = !stored->deleted && !deleting && sameContent(stored->payload, incoming, ignored);
+            if (stale && same && kind.versioned && entity != "product") {
+                // Sent again as it stands here: no change, and no conflict with itself.
+                noteVersion(entity, id, stored->version);
+                const std::string held = jsonText(stored->payload, "bill_no");
+                if (entity == "bill" && held != jsonText(incoming, "bill_no")) rename(id, held);
+                return;
+            }
+            // A product whose copy differs only in its stock was sold on two counters: no conflict,
+            // the server counts both sales from their movements.
+            if (stale && !(same && entity == "product")) {
+                if (kind.versioned || !same) conflict(*stored, conflictName(entity, stored->payload));
+                return;
+            }
+        }
+        Json payload = incoming;
+        for (const char* key : {"base_version", "image_b64", "image_ext", "version", "image_version", "image_url"})
+            payload.erase(key);
+        payload.erase("id");
+        payload["updated_at_ms"] = stamp;
+        if (entity == "bill" && !deleting) numberBill(id, payload);
+        if (entity == "product") {
+            // A product new to the server brings its stock, movements so far counted in; from then on
+            // the server counts the movements.
+            if (!stored) addStock(id, jsonNumber(incoming, "stock"), true);
+            payload.erase("stock");
+        }
+        if (entity == "stock" && !stored && !deleting)
+            addStock(jsonText(incoming, "product_id"),
+                     stockDelta(jsonText(incoming, "type"), jsonNumber(incoming, "new_stock"),
+                                jsonNumber(incoming, "previous_stock"), jsonNumber(incoming, "quantity")),
+                     false);
+        put(entity, id, stored ? stored->version + 1 : 1, stamp, deleting, payload);
+    }
+
+    void writeShop(const Json& shop) {
+        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, "shop", "main");
+        if (stored && jsonInteger(shop, "base_version") < stored->version) {
+            if (sameContent(stored->payload, shop, kNotTheShopsOwn))
+                noteVersion("shop", "main", stored->version);
+            else
+                conflict(*stored, jsonText(stored->payload, "name").empty() ? "Shop details" : jsonText(stored->payload, "name"));
+            return;
+        }
+        Json payload = shop;
+        payload.erase("base_version");
+        payload.erase("version");
+        put("shop", "main", stored ? stored->version + 1 : 1, trustedStamp(stampOf(shop), m_now), false, payload);
+        if (const std::string name = jsonText(shop, "name"); !name.empty())
+            m_sql.exec("UPDATE shops SET name = ?, profile_pending = 0 WHERE id = ?", {name, m_shop});
+    }
+
+    // One record of the shop (its settings, its floor) that the later change wins.
+    void writeByStamp(const char* entity, const char* name, const Json& incoming) {
+        const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
+        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, entity, "main");
+        if (stored && stamp < stored->stampMs) {
+            if (!sameContent(stored->payload, incoming, kNotContent)) conflict(*stored, name);
+            return;
+        }
+        Json payload = incoming;
+        payload.erase("base_version");
+        payload.erase("version");
+        put(entity, "main", stored ? stored->version + 1 : 1, stamp, false, payload);
+    }
+
+    SqlConnection& m_sql;
+    std::int64_t m_shop;
+    std::int64_t m_session;
+    std::int64_t m_now;
+    std::int64_t m_seq = 0;  // the shop's last change number, as this push moves it
+    Json m_renames = Json::array();
+    Json m_versions = Json::array();
+    Json m_conflicts = Json::array();
+};
+
+}  // namespace
+
+Json writePush(SqlConnection& sql, std::int64_t shopId, std::int64_t sessionId, const Json& body, std::int64_t nowMs) {
+    PushWriter writer(sql, shopId, sessionId, nowMs);
+    writer.write(body);
+    return writer.reply();
+}
+
+}  // namespace morvane::server

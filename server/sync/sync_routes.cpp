@@ -1,0 +1,141 @@
+#include "server/sync/sync_routes.h"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+
+#include "server/accounts/sessions.h"
+#include "server/http/api_server.h"
+#include "server/server_context.h"
+#include "server/storage/database.h"
+#include "server/sync/sync_pull.h"
+#include "server/sync/sync_push.h"
+
+namespace morvane::server {
+
+namespace {
+
+// A push id's reply is kept this long, for a counter that retries a push it saw no answer to.
+constexpr std::int64_t kKeptRepliesMs = 7LL * 24 * 60 * 60 * 1000;
+
+std::int64_t queryNumber(const ApiCall& call, const char* key) {
+    const std::string text = call.queryValue(key);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
+}
+
+std::string decodedBase64(const std::string& text) {
+    std::string clean;
+    for (const char c : text)
+        if (c != '\n' && c != '\r' && c != ' ') clean += c;
+    if (clean.empty() || clean.size() % 4 != 0) return {};
+    std::string bytes(clean.size() / 4 * 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                       reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
+    if (length < 0) return {};
+    std::size_t padding = 0;
+    while (padding < 2 && clean[clean.size() - 1 - padding] == '=') ++padding;
+    bytes.resize(static_cast<std::size_t>(length) - padding);
+    return bytes;
+}
+
+ApiReply push(ServerContext& context, const ApiCall& call) {
+    if (!call.body.is_object()) {
+        // The session is checked first: a counter signed out is told so, whatever it sent.
+        bool known = false;
+        context.database.read([&](SqlConnection& sql) { known = signedIn(sql, call.token).has_value(); });
+        if (!known) return sessionEnded();
+        return ApiReply::refused(400, "The push is not a JSON object", "BAD_PUSH");
+    }
+    std::string pushId = call.text("push_id");
+    if (pushId.empty()) pushId = call.pushId;
+    ApiReply reply = sessionEnded();
+    context.database.write([&](SqlConnection& sql) {
+        const std::optional<SignedIn> in = signedIn(sql, call.token);
+        if (!in) return;
+        const std::int64_t now = context.nowMs();
+        // Taken before the push id is looked up, so a retry that arrives while its first copy is
+        // being written waits for it and gets its answer.
+        const std::string lock = sql.dialect() == SqlDialect::postgres ? " FOR UPDATE" : "";
+        sql.exec("SELECT id FROM shops WHERE id = ?" + lock, {in->shopId});
+        if (!pushId.empty()) {
+            const SqlRows kept = sql.exec("SELECT reply FROM push_replies WHERE shop_id = ? AND push_id = ?", {in->shopId, pushId});
+            if (!kept.empty()) {
+                reply = ApiReply::ok(Json::parse(kept[0].text(0), nullptr, false));
+                return;
+            }
+        }
+        const Json written = writePush(sql, in->shopId, in->sessionId, call.body, now);
+        if (!pushId.empty()) {
+            sql.exec("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
+            sql.exec("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
+                     {in->shopId, pushId, written.dump(-1, ' ', false, Json::error_handler_t::replace), now});
+        }
+        reply = ApiReply::ok(written);
+    });
+    return reply;
+}
+
+ApiReply pull(ServerContext& context, const ApiCall& call) {
+    const std::string section = call.queryValue("section");
+    const std::int64_t sinceMs = queryNumber(call, "since_ms");
+    const std::int64_t now = context.nowMs();
+    std::optional<SignedIn> in;
+    Json body;
+    context.database.read([&](SqlConnection& sql) {
+        in = signedIn(sql, call.token);
+        if (!in) return;
+        if (section == "restaurant") {
+            const SqlRows floor = sql.exec(
+                "SELECT payload FROM records WHERE shop_id = ? AND entity = 'restaurant' AND id = 'main' AND stamp_ms > ?",
+                {in->shopId, sinceMs});
+            body = {{"restaurant", floor.empty() ? Json::object() : Json::parse(floor[0].text(0), nullptr, false)}};
+            return;
+        }
+        body = readPull(sql, in->shopId, {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor")});
+        Json peers = Json::array();
+        for (const SqlRow& row : sql.exec("SELECT device_id, device_name, last_pull_ms FROM sessions "
+                                          "WHERE shop_id = ? AND id <> ? AND last_pull_ms > 0 ORDER BY id",
+                                          {in->shopId, in->sessionId}))
+            peers.push_back({{"device_id", row.text(0)}, {"device_name", row.text(1)}, {"last_sync_ms", row.integer(2)}});
+        body["peer_devices"] = peers;
+        body["server_time_ms"] = now;
+    });
+    if (!in) return sessionEnded();
+    if (body.contains("next_cursor")) {
+        // Where this counter stands, for the others' list of peers: one row, nothing else.
+        context.database.write([&](SqlConnection& sql) {
+            sql.exec("UPDATE sessions SET last_pull_ms = ?, last_seen_ms = ?, pull_cursor = ? WHERE id = ?",
+                     {now, now, body["next_cursor"].get<std::int64_t>(), in->sessionId});
+        });
+    }
+    return ApiReply::ok(body);
+}
+
+ApiReply image(ServerContext& context, const ApiCall& call) {
+    ApiReply reply = sessionEnded();
+    context.database.read([&](SqlConnection& sql) {
+        const std::optional<SignedIn> in = signedIn(sql, call.token);
+        if (!in) return;
+        const SqlRows picture = sql.exec("SELECT picture_b64 FROM product_pictures WHERE shop_id = ? AND product_id = ?",
+                                         {in->shopId, call.queryValue("id")});
+        const std::string bytes = picture.empty() ? std::string() : decodedBase64(picture[0].text(0));
+        if (bytes.empty() || call.queryValue("type") != "product") {
+            reply = ApiReply::refused(404, "No such picture", "NO_PICTURE");
+            return;
+        }
+        reply = ApiReply{200, nullptr, bytes, "image/jpeg"};
+    });
+    return reply;
+}
+
+}  // namespace
+
+void serveSyncRoutes(ApiServer& server, ServerContext& context) {
+    server.on("POST", "/api/sync_push", [&context](const ApiCall& call) { return push(context, call); });
+    server.on("GET", "/api/sync_pull", [&context](const ApiCall& call) { return pull(context, call); });
+    server.on("GET", "/api/sync_image", [&context](const ApiCall& call) { return image(context, call); });
+}
+
+}  // namespace morvane::server

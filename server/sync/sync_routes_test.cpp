@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "server/storage/database.h"
+#include "server/testing/server_rig.h"
+
+namespace morvane::server {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testing::Answer;
+using testing::Backend;
+using testing::ServerRig;
+
+constexpr std::int64_t kJanuary = 1'767'225'600'000;  // the rig's clock at start
+
+Json product(const std::string& id, const std::string& name, double price, std::int64_t baseVersion, double stock = 10) {
+    return {{"id", id}, {"name", name}, {"price", price}, {"stock", stock}, {"base_version", baseVersion},
+            {"updated_at_ms", kJanuary}};
+}
+
+Json bill(const std::string& id, const std::string& billNo, double total, std::int64_t baseVersion = 0) {
+    return {{"id", id}, {"bill_no", billNo}, {"total", total}, {"created_at_ms", kJanuary}, {"base_version", baseVersion},
+            {"updated_at_ms", kJanuary}};
+}
+
+Json movement(const std::string& id, const std::string& productId, const std::string& type, double quantity) {
+    return {{"id", id}, {"product_id", productId}, {"type", type}, {"quantity", quantity}, {"previous_stock", 0},
+            {"new_stock", 0}, {"created_at_ms", kJanuary}, {"updated_at_ms", kJanuary}};
+}
+
+class SyncRoutesTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        counterA = rig.signUp("9876543210", "Sharma Kirana", "counter-a");
+        rig.post("/api/trial_otp_start", {{"country_code", "91"}, {"mobile", "9876543210"}});
+        counterB = rig.post("/api/trial_activate", {{"country_code", "91"},
+                                                    {"mobile", "9876543210"},
+                                                    {"otp", rig.otpFor("9876543210")},
+                                                    {"mode", "login"},
+                                                    {"device_id", "counter-b"},
+                                                    {"device_name", "Windows PC"}})
+                       .body["token"];
+    }
+
+    Answer push(const std::string& token, Json body, const std::string& pushId = {}) {
+        const std::string id = pushId.empty() ? "push-" + std::to_string(++m_pushes) : pushId;
+        body["push_id"] = id;
+        return rig.post("/api/sync_push", body, token, id);
+    }
+    Answer pull(const std::string& token, std::int64_t cursor, std::int64_t sinceMs = 1) {
+        std::string query = "/api/sync_pull?since_ms=" + std::to_string(sinceMs);
+        if (cursor > 0) query += "&cursor=" + std::to_string(cursor);
+        return rig.get(query + "&media=meta&include_images=1", token);
+    }
+    std::int64_t changesKept() {
+        std::int64_t count = 0;
+        rig.server().database().read([&](SqlConnection& sql) { count = sql.exec("SELECT MAX(change_seq) FROM shops").front().integer(0); });
+        return count;
+    }
+
+    ServerRig rig{GetParam()};
+    std::string counterA;
+    std::string counterB;
+
+private:
+    int m_pushes = 0;
+};
+
+TEST_P(SyncRoutesTest, AnotherCounterPullsEachChangedRecordOnceAsItStandsAfterItsCursor) {
+    ASSERT_EQ(push(counterA, {{"products", {product("p1", "Tea", 10, 0)}}}).status, 200);
+    const Answer first = pull(counterB, 0, 0);
+    ASSERT_EQ(first.status, 200) << first.bytes;
+    const std::int64_t cursor = first.body["next_cursor"];
+    ASSERT_EQ(first.body["products"].size(), 1u);
+
+    push(counterA, {{"products", {product("p1", "Tea", 11, 1)}}});
+    push(counterA, {{"products", {product("p1", "Tea", 12, 2)}}, {"customers", Json::array()}});
+    push(counterA, {{"customers", {{{"id", "c1"}, {"name", "Sunita"}, {"base_version", 0}, {"updated_at_ms", kJanuary}}}}});
+
+    const Answer changes = pull(counterB, cursor);
+    ASSERT_EQ(changes.status, 200) << changes.bytes;
+    const Json& events = changes.body["events"];
+    ASSERT_EQ(events.size(), 2u) << events.dump();
+    EXPECT_EQ(events[0]["entity_type"], "product");
+    EXPECT_EQ(events[0]["entity_id"], "p1");
+    EXPECT_EQ(events[0]["operation"], "update");
+    EXPECT_EQ(events[0]["payload"]["price"], 12);
+    EXPECT_EQ(events[0]["payload"]["version"], 3);
+    EXPECT_EQ(events[1]["entity_type"], "customer");
+    EXPECT_EQ(changes.body["server_time_ms"], rig.nowMs());
+    ASSERT_EQ(changes.body["peer_devices"].size(), 0u) << "counter A has not pulled yet";
+
+    const Answer nothing = pull(counterB, changes.body["next_cursor"]);
+    EXPECT_TRUE(nothing.body["events"].empty());
+    EXPECT_EQ(nothing.body["next_cursor"], changes.body["next_cursor"]);
+    pull(counterA, 0, 0);
+    ASSERT_EQ(pull(counterB, changes.body["next_cursor"]).body["peer_devices"].size(), 1u);
+}
+
+TEST_P(SyncRoutesTest, ABillNumberedOfflineTakesTheNextNumberOfTheSeriesInItsOwnPush) {
+    const std::string online = rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"];
+    const Answer pushed = push(counterB, {{"bills", {bill("b-online", online, 100), bill("b-offline", "INV-A1B2-0007", 50)}}});
+    ASSERT_EQ(pushed.status, 200) << pushed.bytes;
+    ASSERT_EQ(pushed.body["bill_renames"].size(), 1u) << pushed.body.dump();
+    EXPECT_EQ(pushed.body["bill_renames"][0]["id"], "b-offline");
+    EXPECT_EQ(pushed.body["bill_renames"][0]["to"], "INV/25-26/0002");
+
+    const Answer snapshot = pull(counterA, 0, 0);
+    for (const Json& stored : snapshot.body["bills"]) {
+        if (stored["id"] != "b-offline") continue;
+        EXPECT_EQ(stored["bill_no"], "INV/25-26/0002");
+        EXPECT_EQ(stored["provisional_no"], "INV-A1B2-0007") << "the receipt went out with it";
+    }
+    // Sent again as the counter still holds it, the bill keeps its number and takes no other.
+    const Answer again = push(counterB, {{"bills", {bill("b-offline", "INV-A1B2-0007", 50)}}});
+    ASSERT_EQ(again.body["bill_renames"].size(), 1u);
+    EXPECT_EQ(again.body["bill_renames"][0]["to"], "INV/25-26/0002");
+    EXPECT_TRUE(again.body["conflicts"].empty()) << again.body.dump();
+    EXPECT_EQ(rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"], "INV/25-26/0003");
+}
+
+TEST_P(SyncRoutesTest, ABillWithANumberAnotherBillHoldsIsGivenItsOwn) {
+    const std::string number = rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"];
+    push(counterA, {{"bills", {bill("b1", number, 100)}}});
+    const Answer twice = push(counterB, {{"bills", {bill("b2", number, 70)}}});
+    ASSERT_EQ(twice.body["bill_renames"].size(), 1u) << twice.body.dump();
+    EXPECT_EQ(twice.body["bill_renames"][0]["id"], "b2");
+    EXPECT_EQ(twice.body["bill_renames"][0]["to"], "INV/25-26/0002");
+    // A number the series never handed out is not taken on trust either.
+    const Answer made = push(counterB, {{"bills", {bill("b3", "INV/25-26/0500", 70)}}});
+    ASSERT_EQ(made.body["bill_renames"].size(), 1u);
+    EXPECT_EQ(made.body["bill_renames"][0]["to"], "INV/25-26/0003");
+}
+
+TEST_P(SyncRoutesTest, APushRetriedWithItsIdGetsItsFirstAnswerAndWritesNothingAgain) {
+    const Json body = {{"bills", {bill("b1", "INV-A1B2-0001", 40)}}, {"products", {product("p1", "Tea", 10, 0)}}};
+    const Answer first = push(counterA, body, "u-0-1767225600000");
+    const std::int64_t changes = changesKept();
+    const Answer retried = push(counterA, body, "u-0-1767225600000");
+    ASSERT_EQ(retried.status, 200);
+    EXPECT_EQ(retried.body, first.body);
+    EXPECT_EQ(changesKept(), changes);
+    EXPECT_EQ(rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"], "INV/25-26/0002");
+}
+
+TEST_P(SyncRoutesTest, AnOlderCopyLosesToTheServersAndTheCounterIsGivenIt) {
+    push(counterA, {{"products", {product("p1", "Tea", 10, 0)}},
+                    {"customers", {{{"id", "c1"}, {"name", "Sunita"}, {"base_version", 0}, {"updated_at_ms", kJanuary}}}}});
+    push(counterA, {{"products", {product("p1", "Masala Tea", 12, 1)}},
+                    {"customers", {{{"id", "c1"}, {"name", "Sunita Devi"}, {"base_version", 1}, {"updated_at_ms", kJanuary}}}}});
+    // Counter B edits what it holds, version 1, after counter A's edit reached the server.
+    const Answer late = push(counterB, {{"products", {product("p1", "Tea", 15, 1)}},
+                                        {"customers", {{{"id", "c1"}, {"name", "Sunita D"}, {"base_version", 1},
+                                                        {"updated_at_ms", kJanuary + 1}}}}});
+    ASSERT_EQ(late.status, 200);
+    const Json& conflicts = late.body["conflicts"];
+    ASSERT_EQ(conflicts.size(), 2u) << late.body.dump();
+    EXPECT_EQ(conflicts[0]["type"], "product");
+    EXPECT_EQ(conflicts[0]["name"], "Masala Tea");
+    EXPECT_EQ(conflicts[0]["version"], 2);
+    EXPECT_EQ(conflicts[0]["server"]["price"], 12);
+    EXPECT_EQ(conflicts[0]["server"]["stock"], 10);
+    EXPECT_EQ(conflicts[1]["type"], "customer");
+    EXPECT_EQ(conflicts[1]["server"]["name"], "Sunita Devi");
+    EXPECT_TRUE(late.body["entity_versions"].empty());
+
+    // A copy that differs only in its stock is the same product sold on two counters: no conflict.
+    const Answer sold = push(counterB, {{"products", {product("p1", "Masala Tea", 12, 1, 7)}}});
+    EXPECT_TRUE(sold.body["conflicts"].empty()) << sold.body.dump();
+}
+
+TEST_P(SyncRoutesTest, ADeletedBillTravelsAsItsTombstoneAndKeepsItsNumber) {
+    push(counterA, {{"bills", {bill("b1", "INV-A1B2-0001", 40)}}});
+    const std::int64_t cursor = pull(counterB, 0, 0).body["next_cursor"];
+    const Answer deleted = push(counterA, {{"bills", {{{"id", "b1"}, {"is_deleted", true}, {"base_version", 1},
+                                                       {"updated_at_ms", kJanuary + 5}}}}});
+    ASSERT_EQ(deleted.status, 200);
+    const Answer changes = pull(counterB, cursor);
+    ASSERT_EQ(changes.body["events"].size(), 1u);
+    const Json& event = changes.body["events"][0];
+    EXPECT_EQ(event["operation"], "delete");
+    EXPECT_EQ(event["payload"], Json({{"id", "b1"}, {"is_deleted", true}, {"updated_at_ms", kJanuary + 5}}));
+    EXPECT_EQ(rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"], "INV/25-26/0002");
+}
+
+TEST_P(SyncRoutesTest, EachProductsStockIsKeptFromTheMovementsAsTheyFirstArrive) {
+    push(counterA, {{"products", {product("p1", "Rice", 60, 0, 10)}}});
+    push(counterA, {{"stock_movements", {movement("m1", "p1", "sale", 2), movement("m2", "p1", "stock_in", 5)}}});
+    push(counterB, {{"stock_movements", {movement("m3", "p1", "Sale", 1), movement("m1", "p1", "sale", 2)}}});
+    push(counterB, {{"stock_movements", {{{"id", "m4"}, {"product_id", "p1"}, {"type", "adjustment"}, {"quantity", 0},
+                                          {"previous_stock", 12}, {"new_stock", 11.5}, {"updated_at_ms", kJanuary}}}}});
+    const Answer snapshot = pull(counterA, 0, 0);
+    ASSERT_EQ(snapshot.body["products"].size(), 1u);
+    EXPECT_DOUBLE_EQ(snapshot.body["products"][0]["stock"].get<double>(), 10 - 2 + 5 - 1 - 0.5);
+}
+
+TEST_P(SyncRoutesTest, AFirstPullGetsTheWholeShopAndEachShopOnlyItsOwn) {
+    push(counterA, {{"products", {product("p1", "Tea", 10, 0)}},
+                    {"shop", {{"name", "Sharma General Store"}, {"base_version", 0}, {"updated_at_ms", kJanuary}}},
+                    {"business_profile", {{"type", "grocery"}, {"updated_at_ms", kJanuary}}}});
+    const Answer snapshot = pull(counterB, 0, 0);
+    ASSERT_EQ(snapshot.status, 200);
+    EXPECT_EQ(snapshot.body["products"].size(), 1u);
+    EXPECT_TRUE(snapshot.body["bills"].empty());
+    EXPECT_EQ(snapshot.body["shop"]["name"], "Sharma General Store");
+    EXPECT_EQ(snapshot.body["business_profile"]["type"], "grocery");
+    EXPECT_EQ(rig.get("/api/status", counterB).body["user"]["shop_name"], "Sharma General Store");
+
+    const std::string elsewhere = rig.signUp("9123456780", "Anand Cafe", "cafe-1");
+    const Answer theirs = pull(elsewhere, 0, 0);
+    EXPECT_TRUE(theirs.body["products"].empty());
+    EXPECT_FALSE(theirs.body.contains("shop"));
+    EXPECT_TRUE(pull(elsewhere, 1).body["events"].empty());
+}
+
+TEST_P(SyncRoutesTest, AFullPageOfChangesEndsAtItsLastAndTheRestFollows) {
+    Json movements = Json::array();
+    for (int i = 0; i < 1001; ++i) {
+        std::string id(1, 'm');
+        id += std::to_string(i);
+        movements.push_back(movement(id, "p1", "sale", 1));
+    }
+    ASSERT_EQ(push(counterA, {{"stock_movements", movements}}).status, 200);
+    const Answer page = pull(counterB, 0, 1);
+    ASSERT_EQ(page.body["events"].size(), 1000u);
+    const Answer rest = pull(counterB, page.body["next_cursor"]);
+    ASSERT_EQ(rest.body["events"].size(), 1u);
+    EXPECT_EQ(rest.body["events"][0]["entity_id"], "m1000");
+}
+
+TEST_P(SyncRoutesTest, AProductPhotoGoesUpApartAndComesDownByItsVersion) {
+    push(counterA, {{"products", {product("p1", "Tea", 10, 0)}}});
+    const Answer photo = push(counterA, {{"products", {{{"id", "p1"}, {"image_b64", "/9j/4AAQ"}, {"image_ext", "jpg"},
+                                                         {"updated_at_ms", kJanuary + 1}, {"base_version", 1}}}}});
+    ASSERT_EQ(photo.status, 200);
+    ASSERT_EQ(photo.body["entity_versions"].size(), 1u);
+    EXPECT_EQ(photo.body["entity_versions"][0]["version"], 2);
+    const Answer snapshot = pull(counterB, 0, 0);
+    EXPECT_EQ(snapshot.body["image_ids"], Json::array({"p1"}));
+    EXPECT_EQ(snapshot.body["products"][0]["name"], "Tea") << "the photo leaves the product as it was";
+    EXPECT_EQ(snapshot.body["products"][0]["image_version"], 1);
+    const Answer bytes = rig.get("/api/" + snapshot.body["products"][0]["image_url"].get<std::string>(), counterB);
+    ASSERT_EQ(bytes.status, 200);
+    EXPECT_EQ(bytes.bytes, std::string("\xff\xd8\xff\xe0\x00\x10", 6));
+    EXPECT_EQ(rig.get("/api/sync_image?type=product&id=nope", counterB).status, 404);
+}
+
+TEST_P(SyncRoutesTest, Refusals) {
+    EXPECT_EQ(rig.post("/api/sync_push", {{"products", Json::array()}}).status, 401);
+    EXPECT_EQ(rig.get("/api/sync_pull?since_ms=0").status, 401);
+    EXPECT_EQ(rig.get("/api/sync_image?type=product&id=p1").status, 401);
+    EXPECT_EQ(rig.post("/api/sync_push", Json::array({1, 2}), counterA).status, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncRoutesTest, ::testing::ValuesIn(testing::kBackends),
+                         [](const auto& info) { return testing::backendName(info.param); });
+
+}  // namespace
+}  // namespace morvane::server

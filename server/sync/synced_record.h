@@ -1,0 +1,39 @@
+// One record of a shop as the server keeps it, and as counters read it back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/sync/record_kinds.h"
+
+namespace morvane::server {
+
+class SqlConnection;
+
+struct SyncedRecord {
+    std::string entity;
+    std::string id;
+    std::int64_t version = 0;
+    std::int64_t stampMs = 0;  // the counter's change stamp, trusted
+    bool deleted = false;
+    Json payload;
+    std::int64_t seq = 0;  // its place in the shop's changes
+};
+
+// The stored copy, or none.
+std::optional<SyncedRecord> storedRecord(SqlConnection& sql, std::int64_t shopId, const std::string& entity,
+                                         const std::string& id);
+
+// What the server keeps beside a product: its stock and the version of its photo.
+struct ProductExtras {
+    std::optional<double> stock;
+    std::optional<std::int64_t> pictureVersion;
+};
+ProductExtras productExtras(SqlConnection& sql, std::int64_t shopId, const std::string& productId);
+
+// The record as pulls and conflicts hand it out: a deletion as its tombstone, a product with the
+// stock the server keeps and its photo's version.
+Json outgoingRecord(const SyncedRecord& record, const ProductExtras& extras = {});
+
+}  // namespace morvane::server
