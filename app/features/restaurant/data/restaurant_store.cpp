@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/data/stored_fields.h"
+#include "core/sync/change_stamp.h"
 #include "core/sync/setting_reads.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/clock.h"
@@ -296,7 +297,10 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
     const QList<TableSession> floor = m_floor.load();
     const QList<DiningTable> localTables = loadTables();
     const Json* stamp = restaurant_json::present(section, "updated_at_ms");
-    const std::int64_t remoteMs = stamp && stamp->is_number() ? jsonInteger(*stamp).value_or(0) : 0;
+    // A sender whose clock says 2100 would date this floor, and the mark the next pull asks from,
+    // past every real change to come: the guard below would then refuse them all.
+    const std::int64_t remoteMs =
+        trustedPeerStamp(stamp && stamp->is_number() ? jsonInteger(*stamp).value_or(0) : 0, m_clock.nowMs());
     const std::int64_t localMs = m_meta.updatedAt(kEntity, kTablesPart);
 
     // A section older than this floor's last table change is refused once orders were taken here

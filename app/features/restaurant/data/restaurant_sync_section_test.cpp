@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "core/sync/change_stamp.h"
 #include "features/restaurant/data/waiter_billing.h"
 #include "features/restaurant/domain/table_json.h"
 #include "tests/support/fake_clock.h"
@@ -82,6 +83,31 @@ TEST(RestaurantSyncSectionTest, StampsFollowOnlyANewerSection) {
     EXPECT_FALSE(WaiterBilling::listenable().value());
     EXPECT_EQ(here.stamp("tables"), 7000);
     EXPECT_EQ(here.stamp("sessions"), 7000);
+}
+
+// A counter whose clock says 2100 sends its floor stamped 2100. Taken as it stands, it would date
+// this floor and the mark of the next pull past every real change to come, and the stale-section
+// guard would refuse every real section from then on.
+TEST(RestaurantSyncSectionTest, ASectionStampedYearsAheadDoesNotShutOutTheRealOnesAfterIt) {
+    constexpr std::int64_t kYear2100 = 4'102'444'800'000;
+    Counter here;
+    const std::int64_t now = here.db.clock.nowMs();
+    TableSession local = openSession("mine", "tbl_1", now - 60'000);
+    local.lines = {TableOrderLine{.lineId = "l", .quantity = 1}};
+    here.store.saveSessions({local});
+
+    EXPECT_TRUE(here.store.applySyncPull(sectionOf({openSession("ahead", "tbl_2", now)}, kYear2100)));
+    EXPECT_EQ(here.stamp("tables"), now + kPeerClockAheadMs);
+    EXPECT_EQ(here.stamp("sessions"), now + kPeerClockAheadMs);
+    EXPECT_EQ(here.store.pullSinceMs(), now + kPeerClockAheadMs);
+
+    here.db.clock.advance(kPeerClockAheadMs + 1'000);
+    const std::int64_t later = here.db.clock.nowMs();
+    EXPECT_TRUE(here.store.applySyncPull(sectionOf({openSession("real", "tbl_3", later)}, later)));
+    QSet<QString> ids;
+    for (const TableSession& s : here.store.loadSessions()) ids.insert(s.id);
+    EXPECT_EQ(ids, (QSet<QString>{"mine", "ahead", "real"}));
+    EXPECT_EQ(here.store.pullSinceMs(), later);
 }
 
 TEST(RestaurantSyncSectionTest, AMergeThatChangesNothingWritesNothing) {
