@@ -7,10 +7,16 @@
 
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
+#include "core/utils/shown_text.h"
 
 namespace morvane {
 
 namespace {
+
+// The record's name, the value's name and each value as the line shows them: the server sends
+// them all, and a toast of five thousand characters tells the user nothing.
+constexpr qsizetype kFieldChars = 40;
+constexpr qsizetype kValueChars = 60;
 
 // What only the server or this very device decides, or what tells nothing of the record itself.
 const QSet<QString> kNotTheUsers = {
@@ -45,7 +51,7 @@ QString valueText(const SyncJson& value) {
     if (value.is_number()) return shortestNumberText(value.get<double>());
     if (value.is_null()) return QStringLiteral("nothing");
     const QString text = jsonValueText(value);
-    return text.isEmpty() ? QStringLiteral("nothing") : u'"' + text + u'"';
+    return text.isEmpty() ? QStringLiteral("nothing") : u'"' + shownText(text, kValueChars) + u'"';
 }
 
 struct Difference {
@@ -67,8 +73,9 @@ std::optional<Difference> firstDifference(const SyncJson& mine, const SyncJson& 
             continue;
         if (it.value().is_object() && kept.is_object())
             if (std::optional<Difference> inner = firstDifference(it.value(), kept)) return inner;
-        if (it.value().is_object() || it.value().is_array()) return Difference{label(it.key()), {}, {}};
-        return Difference{label(it.key()), valueText(it.value()), valueText(kept)};
+        const QString field = shownText(label(it.key()), kFieldChars);
+        if (it.value().is_object() || it.value().is_array()) return Difference{field, {}, {}};
+        return Difference{field, valueText(it.value()), valueText(kept)};
     }
     return std::nullopt;
 }
@@ -76,7 +83,7 @@ std::optional<Difference> firstDifference(const SyncJson& mine, const SyncJson& 
 }  // namespace
 
 QString lostEditText(const QString& name, const SyncJson* mine, const SyncJson& theirs) {
-    const QString head = name + QStringLiteral(": ");
+    const QString head = shownText(name, kShownNameChars) + QStringLiteral(": ");
     if (isDeletionMark(theirs)) return head + QStringLiteral("your change was not kept. Another device deleted it.");
     if (mine && isDeletionMark(*mine))
         return head + QStringLiteral("your deletion was not kept. Another device changed it.");

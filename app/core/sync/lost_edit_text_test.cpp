@@ -41,5 +41,19 @@ TEST(LostEditText, NamesTheFirstValueOfTheUsersOwnThatTheKeptCopyReplaced) {
               "Tea: your change was not kept. Another device saved its own.");
 }
 
+// A name of 5,063 characters from the server once made a toast of as many.
+TEST(LostEditText, TextsFromTheServerAreCutToWhatALineShows) {
+    const QString longName(5'063, u'N');
+    const std::string longKey(3'000, 'k');
+    const std::string longValue(4'000, 'v');
+    const SyncJson mine{{longKey, longValue}};
+    const SyncJson theirs{{longKey, longValue + "w"}};
+    const QString line = lostEditText(longName, &mine, theirs);
+    EXPECT_LE(line.size(), 300);
+    EXPECT_TRUE(line.startsWith(QString(kShownNameChars - 1, u'N') + QChar(0x2026) + QStringLiteral(": your k")));
+    EXPECT_TRUE(line.endsWith(QChar(0x2026) + QStringLiteral("\".")));
+    EXPECT_LE(lostEditText(longName, nullptr, theirs).size(), 300);
+}
+
 }  // namespace
 }  // namespace morvane

@@ -16,6 +16,7 @@
 #include "core/sync/shop_sync.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/json_text.h"
+#include "core/utils/shown_text.h"
 
 namespace morvane {
 
@@ -144,7 +145,7 @@ PushReply::Conflicts PushReply::applyConflicts(const SyncJson& conflicts, std::i
         if (id.isEmpty() || server == conflict.end() || !server->is_object()) continue;
         if (!keysFit("conflicts", type, id)) continue;
         const QString name = pulledAnyText(conflict, "name", nullptr, id).trimmed();
-        if (!name.isEmpty()) names.push_back(name);
+        if (!name.isEmpty()) names.push_back(shownText(name, kShownNameChars));
         lost.append(lostEditText(name.isEmpty() ? id : name, sentCopy(sent, type, id), *server));
         bool replaced = false;
         try {

@@ -101,14 +101,9 @@ QCoro::Task<SyncResult> SyncPull::pull(QString token, SyncExchange::PullOptions 
 
     const IdleAtEnd idle{m_stores.phase};
     const HttpResponse response = co_await m_http.send(std::move(request));
-    std::expected<SyncJson, QString> read = readReplyObject(response.body);
-    if (!read && response.status == 200) {
-        qWarning().noquote() << QStringLiteral("[sync] pull: the server's answer ") + read.error();
-        co_return SyncResult{.ok = false, .message = QStringLiteral("Pull failed: the server's answer could not be read")};
-    }
-    SyncJson reply = std::move(read).value_or(SyncJson::object());
-    if (!acceptedReply(response.status, reply)) co_return refusedSync(response.status, reply, "Pull");
-    co_return co_await applyReply(std::move(token), std::move(reply), options);
+    std::expected<SyncJson, SyncResult> reply = acceptedSyncReply(response.status, response.body, "Pull");
+    if (!reply) co_return std::move(reply).error();
+    co_return co_await applyReply(std::move(token), std::move(*reply), options);
 }
 
 QCoro::Task<SyncResult> SyncPull::applyReply(QString token, SyncJson reply, SyncExchange::PullOptions options) {

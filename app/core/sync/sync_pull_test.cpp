@@ -134,7 +134,8 @@ TEST_F(SyncPullTest, RefusalsGiveTheirTextsAndKeepTheMarks) {
         {"ended session", ScriptedReply::json(401, {{"ok", false}}), "Unauthorized", false},
         {"deactivated", ScriptedReply::json(403, {{"ok", false}, {"code", "INACTIVE"}}), "Account deactivated", false},
         {"server error", ScriptedReply::text(500, "oops"), "Pull failed (500)", true},
-        {"no ok", ScriptedReply::json(200, {{"events", events(1)}}), "Pull failed (200)", true},
+        {"no ok", ScriptedReply::json(200, {{"events", events(1)}}), "Pull failed: the server did not accept it (200)", true},
+        {"redirect", ScriptedReply::text(301, ""), "Pull failed: the server redirected it to another address (301)", true},
         {"garbage", ScriptedReply::text(200, "<html>Bad gateway"), kUnreadable, true},
         // Its "error" would be written out as text, one recursion a level.
         {"nested 50,000 deep", ScriptedReply::text(200, "{\"ok\":false,\"error\":" + nested(50'000) + "}"),

@@ -178,11 +178,11 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
     QFuture<QByteArray> encoding = runOnWorker([body = sent.body] { return encoded(*body); });
     QByteArray bytes = co_await encoding;
     const HttpResponse response = co_await sendPush(m_http, token, sent.pushId, std::move(bytes), kTimeoutMs);
-    SyncJson reply = decodeReplyObject(response.body);
-    if (!acceptedReply(response.status, reply)) co_return refusedSync(response.status, reply, "Push");
+    std::expected<SyncJson, SyncResult> reply = acceptedSyncReply(response.status, response.body, "Push");
+    if (!reply) co_return std::move(reply).error();
     // What the walk found is on the server now.
     m_walkedBillStamps = m_walkedBillStamps || walksBillStamps;
-    co_return co_await accepted(std::move(token), std::move(reply), std::move(sent));
+    co_return co_await accepted(std::move(token), std::move(*reply), std::move(sent));
 }
 
 std::optional<std::vector<QString>> SyncPush::changedBills() const {

@@ -199,7 +199,10 @@ TEST_F(SyncPushTest, RefusalsGiveTheirTextsAndSignOutWhereTheSessionEnded) {
         {"deactivated", ScriptedReply::json(403, {{"ok", false}, {"code", "INACTIVE"}}), "Account deactivated", false},
         {"other refusal", ScriptedReply::json(403, {{"ok", false}, {"error", "Plan expired"}}), "Plan expired", true},
         {"not accepted", ScriptedReply::json(200, {{"ok", false}, {"error", "Busy, try later"}}), "Busy, try later", true},
-        {"no JSON", ScriptedReply::text(200, "<html>"), "Push failed (200)", true},
+        {"no JSON", ScriptedReply::text(200, "<html>"), "Push failed: the server's answer could not be read", true},
+        {"no ok", ScriptedReply::json(200, {{"bill_renames", SyncJson::array()}}),
+         "Push failed: the server did not accept it (200)", true},
+        {"redirect", ScriptedReply::text(302, ""), "Push failed: the server redirected it to another address (302)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
