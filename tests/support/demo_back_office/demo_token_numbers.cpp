@@ -1,9 +1,12 @@
 #include "tests/support/demo_back_office/demo_token_numbers.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "core/sync/change_stamp.h"
 #include "features/restaurant/domain/token_sequence.h"
 #include "tests/support/demo_back_office/demo_json_file.h"
 #include "tests/support/demo_back_office/demo_refusal.h"
@@ -24,8 +27,10 @@ bool isWhole(const Json& value) {
 
 }  // namespace
 
-DemoTokenNumbers::DemoTokenNumbers(const QString& stateFile, const DemoShop& shop)
-    : m_file(besideStateFile(stateFile, "token_numbers.json")), m_shop(shop) {
+DemoTokenNumbers::DemoTokenNumbers(const QString& stateFile, const DemoShop& shop, Clock clock)
+    : m_file(besideStateFile(stateFile, "token_numbers.json")),
+      m_shop(shop),
+      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentMSecsSinceEpoch(); }) {
     const std::expected<std::optional<Json>, QString> read = readJsonFile(m_file);
     if (!read) throw std::runtime_error(read.error().toStdString());
     m_series = read->value_or(Json::object());
@@ -58,9 +63,15 @@ ScriptedReply DemoTokenNumbers::answer(const RecordedRequest& request) {
     const QString lastDay =
         storedDay.is_string() ? QString::fromStdString(storedDay.get<std::string>()) : QString();
     const Json last = shop.value("last", Json());
+    // The latest day a counter may be on: the server's own, as far ahead as a counter's clock may
+    // run. One whose clock says 2100 would otherwise move the series to 2100 for good, and no
+    // counter's next day would ever start it again.
+    const QString latestDay = QDateTime::fromMSecsSinceEpoch(m_clock() + kPeerClockAheadMs).toString(u"yyyyMMdd");
+    const QString asked = std::min(day, latestDay);
+    const QString kept = std::min(lastDay, latestDay);
     // A counter whose clock is still on the day before never starts that day's series again over
     // the numbers of the day the others are on.
-    const QString today = !lastDay.isEmpty() && day < lastDay ? lastDay : day;
+    const QString today = !kept.isEmpty() && asked < kept ? kept : asked;
     // The counter's own rules, run once for the whole shop.
     const TokenStep step = TokenSequence::advance(
         last.is_number_integer() ? int(last.get<std::int64_t>()) : 0, lastDay, dailyReset.get<bool>(),

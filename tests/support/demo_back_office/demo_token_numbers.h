@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <functional>
+
 #include "tests/support/fake_back_office.h"
 
 namespace morvane::demo {
@@ -16,9 +19,12 @@ class DemoShop;
 
 class DemoTokenNumbers final {
 public:
+    using Clock = std::function<std::int64_t()>;  // epoch milliseconds
+
     // Reads what the file beside `stateFile` holds (throws std::runtime_error naming it when it
-    // cannot). `shop` tells the signed-in account of a call and outlives this.
-    DemoTokenNumbers(const QString& stateFile, const DemoShop& shop);
+    // cannot). `shop` tells the signed-in account of a call and outlives this. `clock` (the
+    // system's when none) gives the server's own day, past which no counter's day is taken.
+    DemoTokenNumbers(const QString& stateFile, const DemoShop& shop, Clock clock = {});
 
     void serveOn(test::FakeBackOffice& server);
 
@@ -27,6 +33,7 @@ private:
 
     QString m_file;
     const DemoShop& m_shop;
+    Clock m_clock;
     nlohmann::ordered_json m_series;  // account id → {"day": "yyyyMMdd", "last": n}
 };
 

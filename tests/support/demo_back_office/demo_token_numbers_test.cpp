@@ -3,6 +3,7 @@
 // restarts.
 #include "tests/support/demo_back_office/demo_token_numbers.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         tokens.reset();
         shop.reset();
         shop = std::make_unique<demo::DemoShop>(stateFile(), [this](const QString& line) { said = line; });
-        tokens = std::make_unique<demo::DemoTokenNumbers>(stateFile(), *shop);
+        tokens = std::make_unique<demo::DemoTokenNumbers>(stateFile(), *shop, [this] { return nowMs; });
         shop->serveOn(server);
         tokens->serveOn(server);
     }
@@ -60,6 +61,8 @@ protected:
     TokenNumberApi api{http};
     QString token;
     QString said;  // the server's last line to the person running it
+    // The server's clock: noon of the last day the tests below ask for.
+    std::int64_t nowMs = QDateTime(QDate(2026, 12, 21), QTime(12, 0)).toMSecsSinceEpoch();
 };
 
 TEST_F(DemoTokenNumbersTest,
@@ -79,6 +82,19 @@ TEST_F(DemoTokenNumbersTest,
     EXPECT_EQ(next(token, "20261221", running), 51) << "a series without daily reset runs on";
     for (int n = 52; n <= 99; ++n) next(token, "20261221", running);
     EXPECT_EQ(next(token, "20261221", running), 50) << "past the width";
+}
+
+// A counter whose date said 2100 once moved the shop's series to 2100: every other counter's day
+// came before it, so none ever started a day's series again.
+TEST_F(DemoTokenNumbersTest, ACounterWhoseDateIsYearsAheadDrawsFromTodaysSeriesAndMovesNoDay) {
+    const QString ahead = signIn(shop->credentials().username, shop->credentials().password);
+    EXPECT_EQ(next(token, "20261221"), 1);
+    EXPECT_EQ(next(ahead, "21000101"), 2);
+    EXPECT_EQ(next(token, "20261221"), 3);
+
+    nowMs += 24 * 60 * 60 * 1000;
+    EXPECT_EQ(next(token, "20261222"), 1) << "the next day did not start its own series";
+    EXPECT_EQ(next(ahead, "21000101"), 2);
 }
 
 TEST_F(DemoTokenNumbersTest, CallsInFlightTogetherEachGetTheirOwnNumber) {
