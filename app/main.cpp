@@ -21,6 +21,7 @@
 #include "core/network/work_in_flight.h"
 #include "core/printer/printing_services.h"
 #include "core/printer/relay/print_relay_watcher.h"
+#include "core/printer/share/receipt_share_helper.h"
 #include "core/push/push_notification_service.h"
 #include "core/security/platform/keychain_secure_store.h"
 #include "core/service_locator.h"
@@ -34,6 +35,7 @@
 #include "core/startup/root_state_holders.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/utils/app_version.h"
+#include "core/utils/private_folder.h"
 #include "features/billing/domain/bill_tile_size.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/inventory/data/movement_index_rebuild.h"
@@ -135,6 +137,8 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
                                .profile = profile,
                                .oneTimeWorkAfterWindow = true});
         PictureFolders::setRoot(profile.dataFolder(documents));
+        // Receipts that a stop in the middle of a hand-over left behind go before anything runs.
+        removeFilesIn(ReceiptShareHelper::temporaryFolderIn(StowboxDatabase::folder()));
 
         app.m_services = std::make_unique<AppServices>(&channel, nullptr, setup.timing);
         AppServices& services = *app.m_services;

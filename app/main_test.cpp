@@ -23,6 +23,7 @@
 #include "core/data/box_files_sync.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
+#include "core/printer/share/receipt_share_helper.h"
 #include "core/service_locator.h"
 #include "core/window/window_channel.h"
 #include "features/billing/data/checkout_journal.h"
@@ -98,6 +99,26 @@ TEST(AppStart, AStartOpensTheShopRestoresTheWindowModeAndTheSession) {
     EXPECT_EQ(failureText(window), "");
     // The root view shows the router at its first location.
     EXPECT_NE(window.findChild<SplashPage*>(), nullptr);
+}
+
+// A receipt made to be handed over holds the customer's name and mobile; one a stop left in the
+// middle of its hand-over is not kept.
+TEST(AppStart, AStartRemovesTheReceiptsAStopLeftInTheMiddleOfAHandOver) {
+    QTemporaryDir home;
+    test::MemorySecureStore store;
+    test::FakeBackOffice server;
+    const QString outgoing = ReceiptShareHelper::temporaryFolderIn(home.path());
+    ASSERT_TRUE(QDir().mkpath(outgoing));
+    for (const char* name : {"Receipt_INV_0001.pdf", "Receipt_INV_0001.jpg"}) {
+        QFile left(QDir(outgoing).filePath(name));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("Asha 9876543210");
+    }
+    RunningApp app;
+    QMainWindow window;
+    NoWindow channel;
+    ASSERT_TRUE(startApp(app, window, channel, {{}, store, home.path()}));
+    EXPECT_EQ(QDir(outgoing).entryList(QDir::Files), QStringList());
 }
 
 // The program stopped with a sale's bill on disk and its stock not yet deducted: the next start

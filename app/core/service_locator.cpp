@@ -14,6 +14,7 @@
 #include "core/media/platform/desktop_file_export.h"
 #include "core/printer/outbox/pending_receipts.h"
 #include "core/printer/printing_services.h"
+#include "core/printer/share/receipt_share_helper.h"
 #include "core/push/notification_inbox.h"
 #include "core/sync/sync_requests.h"
 #include "core/utils/timer_source.h"
@@ -285,7 +286,7 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                                              .token = [] { return AuthSession::instance().token(); },
                                              .profile = services.businessProfile,
                                              .clock = services.clock,
-                                             .imageFolder = WhatsAppBillSender::defaultImageFolder()});
+                                             .imageFolder = ReceiptShareHelper::temporaryFolderIn(StowboxDatabase::folder())});
     });
     locator.registerLazySingleton<FastEntryKeys>([&services] {
         return std::make_unique<FastEntryKeys>(StowboxDatabase::settingsBox(),

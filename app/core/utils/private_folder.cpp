@@ -38,6 +38,15 @@ void writePrivateFile(const QString& path, const QByteArray& bytes) {
     if (!written) throw std::runtime_error(("Could not write " + path).toStdString());
 }
 
+RemovedAtEnd::~RemovedAtEnd() {
+    if (!m_path.isEmpty()) QFile::remove(m_path);
+}
+
+void removeFilesIn(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(dir.filePath(name));
+}
+
 void replaceDurably(const QString& written, const QString& target) {
     const bool replaced =
         syncPath(written, O_RDONLY) &&

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace morvane {
 
 // Makes the folder (and its parents) if need be and gives it mode 0700. Throws std::runtime_error
@@ -18,5 +20,22 @@ void writePrivateFile(const QString& path, const QByteArray& bytes);
 // Syncs `written` to disk, renames it over `target` and syncs the folder. Both lie in one folder.
 // Throws std::runtime_error naming the target when a step fails; `written` is then removed.
 void replaceDurably(const QString& written, const QString& target);
+
+// Removes the file at `path` when it goes out of scope, on every road out of the work that made
+// it: a file of the customer's made only to be handed over is never left behind.
+class RemovedAtEnd final {
+public:
+    explicit RemovedAtEnd(QString path) : m_path(std::move(path)) {}
+    ~RemovedAtEnd();
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    QString m_path;
+};
+
+// Removes every file in `folder` (none beneath it): what a run that stopped in the middle of
+// handing a file over left there.
+void removeFilesIn(const QString& folder);
 
 }  // namespace morvane

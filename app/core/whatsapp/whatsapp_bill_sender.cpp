@@ -1,9 +1,7 @@
 #include "core/whatsapp/whatsapp_bill_sender.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <chrono>
 
@@ -79,18 +77,6 @@ QString refusalOf(const HttpResponse& reply) {
     return notSent();
 }
 
-// Removes the picture when the send ends, on every road out of it.
-class RemovedAtEnd final {
-public:
-    explicit RemovedAtEnd(QString path) : m_path(std::move(path)) {}
-    ~RemovedAtEnd() { QFile::remove(m_path); }
-    RemovedAtEnd(const RemovedAtEnd&) = delete;
-    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
-
-private:
-    QString m_path;
-};
-
 }  // namespace
 
 WhatsAppBillSender::WhatsAppBillSender(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
@@ -99,11 +85,6 @@ QString WhatsAppBillSender::imageFileName(const QString& invoiceNo) {
     static const QRegularExpression kUnsafe(QStringLiteral("[^A-Za-z0-9._-]"));
     return QStringLiteral("Invoice_") + QString(invoiceNo).replace(kUnsafe, QStringLiteral("_")) +
            QStringLiteral(".jpg");
-}
-
-QString WhatsAppBillSender::defaultImageFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-        .filePath(QStringLiteral("morvane_whatsapp_bills"));
 }
 
 bool WhatsAppBillSender::claimAutoSend(const QString& billId) {
@@ -117,7 +98,6 @@ bool WhatsAppBillSender::claimAutoSend(const QString& billId) {
 QCoro::Task<QByteArray> WhatsAppBillSender::receiptJpeg(Bill bill, Shop shop) {
     QString path;
     try {
-        makePrivateFolder(m_deps.imageFolder);
         // Only the picture is made here: no dialog or file manager is ever opened.
         ReceiptShareHelper receipts({.profile = m_deps.profile,
                                      .files = DesktopFileExport::instance(),
@@ -130,7 +110,6 @@ QCoro::Task<QByteArray> WhatsAppBillSender::receiptJpeg(Bill bill, Shop shop) {
     }
     const RemovedAtEnd removed(path);
     QFile file(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("Could not read " + path).toStdString());
     co_return file.readAll();
 }

@@ -47,8 +47,6 @@ public:
 
     // "Invoice_" and the number with every character but A-Z, a-z, 0-9, ".", "_", "-" made "_".
     static QString imageFileName(const QString& invoiceNo);
-    // Where the program keeps the pictures: below the user's own runtime folder.
-    static QString defaultImageFolder();
 
 private:
     QCoro::Task<QByteArray> receiptJpeg(Bill bill, Shop shop);

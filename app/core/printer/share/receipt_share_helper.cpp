@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -22,6 +21,7 @@
 #include "core/media/file_export.h"
 #include "core/printer/escpos/receipt_fonts.h"
 #include "core/printer/receipt/receipt_composer.h"
+#include "core/utils/private_folder.h"
 #include "core/utils/upi_pay_helper.h"
 #include "features/order/domain/credit_note.h"
 
@@ -34,12 +34,6 @@ std::optional<QByteArray> fileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll();
-}
-
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(("Could not write " + path).toStdString());
 }
 
 QHash<QString, QString> pageLabels() {
@@ -72,9 +66,18 @@ QHash<QString, QString> pageLabels() {
     return map;
 }
 
+// "Receipt_" and the safe bill number, with `extension` (".pdf", ".jpg").
+QString receiptFileName(const QString& billNo, const char* extension) {
+    return QStringLiteral("Receipt_") + ReceiptShareHelper::safeBillNumber(billNo) + QLatin1String(extension);
+}
+
 }  // namespace
 
 ReceiptShareHelper::ReceiptShareHelper(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
+
+QString ReceiptShareHelper::temporaryFolderIn(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("receipts_to_share"));
+}
 
 QString ReceiptShareHelper::safeBillNumber(const QString& billNo) {
     static const QRegularExpression kUnsafe(QStringLiteral("[^A-Za-z0-9_\\-]+"));
@@ -117,9 +120,9 @@ QCoro::Task<QString> ReceiptShareHelper::generateReceiptPdf(Bill bill, Shop shop
     const ReceiptPdfBuildArgs args = buildArgs(bill, shop);
     QFuture<QByteArray> building = QtConcurrent::run(buildReceiptPdfBytes, args);
     const QByteArray bytes = co_await building;
-    const QString path =
-        QDir(m_deps.temporaryFolder).filePath(QStringLiteral("Receipt_") + safeBillNumber(bill.billNo) + QStringLiteral(".pdf"));
-    writeWhole(path, bytes);
+    makePrivateFolder(m_deps.temporaryFolder);
+    const QString path = QDir(m_deps.temporaryFolder).filePath(receiptFileName(bill.billNo, ".pdf"));
+    writePrivateFile(path, bytes);
     co_return path;
 }
 
@@ -129,33 +132,46 @@ QCoro::Task<QString> ReceiptShareHelper::generateReceiptImage(Bill bill, Shop sh
     const QList<QImage> pages = co_await drawing;
     if (pages.isEmpty()) throw std::runtime_error("Receipt image is empty");
     const QByteArray jpeg = jpegUnderLimit(stackReceiptPages(pages), kImageLimit);
-    const QString path =
-        QDir(m_deps.temporaryFolder).filePath(QStringLiteral("Receipt_") + safeBillNumber(bill.billNo) + QStringLiteral(".jpg"));
-    writeWhole(path, jpeg);
+    makePrivateFolder(m_deps.temporaryFolder);
+    const QString path = QDir(m_deps.temporaryFolder).filePath(receiptFileName(bill.billNo, ".jpg"));
+    writePrivateFile(path, jpeg);
     co_return path;
 }
 
 QString ReceiptShareHelper::receiptsFolder() const {
     const QString folder = QDir(m_deps.documentsFolder).filePath(QStringLiteral("Receipts"));
-    if (!QDir().mkpath(folder)) throw std::runtime_error(("Could not make " + folder).toStdString());
+    makePrivateFolder(folder);
     return folder;
 }
 
+QCoro::Task<QByteArray> ReceiptShareHelper::handedOverPdf(Bill bill, Shop shop) {
+    const QString pdf = co_await generateReceiptPdf(std::move(bill), std::move(shop));
+    const RemovedAtEnd removed(pdf);
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("Could not read " + pdf).toStdString());
+    co_return file.readAll();
+}
+
 QCoro::Task<QString> ReceiptShareHelper::downloadReceiptPdf(Bill bill, Shop shop) {
-    const QString pdf = co_await generateReceiptPdf(bill, shop);
-    const QString copy = QDir(receiptsFolder()).filePath(QFileInfo(pdf).fileName());
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        QFile::remove(copy);
-        if (QFile::copy(pdf, copy)) co_return copy;
+    const QString name = receiptFileName(bill.billNo, ".pdf");
+    const QByteArray pdf = co_await handedOverPdf(std::move(bill), std::move(shop));
+    const QString copy = QDir(receiptsFolder()).filePath(name);
+    try {
+        writePrivateFile(copy, pdf);
+    } catch (const std::runtime_error&) {
+        // Once more into the folder made again, in case it went meanwhile; a second failure is
+        // the caller's.
         receiptsFolder();
+        writePrivateFile(copy, pdf);
     }
-    throw std::runtime_error(("Could not copy the receipt to " + copy).toStdString());
+    co_return copy;
 }
 
 QCoro::Task<QString> ReceiptShareHelper::saveReceiptAs(QWidget* parent, Bill bill, Shop shop) {
-    const QString pdf = co_await generateReceiptPdf(bill, shop);
-    const QString suggested = QDir(receiptsFolder()).filePath(QFileInfo(pdf).fileName());
-    co_return saveCopyAs(m_deps.files, parent, pdf, t("Save receipt"), suggested, QStringLiteral("PDF (*.pdf)"));
+    const QString suggested = QDir(receiptsFolder()).filePath(receiptFileName(bill.billNo, ".pdf"));
+    // Held in memory while the user picks the place: nothing of the customer's waits on disk.
+    const QByteArray pdf = co_await handedOverPdf(std::move(bill), std::move(shop));
+    co_return saveBytesAs(m_deps.files, parent, pdf, t("Save receipt"), suggested, QStringLiteral("PDF (*.pdf)"));
 }
 
 bool ReceiptShareHelper::openReceiptsFolder() const {

@@ -32,15 +32,24 @@ public:
         const BusinessProfileSettings& profile;
         FileExport& files;  // the save dialog and file manager
         ReceiptCatalog catalog{};
-        QString temporaryFolder;  // where the files are made
+        // Where the files are made: a folder of their own, made the user's alone (0700), each file
+        // readable by the user alone (0600). What is made there only to be handed over (a
+        // download, a save) is removed once it was.
+        QString temporaryFolder;
         QString documentsFolder;  // holds the "Receipts" folder
     };
 
     explicit ReceiptShareHelper(Dependencies dependencies);
 
+    // The temporary folder of the shop whose boxes lie in `dataFolder`: one per launch profile,
+    // which the program's lock keeps to one running copy, so the start can empty it of what a
+    // stop in the middle of a hand-over left.
+    static QString temporaryFolderIn(const QString& dataFolder);
+
     QCoro::Task<QString> generateReceiptPdf(Bill bill, Shop shop);
     QCoro::Task<QString> generateReceiptImage(Bill bill, Shop shop);
-    // The path of the copy in "Receipts".
+    // The path of the copy in "Receipts", a folder the user's alone, the copy readable by them
+    // alone.
     QCoro::Task<QString> downloadReceiptPdf(Bill bill, Shop shop);
     // In place of a share sheet: the PDF saved where the user picks; the path, or empty when the
     // user cancelled.
@@ -59,6 +68,8 @@ public:
 
 private:
     QString receiptsFolder() const;
+    // The PDF's bytes, its file removed once read.
+    QCoro::Task<QByteArray> handedOverPdf(Bill bill, Shop shop);
 
     Dependencies m_deps;
 };

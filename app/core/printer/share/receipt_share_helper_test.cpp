@@ -2,12 +2,15 @@
 // going on over several pages, the file names, the picture, and the JPEG size ladder.
 #include "core/printer/share/receipt_share_helper.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "core/business/business_profile_settings.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
@@ -62,8 +65,17 @@ protected:
     BusinessProfileSettings profile{database.settings(), restaurantMode, clock};
     QTemporaryDir folder;
     test::FakeFileExport files;
-    ReceiptShareHelper helper{{.profile = profile, .files = files, .temporaryFolder = folder.path(), .documentsFolder = folder.path()}};
+    ReceiptShareHelper helper{{.profile = profile,
+                               .files = files,
+                               .temporaryFolder = folder.filePath("outgoing"),
+                               .documentsFolder = folder.path()}};
 };
+
+// The permission bits of a file or folder, as `ls -l` shows them.
+int modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
 
 TEST_F(ReceiptShareHelperTest, APaidShopCounterReceiptReadsBack) {
     const QString path = pdf(bill());
@@ -159,6 +171,33 @@ TEST_F(ReceiptShareHelperTest, ADownloadLandsInTheReceiptsFolder) {
     const QString copy = test::finish(helper.downloadReceiptPdf(bill(), {}));
     EXPECT_EQ(copy, folder.filePath("Receipts/Receipt_INV_2024_15.pdf"));
     EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+// A receipt holds the customer's name and mobile. It was left in /tmp for good, readable by every
+// user of the machine, and so was the copy in "Receipts", in a folder anyone could list.
+TEST_F(ReceiptShareHelperTest, ReceiptFilesAreTheUsersAloneAndNothingHandedOverIsLeftBehind) {
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("Receipts")));
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath("Receipts"), QFileDevice::Permissions(0x7755)));
+    const QString copy = test::finish(helper.downloadReceiptPdf(bill(), {}));
+    files.answer = folder.filePath("picked.pdf");
+    const QString saved = test::finish(helper.saveReceiptAs(nullptr, bill(), {}));
+    const QString picture = test::finish(helper.generateReceiptImage(bill(), {}));
+    const struct {
+        const char* name;
+        QString path;
+        int mode;
+    } kept[] = {
+        {"the downloaded copy", copy, 0600},
+        {"the Receipts folder", folder.filePath("Receipts"), 0700},
+        {"the copy saved where the user picked", saved, 0600},
+        {"the picture, which its sender removes", picture, 0600},
+        {"the folder the files are made in", folder.filePath("outgoing"), 0700},
+    };
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(modeOf(k.path), k.mode);
+    }
+    EXPECT_EQ(QDir(folder.filePath("outgoing")).entryList(QDir::Files), QStringList{QFileInfo(picture).fileName()});
 }
 
 TEST_F(ReceiptShareHelperTest, TheJpegLadderShrinksOnlyWhileThePictureIsWide) {

@@ -1,7 +1,6 @@
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/billing/presentation/preview/bill_preview_routes.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 #include <memory>
@@ -44,7 +43,7 @@ struct PreviewKit {
     explicit PreviewKit(const BillPreviewRouteServices& s)
         : receipts({.profile = s.businessProfile,
                     .files = DesktopFileExport::instance(),
-                    .temporaryFolder = QDir::tempPath(),
+                    .temporaryFolder = ReceiptShareHelper::temporaryFolderIn(StowboxDatabase::folder()),
                     .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}),
           orders(sl().get<OrderRepository>(), s.clock),
           actions({.permissions = PermissionService::instance(),
