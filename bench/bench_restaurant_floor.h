@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 
 #include "core/sync/setting_reads.h"
+#include "features/restaurant/data/ended_session_days.h"
 #include "features/restaurant/data/restaurant_audit_log.h"
 #include "features/restaurant/data/restaurant_store.h"
+#include "features/restaurant/domain/floor_retirement.h"
 #include "features/restaurant/presentation/bloc/restaurant_bloc.h"
 #include "tests/support/synced_stowbox.h"
 
@@ -66,19 +68,32 @@ struct Floor {
         for (int n = 1; n <= kTables; ++n)
             tables.append({.id = QStringLiteral("tbl_%1").arg(n), .label = QStringLiteral("T%1").arg(n), .sortOrder = n});
         store.saveTables(tables);
-        // Oldest first, ten days at a time, each batch pushed and then let go of as the program
-        // does at each load of the floor.
+        // Oldest first, ten days at a time, into the kept days as the floor's retirement hands
+        // them over, every one pushed long ago; today's and yesterday's stay on the floor. Ten
+        // years taken round the floor and back, as a day's end does, took minutes to set up.
+        EndedSessionDays days(synced.restaurantBoxes().days);
+        const QDate yesterday = QDateTime::fromMSecsSinceEpoch(clock.nowMs()).date().addDays(-1);
+        QList<TableSession> floorSessions;
         constexpr int kBatch = 10 * kPerDay;
         for (int last = ended - 1; last >= 0; last -= kBatch) {
-            QList<TableSession> sessions = store.loadSessions();
-            for (int n = last; n > last - kBatch && n >= 0; --n) sessions.append(session(n, false, endedAtMs(n, clock.nowMs())));
-            store.saveSessions(sessions);
-            meta.setLastPushMs(clock.nowMs());
-            store.retireEndedSessions();
+            QList<TableSession> kept;
+            for (int n = last; n > last - kBatch && n >= 0; --n) {
+                TableSession s = session(n, false, endedAtMs(n, clock.nowMs()));
+                (endedDay(s) < yesterday ? kept : floorSessions).append(std::move(s));
+            }
+            if (kept.isEmpty()) continue;
+            days.keep(kept);
+            days.flush();
         }
+        store.saveSessions(floorSessions);
+        meta.setLastPushMs(clock.nowMs());
         QList<TableSession> sessions = store.loadSessions();
         for (int n = 0; n < kRunning; ++n) {
-            sessions.append(session(ended + n, true, clock.nowMs()));
+            // Seated at the table that holds it, whatever table its number would give.
+            TableSession running = session(ended + n, true, clock.nowMs());
+            running.tableId = tables[n].id;
+            running.tableLabel = tables[n].label;
+            sessions.append(std::move(running));
             tables[n].status = TableStatus::runningOrder;
             tables[n].activeSessionId = sessions.back().id;
         }

@@ -2,13 +2,15 @@
 // 100 ended sessions a day of five lines and two kitchen tickets each, at two weeks (1,500), a year
 // (36,500) and ten years (365,000). One handler's change saved and shown, and another counter's
 // change of one session merged in as the floor pull does every second (the server sends what
-// changed since the floor merged last). The counters give what one action wrote to disk and what
-// the floor holds in all. And the cart of a running table, 60 lines, written into its session by
-// the table order bridge: matched line by line, handled and saved, on a floor without history and
-// beside a year of it. And the one move of a year's list that an older version kept.
+// changed since the floor merged last). The counters give what one action handed to the disk's
+// write calls, the commit log's included, and what the floor holds in all. And the cart of a
+// running table, 60 lines, written into its session by the table order bridge: matched line by
+// line, handled and saved, on a floor without history and beside a year of it. And the one move
+// of a year's list that an older version kept.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_restaurant_floor.h"
+#include "bench/process_writes.h"
 #include "features/restaurant/domain/table_json.h"
 #include "features/restaurant/presentation/bloc/table_order_bridge.h"
 #include "tests/support/fake_timer_source.h"
@@ -25,13 +27,14 @@ void BM_FloorHandlerSavesAndShows(benchmark::State& state) {
     floor.bloc.add(LoadRestaurantFloor{});
     const QString running = floor.runningId();
     int guests = 2;
-    const std::size_t before = floor.storedBytes();
+    const std::int64_t before = bytesWrittenSoFar();
     for (auto _ : state) {
         floor.clock.advance(1);
         floor.bloc.add(ChangeWaiterGuests{running, QStringLiteral("Ravi"), ++guests});
     }
+    const std::int64_t written = bytesWrittenSoFar() - before;
     if (floor.bloc.state().sessionById(running)->guestCount != guests) state.SkipWithError("the change was not shown");
-    state.counters["written_KB_per_action"] = double(floor.storedBytes() - before) / 1e3 / double(state.iterations());
+    state.counters["written_KB_per_action"] = double(written) / 1e3 / double(state.iterations());
     state.counters["floor_sessions"] = double(floor.bloc.state().sessions.size());
     state.counters["stored_MB"] = double(floor.storedBytes()) / 1e6;
 }
@@ -47,7 +50,7 @@ void BM_FloorPullMergesOneChangedSession(benchmark::State& state) {
         if (s["id"] == running.toStdString()) changed = s;
     section["sessions"] = Json::array({changed});
     int guests = 2;
-    const std::size_t before = here.storedBytes();
+    const std::int64_t before = bytesWrittenSoFar();
     for (auto _ : state) {
         here.clock.advance(1000);
         section["sessions"][0]["guestCount"] = ++guests;
@@ -55,7 +58,7 @@ void BM_FloorPullMergesOneChangedSession(benchmark::State& state) {
         section["updated_at_ms"] = here.clock.nowMs();
         if (!here.store.applySyncPull(section)) state.SkipWithError("the changed session was not merged");
     }
-    state.counters["written_KB_per_merge"] = double(here.storedBytes() - before) / 1e3 / double(state.iterations());
+    state.counters["written_KB_per_merge"] = double(bytesWrittenSoFar() - before) / 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_FloorPullMergesOneChangedSession)->Arg(kEnded)->Arg(kYear)->Arg(kTenYears)->Unit(benchmark::kMillisecond)->Iterations(50);
 
