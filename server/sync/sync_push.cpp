@@ -6,6 +6,7 @@
 #include "server/numbers/bill_numbers.h"
 #include "server/storage/sql_connection.h"
 #include "server/sync/record_kinds.h"
+#include "server/sync/restaurant_floor.h"
 #include "server/sync/stock_delta.h"
 #include "server/sync/synced_record.h"
 
@@ -84,8 +85,7 @@ public:
         if (const auto shop = body.find("shop"); shop != body.end() && shop->is_object()) writeShop(*shop);
         if (const auto profile = body.find("business_profile"); profile != body.end() && profile->is_object())
             writeByStamp("business_profile", "Shop settings", *profile);
-        if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object())
-            writeByStamp("restaurant", "Tables", *floor);
+        if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object()) writeFloor(*floor);
         m_sql.exec("UPDATE shops SET change_seq = ? WHERE id = ?", {m_seq, m_shop});
     }
 
@@ -221,7 +221,16 @@ private:
             m_sql.exec("UPDATE shops SET name = ?, profile_pending = 0 WHERE id = ?", {name, m_shop});
     }
 
-    // One record of the shop (its settings, its floor) that the later change wins.
+    // The floor is merged table by table and session by session: two counters seating two tables
+    // at once both keep theirs, and neither is told of a conflict.
+    void writeFloor(const Json& pushed) {
+        const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, "restaurant", "main");
+        Json floor = stored ? stored->payload : Json::object();
+        if (!mergeFloor(floor, pushed, m_now)) return;
+        put("restaurant", "main", stored ? stored->version + 1 : 1, jsonInteger(floor, "updated_at_ms"), false, floor);
+    }
+
+    // One record of the shop (its settings) that the later change wins.
     void writeByStamp(const char* entity, const char* name, const Json& incoming) {
         const std::int64_t stamp = trustedStamp(stampOf(incoming), m_now);
         const std::optional<SyncedRecord> stored = storedRecord(m_sql, m_shop, entity, "main");

@@ -8,6 +8,7 @@
 #include "server/http/api_server.h"
 #include "server/server_context.h"
 #include "server/storage/database.h"
+#include "server/sync/restaurant_floor.h"
 #include "server/sync/sync_pull.h"
 #include "server/sync/sync_push.h"
 
@@ -87,10 +88,10 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         in = signedIn(sql, call.token);
         if (!in) return;
         if (section == "restaurant") {
-            const SqlRows floor = sql.exec(
-                "SELECT payload FROM records WHERE shop_id = ? AND entity = 'restaurant' AND id = 'main' AND stamp_ms > ?",
-                {in->shopId, sinceMs});
-            body = {{"restaurant", floor.empty() ? Json::object() : Json::parse(floor[0].text(0), nullptr, false)}};
+            const SqlRows floor =
+                sql.exec("SELECT payload FROM records WHERE shop_id = ? AND entity = 'restaurant' AND id = 'main'", {in->shopId});
+            body = {{"restaurant", floor.empty() ? Json::object()
+                                                 : floorChangedAfter(Json::parse(floor[0].text(0), nullptr, false), sinceMs)}};
             return;
         }
         body = readPull(sql, in->shopId, {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor")});

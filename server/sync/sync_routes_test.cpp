@@ -247,6 +247,37 @@ TEST_P(SyncRoutesTest, AProductPhotoGoesUpApartAndComesDownByItsVersion) {
     EXPECT_EQ(rig.get("/api/sync_image?type=product&id=nope", counterB).status, 404);
 }
 
+TEST_P(SyncRoutesTest, TheFloorIsMergedSessionBySessionAndAFloorPullGetsWhatChangedSince) {
+    const Json table = {{"id", "t1"}, {"label", "T1"}, {"capacity", 4}};
+    push(counterA, {{"restaurant", {{"tables", {table}},
+                                    {"sessions", {{{"id", "s1"}, {"tableId", "t1"}, {"guests", 2}, {"updatedAtMs", 10}}}},
+                                    {"waiter_can_bill", false},
+                                    {"updated_at_ms", kJanuary}}}});
+    const Json first = rig.get("/api/sync_pull?section=restaurant&since_ms=0", counterB).body["restaurant"];
+    ASSERT_EQ(first["sessions"].size(), 1u) << first.dump();
+    // Counter B seats another table on an older copy of the first session: both stay, the newer first.
+    rig.advanceClock(1000);
+    const Answer seated = push(counterB, {{"restaurant", {{"tables", {table}},
+                                                          {"sessions", {{{"id", "s1"}, {"tableId", "t1"}, {"guests", 1}, {"updatedAtMs", 5}},
+                                                                        {{"id", "s2"}, {"tableId", "t2"}, {"guests", 3}, {"updatedAtMs", 11}}}},
+                                                          {"waiter_can_bill", false},
+                                                          {"updated_at_ms", kJanuary - 1}}}});
+    EXPECT_TRUE(seated.body["conflicts"].empty()) << seated.body.dump();
+    const Json changed =
+        rig.get("/api/sync_pull?section=restaurant&since_ms=" + std::to_string(first["updated_at_ms"].get<std::int64_t>()), counterA)
+            .body["restaurant"];
+    ASSERT_EQ(changed["sessions"].size(), 1u) << changed.dump();
+    EXPECT_EQ(changed["sessions"][0]["id"], "s2");
+    const Json whole = pull(counterA, 0, 0).body["restaurant"];
+    ASSERT_EQ(whole["sessions"].size(), 2u) << whole.dump();
+    EXPECT_EQ(whole["sessions"][0]["guests"], 2);
+    EXPECT_FALSE(whole.contains("session_stamps"));
+    EXPECT_TRUE(rig.get("/api/sync_pull?section=restaurant&since_ms=" + std::to_string(changed["updated_at_ms"].get<std::int64_t>()),
+                        counterA)
+                    .body["restaurant"]
+                    .empty());
+}
+
 TEST_P(SyncRoutesTest, Refusals) {
     EXPECT_EQ(rig.post("/api/sync_push", {{"products", Json::array()}}).status, 401);
     EXPECT_EQ(rig.get("/api/sync_pull?since_ms=0").status, 401);

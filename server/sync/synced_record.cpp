@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "server/storage/sql_connection.h"
+#include "server/sync/restaurant_floor.h"
 
 namespace morvane::server {
 
@@ -49,6 +50,7 @@ ProductExtras productExtras(SqlConnection& sql, std::int64_t shopId, const std::
 
 Json outgoingRecord(const SyncedRecord& record, const ProductExtras& extras) {
     if (record.deleted) return {{"id", record.id}, {"is_deleted", true}, {"updated_at_ms", record.stampMs}};
+    if (record.entity == "restaurant") return floorChangedAfter(record.payload, 0);
     Json payload = record.payload;
     payload["id"] = record.id;
     payload["updated_at_ms"] = record.stampMs;
