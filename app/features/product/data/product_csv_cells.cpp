@@ -36,7 +36,9 @@ QString ProductCsvCells::cleanCode(const QString& cell, CodeMode mode) {
     QString text = trim(cell);
     text = withoutLeading(text, kBom);
     text = withoutLeading(text, u'\'');
-    text = withoutLeading(text, u'=');
+    // A spreadsheet keeps a code's leading zeros as the formula ="0123"; an "=" before anything
+    // else is the code's own, as an export that guarded it against running wrote it.
+    if (text.startsWith(u'=') && trim(text.sliced(1)).startsWith(u'"')) text = trim(text.sliced(1));
     if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
         text = trim(text.sliced(1, text.size() - 2));
 

@@ -18,8 +18,8 @@ public:
     // White space and U+FEFF removed at both ends.
     static QString trim(const QString& cell);
 
-    // A code as the shop typed it: apostrophe, "=" and surrounding quotes that spreadsheets add are
-    // dropped, scientific notation is expanded, and in barcode mode a code of more than five digits
+    // A code as the shop typed it: the apostrophe, the "=" of ="…" and the surrounding quotes that
+    // spreadsheets add are dropped, scientific notation is expanded, and in barcode mode a code of more than five digits
     // written in groups ("890 1234 567") loses the blanks and dashes.
     static QString cleanCode(const QString& cell, CodeMode mode);
     // "4.5E+2" as "450"; none when the text is no such number or its exponent is smaller than its

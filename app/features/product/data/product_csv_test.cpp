@@ -125,6 +125,7 @@ TEST(ProductCsvCells, CodesDamagedBySpreadsheetsAreRepaired) {
         {"12-34", "12-34", "12-34"},              // four digits: a code, not a grouped number
         {"1,234,567", "1,234,567", "1,234,567"},  // commas stay where nothing is expanded
         {"AB-12", "AB-12", "AB-12"},
+        {"=S)1", "=S)1", "=S)1"},  // no ="…" of a spreadsheet: the code's own "="
         {"  ", "", ""},
     };
     for (const Case& c : cases) {
@@ -441,6 +442,10 @@ TEST(ProductCsv, FormulaLikeTextIsGuardedOnExportAndReadBackAsItWas) {
     risky.notes = "@SUM(A1)";
     risky.brand = "+91 Foods";
     risky.sku = "-AB12";
+    // A code that starts as a formula does: the guard's apostrophe came off on import, and then
+    // the "=" too, so "=S)1" came back as "S)1".
+    risky.barcode = "=S)1";
+    risky.extraBarcodesJson = Product::encodeExtraBarcodes({"=T2", "@U3"});
     risky.stock = -5;
     const QString text = ProductCsv::exportText({risky});
     EXPECT_TRUE(text.contains("\"'=HYPERLINK(\"\"http://x\"\")\"")) << text.toStdString();
@@ -453,6 +458,8 @@ TEST(ProductCsv, FormulaLikeTextIsGuardedOnExportAndReadBackAsItWas) {
     EXPECT_EQ(read.notes, risky.notes);
     EXPECT_EQ(read.brand, risky.brand);
     EXPECT_EQ(read.sku, risky.sku);
+    EXPECT_EQ(read.barcode, risky.barcode);
+    EXPECT_EQ(read.extraBarcodes(), risky.extraBarcodes());
     EXPECT_EQ(read.stock, -5);
     // An apostrophe in front of anything else is the shop's own text.
     const ProductCsvImport own = ProductCsv::importText("name,barcode\n'90s Hits,1234567\n", {});
