@@ -67,6 +67,37 @@ QChar detectDelimiter(const QString& text) {
     return u',';
 }
 
+// One separator, one to three digits before it and exactly three after: 1.500 and 1,500 are
+// fifteen hundred in one style and one and a half in the other.
+std::optional<QChar> eitherWaySeparator(QStringView token) {
+    static const QRegularExpression kSeparator(QStringLiteral("[.,]"));
+    if (token.startsWith(u'-')) token = token.sliced(1);
+    const qsizetype at = token.indexOf(kSeparator);
+    if (at < 1 || at > 3 || token.size() - at - 1 != 3) return std::nullopt;
+    if (token.sliced(at + 1).contains(u'.') || token.sliced(at + 1).contains(u',')) return std::nullopt;
+    return token[at];
+}
+
+// A number token without the exponent a spreadsheet may write after it ("2.5" of "2.5E+3").
+QString mantissaOf(const QString& token) {
+    const qsizetype exponent = std::max(token.indexOf(u'e'), token.indexOf(u'E'));
+    return exponent < 0 ? token : token.first(exponent);
+}
+
+// The mark a token shows before its decimals, when it reads only one way.
+CsvDecimalMark markShownBy(const QString& token) {
+    const qsizetype lastComma = token.lastIndexOf(u',');
+    const qsizetype lastPoint = token.lastIndexOf(u'.');
+    if (lastComma >= 0 && lastPoint >= 0) return lastComma > lastPoint ? CsvDecimalMark::comma : CsvDecimalMark::point;
+    if (eitherWaySeparator(token)) return CsvDecimalMark::unknown;
+    if (lastComma >= 0) {
+        if (token.count(u',') > 1) return CsvDecimalMark::point;
+        return token.size() - lastComma - 1 <= 2 ? CsvDecimalMark::comma : CsvDecimalMark::unknown;
+    }
+    if (lastPoint >= 0) return token.count(u'.') > 1 ? CsvDecimalMark::comma : CsvDecimalMark::point;
+    return CsvDecimalMark::unknown;
+}
+
 // Which separators of a number token are decimal marks: a comma after the last point is the
 // European decimal comma; a single comma with at most two digits after it is one too; otherwise
 // commas group thousands or, as in 1,00,000, lakhs.
@@ -199,6 +230,42 @@ QString CsvCodec::numberCell(double value) {
 }
 
 std::optional<double> CsvCodec::parseNumber(const QString& input) {
+    const std::optional<CsvNumber> number = readNumber(input, CsvDecimalMark::point);
+    return number ? std::optional<double>(number->value) : std::nullopt;
+}
+
+CsvDecimalMark CsvCodec::decimalMarkOf(const QStringList& numberCells) {
+    bool point = false, comma = false, anyComma = false;
+    for (const QString& cell : numberCells) {
+        const std::optional<QString> token = numberToken(cell);
+        if (!token) continue;
+        const CsvDecimalMark shown = markShownBy(mantissaOf(*token));
+        point = point || shown == CsvDecimalMark::point;
+        comma = comma || shown == CsvDecimalMark::comma;
+        anyComma = anyComma || token->contains(u',');
+    }
+    if (point && comma) return CsvDecimalMark::mixed;
+    if (point || comma) return point ? CsvDecimalMark::point : CsvDecimalMark::comma;
+    return anyComma ? CsvDecimalMark::commaThousands : CsvDecimalMark::unknown;
+}
+
+std::optional<CsvNumber> CsvCodec::readNumber(const QString& input, CsvDecimalMark mark) {
+    const std::optional<QString> token = numberToken(input);
+    if (!token) return std::nullopt;
+    const QString mantissa = mantissaOf(*token);
+    QString normalized = normalizeNumericToken(mantissa);
+    bool guessed = false;
+    if (const std::optional<QChar> separator = eitherWaySeparator(mantissa)) {
+        if (mark == CsvDecimalMark::comma)
+            normalized = *separator == u'.' ? QString(mantissa).remove(u'.') : QString(mantissa).replace(u',', u'.');
+        guessed = *separator == u'.' && (mark == CsvDecimalMark::mixed || mark == CsvDecimalMark::commaThousands);
+    }
+    const std::optional<double> value = parseFiniteNumber(normalized + token->sliced(mantissa.size()));
+    if (!value) return std::nullopt;
+    return CsvNumber{*value, guessed};
+}
+
+std::optional<QString> CsvCodec::numberToken(const QString& input) {
     static const QRegularExpression currency(QStringLiteral("₹|rs\\.?|inr"),
                                              QRegularExpression::CaseInsensitiveOption);
     QString text = input.trimmed();
@@ -213,7 +280,6 @@ std::optional<double> CsvCodec::parseNumber(const QString& input) {
     if (start == text.size()) return std::nullopt;
     qsizetype end = start + 1;
     while (end < text.size() && (isAsciiDigit(text[end]) || text[end] == u'.' || text[end] == u',')) ++end;
-    const qsizetype mantissaEnd = end;
     if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
         qsizetype digits = end + 1;
         if (digits < text.size() && (text[digits] == u'+' || text[digits] == u'-')) ++digits;
@@ -227,8 +293,7 @@ std::optional<double> CsvCodec::parseNumber(const QString& input) {
     const auto hasDigit = [](QStringView part) { return std::any_of(part.begin(), part.end(), isAsciiDigit); };
     if (hasDigit(QStringView(text).first(start)) || hasDigit(QStringView(text).sliced(end))) return std::nullopt;
 
-    const QString mantissa = normalizeNumericToken(text.sliced(start, mantissaEnd - start));
-    return parseFiniteNumber(mantissa + text.sliced(mantissaEnd, end - mantissaEnd));
+    return text.sliced(start, end - start);
 }
 
 }  // namespace morvane

@@ -20,6 +20,21 @@ struct CsvRecord {
     friend bool operator==(const CsvRecord&, const CsvRecord&) = default;
 };
 
+// Which mark a file's numbers put before their decimals, as far as the numbers that read only one
+// way tell: "1,250.50", "12.5" and "1,00,000" a point; "1.250,50", "12,5" and "1.234.567" a
+// comma; some tell each: mixed. None tells it: commaThousands when some hold a comma that reads
+// as grouping thousands ("2,000"), else unknown (a file of plain figures, as the exports write).
+enum class CsvDecimalMark { unknown, point, comma, mixed, commaThousands };
+
+// A number read from a cell. `guessed`: the cell held a point with exactly three digits after it
+// ("1.500"), read as decimals (1.5) in a file whose other numbers use a comma to group thousands
+// without showing that a point marks decimals; a point groups thousands too, as in 1.500 for
+// 1500, where a comma marks decimals.
+struct CsvNumber {
+    double value = 0;
+    bool guessed = false;
+};
+
 class CsvCodec final {
 public:
     CsvCodec() = delete;
@@ -60,10 +75,22 @@ public:
     // "1,00,000", "12,5", "18%" and a spreadsheet's "2.5E+3" all read; "abc", "1.2.3", numbers
     // beyond a double's range and cells holding a second number ("12-15", "5 1/2") do not.
     static std::optional<double> parseNumber(const QString& text);
+    // The same, for a cell of a file whose numbers use `mark`: one separator with exactly three
+    // digits after it ("1.500", "1,500"), which reads as thousands in one style and as decimals
+    // in the other, reads as the file's style has it (1500 and 1.5 in a file of comma decimals),
+    // else as parseNumber reads it alone.
+    static std::optional<CsvNumber> readNumber(const QString& text, CsvDecimalMark mark);
+    // What the number cells of one file tell of its decimal mark.
+    static CsvDecimalMark decimalMarkOf(const QStringList& numberCells);
     // A stored number as a cell that parseNumber reads back as the same double, so a file
     // exported and imported again changes nothing: whole numbers without decimals ("12"), others
     // in their shortest exact form ("0.333333", "1e-7"); "0" for NaN and infinities.
     static QString numberCell(double value);
+
+private:
+    // The one number of a money or quantity cell as written, currency words and blanks taken
+    // out ("-1,499.00", "2.5E+3"); none when the cell holds no number or a second one.
+    static std::optional<QString> numberToken(const QString& text);
 };
 
 }  // namespace morvane

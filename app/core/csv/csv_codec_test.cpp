@@ -67,6 +67,52 @@ TEST(CsvCodecTest, NumberCellsInIndianAndEuropeanStyles) {
     }
 }
 
+// "1.500" and "1,500" are fifteen hundred in one style and one and a half in the other: the
+// file's other numbers say which, and a point read as decimals beside commas that group
+// thousands, with nothing showing the file's decimals, is said to be a guess.
+TEST(CsvCodecTest, ANumberThatReadsEitherWayFollowsTheFilesOwnStyle) {
+    using Mark = CsvDecimalMark;
+    const struct {
+        const char* cell;
+        Mark mark;
+        double value;
+        bool guessed;
+    } cases[] = {
+        {"1.500", Mark::comma, 1500, false},     {"1,500", Mark::comma, 1.5, false},
+        {"-12.250", Mark::comma, -12250, false}, {"1.500", Mark::point, 1.5, false},
+        {"1,500", Mark::point, 1500, false},     {"1.500", Mark::commaThousands, 1.5, true},
+        {"1.500", Mark::mixed, 1.5, true},       {"1,500", Mark::commaThousands, 1500, false},
+        {"1.500", Mark::unknown, 1.5, false},
+        // One way only: the style of the file changes nothing.
+        {"1.234,50", Mark::point, 1234.5, false}, {"12.5", Mark::comma, 12.5, false},
+        {"1234.500", Mark::unknown, 1234.5, false}, {"1.5E+3", Mark::comma, 1500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " in a file of mark " + std::to_string(int(c.mark)));
+        const std::optional<CsvNumber> read = CsvCodec::readNumber(QString::fromUtf8(c.cell), c.mark);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->value, c.value);
+        EXPECT_EQ(read->guessed, c.guessed);
+    }
+    const struct {
+        const char* name;
+        QStringList cells;
+        Mark mark;
+    } files[] = {
+        {"decimals after a point", {"1,250.50", "1.500", "abc", ""}, Mark::point},
+        {"lakhs", {"1,00,000", "2,000"}, Mark::point},
+        {"decimals after a comma", {"12,5", "1.500"}, Mark::comma},
+        {"points grouping thousands", {"1.234.567"}, Mark::comma},
+        {"commas only where they group thousands", {"1.500", "2,000", "45", "Rs. 1,200"}, Mark::commaThousands},
+        {"plain figures, as the exports write them", {"1.500", "45", "980.125", "-2"}, Mark::unknown},
+        {"both", {"12.50", "12,50"}, Mark::mixed},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(CsvCodec::decimalMarkOf(f.cells), f.mark);
+    }
+}
+
 // The exports rounded to four decimals (products) and two (customers), so a file exported and
 // imported again changed what was stored.
 TEST(CsvCodecTest, ANumberCellReadsBackAsTheStoredNumberExactly) {

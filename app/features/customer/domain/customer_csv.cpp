@@ -72,11 +72,33 @@ QHash<QString, QString> readRow(const QStringList& row, const QHash<QString, qsi
     return cells;
 }
 
-double numberOr(const QString& cell, QStringList& errors, int row, const char* label, double fallback) {
+// The money columns, whose cells together tell the file's decimal mark.
+constexpr const char* kMoneyFields[] = {"credit_limit", "opening_due", "outstanding"};
+
+CsvDecimalMark decimalMarkOf(const QList<CsvRecord>& rows, qsizetype first, const QHash<QString, qsizetype>& index) {
+    QStringList cells;
+    for (const char* field : kMoneyFields) {
+        const auto at = index.constFind(QLatin1String(field));
+        if (at == index.cend()) continue;
+        for (qsizetype r = first; r < rows.size(); ++r)
+            if (*at < rows[r].cells.size()) cells << rows[r].cells[*at];
+    }
+    return CsvCodec::decimalMarkOf(cells);
+}
+
+double numberOr(const QString& cell, CsvDecimalMark mark, QStringList& errors, int row, const char* label,
+                double fallback) {
     if (cell.trimmed().isEmpty()) return fallback;
-    if (const std::optional<double> number = CsvCodec::parseNumber(cell)) return *number;
-    errors << QStringLiteral("Row %1: could not read %2").arg(row).arg(QLatin1String(label));
-    return fallback;
+    const std::optional<CsvNumber> number = CsvCodec::readNumber(cell, mark);
+    if (!number) {
+        errors << QStringLiteral("Row %1: could not read %2").arg(row).arg(QLatin1String(label));
+        return fallback;
+    }
+    if (number->guessed)
+        errors << QStringLiteral("Row %1: %2 \"%3\" read as %4; the file does not show whether a point groups thousands")
+                      .arg(row)
+                      .arg(QLatin1String(label), cell.trimmed(), CsvCodec::numberCell(number->value));
+    return number->value;
 }
 
 QString withoutSpaces(const QString& text) {
@@ -146,6 +168,7 @@ CustomerCsvImport CustomerCsv::importText(const QString& text, const QList<Custo
     if (rows.isEmpty()) return result;
     const bool hasHeader = isHeader(rows.front().cells);
     const QHash<QString, qsizetype> index = indexHeader(hasHeader ? rows.front().cells : kDefaultHeader);
+    const CsvDecimalMark mark = decimalMarkOf(rows, hasHeader ? 1 : 0, index);
 
     QSet<QString> known;
     QHash<QString, Customer> byId;
@@ -194,9 +217,9 @@ CustomerCsvImport CustomerCsv::importText(const QString& text, const QList<Custo
 
         double openingDue = base.openingDue;
         if (index.contains("opening_due") && !cells.value("opening_due").isEmpty())
-            openingDue = numberOr(cells.value("opening_due"), result.errors, n, "opening due", base.openingDue);
+            openingDue = numberOr(cells.value("opening_due"), mark, result.errors, n, "opening due", base.openingDue);
         else if (!index.contains("opening_due") && !cells.value("outstanding").isEmpty())
-            openingDue = numberOr(cells.value("outstanding"), result.errors, n, "outstanding", base.openingDue);
+            openingDue = numberOr(cells.value("outstanding"), mark, result.errors, n, "outstanding", base.openingDue);
         const QString gstinCell = cells.value("gstin");
         const Customer customer{
             .id = customerId,
@@ -205,7 +228,7 @@ CustomerCsvImport CustomerCsv::importText(const QString& text, const QList<Custo
             .gstin = gstinCell.trimmed().isEmpty() ? base.gstin : withoutSpaces(gstinCell).toUpper(),
             .creditLimit = cells.value("credit_limit").trimmed().isEmpty()
                                ? base.creditLimit
-                               : numberOr(cells.value("credit_limit"), result.errors, n, "credit limit", base.creditLimit),
+                               : numberOr(cells.value("credit_limit"), mark, result.errors, n, "credit limit", base.creditLimit),
             .openingDue = openingDue,
             .address = cells.value("address").trimmed().isEmpty() ? base.address : cells.value("address").trimmed(),
             .notes = cells.value("notes").trimmed().isEmpty() ? base.notes : cells.value("notes").trimmed(),

@@ -23,7 +23,7 @@ struct CustomerCsvChange {
 
 struct CustomerCsvImport {
     QList<CustomerCsvChange> changes;  // one per customer id, in the order each was first met
-    QStringList errors;                // one per rejected row or unreadable number, in row order
+    QStringList errors;                // one per rejected row, unreadable number or guessed one, in row order
 
     int added() const;
     int updated() const;

@@ -50,6 +50,13 @@ TEST(CustomerCsv, RowsMatchStoredCustomersByIdOrMobileAndReadEveryHeaderTheyMayC
          "Asha", "9876543210", 120, "Row 2: could not read opening due"},
         {"an empty opening due with an outstanding keeps the stored one",
          "Name,Mobile,Opening due,Outstanding\nAsha,9876543210,,999\n", 1, 0, 1, "Asha", "9876543210", 120, ""},
+        // "1.500" is fifteen hundred where the file's numbers put a comma before their decimals.
+        {"an opening due in a file of comma decimals",
+         "Name;Mobile;Credit limit;Opening due\nRavi;9123456789;2500,50;1.500\n", 1, 1, 0, "Ravi", "9123456789", 1500,
+         ""},
+        {"an opening due beside a credit limit whose comma groups thousands",
+         "Name,Mobile,Credit limit,Opening due\nRavi,9123456789,\"2,000\",1.500\n", 1, 1, 0, "Ravi", "9123456789", 1.5,
+         "Row 2: opening due \"1.500\" read as 1.5; the file does not show whether a point groups thousands"},
         {"a Credit Limit (Rs) column is ignored", "Name,Mobile,Credit Limit (Rs)\nRavi,9123456789,x\n", 1, 1, 0, "Ravi",
          "9123456789", 0, ""},
         {"blank text", "  \n", 0, 0, 0, "", "", 0, ""},

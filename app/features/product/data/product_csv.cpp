@@ -147,7 +147,8 @@ using KeyIndex = QHash<QString, QString>;
 
 class Importer final {
 public:
-    explicit Importer(const std::vector<Product>& existing) {
+    // `mark`: what the file's number cells tell of their decimal mark.
+    Importer(const std::vector<Product>& existing, CsvDecimalMark mark) : m_mark(mark) {
         for (const Product& product : existing) {
             m_catalogueIds.insert(product.id);
             m_current.insert(product.id, product);
@@ -297,10 +298,15 @@ private:
 
     void readNumber(const Row& row, const char* column, double& field) {
         if (!row.filled(column)) return;
-        if (const std::optional<double> number = CsvCodec::parseNumber(row.cell(column)))
-            field = *number;
-        else
+        const std::optional<CsvNumber> number = CsvCodec::readNumber(row.cell(column), m_mark);
+        if (!number) {
             warn(row, QStringLiteral("could not read ") + Columns::numberLabel(column));
+            return;
+        }
+        field = number->value;
+        if (number->guessed)
+            warn(row, QStringLiteral("%1 \"%2\" read as %3; the file does not show whether a point groups thousands")
+                          .arg(Columns::numberLabel(column), row.cell(column), CsvCodec::numberCell(number->value)));
     }
 
     void readWhole(const Row& row, const char* column, std::int64_t& field) {
@@ -399,8 +405,21 @@ private:
     QHash<QString, Product> m_current;  // the newest version of each product, by id
     QHash<QString, std::size_t> m_changeOf;
     QHash<QString, int> m_firstRow;  // the row of this file that first reached each product, by id
+    CsvDecimalMark m_mark;
     ProductCsvImport m_result;
 };
+
+// The cells of every number column of the file's data rows.
+QStringList numberCells(const QList<CsvRecord>& rows, qsizetype first, const Layout& layout) {
+    QStringList cells;
+    for (const QString& column : Columns::numberColumns()) {
+        const auto at = layout.positions.constFind(column);
+        if (at == layout.positions.cend()) continue;
+        for (qsizetype i = first; i < rows.size(); ++i)
+            if (*at < rows[i].cells.size()) cells << rows[i].cells[*at];
+    }
+    return cells;
+}
 
 }  // namespace
 
@@ -443,8 +462,9 @@ ProductCsvImport ProductCsv::importText(const QString& text, const std::vector<P
     const bool header = isHeaderRow(rows.front().cells);
     const Layout layout = header ? indexHeader(rows.front().cells) : positionalLayout();
 
-    Importer importer(existing);
-    for (qsizetype i = header ? 1 : 0; i < rows.size(); ++i)
+    const qsizetype first = header ? 1 : 0;
+    Importer importer(existing, CsvCodec::decimalMarkOf(numberCells(rows, first, layout)));
+    for (qsizetype i = first; i < rows.size(); ++i)
         importer.apply(Row(rows[i].cells, layout, rows[i].line), layout);
     return std::move(importer).result();
 }

@@ -145,8 +145,10 @@ std::optional<QString> ProductCsvColumns::customAttributeOf(const QString& norma
     return normalized;
 }
 
-QString ProductCsvColumns::numberLabel(const QString& column) {
-    static const QHash<QString, QString> labels{
+namespace {
+
+const QList<std::pair<QString, QString>>& numberColumnLabels() {
+    static const QList<std::pair<QString, QString>> labels{
         {"price", "price"},
         {"purchase_price", "purchase price"},
         {"mrp", "MRP"},
@@ -157,7 +159,24 @@ QString ProductCsvColumns::numberLabel(const QString& column) {
         {"reorder_level", "reorder level"},
         {"item_discount", "discount"},
     };
-    return labels.value(column, column);
+    return labels;
+}
+
+}  // namespace
+
+const QStringList& ProductCsvColumns::numberColumns() {
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const auto& [column, label] : numberColumnLabels()) names << column;
+        return names;
+    }();
+    return columns;
+}
+
+QString ProductCsvColumns::numberLabel(const QString& column) {
+    for (const auto& [name, label] : numberColumnLabels())
+        if (name == column) return label;
+    return column;
 }
 
 }  // namespace morvane

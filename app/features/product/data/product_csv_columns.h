@@ -32,6 +32,8 @@ public:
 
     // What a warning calls a number column: "price", "purchase price", "MRP", ...
     static QString numberLabel(const QString& column);
+    // The columns that hold numbers: "price", "purchase_price", "mrp", ...
+    static const QStringList& numberColumns();
 };
 
 }  // namespace morvane

@@ -293,6 +293,31 @@ TEST(ProductCsv, UnreadableCellsWarnByRowAndKeepTheSavedValue) {
                                }));
 }
 
+// A file saved where a comma marks decimals writes fifteen hundred as "1.500", which was read as
+// 1.5 without a word; where the file does not tell, the reading is named for the owner to check.
+TEST(ProductCsv, APriceThatReadsEitherWayFollowsTheFilesOtherNumbers) {
+    const struct {
+        const char* name;
+        const char* file;
+        double price;
+        QStringList warnings;
+    } cases[] = {
+        {"decimals after a comma", "barcode,price,mrp\n8901234567890,\"1.500\",\"1.650,50\"\n", 1500, {}},
+        {"decimals after a point", "barcode,price,mrp\n8901234567890,1.500,\"1,650.50\"\n", 1.5, {}},
+        {"commas grouping thousands, nothing more",
+         "barcode,price,mrp\n8901234567890,1.500,\"2,000\"\n",
+         1.5,
+         {R"(Row 2: price "1.500" read as 1.5; the file does not show whether a point groups thousands)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProductCsvImport result = ProductCsv::importText(QString::fromUtf8(c.file), {sugar()});
+        ASSERT_EQ(result.changes.size(), 1u);
+        EXPECT_EQ(productOf(result, 0).price, c.price);
+        EXPECT_EQ(result.warnings, c.warnings);
+    }
+}
+
 // A price nobody can read is no price to sell at: the row fails whole, named by the row number
 // the owner sees in the spreadsheet, and neither a new item nor a change to a saved one comes of it.
 TEST(ProductCsv, ARowWhosePriceCannotBeReadFailsAndWritesNothing) {
