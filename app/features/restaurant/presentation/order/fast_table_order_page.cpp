@@ -500,10 +500,9 @@ void FastTableOrderPage::refreshOrder() {
     }
     for (const CartItem& line : lines) {
         const Product product = line.product;
-        const QString lineId = line.lineId;
         column->addWidget(orderLineRow(
             line,
-            {.setQuantity = [this, lineId](double quantity) { m_services.billing.add(UpdateQuantityEvent{lineId, quantity}); },
+            {.setQuantity = [this, line](double quantity) { m_controller->setLineQty(line, quantity, false); },
              .edit = [this, product] { m_controller->noteProduct(product); }},
             m_lines));
     }

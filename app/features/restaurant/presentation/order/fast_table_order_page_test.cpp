@@ -22,6 +22,7 @@
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/restaurant/presentation/order/menu_item_card_delegate.h"
 #include "features/restaurant/presentation/order/table_lines_sheet.h"
+#include "features/restaurant/presentation/widgets/pin_entry_sheet.h"
 #include "tests/support/counter_screen_rig.h"
 #include "tests/support/fake_run_ticker.h"
 #include "tests/support/screen_png.h"
@@ -102,7 +103,12 @@ protected:
                            floorBoxes.lazyBox(EndedSessionDays::kBoxName)},
                           sale().stock().syncMeta(), sale().stock().clock, [] {}};
     RestaurantAuditLog audit{sale().stock().boxes().settings, sale().stock().clock, [] { return QString(); }};
-    RestaurantBloc floor{{.store = store, .audit = audit, .clock = sale().stock().clock}};
+    RestaurantBloc floor{{.store = store,
+                          .audit = audit,
+                          .clock = sale().stock().clock,
+                          .kot = {.printVoidSlip = [this](KitchenTicketRequest slip) {
+                              (void)printing.printKitchenTicket(std::move(slip));
+                          }}}};
     TableOrderBridge bridge{{.timers = rig.checkout.timers,
                              .storedProduct = [](const QString&) { return std::optional<Product>(); },
                              .tokensEnabled = [] { return false; },
@@ -250,6 +256,53 @@ TEST_F(FastTableOrderPageTest, TheLinesSheetChangesTheTableAndStaysCurrent) {
     QTest::mouseClick(paneRow->findChild<QPushButton*>("tableOrderMore"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(quantityOf("paneer"), 1.5) << "the pane steps a kilo";
+}
+
+// One click on a sent line's minus took it off the table and voided it in the kitchen, while
+// cancelling the whole ticket asks the manager: now both ask.
+TEST_F(FastTableOrderPageTest, TakingASentLineOffTheTableAsksForTheManagersPin) {
+    ASSERT_TRUE(security.setPin("4321"));
+    auto page = open({1440, 900});
+    const Product tea = *page->controller().index()->byId(QStringLiteral("tea"));
+    sale().bloc().add(AddProductToCartEvent{.product = tea, .quantity = 2});
+    settle();
+    test::StartedTask<void> sending(page->controller().sendKot());
+    settle();
+    sending.result();
+    ASSERT_EQ(printing.tickets.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const auto less = [&] {
+        QWidget* row = part<QWidget>(*page, "tableOrderLines")->findChild<QWidget*>("tableOrderLine_tea");
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row->findChild<QPushButton*>("tableOrderLess"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    const auto sheet = [&]() -> PinEntrySheet* {
+        for (PinEntrySheet* open : page->window()->findChildren<PinEntrySheet*>())
+            if (!open->isClosed()) return open;
+        return nullptr;
+    };
+    less();
+    ASSERT_NE(sheet(), nullptr) << "the minus asks before the line goes";
+    EXPECT_EQ(sheet()->findChild<QLabel*>("pin_sheet_message")->text(),
+              QStringLiteral("Enter manager PIN to take back Masala tea sent to the kitchen"));
+    QTest::mouseClick(sheet()->findChild<QPushButton*>("pin_sheet_cancel"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_DOUBLE_EQ(sale().state().cartItems.value(0).quantity, 2) << "refused: the table keeps the tea";
+    EXPECT_EQ(printing.tickets.size(), 1) << "and the kitchen is told nothing";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    less();
+    ASSERT_NE(sheet(), nullptr);
+    QTest::keyClicks(sheet()->findChild<QLineEdit*>("pin_sheet_field"), QStringLiteral("4321"));
+    QTest::keyClick(sheet()->findChild<QLineEdit*>("pin_sheet_field"), Qt::Key_Return);
+    settle();
+    EXPECT_DOUBLE_EQ(sale().state().cartItems.value(0).quantity, 1);
+    ASSERT_EQ(printing.tickets.size(), 2);
+    EXPECT_TRUE(printing.tickets.last().voidSlip);
+    EXPECT_EQ(printing.tickets.last().ticket.lines.value(0).quantity, 1) << "the one tea taken back";
 }
 
 TEST(TableLinesSheetHeight, FollowsTheLinesWithinTheScreen) {

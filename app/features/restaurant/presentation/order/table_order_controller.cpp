@@ -130,11 +130,32 @@ QCoro::Task<bool> TableOrderController::addProduct(Product product, bool forceMo
     co_return true;
 }
 
-void TableOrderController::removeOne(const Product& product) {
-    const CartItem* line = lastLineOf(product.id);
-    if (!line) return;
-    const QString unit = line->product.unit;
-    m_services.cart.add(UpdateQuantityEvent{line->lineId, Qty::round(unit, line->quantity - Qty::step(unit))});
+QCoro::Task<bool> TableOrderController::mayTakeBack(CartItem line, double quantity) {
+    const TableSession* session = activeSession();
+    if (!session) co_return true;
+    double sent = 0;
+    for (const TableOrderLine& ordered : session->lines)
+        if (ordered.productId == line.product.id) sent += ordered.kotSentQty;
+    double kept = 0;
+    for (const CartItem& item : m_services.cart.state().cartItems)
+        if (item.product.id == line.product.id) kept += item.lineId == line.lineId ? quantity : item.quantity;
+    if (kept + 0.0005 >= sent) co_return true;
+    // Named: GCC 12 destroys a temporary inside a co_await expression twice.
+    QString action = QStringLiteral("take back ") + line.product.name + QStringLiteral(" sent to the kitchen");
+    QCoro::Task<bool> asking = m_services.managerPin(std::move(action));
+    const bool approved = co_await std::move(asking);
+    co_return approved && m_services.stillShown();
+}
+
+QCoro::Task<> TableOrderController::removeOne(Product product) {
+    const CartItem* last = lastLineOf(product.id);
+    if (!last) co_return;
+    const CartItem line = *last;
+    const QString unit = line.product.unit;
+    const double quantity = Qty::round(unit, line.quantity - Qty::step(unit));
+    QCoro::Task<bool> asking = mayTakeBack(line, quantity);
+    if (!co_await std::move(asking)) co_return;
+    m_services.cart.add(UpdateQuantityEvent{line.lineId, quantity});
 }
 
 QCoro::Task<> TableOrderController::noteProduct(Product product) {
@@ -153,9 +174,16 @@ QCoro::Task<> TableOrderController::noteProduct(Product product) {
             .product = product, .quantity = static_cast<double>(result->qty), .note = result->note});
         record(product.id);
     } else if (result->qty > 0) {
+        const double quantity = result->qty;
+        if (quantity < line->quantity) {
+            QCoro::Task<bool> asking = mayTakeBack(*line, quantity);
+            if (!co_await std::move(asking)) co_return;
+        }
         m_services.cart.add(UpdateCartItemNoteEvent{product.id, result->note});
-        if (result->qty != line->quantity) m_services.cart.add(UpdateQuantityEvent{product.id, static_cast<double>(result->qty)});
+        if (quantity != line->quantity) m_services.cart.add(UpdateQuantityEvent{product.id, quantity});
     } else {
+        QCoro::Task<bool> asking = mayTakeBack(*line, 0);
+        if (!co_await std::move(asking)) co_return;
         m_services.cart.add(UpdateQuantityEvent{line->lineId, 0});
         toast(Toast::success, QStringLiteral("Removed from the table"), product.name);
         co_return;
@@ -179,8 +207,13 @@ void TableOrderController::billingChanged() {
     m_services.cart.add(ClearBillingFeedbackEvent{});
 }
 
-void TableOrderController::setLineQty(const CartItem& line, double quantity) {
-    m_services.cart.add(UpdateQuantityEvent{line.lineId, Qty::round(line.product.unit, quantity)});
+QCoro::Task<> TableOrderController::setLineQty(CartItem line, double quantity, bool roundForUnit) {
+    if (roundForUnit) quantity = Qty::round(line.product.unit, quantity);
+    if (quantity < line.quantity) {
+        QCoro::Task<bool> asking = mayTakeBack(line, quantity);
+        if (!co_await std::move(asking)) co_return;
+    }
+    m_services.cart.add(UpdateQuantityEvent{line.lineId, quantity});
 }
 
 QCoro::Task<> TableOrderController::sendKot() {

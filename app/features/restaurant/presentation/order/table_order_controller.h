@@ -98,10 +98,14 @@ public:
     QCoro::Task<bool> submitSearch(QString text);
     // True when a line went to the cart.
     QCoro::Task<bool> addProduct(Product product, bool forceModifiers = false, int quantity = 1);
-    void removeOne(const Product& product);
+    // Every change that takes units off a line the kitchen was already sent waits for the
+    // manager's approval first, as cancelling a whole ticket does: the kitchen may be cooking
+    // them, and the void slip tells it to stop.
+    QCoro::Task<> removeOne(Product product);
     QCoro::Task<> noteProduct(Product product);
     QCoro::Task<> addCustomItem();
-    void setLineQty(const CartItem& line, double quantity);
+    // Rounded for the line's unit (the table-lines sheet), or as given (the desktop line's steps).
+    QCoro::Task<> setLineQty(CartItem line, double quantity, bool roundForUnit = true);
     // After every state of the cart: a refusal of the billing owner reaches the waiter once.
     void billingChanged();
     QCoro::Task<> sendKot();
@@ -110,6 +114,9 @@ public:
 
 private:
     const CartItem* firstLineOf(const QString& productId) const;
+    // True when `line` at `quantity` keeps every unit of its product that was sent to the
+    // kitchen, or when the manager approves taking them back.
+    QCoro::Task<bool> mayTakeBack(CartItem line, double quantity);
     const CartItem* lastLineOf(const QString& productId) const;
     void record(const QString& productId);
     void toast(Toast type, const QString& message, const QString& title = {}) const;

@@ -243,6 +243,57 @@ TEST_F(TableOrderControllerTest, TheNoteSheetAddsEditsAndRemovesLines) {
     EXPECT_EQ(noteAsks.size(), asked);
 }
 
+// A sent unit taken off the table voids it in the kitchen; it asks the manager as cancelling the
+// whole ticket does, by whichever control the waiter lowers it with.
+TEST_F(TableOrderControllerTest, TakingBackWhatTheKitchenWasSentWaitsForTheManager) {
+    struct Way {
+        const char* name;
+        std::function<QCoro::Task<>()> lower;
+        double lowered;
+    };
+    const Way ways[] = {
+        {"the card's minus", [this] { return controller.removeOne(tea); }, 2},
+        {"the sheet's less", [this] { return controller.setLineQty(cart()[0], 2); }, 2},
+        {"the sheet's remove", [this] { return controller.setLineQty(cart()[0], 0); }, 0},
+        {"the desktop line's step", [this] { return controller.setLineQty(cart()[0], 2, false); }, 2},
+        {"the note sheet's count",
+         [this] {
+             noteAnswer = KitchenNoteResult{"", 1};
+             return controller.noteProduct(tea);
+         },
+         1},
+        {"the note sheet's removal",
+         [this] {
+             noteAnswer = KitchenNoteResult{"", 0};
+             return controller.noteProduct(tea);
+         },
+         0},
+    };
+    const auto teaInCart = [this] { return cart().isEmpty() ? 0.0 : cart()[0].quantity; };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const bool approved : {false, true}) {
+            shop.bloc().add(ClearCartEvent{});
+            ASSERT_TRUE(test::StartedTask<bool>(controller.addProduct(tea, false, 3)).result());
+            session().lines = {TableOrderLine{.lineId = "l1", .productId = "tea", .quantity = 3, .kotSentQty = 3}};
+            pinActions.clear();
+            pinAnswer = approved;
+            test::StartedTask<void>(way.lower()).result();
+            EXPECT_EQ(pinActions, QStringList{"take back Masala tea sent to the kitchen"});
+            EXPECT_DOUBLE_EQ(teaInCart(), approved ? way.lowered : 3);
+        }
+    }
+
+    // Units not yet sent come off without asking.
+    shop.bloc().add(ClearCartEvent{});
+    ASSERT_TRUE(test::StartedTask<bool>(controller.addProduct(tea, false, 3)).result());
+    session().lines = {TableOrderLine{.lineId = "l1", .productId = "tea", .quantity = 3, .kotSentQty = 2}};
+    pinActions.clear();
+    test::StartedTask<void>(controller.removeOne(tea)).result();
+    EXPECT_TRUE(pinActions.isEmpty());
+    EXPECT_DOUBLE_EQ(teaInCart(), 2);
+}
+
 TEST_F(TableOrderControllerTest, SendAndRetryTellTheWaiterHowThePrintWent) {
     struct Case {
         KotSendResult result;
