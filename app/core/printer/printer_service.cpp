@@ -1,13 +1,11 @@
 // The print service's roads for receipts and kitchen tickets, and its registry read-outs.
 #include "core/printer/printer_service.h"
 
-#include "core/billing/qty.h"
 #include "core/printer/printer_logger.h"
 #include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/transport/windows_bluetooth.h"
 #include "core/printer/transport/windows_receipt_print.h"
 #include "features/restaurant/data/kot_print_router.h"
-#include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
 
@@ -96,36 +94,30 @@ QCoro::Task<PrintJobResult> PrinterService::printKitchenTicket(KitchenTicketRequ
         printer = m_deps.store.defaultKotPrinter();
     }
 
-    if (printer && printer->link == QLatin1String("btcom")) {
-        QByteArray bytes;
-        try {
-            bytes = ReceiptComposer(paperFor(printer), m_deps.catalog)
-                        .composeKitchenTicket(request.ticket, {.linesOverride = request.linesOverride,
-                                                               .orderType = request.orderType,
-                                                               .stationName = request.stationName,
-                                                               .tableLabel = request.tableLabel,
-                                                               .tokenNo = request.tokenNo.value_or(QString()),
-                                                               .voidSlip = request.voidSlip,
-                                                               .waiterName = request.waiterName});
-        } catch (...) {
-            PrinterLogger::e(QStringLiteral("kitchen ticket"), PrinterLogger::currentError());
-        }
-        co_return co_await bluetoothSlip(*printer, bytes);
+    // One layout whatever the outlet: a queue's slip shows the kitchen the same order, table,
+    // time, staff and token as a serial printer's, and ends with the same cut.
+    QByteArray bytes;
+    try {
+        bytes = ReceiptComposer(paperFor(printer), m_deps.catalog)
+                    .composeKitchenTicket(request.ticket, {.linesOverride = request.linesOverride,
+                                                           .orderType = request.orderType,
+                                                           .stationName = request.stationName,
+                                                           .tableLabel = request.tableLabel,
+                                                           .tokenNo = request.tokenNo.value_or(QString()),
+                                                           .voidSlip = request.voidSlip,
+                                                           .waiterName = request.waiterName,
+                                                           .movedFrom = request.movedFrom,
+                                                           .ticketNo = request.ticketNo});
+    } catch (...) {
+        PrinterLogger::e(QStringLiteral("kitchen ticket"), PrinterLogger::currentError());
     }
+    if (printer && printer->link == QLatin1String("btcom")) co_return co_await bluetoothSlip(*printer, bytes);
 
-    const QString station = request.stationName.trimmed();
-    QStringList lines{station.isEmpty() ? QStringLiteral("KITCHEN") : station,
-                      QStringLiteral("KOT ") + QString::number(request.ticket.kotNumber)};
-    if (!request.tableLabel.trimmed().isEmpty()) lines.append(tableCaption(request.tableLabel));
-    if (request.voidSlip) lines.append(QStringLiteral("VOID"));
-    lines.append(QString());
-    for (const KotTicketLine& line : request.linesOverride.value_or(request.ticket.lines)) {
-        lines.append(Qty::format(line.quantity) + QStringLiteral("  ") + line.name);
-        if (const QString note = line.note.trimmed(); !note.isEmpty()) lines.append(QStringLiteral("   ") + note);
-    }
-    const QString document = QStringLiteral("KOT ") + QString::number(request.ticket.kotNumber);
+    QString document = QStringLiteral("KOT ") + QString::number(request.ticket.kotNumber);
+    if (!request.movedFrom.trimmed().isEmpty()) document = QStringLiteral("Moved from ") + request.movedFrom.trimmed();
+    else if (!request.ticketNo.trimmed().isEmpty()) document = request.ticketNo.trimmed();
     const std::optional<QString> queue = windowsName(printer);
-    const bool printed = co_await m_deps.spooler.printLines(lines, queue, document, paperFor(printer));
+    const bool printed = co_await m_deps.spooler.printBytes(bytes, queue, document);
     co_return browserPrintResult(printed, request.printerId);
 }
 

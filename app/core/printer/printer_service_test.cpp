@@ -11,11 +11,14 @@
 #include "tests/support/fake_back_office.h"
 #include "tests/support/print_service_rig.h"
 #include "tests/support/widget_application.h"
+#include "tools/escpos_viewer/esc_pos_stream.h"
 
 namespace morvane {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using tools::EscPosStream;
+using tools::EscPosStreamItem;
 
 ConfiguredPrinter printer(const char* id, PrinterRole role, const char* link, const char* mac) {
     return {.id = id, .name = QString::fromLatin1(id), .mac = mac, .role = role, .link = link};
@@ -119,17 +122,50 @@ TEST_F(PrinterServiceTest, AKitchenTicketForAPrinterNoLongerSavedIsNotPrintedAny
     EXPECT_TRUE(queues.jobs.isEmpty());
 }
 
-TEST_F(PrinterServiceTest, AKitchenTicketOnAQueueIsAPlainSlipCarryingItsPrinterId) {
-    save({printer("k", PrinterRole::kot, "windows", "Kitchen80")});
-    const PrintJobResult result = run(service.printKitchenTicket(kot(QStringLiteral("k"))));
-    EXPECT_EQ(result, (PrintJobResult{.jobId = "web", .status = PrintJobStatus::completed, .message = "Sent to printer",
-                                      .printerId = "k"}));
-    ASSERT_EQ(queues.jobs.size(), 1);
-    EXPECT_EQ(queues.jobs[0].queue, "Kitchen80");
-    EXPECT_EQ(queues.jobs[0].document, "KOT 4");
-    EXPECT_EQ(queues.jobs[0].bytes, WindowsReceiptPrint::slipBytes(
-                                        {"Grill", "KOT 4", "Table 5", "", "2  Dosa", "   no onion", "1  Tea"},
-                                        PrinterPaperSize::mm58));
+// A kitchen gets tickets through a print queue as often as over a serial port; a bare list of
+// lines there, without token, time or staff and never cut, runs two tables' tickets into one.
+TEST_F(PrinterServiceTest, AKitchenTicketIsTheSameCutTicketOnAQueueAsOnASerialPort) {
+    KitchenTicketRequest request = kot(QStringLiteral("k"));
+    request.ticket.createdAt = QDateTime(QDate(2026, 3, 4), QTime(19, 5));
+    request.tokenNo = QStringLiteral("014");
+    request.waiterName = QStringLiteral("Ravi");
+    request.orderType = QStringLiteral("DINE-IN");
+    const QByteArray expected =
+        ReceiptComposer(PrinterPaperSize::mm80)
+            .composeKitchenTicket(request.ticket, {.orderType = "DINE-IN", .stationName = "Grill", .tableLabel = "5",
+                                                   .tokenNo = "014", .waiterName = "Ravi"});
+    struct Outlet {
+        const char* name;
+        const char* link;
+        const char* mac;
+        PrintJobResult result;
+    };
+    const Outlet outlets[] = {
+        {"a print queue", "windows", "Kitchen80",
+         {.jobId = "web", .status = PrintJobStatus::completed, .message = "Sent to printer", .printerId = "k"}},
+        {"a serial port", "btcom", "COM7", {.jobId = "btcom", .status = PrintJobStatus::completed, .message = "Sent to printer"}},
+    };
+    for (const Outlet& outlet : outlets) {
+        SCOPED_TRACE(outlet.name);
+        ConfiguredPrinter kitchen = printer("k", PrinterRole::kot, outlet.link, outlet.mac);
+        kitchen.paper = "mm80";
+        save({kitchen});
+        serial.working = {"/dev/rfcomm0"};
+        serial.writes.clear();
+        queues.jobs.clear();
+        EXPECT_EQ(run(service.printKitchenTicket(request)), outlet.result);
+        const QByteArray printed = queues.jobs.isEmpty() ? serial.writes.value(0).bytes : queues.jobs[0].bytes;
+        EXPECT_EQ(printed, expected);
+        const QStringList text = EscPosStream::decode(printed).textLines();
+        EXPECT_TRUE(text.contains("Staff: Ravi")) << text.join('|').toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("DINE-IN") + QString(48 - 7 - 14, ' ') + "04/03 07:05 PM"))
+            << text.join('|').toStdString();
+        EXPECT_EQ(EscPosStream::decode(printed).items().last().kind, EscPosStreamItem::Kind::cut);
+        if (!queues.jobs.isEmpty()) {
+            EXPECT_EQ(queues.jobs[0].queue, "Kitchen80");
+            EXPECT_EQ(queues.jobs[0].document, "KOT 4");
+        }
+    }
 }
 
 TEST_F(PrinterServiceTest, AKitchenTicketOfAWaiterGoesToTheRelayWithEveryField) {

@@ -72,20 +72,18 @@ protected:
         restaurant.add(UpdateTableSession{more});
     }
     const KotTicket& ticket(qsizetype i) const { return restaurant.state().sessions[0].kots[i]; }
-    // The slips as the print service composes them for each of the ticket's printers.
-    static QByteArray kitchenSlip(const KotTicket& ticket) {
-        QStringList lines{"Kitchen", QStringLiteral("KOT %1").arg(ticket.kotNumber), "Table 5", ""};
-        for (const KotTicketLine& l : ticket.printerJobs[0].lines) lines.append(QStringLiteral("%1  %2").arg(l.quantity).arg(l.name));
-        return WindowsReceiptPrint::slipBytes(lines, PrinterPaperSize::mm58);
-    }
-    static QByteArray barSlip(const KotTicket& ticket) {
+    // The slip of one of the ticket's printers as the print service composes it, whatever its
+    // outlet: the kitchen's print queue and the bar's serial port get the same layout.
+    static QByteArray slip(const KotTicket& ticket, qsizetype job) {
         return ReceiptComposer(PrinterPaperSize::mm58, ReceiptCatalog{})
-            .composeKitchenTicket(ticket, {.linesOverride = ticket.printerJobs[1].lines,
+            .composeKitchenTicket(ticket, {.linesOverride = ticket.printerJobs[job].lines,
                                            .orderType = "DINE-IN",
-                                           .stationName = "Bar",
+                                           .stationName = ticket.printerJobs[job].printerName,
                                            .tableLabel = "T5",
                                            .waiterName = "Ravi"});
     }
+    static QByteArray kitchenSlip(const KotTicket& ticket) { return slip(ticket, 0); }
+    static QByteArray barSlip(const KotTicket& ticket) { return slip(ticket, 1); }
 
     QTemporaryDir folder;
     demo::DemoShop shop{folder.filePath("demo/state.json"), [](const QString&) {}};

@@ -131,14 +131,18 @@ QByteArray KitchenTicketLayout::compose(PrinterPaperSize paper, const KotTicket&
     builder.align(EscPosAlign::center);
     builder.bold(true);
     builder.textSize({.large = true});
-    builder.text(options.voidSlip ? t("VOID KOT") : t("KITCHEN ORDER"));
+    const bool moved = !options.movedFrom.trimmed().isEmpty();
+    builder.text(moved ? t("TABLE MOVED") : options.voidSlip ? t("VOID KOT") : t("KITCHEN ORDER"));
     builder.textSize();
     builder.bold(false);
     if (const QString station = options.stationName.trimmed(); !station.isEmpty()) builder.text(station.toUpper());
 
     builder.align(EscPosAlign::left);
     builder.bold(true);
-    builder.lineLeftRight(QStringLiteral("KOT #") + number, location);
+    QString heading = QStringLiteral("KOT #") + number;
+    if (moved) heading = t("FROM") + QLatin1Char(' ') + formatKotLocation(orderType, options.movedFrom);
+    else if (!options.ticketNo.trimmed().isEmpty()) heading = options.ticketNo.trimmed();
+    builder.lineLeftRight(heading, location);
     builder.bold(false);
     if (!options.tokenNo.trimmed().isEmpty()) {
         writeProminentToken(builder, options.tokenNo);

@@ -21,6 +21,10 @@ struct KitchenTicketOptions {
     QString tokenNo{};
     bool voidSlip = false;  // the units taken back from the kitchen
     QString waiterName{};
+    // A move slip: the table the order left; the lines are what the kitchen still brings to it.
+    QString movedFrom{};
+    // Printed in place of the KOT number, for a ticket that is no table's own ("QR 17").
+    QString ticketNo{};
 };
 
 class KitchenTicketLayout final {
@@ -28,7 +32,8 @@ public:
     KitchenTicketLayout() = delete;
 
     // A whole ticket is drawn as bitmaps in Hindi and Marathi, or when any line's name or note
-    // needs it; it always uses the normal text size, whatever the bill font.
+    // needs it; it always uses the normal text size, whatever the bill font. Every slip ends with
+    // a cut, so two tickets never run into one another on the kitchen's paper.
     static QByteArray compose(PrinterPaperSize paper, const KotTicket& ticket, const KitchenTicketOptions& options);
 
     // "DINE-IN", "TAKEAWAY", "TOKEN" or the order type in capitals; an empty type is decided by

@@ -542,6 +542,31 @@ TEST_F(KitchenTicketTest, LongTitlesWrapUnderTheirQuantityAndNotesSplitIntoParts
     EXPECT_TRUE(out.endsWith(QByteArray(32, '-') + "\n" + bytes({10, 10, 29, 86, 1})));
 }
 
+// A move slip and a guest's QR ticket are kitchen tickets too: the same layout and cut, their
+// heading saying where the order came from or whose it is in place of the table's KOT number.
+TEST_F(KitchenTicketTest, AMoveSlipAndAQrTicketSayWhatTheyAreAboveTheSameLines) {
+    struct Case {
+        const char* name;
+        KitchenTicketOptions options;
+        const char* title;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"a ticket", {.tableLabel = "T7"}, "KITCHEN ORDER", "KOT #0007                TABLE 7"},
+        {"a move slip", {.tableLabel = "T7", .movedFrom = "T3"}, "TABLE MOVED", "FROM TABLE 3             TABLE 7"},
+        {"a guest's QR order", {.tableLabel = "T4", .ticketNo = " QR 17 "}, "KITCHEN ORDER", "QR 17                    TABLE 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray out = m_composer.composeKitchenTicket(ticket({kotLine("Masala dosa", 2, "")}), c.options);
+        const QStringList lines = EscPosStream::decode(out).textLines();
+        EXPECT_EQ(lines.value(0), QString::fromLatin1(c.title)) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(c.heading))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains("2 x Masala dosa"));
+        EXPECT_TRUE(out.endsWith(bytes({10, 10, 29, 86, 1})));
+    }
+}
+
 TEST_F(KitchenTicketTest, ItsLettersGoAsTheBytesOfThePrintersCodePage) {
     // The printer prints from PC437, where "é" is 0x82 and "·" 0xFA; their ISO 8859-1 bytes,
     // 0xE9 and 0xB7, print "Θ" and "╖" there.

@@ -23,6 +23,8 @@ struct KitchenTicketRequest {
     QString shopName{};
     QString stationName{};
     bool voidSlip = false;
+    QString movedFrom{};  // a move slip: the table the order left
+    QString ticketNo{};   // printed in place of the KOT number
 };
 
 }  // namespace morvane

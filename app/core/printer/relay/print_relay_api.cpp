@@ -94,6 +94,10 @@ QCoro::Task<PrintJobResult> PrintRelayApi::sendKot(KitchenTicketRequest request)
         for (const KotTicketLine& line : *request.linesOverride) lines.push_back(kotTicketLineToJson(line));
         payload["lines"] = std::move(lines);
     }
+    // Only the slips that are more than a ticket carry these, so a counter that has not learnt
+    // them still prints the ticket itself.
+    if (!request.movedFrom.isEmpty()) payload["movedFrom"] = request.movedFrom.toStdString();
+    if (!request.ticketNo.isEmpty()) payload["ticketNo"] = request.ticketNo.toStdString();
     const QString kind = QStringLiteral("kot");
     co_return co_await post(key, kind, std::move(payload));
 }

@@ -136,6 +136,8 @@ QCoro::Task<bool> PrintRelayWatcher::print(std::int64_t id, Json job) {
         request.orderType = textOf(payload, "orderType");
         request.stationName = textOf(payload, "stationName");
         request.tokenNo = textOf(payload, "tokenNo");
+        request.movedFrom = textOf(payload, "movedFrom");
+        request.ticketNo = textOf(payload, "ticketNo");
         if (const auto guests = payload.find("guestCount"); guests != payload.end() && guests->is_number())
             request.guestCount = int(jsonInteger(*guests).value_or(0));
         const auto voidSlip = payload.find("voidSlip");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/printer/receipt/receipt_composer.h"
 #include "core/printer/relay/print_relay_codec.h"
 #include "features/restaurant/domain/kot_ticket_json.h"
 #include "tests/support/fake_app_lifecycle.h"
@@ -108,8 +109,16 @@ TEST_F(PrintRelayWatcherTest, AKitchenTicketPrintsOnThisCountersDefaultKitchenPr
     ASSERT_EQ(queues.jobs.size(), 1);
     EXPECT_EQ(queues.jobs[0].document, "KOT 2");
     // A "true" that is text is no void slip.
-    EXPECT_EQ(queues.jobs[0].bytes, WindowsReceiptPrint::slipBytes({"Grill", "KOT 2", "", "1  Dosa"}, PrinterPaperSize::mm58));
+    EXPECT_EQ(queues.jobs[0].bytes,
+              ReceiptComposer(PrinterPaperSize::mm58).composeKitchenTicket(ticket, {.stationName = "Grill"}));
     EXPECT_EQ(acks, (QList<std::int64_t>{11}));
+
+    // A move slip sent by a waiter tells this counter's kitchen printer the table it came from.
+    jobs = {kotJob(12, {{"kot", kotTicketToJson(ticket)}, {"tableLabel", "T7"}, {"movedFrom", "T3"}})};
+    pollOnce();
+    ASSERT_EQ(queues.jobs.size(), 2);
+    EXPECT_EQ(queues.jobs[1].bytes, ReceiptComposer(PrinterPaperSize::mm58)
+                                        .composeKitchenTicket(ticket, {.tableLabel = "T7", .movedFrom = "T3"}));
 }
 
 TEST_F(PrintRelayWatcherTest, OnlyPrintingRolesPoll) {

@@ -52,8 +52,6 @@ QCoro::Task<bool> WindowsReceiptPrint::printBill(Bill bill, int charsPerLine, st
 
 QCoro::Task<bool> WindowsReceiptPrint::printLines(QStringList lines, std::optional<QString> queue,
                                                   QString documentName, PrinterPaperSize paper) {
-    const std::optional<QString> target = co_await resolvePrinter(queue);
-    if (!target) co_return false;
     QByteArray bytes;
     try {
         bytes = slipBytes(lines, paper);
@@ -61,6 +59,16 @@ QCoro::Task<bool> WindowsReceiptPrint::printLines(QStringList lines, std::option
         PrinterLogger::e(QStringLiteral("slip for the print queue"), PrinterLogger::currentError());
         co_return false;
     }
+    // Named: GCC 12 destroys a temporary inside a co_await expression twice.
+    QCoro::Task<bool> printing = printBytes(std::move(bytes), std::move(queue), std::move(documentName));
+    co_return co_await std::move(printing);
+}
+
+QCoro::Task<bool> WindowsReceiptPrint::printBytes(QByteArray bytes, std::optional<QString> queue,
+                                                  QString documentName) {
+    if (bytes.isEmpty()) co_return false;
+    const std::optional<QString> target = co_await resolvePrinter(queue);
+    if (!target) co_return false;
     co_return co_await m_deps.spooler.writeRaw(*target, bytes, documentName);
 }
 

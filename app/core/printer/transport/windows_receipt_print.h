@@ -44,6 +44,8 @@ public:
     // A plain slip (the first line centred and bold) under the caller's document name.
     QCoro::Task<bool> printLines(QStringList lines, std::optional<QString> queue, QString documentName,
                                  PrinterPaperSize paper);
+    // Bytes composed by the caller, unchanged, under its document name; empty bytes print nothing.
+    QCoro::Task<bool> printBytes(QByteArray bytes, std::optional<QString> queue, QString documentName);
     QCoro::Task<QList<WindowsInstalledPrinter>> listInstalled();
 
     // A given name as it is, trimmed. Otherwise a queue whose name shows a thermal printer before

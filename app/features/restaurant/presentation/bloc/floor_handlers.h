@@ -62,6 +62,11 @@ std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const Voi
 std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const UpdateKotLinePrepStatus& event,
                                          const FloorContext& context);
 
+// The slips that tell each kitchen printer a moved order's sent lines now go to its new table;
+// none while nothing of it was sent.
+std::optional<std::function<void()>> printMoveSlips(const TableSession& moved, const QString& fromLabel,
+                                                    const FloorContext& context);
+
 // The values of a session newly opened on `table`.
 TableSession newTableSession(const DiningTable& table, int guestCount, const QString& waiterName,
                              const FloorContext& context);

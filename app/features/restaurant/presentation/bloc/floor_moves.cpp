@@ -53,18 +53,23 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
     const QString fromLabel = from->label;
     const DiningTable target = *to;
     TableStatus status = TableStatus::occupied;
+    QList<std::function<void()>> afterwards;
     if (TableSession* session = state.sessionById(sessionId)) {
         session->tableId = target.id;
         session->tableLabel = target.label;
         session->updatedAt = context.now;
         status = busyStatusFor(*session);
+        // The kitchen would carry the food to the table the guests left.
+        if (std::optional<std::function<void()>> slips = printMoveSlips(*session, fromLabel, context))
+            afterwards.append(std::move(*slips));
     }
     setTables(state, event.fromTableId, TableStatus::available, std::nullopt);
     setTables(state, target.id, status, sessionId);
     return FloorChange{.state = std::move(state),
                        .audit = RestaurantAuditEntry{.action = "transfer_table", .tableId = target.id,
                                                      .tableLabel = target.label, .sessionId = sessionId,
-                                                     .details = QStringLiteral("from=") + fromLabel}};
+                                                     .details = QStringLiteral("from=") + fromLabel},
+                       .afterwards = std::move(afterwards)};
 }
 
 std::optional<FloorChange> applyTableMove(const RestaurantState& current, const MergeTables& event,

@@ -51,16 +51,14 @@ std::function<void()> activity(const KotServices& kot, const char* action, QStri
     };
 }
 
-// The void slip of `ticket` on the printer of `job`, with that job's lines; without a job, on the
+// The slip of `ticket` on the printer of `job`, with that job's lines; without a job, on the
 // default kitchen printer with every line.
-KitchenTicketRequest voidSlip(const TableSession& session, const KotTicket& ticket,
-                              const std::optional<KotPrinterJob>& job) {
+KitchenTicketRequest slipOf(const TableSession& session, const KotTicket& ticket, const std::optional<KotPrinterJob>& job) {
     KitchenTicketRequest slip{.guestCount = session.guestCount,
                               .ticket = ticket,
                               .tableLabel = session.tableLabel,
                               .tokenNo = session.tokenNo.isEmpty() ? std::nullopt : std::optional(session.tokenNo),
-                              .waiterName = session.waiterName,
-                              .voidSlip = true};
+                              .waiterName = session.waiterName};
     if (job) {
         slip.linesOverride = job->lines;
         slip.printerId = job->printerId;
@@ -69,20 +67,44 @@ KitchenTicketRequest voidSlip(const TableSession& session, const KotTicket& tick
     return slip;
 }
 
-// A voided drink must reach the bar that made it, not only the kitchen: one slip per printer job.
-std::function<void()> printVoidSlips(const KotServices& kot, const TableSession& session, const KotTicket& ticket,
-                                     const QList<KotPrinterJob>& jobs) {
+// A voided drink must reach the bar that made it, not only the kitchen: one slip per printer job,
+// each shaped by `shape` (a void, a move).
+std::function<void()> printSlips(const KotServices& kot, const TableSession& session, const KotTicket& ticket,
+                                 const QList<KotPrinterJob>& jobs, const std::function<void(KitchenTicketRequest&)>& shape) {
     QList<KitchenTicketRequest> slips;
     for (const KotPrinterJob& job : jobs)
-        if (!job.lines.isEmpty()) slips.append(voidSlip(session, ticket, job));
-    if (slips.isEmpty()) slips.append(voidSlip(session, ticket, std::nullopt));
+        if (!job.lines.isEmpty()) slips.append(slipOf(session, ticket, job));
+    if (slips.isEmpty()) slips.append(slipOf(session, ticket, std::nullopt));
+    for (KitchenTicketRequest& slip : slips) shape(slip);
     return [&kot, slips = std::move(slips)] {
-        if (!kot.printVoidSlip) return;
-        for (const KitchenTicketRequest& slip : slips) kot.printVoidSlip(slip);
+        if (!kot.printSlip) return;
+        for (const KitchenTicketRequest& slip : slips) kot.printSlip(slip);
     };
 }
 
+std::function<void()> printVoidSlips(const KotServices& kot, const TableSession& session, const KotTicket& ticket,
+                                     const QList<KotPrinterJob>& jobs) {
+    return printSlips(kot, session, ticket, jobs, [](KitchenTicketRequest& slip) { slip.voidSlip = true; });
+}
+
 }  // namespace
+
+std::optional<std::function<void()>> printMoveSlips(const TableSession& moved, const QString& fromLabel,
+                                                    const FloorContext& context) {
+    QList<KotTicketLine> sent;
+    for (const TableOrderLine& line : moved.lines) {
+        if (line.kotSentQty < 0.0005) continue;
+        sent.append({.lineId = line.lineId, .productId = line.productId, .name = line.name,
+                     .quantity = line.kotSentQty, .note = line.note, .category = line.category});
+    }
+    if (sent.isEmpty()) return std::nullopt;  // the kitchen knows nothing of this order yet
+    const KotServices& kot = servicesOf(context);
+    int latest = 0;
+    for (const KotTicket& ticket : moved.kots) latest = std::max(latest, ticket.kotNumber);
+    const KotTicket ticket{.id = context.newId(), .kotNumber = latest, .createdAt = context.now, .lines = sent};
+    const QList<KotPrinterJob> routes = kot.routeJobs ? kot.routeJobs(sent) : QList<KotPrinterJob>{};
+    return printSlips(kot, moved, ticket, routes, [&fromLabel](KitchenTicketRequest& slip) { slip.movedFrom = fromLabel; });
+}
 
 Change applyKotEvent(const RestaurantState& from, const SendKotForSession& event, const FloorContext& context) {
     RestaurantState state = from;

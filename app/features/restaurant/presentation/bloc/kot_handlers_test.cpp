@@ -74,7 +74,7 @@ struct Outside {
             }
             return jobs;
         },
-        .printVoidSlip = [this](KitchenTicketRequest slip) {
+        .printSlip = [this](KitchenTicketRequest slip) {
             log.append("slip to " + slip.printerId.value_or("default"));
             slips.append(std::move(slip));
         },
@@ -334,6 +334,47 @@ TEST(KotHandlersTest, TheKitchenRingsOnceWhenTheLastLineOfATicketIsReady) {
     sessionOf(cancelled, "s2").status = TableSessionStatus::cancelled;
     EXPECT_FALSE(outside.apply(cancelled, UpdateKotLinePrepStatus{"s1", "k1", KotPrepStatus::ready, {}, "Chef"}));
     EXPECT_FALSE(outside.apply(cancelled, UpdateKotLinePrepStatus{"s2", "k7", KotPrepStatus::ready, {}, "Chef"}));
+}
+
+// A table moved without a word to the kitchen had its food carried to the table the guests left.
+TEST(KotHandlersTest, MovingATableTellsEveryPrinterOfWhatItWasSentWhereItNowGoes) {
+    struct Case {
+        const char* name;
+        double dosaSent;
+        double teaSent;
+        double lassiSent;
+        QStringList printers;  // one move slip each, in the order the lines first reach them
+    };
+    const Case cases[] = {
+        {"drinks only: the bar", 0, 3, 2, {"bar"}},
+        {"food too: the kitchen as well", 1, 3, 0, {"bar", "kitchen"}},
+        {"nothing sent yet: no slip", 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestaurantState before = floor();
+        before.tables.append(DiningTable{.id = "t7", .label = "T7", .sortOrder = 7});
+        TableSession& s1 = sessionOf(before, "s1");
+        s1.lines[0].kotSentQty = c.teaSent;
+        s1.lines[1].kotSentQty = c.dosaSent;
+        s1.lines[2].kotSentQty = c.lassiSent;
+        Outside outside;
+        ASSERT_TRUE(outside.apply(before, TransferTable{"t5", "t7"}));
+        QStringList printers;
+        for (const KitchenTicketRequest& slip : outside.slips) {
+            printers.append(slip.printerId.value_or(QString()));
+            EXPECT_EQ(slip.movedFrom, "T5");
+            EXPECT_EQ(slip.tableLabel, "T7");
+            EXPECT_FALSE(slip.voidSlip);
+            EXPECT_EQ(slip.waiterName, "Ravi");
+            EXPECT_EQ(slip.ticket.createdAt, kNow) << "the time of the move";
+            for (const KotTicketLine& sent : slip.linesOverride.value_or(QList<KotTicketLine>{})) {
+                const double expected = sent.lineId == "tea" ? c.teaSent : sent.lineId == "dosa" ? c.dosaSent : c.lassiSent;
+                EXPECT_EQ(sent.quantity, expected) << sent.lineId.toStdString() << ": what the kitchen was sent";
+            }
+        }
+        EXPECT_EQ(printers, c.printers);
+    }
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace morvane {
 struct KotServices {
     // One job per printer for the lines of a new ticket, read from the printers as saved now.
     std::function<QList<KotPrinterJob>(const QList<KotTicketLine>& lines)> routeJobs{};
-    // Starts printing one void slip and returns; its outcome changes nothing.
-    std::function<void(KitchenTicketRequest slip)> printVoidSlip{};
+    // Starts printing one kitchen slip (a void, a table move) and returns; its outcome changes nothing.
+    std::function<void(KitchenTicketRequest slip)> printSlip{};
     // "kot_new", "kot_void" or "kot_ready" to the back office; not waited for, failures ignored.
     std::function<void(const QString& kind, const QString& tableLabel, int ticket)> ringStaff{};
     // An entry of the module "orders" in the activity log.

@@ -12,14 +12,14 @@ namespace morvane {
 
 namespace {
 
-// A void slip that fails is not retried and changes nothing: its outcome is only logged.
-QCoro::Task<> printVoidSlip(PrinterService& printer, KitchenTicketRequest slip) {
+// A slip that fails is not retried and changes nothing: its outcome is only logged.
+QCoro::Task<> printSlip(PrinterService& printer, KitchenTicketRequest slip) {
     try {
         const PrintJobResult result = co_await printer.printKitchenTicket(std::move(slip));
         if (!result.succeeded())
-            qInfo().noquote() << QStringLiteral("[restaurant] void slip not printed: %1").arg(result.message);
+            qInfo().noquote() << QStringLiteral("[restaurant] kitchen slip not printed: %1").arg(result.message);
     } catch (const std::exception& error) {
-        qInfo().noquote() << QStringLiteral("[restaurant] void slip not printed: %1").arg(QString::fromUtf8(error.what()));
+        qInfo().noquote() << QStringLiteral("[restaurant] kitchen slip not printed: %1").arg(QString::fromUtf8(error.what()));
     }
 }
 
@@ -29,7 +29,7 @@ KotServices programKotServices(PrinterService& printer, QrOrderApi staffRings, A
     return {
         // A router over the printers as saved at this moment, for each ticket.
         .routeJobs = [&printer](const QList<KotTicketLine>& lines) { return KotPrintRouter(printer.store()).buildJobs(lines); },
-        .printVoidSlip = [&printer](KitchenTicketRequest slip) { (void)printVoidSlip(printer, std::move(slip)); },
+        .printSlip = [&printer](KitchenTicketRequest slip) { (void)printSlip(printer, std::move(slip)); },
         .ringStaff = [staffRings](const QString& kind, const QString& tableLabel,
                                   int ticket) { (void)staffRings.ringStaff(kind, tableLabel, ticket); },
         .recordActivity =

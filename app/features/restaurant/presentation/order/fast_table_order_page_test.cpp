@@ -106,7 +106,7 @@ protected:
     RestaurantBloc floor{{.store = store,
                           .audit = audit,
                           .clock = sale().stock().clock,
-                          .kot = {.printVoidSlip = [this](KitchenTicketRequest slip) {
+                          .kot = {.printSlip = [this](KitchenTicketRequest slip) {
                               (void)printing.printKitchenTicket(std::move(slip));
                           }}}};
     TableOrderBridge bridge{{.timers = rig.checkout.timers,
