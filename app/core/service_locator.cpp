@@ -60,6 +60,8 @@
 #include "features/restaurant/presentation/manager_pin_gate.h"
 #include "features/qr_orders/data/program_qr_order_watcher.h"
 #include "features/qr_orders/data/qr_order_customers.h"
+#include "features/qr_orders/data/qr_order_tickets.h"
+#include "features/restaurant/data/kot_print_router.h"
 #include "features/qr_orders/presentation/program_qr_order_billing.h"
 #include "features/restaurant/domain/qr_table_seating.h"
 #include "features/product/domain/usecases/add_product_use_case.h"
@@ -127,6 +129,12 @@ std::optional<Shop> storedShop() {
     return static_cast<const Shop&>(*stored);
 }
 
+std::optional<Product> storedProduct(const QString& id) {
+    const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(recordKey(id));
+    if (!stored) return std::nullopt;
+    return stored->toEntity();
+}
+
 // The floor's store is the sync engine's; its state holder is a root holder, made on first read.
 void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<TokenSettingsStore>([&services] {
@@ -156,8 +164,27 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<QrOrderCustomers>([&locator, &services] {
         return std::make_unique<QrOrderCustomers>(locator.get<CustomerRepository>(), services.clock);
     });
+    // The kitchen tickets of the guests' orders this counter accepts, on the shop's saved printers.
+    locator.registerLazySingleton<QrOrderTickets>([&locator, &services] {
+        return std::make_unique<QrOrderTickets>(QrOrderTickets::Dependencies{
+            .printing = locator.get<KotPrinting>(),
+            .clock = services.clock,
+            .routeJobs = [&locator](const QList<KotTicketLine>& lines) {
+                return KotPrintRouter(locator.get<PrintingServices>().printer().store()).buildJobs(lines);
+            },
+            .categoryOf = [](const QString& productId) {
+                const std::optional<Product> product = storedProduct(productId);
+                return product ? product->category : QString();
+            },
+            .settings = StowboxDatabase::settingsBoxIfOpen,
+            .shopName = [] { return storedShop().value_or(Shop{}).name; },
+            .tellUnprinted = [](const QString& title, const QString& body) {
+                NotificationInbox::instance().addPush(title, body, QString(), QStringLiteral("/settings/qr-orders"));
+            }});
+    });
     locator.registerLazySingleton<QrOrderWatcher>([&locator, &services] {
-        return makeProgramQrOrderWatcher(services.activityLog, locator.get<QrOrderCustomers>());
+        return makeProgramQrOrderWatcher(services.activityLog, locator.get<QrOrderCustomers>(),
+                                         locator.get<QrOrderTickets>());
     });
     locator.registerLazySingleton<QrTablePlanner, QrOrderSeating>([&locator] {
         return std::make_unique<QrOrderSeating>([&locator] { return locator.get<QrOrderWatcher>().orders(); });
@@ -196,12 +223,6 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
             .nextToken = [&locator] { return locator.get<TokenDispenser>().next(); },
             .storedShop = storedShop});
     });
-}
-
-std::optional<Product> storedProduct(const QString& id) {
-    const std::shared_ptr<ProductModel> stored = StowboxDatabase::productBox().get(recordKey(id));
-    if (!stored) return std::nullopt;
-    return stored->toEntity();
 }
 
 // The one sale engine, for as long as the app runs, the parked sales beside it, and the bridge

@@ -66,7 +66,7 @@ TEST(QrOrdersEndToEndTest, AGuestsOrderIsSeatedBilledFromThePageAndClosedOnTheSe
     QStringList pushed;
     QrOrdersPage qrPage({.watcher = watcher,
                          .billing = billing,
-                         .tableOpenAtCounter = [] { return false; },
+                         .tableOpenAtCounter = [] { return std::optional<QString>(); },
                          .products = [] { return QList<Product>{}; },
                          .navigation = {.push = [&pushed](const QString& to, std::any,
                                                           std::function<void()>) { pushed.append(to); }},

@@ -12,10 +12,12 @@
 #include "core/push/push_notification_service.h"
 #include "core/sync/sync_service.h"
 #include "features/qr_orders/data/qr_order_customers.h"
+#include "features/qr_orders/data/qr_order_tickets.h"
 
 namespace morvane {
 
-std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity, QrOrderCustomers& customers) {
+std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity, QrOrderCustomers& customers,
+                                                          QrOrderTickets& tickets) {
     static QtAppLifecycle lifecycle;
     return std::make_unique<QrOrderWatcher>(QrOrderWatcher::Dependencies{
         .api = QrOrderApi(),
@@ -53,6 +55,7 @@ std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity,
             [] {
                 if (SyncService::exists()) SyncService::instance().pullFromPeers();
             },
+        .accepted = [&tickets](const QrOrder& order) { (void)tickets.printOnce(order); },
     });
 }
 

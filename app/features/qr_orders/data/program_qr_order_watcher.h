@@ -1,6 +1,6 @@
 // The QR order watcher as the program runs it: the back office's orders over the app's session,
 // the settings box, the inbox, the activity log, desktop toasts, the announce switch and voice, and
-// the customers the guests become.
+// the customers the guests become, and the kitchen tickets of the orders this counter accepts.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,10 @@ namespace morvane {
 
 class ActivityLog;
 class QrOrderCustomers;
+class QrOrderTickets;
 
-// Both live as long as the program.
-std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity, QrOrderCustomers& customers);
+// All live as long as the program.
+std::unique_ptr<QrOrderWatcher> makeProgramQrOrderWatcher(ActivityLog& activity, QrOrderCustomers& customers,
+                                                          QrOrderTickets& tickets);
 
 }  // namespace morvane

@@ -13,6 +13,7 @@
 #include "core/utils/json_text.h"
 #include "core/utils/number_text.h"
 #include "core/utils/stable_hash.h"
+#include "features/qr_orders/data/stored_order_ids.h"
 #include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
@@ -154,7 +155,20 @@ QCoro::Task<bool> QrOrderWatcher::afterWrite(QCoro::Task<bool> write) {
 }
 
 QCoro::Task<bool> QrOrderWatcher::setStatus(std::int64_t id, QString status) {
-    co_return co_await afterWrite(m_deps.api.setStatus(id, std::move(status)));
+    // Only the counter that takes an order from new to accepted tells of it: an order accepted
+    // already, or accepted again, is not the kitchen's twice.
+    std::optional<QrOrder> accepting;
+    if (status == QLatin1String("accepted"))
+        for (const QrOrder& order : m_orders)
+            if (order.id == id && order.status == QLatin1String("new")) accepting = order;
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<bool> write = m_deps.api.setStatus(id, std::move(status));
+    const bool taken = co_await afterWrite(std::move(write));
+    if (!taken || !accepting || !*alive || !m_deps.accepted) co_return taken;
+    for (const QrOrder& order : m_orders)
+        if (order.id == id) accepting = order;  // as the server has it now
+    m_deps.accepted(*accepting);
+    co_return taken;
 }
 
 QCoro::Task<bool> QrOrderWatcher::setPaid(std::int64_t id, bool paid) {
@@ -254,13 +268,7 @@ void QrOrderWatcher::rememberSaid(const QList<std::int64_t>& ids) {
         m_saidThisRun.insert(id);
         added = true;
     }
-    if (!added) return;
-    QList<std::int64_t> sorted(said.begin(), said.end());
-    std::ranges::sort(sorted);
-    QStringList kept;
-    for (qsizetype i = std::max<qsizetype>(0, sorted.size() - kSaidLimit); i < sorted.size(); ++i)
-        kept.append(QString::number(sorted[i]));
-    store(kSaidKey, stowbox::Value(kept.join(QLatin1Char(',')).toStdString()));
+    if (added) storeOrderIds(m_deps.settings(), kSaidKey, said, kSaidLimit);
 }
 
 std::optional<std::int64_t> QrOrderWatcher::readSeen() const {
@@ -279,20 +287,7 @@ std::optional<std::int64_t> QrOrderWatcher::readSeen() const {
 }
 
 QSet<std::int64_t> QrOrderWatcher::readSaid() const {
-    QSet<std::int64_t> said;
-    try {
-        const auto settings = m_deps.settings();
-        if (!settings) return said;
-        const std::optional<stowbox::Value> value = settings->get(stowbox::Key(kSaidKey));
-        if (!value || !value->is<std::string>()) return said;
-        for (const QString& piece : QString::fromStdString(value->as<std::string>()).split(QLatin1Char(','))) {
-            const std::int64_t id = piece.trimmed().toLongLong();
-            if (id > 0) said.insert(id);
-        }
-    } catch (const std::exception&) {
-        // Unreadable: nothing said.
-    }
-    return said;
+    return readOrderIds(m_deps.settings(), kSaidKey);
 }
 
 void QrOrderWatcher::store(const char* key, stowbox::Value value) {

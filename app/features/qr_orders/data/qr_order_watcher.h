@@ -66,6 +66,9 @@ public:
         // Files the ordering guests as customers; none: they are not filed.
         std::function<QCoro::Task<>(QList<QrOrder>)> rememberCustomers{};
         std::function<void()> pullFromPeers{};
+        // An order this counter moved from new to accepted, told once the server took it (its
+        // kitchen ticket prints); none: nothing follows.
+        std::function<void(const QrOrder& order)> accepted{};
     };
 
     explicit QrOrderWatcher(Dependencies dependencies);

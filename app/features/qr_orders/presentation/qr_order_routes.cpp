@@ -19,7 +19,12 @@ RouteDefinition qrOrdersRoute(RootStateHolders& holders, PageNavigation navigati
                 return new QrOrdersPage({
                     .watcher = holders.qrOrders(),
                     .billing = sl().get<ProgramQrOrderBilling>().billing(),
-                    .tableOpenAtCounter = [] { return sl().get<TableOrderBridge>().activeSessionId().has_value(); },
+                    .tableOpenAtCounter =
+                        []() -> std::optional<QString> {
+                            const TableOrderBridge& bridge = sl().get<TableOrderBridge>();
+                            if (!bridge.activeSessionId()) return std::nullopt;
+                            return bridge.activeTableLabel().value_or(QString());
+                        },
                     .products = storedProducts,
                     .navigation = navigation,
                     .timers = QtTimerSource::instance(),

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 #include "features/restaurant/domain/table_caption.h"
 
@@ -46,25 +47,9 @@ QList<TableOrderLine> ownLines(const QList<TableOrderLine>& lines) {
     return own;
 }
 
-// Item by item; a skipped item keeps its position, so the other lines' ids never shift.
 QList<TableOrderLine> qrLines(const QList<QrOrder>& orders) {
     QList<TableOrderLine> lines;
-    for (const QrOrder& order : orders) {
-        const QString note = order.note.trimmed();
-        for (qsizetype i = 0; i < order.items.size(); ++i) {
-            const QrOrderLine& item = order.items[i];
-            if (item.qty <= 0) continue;
-            const QString lineId = QStringLiteral("qr-%1-%2").arg(order.id).arg(i);
-            const QString productId = item.id.trimmed();
-            lines.append({.lineId = lineId,
-                          .productId = productId.isEmpty() ? lineId : productId,
-                          .name = item.name,
-                          .price = item.price > 0 ? item.price : item.amount / item.qty,
-                          .quantity = double(item.qty),
-                          .kotSentQty = double(item.qty),
-                          .note = note});
-        }
-    }
+    for (const QrOrder& order : orders) lines += qrOrderLines(order);
     return lines;
 }
 
@@ -129,6 +114,27 @@ std::optional<std::int64_t> qrOrderOfLine(const QString& lineId) {
     bool ok = false;
     const std::int64_t id = lineId.mid(3, dash < 0 ? -1 : dash - 3).toLongLong(&ok);
     return ok ? std::optional(id) : std::nullopt;
+}
+
+QList<TableOrderLine> qrOrderLines(const QrOrder& order) {
+    QList<TableOrderLine> lines;
+    // The guest's note is the order's, not each dish's: it goes on the order's first line only,
+    // so the kitchen ticket and the bill say it once.
+    QString note = order.note.trimmed();
+    for (qsizetype i = 0; i < order.items.size(); ++i) {
+        const QrOrderLine& item = order.items[i];
+        if (item.qty <= 0) continue;
+        const QString lineId = QStringLiteral("qr-%1-%2").arg(order.id).arg(i);
+        const QString productId = item.id.trimmed();
+        lines.append({.lineId = lineId,
+                      .productId = productId.isEmpty() ? lineId : productId,
+                      .name = item.name,
+                      .price = item.price > 0 ? item.price : item.amount / item.qty,
+                      .quantity = double(item.qty),
+                      .kotSentQty = double(item.qty),
+                      .note = std::exchange(note, QString())});
+    }
+    return lines;
 }
 
 std::optional<FloorPlan> planQrTableBookings(const QList<QrOrder>& orders, const QList<DiningTable>& tables,

@@ -24,6 +24,11 @@ std::optional<FloorPlan> planQrTableBookings(const QList<QrOrder>& orders, const
                                              const std::optional<QString>& activeSessionId, const QDateTime& now,
                                              const std::function<QString()>& newSessionId);
 
+// The table lines of one order, item by item: "qr-<order id>-<item>", a skipped item keeping its
+// place so the other lines' ids never shift; counted as sent, as the order's own ticket tells the
+// kitchen. The guest's note stands on the first line only.
+QList<TableOrderLine> qrOrderLines(const QrOrder& order);
+
 // The guest order a table line was seated from ("qr-<order id>-<item>"); none for a line of the
 // staff's own.
 std::optional<std::int64_t> qrOrderOfLine(const QString& lineId);

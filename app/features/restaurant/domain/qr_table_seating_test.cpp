@@ -84,6 +84,21 @@ TEST_F(QrTableSeatingTest, OpenOrdersOpenOneQrSessionAtTheirTableAndASecondRunCh
     EXPECT_FALSE(run({first, second, guestOrder(52, "6", {}, "done"), guestOrder(54, "6", {}, "New"), closedVisit}));
 }
 
+// The guest's note was copied onto every dish of the order, so the kitchen read it once a line.
+TEST_F(QrTableSeatingTest, TheGuestsNoteIsSeatedOnceWithItsOrdersFirstDish) {
+    QrOrder first = guestOrder(41, "T5", {{.id = "p1", .name = "Tea", .qty = 0, .price = 10},
+                                          {.id = "p2", .name = "Dosa", .qty = 2, .price = 60},
+                                          {.id = "p3", .name = "Lassi", .qty = 1, .price = 40}});
+    first.note = " less spicy ";
+    QrOrder second = guestOrder(42, "T5", {{.id = "p4", .name = "Idli", .qty = 1, .price = 30}});
+    second.note = "birthday";
+    ASSERT_TRUE(apply({first, second}));
+    ASSERT_EQ(floor.sessions.size(), 1);
+    QStringList notes;
+    for (const TableOrderLine& line : floor.sessions[0].lines) notes.append(line.lineId + "=" + line.note);
+    EXPECT_EQ(notes, (QStringList{"qr-41-1=less spicy", "qr-41-2=", "qr-42-0=birthday"}));
+}
+
 TEST_F(QrTableSeatingTest, TheTableWithGuestsWinsThenAnIndoorOneThenAnyFreeOne) {
     struct Case {
         const char* what;

@@ -31,6 +31,13 @@ namespace morvane {
 namespace {
 
 constexpr int kPageWidth = 760;
+
+// Which table holds the counter, so the cashier knows what to finish first.
+QString finishTableFirst(const QString& tableLabel, const QString& orderLabel) {
+    const QString caption = tableCaption(tableLabel);
+    if (caption.isEmpty()) return QStringLiteral("Finish the open table, then bill ") + orderLabel;
+    return QStringLiteral("Finish ") + caption + QStringLiteral(" at the counter, then bill ") + orderLabel;
+}
 constexpr QRgb kOrange = 0xFFEA580C;
 constexpr int kSaleSettleMs = 60;  // lets the sale take the plan before its screen opens
 
@@ -405,6 +412,20 @@ QCoro::Task<> QrOrdersPage::bill(QList<QrOrder> given) {
         AppToast::error(this, QStringLiteral("Nothing left to bill"));
         co_return;
     }
+    // Whatever refuses the bill does so before an order is accepted: a refused order stays new
+    // on the server, and the kitchen is not sent a ticket for it.
+    const QString label = visit > 0 && !open.first().sessionNo.isEmpty() ? open.first().sessionNo : open.first().orderNo;
+    if (const std::optional<QString> table = m_setup.tableOpenAtCounter()) {
+        AppToast::error(this, finishTableFirst(*table, label));
+        co_return;
+    }
+    if (m_setup.billing.saleHasItems()) {
+        const ConfirmRequest request{.title = QStringLiteral("Replace the current bill?"),
+                                     .message = label + QStringLiteral(" will replace the items on the bill."),
+                                     .confirmLabel = QStringLiteral("Replace")};
+        const bool replace = co_await m_setup.confirm(this, request);
+        if (!replace || !self) co_return;
+    }
     for (const QrOrder& order : open) {
         if (order.status != QLatin1String("new")) continue;
         bool ok = false;
@@ -418,18 +439,6 @@ QCoro::Task<> QrOrdersPage::bill(QList<QrOrder> given) {
             AppToast::error(this, QStringLiteral("Could not accept ") + order.orderNo);
             co_return;
         }
-    }
-    const QString label = visit > 0 && !open.first().sessionNo.isEmpty() ? open.first().sessionNo : open.first().orderNo;
-    if (m_setup.tableOpenAtCounter()) {
-        AppToast::error(this, QStringLiteral("Finish the open table, then bill ") + label);
-        co_return;
-    }
-    if (m_setup.billing.saleHasItems()) {
-        const ConfirmRequest request{.title = QStringLiteral("Replace the current bill?"),
-                                     .message = label + QStringLiteral(" will replace the items on the bill."),
-                                     .confirmLabel = QStringLiteral("Replace")};
-        const bool replace = co_await m_setup.confirm(this, request);
-        if (!replace || !self) co_return;
     }
     if (visit > 0) {
         const QList<QrOrder> fresh = openOf(visitOrders());

@@ -37,8 +37,9 @@ public:
     struct Setup {
         QrOrderWatcher& watcher;  // everything borrowed outlives the page
         QrOrderBilling& billing;
-        // A table's order is open at the counter.
-        std::function<bool()> tableOpenAtCounter;
+        // The label of the table whose order is open at the counter (empty for one without a
+        // table); none while no table's order is open there.
+        std::function<std::optional<QString>()> tableOpenAtCounter;
         std::function<QList<Product>()> products;  // the whole catalogue
         PageNavigation navigation;
         TimerSource& timers;

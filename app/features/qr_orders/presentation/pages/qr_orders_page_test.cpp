@@ -136,15 +136,20 @@ protected:
     Json serverOrders = Json::array();
     QStringList writes;
     bool writeOk = true;
-    bool tableOpen = false;
+    std::optional<QString> tableOpen;  // the table open at the counter
     bool answer = true;
     QStringList asked;
     QStringList pushed;
     test::AppThemeScope theme;
     test::FakeAppLifecycle lifecycle;
-    QrOrderWatcher watcher{test::quietQrOrderWatcher(
-        QrOrderApi({.token = [] { return std::optional<QString>("tok-1"); }, .http = http}), lifecycle, timers,
-        database.settings())};
+    QList<std::int64_t> acceptedHere;  // the orders whose kitchen ticket this counter prints
+    QrOrderWatcher watcher{[this] {
+        QrOrderWatcher::Dependencies deps = test::quietQrOrderWatcher(
+            QrOrderApi({.token = [] { return std::optional<QString>("tok-1"); }, .http = http}), lifecycle, timers,
+            database.settings());
+        deps.accepted = [this](const QrOrder& order) { acceptedHere.append(order.id); };
+        return deps;
+    }()};
     test::ScriptedTableCart cart;
     QrOrderBilling billing{qrOrderBillingOver(cart, watcher, [] { return QList<Product>{}; })};
 };
@@ -204,14 +209,29 @@ TEST_F(QrOrdersPageTest, AcceptTakesANewOrderStraightToTheBill) {
     click(*page, "qr_bill_18");
     EXPECT_EQ(toast(), "Nothing left to bill");
     EXPECT_EQ(pushed.size(), 1);
+
+    // The kitchen hears of the order once, from the accept; billing it again sends nothing more.
+    click(*page, "qr_bill_17");
+    EXPECT_EQ(acceptedHere, QList<std::int64_t>{17});
 }
 
-TEST_F(QrOrdersPageTest, BillingIsRefusedWhileATableIsOpenOrWhenTheCounterKeepsItsSale) {
+// A refusal accepted the order on the server first and did not say which table held the counter.
+TEST_F(QrOrdersPageTest, ARefusedBillLeavesTheOrderNewAndNamesTheOpenTable) {
     auto page = open({{.id = 17}, {.id = 20, .status = "accepted"}});
-    tableOpen = true;
-    click(*page, "qr_bill_20");
-    EXPECT_EQ(toast(), "Finish the open table, then bill 20");
-    tableOpen = false;
+    struct Open {
+        const char* table;
+        const char* toast;
+    };
+    for (const Open& o : {Open{"T4", "Finish Table 4 at the counter, then bill 17"},
+                          Open{"", "Finish the open table, then bill 17"}}) {
+        tableOpen = QString::fromLatin1(o.table);
+        click(*page, "qr_accept_17");
+        EXPECT_EQ(toast(), o.toast);
+        EXPECT_EQ(serverOrders[0]["status"], "new") << o.table;
+    }
+    EXPECT_TRUE(writes.isEmpty()) << "nothing was asked of the server";
+    EXPECT_TRUE(acceptedHere.isEmpty()) << "and the kitchen was sent nothing";
+    tableOpen.reset();
 
     BillingState busy;
     busy.cartItems = {CartItem::fromProduct({.id = "tea", .name = "Tea", .price = 10}, {}, 1)};
@@ -220,7 +240,12 @@ TEST_F(QrOrdersPageTest, BillingIsRefusedWhileATableIsOpenOrWhenTheCounterKeepsI
     click(*page, "qr_accept_17");
     EXPECT_EQ(asked, QStringList{"Replace the current bill? | 17 will replace the items on the bill."});
     EXPECT_TRUE(cart.events.isEmpty());
-    EXPECT_EQ(serverOrders[0]["status"], "accepted");  // accepted on the server all the same
+    EXPECT_EQ(serverOrders[0]["status"], "new") << "the counter kept its sale: the order stays as it was";
+
+    answer = true;
+    click(*page, "qr_accept_17");
+    EXPECT_EQ(serverOrders[0]["status"], "accepted");
+    EXPECT_EQ(toast(), "17 is ready to bill");
 
     writeOk = false;
     click(*page, "qr_done_17");
