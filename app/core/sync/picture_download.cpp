@@ -108,8 +108,9 @@ QCoro::Task<bool> PictureDownload::downloadProductImage(QString token, QString i
     co_return true;
 }
 
-QCoro::Task<> PictureDownload::downloadPending(QString token) {
+QCoro::Task<> PictureDownload::downloadPending(QString token, std::function<void()> starting) {
     if (m_pending.empty()) co_return;
+    if (starting) starting();
     const std::vector<PendingProductImage> pending = std::exchange(m_pending, {});
     bool any = false;
     for (const PendingProductImage& image : pending)
@@ -117,7 +118,7 @@ QCoro::Task<> PictureDownload::downloadPending(QString token) {
     if (any && m_notifySynced) m_notifySynced();
 }
 
-QCoro::Task<> PictureDownload::restoreMissing(QString token, SyncJson imageIds) {
+QCoro::Task<> PictureDownload::restoreMissing(QString token, SyncJson imageIds, std::function<void()> starting) {
     std::vector<QString> ids;
     std::set<QString> seen;
     const auto add = [&](const QString& id) {
@@ -134,6 +135,7 @@ QCoro::Task<> PictureDownload::restoreMissing(QString token, SyncJson imageIds) 
     for (const QString& id : ids) {
         const std::shared_ptr<ProductModel> product = storedProduct(id);
         if (!product || SyncMediaHelper::localImageOk(product->imagePath)) continue;
+        if (starting) std::exchange(starting, {})();
         if (co_await downloadProductImage(token, id)) any = true;
     }
     if (any && m_notifySynced) m_notifySynced();

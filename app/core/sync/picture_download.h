@@ -46,11 +46,12 @@ public:
     // to the back-office server; a picture elsewhere is fetched without it, and only over https.
     // True when a picture was stored.
     QCoro::Task<bool> downloadProductImage(QString token, QString id, QString url = {}, std::int64_t version = 0);
-    // The queued photos, the list emptied first.
-    QCoro::Task<> downloadPending(QString token);
+    // The queued photos, the list emptied first. `starting` runs before the first is fetched, and
+    // not at all when none waits.
+    QCoro::Task<> downloadPending(QString token, std::function<void()> starting = {});
     // Pictures of the products the server names in `imageIds` and of every product whose picture
-    // file is missing.
-    QCoro::Task<> restoreMissing(QString token, SyncJson imageIds);
+    // file is missing; `starting` runs before the first is fetched.
+    QCoro::Task<> restoreMissing(QString token, SyncJson imageIds, std::function<void()> starting = {});
     // Both of the above; never fails.
     QCoro::Task<> finish(QString token, SyncJson imageIds);
 

@@ -153,9 +153,11 @@ QCoro::Task<SyncResult> SyncPull::applyReply(QString token, SyncJson reply, Sync
         // The restored device opens at once; its pictures come in behind it.
         m_pictures.finish(token, std::move(imageIds));
     } else {
-        m_stores.phase.show(SyncPullSection::items);
-        co_await m_pictures.downloadPending(token);
-        co_await m_pictures.restoreMissing(token, std::move(imageIds));
+        // The items show as being pulled only while a picture is fetched: shown at every pull, the
+        // empty items screen blinked to its loading skeleton and back every twenty seconds.
+        const auto showItems = [this] { m_stores.phase.show(SyncPullSection::items); };
+        co_await m_pictures.downloadPending(token, showItems);
+        co_await m_pictures.restoreMissing(token, std::move(imageIds), showItems);
     }
 
     if (applied >= kEventsForAnotherRun && m_scheduleSync) m_scheduleSync();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/auth/auth_session.h"
@@ -184,6 +185,27 @@ TEST_F(SyncPullTest, ARecordThatCannotBeStoredIsSkippedAndTheRestOfThePullLands)
         EXPECT_TRUE(StowboxDatabase::customerBox().containsKey(stowbox::Key("c-later")));
         EXPECT_EQ(shop.meta.lastSyncMs(), 9'000);
     }
+}
+
+// A pull shows its items as being pulled only while it fetches a picture: a pull that brings
+// none leaves the items screen as it stands.
+TEST_F(SyncPullTest, TheItemsShowAsPulledOnlyWhileAPictureIsFetched) {
+    std::vector<SyncPullSection> shown;
+    QObject::connect(&shop.syncStores.phase, &SyncPullPhase::sectionChanged,
+                     [&shown](SyncPullSection section) { shown.push_back(section); });
+    const auto showedItems = [&shown] { return std::ranges::find(shown, SyncPullSection::items) != shown.end(); };
+    shop.server.on("GET", "/api/sync_pull", pulled({{"events", events(1)}}));
+    ASSERT_TRUE(pull().ok);
+    EXPECT_FALSE(showedItems());
+    EXPECT_EQ(shop.syncStores.phase.section(), SyncPullSection::idle);
+
+    shown.clear();
+    shop.server.on("GET", "/api/sync_pull", pulled({{"image_ids", {"p1"}}}));
+    shop.server.on("GET", "/api/sync_image", ScriptedReply::json(404, {{"ok", false}}));
+    shop.storeProduct({.id = "p1", .name = "Tea"}, 100);
+    ASSERT_TRUE(pull().ok);
+    EXPECT_TRUE(showedItems());
+    EXPECT_EQ(shop.syncStores.phase.section(), SyncPullSection::idle);
 }
 
 TEST_F(SyncPullTest, AFastRestoreLeavesItsHistoryCursorAndAPullWithoutPicturesDefersThem) {

@@ -12,7 +12,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/still_desktop_loop.h"
+#include "core/widgets/inviting_loop.h"
 
 namespace morvane {
 
@@ -35,7 +35,6 @@ AddItemsWithAIButton::AddItemsWithAIButton(std::function<void()> onTap, const QS
     m_loop->setStartValue(0.0);
     m_loop->setEndValue(1.0);
     m_loop->setDuration(kLoopMs);
-    m_loop->setLoopCount(-1);
     // Painted while the sweep runs and once as it ends: the rest of each loop shows the same
     // picture, which a paint at every frame drew sixty times a second for as long as it showed.
     connect(m_loop, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -44,8 +43,8 @@ AddItemsWithAIButton::AddItemsWithAIButton(std::function<void()> onTap, const QS
         m_sweepPainted = sweeping;
         update();
     });
-    // While the desktop asks for stillness the loop stands at its start.
-    runWhileShownAndTheDesktopAllows(*this, *m_loop, [this] { m_loop->setCurrentTime(0); });
+    // Once its loops have played, and while the desktop asks for stillness, the loop stands at its start.
+    playAFewLoopsWhenShown(*this, *m_loop, [this] { m_loop->setCurrentTime(0); });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
 }
 

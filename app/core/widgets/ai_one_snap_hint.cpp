@@ -19,7 +19,7 @@
 #include "core/widgets/add_items_with_ai_button.h"
 #include "core/widgets/ai_snap_hint_prefs.h"
 #include "core/widgets/app_icon.h"
-#include "core/widgets/still_desktop_loop.h"
+#include "core/widgets/inviting_loop.h"
 
 namespace morvane {
 
@@ -37,7 +37,6 @@ public:
         m_loop->setStartValue(0.0);
         m_loop->setEndValue(1.0);
         m_loop->setDuration(kSceneLoopMs);
-        m_loop->setLoopCount(-1);
         // The resting picture is painted once each loop, not at every frame it stands.
         connect(m_loop, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             const bool resting = restsAt(value.toDouble());
@@ -45,8 +44,9 @@ public:
             m_restPainted = resting;
             update();
         });
-        // While the desktop asks for stillness the scene stands at its resting picture.
-        runWhileShownAndTheDesktopAllows(*this, *m_loop, [this] { update(); });
+        // Once its loops have played, and while the desktop asks for stillness, the scene stands at
+        // its resting picture.
+        playAFewLoopsWhenShown(*this, *m_loop, [this] { update(); });
     }
 
 protected:

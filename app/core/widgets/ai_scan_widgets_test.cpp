@@ -11,6 +11,7 @@
 #include "core/widgets/ai_one_snap_hint.h"
 #include "core/widgets/ai_scan_overlay.h"
 #include "core/widgets/ai_snap_hint_prefs.h"
+#include "core/widgets/inviting_loop.h"
 #include "tests/support/desktop_animations_switch.h"
 #include "tests/support/paints_over_a_loop.h"
 #include "tests/support/temp_stowbox.h"
@@ -143,6 +144,32 @@ TEST(AiOneSnapHintTest, ItsButtonAndSceneKeepStillWhileTheDesktopTurnsAnimations
     desktop.turn(true);
     EXPECT_EQ(running(), std::make_pair(false, false));
     EXPECT_EQ(buttonLoop->currentValue().toDouble(), 0.0);
+}
+
+// The card's button and scene play a few loops each time the card shows and then rest, the
+// button at the start of its loop and the scene at its resting picture: a counter left idle on the
+// screen runs no timer for them.
+TEST(AiOneSnapHintTest, ItsButtonAndScenePlayAFewLoopsEachTimeItShowsThenRest) {
+    test::TempStowbox store;
+    AiSnapHintPrefs::dismissed().setValue(false);
+    QWidget screen;
+    auto* hint = new AiOneSnapHint({store.box("settings"), [] {}}, false, &screen);
+    screen.show();
+    const QList<QVariantAnimation*> loops = hint->findChildren<QVariantAnimation*>();
+    ASSERT_EQ(loops.size(), 2);
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing == 0 ? "first showing" : "shown again");
+        for (QVariantAnimation* loop : loops) {
+            ASSERT_EQ(loop->state(), QAbstractAnimation::Running);
+            EXPECT_EQ(loop->totalDuration(), kInvitingLoops * loop->duration());
+            loop->setCurrentTime(loop->totalDuration());
+            EXPECT_EQ(loop->state(), QAbstractAnimation::Stopped);
+        }
+        QVariantAnimation* buttonLoop = hint->findChild<AddItemsWithAIButton*>()->findChild<QVariantAnimation*>();
+        EXPECT_EQ(buttonLoop->currentValue().toDouble(), 0.0);
+        screen.hide();
+        screen.show();
+    }
 }
 
 TEST(AddItemsWithAIButtonTest, ATapRunsItsActionAndTheDefaultLabelShows) {

@@ -15,7 +15,7 @@
 #include <cmath>
 
 #include "core/config/support_contact.h"
-#include "core/widgets/platform/desktop_animations.h"
+#include "core/widgets/inviting_loop.h"
 
 namespace morvane {
 
@@ -95,29 +95,19 @@ HotlineBlock::HotlineBlock(std::function<void(const QUrl&)> openUrl, QWidget* pa
     m_glow->setStartValue(0.0);
     m_glow->setEndValue(1.0);
     m_glow->setDuration(kGlowCycleMs);
-    m_glow->setLoopCount(-1);
     connect(m_glow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         const double phase = std::floor(value.toDouble() * kGlowSteps) / kGlowSteps;
         if (phase == m_phase) return;
         m_phase = phase;
         update();
     });
-    setAnimationsEnabled(!DesktopAnimations::turnedOff());
-    connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, this,
-            [this](bool turnedOff) { setAnimationsEnabled(!turnedOff); });
+    playAFewLoopsWhenShown(*this, *m_glow, [this] {
+        m_phase = kStillPhase;
+        update();
+    });
 }
 
 HotlineBlock::~HotlineBlock() = default;
-
-void HotlineBlock::setAnimationsEnabled(bool enabled) {
-    if (enabled) {
-        if (m_glow->state() != QAbstractAnimation::Running) m_glow->start();
-        return;
-    }
-    m_glow->stop();
-    m_phase = kStillPhase;
-    update();
-}
 
 void HotlineBlock::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -1,5 +1,5 @@
 // The support hotline card of the side navigation: the support numbers, each a tap target that
-// opens a telephone link, under a highlight that sweeps across the card.
+// opens a telephone link, under a highlight that sweeps across the card a few times as it shows.
 #pragma once
 
 #include <QStringList>
@@ -17,7 +17,7 @@ class HotlineBlock final : public QWidget {
 
 public:
     static constexpr int kGlowCycleMs = 2400;
-    static constexpr double kStillPhase = 0.35;  // where the glow rests while animations are off
+    static constexpr double kStillPhase = 0.35;  // where the glow rests between its showings
     // The card is painted again, with all it holds, a step of the cycle at a time, 25 times a
     // second. Painted at each of the animation's 60 frames a second, it kept an eighth of a
     // processor core busy on every screen of the side navigation while the counter stood idle. A
@@ -38,9 +38,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Stops the sweep at its resting phase, while the desktop asks for stillness, or starts it again.
-    void setAnimationsEnabled(bool enabled);
-
     std::function<void(const QUrl&)> m_openUrl;
     QVariantAnimation* m_glow;
     double m_phase = kStillPhase;

@@ -16,6 +16,7 @@
 #include "core/config/support_contact.h"
 #include "core/data/stowbox_database.h"
 #include "core/widgets/app_toast.h"
+#include "core/widgets/inviting_loop.h"
 #include "core/window/desktop_fullscreen.h"
 #include "features/home/presentation/widgets/hotline_block.h"
 #include "features/restaurant/data/restaurant_mode_settings.h"
@@ -195,11 +196,11 @@ TEST_F(WindowsDesktopShellTest, TheHotlineShowsTheBuildsSupportNumberAndDialsIt)
     EXPECT_EQ(links.front().path(), QStringLiteral("+91") + supportPhoneDigits());
 }
 
-// The card glows on every screen of the side navigation, however long the counter stands idle,
-// and each of its paints repaints all it holds: over one cycle of its glow it is painted a step
-// at a time, not at every frame of the animation; its headset and phone are pictures drawn once,
-// not colour emoji decoded again at every paint.
-TEST_F(WindowsDesktopShellTest, TheHotlineCardGlowsAStepAtATimeWithItsIconsDrawnOnce) {
+// The card glows a few cycles as the side navigation shows, and each of its paints repaints all it
+// holds: over one cycle of its glow it is painted a step at a time, not at every frame of the
+// animation; its headset and phone are pictures drawn once, not colour emoji decoded again at
+// every paint. Then it rests, so a counter left idle runs no timer for it.
+TEST_F(WindowsDesktopShellTest, TheHotlineCardGlowsAFewCyclesAStepAtATimeWithItsIconsDrawnOnceThenRests) {
     auto shell = open();
     auto* card = shell->findChild<HotlineBlock*>();
     ASSERT_NE(card, nullptr);
@@ -219,6 +220,11 @@ TEST_F(WindowsDesktopShellTest, TheHotlineCardGlowsAStepAtATimeWithItsIconsDrawn
         return !label->pixmap().isNull();
     })) << "no headset picture";
     for (const QLabel* label : labels) EXPECT_FALSE(label->text().contains(QStringLiteral("🎧")));
+
+    EXPECT_EQ(glow->totalDuration(), kInvitingLoops * HotlineBlock::kGlowCycleMs);
+    glow->setCurrentTime(glow->totalDuration());
+    EXPECT_EQ(glow->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(card->glowPhase(), HotlineBlock::kStillPhase);
 }
 
 // While the desktop asks programs to keep still, the card's glow rests at its still phase from the

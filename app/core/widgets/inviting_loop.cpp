@@ -1,4 +1,4 @@
-#include "core/widgets/still_desktop_loop.h"
+#include "core/widgets/inviting_loop.h"
 
 #include <QEvent>
 #include <QVariantAnimation>
@@ -10,6 +10,12 @@ namespace morvane {
 
 namespace {
 
+void play(QVariantAnimation& loop) {
+    loop.stop();
+    loop.setLoopCount(kInvitingLoops);
+    loop.start();
+}
+
 // Owned by the widget, and hears its showing and hiding.
 class ShownLoop final : public QObject {
 public:
@@ -18,7 +24,7 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && !DesktopAnimations::turnedOff()) m_loop.start();
+        if (event->type() == QEvent::Show && !DesktopAnimations::turnedOff()) play(m_loop);
         if (event->type() == QEvent::Hide) m_loop.stop();
         return QObject::eventFilter(watched, event);
     }
@@ -29,12 +35,13 @@ private:
 
 }  // namespace
 
-void runWhileShownAndTheDesktopAllows(QWidget& widget, QVariantAnimation& loop, std::function<void()> rest) {
+void playAFewLoopsWhenShown(QWidget& widget, QVariantAnimation& loop, std::function<void()> rest) {
     new ShownLoop(widget, loop);
+    QObject::connect(&loop, &QVariantAnimation::finished, &widget, rest);
     QObject::connect(&DesktopAnimations::instance(), &DesktopAnimations::turnedOffChanged, &widget,
                      [&widget, &loop, rest = std::move(rest)](bool turnedOff) {
                          if (!turnedOff) {
-                             if (widget.isVisible()) loop.start();
+                             if (widget.isVisible()) play(loop);
                              return;
                          }
                          loop.stop();
