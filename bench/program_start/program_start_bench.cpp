@@ -1,7 +1,7 @@
 // The program's own start as a shopkeeper waits for it, on the years of a busy counter and of a busy
 // restaurant and on an empty shop, with the demo back office running and nothing to push:
 //
-//   program_start_bench [--runs N] [--shops DIR] [--shop NAME]... [--after-update [--sale-during-making]]
+//   program_start_bench [--runs N] [--shops DIR] [--shop NAME]... [--after-update [--sale-during-making]] [--idle]
 //
 // The shops are "empty", a counter's "one-year", "five-years" and "ten-years" (730,000 bills), and
 // a restaurant's "restaurant-one-year" and "restaurant-ten-years" (365,000 table sessions and their
@@ -27,6 +27,11 @@
 // documents' indexes start being made, and it tells how long the sale took and the longest freeze
 // meanwhile (the start's own figures then count that sale in).
 //
+// With --idle the counter is then left alone on each main screen of the side navigation (home, the
+// counter, items, reports, the printer desk, settings, and a restaurant's floor): once the screen
+// has stood 12 s, long enough for its decorations to play and rest, the process's processor time
+// and its threads' wake-ups are read from /proc over 20 s, with the probe's own tick stopped.
+//
 // The secure store is a file of the shop's (the program keeps its secrets in the system's secret
 // service); everything else is the program's.
 #include <QApplication>
@@ -47,6 +52,7 @@
 
 #include "bench/bench_restaurant_shop.h"
 #include "bench/bench_shop.h"
+#include "bench/program_start/idle_reading.h"
 #include "bench/program_start/shop_after_update.h"
 #include "bench/program_start/start_probe.h"
 #include "core/data/stowbox_database.h"
@@ -169,9 +175,38 @@ void saleDuringTheMaking(bench::StartProbe& probe, Json& figures) {
     figures["sale_during_making_freeze_ms"] = std::max(held, probe.longestStallEndingAfterMs(from));
 }
 
+// The main screens the counter is left alone on, by the key of their entry in the side navigation.
+struct IdleScreen {
+    const char* entry;
+    const char* figure;
+    bool restaurantOnly = false;
+};
+constexpr IdleScreen kIdleScreens[] = {{"nav_home", "home"},           {"nav_new_bill", "counter"},
+                                       {"nav_items", "items"},         {"nav_reports", "reports"},
+                                       {"nav_printer", "printer"},     {"more_settings", "settings"},
+                                       {"more_tables", "floor", true}};
+
+// Each main screen opened from the side navigation and left alone: "idle_<screen>_cpu" (per cent of
+// a core) and "idle_<screen>_wakeups" (a second).
+void idleOnEachScreen(QWidget& window, bench::StartProbe& probe, bool restaurant, Json& figures) {
+    for (const IdleScreen& screen : kIdleScreens) {
+        if (screen.restaurantOnly && !restaurant) continue;
+        auto* entry = shown<QAbstractButton>(window, QString::fromLatin1(screen.entry));
+        if (!entry) fail("an entry of the side navigation is missing");
+        entry->click();
+        probe.runUntil([] { return false; }, 12'000);
+        probe.pause();
+        const bench::IdleReading idle = bench::readIdle(20'000);
+        probe.resume();
+        const std::string name = std::string("idle_") + screen.figure;
+        figures[name + "_cpu"] = idle.cpuPercent;
+        figures[name + "_wakeups"] = idle.wakeUpsPerSecond;
+    }
+}
+
 // The counter: the program's start, then what it is asked to do, as one line of figures.
 int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench::BenchShopSize& size,
-               std::int64_t spawnedNs, bool sellsDuringTheMaking) {
+               std::int64_t spawnedNs, bool sellsDuringTheMaking, bool idles) {
     const bool restaurant = size.trade == bench::BenchTrade::restaurant;
     pinProcessTimeZone();
     QApplication application(argc, argv);
@@ -277,6 +312,7 @@ int runCounter(int argc, char** argv, const bench::BenchShop& shop, const bench:
             probe.runUntil([&] { return synced; }, 600'000);
         });
         figures["longest_freeze_ms_overall"] = probe.longestStallMs();
+        if (idles) idleOnEachScreen(window, probe, restaurant, figures);
     }
     std::printf("%s\n", figures.dump().c_str());
     std::fflush(stdout);
@@ -308,6 +344,7 @@ std::unique_ptr<Server> startServer(const bench::BenchShop& shop) {
 }
 
 constexpr const char* kSaleDuringMaking = "--sale-during-making";
+constexpr const char* kIdle = "--idle";
 
 bool hasArgument(int argc, char** argv, const char* wanted) {
     return std::any_of(argv + 1, argv + argc,
@@ -315,7 +352,7 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
 }
 
 Json runOnce(const QString& self, const QString& name, const bench::BenchShop& shop,
-             bool sellsDuringTheMaking) {
+             bool sellsDuringTheMaking, bool idles) {
     const std::unique_ptr<Server> server = startServer(shop);
     QProcess counter;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -326,6 +363,7 @@ Json runOnce(const QString& self, const QString& name, const bench::BenchShop& s
     counter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments{QStringLiteral("--counter"), shop.root, name};
     if (sellsDuringTheMaking) arguments << QString::fromLatin1(kSaleDuringMaking);
+    if (idles) arguments << QString::fromLatin1(kIdle);
     counter.start(self, arguments);
     const bool counted = counter.waitForFinished(900'000) && counter.exitStatus() == QProcess::NormalExit &&
                          counter.exitCode() == 0;
@@ -371,13 +409,14 @@ int main(int argc, char** argv) {
         if (!named) fail("the counter was given no known shop");
         const QByteArray spawned = qgetenv("MORVANE_BENCH_SPAWNED_NS");
         return runCounter(argc, argv, bench::BenchShop{QString::fromLocal8Bit(argv[2])}, named->size,
-                          spawned.toLongLong(), hasArgument(argc, argv, kSaleDuringMaking));
+                          spawned.toLongLong(), hasArgument(argc, argv, kSaleDuringMaking), hasArgument(argc, argv, kIdle));
     }
     QCoreApplication application(argc, argv);
     int runs = 3;
     std::vector<const NamedShop*> shops;
     const bool sellsDuringTheMaking = hasArgument(argc, argv, kSaleDuringMaking);
     const bool afterUpdate = sellsDuringTheMaking || hasArgument(argc, argv, "--after-update");
+    const bool idles = hasArgument(argc, argv, kIdle);
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::string(argv[i]) == "--shop") {
@@ -395,12 +434,12 @@ int main(int argc, char** argv) {
         const bench::BenchShop shop = bench::benchShop(name, named->size);
         for (int run = 0; run < runs; ++run) {
             if (!afterUpdate) {
-                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop, false));
+                results[name].push_back(runOnce(QCoreApplication::applicationFilePath(), name, shop, false, idles));
                 continue;
             }
             const bench::ShopAfterUpdate updated(shop);
             results[name].push_back(
-                runOnce(QCoreApplication::applicationFilePath(), name, updated.shop(), sellsDuringTheMaking));
+                runOnce(QCoreApplication::applicationFilePath(), name, updated.shop(), sellsDuringTheMaking, idles));
         }
     }
 
@@ -409,6 +448,7 @@ int main(int argc, char** argv) {
         const char* label;
         const char* target;
         bool afterUpdate = false;  // told only of a start after an update
+        bool idle = false;         // told only with --idle
     } rows[] = {
         {"home_usable_ms", "start to a usable home screen, ms", "< 1000"},
         {"home_shown_ms", "start to the home screen shown, ms", ""},
@@ -438,12 +478,26 @@ int main(int argc, char** argv) {
         {"longest_freeze_until_rebuilt_ms", "longest freeze from the home to then, ms", "< 100", true},
         {"rss_rebuilt_mib", "resident memory once they stand, MiB", "", true},
         {"peak_rebuilt_mib", "peak memory by then, MiB", "", true},
+        {"idle_home_cpu", "left alone on the home screen, % of a core", "< 0.5", false, true},
+        {"idle_home_wakeups", "... wake-ups a second", "< 20", false, true},
+        {"idle_counter_cpu", "left alone at the counter, % of a core", "< 0.5", false, true},
+        {"idle_counter_wakeups", "... wake-ups a second", "< 20", false, true},
+        {"idle_items_cpu", "left alone on the items, % of a core", "< 0.5", false, true},
+        {"idle_items_wakeups", "... wake-ups a second", "< 20", false, true},
+        {"idle_reports_cpu", "left alone on the reports, % of a core", "< 0.5", false, true},
+        {"idle_reports_wakeups", "... wake-ups a second", "< 20", false, true},
+        {"idle_printer_cpu", "left alone on the printer desk, % of a core", "< 0.5", false, true},
+        {"idle_printer_wakeups", "... wake-ups a second", "< 20", false, true},
+        {"idle_settings_cpu", "left alone on the settings, % of a core", "< 0.5", false, true},
+        {"idle_settings_wakeups", "... wake-ups a second", "< 20", false, true},
+        {"idle_floor_cpu", "left alone on the table floor, % of a core", "< 0.5", false, true},
+        {"idle_floor_wakeups", "... wake-ups a second", "< 20", false, true},
     };
     std::printf("%-48s", afterUpdate ? "median of runs, first start after an update" : "median of runs");
     for (const NamedShop* named : shops) std::printf(" %14s", named->label);
     std::printf(" %10s\n", "target");
     for (const auto& row : rows) {
-        if (row.afterUpdate && !afterUpdate) continue;
+        if ((row.afterUpdate && !afterUpdate) || (row.idle && !idles)) continue;
         std::printf("%-48s", row.label);
         for (const NamedShop* named : shops) {
             std::vector<double> values;

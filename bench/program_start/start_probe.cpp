@@ -23,6 +23,15 @@ StartProbe::StartProbe(std::int64_t spawnedNs) : m_spawnedNs(spawnedNs) {
     m_ticks.start();
 }
 
+void StartProbe::pause() {
+    m_ticks.stop();
+}
+
+void StartProbe::resume() {
+    m_lastTickMs = sinceSpawnMs();
+    m_ticks.start();
+}
+
 double StartProbe::sinceSpawnMs() const {
     return double(monotonicNs() - m_spawnedNs) / 1e6;
 }

@@ -21,6 +21,10 @@ public:
 
     // Milliseconds since the parent started the process.
     double sinceSpawnMs() const;
+    // Stops and starts again the probe's own 5 ms tick, which would wake the process 200 times a
+    // second while it is measured at rest; stalls are not seen meanwhile.
+    void pause();
+    void resume();
     // Runs the event loop until `done` holds; false when `timeoutMs` passed first.
     bool runUntil(const std::function<bool()>& done, int timeoutMs);
     // Runs the event loop until it went `quietMs` without a stall, and gives the time since spawn
