@@ -204,6 +204,7 @@ QWidget* tableOrderPage(const BillingRouteServices& s) {
         .modifierSheet = sl().get<ProductModifierSheet>(),
         .recent = RecentOrdersStore(StowboxDatabase::settingsBox()),
         .tracksStock = [&profile] { return PosStockPolicy(StowboxDatabase::settingsBox(), profile).tracksStock(); },
+        .recipes = sl().get<RecipeSales>(),
         .mayBill = [] { return WaiterBilling::waiterCanBill(StowboxDatabase::settingsBox(), PermissionService::instance().role()); },
         .itemClick = [] { PosSoundService::instance().playItemClick(); },
         .navigation = s.navigation,

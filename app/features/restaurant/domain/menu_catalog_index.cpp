@@ -30,11 +30,11 @@ bool anyStartsWith(const QStringList& texts, const QString& prefix) {
 
 }  // namespace
 
-MenuCatalogIndex::MenuCatalogIndex(QList<Product> products, bool tracksStock) {
-    rebuild(std::move(products), tracksStock);
+MenuCatalogIndex::MenuCatalogIndex(QList<Product> products, bool tracksStock, MadeFromRecipe madeFromRecipe) {
+    rebuild(std::move(products), tracksStock, madeFromRecipe);
 }
 
-void MenuCatalogIndex::rebuild(QList<Product> products, bool tracksStock) {
+void MenuCatalogIndex::rebuild(QList<Product> products, bool tracksStock, const MadeFromRecipe& madeFromRecipe) {
     // Each name is lower-cased once, not once per comparison.
     std::vector<std::pair<QString, Product>> keyed;
     keyed.reserve(products.size());
@@ -42,10 +42,18 @@ void MenuCatalogIndex::rebuild(QList<Product> products, bool tracksStock) {
         QString name = product.name.toLower();
         keyed.emplace_back(std::move(name), std::move(product));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [tracksStock](const auto& a, const auto& b) {
+    // Asked once per item, not once per comparison.
+    QSet<QString> madeToOrder;
+    if (tracksStock && madeFromRecipe)
+        for (const auto& [name, product] : keyed)
+            if (product.stock <= 0 && madeFromRecipe(product.id)) madeToOrder.insert(product.id);
+    const auto inStock = [&madeToOrder](const Product& product) {
+        return product.stock > 0 || madeToOrder.contains(product.id);
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [tracksStock, &inStock](const auto& a, const auto& b) {
         if (tracksStock) {
-            const bool aInStock = a.second.stock > 0;
-            const bool bInStock = b.second.stock > 0;
+            const bool aInStock = inStock(a.second);
+            const bool bInStock = inStock(b.second);
             if (aInStock != bInStock) return aInStock;
         }
         return a.first < b.first;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <vector>
 
 #include "features/product/domain/product.h"
@@ -20,10 +21,15 @@ namespace morvane {
 
 class MenuCatalogIndex final {
 public:
-    // The counters pass their active products. With stock tracked, items in stock come first.
-    MenuCatalogIndex(QList<Product> products, bool tracksStock);
+    // Whether an item is made from its recipe's ingredients at the sale, so that its own count is
+    // no stock of it; none: no item is.
+    using MadeFromRecipe = std::function<bool(const QString& productId)>;
 
-    void rebuild(QList<Product> products, bool tracksStock);
+    // The counters pass their active products. With stock tracked, items in stock come first; an
+    // item made from a recipe counts as in stock whatever its own count.
+    MenuCatalogIndex(QList<Product> products, bool tracksStock, MadeFromRecipe madeFromRecipe = {});
+
+    void rebuild(QList<Product> products, bool tracksStock, const MadeFromRecipe& madeFromRecipe = {});
 
     // The item whose short code or scan code is the text, trimmed and in any letter case.
     std::optional<Product> resolveExactCode(const QString& text) const;

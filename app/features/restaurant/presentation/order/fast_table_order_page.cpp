@@ -20,6 +20,7 @@
 #include "features/billing/presentation/add_flow/product_modifier_sheet.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/billing/presentation/widgets/custom_item_sheet.h"
+#include "features/inventory/domain/recipe_sale_lookup.h"
 #include "features/product/presentation/bloc/product_bloc.h"
 #include "features/restaurant/data/recent_orders_store.h"
 #include "features/restaurant/domain/table_caption.h"
@@ -106,6 +107,7 @@ FastTableOrderPage::FastTableOrderPage(Services services, QWidget* parent)
         .recentIds = [this] { return m_services.recent.ids(); },
         .recordRecent = [this](QString id) { m_services.recent.record(id); },
         .tracksStock = m_services.tracksStock,
+        .sellsFromRecipe = [&recipes = m_services.recipes](const QString& id) { return recipes.sellsFromRecipe(id); },
         .itemClick = m_services.itemClick,
         .toast = [this](TableOrderController::Toast type, QString message, QString title) {
             using T = TableOrderController::Toast;
@@ -454,7 +456,6 @@ void FastTableOrderPage::rebuildMenu() {
     const QList<CartItem>& lines = m_services.billing.state().cartItems;
     QHash<QString, double> inCart;
     for (const CartItem& line : lines) inCart[line.product.id] += line.quantity;
-    const bool tracks = m_services.tracksStock();
     const int cardWidth = desktop ? (search ? 160 : 184) : std::max(120, (width() - 48) / (search ? 4 : 3));
     const double ratio = desktop ? (search ? 0.74 : 0.86) : (search ? 0.72 : 0.78);
     m_grid->setGridSize(QSize(cardWidth, static_cast<int>(cardWidth / ratio)));
@@ -466,7 +467,7 @@ void FastTableOrderPage::rebuildMenu() {
         item->setData(MenuItemCardDelegate::noteRole, TableOrderLabels::cardNote(lines, product.id));
         item->setData(MenuItemCardDelegate::priceRole, QStringLiteral("\u20b9") + fixedNumberText(product.price, 0));
         item->setData(MenuItemCardDelegate::codeRole, codeOf(product));
-        item->setData(MenuItemCardDelegate::outRole, tracks && product.stock <= 0);
+        item->setData(MenuItemCardDelegate::outRole, m_controller->isOut(product));
         item->setSizeHint(m_grid->gridSize());
     }
     m_grid->setVisible(!items.isEmpty());

@@ -27,6 +27,7 @@ class KotOperations;
 class ManagerPinGate;
 class ProductBloc;
 class ProductModifierSheet;
+class RecipeSaleLookup;
 class RestaurantBloc;
 class RunTicker;
 class ShopBloc;
@@ -50,6 +51,7 @@ public:
         ProductModifierSheet& modifierSheet;
         RecentOrdersStore recent;
         std::function<bool()> tracksStock;
+        const RecipeSaleLookup& recipes;  // which items are made from a recipe at the sale
         std::function<bool()> mayBill;  // the role may bill, or waiters may
         std::function<void()> itemClick;
         PageNavigation navigation;

@@ -75,6 +75,7 @@ protected:
             .modifierSheet = modifiers,
             .recent = RecentOrdersStore(sale().stock().boxes().settings),
             .tracksStock = [] { return true; },
+            .recipes = sale().stock().recipes,
             .mayBill = [this] { return mayBill; },
             .itemClick = [this] { ++clicks; },
             .navigation = {.pop = [this] { visited.append("pop"); },
@@ -175,6 +176,38 @@ TEST_F(FastTableOrderPageTest, QuickEntryAddsToTheTableAndAFailedKotOffersARetry
 
     QTest::mouseClick(part<QPushButton>(*page, "tableOrderBill"), Qt::LeftButton);
     EXPECT_EQ(visited, QStringList{"/billing/checkout"});
+}
+
+// A dish made from its recipe keeps no count of its own: the table's menu showed Paneer tikka
+// "OUT" at a count of 0 and a tap on it did nothing, though its paneer was in the kitchen.
+TEST_F(FastTableOrderPageTest, ADishMadeFromItsRecipeIsOfferedWhateverItsOwnCount) {
+    const auto favourite = [](Product& p) { p.isFavourite = true; };  // the tab the screen opens on
+    rig.stock(QStringLiteral("tikka"), 0, 220, QStringLiteral("Paneer tikka"), favourite);
+    rig.stock(QStringLiteral("soda"), 0, 30, QStringLiteral("Lime soda"), favourite);
+    sale().stock().recipes.recipeItems.insert(QStringLiteral("tikka"));
+    auto page = open({1440, 900});
+    auto* grid = part<QListWidget>(*page, "tableOrderGrid");
+    ASSERT_NE(grid, nullptr);
+    struct Shown {
+        const char* id;
+        bool out;
+        int row;  // in stock first, then by name
+    };
+    const Shown kShown[] = {{"tea", false, 0}, {"tikka", false, 1}, {"thali", false, 2}, {"soda", true, 3}};
+    ASSERT_EQ(grid->count(), 4);
+    for (const Shown& shown : kShown) {
+        SCOPED_TRACE(shown.id);
+        QListWidgetItem* item = grid->item(shown.row);
+        EXPECT_EQ(item->data(MenuItemCardDelegate::productIdRole).toString(), QString::fromLatin1(shown.id));
+        EXPECT_EQ(item->data(MenuItemCardDelegate::outRole).toBool(), shown.out);
+    }
+    for (const int row : {1, 3}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row)).center());
+        QCoreApplication::processEvents();
+        settle();
+    }
+    ASSERT_EQ(sale().state().cartItems.size(), 1) << "the soda is out; the tikka is not";
+    EXPECT_EQ(sale().state().cartItems[0].product.id, QStringLiteral("tikka"));
 }
 
 TEST_F(FastTableOrderPageTest, TheNarrowLayoutShowsTheBottomBarAndHidesBillFromWaiters) {

@@ -9,10 +9,6 @@
 namespace morvane {
 namespace {
 
-bool isOut(const Product& product, bool tracksStock) {
-    return tracksStock && product.stock <= 0;
-}
-
 QString kotName(const std::optional<KotTicket>& kot) {
     return QStringLiteral("KOT #") + QString::number(kot ? kot->kotNumber : 0);
 }
@@ -52,10 +48,17 @@ void TableOrderController::setProducts(const QList<Product>& products) {
         if (product.isActive) active.append(product);
     }
     if (m_index) {
-        m_index->rebuild(std::move(active), m_services.tracksStock());
+        m_index->rebuild(std::move(active), m_services.tracksStock(), m_services.sellsFromRecipe);
     } else {
-        m_index.emplace(std::move(active), m_services.tracksStock());
+        m_index.emplace(std::move(active), m_services.tracksStock(), m_services.sellsFromRecipe);
     }
+}
+
+bool TableOrderController::isOut(const Product& product) const {
+    // A dish made from its recipe's ingredients keeps no count of its own: the sale checks the
+    // ingredients, so a count of 0 does not make it out.
+    if (!m_services.tracksStock() || product.stock > 0) return false;
+    return !(m_services.sellsFromRecipe && m_services.sellsFromRecipe(product.id));
 }
 
 QList<MenuTab> TableOrderController::tabs() const {
@@ -159,7 +162,7 @@ QCoro::Task<> TableOrderController::removeOne(Product product) {
 }
 
 QCoro::Task<> TableOrderController::noteProduct(Product product) {
-    if (isOut(product, m_services.tracksStock())) co_return;
+    if (isOut(product)) co_return;
     const CartItem* found = firstLineOf(product.id);
     if (!found && product.hasModifiers()) {
         co_await addProduct(product, true);

@@ -67,6 +67,8 @@ public:
         std::function<QStringList()> recentIds;
         std::function<void(QString productId)> recordRecent;
         std::function<bool()> tracksStock;
+        // The item is made from its recipe's ingredients at the sale; none: nothing is.
+        std::function<bool(const QString& productId)> sellsFromRecipe;
         std::function<void()> itemClick;
         std::function<void(Toast, QString message, QString title)> toast;
         std::function<void(QString route)> push;
@@ -76,6 +78,9 @@ public:
 
     explicit TableOrderController(Services services);
 
+    // Out of stock on this screen: stock is tracked, none is left and the item is not made from
+    // a recipe.
+    bool isOut(const Product& product) const;
     // The active products of the catalogue; the index is built once and rebuilt in place after.
     void setProducts(const QList<Product>& products);
     bool hasIndex() const { return m_index.has_value(); }

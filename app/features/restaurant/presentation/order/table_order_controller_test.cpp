@@ -120,6 +120,7 @@ protected:
         .recentIds = [this] { return recent; },
         .recordRecent = [this](QString id) { recent.prepend(id); },
         .tracksStock = [this] { return tracksStock; },
+        .sellsFromRecipe = [](const QString&) { return false; },
         .itemClick = [this] { ++clicks; },
         .toast = [this](Toast type, QString message, QString title) { toasts.append({type, message, title}); },
         .push = [this](QString route) { routes.append(route); },
