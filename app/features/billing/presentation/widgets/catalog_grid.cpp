@@ -23,9 +23,11 @@ CatalogGrid::~CatalogGrid() {
     BillTileSizeSettings::listenable().removeListener(m_sizeListener);
 }
 
-void CatalogGrid::setItems(QList<Product> items, std::function<bool(const Product&)> available) {
+void CatalogGrid::setItems(QList<Product> items, std::function<bool(const Product&)> available,
+                           std::function<bool(const Product&)> madeFromRecipe) {
     m_items = std::move(items);
     m_available = std::move(available);
+    m_madeFromRecipe = std::move(madeFromRecipe);
     verticalScrollBar()->setValue(0);
     relayout();
 }
@@ -93,7 +95,8 @@ void CatalogGrid::placeTiles() {
             const double x = CatalogGridMetrics::kPaddingSide + column * (m.tileWidth + m.gap);
             const double y = CatalogGridMetrics::kPaddingTop + row * rowStep - top;
             tile->setGeometry(int(std::lround(x)), int(std::lround(y)), int(m.tileWidth), int(m.tileHeight));
-            tile->showProduct(product, m_qtys.qtyOf(product.id), compact, !m_available || m_available(product));
+            tile->showProduct(product, m_qtys.qtyOf(product.id), compact, !m_available || m_available(product),
+                              m_madeFromRecipe && m_madeFromRecipe(product));
         }
     }
     for (std::size_t i = used; i < m_tiles.size(); ++i) m_tiles[i]->hide();

@@ -24,8 +24,10 @@ public:
     explicit CatalogGrid(QWidget* parent = nullptr);
     ~CatalogGrid() override;
 
-    // `available` decides which tiles take a tap.
-    void setItems(QList<Product> items, std::function<bool(const Product&)> available);
+    // `available` decides which tiles take a tap; `madeFromRecipe`, which items keep no stock of
+    // their own (none: every item does).
+    void setItems(QList<Product> items, std::function<bool(const Product&)> available,
+                  std::function<bool(const Product&)> madeFromRecipe = {});
     void setCartQtys(CartQtyIndex qtys);
 
     const QList<Product>& items() const { return m_items; }
@@ -46,6 +48,7 @@ private:
 
     QList<Product> m_items;
     std::function<bool(const Product&)> m_available;
+    std::function<bool(const Product&)> m_madeFromRecipe;
     CartQtyIndex m_qtys;
     std::vector<CatalogProductTile*> m_tiles;  // the pool, owned by the viewport
     ValueNotifier<BillTileSize>::ListenerId m_sizeListener;

@@ -173,9 +173,12 @@ void CatalogPane::refresh() {
         const bool tracks = m_setup.tracksStock && m_setup.tracksStock();
         const bool oversell = !m_setup.allowOversell || m_setup.allowOversell();
         const RecipeSaleLookup& recipes = m_setup.recipes;
-        m_grid->setItems(shown, [tracks, oversell, &recipes](const Product& product) {
-            return !isOutOfStockOnCounter(product, tracks, oversell, &recipes);
-        });
+        m_grid->setItems(
+            shown,
+            [tracks, oversell, &recipes](const Product& product) {
+                return !isOutOfStockOnCounter(product, tracks, oversell, &recipes);
+            },
+            [&recipes](const Product& product) { return sellsFromRecipe(&recipes, product.id); });
         m_pages->setCurrentIndex(kGridPage);
         return;
     }

@@ -52,17 +52,24 @@ CatalogProductTile::CatalogProductTile(QWidget* parent)
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void CatalogProductTile::showProduct(const Product& product, double qty, bool compact, bool available) {
+void CatalogProductTile::showProduct(const Product& product, double qty, bool compact, bool available,
+                                     bool madeFromRecipe) {
     setObjectName(QStringLiteral("terminal_product_") + product.id);
     m_product = product;
     m_qty = qty;
     m_compact = compact;
     m_available = available;
+    m_madeFromRecipe = madeFromRecipe;
     m_picture->setPath(product.imagePath.value_or(QString()));
     setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
     placePicture();
     update();
     QWidget::show();
+}
+
+QString CatalogProductTile::stockBadge() const {
+    if (m_madeFromRecipe) return {};
+    return StockBadge::lookFor(m_product.stock, int(m_product.reorderLevel), QStringLiteral("pcs")).text;
 }
 
 QString CatalogProductTile::qtyPill() const {
@@ -123,6 +130,7 @@ void CatalogProductTile::paintEvent(QPaintEvent*) {
     painter.drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
                      rupees(m_product.price));
 
+    const QString badgeText = stockBadge();
     const StockBadgeLook badge = StockBadge::lookFor(m_product.stock, int(m_product.reorderLevel), QStringLiteral("pcs"));
     QFont badgeFont = font();
     badgeFont.setPixelSize(10);
@@ -130,7 +138,8 @@ void CatalogProductTile::paintEvent(QPaintEvent*) {
     const QFontMetrics badgeMetrics(badgeFont);
     const int badgeWidth = badgeMetrics.horizontalAdvance(badge.text) + 12;
     const QRectF badgeBox(priceBox.right() - badgeWidth, priceBox.center().y() - 9, badgeWidth, 18);
-    if (badgeBox.left() > priceBox.left() + QFontMetrics(price).horizontalAdvance(QStringLiteral("₹00000.00"))) {
+    if (!badgeText.isEmpty() &&
+        badgeBox.left() > priceBox.left() + QFontMetrics(price).horizontalAdvance(QStringLiteral("₹00000.00"))) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(badge.background);
         painter.drawRoundedRect(badgeBox, 9, 9);

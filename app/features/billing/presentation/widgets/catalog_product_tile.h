@@ -17,14 +17,17 @@ class CatalogProductTile final : public QWidget {
 public:
     explicit CatalogProductTile(QWidget* parent = nullptr);
 
-    // `qty`: of the item on the bill; `compact`: the small tile size.
-    void showProduct(const Product& product, double qty, bool compact, bool available);
+    // `qty`: of the item on the bill; `compact`: the small tile size; `madeFromRecipe`: the item is
+    // made from its recipe's ingredients, so its own count is no stock and shows no badge.
+    void showProduct(const Product& product, double qty, bool compact, bool available, bool madeFromRecipe = false);
 
     const Product& product() const { return m_product; }
     bool available() const { return m_available; }
     double qty() const { return m_qty; }
     // "2x" while the bill holds the item, else empty.
     QString qtyPill() const;
+    // The stock badge's text, "Out" or the count; empty for an item made from its recipe.
+    QString stockBadge() const;
 
 signals:
     void tapped(const Product& product);
@@ -42,6 +45,7 @@ private:
     double m_qty = 0;
     bool m_compact = false;
     bool m_available = true;
+    bool m_madeFromRecipe = false;
     ProductThumbnail* m_picture;
 };
 

@@ -219,6 +219,9 @@ TEST(DesktopPosTerminalTest, TheCatalogueFollowsItsCategoryTheSearchAndTheStock)
     EXPECT_EQ(t.shownIds().size(), 3);
     EXPECT_FALSE(t.tile(QStringLiteral("dal"))->available()) << "tracked, no overselling, nothing left";
     EXPECT_TRUE(t.tile(QStringLiteral("thali"))->available()) << "made from its recipe";
+    // The thali's own count of 0 is no stock: its tile said "Out" while it sold.
+    EXPECT_EQ(t.tile(QStringLiteral("dal"))->stockBadge(), QStringLiteral("Out"));
+    EXPECT_EQ(t.tile(QStringLiteral("thali"))->stockBadge(), QString());
     t.tap(QStringLiteral("dal"));
     EXPECT_TRUE(t.sale.state().cartItems.isEmpty()) << "an unavailable tile takes no tap";
 
