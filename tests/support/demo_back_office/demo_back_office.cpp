@@ -14,7 +14,7 @@ DemoBackOffice::DemoBackOffice(const QString& stateFile, const std::function<voi
       printRelay(stateFile, shop, say),
       whatsAppBills(stateFile, shop, say),
       menuScan(stateFile, shop, say),
-      qrOrders(stateFile, shop, [this](int account) { return sync.products(account); }, say),
+      qrOrders(stateFile, shop, [this](int account) { return sync.guestMenu(account); }, say),
       accountDeletion(stateFile, shop, sync, staff, say),
       labelTemplates(stateFile, say) {
     shop.nameShopsBy([this](int account) { return sync.shopName(account); });

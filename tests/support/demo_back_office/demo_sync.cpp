@@ -120,6 +120,11 @@ Json DemoSync::products(int accountId) const {
     return shop == m_shops.end() ? Json::array() : shop->second.products();
 }
 
+Json DemoSync::guestMenu(int accountId) const {
+    const auto shop = m_shops.find(accountId);
+    return shop == m_shops.end() ? Json::array() : shop->second.guestMenu();
+}
+
 std::int64_t DemoSync::count(int accountId, const char* entity) const {
     const auto shop = m_shops.find(accountId);
     return shop == m_shops.end() ? 0 : shop->second.count(entity);

@@ -37,6 +37,8 @@ public:
     // The products the shop's counters pushed, as a pull hands them out; empty for a shop that
     // pushed none.
     DemoSyncShop::Json products(int accountId) const;
+    // Of those, the dishes a guest may order from the table's menu.
+    DemoSyncShop::Json guestMenu(int accountId) const;
     // How many records of `entity` the shop's counters pushed and did not delete.
     std::int64_t count(int accountId, const char* entity) const;
     // The settings the shop's counters last pushed; none before they did.

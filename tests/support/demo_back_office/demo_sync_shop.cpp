@@ -14,6 +14,7 @@
 #include "core/sync/sync_ids.h"
 #include "features/inventory/domain/pulled_stock.h"
 #include "tests/support/demo_back_office/demo_floor.h"
+#include "tests/support/demo_back_office/demo_guest_menu.h"
 
 namespace morvane::demo {
 
@@ -373,6 +374,10 @@ Json DemoSyncShop::products() const {
     for (const Json& product : list(kindNamed("product")))
         if (!deletion(product)) kept.push_back(product);
     return kept;
+}
+
+Json DemoSyncShop::guestMenu() const {
+    return guestDishes(products(), list(kindNamed("recipe_doc")));
 }
 
 std::int64_t DemoSyncShop::count(const char* entity) const {

@@ -64,6 +64,8 @@ public:
     std::optional<QByteArray> picture(const QString& productId) const;
     // Every product the counters pushed and did not delete.
     Json products() const;
+    // Those of them a guest orders from the table's menu: the dishes, not their ingredients.
+    Json guestMenu() const;
     // The settings the shop's counters share, as they last pushed them; none before they did.
     std::optional<Json> settings() const;
     // How many records of `entity` ("product", "bill", "customer") the counters pushed and did
