@@ -129,7 +129,8 @@ TEST_F(DemoStaffTest, ListsEverySignedInDeviceAndLogsOneOutAcrossARestart) {
     const ActiveDevice& mine = listed[0];
     EXPECT_TRUE(mine.isCurrent);
     EXPECT_FALSE(listed[1].isCurrent);
-    EXPECT_EQ(mine.platform, "windows");
+    EXPECT_EQ(mine.platform, SignInDevice::current().platform);  // as this counter told it
+    EXPECT_EQ(mine.deviceName, SignInDevice::current().deviceName);
     EXPECT_EQ(mine.deviceId, SignInDevice::current().deviceId);
     EXPECT_FALSE(mine.deviceId.isEmpty());
     EXPECT_TRUE(mine.createdAt && QDateTime::fromString(*mine.createdAt, Qt::ISODate).isValid());
