@@ -62,8 +62,8 @@ std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const Voi
 std::optional<FloorChange> applyKotEvent(const RestaurantState& state, const UpdateKotLinePrepStatus& event,
                                          const FloorContext& context);
 
-// The slips that tell each kitchen printer a moved order's sent lines now go to its new table;
-// none while nothing of it was sent.
+// The slips that tell each kitchen printer a moved order's sent lines now go to its new table
+// (`moved` as it stands there), from the table `fromLabel`; none while nothing of it was sent.
 std::optional<std::function<void()>> printMoveSlips(const TableSession& moved, const QString& fromLabel,
                                                     const FloorContext& context);
 

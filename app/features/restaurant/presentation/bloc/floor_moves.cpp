@@ -84,6 +84,7 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
     if (!kept || !other || kept == other) return std::nullopt;
     const DiningTable keptCopy = *keptTable, otherCopy = *otherTable;
     const QString otherId = other->id;
+    const QList<TableOrderLine> otherLines = other->lines;
 
     kept->lines = foldLines(kept->lines, other->lines);
     kept->kots += other->kots;
@@ -96,6 +97,12 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
     // session's start restarted the older table's clock at the later one.
     kept->openedAt = std::min(kept->openedAt, other->openedAt);
     kept->updatedAt = context.now;
+    // The other table's food now goes to the kept table, under the merged order's token.
+    TableSession movedOrder = *kept;
+    movedOrder.lines = otherLines;
+    QList<std::function<void()>> afterwards;
+    if (std::optional<std::function<void()>> slips = printMoveSlips(movedOrder, otherCopy.label, context))
+        afterwards.append(std::move(*slips));
     // The cancelled session keeps its tickets, as the kitchen printed them for it; whoever counts
     // tickets over every session counts those the merged session holds too only once.
     other->status = TableSessionStatus::cancelled;
@@ -115,7 +122,8 @@ std::optional<FloorChange> applyTableMove(const RestaurantState& current, const 
     return FloorChange{.state = std::move(state),
                        .audit = RestaurantAuditEntry{.action = "merge_tables", .tableId = keptCopy.id,
                                                      .tableLabel = keptCopy.label, .sessionId = mergedId,
-                                                     .details = QStringLiteral("merged=") + otherCopy.label}};
+                                                     .details = QStringLiteral("merged=") + otherCopy.label},
+                       .afterwards = std::move(afterwards)};
 }
 
 std::optional<FloorChange> applyTableMove(const RestaurantState& current, const SplitTableSession& event,

@@ -377,5 +377,31 @@ TEST(KotHandlersTest, MovingATableTellsEveryPrinterOfWhatItWasSentWhereItNowGoes
     }
 }
 
+// A merge moves the other table's order too: the kitchen is told its sent food now goes to the
+// kept table, and only that, as the kept table's own tickets stand.
+TEST(KotHandlersTest, MergingATableTellsTheKitchenWhereTheOtherTablesFoodNowGoes) {
+    for (const double idliSent : {2.0, 0.0}) {
+        SCOPED_TRACE(idliSent);
+        RestaurantState before = floor();
+        before.tables.append(DiningTable{.id = "t8", .label = "T8", .sortOrder = 8, .status = TableStatus::runningOrder,
+                                         .activeSessionId = QStringLiteral("s4")});
+        before.sessions.append(TableSession{.id = "s4", .tableId = "t8", .tableLabel = "T8", .waiterName = "Meena",
+                                            .lines = {line("idli", 2, idliSent, "Food"), line("tea", 1, 0, "Drinks")}});
+        Outside outside;
+        ASSERT_TRUE(outside.apply(before, MergeTables{"t5", "t8"}));
+        if (idliSent == 0) {
+            EXPECT_TRUE(outside.slips.isEmpty()) << "the kitchen never heard of the other table's order";
+            continue;
+        }
+        ASSERT_EQ(outside.slips.size(), 1);
+        const KitchenTicketRequest& slip = outside.slips[0];
+        EXPECT_EQ(slip.printerId, "kitchen");
+        EXPECT_EQ(slip.movedFrom, "T8");
+        EXPECT_EQ(slip.tableLabel, "T5");
+        EXPECT_EQ(slip.waiterName, "Ravi") << "the kept table's waiter serves it now";
+        EXPECT_EQ(slip.linesOverride, (QList<KotTicketLine>{kotLine("idli", 2, "Food")}));
+    }
+}
+
 }  // namespace
 }  // namespace morvane
