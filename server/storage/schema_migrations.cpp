@@ -118,7 +118,14 @@ CREATE TABLE product_pictures (
 );
 )sql";
 
-constexpr SchemaStep kSteps[] = {{1, kFirstSchema}, {2, kProductPictures}};
+// When each record was made on its counter, so that a new counter's first pull takes the newest
+// bills and movements and pages the older ones by this index, newest first.
+constexpr std::string_view kRecordAges = R"sql(
+ALTER TABLE records ADD COLUMN created_ms BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX records_by_age ON records (shop_id, entity, created_ms, id);
+)sql";
+
+constexpr SchemaStep kSteps[] = {{1, kFirstSchema}, {2, kProductPictures}, {3, kRecordAges}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

@@ -62,6 +62,9 @@ TEST_P(SchemaMigrationsTest, EveryLookUpOfTheServerHasItsIndex) {
         {"SELECT seq FROM bill_numbers WHERE shop_id = 1 AND year = '25-26' AND released = 1 ORDER BY seq LIMIT 1",
          "bill_numbers_released"},
         {"SELECT id FROM sessions WHERE user_id = 3", "sessions_by_user"},
+        {"SELECT id FROM records WHERE shop_id = 1 AND entity = 'bill' AND (created_ms < 9 OR (created_ms = 9 AND id < 'b')) "
+         "ORDER BY created_ms DESC, id DESC LIMIT 201",
+         "records_by_age"},
     };
     for (const LookUp& lookUp : lookUps) {
         SCOPED_TRACE(lookUp.sql);

@@ -1,5 +1,6 @@
 #include "server/sync/sync_pull.h"
 
+#include <climits>
 #include <map>
 
 #include "server/storage/sql_connection.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The shop's records with what the server keeps beside its products, in the order of its changes.
 constexpr const char* kRecordsWithExtras =
-    "SELECT r.entity, r.id, r.version, r.stamp_ms, r.deleted, r.payload, r.seq, ps.stock, pp.version "
+    "SELECT r.entity, r.id, r.version, r.stamp_ms, r.deleted, r.payload, r.seq, ps.stock, pp.version, r.created_ms "
     "FROM records r "
     "LEFT JOIN product_stock ps ON r.entity = 'product' AND ps.shop_id = r.shop_id AND ps.product_id = r.id "
     "LEFT JOIN product_pictures pp ON r.entity = 'product' AND pp.shop_id = r.shop_id AND pp.product_id = r.id "
@@ -40,7 +41,29 @@ std::string eventTypeOf(const std::string& entity) {
     return kind ? kind->eventType : entity;
 }
 
-Json snapshot(SqlConnection& sql, std::int64_t shopId) {
+// One page of `entity` older than (beforeMs, beforeId), newest first; where the next one starts
+// goes into `history` under the two keys.
+Json olderPage(SqlConnection& sql, std::int64_t shopId, const char* entity, std::int64_t beforeMs, const std::string& beforeId,
+               Json& history, const char* msKey, const char* idKey) {
+    const SqlRows rows = sql.exec(std::string(kRecordsWithExtras) +
+                                      "AND r.entity = ? AND (r.created_ms < ? OR (r.created_ms = ? AND r.id < ?)) "
+                                      "ORDER BY r.created_ms DESC, r.id DESC LIMIT ?",
+                                  {shopId, std::string(entity), beforeMs, beforeMs, beforeId, kRecordsPerPage + 1});
+    Json page = Json::array();
+    for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(kRecordsPerPage); ++i) {
+        const PulledRow pulled = pulledRow(rows[i]);
+        page.push_back(outgoingRecord(pulled.record, pulled.extras));
+    }
+    if (static_cast<std::int64_t>(rows.size()) > kRecordsPerPage) {
+        const SqlRow& last = rows[static_cast<std::size_t>(kRecordsPerPage - 1)];
+        // A mark of 0 reads as "no more" on the counter: a record made at 0 is paged from 1.
+        history[msKey] = std::max<std::int64_t>(1, last.integer(9));
+        history[idKey] = last.text(1);
+    }
+    return page;
+}
+
+Json snapshot(SqlConnection& sql, std::int64_t shopId, bool fast) {
     Json reply = Json::object();
     std::map<std::string, const char*> lists;  // entity → the list it travels in
     for (const RecordKind& kind : recordKinds()) {
@@ -48,7 +71,8 @@ Json snapshot(SqlConnection& sql, std::int64_t shopId) {
         lists[kind.entity] = kind.listKey;
     }
     Json imageIds = Json::array();
-    for (const SqlRow& row : sql.exec(std::string(kRecordsWithExtras) + "ORDER BY r.seq", {shopId})) {
+    const std::string filter = fast ? "AND r.entity NOT IN ('bill', 'stock') " : "";
+    for (const SqlRow& row : sql.exec(std::string(kRecordsWithExtras) + filter + "ORDER BY r.seq", {shopId})) {
         const PulledRow pulled = pulledRow(row);
         const std::string& entity = pulled.record.entity;
         if (const auto list = lists.find(entity); list != lists.end())
@@ -58,6 +82,14 @@ Json snapshot(SqlConnection& sql, std::int64_t shopId) {
         if (entity == "product" && pulled.extras.pictureVersion && !pulled.record.deleted) imageIds.push_back(pulled.record.id);
     }
     reply["image_ids"] = imageIds;
+    if (fast) {
+        constexpr std::int64_t kNewest = INT64_MAX;
+        Json history = Json::object();
+        reply["bills"] = olderPage(sql, shopId, "bill", kNewest, "", history, "bills_before_ms", "bills_before_id");
+        reply["stock_movements"] =
+            olderPage(sql, shopId, "stock", kNewest, "", history, "movements_before_ms", "movements_before_id");
+        if (!history.empty()) reply["history"] = history;
+    }
     return reply;
 }
 
@@ -66,7 +98,7 @@ Json snapshot(SqlConnection& sql, std::int64_t shopId) {
 Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
     const std::int64_t last = sql.exec("SELECT change_seq FROM shops WHERE id = ?", {shopId}).at(0).integer(0);
     if (query.sinceMs <= 0 && query.cursor <= 0) {
-        Json reply = snapshot(sql, shopId);
+        Json reply = snapshot(sql, shopId, query.fast);
         reply["next_cursor"] = last;
         return reply;
     }
@@ -87,6 +119,20 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
     // A full page ends at its last change; the counter asks again from there.
     if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = pulledRow(rows.back()).record.seq;
     return {{"events", events}, {"next_cursor", end}};
+}
+
+Json readHistory(SqlConnection& sql, std::int64_t shopId, const HistoryCursor& cursor) {
+    Json history = Json::object();
+    Json reply = Json::object();
+    reply["bills"] = cursor.billsBeforeMs > 0 ? olderPage(sql, shopId, "bill", cursor.billsBeforeMs, cursor.billsBeforeId, history,
+                                                         "bills_before_ms", "bills_before_id")
+                                              : Json::array();
+    reply["stock_movements"] = cursor.movesBeforeMs > 0
+                                   ? olderPage(sql, shopId, "stock", cursor.movesBeforeMs, cursor.movesBeforeId, history,
+                                               "movements_before_ms", "movements_before_id")
+                                   : Json::array();
+    if (!history.empty()) reply["history"] = history;
+    return reply;
 }
 
 }  // namespace morvane::server

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -13,12 +14,28 @@ class SqlConnection;
 struct PullQuery {
     std::int64_t sinceMs = 0;
     std::int64_t cursor = 0;
+    bool fast = false;  // a new counter's first pull: the newest bills and movements, the rest paged
 };
+
+// Where the older bills and movements of a fast first pull continue: before these (time, id).
+struct HistoryCursor {
+    std::int64_t billsBeforeMs = 0;
+    std::string billsBeforeId;
+    std::int64_t movesBeforeMs = 0;
+    std::string movesBeforeId;
+};
+
+// A fast first pull, and each page of history after it, carries this many bills and movements.
+inline constexpr std::int64_t kRecordsPerPage = 200;
 
 // Pulls answer at most this many changes; the counter asks again from the cursor it was given.
 inline constexpr std::int64_t kChangesPerPull = 1'000;
 
 // The reply without "ok", "peer_devices" and "server_time_ms".
 nlohmann::ordered_json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query);
+
+// The page of bills and movements older than the cursor, newest first, and "history" where the
+// next page continues, when there is one; a mark of 0 asks for none of that kind.
+nlohmann::ordered_json readHistory(SqlConnection& sql, std::int64_t shopId, const HistoryCursor& cursor);
 
 }  // namespace morvane::server

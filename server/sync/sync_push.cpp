@@ -108,13 +108,16 @@ private:
 
     void put(const std::string& entity, const std::string& id, std::int64_t version, std::int64_t stamp, bool deleted,
              const Json& payload) {
-        m_sql.exec("INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) DO UPDATE SET "
+        // A tombstone keeps the age its record had.
+        m_sql.exec("INSERT INTO records (shop_id, entity, id, version, stamp_ms, deleted, payload, seq, changed_ms, session_id, "
+                   "created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (shop_id, entity, id) DO UPDATE SET "
                    "version = excluded.version, stamp_ms = excluded.stamp_ms, deleted = excluded.deleted, "
                    "payload = excluded.payload, seq = excluded.seq, changed_ms = excluded.changed_ms, "
-                   "session_id = excluded.session_id",
+                   "session_id = excluded.session_id, "
+                   "created_ms = CASE WHEN excluded.created_ms > 0 THEN excluded.created_ms ELSE records.created_ms END",
                    {m_shop, entity, id, version, stamp, std::int64_t{deleted ? 1 : 0},
-                    payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now, m_session});
+                    payload.dump(-1, ' ', false, Json::error_handler_t::replace), ++m_seq, m_now, m_session,
+                    jsonInteger(payload, "created_at_ms")});
         noteVersion(entity, id, version);
     }
 

@@ -94,7 +94,16 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
                                                  : floorChangedAfter(Json::parse(floor[0].text(0), nullptr, false), sinceMs)}};
             return;
         }
-        body = readPull(sql, in->shopId, {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor")});
+        if (section == "history") {
+            body = readHistory(sql, in->shopId,
+                               {.billsBeforeMs = queryNumber(call, "before_bills_ms"),
+                                .billsBeforeId = call.queryValue("before_bills_id"),
+                                .movesBeforeMs = queryNumber(call, "before_moves_ms"),
+                                .movesBeforeId = call.queryValue("before_moves_id")});
+            return;
+        }
+        body = readPull(sql, in->shopId,
+                        {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor"), .fast = call.queryValue("fast") == "1"});
         Json peers = Json::array();
         for (const SqlRow& row : sql.exec("SELECT device_id, device_name, last_pull_ms FROM sessions "
                                           "WHERE shop_id = ? AND id <> ? AND last_pull_ms > 0 ORDER BY id",

@@ -230,6 +230,41 @@ TEST_P(SyncRoutesTest, AFullPageOfChangesEndsAtItsLastAndTheRestFollows) {
     EXPECT_EQ(rest.body["events"][0]["entity_id"], "m1000");
 }
 
+TEST_P(SyncRoutesTest, ANewCountersFastPullTakesTheNewestBillsAndPagesTheRestNewestFirst) {
+    Json bills = Json::array();
+    for (int i = 0; i < 450; ++i) {
+        std::string id(1, 'b');
+        id += std::to_string(1000 + i);
+        Json made = bill(id, "", 10);
+        made["created_at_ms"] = kJanuary + i / 2;  // two bills a millisecond: the id orders them
+        bills.push_back(made);
+    }
+    ASSERT_EQ(push(counterA, {{"bills", bills}, {"products", {product("p1", "Tea", 10, 0)}}}).status, 200);
+    const Answer fast = rig.get("/api/sync_pull?since_ms=0&media=meta&include_images=1&fast=1", counterB);
+    ASSERT_EQ(fast.status, 200);
+    ASSERT_EQ(fast.body["bills"].size(), 200u);
+    EXPECT_EQ(fast.body["bills"][0]["id"], "b1449");
+    EXPECT_EQ(fast.body["products"].size(), 1u);
+    EXPECT_FALSE(fast.body["history"].contains("movements_before_ms"));
+    std::set<std::string> seen;
+    for (const Json& b : fast.body["bills"]) seen.insert(b["id"]);
+    Json history = fast.body["history"];
+    int pages = 0;
+    while (history.contains("bills_before_ms")) {
+        const Answer page = rig.get("/api/sync_pull?fast=1&section=history&before_bills_ms=" +
+                                        std::to_string(history["bills_before_ms"].get<std::int64_t>()) +
+                                        "&before_bills_id=" + history["bills_before_id"].get<std::string>() +
+                                        "&before_moves_ms=0&before_moves_id=",
+                                    counterB);
+        ASSERT_EQ(page.status, 200) << page.bytes;
+        for (const Json& b : page.body["bills"]) EXPECT_TRUE(seen.insert(b["id"]).second) << b["id"] << " came twice";
+        history = page.body.value("history", Json::object());
+        ASSERT_LT(++pages, 5);
+    }
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(seen.size(), 450u);
+}
+
 TEST_P(SyncRoutesTest, AProductPhotoGoesUpApartAndComesDownByItsVersion) {
     push(counterA, {{"products", {product("p1", "Tea", 10, 0)}}});
     const Answer photo = push(counterA, {{"products", {{{"id", "p1"}, {"image_b64", "/9j/4AAQ"}, {"image_ext", "jpg"},
