@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include "server/storage/sql_value.h"
+
 namespace morvane::server {
 
 namespace {
@@ -44,6 +46,13 @@ void ApiServer::answer(const Handler& handler, const void* request, void* respon
     ApiReply reply;
     try {
         reply = handler(callOf(in));
+    } catch (const SqlError& error) {
+        if (m_log) m_log(in.method + " " + in.path + ": " + error.what());
+        // Nothing of the call was kept; a full disk is said as such, so the shop knows what to mend,
+        // and the counter keeps the change to send again.
+        reply = error.kind() == SqlError::Kind::full
+                    ? ApiReply::refused(507, "The server's disk is full: nothing was saved", "DISK_FULL")
+                    : ApiReply::refused(503, "The server's database could not save that now", "NOT_SAVED");
     } catch (const std::exception& error) {
         if (m_log) m_log(in.method + " " + in.path + ": " + error.what());
         reply = ApiReply::refused(500, "The server could not do that now", "SERVER_ERROR");

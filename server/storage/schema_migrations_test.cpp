@@ -87,6 +87,32 @@ TEST(SqliteDatabaseTest, KeepsItsFileInWalModeWithFullSync) {
     });
 }
 
+TEST(SqliteDatabaseTest, AWriteThatFindsTheDiskFullIsRefusedAsSuchAndLeavesTheDatabaseWhole) {
+    const TestDatabase scratch(Backend::sqlite);
+    Database database(scratch.url(), 1);
+    migrate(database, 1000);
+    database.write([](SqlConnection& sql) {
+        sql.exec("INSERT INTO shops (id, name, created_ms) VALUES (1, 'Kirana', 1)");
+    });
+    // The file may not grow: as a disk with no byte free leaves it.
+    database.withConnection([](SqlConnection& sql) { sql.exec("PRAGMA max_page_count = 1"); });
+    try {
+        database.write([](SqlConnection& sql) {
+            for (int i = 0; i < 2000; ++i)
+                sql.exec("INSERT INTO shops (id, name, created_ms) VALUES (?, ?, 1)", {std::int64_t{i + 10}, std::string(200, 'x')});
+        });
+        FAIL() << "the write was taken";
+    } catch (const SqlError& error) {
+        EXPECT_EQ(error.kind(), SqlError::Kind::full) << error.what();
+    }
+    std::int64_t shops = 0;
+    database.read([&](SqlConnection& sql) {
+        shops = sql.exec("SELECT COUNT(*) FROM shops").front().integer(0);
+        EXPECT_EQ(sql.exec("PRAGMA integrity_check").front().text(0), "ok");
+    });
+    EXPECT_EQ(shops, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SchemaMigrationsTest, ::testing::ValuesIn(testing::kBackends),
                          [](const auto& info) { return testing::backendName(info.param); });
 
