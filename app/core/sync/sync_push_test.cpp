@@ -13,6 +13,7 @@
 
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
+#include "core/sync/lost_edit_text.h"
 #include "core/sync/shop_funnel.h"
 #include "features/customer/data/customer_model.h"
 #include "features/expense/data/expense_model.h"
@@ -281,6 +282,19 @@ TEST_F(SyncPushTest, AnAcceptedReplyRenamesBillsKeepsVersionsAndTellsOfConflicts
     EXPECT_EQ(push().message, "Pushed");
     EXPECT_EQ(shop.meta.conflictNotice(), "");
     EXPECT_FALSE(lastBody().contains("funnel_event"));
+}
+
+// The server names each record whose copy it kept; a name of 5,063 characters made a notice, and a
+// line of the status, as long.
+TEST_F(SyncPushTest, TheConflictNoticeShowsNoMoreOfANameThanALineHolds) {
+    storeExpense("e1", 500);
+    const std::string longName(5'063, 'N');
+    shop.server.on("POST", "/api/sync_push",
+                   accepted({{"conflicts", {{{"type", "stock"}, {"id", "m1"}, {"name", longName}, {"server", SyncJson::object()}}}}}));
+    const SyncResult result = push();
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.message, QStringLiteral("Another device saved ") + QString(kShownNameChars - 1, u'N') + QChar(0x2026) +
+                                  QStringLiteral(". That copy was kept."));
 }
 
 // A key holds at most 255 bytes: an entry naming a record by a longer id cannot be kept here,
