@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "core/app_services.h"
+#include "core/billing/gst_math.h"
+#include "core/utils/number_text.h"
 #include "core/data/stowbox_database.h"
 #include "features/billing/domain/pos_stock_policy.h"
 #include "features/customer/domain/customer_repository.h"
@@ -41,6 +43,31 @@ constexpr Item kRice{"rice", "Sona Masoori Rice 1kg", 50};
 constexpr Item kOil{"oil", "Groundnut Oil 1L", 120};
 constexpr Item kDal{"dal", "Toor Dal 1kg", 90};
 constexpr Item kSugar{"sugar", "Sugar 1kg", 50};
+
+// May's taxed goods, priced without GST.
+struct TaxedItem {
+    const char* id;
+    const char* name;
+    double price;
+    const char* hsn;
+    double rate;
+};
+constexpr TaxedItem kAtta{"atta", "Wheat Atta 5kg", 250, "1101", 5};
+constexpr TaxedItem kGhee{"ghee", "Cow Ghee 1L", 600, "0405", 12};
+constexpr TaxedItem kSoap{"soap", "Bath Soap", 40, "3401", 18};
+constexpr TaxedItem kTv{"tv", "LED TV 43in", 40000, "8528", 18};
+
+BillLineItem taxedLine(const TaxedItem& item, double qty) {
+    return {.productId = item.id, .name = item.name, .price = item.price, .quantity = qty, .hsnCode = item.hsn,
+            .gstRate = item.rate};
+}
+
+// Who a taxed bill is for: a registered buyer with the GSTIN the cashier typed, or a walk-in.
+struct Buyer {
+    QString name;
+    QString gstin;
+    bool interstate = false;
+};
 
 BillLineItem line(const Item& item, double qty) {
     return {.productId = item.id, .name = item.name, .price = item.price, .quantity = qty};
@@ -131,9 +158,62 @@ public:
              "sale");
     }
 
-    void returnItems(const QString& billId, const Item& item, double qty) {
-        done(m_locator.get<OrderRepository>().returnItems(billId, {{item.id, qty}}, QStringLiteral("cash")), "return");
+    void returnItems(const QString& billId, const QString& productId, double qty) {
+        done(m_locator.get<OrderRepository>().returnItems(billId, {{productId, qty}}, QStringLiteral("cash")), "return");
     }
+    void returnItems(const QString& billId, const Item& item, double qty) { returnItems(billId, item.id, qty); }
+
+    void stockTaxedGoods() {
+        for (const TaxedItem& item : {kAtta, kGhee, kSoap, kTv}) {
+            done(m_locator.get<ProductRepository>().addProduct({.id = item.id,
+                                                                .name = item.name,
+                                                                .price = item.price,
+                                                                .hsnCode = item.hsn,
+                                                                .gstRate = item.rate,
+                                                                .unit = QStringLiteral("pcs")}),
+                 "add product");
+            done(m_locator.get<InventoryRepository>().createMovement(
+                     {.productId = item.id, .type = StockMovementType::stockIn, .quantity = 50, .unitCost = item.price / 2,
+                      .referenceNo = "MAY-OPENING"}),
+                 "opening stock");
+        }
+    }
+
+    // As the checkout saves a taxed sale paid in cash: the GST worked out by the bill arithmetic
+    // on prices without tax, no round-off.
+    void sellTaxed(const QString& id, const QString& billNo, const QList<BillLineItem>& lines, const Buyer& buyer) {
+        std::vector<GstLineInput> amounts;
+        double subtotal = 0;
+        for (const BillLineItem& item : lines) {
+            amounts.push_back({.amount = item.price * item.quantity, .rate = item.gstRate});
+            subtotal += item.price * item.quantity;
+        }
+        const GstBreakup gst =
+            GstMath::compute(amounts, 0, {.gstOnBills = true, .inclusive = false, .interstate = buyer.interstate});
+        const double total = roundHalfAwayFromZero(gst.taxable + gst.gst, 2);
+        QList<SaleStockLine> stock;
+        for (const BillLineItem& item : lines) stock.append({.productId = item.productId, .quantity = item.quantity});
+        done(m_locator.get<InventoryRepository>().applySale(true, billNo, stock, {.billId = id}), "sale stock");
+        done(m_locator.get<OrderRepository>().saveBill({.id = id,
+                                                        .billNo = billNo,
+                                                        .createdAt = now(),
+                                                        .items = lines,
+                                                        .subtotal = subtotal,
+                                                        .gstAmount = gst.gst,
+                                                        .cgstAmount = gst.cgst,
+                                                        .sgstAmount = gst.sgst,
+                                                        .igstAmount = gst.igst,
+                                                        .isInterstate = buyer.interstate,
+                                                        .shopGstin = ShopMonth::kShopGstin,
+                                                        .customerGstin = buyer.gstin,
+                                                        .total = total,
+                                                        .paymentMethod = PaymentMethod::cash,
+                                                        .cashAmount = total,
+                                                        .customerName = buyer.name}),
+             "taxed sale");
+    }
+
+    void voidBill(const QString& id) { done(m_locator.get<OrderRepository>().voidBill(id), "void"); }
 
     void collect(double amount, const QString& mode) {
         done(m_locator.get<CustomerRepository>().collectAgainstDues(kRamesh, ShopMonth::kRameshMobile, {}, mode, amount),
@@ -198,6 +278,14 @@ ReportFilters ShopMonth::april() {
     return {.datePreset = ReportDatePreset::custom, .customStart = at(1, 0), .customEnd = at(30, 0)};
 }
 
+QDateTime ShopMonth::inMay(int day, int hour, int minute) {
+    return QDateTime(QDate(2026, 5, day), QTime(hour, minute));
+}
+
+ReportFilters ShopMonth::may() {
+    return {.datePreset = ReportDatePreset::custom, .customStart = inMay(1, 0), .customEnd = inMay(31, 0)};
+}
+
 ReportFilters ShopMonth::day(int day) {
     return {.datePreset = ReportDatePreset::custom, .customStart = at(day, 0), .customEnd = at(day, 0)};
 }
@@ -254,6 +342,41 @@ void ShopMonth::record() {
         moveTo(afterTheMonth());
     } catch (const std::exception& failed) {
         ADD_FAILURE() << "the month stopped at " << failed.what();
+    }
+}
+
+void ShopMonth::recordTaxedMay() {
+    Recorder shop(m_locator, m_clock);
+    const Buyer rao{.name = QStringLiteral("Rao Traders"), .gstin = kRaoGstin};
+    const Buyer mehta{.name = QStringLiteral("Mehta Stores"), .gstin = kMehtaGstin, .interstate = true};
+    const Buyer walkIn{.name = QString()};
+    const Buyer walkInFromAfar{.name = QString(), .interstate = true};
+    try {
+        moveTo(inMay(2, 9));
+        shop.stockTaxedGoods();
+        moveTo(inMay(2, 10));
+        shop.sellTaxed("bill-5", "INV-5", {taxedLine(kAtta, 4), taxedLine(kSoap, 10)}, rao);
+        moveTo(inMay(3, 11));
+        shop.sellTaxed("bill-6", "INV-6", {taxedLine(kGhee, 5)}, mehta);
+        moveTo(inMay(4, 12));
+        shop.sellTaxed("bill-7", "INV-7", {taxedLine(kAtta, 1), taxedLine(kGhee, 1)}, walkIn);
+        moveTo(inMay(5, 13));  // sent to a buyer in another state
+        shop.sellTaxed("bill-8", "INV-8", {taxedLine(kSoap, 5)}, walkInFromAfar);
+        moveTo(inMay(6, 14));  // above the limit of a summed consumer sale
+        shop.sellTaxed("bill-9", "INV-9", {taxedLine(kTv, 3)}, walkInFromAfar);
+        moveTo(inMay(8, 15));
+        shop.sellTaxed("bill-10", "INV-10", {taxedLine(kSoap, 2)}, walkIn);
+        moveTo(inMay(8, 16));
+        shop.voidBill("bill-10");
+        moveTo(inMay(10, 10));
+        shop.returnItems("bill-5", kSoap.id, 2);
+        moveTo(inMay(12, 10));
+        shop.returnItems("bill-7", kAtta.id, 1);
+        moveTo(inMay(14, 10));
+        shop.returnItems("bill-9", kTv.id, 1);
+        moveTo(afterMay());
+    } catch (const std::exception& failed) {
+        ADD_FAILURE() << "May stopped at " << failed.what();
     }
 }
 

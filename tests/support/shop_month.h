@@ -37,6 +37,12 @@ public:
     // April 2026, written through the stores; each step at its own time. A failing step fails
     // the test that asked and stops the month there.
     void record();
+    // After April, a May of taxed sales, recorded as the checkout saves them under the shop's
+    // GSTIN (Karnataka): invoices to a registered buyer in the state and one in another, consumer
+    // sales within the state and across it, a large interstate consumer invoice, a void, and credit
+    // notes against the registered buyer's, a consumer's and the large invoice. April is left as
+    // it was; call after record().
+    void recordTaxedMay();
 
     // Local time in April 2026.
     static QDateTime at(int day, int hour, int minute = 0);
@@ -44,6 +50,10 @@ public:
     static QDateTime afterTheMonth() { return at(30, 21).addDays(1); }
     static ReportFilters april();
     static ReportFilters day(int day);
+    // Local time in May 2026, and May as the Reports screen's custom period.
+    static QDateTime inMay(int day, int hour, int minute = 0);
+    static QDateTime afterMay() { return inMay(31, 21).addDays(1); }
+    static ReportFilters may();
 
     // What the Reports screen gathers for `filters` at `now`, through the same sources.
     ReportDataBundle reportBundle(const ReportFilters& filters, const QDateTime& now);
@@ -58,6 +68,10 @@ public:
     static constexpr const char* kSunitaMobile = "9800000002";  // owed 150 before April
     static constexpr const char* kMetro = "Metro Traders";
     static constexpr const char* kSharma = "Sharma Wholesale";
+    // The taxed May's GSTINs: the shop's, a buyer in Karnataka and one in Maharashtra.
+    static constexpr const char* kShopGstin = "29AAAPS1234K1ZM";
+    static constexpr const char* kRaoGstin = "29AABCR5678M1ZL";
+    static constexpr const char* kMehtaGstin = "27AACCM9012N1Z7";
 
 private:
     void moveTo(const QDateTime& at);

@@ -85,6 +85,11 @@ QString creditNoteHeading(const QString& saleBillNo) {
     return kHeadingStart + saleBillNo;
 }
 
+QString saleNoOfCreditNote(const Bill& note) {
+    if (!note.notes.startsWith(kHeadingStart)) return {};
+    return note.notes.mid(kHeadingStart.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
 QString notesAsShown(const Bill& bill) {
     const QString notes = bill.notes.trimmed();
     if (!notes.startsWith(kHeadingStart)) return notes;

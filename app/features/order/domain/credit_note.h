@@ -60,6 +60,9 @@ bool isReturnStockNote(const QString& note);
 
 // The first line of every credit note's notes.
 QString creditNoteHeading(const QString& saleBillNo);
+// The number of the sale a credit note was written against, from its heading; empty when the
+// notes carry none.
+QString saleNoOfCreditNote(const Bill& note);
 
 // The bill's notes as receipts show them: a credit note's heading in words ("Credit note for
 // INV-7"), every other line as stored.

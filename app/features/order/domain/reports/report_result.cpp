@@ -29,4 +29,11 @@ QString ReportSummary::value(const QString& key) const {
     return {};
 }
 
+ReportResult ReportResult::partAt(qsizetype index) const {
+    if (index < 1 || index > parts.size()) return *this;
+    const ReportPart& part = parts[index - 1];
+    return {.type = type, .columns = part.columns, .rows = part.rows, .summary = part.summary,
+            .firstPartName = firstPartName, .parts = {}};
+}
+
 }  // namespace morvane

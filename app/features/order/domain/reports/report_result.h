@@ -30,11 +30,29 @@ private:
     QList<std::pair<QString, QString>> m_entries;
 };
 
+// A further table of a report, shown on a tab of its own beside the report's own rows.
+struct ReportPart {
+    QString name{};
+    QStringList columns{};
+    QList<QStringList> rows{};
+    ReportSummary summary{};
+
+    bool operator==(const ReportPart&) const = default;
+};
+
 struct ReportResult {
     ReportType type = ReportType::sales;
     QStringList columns{};
     QList<QStringList> rows{};
     ReportSummary summary{};
+    // A report of several tables (GSTR-1's) names its own rows' tab and lists the others; most
+    // reports have none.
+    QString firstPartName{};
+    QList<ReportPart> parts{};
+
+    // The result as tab `index` shows it: 0 is the report's own rows, 1 on its first further
+    // table, without the list of tables; an index past them gives the report's own.
+    ReportResult partAt(qsizetype index) const;
 
     bool operator==(const ReportResult&) const = default;
 };
