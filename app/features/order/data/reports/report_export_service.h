@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/order/data/reports/gstr1_portal_json.h"
 #include "features/order/domain/reports/report_filters.h"
 #include "features/order/domain/reports/report_result.h"
 
@@ -28,11 +29,18 @@ public:
     QCoro::Task<QString> exportExcel(ReportFilters filters, ReportResult result, QString shopName);
     QCoro::Task<QString> exportPdf(ReportFilters filters, ReportResult result, QString shopName);
 
+    // GSTR-1 of the filing's month as the GST portal's JSON file ("GSTR_1_2026-05.json") and as
+    // the portal's Excel workbook ("GSTR_1_2026-05.xlsx"). A return that cannot be filed is
+    // thrown with the reason.
+    QCoro::Task<QString> exportGstr1Json(Gstr1Filing filing);
+    QCoro::Task<QString> exportGstr1Workbook(Gstr1Filing filing);
+
     // "Sales_Report_2026-12-14": the report's file base and today's date.
     QString fileBaseName(const ReportResult& result) const;
 
 private:
     QString pathFor(const ReportResult& result, const char* extension) const;
+    QString gstr1PathFor(const Gstr1Filing& filing, const char* extension) const;
 
     Dependencies m_deps;
 };

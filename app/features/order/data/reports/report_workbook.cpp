@@ -120,9 +120,9 @@ void fill(Sheet& sheet, const ReportExportBuildArgs& args) {
     for (const QStringList& row : args.rows) sheet.row(row, codes);
 }
 
-}  // namespace
-
-void writeReportWorkbook(const ReportExportBuildArgs& args, const QString& path) {
+// Writes the book `fill` makes to `path`, whole or not at all.
+template <class Fill>
+void writeBook(const QString& path, Fill fill) {
     const QFileInfo target(path);
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     const QString written = target.dir().filePath(QStringLiteral(".%1.%2.part")
@@ -131,8 +131,7 @@ void writeReportWorkbook(const ReportExportBuildArgs& args, const QString& path)
                                  .use_zip64 = LXW_FALSE};
     std::unique_ptr<lxw_workbook, BookFree> book(workbook_new_opt(QFile::encodeName(written).constData(), &options));
     if (!book) throw std::runtime_error(("Could not start the workbook in " + target.absolutePath()).toStdString());
-    Sheet sheet(book.get(), args.fileBase);
-    fill(sheet, args);
+    fill(book.get());
     // Closing writes the file and frees the workbook, whatever it answers.
     const lxw_error closed = workbook_close(book.release());
     if (closed != LXW_NO_ERROR) {
@@ -141,6 +140,29 @@ void writeReportWorkbook(const ReportExportBuildArgs& args, const QString& path)
             QStringLiteral("Could not write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed))).toStdString());
     }
     replaceDurably(written, path);
+}
+
+}  // namespace
+
+void writeReportWorkbook(const ReportExportBuildArgs& args, const QString& path) {
+    writeBook(path, [&args](lxw_workbook* book) {
+        Sheet sheet(book, args.fileBase);
+        fill(sheet, args);
+    });
+}
+
+void writeWorkbook(const QList<WorkbookSheet>& sheets, const QString& path) {
+    writeBook(path, [&sheets](lxw_workbook* book) {
+        for (const WorkbookSheet& table : sheets) {
+            Sheet sheet(book, table.name);
+            for (qsizetype row = 0; row < table.rows.size(); ++row) {
+                if (row < table.headerRows)
+                    sheet.textRow(table.rows[row]);
+                else
+                    sheet.row(table.rows[row], table.codes);
+            }
+        }
+    });
 }
 
 }  // namespace morvane

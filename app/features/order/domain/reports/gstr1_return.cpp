@@ -29,9 +29,17 @@ QString registeredGstin(const Bill& bill) {
 
 // Where the supply is taxed: the shop's own state within it; across states the buyer's, which a
 // registered buyer's GSTIN tells and a consumer's bill does not.
-QString placeOfSupplyOf(const Bill& bill, const QString& shopState) {
-    if (bill.isInterstate) return Gstin::stateCode(registeredGstin(bill)).value_or(QString());
-    return Gstin::stateCode(Gstin::clean(bill.shopGstin)).value_or(shopState.trimmed());
+// The invoice a bill's place of supply is asked by: a credit note's is its invoice's.
+QString invoiceNoOf(const Bill& bill) {
+    if (!report_rules::isCreditNote(bill)) return bill.billNo;
+    const QString sale = saleNoOfCreditNote(bill);
+    return sale.isEmpty() ? bill.billNo : sale;
+}
+
+QString placeOfSupplyOf(const Bill& bill, const QString& shopState, const Gstr1Places& places) {
+    if (!bill.isInterstate) return Gstin::stateCode(Gstin::clean(bill.shopGstin)).value_or(shopState.trimmed());
+    if (const std::optional<QString> buyer = Gstin::stateCode(registeredGstin(bill))) return *buyer;
+    return places.value(bill.billNo, places.value(invoiceNoOf(bill))).trimmed();
 }
 
 bool isLargeConsumerInvoice(const Bill& bill) {
@@ -39,11 +47,11 @@ bool isLargeConsumerInvoice(const Bill& bill) {
            std::fabs(bill.total) > gstr1ConsumerInvoiceLimit(bill.createdAt.date());
 }
 
-Gstr1Invoice invoiceOf(const Bill& bill, const QString& shopState) {
+Gstr1Invoice invoiceOf(const Bill& bill, const QString& shopState, const Gstr1Places& places) {
     Gstr1Invoice invoice{.number = bill.billNo,
                          .date = bill.createdAt.date(),
                          .value = roundHalfAwayFromZero(std::fabs(bill.total), 2),
-                         .placeOfSupply = placeOfSupplyOf(bill, shopState),
+                         .placeOfSupply = placeOfSupplyOf(bill, shopState, places),
                          .gstin = registeredGstin(bill),
                          .buyer = bill.customerName.trimmed(),
                          .interstate = bill.isInterstate};
@@ -173,7 +181,21 @@ QString gstr1UnitCode(const QString& unit) {
     return kCodes.value(unit.trimmed().toLower(), QStringLiteral("OTH"));
 }
 
-Gstr1Return gstr1ReturnOf(const BillRefs& bills, const QString& shopState, const ProductsById& products) {
+QStringList gstr1UnplacedInvoices(const BillRefs& bills, const Gstr1Places& places) {
+    BillRefs inOrder = bills;
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [](const Bill* a, const Bill* b) { return a->createdAt < b->createdAt; });
+    QStringList unplaced;
+    for (const Bill* bill : inOrder) {
+        if (bill->isVoided || !bill->isInterstate || !placeOfSupplyOf(*bill, QString(), places).isEmpty()) continue;
+        const QString invoice = invoiceNoOf(*bill);
+        if (!unplaced.contains(invoice)) unplaced.append(invoice);
+    }
+    return unplaced;
+}
+
+Gstr1Return gstr1ReturnOf(const BillRefs& bills, const QString& shopState, const ProductsById& products,
+                          const Gstr1Places& places) {
     QHash<QString, const Bill*> invoicesByNo;
     for (const Bill* bill : bills)
         if (!report_rules::isCreditNote(*bill)) invoicesByNo.insert(bill->billNo, bill);
@@ -188,7 +210,7 @@ Gstr1Return gstr1ReturnOf(const BillRefs& bills, const QString& shopState, const
     for (const Bill* bill : inOrder) {
         if (bill->isVoided) continue;
         addHsn(hsn, *bill, products);
-        const Gstr1Invoice invoice = invoiceOf(*bill, shopState);
+        const Gstr1Invoice invoice = invoiceOf(*bill, shopState, places);
         if (!report_rules::isCreditNote(*bill)) {
             if (!invoice.gstin.isEmpty())
                 appendByGstin(result.b2b, invoice.gstin, invoice);

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -123,7 +125,15 @@ QString gstr1UnitCode(const QString& unit);
 // code, taken when a bill does not carry the shop's GSTIN. A credit note finds its invoice among
 // the same bills; one written against an invoice of an earlier period is reported by its own
 // buyer and state alone. A buyer's GSTIN that is not a valid one makes the buyer a consumer. A line
-// sold without a unit of its own takes its product's.
-Gstr1Return gstr1ReturnOf(const BillRefs& bills, const QString& shopState, const ProductsById& products);
+// sold without a unit of its own takes its product's. `places` gives, by bill number, the state an
+// interstate consumer sale went to, which its bill does not record; a credit note takes its
+// invoice's.
+using Gstr1Places = QHash<QString, QString>;
+Gstr1Return gstr1ReturnOf(const BillRefs& bills, const QString& shopState, const ProductsById& products,
+                          const Gstr1Places& places = {});
+
+// The numbers of the interstate consumer invoices among `bills` whose place of supply neither
+// their bill nor `places` tells (a credit note's by its invoice), oldest first, each once.
+QStringList gstr1UnplacedInvoices(const BillRefs& bills, const Gstr1Places& places);
 
 }  // namespace morvane::reports
