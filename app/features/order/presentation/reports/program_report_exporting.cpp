@@ -17,11 +17,14 @@ namespace {
 QCoro::Task<> offerReportFile(QPointer<QWidget> screen, FileExport& files, QString file, QString title) {
     if (!screen) co_return;
     const bool pdf = file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    const bool json = file.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
     offerExportedFile(screen, files,
                       {.path = file,
                        .sheetTitle = title,
                        .saveTitle = QStringLiteral("Save ") + title,
-                       .filter = pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("Excel workbook (*.xlsx)"),
+                       .filter = pdf    ? QStringLiteral("PDF (*.pdf)")
+                                 : json ? QStringLiteral("GST portal JSON (*.json)")
+                                        : QStringLiteral("Excel workbook (*.xlsx)"),
                        .documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                        .objectNamePrefix = QStringLiteral("reports_export_file")});
 }
@@ -40,6 +43,14 @@ ReportExporting programReportExporting(QString folder, FileExport& files, const 
                                            [screen, &files](QString file, QString title) {
                                                return offerReportFile(screen, files, std::move(file), std::move(title));
                                            });
+                },
+            .exportGstr1 =
+                [exports, &files](QPointer<QWidget> screen, Gstr1Filing filing, bool json) {
+                    return runGstr1Export(screen, *exports,
+                                          json ? Gstr1FileFormat::portalJson : Gstr1FileFormat::portalWorkbook,
+                                          std::move(filing), [screen, &files](QString file, QString title) {
+                                              return offerReportFile(screen, files, std::move(file), std::move(title));
+                                          });
                 },
             .printDayEnd = [&clock, print, paperChars](QPointer<QWidget> screen, ReportResult result, QString shop) {
                 return printDayEnd(screen, std::move(result), std::move(shop),

@@ -35,7 +35,7 @@ QPushButton* tile(const QString& name, const QString& label, AppIconKind icon, c
 
 }  // namespace
 
-ReportExportDialog::ReportExportDialog(QWidget* host, bool offerDayEndPrint)
+ReportExportDialog::ReportExportDialog(QWidget* host, bool offerDayEndPrint, bool offerGstPortalFiles)
     : ModalOverlay(host, Placement::centredDialog) {
     setObjectName(QStringLiteral("reports_export_dialog"));
     auto* column = new QVBoxLayout(panel());
@@ -68,6 +68,19 @@ ReportExportDialog::ReportExportDialog(QWidget* host, bool offerDayEndPrint)
     tiles->addWidget(pdf, 1);
     tiles->addWidget(excel, 1);
     column->addLayout(tiles);
+    if (offerGstPortalFiles) {
+        auto* portal = new QHBoxLayout;
+        portal->setSpacing(12);
+        QPushButton* json = tile(QStringLiteral("reports_export_gst_json"), QStringLiteral("GST portal JSON"),
+                                 AppIconKind::receipt, QColor(0x15, 0x65, 0xC0), panel());
+        QPushButton* book = tile(QStringLiteral("reports_export_gst_workbook"), QStringLiteral("GST portal Excel"),
+                                 AppIconKind::tilesMedium, QColor(0x00, 0x69, 0x5C), panel());
+        connect(json, &QPushButton::clicked, this, [this] { choose(Choice::gstPortalJson); });
+        connect(book, &QPushButton::clicked, this, [this] { choose(Choice::gstPortalWorkbook); });
+        portal->addWidget(json, 1);
+        portal->addWidget(book, 1);
+        column->addLayout(portal);
+    }
     present();
 }
 

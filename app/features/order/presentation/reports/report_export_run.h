@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "features/order/data/reports/gstr1_portal_json.h"
 #include "features/order/domain/reports/report_filters.h"
 #include "features/order/domain/reports/report_result.h"
 
@@ -31,5 +32,12 @@ using ReportFileShare = std::function<QCoro::Task<>(QString file, QString title)
 QCoro::Task<> runReportExport(QPointer<QWidget> screen, ReportExportService& exports, ReportExportFormat format,
                               ReportFilters filters, std::optional<ReportResult> result, QString shopName,
                               ReportFileShare share);
+
+enum class Gstr1FileFormat { portalJson, portalWorkbook };
+
+// GSTR-1 of the filing's month as the portal's JSON file or its Excel workbook, handed on and
+// reported as runReportExport does; a return that cannot be filed is "Export failed" with why.
+QCoro::Task<> runGstr1Export(QPointer<QWidget> screen, ReportExportService& exports, Gstr1FileFormat format,
+                             Gstr1Filing filing, ReportFileShare share);
 
 }  // namespace morvane

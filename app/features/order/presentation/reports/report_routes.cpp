@@ -64,6 +64,10 @@ std::function<QWidget*(const QString& range)> reportsPageMaker(ReportRouteServic
                 if (const auto* loaded = std::get_if<ShopLoaded>(&holders.shopBloc().state())) return loaded->shop.name;
                 return std::nullopt;
             },
+            .shopGstin = [&holders]() -> QString {
+                if (const auto* loaded = std::get_if<ShopLoaded>(&holders.shopBloc().state())) return loaded->shop.gstNumber;
+                return {};
+            },
             .refreshOrders = [&holders] { holders.orderBloc().add(LoadOrders{.silent = false}); },
             .openBill = s.openBill,
             .exporting = s.exporting,

@@ -12,7 +12,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QThreadPool>
 #include <QTimer>
@@ -29,7 +31,9 @@
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/busy_spinner.h"
+#include "features/order/presentation/reports/gstr1_places_dialog.h"
 #include "features/order/presentation/reports/report_export_dialog.h"
+#include "features/order/domain/reports/gstr1_report.h"
 #include "features/order/presentation/reports/report_filters_sheet.h"
 #include "features/order/presentation/reports/report_items_sheet.h"
 #include "features/order/presentation/reports/report_period_memory.h"
@@ -210,6 +214,12 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     m_tableHolder = new QWidget(mainPage);
     auto* holderColumn = new QVBoxLayout(m_tableHolder);
     holderColumn->setContentsMargins(0, 0, 0, 0);
+    m_partTabs = new QTabBar(m_tableHolder);
+    m_partTabs->setObjectName(QStringLiteral("reports_part_tabs"));
+    m_partTabs->setExpanding(false);
+    m_partTabs->setDrawBase(false);
+    m_partTabs->hide();
+    holderColumn->addWidget(m_partTabs);
     m_table = new ReportTableArea(m_tableHolder);
     holderColumn->addWidget(m_table);
     if (m_setup.refresh.forcedSync)
@@ -222,6 +232,9 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
         m_rowCount->setText(m_result ? m_table->model().rowCountLabel() : QString());
     });
     connect(m_table, &ReportTableArea::itemsTapped, this, &ReportsPage::openPurchasedItems);
+    connect(m_partTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index != m_part) showPart(index);
+    });
     redrawCategories();
     redraw();
 }
@@ -374,8 +387,33 @@ void ReportsPage::finishCompute(int generation, const ComputedReport& computed) 
     if (generation != m_computeGen) return;
     releaseOffScreen(std::exchange(m_result, computed.result));
     m_computing = false;
-    releaseOffScreen(m_table->model().setResult(computed.result, computed.table));
+    // A new period or filter keeps the tab on show; a report without that many tables shows its own.
+    if (m_part > computed.result.parts.size()) m_part = 0;
+    if (m_part == 0)
+        releaseOffScreen(m_table->model().setResult(computed.result, computed.table));
+    else
+        releaseOffScreen(m_table->model().setResult(computed.result.partAt(m_part)));
     redraw();
+}
+
+void ReportsPage::showPart(int index) {
+    if (!m_result || index < 0 || index > m_result->parts.size()) return;
+    m_part = index;
+    m_table->model().clearSort();
+    releaseOffScreen(m_table->model().setResult(m_result->partAt(index)));
+    redraw();
+}
+
+void ReportsPage::redrawPartTabs() {
+    const bool shown = m_result && !m_result->parts.isEmpty();
+    const QSignalBlocker quiet(m_partTabs);
+    while (m_partTabs->count() > 0) m_partTabs->removeTab(0);
+    if (shown) {
+        m_partTabs->addTab(m_result->firstPartName);
+        for (const ReportPart& part : m_result->parts) m_partTabs->addTab(part.name);
+        m_partTabs->setCurrentIndex(m_part);
+    }
+    m_partTabs->setVisible(shown);
 }
 
 template <typename T>
@@ -400,6 +438,7 @@ void ReportsPage::chooseCategory(ReportCategory category) {
 
 void ReportsPage::chooseType(ReportType type) {
     m_type = type;
+    m_part = 0;
     m_category = ReportCatalog::categoryOf(type);
     m_result.reset();
     m_table->model().clearSort();
@@ -428,12 +467,16 @@ void ReportsPage::openFilters() {
 
 void ReportsPage::openExport() {
     if (m_loading || m_exporting || !m_result) return;
-    auto* dialog = new ReportExportDialog(window(), m_type == ReportType::dayEnd);
+    auto* dialog = new ReportExportDialog(window(), m_type == ReportType::dayEnd,
+                                          m_type == ReportType::gstr1 && m_setup.exporting.exportGstr1 != nullptr);
     connect(dialog, &ReportExportDialog::chosen, this, [this](ReportExportDialog::Choice choice) {
-        if (choice == ReportExportDialog::Choice::printDayEnd)
-            runDayEndPrint();
-        else
-            runExport(choice == ReportExportDialog::Choice::pdf);
+        switch (choice) {
+        case ReportExportDialog::Choice::printDayEnd: runDayEndPrint(); break;
+        case ReportExportDialog::Choice::gstPortalJson: runGstr1Export(true); break;
+        case ReportExportDialog::Choice::gstPortalWorkbook: runGstr1Export(false); break;
+        case ReportExportDialog::Choice::pdf:
+        case ReportExportDialog::Choice::excel: runExport(choice == ReportExportDialog::Choice::pdf); break;
+        }
     });
 }
 
@@ -445,6 +488,35 @@ QCoro::Task<> ReportsPage::runExport(bool pdf) {
     const QString shop = m_setup.shopName().value_or(QStringLiteral("Shop"));
     // Named, not a temporary: GCC 12 destroys a temporary made inside a co_await twice.
     QCoro::Task<> exported = m_setup.exporting.exportReport(self.data(), m_filters, *m_result, shop, pdf);
+    co_await std::move(exported);
+    if (!self) co_return;
+    m_exporting = false;
+    redraw();
+}
+
+QCoro::Task<> ReportsPage::runGstr1Export(bool json) {
+    if (!m_bundle || !m_setup.exporting.exportGstr1) co_return;
+    QPointer<ReportsPage> self(this);
+    const QString gstin = m_setup.shopGstin();
+    const QStringList unplaced = reports::gstr1UnplacedInvoices(reports::gstr1PeriodBills(m_bundle->bills, m_filters, now()), m_places);
+    if (!unplaced.isEmpty()) {
+        // The bills of a consumer's sale to another state record no state; the return asks for it.
+        auto* ask = new Gstr1PlacesDialog(window(), unplaced);
+        connect(ask, &Gstr1PlacesDialog::given, this, [self, json](const reports::Gstr1Places& places) {
+            if (!self) return;
+            self->m_places.insert(places);
+            self->runGstr1Export(json);
+        });
+        co_return;
+    }
+    const std::expected<Gstr1Filing, QString> filing = gstr1FilingOf(*m_bundle, m_filters, now(), gstin, m_places);
+    if (!filing) {
+        AppToast::error(this, filing.error(), QStringLiteral("Export failed"));
+        co_return;
+    }
+    m_exporting = true;
+    redraw();
+    QCoro::Task<> exported = m_setup.exporting.exportGstr1(self.data(), *filing, json);
     co_await std::move(exported);
     if (!self) co_return;
     m_exporting = false;
@@ -556,10 +628,12 @@ void ReportsPage::redrawCategories() {
 
 void ReportsPage::redrawSummary() {
     clearLayout(m_summary);
-    const bool shown = m_result && !m_result->summary.entries().isEmpty();
+    // The summary of the tab on show.
+    const ReportSummary& summary = m_table->model().result().summary;
+    const bool shown = m_result && !summary.entries().isEmpty();
     m_summaryBox->setVisible(shown);
     if (!shown) return;
-    const auto& entries = m_result->summary.entries();
+    const auto entries = summary.entries();
     const int columns = std::clamp(int(entries.size()), 1, 4);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         auto* tile = new QWidget;
@@ -598,6 +672,7 @@ void ReportsPage::redraw() {
     m_body->setCurrentIndex(m_loading || m_computing ? kSpinner : (m_error ? kError : kMain));
     m_table->setVisible(m_result.has_value());
     m_rowCount->setText(m_result ? m_table->model().rowCountLabel() : QString());
+    redrawPartTabs();
     redrawSummary();
     fitUpperRegion();
 }

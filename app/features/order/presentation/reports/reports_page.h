@@ -15,6 +15,7 @@
 
 #include "core/navigation/page_navigation.h"
 #include "core/sync/pull_to_refresh.h"
+#include "features/order/data/reports/gstr1_portal_json.h"
 #include "features/order/domain/reports/report_engine.h"
 #include "features/order/domain/reports/report_table_query.h"
 #include "features/order/presentation/reports/report_catalog.h"
@@ -25,6 +26,7 @@ class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class QTabBar;
 class QToolButton;
 
 namespace morvane {
@@ -41,6 +43,9 @@ struct ReportExporting {
     // went; ends once the export is over.
     std::function<QCoro::Task<>(QPointer<QWidget> screen, ReportFilters, ReportResult, QString shopName, bool pdf)>
         exportReport{};
+    // Writes GSTR-1 of a month as the GST portal's JSON file (`json`) or its Excel workbook, hands
+    // it to the user and says over `screen` how it went.
+    std::function<QCoro::Task<>(QPointer<QWidget> screen, Gstr1Filing, bool json)> exportGstr1{};
     // Prints the day-end slip and says over `screen` how the printer took it.
     std::function<QCoro::Task<>(QPointer<QWidget> screen, ReportResult, QString shopName)> printDayEnd{};
 };
@@ -66,6 +71,8 @@ public:
         std::function<QStringList()> categories = [] { return QStringList{}; };
         // The shop's name once its profile is loaded; none before.
         std::function<std::optional<QString>()> shopName = [] { return std::nullopt; };
+        // The shop's GSTIN as its details hold it; empty when none.
+        std::function<QString()> shopGstin = [] { return QString(); };
         std::function<void()> refreshOrders{};  // the app's shared bill list
         std::function<void(const Bill&)> openBill{};
         ReportExporting exporting{};
@@ -101,6 +108,9 @@ public:
     void openExport();
     // The items of a Sales bill or of an open table, from a tapped "Items" cell.
     void openPurchasedItems(int shownRow);
+    // Shows tab `index` of a report of several tables (GSTR-1's): 0 is the report's own rows.
+    void showPart(int index);
+    int shownPart() const { return m_part; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,6 +130,10 @@ private:
     static void releaseOffScreen(T value);
     QCoro::Task<> runExport(bool pdf);
     QCoro::Task<> runDayEndPrint();
+    // Asks for the states of the consumer sales to other states the bills do not record, then
+    // exports; a return that cannot be filed says why.
+    QCoro::Task<> runGstr1Export(bool json);
+    void redrawPartTabs();
     void showItems(const QList<ReportDrillItem>& items, const QString& subtitle, const QString& title,
                    std::optional<Bill> bill);
     void redraw();
@@ -141,6 +155,8 @@ private:
     std::optional<QString> m_error;
     std::optional<ReportResult> m_result;
     int m_computeGen = 0;
+    int m_part = 0;                  // the tab of a report of several tables
+    reports::Gstr1Places m_places;  // states the user gave for bills that record none
     bool m_initialized = false;
 
     QLabel* m_title = nullptr;
@@ -157,6 +173,7 @@ private:
     QWidget* m_summaryBox = nullptr;
     QLabel* m_rowCount = nullptr;
     ReportTableArea* m_table = nullptr;
+    QTabBar* m_partTabs = nullptr;
     QWidget* m_tableHolder = nullptr;
 };
 
