@@ -167,14 +167,19 @@ json docIssueOf(const Gstr1Return& ret) {
 
 }  // namespace
 
+std::optional<QString> gstr1PeriodProblem(const ReportFilters& filters, const QDateTime& now) {
+    const ReportPeriod period = filters.dateRange(now);
+    if (period.first.date().day() == 1 && period.first.time() == QTime(0, 0) &&
+        period.second == period.first.addMonths(1))
+        return std::nullopt;
+    return QStringLiteral("GSTR-1 is filed for one month: choose This Month, or a custom period from a month's first day to its last.");
+}
+
 std::expected<Gstr1Filing, QString> gstr1FilingOf(const ReportDataBundle& bundle, const ReportFilters& filters,
                                                   const QDateTime& now, const QString& shopGstin,
                                                   const Gstr1Places& places) {
-    const ReportPeriod period = filters.dateRange(now);
-    const QDate first = period.first.date();
-    if (first.day() != 1 || period.first.time() != QTime(0, 0) || period.second != period.first.addMonths(1))
-        return std::unexpected(QStringLiteral(
-            "GSTR-1 is filed for one month: choose This Month, or a custom period from a month's first day to its last."));
+    if (const std::optional<QString> problem = gstr1PeriodProblem(filters, now)) return std::unexpected(*problem);
+    const QDate first = filters.dateRange(now).first.date();
     const BillRefs bills = gstr1PeriodBills(bundle.bills, filters, now);
     if (const QStringList unplaced = gstr1UnplacedInvoices(bills, places); !unplaced.isEmpty())
         return std::unexpected(QStringLiteral("The place of supply of these sales to another state is not recorded: ") +

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <expected>
+#include <optional>
 
 #include "features/order/domain/reports/gstr1_return.h"
 #include "features/order/domain/reports/report_data_bundle.h"
@@ -34,6 +35,9 @@ struct Gstr1Filing {
     int month = 0;  // 1..12
     reports::Gstr1Return ret{};
 };
+
+// Why the filters' period cannot be filed as one return: it is not one calendar month. None when it is.
+std::optional<QString> gstr1PeriodProblem(const ReportFilters& filters, const QDateTime& now);
 
 // The filing of the month the filters' period is, from the bundle's bills of that month; or why
 // there is none: a period that is not one calendar month, or sales to another state whose place of

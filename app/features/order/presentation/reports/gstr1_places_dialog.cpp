@@ -1,7 +1,6 @@
 #include "features/order/presentation/reports/gstr1_places_dialog.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,8 +27,11 @@ Gstr1PlacesDialog::Gstr1PlacesDialog(QWidget* host, const QStringList& invoices)
     why->setWordWrap(true);
     why->setStyleSheet(QStringLiteral("color: #455A64;"));
     column->addWidget(why);
-    auto* form = new QFormLayout;
     for (const QString& invoice : invoices) {
+        auto* label = new QLabel(invoice, panel());
+        label->setTextFormat(Qt::PlainText);
+        label->setStyleSheet(QStringLiteral("color: #263238; font-weight: bold;"));
+        column->addWidget(label);
         auto* state = new QComboBox(panel());
         state->setObjectName(QStringLiteral("reports_gstr1_place_") + invoice);
         state->addItem(QStringLiteral("Choose a state"), QString());
@@ -38,7 +40,7 @@ Gstr1PlacesDialog::Gstr1PlacesDialog(QWidget* host, const QStringList& invoices)
             if (!gstStateName(key).isEmpty()) state->addItem(gstPlaceOfSupplyText(key), key);
         }
         state->addItem(gstPlaceOfSupplyText(QStringLiteral("97")), QStringLiteral("97"));
-        form->addRow(invoice, state);
+        column->addWidget(state);
         m_states.append(state);
         connect(state, &QComboBox::currentIndexChanged, this, [this] {
             bool all = true;
@@ -46,7 +48,6 @@ Gstr1PlacesDialog::Gstr1PlacesDialog(QWidget* host, const QStringList& invoices)
             m_export->setEnabled(all);
         });
     }
-    column->addLayout(form);
     m_export = new QPushButton(QStringLiteral("Export"), panel());
     m_export->setObjectName(QStringLiteral("reports_gstr1_places_export"));
     m_export->setEnabled(false);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_services.h"
+#include "core/widgets/app_toast.h"
 #include "features/order/presentation/reports/gstr1_places_dialog.h"
 #include "features/order/presentation/reports/program_report_exporting.h"
 #include "features/order/presentation/reports/report_routes.h"
@@ -125,6 +126,19 @@ TEST_F(Gstr1ScreenTest, ThePortalFileIsWrittenOnceTheStatesTheBillsLackAreGiven)
     EXPECT_EQ(test::gstr1SchemaProblems(written), QStringList{});
     EXPECT_EQ(written["b2cl"][0]["pos"], "27");
     EXPECT_EQ(written["b2cs"][1]["pos"], "33");
+}
+
+TEST_F(Gstr1ScreenTest, APeriodThatIsNoMonthIsSaidBeforeAnyStateIsAskedFor) {
+    m_page->applyFilters({.datePreset = ReportDatePreset::custom,
+                          .customStart = ShopMonth::inMay(2, 0),
+                          .customEnd = ShopMonth::inMay(9, 0)});
+    settle();
+    click(m_page->findChild<QToolButton*>("reports_export"));
+    click(m_page->window()->findChild<QPushButton*>("reports_export_gst_json"));
+    EXPECT_EQ(m_page->window()->findChild<Gstr1PlacesDialog*>(), nullptr);
+    ASSERT_TRUE(AppToast::data().value());
+    EXPECT_TRUE(AppToast::data().value()->message.startsWith("GSTR-1 is filed for one month"));
+    EXPECT_TRUE(QDir(m_folder.filePath("exports")).entryList(QDir::Files).isEmpty());
 }
 
 }  // namespace

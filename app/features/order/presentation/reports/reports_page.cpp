@@ -498,6 +498,11 @@ QCoro::Task<> ReportsPage::runGstr1Export(bool json) {
     if (!m_bundle || !m_setup.exporting.exportGstr1) co_return;
     QPointer<ReportsPage> self(this);
     const QString gstin = m_setup.shopGstin();
+    // A period that is no month is said first: the states asked for would be for no return.
+    if (const std::optional<QString> problem = gstr1PeriodProblem(m_filters, now())) {
+        AppToast::error(this, *problem, QStringLiteral("Export failed"));
+        co_return;
+    }
     const QStringList unplaced = reports::gstr1UnplacedInvoices(reports::gstr1PeriodBills(m_bundle->bills, m_filters, now()), m_places);
     if (!unplaced.isEmpty()) {
         // The bills of a consumer's sale to another state record no state; the return asks for it.
