@@ -15,6 +15,15 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// The value under `key`, or null when `value` has none: a file that lacks a key is reported, and
+// read on as if the key were null.
+const json& field(const json& value, const char* key) {
+    static const json kNone;
+    if (!value.is_object()) return kNone;
+    const auto found = value.find(key);
+    return found == value.end() ? kNone : *found;
+}
+
 class Checker {
 public:
     QStringList problems;
@@ -121,8 +130,8 @@ public:
         for (std::size_t i = 0; i < value.size(); ++i) {
             const std::string at = where + "[" + std::to_string(i) + "]";
             if (!object(value[i], at, {"num", "itm_det"})) continue;
-            if (!value[i]["num"].is_number_integer() || value[i]["num"].get<int>() < 1) fail(at + ".num", "not a serial number");
-            tax(value[i]["itm_det"], at + ".itm_det", interstate);
+            if (!field(value[i], "num").is_number_integer() || field(value[i], "num").get<int>() < 1) fail(at + ".num", "not a serial number");
+            tax(field(value[i], "itm_det"), at + ".itm_det", interstate);
         }
     }
 
@@ -145,19 +154,19 @@ void invoices(Checker& c, const json& list, const std::string& where, bool regis
         const bool ok = registered ? c.object(inv, at, {"inum", "idt", "val", "pos", "rchrg", "inv_typ", "itms"}, {"etin"})
                                    : c.object(inv, at, {"inum", "idt", "val", "itms"}, {"etin"});
         if (!ok) continue;
-        c.documentNo(inv["inum"], at + ".inum");
-        const QDate day = c.date(inv["idt"], at + ".idt");
-        const double value = c.money(inv["val"], at + ".val");
+        c.documentNo(field(inv, "inum"), at + ".inum");
+        const QDate day = c.date(field(inv, "idt"), at + ".idt");
+        const double value = c.money(field(inv, "val"), at + ".val");
         if (registered) {
-            c.state(inv["pos"], at + ".pos");
-            c.oneOf(inv["rchrg"], at + ".rchrg", {"Y", "N"});
-            c.oneOf(inv["inv_typ"], at + ".inv_typ", {"R", "SEWP", "SEWOP", "DE", "CBW"});
-            c.items(inv["itms"], at + ".itms", acrossStates(inv["pos"], c.m_shopState));
+            c.state(field(inv, "pos"), at + ".pos");
+            c.oneOf(field(inv, "rchrg"), at + ".rchrg", {"Y", "N"});
+            c.oneOf(field(inv, "inv_typ"), at + ".inv_typ", {"R", "SEWP", "SEWOP", "DE", "CBW"});
+            c.items(field(inv, "itms"), at + ".itms", acrossStates(field(inv, "pos"), c.m_shopState));
         } else {
             // Large consumer invoices are interstate and above the limit of their date.
             const double limit = day.isValid() && day < QDate(2024, 8, 1) ? 250000 : 100000;
             if (value <= limit) c.fail(at + ".val", "not above the limit of a large consumer invoice");
-            c.items(inv["itms"], at + ".itms", true);
+            c.items(field(inv, "itms"), at + ".itms", true);
         }
     }
 }
@@ -171,18 +180,18 @@ void notes(Checker& c, const json& list, const std::string& where, bool register
                             ? c.object(nt, at, {"ntty", "nt_num", "nt_dt", "val", "pos", "rchrg", "inv_typ", "itms"})
                             : c.object(nt, at, {"typ", "ntty", "nt_num", "nt_dt", "val", "pos", "itms"});
         if (!ok) continue;
-        c.oneOf(nt["ntty"], at + ".ntty", {"C", "D"});
-        c.documentNo(nt["nt_num"], at + ".nt_num");
-        c.date(nt["nt_dt"], at + ".nt_dt");
-        c.money(nt["val"], at + ".val");
-        c.state(nt["pos"], at + ".pos");
+        c.oneOf(field(nt, "ntty"), at + ".ntty", {"C", "D"});
+        c.documentNo(field(nt, "nt_num"), at + ".nt_num");
+        c.date(field(nt, "nt_dt"), at + ".nt_dt");
+        c.money(field(nt, "val"), at + ".val");
+        c.state(field(nt, "pos"), at + ".pos");
         if (registered) {
-            c.oneOf(nt["rchrg"], at + ".rchrg", {"Y", "N"});
-            c.oneOf(nt["inv_typ"], at + ".inv_typ", {"R", "SEWP", "SEWOP", "DE", "CBW"});
-            c.items(nt["itms"], at + ".itms", acrossStates(nt["pos"], c.m_shopState));
+            c.oneOf(field(nt, "rchrg"), at + ".rchrg", {"Y", "N"});
+            c.oneOf(field(nt, "inv_typ"), at + ".inv_typ", {"R", "SEWP", "SEWOP", "DE", "CBW"});
+            c.items(field(nt, "itms"), at + ".itms", acrossStates(field(nt, "pos"), c.m_shopState));
         } else {
-            c.oneOf(nt["typ"], at + ".typ", {"B2CL", "EXPWP", "EXPWOP"});
-            c.items(nt["itms"], at + ".itms", true);
+            c.oneOf(field(nt, "typ"), at + ".typ", {"B2CL", "EXPWP", "EXPWOP"});
+            c.items(field(nt, "itms"), at + ".itms", true);
         }
     }
 }
@@ -193,26 +202,26 @@ QStringList gstr1SchemaProblems(const json& file) {
     Checker c;
     if (!c.object(file, "file", {"gstin", "fp"}, {"b2b", "b2cl", "b2cs", "cdnr", "cdnur", "hsn", "doc_issue"}))
         return c.problems;
-    c.gstin(file["gstin"], "gstin");
-    c.pattern(file["fp"], "fp", "^(0[1-9]|1[0-2])20[0-9]{2}$", "a period MMYYYY");
-    if (file["gstin"].is_string()) c.m_shopState = QString::fromStdString(file["gstin"].get<std::string>()).left(2);
+    c.gstin(field(file, "gstin"), "gstin");
+    c.pattern(field(file, "fp"), "fp", "^(0[1-9]|1[0-2])20[0-9]{2}$", "a period MMYYYY");
+    if (field(file, "gstin").is_string()) c.m_shopState = QString::fromStdString(field(file, "gstin").get<std::string>()).left(2);
 
     const auto section = [&file](const char* name) { return file.contains(name) ? file[name] : json(); };
     if (const json b2b = section("b2b"); !b2b.is_null() && c.nonEmptyArray(b2b, "b2b")) {
         for (std::size_t i = 0; i < b2b.size(); ++i) {
             const std::string at = key("b2b", i);
             if (!c.object(b2b[i], at, {"ctin", "inv"})) continue;
-            c.gstin(b2b[i]["ctin"], at + ".ctin");
-            invoices(c, b2b[i]["inv"], at + ".inv", true);
+            c.gstin(field(b2b[i], "ctin"), at + ".ctin");
+            invoices(c, field(b2b[i], "inv"), at + ".inv", true);
         }
     }
     if (const json b2cl = section("b2cl"); !b2cl.is_null() && c.nonEmptyArray(b2cl, "b2cl")) {
         for (std::size_t i = 0; i < b2cl.size(); ++i) {
             const std::string at = key("b2cl", i);
             if (!c.object(b2cl[i], at, {"pos", "inv"})) continue;
-            c.state(b2cl[i]["pos"], at + ".pos");
-            if (!acrossStates(b2cl[i]["pos"], c.m_shopState)) c.fail(at + ".pos", "a large consumer invoice within the state");
-            invoices(c, b2cl[i]["inv"], at + ".inv", false);
+            c.state(field(b2cl[i], "pos"), at + ".pos");
+            if (!acrossStates(field(b2cl[i], "pos"), c.m_shopState)) c.fail(at + ".pos", "a large consumer invoice within the state");
+            invoices(c, field(b2cl[i], "inv"), at + ".inv", false);
         }
     }
     if (const json b2cs = section("b2cs"); !b2cs.is_null() && c.nonEmptyArray(b2cs, "b2cs")) {
@@ -238,52 +247,52 @@ QStringList gstr1SchemaProblems(const json& file) {
         for (std::size_t i = 0; i < cdnr.size(); ++i) {
             const std::string at = key("cdnr", i);
             if (!c.object(cdnr[i], at, {"ctin", "nt"})) continue;
-            c.gstin(cdnr[i]["ctin"], at + ".ctin");
-            notes(c, cdnr[i]["nt"], at + ".nt", true);
+            c.gstin(field(cdnr[i], "ctin"), at + ".ctin");
+            notes(c, field(cdnr[i], "nt"), at + ".nt", true);
         }
     }
     if (const json cdnur = section("cdnur"); !cdnur.is_null()) notes(c, cdnur, "cdnur", false);
-    if (const json hsn = section("hsn"); !hsn.is_null() && c.object(hsn, "hsn", {"data"}) && c.nonEmptyArray(hsn["data"], "hsn.data")) {
+    if (const json hsn = section("hsn"); !hsn.is_null() && c.object(hsn, "hsn", {"data"}) && c.nonEmptyArray(field(hsn, "data"), "hsn.data")) {
         static const std::set<std::string> kUnits = {"BAG", "BAL", "BDL", "BKL", "BOU", "BOX", "BTL", "BUN", "CAN", "CBM",
                                                      "CCM", "CMS", "CTN", "DOZ", "DRM", "GGK", "GMS", "GRS", "GYD", "KGS",
                                                      "KLR", "KME", "LTR", "MLT", "MTR", "MTS", "NOS", "OTH", "PAC", "PCS",
                                                      "PRS", "QTL", "ROL", "SET", "SQF", "SQM", "SQY", "TBS", "TGM", "THD",
                                                      "TON", "TUB", "UGS", "UNT", "YDS"};
-        const json& data = hsn["data"];
+        const json& data = field(hsn, "data");
         for (std::size_t i = 0; i < data.size(); ++i) {
             const std::string at = key("hsn.data", i);
             const json& line = data[i];
             if (!c.object(line, at, {"num", "hsn_sc", "desc", "uqc", "qty", "rt", "txval", "iamt", "camt", "samt", "csamt"})) continue;
-            c.pattern(line["hsn_sc"], at + ".hsn_sc", "^[0-9]{4}([0-9]{2}){0,2}$", "an HSN code of 4, 6 or 8 digits");
-            if (!line["desc"].is_string() || line["desc"].get<std::string>().size() > 30) c.fail(at + ".desc", "not a text of up to 30 characters");
-            c.oneOf(line["uqc"], at + ".uqc", kUnits);
-            if (!line["qty"].is_number()) c.fail(at + ".qty", "not a number");
-            const double percent = c.rate(line["rt"], at + ".rt");
-            const double taxable = c.money(line["txval"], at + ".txval", true);
-            const double charged = c.money(line["iamt"], at + ".iamt", true) + c.money(line["camt"], at + ".camt", true) +
-                                   c.money(line["samt"], at + ".samt", true);
-            c.money(line["csamt"], at + ".csamt", true);
+            c.pattern(field(line, "hsn_sc"), at + ".hsn_sc", "^[0-9]{4}([0-9]{2}){0,2}$", "an HSN code of 4, 6 or 8 digits");
+            if (!field(line, "desc").is_string() || field(line, "desc").get<std::string>().size() > 30) c.fail(at + ".desc", "not a text of up to 30 characters");
+            c.oneOf(field(line, "uqc"), at + ".uqc", kUnits);
+            if (!field(line, "qty").is_number()) c.fail(at + ".qty", "not a number");
+            const double percent = c.rate(field(line, "rt"), at + ".rt");
+            const double taxable = c.money(field(line, "txval"), at + ".txval", true);
+            const double charged = c.money(field(line, "iamt"), at + ".iamt", true) + c.money(field(line, "camt"), at + ".camt", true) +
+                                   c.money(field(line, "samt"), at + ".samt", true);
+            c.money(field(line, "csamt"), at + ".csamt", true);
             if (std::fabs(charged - taxable * percent / 100) > 1.0) c.fail(at, "tax is not the rate of the taxable value");
         }
     }
     if (const json doc = section("doc_issue"); !doc.is_null() && c.object(doc, "doc_issue", {"doc_det"}) &&
-                                               c.nonEmptyArray(doc["doc_det"], "doc_issue.doc_det")) {
-        for (std::size_t i = 0; i < doc["doc_det"].size(); ++i) {
+                                               c.nonEmptyArray(field(doc, "doc_det"), "doc_issue.doc_det")) {
+        for (std::size_t i = 0; i < field(doc, "doc_det").size(); ++i) {
             const std::string at = key("doc_issue.doc_det", i);
-            const json& nature = doc["doc_det"][i];
+            const json& nature = field(doc, "doc_det")[i];
             if (!c.object(nature, at, {"doc_num", "docs"})) continue;
-            if (!nature["doc_num"].is_number_integer() || nature["doc_num"].get<int>() < 1 || nature["doc_num"].get<int>() > 12)
+            if (!field(nature, "doc_num").is_number_integer() || field(nature, "doc_num").get<int>() < 1 || field(nature, "doc_num").get<int>() > 12)
                 c.fail(at + ".doc_num", "not a nature of document 1 to 12");
-            if (!c.nonEmptyArray(nature["docs"], at + ".docs")) continue;
-            for (std::size_t j = 0; j < nature["docs"].size(); ++j) {
+            if (!c.nonEmptyArray(field(nature, "docs"), at + ".docs")) continue;
+            for (std::size_t j = 0; j < field(nature, "docs").size(); ++j) {
                 const std::string d = key(at + ".docs", j);
-                const json& series = nature["docs"][j];
+                const json& series = field(nature, "docs")[j];
                 if (!c.object(series, d, {"num", "from", "to", "totnum", "cancel", "net_issue"})) continue;
-                c.documentNo(series["from"], d + ".from");
-                c.documentNo(series["to"], d + ".to");
-                const int total = c.count(series["totnum"], d + ".totnum");
-                const int cancelled = c.count(series["cancel"], d + ".cancel");
-                if (c.count(series["net_issue"], d + ".net_issue") != total - cancelled) c.fail(d + ".net_issue", "not the total less the cancelled");
+                c.documentNo(field(series, "from"), d + ".from");
+                c.documentNo(field(series, "to"), d + ".to");
+                const int total = c.count(field(series, "totnum"), d + ".totnum");
+                const int cancelled = c.count(field(series, "cancel"), d + ".cancel");
+                if (c.count(field(series, "net_issue"), d + ".net_issue") != total - cancelled) c.fail(d + ".net_issue", "not the total less the cancelled");
             }
         }
     }

@@ -120,7 +120,8 @@ TEST_F(Gstr1ShopMonthTest, TheHsnTablesOfTheReturnAndTheHsnSummaryAgree) {
     const QDateTime now = ShopMonth::afterMay();
     const ReportResult summary =
         ReportEngine::generate(m_month.reportBundle(ShopMonth::may(), now), ShopMonth::may(), now, ReportType::hsnSummary);
-    const ReportPart& hsn = gstr1().parts[5];
+    const ReportResult gstr1Result = gstr1();
+    const ReportPart& hsn = gstr1Result.parts[5];
     for (const char* key : {"Taxable", "IGST", "CGST", "SGST"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(hsn.summary.value(key), summary.summary.value(key));
