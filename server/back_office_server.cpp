@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "server/accounts/account_routes.h"
+#include "server/accounts/staff_routes.h"
 #include "server/numbers/invoice_number_routes.h"
 #include "server/sync/sync_routes.h"
 #include "server/storage/schema_migrations.h"
@@ -19,6 +20,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     migrate(m_database, m_context.nowMs());
     m_api.logErrorsTo(m_context.say);
     serveAccountRoutes(m_api, m_context);
+    serveStaffRoutes(m_api, m_context);
     serveInvoiceNumberRoutes(m_api, m_context);
     serveSyncRoutes(m_api, m_context);
     m_port = m_api.bind(config.listenAddress, config.port);

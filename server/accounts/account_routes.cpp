@@ -66,6 +66,8 @@ public:
         m_context.database.read([&](SqlConnection& sql) {
             if (const std::optional<SignedIn> in = signedIn(sql, call.token))
                 reply = ApiReply::ok({{"user", userJson(sql, in->userId)}});
+            else
+                reply = notSignedIn(sql, call.token);
         });
         return reply;
     }

@@ -17,6 +17,14 @@ std::string bodyText(const Json& body, const char* key) {
 
 ApiReply sessionEnded() { return ApiReply::refused(401, "Session expired", "UNAUTHORIZED"); }
 
+ApiReply notSignedIn(SqlConnection& sql, const std::string& token) {
+    if (token.empty()) return sessionEnded();
+    const SqlRows held = sql.exec("SELECT u.is_active FROM sessions s JOIN users u ON u.id = s.user_id WHERE s.token_hash = ?",
+                                  {sha256Hex(token)});
+    if (!held.empty() && held[0].integer(0) != 1) return ApiReply::refused(403, "Account deactivated", "INACTIVE");
+    return sessionEnded();
+}
+
 std::optional<SignedIn> signedIn(SqlConnection& sql, const std::string& token) {
     if (token.empty()) return std::nullopt;
     const SqlRows rows = sql.exec(

@@ -30,5 +30,8 @@ Json shopJson(SqlConnection& sql, std::int64_t shopId);
 std::optional<Json> businessProfileJson(SqlConnection& sql, std::int64_t shopId);
 
 ApiReply sessionEnded();
+// The refusal of a call that `signedIn` did not take: "INACTIVE" (403) for a session of a login
+// the shop deactivated, so the counter signs out saying why; `sessionEnded` otherwise.
+ApiReply notSignedIn(SqlConnection& sql, const std::string& token);
 
 }  // namespace morvane::server

@@ -125,7 +125,13 @@ ALTER TABLE records ADD COLUMN created_ms BIGINT NOT NULL DEFAULT 0;
 CREATE INDEX records_by_age ON records (shop_id, entity, created_ms, id);
 )sql";
 
-constexpr SchemaStep kSteps[] = {{1, kFirstSchema}, {2, kProductPictures}, {3, kRecordAges}};
+// Each person's counter PIN, kept as a salted hash, for switching a counter to them.
+constexpr std::string_view kCounterPins = R"sql(
+ALTER TABLE users ADD COLUMN pin_salt TEXT;
+ALTER TABLE users ADD COLUMN pin_hash TEXT;
+)sql";
+
+constexpr SchemaStep kSteps[] = {{1, kFirstSchema}, {2, kProductPictures}, {3, kRecordAges}, {4, kCounterPins}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

@@ -54,7 +54,10 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
     ApiReply reply = sessionEnded();
     context.database.write([&](SqlConnection& sql) {
         const std::optional<SignedIn> in = signedIn(sql, call.token);
-        if (!in) return;
+        if (!in) {
+            reply = notSignedIn(sql, call.token);
+            return;
+        }
         const std::int64_t now = context.nowMs();
         // Taken before the push id is looked up, so a retry that arrives while its first copy is
         // being written waits for it and gets its answer.
@@ -84,9 +87,13 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
     const std::int64_t now = context.nowMs();
     std::optional<SignedIn> in;
     Json body;
+    ApiReply refused = sessionEnded();
     context.database.read([&](SqlConnection& sql) {
         in = signedIn(sql, call.token);
-        if (!in) return;
+        if (!in) {
+            refused = notSignedIn(sql, call.token);
+            return;
+        }
         if (section == "restaurant") {
             const SqlRows floor =
                 sql.exec("SELECT payload FROM records WHERE shop_id = ? AND entity = 'restaurant' AND id = 'main'", {in->shopId});
@@ -112,7 +119,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         body["peer_devices"] = peers;
         body["server_time_ms"] = now;
     });
-    if (!in) return sessionEnded();
+    if (!in) return refused;
     if (body.contains("next_cursor")) {
         // Where this counter stands, for the others' list of peers: one row, nothing else.
         context.database.write([&](SqlConnection& sql) {
