@@ -73,6 +73,7 @@ struct TableOrderShop {
             .modifierSheet = modifiers,
             .recent = RecentOrdersStore(shop.boxes().settings),
             .tracksStock = [] { return true; },
+            .recipes = shop.recipes(),
             .mayBill = [] { return true; },
             .itemClick = [] {},
             .navigation = {}});
