@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -298,8 +299,12 @@ private:
                     << "the kitchen's ticket " << kot.toStdString() << " is gone";
             if (!seen.token.isEmpty()) {
                 EXPECT_EQ(stored->tokenNo, seen.token);
-                EXPECT_TRUE(tokensGiven.insert({seen.tokenDay, seen.token}).second)
-                    << "two sessions hold the token " << seen.token.toStdString();
+                // A session merged into another hands its token on with its order: the kept
+                // session's later tickets carry it, and the two hold it rightly.
+                if (seen.end != SeenSession::End::merged) {
+                    EXPECT_TRUE(tokensGiven.insert({seen.tokenDay, seen.token}).second)
+                        << "two sessions hold the token " << seen.token.toStdString();
+                }
             }
             if (seen.unsure) continue;
             switch (seen.end) {
@@ -331,6 +336,7 @@ private:
         QByteArray said;
         bool ended = false, stopped = false;
         QList<QByteArray> doing;  // the action begun and not yet shown done
+        QSet<QByteArray> shownSinceBegun;  // sessions of that action shown saved since it began
         while (!ended) {
             const qsizetype end = said.indexOf('\n');
             if (end < 0) {
@@ -346,9 +352,11 @@ private:
                 m_startSpan = m_changesAtEnd = fields.value(1).toLong();
             } else if (word == "doing") {
                 doing = fields;
+                shownSinceBegun.clear();
             } else if (word == "opened") {
                 session(fields.value(1));
             } else if (word == "saved") {
+                shownSinceBegun.insert(fields.value(1));
                 SeenSession& seen = session(fields.value(1));
                 seen.lines = linesAt(fields, 2);
                 seen.unsure = false;
@@ -390,16 +398,19 @@ private:
         if (ended && !stopped) {
             EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
         }
-        if (stopped) noteCut(doing);
+        if (stopped) noteCut(doing, shownSinceBegun);
         return stopped;
     }
 
     // The action the kill cut may have landed whole or not at all: the sessions it touches are
-    // known again only once an action shows them saved.
-    void noteCut(const QList<QByteArray>& doing) {
+    // known again only once an action shows them saved. One it already showed saved before the
+    // kill is held to that: an order the waiter saw on the table stays, whatever the action was
+    // still doing after.
+    void noteCut(const QList<QByteArray>& doing, const QSet<QByteArray>& shownSaved) {
         if (doing.size() < 3) return;
         if (doing[1] == "open") return;  // a session no one was told of yet
-        for (qsizetype i = 2; i < doing.size(); ++i) session(doing[i]).unsure = true;
+        for (qsizetype i = 2; i < doing.size(); ++i)
+            if (!shownSaved.contains(doing[i])) session(doing[i]).unsure = true;
         if (doing[1] == "bill") m_cutBills.insert(QString::fromUtf8(doing[2]));
     }
 

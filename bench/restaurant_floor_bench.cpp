@@ -114,8 +114,7 @@ void BM_BridgeSavesASixtyLineCartIntoTheFloor(benchmark::State& state) {
     for (auto _ : state) {
         floor.clock.advance(1);
         lines[kCartLines / 2].quantity = ++quantity;
-        cart.publish(lines);
-        timers.advance(TableOrderBridge::kSaveDelayMs);
+        cart.publish(lines);  // written into the session as the cart shows it
     }
     if (floor.bloc.state().sessionById(running.id)->lines.size() != kCartLines)
         state.SkipWithError("the cart was not written into the session");

@@ -16,7 +16,7 @@
 //   started  <changes so far>
 //   doing    <action> <session ids it touches> ...     before an action
 //   opened   <session> <table>
-//   saved    <session> <product> <quantity> ...        the session's order as the floor holds it
+//   saved    <session> <product> <quantity> ...        the session's order as the table's cart shows it
 //   kot      <session> <ticket id> <token> <day>
 //   merged   <kept session> <other session> <product> <quantity> ...   the kept session's order
 //   billed   <session> <bill id> <bill number> <product> <quantity> ...   once the bill shows as saved
@@ -105,12 +105,22 @@ void await(QCoro::Task<> task) {
 }
 
 // The order of a session as product and quantity, in product order.
-std::string orderOf(const TableSession& session) {
-    std::map<QString, double> quantities;
-    for (const TableOrderLine& line : session.lines) quantities[line.productId] += line.quantity;
+std::string orderOf(const std::map<QString, double>& quantities) {
     std::string said;
     for (const auto& [product, quantity] : quantities) said += '\t' + text(product) + '\t' + std::to_string(quantity);
     return said;
+}
+
+std::string orderOf(const TableSession& session) {
+    std::map<QString, double> quantities;
+    for (const TableOrderLine& line : session.lines) quantities[line.productId] += line.quantity;
+    return orderOf(quantities);
+}
+
+std::map<QString, double> quantitiesOf(const QList<CartItem>& cart) {
+    std::map<QString, double> quantities;
+    for (const CartItem& line : cart) quantities[line.product.id] += line.quantity;
+    return quantities;
 }
 
 class Waiter {
@@ -185,11 +195,19 @@ private:
         std::vector<Product> menu = m_menu;
         std::shuffle(menu.begin(), menu.end(), m_random);
         const int lines = between(1, std::min<int>(3, int(menu.size())));
-        for (int i = 0; i < lines; ++i)
-            m_billing.add(AddProductToCartEvent{.product = menu[std::size_t(i)], .quantity = double(between(1, 3)),
+        std::map<QString, double> ordered = quantitiesOf(m_billing.state().cartItems);
+        for (int i = 0; i < lines; ++i) {
+            const double quantity = between(1, 3);
+            ordered[menu[std::size_t(i)].id] += quantity;
+            m_billing.add(AddProductToCartEvent{.product = menu[std::size_t(i)], .quantity = quantity,
                                                 .beyondStock = true});
+        }
+        // The waiter sees the order once the table's cart shows it, before anything leaves the
+        // screen: that is the order the next start must hold.
+        if (!QTest::qWaitFor([&] { return quantitiesOf(m_billing.state().cartItems) == ordered; }, 60'000))
+            fail(QStringLiteral("the cart did not take the order"));
+        say("saved\t" + text(sessionId) + orderOf(ordered));
         await(m_bridge.flushPendingSave());
-        say("saved\t" + text(sessionId) + orderOf(stored(sessionId)));
         letGo();
     }
 

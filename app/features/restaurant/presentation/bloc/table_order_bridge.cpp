@@ -87,7 +87,6 @@ void TableOrderBridge::bind(TableOrderCart& billing, TableOrderFloor& restaurant
 }
 
 void TableOrderBridge::dispose() {
-    cancelSave();
     if (m_billing) m_billing->listen({});
     m_billing = nullptr;
     m_restaurant = nullptr;
@@ -97,16 +96,12 @@ void TableOrderBridge::dispose() {
     clearActive();
 }
 
+// Each change goes into the session as the cart shows it: a line the waiter sees on the table's
+// order is on the disk, where a save held back for a burst of taps lost the last item added
+// before a stop.
 void TableOrderBridge::onCartChanged() {
-    if (m_applyingSession || !m_sessionId || !m_restaurant) return;
-    m_saveTimer = m_services.timers.startOneShot(kSaveDelayMs, [this] {
-        m_saveTimer.reset();
-        if (m_billing) saveIntoSession(m_billing->state());
-    });
-}
-
-void TableOrderBridge::cancelSave() {
-    m_saveTimer.reset();
+    if (m_applyingSession || !m_sessionId || !m_restaurant || !m_billing) return;
+    saveIntoSession(m_billing->state());
 }
 
 void TableOrderBridge::saveIntoSession(const BillingState& sale) {
@@ -116,13 +111,17 @@ void TableOrderBridge::saveIntoSession(const BillingState& sale) {
     TableOrderSave save = tableOrderSave(*stored, sale, {.waiterName = m_waiterName.value_or(QString()),
                                                          .guestCount = m_guestCount},
                                          m_keptAside, m_services.newLineId);
+    // The cart changes far more often than the order: a change of what it shows alone, or of a
+    // checkout's progress, writes nothing.
+    TableSession unchanged = save.session;
+    unchanged.updatedAt = stored->updatedAt;
+    if (unchanged == *stored && save.voidLines.isEmpty()) return;
     const QString sessionId = save.session.id;
     m_restaurant->add(UpdateTableSession{std::move(save.session)});
     if (!save.voidLines.isEmpty()) m_restaurant->add(VoidSentLines{sessionId, std::move(save.voidLines)});
 }
 
 QCoro::Task<> TableOrderBridge::openSession(TableSession session) {
-    cancelSave();
     const std::uint64_t opening = ++m_opening;
     m_sessionId = session.id;
     m_tableId = session.tableId;
@@ -154,13 +153,11 @@ QCoro::Task<> TableOrderBridge::openSession(TableSession session) {
 }
 
 QCoro::Task<> TableOrderBridge::flushPendingSave() {
-    cancelSave();
     if (m_billing) saveIntoSession(m_billing->state());
     co_await pauseFor(m_services.timers, kAfterFlushMs);
 }
 
 void TableOrderBridge::clearActive() {
-    cancelSave();
     // An opening still filling the cart stops at its next step.
     ++m_opening;
     m_applyingSession = false;
@@ -217,7 +214,6 @@ bool TableOrderBridge::onBillCompleted(const Bill& bill) {
     if (sessionId.isEmpty() || !m_restaurant) return false;
     if (m_sessionId == sessionId) {
         // The emptied cart is never written into the billed session.
-        cancelSave();
         clearActive();
     }
     m_restaurant->add(CloseSessionAfterBill{sessionId, bill.id, bill.billNo, bill.dueAmount});

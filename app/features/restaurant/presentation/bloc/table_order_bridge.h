@@ -1,6 +1,6 @@
 // Keeps the one billing cart and the table session open in it in step: the cart is filled from the
 // session when a table's order is opened, every change of the cart is written back into the
-// session shortly after, and the session is closed when its bill is saved.
+// session as it comes, and the session is closed when its bill is saved.
 #pragma once
 
 #include <QList>
@@ -42,9 +42,6 @@ public:
         std::function<QString()> newLineId{};                   // none: random UUIDs
     };
 
-    // After a burst of cart changes, the one save comes this long after the last.
-    static constexpr int kSaveDelayMs = 650;
-
     explicit TableOrderBridge(Services services, QObject* parent = nullptr);
     ~TableOrderBridge() override;
 
@@ -59,8 +56,9 @@ public:
     // Loads the session into the bound cart and makes it the active session. Ordered lines come
     // back beyond the stock; one the cart takes anyway is kept in the session as it is.
     QCoro::Task<> openSession(TableSession session);
-    // Writes the cart into the active session now, instead of after the pending delay, then gives
-    // the floor a moment.
+    // Writes the cart into the active session now, where it differs, then gives the floor a
+    // moment. Every change of the cart is written as it comes; this makes sure of it before a
+    // bill or a ticket reads the session.
     QCoro::Task<> flushPendingSave();
     // Forgets the active session, leaving it as it is.
     void clearActive();
@@ -84,7 +82,6 @@ public:
 private:
     void onCartChanged();
     void saveIntoSession(const BillingState& sale);
-    void cancelSave();
     void bind(TableOrderCart& billing, TableOrderFloor& restaurant);
 
     Services m_services;
@@ -92,7 +89,6 @@ private:
     TableOrderFloor* m_restaurant = nullptr;
     std::unique_ptr<BillingBlocCart> m_ownBilling;  // when bound to the app's owners
     std::unique_ptr<RestaurantBlocFloor> m_ownRestaurant;
-    std::unique_ptr<TimerSource::Pending> m_saveTimer;
     bool m_attached = false;
     bool m_applyingSession = false;  // the cart is being filled: its changes are not written back
     std::uint64_t m_opening = 0;     // counts openings, so a later one wins over one still filling

@@ -124,19 +124,29 @@ protected:
     QString sessionId;
 };
 
-TEST_F(TableOrderBridgeTest, ABurstOfCartChangesIsSavedOnceAfterTheLastWithTheLastCart) {
+// The save waited 650 ms for the cart to settle: a tea the waiter saw on the table's order and a
+// stop within that time came back gone.
+TEST_F(TableOrderBridgeTest, EveryChangeOfTheCartIsInTheSessionAsTheCartShowsIt) {
     open();
     const Product tea = product("tea", 20);
-    cart.publish({cartLine(tea, 1)});
-    timers.advance(400);
-    cart.publish({cartLine(tea, 2)});
-    timers.advance(649);
-    EXPECT_TRUE(floor.events.isEmpty());
-    timers.advance(1);
-    ASSERT_EQ(floor.sent<UpdateTableSession>().size(), 1);
-    ASSERT_EQ(session().lines.size(), 1);
-    EXPECT_EQ(session().lines[0].quantity, 2);
-    EXPECT_EQ(session().lines[0].lineId, "new-1");
+    struct Step {
+        const char* name;
+        QList<CartItem> cart;
+        double teas;
+        qsizetype saves;  // in all, so far
+    };
+    const Step kSteps[] = {{"a tea added", {cartLine(tea, 1)}, 1, 1},
+                           {"a second tea on its line", {cartLine(tea, 2)}, 2, 2},
+                           {"the cart shown again as it was", {cartLine(tea, 2)}, 2, 2}};
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        cart.publish(step.cart);
+        EXPECT_EQ(timers.pendingCount(), 0) << "nothing is held back for later";
+        EXPECT_EQ(floor.sent<UpdateTableSession>().size(), step.saves);
+        ASSERT_EQ(session().lines.size(), 1);
+        EXPECT_EQ(session().lines[0].quantity, step.teas);
+        EXPECT_EQ(session().lines[0].lineId, "new-1");
+    }
 }
 
 TEST_F(TableOrderBridgeTest, OpeningATableFillsTheCartFromItsSession) {
@@ -290,7 +300,6 @@ TEST_F(TableOrderBridgeTest, ALineTheCartWouldNotTakeBackStaysInTheSession) {
     ASSERT_TRUE(opening.isReady());
 
     cart.publish({cartLine(catalogue["tea"], 3)});
-    timers.advance(TableOrderBridge::kSaveDelayMs);
     ASSERT_EQ(session().lines.size(), 2);
     EXPECT_EQ(session().lines[0].quantity, 3);
     EXPECT_EQ(session().lines[1], orderLine("l2", "dosa", 1, 1));
@@ -302,8 +311,8 @@ TEST_F(TableOrderBridgeTest, ASavedLoweredLineSendsTheKitchenWhatItTakesBack) {
     storeLines({orderLine("l1", "tea", 3, 3)});
     open({cartLine(catalogue["tea"], 3)});
     cart.publish({cartLine(catalogue["tea"], 1)});
-    QCoro::Task<> flushing = bridge.flushPendingSave();
     EXPECT_EQ(session().lines.at(0).quantity, 1);
+    QCoro::Task<> flushing = bridge.flushPendingSave();
     const QList<VoidSentLines> voids = floor.sent<VoidSentLines>();
     ASSERT_EQ(voids.size(), 1);
     EXPECT_EQ(voids[0].sessionId, sessionId);
@@ -312,7 +321,8 @@ TEST_F(TableOrderBridgeTest, ASavedLoweredLineSendsTheKitchenWhatItTakesBack) {
     EXPECT_FALSE(flushing.isReady());
     timers.advance(40);
     EXPECT_TRUE(flushing.isReady());
-    EXPECT_EQ(timers.pendingCount(), 0) << "the delayed save was given up";
+    EXPECT_EQ(timers.pendingCount(), 0);
+    EXPECT_EQ(floor.sent<VoidSentLines>().size(), 1) << "the flush took the two teas back a second time";
 }
 
 TEST_F(TableOrderBridgeTest, ASessionBilledMeanwhileIsLeftAsItIs) {
@@ -320,22 +330,23 @@ TEST_F(TableOrderBridgeTest, ASessionBilledMeanwhileIsLeftAsItIs) {
     bloc.add(CloseSessionAfterBill{sessionId, "b1", "INV-1", 0});
     floor.events.clear();
     cart.publish({cartLine(product("tea"), 1)});
-    timers.advance(TableOrderBridge::kSaveDelayMs);
     EXPECT_TRUE(floor.events.isEmpty());
     EXPECT_TRUE(session().lines.isEmpty());
 }
 
 TEST_F(TableOrderBridgeTest, ABillSavedForTheSessionClosesItAndLaterCartChangesAreIgnored) {
     open();
-    cart.publish({cartLine(product("tea"), 1)});  // a save is pending when the bill is saved
+    cart.publish({cartLine(product("tea"), 1)});
+    ASSERT_EQ(floor.sent<UpdateTableSession>().size(), 1);
     EXPECT_TRUE(bridge.onBillCompleted(Bill{.id = "b1", .billNo = "INV-9", .dueAmount = 0}))
         << "the floor shows the session closed on its bill";
     EXPECT_EQ(floor.sent<CloseSessionAfterBill>(), (QList<CloseSessionAfterBill>{{sessionId, "b1", "INV-9", 0}}));
     EXPECT_EQ(session().status, TableSessionStatus::billed);
     EXPECT_FALSE(bridge.activeSession());
-    cart.publish({});
+    cart.publish({});  // the cart emptied after the bill
     EXPECT_EQ(timers.pendingCount(), 0);
-    EXPECT_EQ(floor.sent<UpdateTableSession>().size(), 0);
+    EXPECT_EQ(floor.sent<UpdateTableSession>().size(), 1);
+    EXPECT_EQ(session().lines.size(), 1) << "the emptied cart was written into the billed session";
 }
 
 // A stop kept a saved bill from closing its session, and the replay of the bill's journal closed
@@ -379,9 +390,8 @@ TEST_F(TableOrderBridgeTest, ABillWhoseTokenWasStillBeingDrawnWhenTheKitchenTick
 
 TEST_F(TableOrderBridgeTest, ClearingOrDisposingForgetsTheSessionWithoutTouchingIt) {
     open();
-    cart.publish({cartLine(product("tea"), 1)});
     bridge.clearActive();
-    timers.advance(TableOrderBridge::kSaveDelayMs);
+    cart.publish({cartLine(product("tea"), 1)});
     EXPECT_TRUE(floor.events.isEmpty());
     EXPECT_FALSE(bridge.activeSessionId());
 
@@ -400,7 +410,6 @@ TEST_F(TableOrderBridgeTest, AWaiterChangedOnTheFloorSurvivesTheNextCartSave) {
     bridge.setActiveWaiterGuests("Asha", 5);
     bloc.add(ChangeWaiterGuests{sessionId, "Asha", 5});
     cart.publish({cartLine(product("tea"), 1)});
-    timers.advance(TableOrderBridge::kSaveDelayMs);
     ASSERT_EQ(floor.sent<UpdateTableSession>().size(), 1);
     EXPECT_EQ(session().waiterName, "Asha");
     EXPECT_EQ(session().guestCount, 5);

@@ -145,9 +145,10 @@ TEST_F(FastTableOrderPageTest, QuickEntryAddsToTheTableAndAFailedKotOffersARetry
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(part<QLabel>(*page, "tableOrderSummary")->text(), QStringLiteral("2 items"));
-    EXPECT_FALSE(part<QPushButton>(*page, "tableOrderKot")->isEnabled()) << "the session has not caught up yet";
-    settle();
+    // The session holds the order as soon as the cart shows it: the kitchen can be sent it at once.
+    EXPECT_TRUE(part<QPushButton>(*page, "tableOrderKot")->isEnabled());
     EXPECT_EQ(part<QPushButton>(*page, "tableOrderKot")->text(), QStringLiteral("Send KOT (2)"));
+    settle();
 
     printing.fail("k", 1);
     QTest::mouseClick(part<QPushButton>(*page, "tableOrderKot"), Qt::LeftButton);
