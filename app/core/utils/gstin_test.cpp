@@ -34,5 +34,34 @@ TEST(Gstin, AcceptsOnlyTheRightFormWithTheRightCheckCharacter) {
     EXPECT_EQ(Gstin::clean(QStringLiteral(" 27aapfu0939f1zv\n")), QStringLiteral("27AAPFU0939F1ZV"));
 }
 
+TEST(Gstin, SaysWhatIsWrongWithAGstinInReadingOrder) {
+    const struct {
+        const char* text;
+        const char* problem;  // nullptr: valid
+    } cases[] = {
+        {"27AAPFU0939F1ZV", nullptr},
+        {"38AAPFU0939F1ZS", nullptr},   // Ladakh, the highest state code
+        {"97AAPFU0939F1ZO", nullptr},   // other territory
+        {"", "Enter the GSTIN"},
+        {"27AAPFU0939F1Z", "A GSTIN has 15 characters; this one has 14"},
+        {"27AAPFU0939F-ZV", "A GSTIN has only letters and digits"},
+        {"00AAPFU0939F1ZV", "The first two digits are the state code, 01 to 38 (or 97, 99); 00 is none"},
+        {"39AAPFU0939F1ZV", "The first two digits are the state code, 01 to 38 (or 97, 99); 39 is none"},
+        {"AAAAPFU0939F1ZV", "The first two digits are the state code, 01 to 38 (or 97, 99); AA is none"},
+        {"27AAPF10939F1ZV", "Characters 3 to 12 are the PAN: five letters, four digits and a letter"},
+        {"27AAPFU09391F1Z", "Characters 3 to 12 are the PAN: five letters, four digits and a letter"},
+        {"27AAPFU0939F0ZV", "Character 13 counts registrations under the PAN: 1 to 9 or a letter, never 0"},
+        {"27AAPFU0939F1YV", "Character 14 of a GSTIN is Z"},
+        {"27AAPFU0939F1ZW", "The last character is not this GSTIN's check character: a character may be mistyped"},
+        {"27AAPFV0939F1ZV", "The last character is not this GSTIN's check character: a character may be mistyped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QString> problem = Gstin::problem(QString::fromLatin1(c.text));
+        EXPECT_EQ(problem, c.problem ? std::optional(QString::fromLatin1(c.problem)) : std::nullopt);
+        EXPECT_EQ(Gstin::isValid(QString::fromLatin1(c.text)), c.problem == nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace morvane

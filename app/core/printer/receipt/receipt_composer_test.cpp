@@ -227,6 +227,40 @@ TEST_F(ReceiptComposerTest, TheDiningLayoutSumsTendersOnThePaidLine) {
     EXPECT_TRUE(EscPosStream::decode(receipt(cash, upiShop())).textLines().contains("Paid: UPI"));
 }
 
+// A GST-registered shop's receipt is a tax invoice, or a bill of supply when nothing on it is taxed;
+// a shop without a GSTIN, or with GST off its bills, prints neither, and a credit note is titled as one.
+TEST_F(ReceiptComposerTest, ARegisteredShopsReceiptSaysWhichGstDocumentItIs) {
+    struct Case {
+        const char* name;
+        const char* gstin;
+        bool gstOnBills;
+        double gst;  // the bill's tax, split in halves
+        bool creditNote;
+        const char* title;  // nullptr: no title
+    };
+    const Case cases[] = {
+        {"registered, taxed", "27AAAAA0000A1Z5", true, 12.24, false, "Tax Invoice"},
+        {"registered, exempt goods only", "27AAAAA0000A1Z5", true, 0, false, "Bill of Supply"},
+        {"no GSTIN", "", true, 12.24, false, nullptr},
+        {"GST off the bills", "27AAAAA0000A1Z5", false, 12.24, false, nullptr},
+        {"a credit note", "27AAAAA0000A1Z5", true, -12.24, true, nullptr},
+    };
+    const QStringList titles{QStringLiteral("Tax Invoice"), QStringLiteral("Bill of Supply")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop = upiShop();
+        shop.gstNumber = QString::fromLatin1(c.gstin);
+        Bill bill = splitBill();
+        bill.gstAmount = c.gst, bill.cgstAmount = c.gst / 2, bill.sgstAmount = c.gst / 2;
+        if (c.creditNote) bill.billNo = QStringLiteral("CN-INV-1-01"), bill.total = -257;
+        const QStringList texts = EscPosStream::decode(receipt(bill, shop, {.gstOnBills = c.gstOnBills})).textLines();
+        for (const QString& title : titles) {
+            const bool expected = c.title && title == QLatin1String(c.title);
+            EXPECT_EQ(texts.contains(title), expected) << title.toStdString();
+        }
+    }
+}
+
 TEST_F(ReceiptComposerTest, BothLayoutsShowTheTaxByKindWithItsRate) {
     struct Case {
         const char* name;

@@ -98,6 +98,13 @@ private:
         if (!m_shop.phoneNumber.trimmed().isEmpty()) b.text(labelled(t("Phone"), m_shop.phoneNumber));
         if (m_settings.gstOnBills && !m_shop.gstNumber.trimmed().isEmpty())
             b.text(QStringLiteral("GSTIN: ") + m_shop.gstNumber);
+        const QString document =
+            billDocumentTitle(m_bill, m_settings.gstOnBills && !m_shop.gstNumber.trimmed().isEmpty());
+        if (!document.isEmpty()) {
+            b.bold(true);
+            b.text(t(document));
+            b.bold(false);
+        }
         for (const QString& mark : marksFor(options.copyType)) {
             b.bold(true);
             b.text(mark);

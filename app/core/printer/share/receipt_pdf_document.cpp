@@ -242,6 +242,9 @@ private:
             text(QStringLiteral("GSTIN: ") + shop.gstNumber, 10, false, Qt::AlignHCenter);
         if (m_args.bill.isVoided) text(label("VOIDED"), 14, true, Qt::AlignHCenter, kRed);
         if (isCreditNote(m_args.bill)) text(label("CREDIT NOTE"), 14, true, Qt::AlignHCenter);
+        const QString document =
+            billDocumentTitle(m_args.bill, m_args.gstOnBills && !shop.gstNumber.trimmed().isEmpty());
+        if (!document.isEmpty()) text(m_args.labels.value(document, document), 12, true, Qt::AlignHCenter);
     }
 
     void meta() {

@@ -42,6 +42,8 @@ QHash<QString, QString> pageLabels() {
         {"Shop", t("Shop")},
         {"Phone", t("Phone")},
         {"VOIDED", t("VOIDED")},
+        {"Tax Invoice", t("Tax Invoice")},
+        {"Bill of Supply", t("Bill of Supply")},
         {"Bill No", t("Bill No")},
         {"Token", t("Token")},
         {"Date", t("Date")},

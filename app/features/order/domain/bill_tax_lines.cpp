@@ -2,6 +2,8 @@
 
 #include <QtNumeric>
 
+#include "features/order/domain/credit_note.h"
+
 namespace morvane {
 
 namespace {
@@ -42,6 +44,11 @@ QList<BillTaxLine> billTaxLines(const Bill& bill) {
     if (lines.isEmpty())
         lines.append({QStringLiteral("GST (%1%)").arg(qRound64(bill.gstPercent)), bill.gstAmount});
     return lines;
+}
+
+QString billDocumentTitle(const Bill& bill, bool gstRegistered) {
+    if (!gstRegistered || isCreditNote(bill)) return {};
+    return billTaxLines(bill).isEmpty() ? QStringLiteral("Bill of Supply") : QStringLiteral("Tax Invoice");
 }
 
 }  // namespace morvane

@@ -20,4 +20,9 @@ struct BillTaxLine {
 // as stored, below zero.
 QList<BillTaxLine> billTaxLines(const Bill& bill);
 
+// What the bill is as a document under the GST invoice rules, printed under the shop's GSTIN:
+// "Tax Invoice" from a shop registered for GST, "Bill of Supply" when the bill charged no tax (exempt
+// goods only). Empty from a shop that is not registered, and on a credit note, which is titled as one.
+QString billDocumentTitle(const Bill& bill, bool gstRegistered);
+
 }  // namespace morvane

@@ -135,6 +135,12 @@ ReceiptPaper::ReceiptPaper(const Bill& bill, const Shop& shop, const Look& look,
         heading->setObjectName(QStringLiteral("receiptCreditNote"));
         lines->addWidget(heading);
     }
+    const QString document = billDocumentTitle(bill, look.gstOnBills && !shop.gstNumber.trimmed().isEmpty());
+    if (!document.isEmpty()) {
+        QLabel* heading = label(t(document), 13, QFont::Bold, Qt::black, Qt::AlignHCenter);
+        heading->setObjectName(QStringLiteral("receiptDocumentTitle"));
+        lines->addWidget(heading);
+    }
     lines->addWidget(new DashedRule);
     addMetaRows(bill);
     lines->addWidget(new DashedRule);
