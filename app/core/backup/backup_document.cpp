@@ -66,7 +66,8 @@ Json customerPayment(const CustomerPaymentModel& p) {
 
 Json supplier(const SupplierModel& s) {
     return {{"id", text(s.id)},           {"name", text(s.name)},   {"mobile", text(s.mobile)},
-            {"address", text(s.address)}, {"notes", text(s.notes)}, {"createdAtMs", s.createdAtMs}};
+            {"address", text(s.address)}, {"notes", text(s.notes)}, {"createdAtMs", s.createdAtMs},
+            {"gstin", text(s.gstin)}};
 }
 
 Json purchaseInvoice(const PurchaseInvoiceModel& p) {
@@ -82,7 +83,10 @@ Json purchaseInvoice(const PurchaseInvoiceModel& p) {
             {"paymentMode", text(p.paymentMode)},
             {"notes", text(p.notes)},
             {"createdAtMs", p.createdAtMs},
-            {"paidAtEntry", optionalNumber(p.paidAtEntry)}};
+            {"paidAtEntry", optionalNumber(p.paidAtEntry)},
+            {"supplierGstin", p.supplierGstin ? Json(text(*p.supplierGstin)) : Json(nullptr)},
+            {"costIncludesGst", p.costIncludesGst},
+            {"interstate", p.interstate}};
 }
 
 Json supplierPayment(const SupplierPaymentModel& p) {

@@ -198,6 +198,7 @@ SupplierModel supplierFrom(const StrictEntry& e, const QString& id, std::int64_t
     s.mobile = e.text("mobile");
     s.address = e.text("address");
     s.notes = e.text("notes");
+    s.gstin = e.text("gstin");
     s.createdAtMs = e.integer("createdAtMs", now);
     return s;
 }
@@ -219,6 +220,12 @@ PurchaseInvoiceModel purchaseFrom(const StrictEntry& e, const QString& id, std::
     // A file made before the part paid at entry was kept holds none: the reports then tell it
     // from the supplier's payments, as for such an invoice on this counter.
     if (e.has("paidAtEntry")) p.paidAtEntry = e.number("paidAtEntry");
+    // Nor did it hold the GST of its purchases: they come back as "no GST recorded".
+    if (e.has("supplierGstin")) {
+        p.supplierGstin = e.text("supplierGstin");
+        p.costIncludesGst = e.json().value("costIncludesGst", Json(false)) == Json(true);
+        p.interstate = e.json().value("interstate", Json(false)) == Json(true);
+    }
     return p;
 }
 

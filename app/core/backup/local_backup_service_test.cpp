@@ -247,7 +247,8 @@ const char* const kTinyShopGolden = R"({
       "mobile": "",
       "address": "",
       "notes": "",
-      "createdAtMs": 5000
+      "createdAtMs": 5000,
+      "gstin": ""
     }
   },
   "purchase_invoices": {
@@ -264,7 +265,10 @@ const char* const kTinyShopGolden = R"({
       "paymentMode": "credit",
       "notes": "",
       "createdAtMs": 6000,
-      "paidAtEntry": null
+      "paidAtEntry": null,
+      "supplierGstin": null,
+      "costIncludesGst": false,
+      "interstate": false
     }
   },
   "bills_summary": {

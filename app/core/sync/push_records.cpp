@@ -152,7 +152,8 @@ SyncJson PushRecords::suppliers(std::int64_t since) const {
                                         {"mobile", s.mobile.toStdString()},
                                         {"address", s.address.toStdString()},
                                         {"notes", s.notes.toStdString()},
-                                        {"created_at_ms", s.createdAtMs}};
+                                        {"created_at_ms", s.createdAtMs},
+                                        {"gstin", s.gstin.toStdString()}};
                     });
 }
 
@@ -172,6 +173,13 @@ SyncJson PushRecords::purchases(std::int64_t since) const {
                                          {"notes", p.notes.toStdString()},
                                          {"created_at_ms", p.createdAtMs}};
                         if (p.paidAtEntry) invoice["paid_at_entry"] = *p.paidAtEntry;
+                        // Left out on an invoice whose GST was never recorded, as such invoices
+                        // always went: a counter that pulls it then knows it has none.
+                        if (p.supplierGstin) {
+                            invoice["supplier_gstin"] = p.supplierGstin->toStdString();
+                            invoice["cost_includes_gst"] = p.costIncludesGst;
+                            invoice["interstate"] = p.interstate;
+                        }
                         return invoice;
                     });
 }

@@ -66,7 +66,7 @@ std::vector<Kind> kinds() {
          {"id", "title", "category", "amount", "date_ms", "notes", "payment_mode", "created_at_ms", "updated_at_ms"}},
         {"supplier", [](auto id, auto c, auto u) { store(StowboxDatabase::supplierBox(), id, c, u); },
          [](const PushRecords& r, std::int64_t s) { return r.suppliers(s); },
-         {"id", "name", "mobile", "address", "notes", "created_at_ms", "updated_at_ms"}},
+         {"id", "name", "mobile", "address", "notes", "created_at_ms", "gstin", "updated_at_ms"}},
         {"purchase", [](auto id, auto c, auto u) { store(StowboxDatabase::purchaseInvoiceBox(), id, c, u); },
          [](const PushRecords& r, std::int64_t s) { return r.purchases(s); },
          {"id", "invoice_no", "supplier_id", "supplier_name", "date_ms", "lines_json", "subtotal", "paid_amount",
@@ -134,6 +134,39 @@ TEST_P(PushRecordsTest, ARecordNeverStampedCountsItsOwnTime) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PushRecordsTest, ::testing::ValuesIn(kinds()),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.entity); });
+
+class PurchaseGstPushTest : public ::testing::Test {
+protected:
+    test::SyncedShopDatabase m_shop;
+    PushRecords m_records{m_shop.meta};
+};
+
+// An invoice's recorded GST goes after its other fields; one that never recorded any goes as
+// invoices always went, so the counter that pulls it reads "no GST recorded".
+TEST_F(PurchaseGstPushTest, AnInvoicesRecordedGstGoesAfterItsFieldsAndNoneGoesForOneWithout) {
+    store(StowboxDatabase::purchaseInvoiceBox(), "old", 10);
+    store(StowboxDatabase::purchaseInvoiceBox(), "taxed", 20);
+    auto taxed = StowboxDatabase::purchaseInvoiceBox().get(stowbox::Key("taxed"));
+    taxed->supplierGstin = QStringLiteral("29ABCDE1234F1ZW");
+    taxed->costIncludesGst = true;
+    taxed->interstate = true;
+    StowboxDatabase::purchaseInvoiceBox().put(stowbox::Key("taxed"), taxed);
+    const SyncJson list = m_records.purchases(0);
+    ASSERT_EQ(list.size(), 2u);
+    for (const SyncJson& invoice : list) {
+        SCOPED_TRACE(invoice["id"].get<std::string>());
+        const std::vector<std::string> keys = keysOf(invoice);
+        if (invoice["id"] == "old") {
+            EXPECT_FALSE(invoice.contains("supplier_gstin"));
+            continue;
+        }
+        EXPECT_EQ(std::vector<std::string>(keys.end() - 4, keys.end() - 1),
+                  (std::vector<std::string>{"supplier_gstin", "cost_includes_gst", "interstate"}));
+        EXPECT_EQ(invoice["supplier_gstin"], "29ABCDE1234F1ZW");
+        EXPECT_EQ(invoice["cost_includes_gst"], true);
+        EXPECT_EQ(invoice["interstate"], true);
+    }
+}
 
 class StockLotTombstoneTest : public ::testing::Test {
 protected:

@@ -119,6 +119,7 @@ struct SupplierKind {
         m.mobile = pulledText(map, "mobile");
         m.address = pulledText(map, "address");
         m.notes = pulledText(map, "notes");
+        m.gstin = pulledText(map, "gstin");
         m.createdAtMs = in.createdAtMs;
         return m;
     }
@@ -145,6 +146,13 @@ struct PurchaseKind {
         m.dueAmount = pulledNumber(map, "due_amount", "dueAmount");
         if (pulledValue(map, "paid_at_entry", "paidAtEntry"))
             m.paidAtEntry = pulledNumber(map, "paid_at_entry", "paidAtEntry");
+        if (pulledValue(map, "supplier_gstin", "supplierGstin")) {
+            m.supplierGstin = pulledText(map, "supplier_gstin", "supplierGstin");
+            const SyncJson* included = pulledValue(map, "cost_includes_gst", "costIncludesGst");
+            const SyncJson* interstate = pulledValue(map, "interstate");
+            m.costIncludesGst = included && included->is_boolean() && included->get<bool>();
+            m.interstate = interstate && interstate->is_boolean() && interstate->get<bool>();
+        }
         m.paymentMode = pulledText(map, "payment_mode", "paymentMode", QStringLiteral("cash"));
         m.notes = pulledText(map, "notes");
         m.createdAtMs = in.createdAtMs;

@@ -210,6 +210,19 @@ TEST_F(RecordPullDefaultsTest, ARecordThatCarriesLittleTakesTheDefaults) {
     pull(PulledRecordKind::purchase, {{{"id", "kept"}, {"paid_amount", 1800.0}, {"paid_at_entry", 900.0}}});
     EXPECT_EQ(StowboxDatabase::purchaseInvoiceBox().get(stowbox::Key("kept"))->paidAtEntry, 900.0);
     EXPECT_EQ(StowboxDatabase::purchaseInvoiceBox().get(stowbox::Key("no-lines"))->paidAtEntry, std::nullopt);
+
+    // The GST an invoice recorded comes with it; one from a counter that never recorded any reads
+    // as "no GST recorded", and a supplier without a GSTIN as unregistered.
+    pull(PulledRecordKind::purchase,
+         {{{"id", "taxed"}, {"supplier_gstin", "29ABCDE1234F1ZW"}, {"cost_includes_gst", true}, {"interstate", true}},
+          {{"id", "unregistered"}, {"supplierGstin", ""}}});
+    const auto gstOf = [](const char* id) { return StowboxDatabase::purchaseInvoiceBox().get(stowbox::Key(id))->toEntity().gst; };
+    EXPECT_EQ(gstOf("taxed"), (PurchaseGst{"29ABCDE1234F1ZW", true, true}));
+    EXPECT_EQ(gstOf("unregistered"), (PurchaseGst{"", false, false}));
+    EXPECT_EQ(gstOf("kept"), std::nullopt);
+    pull(PulledRecordKind::supplier, {{{"id", "s-gst"}, {"name", "Shree"}, {"gstin", "27AAPFU0939F1ZV"}}, {{"id", "s-old"}, {"name", "Old"}}});
+    EXPECT_EQ(StowboxDatabase::supplierBox().get(stowbox::Key("s-gst"))->gstin, "27AAPFU0939F1ZV");
+    EXPECT_EQ(StowboxDatabase::supplierBox().get(stowbox::Key("s-old"))->gstin, "");
 }
 
 TEST_F(RecordPullDefaultsTest, CustomersAndTheirPaymentsKeepTheServersVersion) {

@@ -330,11 +330,13 @@ TEST(CustomerRepository, TheWorkedDaysReportsGiveTheFiguresAnAccountantWouldSign
     EXPECT_EQ(customers.rows, (QList<QStringList>{{"Asha", kAsha, "2", "565.00", "250.00", "315.00"},
                                                   {"Walk-in Customer", "", "2", "198.00", "198.00", "0.00"}}));
     EXPECT_EQ(customers.summary.value("Outstanding"), "315.00");
-    // Bill A is 400.00, 135.00 of it settled by the return; 50.00 of her opening due is left.
+    // Bill A is 400.00, 135.00 of it settled by the return, which is goods back and no payment: she
+    // has paid nothing on it yet. 50.00 of her opening due is left.
     const ReportResult pending = day.report(ReportType::pendingInvoices, {}, evening);
     EXPECT_EQ(pending.rows,
-              (QList<QStringList>{{"A", "01-05-2026 10:00", "Asha", kAsha, "400.00", "135.00", "265.00"},
-                                  {"Opening due", QStringLiteral("\u2014"), "Asha", kAsha, "50.00", "0.00", "50.00"}}));
+              (QList<QStringList>{{"A", "01-05-2026 10:00", "Asha", kAsha, "400.00", "0.00", "135.00", "265.00"},
+                                  {"Opening due", QStringLiteral("\u2014"), "Asha", kAsha, "50.00", "0.00", "0.00",
+                                   "50.00"}}));
     EXPECT_EQ(pending.summary.value("Due"), "315.00");
     EXPECT_DOUBLE_EQ(day.ledgerPaid(), 250);
 
@@ -346,7 +348,7 @@ TEST(CustomerRepository, TheWorkedDaysReportsGiveTheFiguresAnAccountantWouldSign
     // The day's bills hold none of hers; what she owes is still all of it: 50.00 of the 100.00
     // cleared her opening due, the rest went to bill A.
     const ReportResult nextDay = day.report(ReportType::pendingInvoices, {}, WorkedDay::at(2, 21));
-    EXPECT_EQ(nextDay.rows, (QList<QStringList>{{"A", "01-05-2026 10:00", "Asha", kAsha, "400.00", "185.00", "215.00"}}));
+    EXPECT_EQ(nextDay.rows, (QList<QStringList>{{"A", "01-05-2026 10:00", "Asha", kAsha, "400.00", "50.00", "135.00", "215.00"}}));
     EXPECT_DOUBLE_EQ(day.ledgerPaid(), 350);
 }
 

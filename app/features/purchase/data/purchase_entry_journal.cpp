@@ -31,6 +31,11 @@ Json invoiceJson(const PurchaseInvoiceModel& invoice) {
               {"notes", invoice.notes.toStdString()},
               {"createdAtMs", invoice.createdAtMs}};
     if (invoice.paidAtEntry) json["paidAtEntry"] = *invoice.paidAtEntry;
+    if (invoice.supplierGstin) {
+        json["supplierGstin"] = invoice.supplierGstin->toStdString();
+        json["costIncludesGst"] = invoice.costIncludesGst;
+        json["interstate"] = invoice.interstate;
+    }
     return json;
 }
 
@@ -49,6 +54,11 @@ PurchaseInvoiceModel invoiceOf(const Json& json) {
     invoice.notes = journalText(json, "notes");
     invoice.createdAtMs = journalInteger(json, "createdAtMs");
     if (json.contains("paidAtEntry")) invoice.paidAtEntry = journalNumber(json, "paidAtEntry");
+    if (json.contains("supplierGstin")) {
+        invoice.supplierGstin = journalText(json, "supplierGstin");
+        invoice.costIncludesGst = journalFlag(json, "costIncludesGst");
+        invoice.interstate = journalFlag(json, "interstate");
+    }
     return invoice;
 }
 

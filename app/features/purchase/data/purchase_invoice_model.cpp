@@ -48,6 +48,11 @@ PurchaseInvoiceModel PurchaseInvoiceModel::fromEntity(const PurchaseInvoice& inv
     model.paymentMode = invoice.paymentMode;
     model.notes = invoice.notes;
     model.createdAtMs = invoice.createdAt.toMSecsSinceEpoch();
+    if (invoice.gst) {
+        model.supplierGstin = invoice.gst->supplierGstin;
+        model.costIncludesGst = invoice.gst->costIncludesGst;
+        model.interstate = invoice.gst->interstate;
+    }
     return model;
 }
 
@@ -66,6 +71,10 @@ PurchaseInvoice PurchaseInvoiceModel::toEntity() const {
         .paymentMode = paymentMode,
         .notes = notes,
         .createdAt = QDateTime::fromMSecsSinceEpoch(createdAtMs),
+        .gst = supplierGstin ? std::optional(PurchaseGst{.supplierGstin = *supplierGstin,
+                                                         .costIncludesGst = costIncludesGst,
+                                                         .interstate = interstate})
+                             : std::nullopt,
     };
 }
 

@@ -26,6 +26,11 @@ public:
     QString paymentMode;
     QString notes;
     std::int64_t createdAtMs = 0;
+    // Set when the invoice's GST was recorded ("" for an unregistered supplier); none on records
+    // stored before purchases carried their GST. The two flags mean nothing without it.
+    std::optional<QString> supplierGstin;
+    bool costIncludesGst = false;
+    bool interstate = false;
 
     static PurchaseInvoiceModel fromEntity(const PurchaseInvoice& invoice);
     // Lines that do not decode leave the invoice without lines rather than unreadable: one bad

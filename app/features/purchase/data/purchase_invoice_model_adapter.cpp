@@ -1,8 +1,8 @@
 // The field layout of purchase invoice records.
 #include "features/purchase/data/purchase_invoice_model_adapter.h"
 
-#include <array>
 #include <span>
+#include <vector>
 
 #include "core/data/stored_fields.h"
 #include "stowbox/binary/binary_reader.h"
@@ -26,28 +26,37 @@ std::shared_ptr<PurchaseInvoiceModel> PurchaseInvoiceModelAdapter::read(stowbox:
     model->notes = stored.text(10);
     model->createdAtMs = stored.requiredInteger(11);
     model->paidAtEntry = stored.optionalReal(12);
+    model->supplierGstin = stored.optionalText(13);
+    model->costIncludesGst = stored.boolean(14, false);
+    model->interstate = stored.boolean(15, false);
     return model;
 }
 
 void PurchaseInvoiceModelAdapter::write(stowbox::BinaryWriter& writer,
                                         const PurchaseInvoiceModel& model) const {
-    const std::array<StoredField, 13> fields{{
-                                  {0, storedText(model.id)},
-                                  {1, storedText(model.invoiceNo)},
-                                  {2, storedText(model.supplierId)},
-                                  {3, storedText(model.supplierName)},
-                                  {4, model.dateMs},
-                                  {5, storedText(model.linesJson)},
-                                  {6, model.subtotal},
-                                  {7, model.paidAmount},
-                                  {8, model.dueAmount},
-                                  {9, storedText(model.paymentMode)},
-                                  {10, storedText(model.notes)},
-                                  {11, model.createdAtMs},
-                                  {12, storedReal(model.paidAtEntry)},
-                              }};
-    // An invoice that does not know its paid-at-entry part is stored as invoices were before.
-    writeStoredFields(writer, std::span(fields).first(model.paidAtEntry ? fields.size() : fields.size() - 1));
+    std::vector<StoredField> fields{
+        {0, storedText(model.id)},
+        {1, storedText(model.invoiceNo)},
+        {2, storedText(model.supplierId)},
+        {3, storedText(model.supplierName)},
+        {4, model.dateMs},
+        {5, storedText(model.linesJson)},
+        {6, model.subtotal},
+        {7, model.paidAmount},
+        {8, model.dueAmount},
+        {9, storedText(model.paymentMode)},
+        {10, storedText(model.notes)},
+        {11, model.createdAtMs},
+    };
+    // What an invoice does not know (its paid-at-entry part, its GST) is left out, as invoices
+    // were stored before it was kept; a reader then tells "not known" from a value.
+    if (model.paidAtEntry) fields.emplace_back(12, *model.paidAtEntry);
+    if (model.supplierGstin) {
+        fields.emplace_back(13, storedText(*model.supplierGstin));
+        fields.emplace_back(14, model.costIncludesGst);
+        fields.emplace_back(15, model.interstate);
+    }
+    writeStoredFields(writer, std::span<const StoredField>(fields));
 }
 
 }  // namespace morvane

@@ -76,6 +76,31 @@ TEST(PurchaseInvoiceModelAdapter, KeepsThePartPaidAtEntryAsField12) {
     EXPECT_EQ(readWithAdapter(kAdapter, fieldBytes(storedRiceInvoice()))->toEntity().paidAtEntry, std::nullopt);
 }
 
+// The GST an invoice recorded follows its other fields, its lines' tax inside the line text; an
+// invoice stored before purchases carried their GST reads as "no GST recorded", and its lines
+// without a tax.
+TEST(PurchaseInvoiceModelAdapter, KeepsTheRecordedGstAsFields13To15AndTheLinesTaxInTheirText) {
+    PurchaseInvoice taxed = riceInvoice();
+    taxed.lines[0].tax = PurchaseLineTax{.rate = 5, .taxable = 1250, .igst = 62.5};
+    taxed.subtotal = 1312.5;
+    taxed.dueAmount = 912.5;
+    taxed.gst = PurchaseGst{.supplierGstin = "29ABCDE1234F1ZW", .costIncludesGst = false, .interstate = true};
+    const std::string lines = std::string(kLinesJson).substr(0, std::string(kLinesJson).size() - 2) +
+                              R"(,"gstRate":5.0,"taxable":1250.0,"cgst":0.0,"sgst":0.0,"igst":62.5}])";
+    std::vector<Field> stored =
+        replaced(replaced(replaced(storedRiceInvoice(), 5, Value(lines)), 6, Value(1312.5)), 8, Value(912.5));
+    stored.push_back({13, "29ABCDE1234F1ZW"});
+    stored.push_back({14, false});
+    stored.push_back({15, true});
+    EXPECT_EQ(adapterBytes(kAdapter, PurchaseInvoiceModel::fromEntity(taxed)), fieldBytes(stored));
+    EXPECT_EQ(readWithAdapter(kAdapter, fieldBytes(stored))->toEntity(), taxed);
+
+    const PurchaseInvoice old = readWithAdapter(kAdapter, fieldBytes(storedRiceInvoice()))->toEntity();
+    EXPECT_EQ(old.gst, std::nullopt);
+    EXPECT_EQ(old.lines[0].tax, std::nullopt);
+    EXPECT_DOUBLE_EQ(old.inputTax().tax(), 0);
+}
+
 TEST(PurchaseInvoiceModelAdapter, ReadsShortRecordsWithTheirDefaults) {
     PurchaseInvoice bare = riceInvoice();
     bare.lines.clear();

@@ -25,6 +25,13 @@ bool postsStock(const PurchaseLine& line) {
     return !line.productId.isEmpty() && line.qty > 0;
 }
 
+// What one unit of the line cost the shop. Tax a registered supplier charged comes back as input
+// tax credit and is no cost of the goods: a cost typed with the GST in it goes to stock without it.
+double stockUnitCost(const PurchaseInvoice& invoice, const PurchaseLine& line) {
+    if (!invoice.gst || !invoice.gst->registered() || !invoice.gst->costIncludesGst || !line.tax) return line.unitCost;
+    return line.tax->taxable / line.qty;
+}
+
 // Flattens a guarded call whose operation has failures of its own.
 template <class T>
 std::expected<T, Failure> flatten(std::expected<std::expected<T, Failure>, Failure> result) {
@@ -69,7 +76,7 @@ std::expected<void, Failure> PurchaseRepositoryImpl::post(const PurchaseInvoiceM
             {.productId = line.productId,
              .type = StockMovementType::purchase,
              .quantity = line.qty,
-             .unitCost = line.unitCost,
+             .unitCost = stockUnitCost(invoice, line),
              .supplier = invoice.supplierName,
              .referenceNo = invoice.invoiceNo,
              .billId = invoice.id,

@@ -11,6 +11,7 @@ SupplierModel SupplierModel::fromEntity(const Supplier& supplier) {
     model.address = supplier.address;
     model.notes = supplier.notes;
     model.createdAtMs = supplier.createdAt.toMSecsSinceEpoch();
+    model.gstin = supplier.gstin;
     return model;
 }
 
@@ -22,6 +23,7 @@ Supplier SupplierModel::toEntity() const {
         .address = address,
         .notes = notes,
         .createdAt = QDateTime::fromMSecsSinceEpoch(createdAtMs),
+        .gstin = gstin,
     };
 }
 

@@ -18,6 +18,7 @@ public:
     QString address;
     QString notes;
     std::int64_t createdAtMs = 0;  // ms since the epoch, rounded down
+    QString gstin;                 // "" on records stored before suppliers had one
 
     static SupplierModel fromEntity(const Supplier& supplier);
     Supplier toEntity() const;

@@ -16,6 +16,7 @@ std::shared_ptr<SupplierModel> SupplierModelAdapter::read(stowbox::BinaryReader&
     model->address = stored.text(3);
     model->notes = stored.text(4);
     model->createdAtMs = stored.requiredInteger(5);
+    model->gstin = stored.text(6);
     return model;
 }
 
@@ -27,6 +28,7 @@ void SupplierModelAdapter::write(stowbox::BinaryWriter& writer, const SupplierMo
                                   {3, storedText(model.address)},
                                   {4, storedText(model.notes)},
                                   {5, model.createdAtMs},
+                                  {6, storedText(model.gstin)},
                               });
 }
 

@@ -17,7 +17,8 @@ constexpr std::int64_t kCreatedMs = 1717171717171;
 
 std::vector<Field> storedSupplier() {
     return {{0, "s-1"},         {1, "Shree Traders"}, {2, "9822012345"},
-            {3, "Market Yard"}, {4, "weekly"},        {5, kCreatedMs}};
+            {3, "Market Yard"}, {4, "weekly"},        {5, kCreatedMs},
+            {6, "27AAPFU0939F1ZV"}};
 }
 
 const SupplierModelAdapter kAdapter;
@@ -30,6 +31,7 @@ void expectSupplier(const Supplier& actual, const Supplier& expected) {
     EXPECT_EQ(actual.address, expected.address);
     EXPECT_EQ(actual.notes, expected.notes);
     EXPECT_EQ(actual.createdAt, expected.createdAt);
+    EXPECT_EQ(actual.gstin, expected.gstin);
 }
 
 TEST(SupplierModelAdapter, WritesEveryFieldInFieldOrderAndReadsBackTheSameSupplier) {
@@ -38,7 +40,8 @@ TEST(SupplierModelAdapter, WritesEveryFieldInFieldOrderAndReadsBackTheSameSuppli
                          .mobile = "9822012345",
                          .address = "Market Yard",
                          .notes = "weekly",
-                         .createdAt = QDateTime::fromMSecsSinceEpoch(kCreatedMs)};
+                         .createdAt = QDateTime::fromMSecsSinceEpoch(kCreatedMs),
+                         .gstin = "27AAPFU0939F1ZV"};
     EXPECT_EQ(adapterBytes(kAdapter, SupplierModel::fromEntity(shree)), fieldBytes(storedSupplier()));
     expectSupplier(storedRoundTrip<SupplierModel>(std::make_shared<SupplierModelAdapter>(),
                                                   SupplierModel::fromEntity(shree))
@@ -49,7 +52,7 @@ TEST(SupplierModelAdapter, WritesEveryFieldInFieldOrderAndReadsBackTheSameSuppli
     for (const Supplier& supplier : {shree, blank}) {
         const Bytes bytes = adapterBytes(kAdapter, SupplierModel::fromEntity(supplier));
         EXPECT_EQ(writtenLayout(bytes),
-                  inFieldOrder({Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Integer}));
+                  inFieldOrder({Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Integer, Kind::Text}));
         expectSupplier(readWithAdapter(kAdapter, bytes)->toEntity(), supplier);
     }
 }
@@ -57,8 +60,10 @@ TEST(SupplierModelAdapter, WritesEveryFieldInFieldOrderAndReadsBackTheSameSuppli
 TEST(SupplierModelAdapter, ReadsShortRecordsAndNullsWithEmptyTexts) {
     const Supplier bare{
         .id = "s-1", .name = "Shree Traders", .createdAt = QDateTime::fromMSecsSinceEpoch(kCreatedMs)};
+    // A record stored before suppliers had a GSTIN reads with none.
     const std::vector<Field> kRecords[] = {
         {{0, "s-1"}, {1, "Shree Traders"}, {5, kCreatedMs}},
+        {{0, "s-1"}, {1, "Shree Traders"}, {5, kCreatedMs}, {6, nullptr}},
         {{5, kCreatedMs},
          {2, nullptr},
          {1, "Shree Traders"},
@@ -80,6 +85,7 @@ TEST(SupplierModelAdapter, RefusesAMissingRequiredFieldOrAWrongKindNamingTheFiel
                           {1, Value()},
                           {5, Value()},
                           {2, 9822012345},
+                          {6, 27},
                           {5, "1717171717171"}});
 }
 

@@ -5,7 +5,8 @@
 namespace morvane {
 
 std::expected<std::vector<PurchaseLine>, QString> checkPurchaseEntry(bool supplierChosen, const QString& invoiceNo,
-                                                                     std::span<const PurchaseLineDraft> drafts) {
+                                                                     std::span<const PurchaseLineDraft> drafts,
+                                                                     const PurchaseGst& gst) {
     if (!supplierChosen) return std::unexpected(QStringLiteral("Select a supplier."));
     if (invoiceNo.trimmed().isEmpty()) return std::unexpected(QStringLiteral("Invoice number required."));
     std::vector<PurchaseLine> lines;
@@ -17,12 +18,29 @@ std::expected<std::vector<PurchaseLine>, QString> checkPurchaseEntry(bool suppli
         if (cost && *cost < 0) return std::unexpected(label + QStringLiteral(": cost cannot be negative."));
         const std::optional<double> selling = typedAmount(draft.sellingPrice);
         if (selling && *selling < 0) return std::unexpected(label + QStringLiteral(": selling price cannot be negative."));
-        if (std::optional<PurchaseLine> line = draft.toLine()) lines.push_back(std::move(*line));
+        const std::optional<double> rate = draft.gstRate.trimmed().isEmpty() ? 0.0 : typedAmount(draft.gstRate);
+        if (!rate || *rate < 0 || *rate > 100)
+            return std::unexpected(label + QStringLiteral(": enter a GST rate from 0 to 100."));
+        if (std::optional<PurchaseLine> line = draft.toLine()) {
+            line->tax = purchaseLineTax(line->total(), *rate, gst);
+            lines.push_back(std::move(*line));
+        }
     }
     if (lines.empty()) return std::unexpected(QStringLiteral("Add at least one product line."));
     for (const PurchaseLine& line : lines)
         if (const std::optional<QString> above = Product::sellingAboveMrpMessage(line.sellingPrice, line.mrp))
             return std::unexpected(line.name + QStringLiteral(": ") + *above);
+    return lines;
+}
+
+std::vector<PurchaseLine> draftedLines(std::span<const PurchaseLineDraft> drafts, const PurchaseGst& gst) {
+    std::vector<PurchaseLine> lines;
+    for (const PurchaseLineDraft& draft : drafts) {
+        std::optional<PurchaseLine> line = draft.toLine();
+        if (!line) continue;
+        line->tax = purchaseLineTax(line->total(), draft.rate(), gst);
+        lines.push_back(std::move(*line));
+    }
     return lines;
 }
 

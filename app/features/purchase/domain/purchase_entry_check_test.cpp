@@ -2,6 +2,7 @@
 // they stand for), the prices a chosen product fills in, the checks in their order and the paid
 // amount held within the subtotal.
 #include "features/purchase/domain/purchase_entry_check.h"
+#include "features/purchase/domain/purchase_invoice.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,10 @@ TEST(PurchaseEntryRules, TheChecksComeInTheirOrder) {
     emptyBadCost.unitCost = "abc";
     PurchaseLineDraft negativeSelling = draftOf(rice, "1");
     negativeSelling.sellingPrice = "-1";
+    PurchaseLineDraft rateAbove100 = draftOf(rice, "1");
+    rateAbove100.gstRate = "118";
+    PurchaseLineDraft rateNoNumber = draftOf(rice, "1");
+    rateNoNumber.gstRate = "GST";
     struct Case {
         const char* name;
         bool supplier;
@@ -106,6 +111,8 @@ TEST(PurchaseEntryRules, TheChecksComeInTheirOrder) {
         {"a blank line's bad cost", true, "P1", {draftOf(rice, "1"), emptyBadCost}, "Line: enter a valid cost."},
         {"a negative cost", true, "P1", {draftOf(rice, "1", "-5")}, "Rice: cost cannot be negative."},
         {"a negative selling price", true, "P1", {negativeSelling}, "Rice: selling price cannot be negative."},
+        {"a rate above 100", true, "P1", {rateAbove100}, "Rice: enter a GST rate from 0 to 100."},
+        {"a rate that is no number", true, "P1", {rateNoNumber}, "Rice: enter a GST rate from 0 to 100."},
         {"only a zero quantity", true, "P1", {draftOf(rice, "0")}, "Add at least one product line."},
         {"above the MRP", true, "P1", {aboveMrp}, "Rice: Selling price cannot exceed MRP"},
         {"within rounding of the MRP", true, "P1", {justAtMrp}, nullptr},
@@ -113,7 +120,7 @@ TEST(PurchaseEntryRules, TheChecksComeInTheirOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto checked = checkPurchaseEntry(c.supplier, c.invoiceNo, c.drafts);
+        const auto checked = checkPurchaseEntry(c.supplier, c.invoiceNo, c.drafts, PurchaseGst{});
         if (c.message) {
             ASSERT_FALSE(checked.has_value());
             EXPECT_EQ(checked.error(), QString::fromUtf8(c.message));
@@ -122,6 +129,73 @@ TEST(PurchaseEntryRules, TheChecksComeInTheirOrder) {
             EXPECT_EQ(checked->size(), 1u);
         }
     }
+}
+
+// Worked by hand: 10 tins of oil at 118.00 with 18% in the cost are 1,180.00, of which 1,000.00 is
+// taxable and 180.00 tax, CGST 90.00 and SGST 90.00 within the state or IGST 180.00 from another.
+// At 100.00 before tax the same tin costs 1,180.00 on the invoice. An unregistered supplier's
+// 1,180.00 is all value and no tax, whatever rate is typed.
+TEST(PurchaseEntryRules, EachLineCarriesTheTaxTheSuppliersInvoiceCharged) {
+    const QString registered = QStringLiteral("27AAPFU0939F1ZV");
+    struct Case {
+        const char* name;
+        const char* cost;
+        PurchaseGst gst;
+        PurchaseLineTax tax;
+        double invoiced;
+    };
+    const Case cases[] = {
+        {"cost includes GST, same state", "118", {registered, true, false}, {18, 1000, 90, 90, 0}, 1180},
+        {"cost includes GST, other state", "118", {registered, true, true}, {18, 1000, 0, 0, 180}, 1180},
+        {"GST on top, same state", "100", {registered, false, false}, {18, 1000, 90, 90, 0}, 1180},
+        {"GST on top, other state", "100", {registered, false, true}, {18, 1000, 0, 0, 180}, 1180},
+        {"unregistered supplier", "118", {"", true, false}, {0, 1180, 0, 0, 0}, 1180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PurchaseLineDraft oil = draftOf(productOf("Oil"), "10", c.cost);
+        oil.gstRate = "18";
+        const auto checked = checkPurchaseEntry(true, "GT/118", std::vector{oil}, c.gst);
+        ASSERT_TRUE(checked.has_value()) << checked.error().toStdString();
+        ASSERT_TRUE(checked->at(0).tax.has_value());
+        EXPECT_EQ(*checked->at(0).tax, c.tax);
+        EXPECT_DOUBLE_EQ(PurchaseInvoice::subtotalOf(*checked), c.invoiced);
+        EXPECT_EQ(draftedLines(std::vector{oil}, c.gst), *checked) << "the running totals show what is saved";
+    }
+}
+
+// The halves of an odd paisa: 5% of 10.10 is 0.505, stated as 0.51, split 0.26 and 0.25.
+TEST(PurchaseEntryRules, TheHalvesOfALinesTaxAddUpToItToThePaisa) {
+    const PurchaseLineTax tax = purchaseLineTax(10.10, 5, {.supplierGstin = "27AAPFU0939F1ZV"});
+    EXPECT_DOUBLE_EQ(tax.taxable, 10.10);
+    EXPECT_DOUBLE_EQ(tax.cgst, 0.26);
+    EXPECT_DOUBLE_EQ(tax.sgst, 0.25);
+    EXPECT_DOUBLE_EQ(tax.tax(), 0.51);
+}
+
+TEST(PurchaseEntryRules, ASupplierIsInAnotherStateOnlyWhenBothStatesAreKnownAndDiffer) {
+    const struct {
+        const char* gstin;
+        const char* shopState;
+        bool interstate;
+    } cases[] = {{"29ABCDE1234F1ZW", "27", true}, {"27AAPFU0939F1ZV", "27", false},
+                 {"29ABCDE1234F1ZW", "", false}, {"", "27", false}, {"29ABCDE1234F1ZX", "27", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gstin);
+        EXPECT_EQ(isInterstateSupply(c.gstin, c.shopState), c.interstate);
+    }
+}
+
+TEST(PurchaseEntryRules, ChoosingAProductFillsABlankGstRateFromIt) {
+    Product oil = productOf("Oil");
+    oil.gstRate = 5;
+    PurchaseLineDraft fresh;
+    fresh.choose(oil);
+    EXPECT_EQ(fresh.gstRate, QStringLiteral("5"));
+    PurchaseLineDraft typed;
+    typed.gstRate = "12";
+    typed.choose(oil);
+    EXPECT_EQ(typed.gstRate, QStringLiteral("12"));
 }
 
 TEST(PurchaseEntryRules, WhatIsPaidStaysWithinTheSubtotal) {

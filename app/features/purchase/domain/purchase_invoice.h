@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "features/purchase/domain/purchase_gst.h"
 #include "features/purchase/domain/purchase_line.h"
 
 namespace morvane {
@@ -32,9 +33,15 @@ struct PurchaseInvoice {
     QString paymentMode{};  // at entry: "cash", "upi", "card" or "credit"
     QString notes{};
     QDateTime createdAt{};
+    // The supplier's GSTIN and how the tax was worked; none on invoices stored before purchases
+    // carried their GST ("no GST recorded"), which claim no input tax credit.
+    std::optional<PurchaseGst> gst{};
 
-    // The sum of qty × unitCost over the lines, unrounded.
+    // What the lines' invoice asks for, unrounded: each line's taxable value and tax, or without a
+    // recorded tax its quantity × cost.
     static double subtotalOf(std::span<const PurchaseLine> lines);
+    // The input tax credit the invoice gives: the tax a registered supplier charged, else 0.
+    PurchaseLineTax inputTax() const;
     bool isDue() const { return dueAmount > kDueThreshold; }
 
     friend bool operator==(const PurchaseInvoice&, const PurchaseInvoice&) = default;

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace morvane {
 
 using Json = nlohmann::ordered_json;
@@ -60,6 +62,13 @@ Json PurchaseLine::toMap() const {
     map["manufactured"] = dateValue(manufactured);
     map["sellingPrice"] = sellingPrice;
     map["mrp"] = mrp;
+    if (tax) {
+        map["gstRate"] = tax->rate;
+        map["taxable"] = tax->taxable;
+        map["cgst"] = tax->cgst;
+        map["sgst"] = tax->sgst;
+        map["igst"] = tax->igst;
+    }
     return map;
 }
 
@@ -72,6 +81,15 @@ std::optional<PurchaseLine> PurchaseLine::fromMap(const Json& map) {
                     readDate(map, "manufactured", line.manufactured) &&
                     readNumber(map, "sellingPrice", line.sellingPrice) && readNumber(map, "mrp", line.mrp);
     if (!ok) return std::nullopt;
+    const char* taxKeys[] = {"gstRate", "taxable", "cgst", "sgst", "igst"};
+    if (std::ranges::any_of(taxKeys, [&](const char* key) { return valueOf(map, key) != nullptr; })) {
+        PurchaseLineTax tax;
+        if (!(readNumber(map, "gstRate", tax.rate) && readNumber(map, "taxable", tax.taxable) &&
+              readNumber(map, "cgst", tax.cgst) && readNumber(map, "sgst", tax.sgst) &&
+              readNumber(map, "igst", tax.igst)))
+            return std::nullopt;
+        line.tax = tax;
+    }
     return line;
 }
 

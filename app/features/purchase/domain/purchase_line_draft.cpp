@@ -38,6 +38,12 @@ void PurchaseLineDraft::choose(const Product& chosen) {
     }
     if (sellingPrice.trimmed().isEmpty()) sellingPrice = fixedNumberText(chosen.price, 2);
     if (mrp.trimmed().isEmpty() && chosen.mrp > 0) mrp = fixedNumberText(chosen.mrp, 2);
+    if (gstRate.trimmed().isEmpty()) gstRate = QString::number(chosen.gstRate, 'g', 6);
+}
+
+double PurchaseLineDraft::rate() const {
+    const double typed = typedAmount(gstRate).value_or(0);
+    return typed >= 0 && typed <= 100 ? typed : 0;
 }
 
 QString PurchaseLineDraft::label() const {

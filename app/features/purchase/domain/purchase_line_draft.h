@@ -22,14 +22,17 @@ struct PurchaseLineDraft {
     QString batchNo{};
     QString sellingPrice{};
     QString mrp{};
+    QString gstRate{};  // percent the supplier charged on the line; blank is 0
 
     // For a product bought in packs the quantity is in packs, rounded so that the units it stands
     // for are whole for a piece unit (2.5 boxes of 12 are 30 pieces, kept as 2.5 boxes). None
     // without a product or without a quantity above 0.
     std::optional<PurchaseLine> toLine() const;
-    // Takes the product and fills the blank prices from it; text already typed stays. A pack's
-    // cost is its pieces' purchase price (else the selling price) times the pieces in it.
+    // Takes the product and fills the blank prices and GST rate from it; text already typed stays.
+    // A pack's cost is its pieces' purchase price (else the selling price) times the pieces in it.
     void choose(const Product& chosen);
+    // The typed GST rate, 0 when blank or no rate from 0 to 100 (which the entry's check refuses).
+    double rate() const;
     // The product's name, or "Line" without one.
     QString label() const;
 };

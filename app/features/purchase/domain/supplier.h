@@ -15,6 +15,7 @@ struct Supplier {
     QString address{};
     QString notes{};
     QDateTime createdAt{};  // first save; an edit keeps it
+    QString gstin{};        // "" for a supplier not registered for GST; checked by the form
 };
 
 }  // namespace morvane

@@ -12,6 +12,7 @@
 #include "features/purchase/presentation/pages/supplier_detail_page.h"
 #include "features/purchase/presentation/pages/supplier_form_page.h"
 #include "features/purchase/presentation/pages/suppliers_page.h"
+#include "features/shop/domain/shop_repository.h"
 
 namespace morvane {
 
@@ -32,6 +33,11 @@ std::vector<RouteDefinition> purchaseRoutes(PurchaseRouteServices s) {
                                   .suppliers = sl().get<SupplierRepository>(),
                                   .products = sl().get<ProductRepository>(),
                                   .batches = [&profile] { return profile.flags().batches; },
+                                  .shopStateCode =
+                                      [] {
+                                          const std::expected<Shop, Failure> shop = sl().get<ShopRepository>().getShop();
+                                          return shop ? shop->effectiveStateCode() : QString();
+                                      },
                                   .clock = s.clock,
                                   .pickDate = pickStockDate,
                                   .navigation = s.navigation,

@@ -10,15 +10,6 @@ namespace morvane::reports {
 
 using namespace report_rules;
 
-namespace {
-
-double gstRateOf(const ProductsById& products, const QString& productId) {
-    const Product* product = productOf(products, productId);
-    return product ? product->gstRate : 0;
-}
-
-}  // namespace
-
 ReportResult gstReport(const BillRefs& bills) {
     ReportResult result{.type = ReportType::gst,
                         .columns = {"Invoice", "Date", "GSTIN", "Taxable", "Discount", "CGST", "SGST", "IGST",
@@ -28,7 +19,9 @@ ReportResult gstReport(const BillRefs& bills) {
         // The value before tax, as the HSN summary and GSTR-1 count it: on prices that include GST
         // the subtotal still holds the tax.
         const double value = signedTaxable(*bill);
-        result.rows.append({bill->billNo, dt(bill->createdAt), bill->shopGstin, money(value),
+        // The buyer's GSTIN: empty for a walk-in or an unregistered buyer. The shop's own is the same
+        // on every invoice and tells the accountant nothing.
+        result.rows.append({bill->billNo, dt(bill->createdAt), bill->customerGstin, money(value),
                             money(bill->discountAmount), money(bill->cgstAmount), money(bill->sgstAmount),
                             money(bill->igstAmount), money(bill->gstAmount), money(bill->total)});
         // A cancelled invoice is listed when asked for, but owes no tax.
@@ -64,10 +57,12 @@ ReportResult hsnSummaryReport(const BillRefs& bills) {
         const double sign = signOf(*bill);
         const double subtotal = std::fabs(bill->subtotal);
         const double discount = std::fabs(bill->discountAmount);
+        // One invoice's figures per code and rate, unrounded until the invoice is done.
+        KeyedTotals<Group> invoice;
         for (const BillLineItem& line : bill->items) {
             QString hsn = line.hsnCode.trimmed();
             if (hsn.isEmpty()) hsn = QStringLiteral("\u2014");
-            Group& group = groups.at(hsn + QLatin1Char('|') + fixedNumberText(line.gstRate, 2),
+            Group& part = invoice.at(hsn + QLatin1Char('|') + fixedNumberText(line.gstRate, 2),
                                      Group{.hsn = hsn, .rate = line.gstRate});
             const double amount = line.unitNet() * line.quantity;
             const double share = subtotal > 0.0001 ? amount / subtotal : 0;
@@ -79,14 +74,27 @@ ReportResult hsnSummaryReport(const BillRefs& bills) {
                 taxable = net * 100 / (100 + rate);
                 tax = net - taxable;
             }
-            group.qty += line.quantity * sign;
+            part.qty += line.quantity;
+            part.taxable += taxable;
+            part.gst += tax;
+        }
+        // Each invoice's tax is rounded to the paisa per code and rate, as the invoice states it and
+        // as GSTR-1 counts it, and only then summed: rounding the month's sum instead drifts a few
+        // paise from the invoices. The halves are split from the rounded tax, so they add up to it.
+        for (const Group& part : invoice.records()) {
+            Group& group = groups.at(part.hsn + QLatin1Char('|') + fixedNumberText(part.rate, 2),
+                                     Group{.hsn = part.hsn, .rate = part.rate});
+            const double taxable = roundHalfAwayFromZero(part.taxable, 2);
+            const double tax = roundHalfAwayFromZero(part.gst, 2);
+            group.qty += part.qty * sign;
             group.taxable += taxable * sign;
             group.gst += tax * sign;
             if (bill->isInterstate) {
                 group.igst += tax * sign;
             } else {
-                group.cgst += tax * sign / 2;
-                group.sgst += tax * sign / 2;
+                const double cgst = roundHalfAwayFromZero(tax / 2, 2);
+                group.cgst += cgst * sign;
+                group.sgst += (tax - cgst) * sign;
             }
         }
     }
@@ -96,22 +104,15 @@ ReportResult hsnSummaryReport(const BillRefs& bills) {
     });
     ReportResult result{.type = ReportType::hsnSummary,
                         .columns = {"HSN/SAC", "GST %", "Qty", "Taxable", "CGST", "SGST", "IGST", "Total GST"}};
-    // The totals are those of the rows as shown, so that the summary is what its rows add up to.
     Group sum;
     for (const Group& group : sorted) {
-        // Each part is rounded from the group's rounded tax, so the parts add up to the total to the paisa.
-        const double taxable = roundHalfAwayFromZero(group.taxable, 2);
-        const double gst = roundHalfAwayFromZero(group.gst, 2);
-        const double igst = roundHalfAwayFromZero(group.igst, 2);
-        const double cgst = roundHalfAwayFromZero(group.cgst, 2);
-        const double sgst = gst - igst - cgst;
-        sum.taxable += taxable;
-        sum.cgst += cgst;
-        sum.sgst += sgst;
-        sum.igst += igst;
-        sum.gst += gst;
-        result.rows.append({group.hsn, fixedNumberText(group.rate, 2), plainNumber(group.qty), money(taxable),
-                            money(cgst), money(sgst), money(igst), money(gst)});
+        sum.taxable += group.taxable;
+        sum.cgst += group.cgst;
+        sum.sgst += group.sgst;
+        sum.igst += group.igst;
+        sum.gst += group.gst;
+        result.rows.append({group.hsn, fixedNumberText(group.rate, 2), plainNumber(group.qty), money(group.taxable),
+                            money(group.cgst), money(group.sgst), money(group.igst), money(group.gst)});
     }
     result.summary.set("HSN lines", count(result.rows.size()));
     result.summary.set("Taxable", money(sum.taxable));
@@ -122,36 +123,78 @@ ReportResult hsnSummaryReport(const BillRefs& bills) {
     return result;
 }
 
-ReportResult gstr2Report(const std::vector<PurchaseInvoice>& invoices, const ProductsById& products,
-                         const ReportFilters& filters, const QDateTime& now) {
+namespace {
+
+// What one purchase invoice brings to the inward side of the returns, from the GST its supplier's
+// invoice charged as recorded at entry.
+struct InwardSupply {
+    enum class Kind { registered, unregistered, notRecorded };
+    Kind kind = Kind::notRecorded;
+    PurchaseLineTax tax{};  // the input tax credit; the value alone from an unregistered supplier
+};
+
+InwardSupply inwardOf(const PurchaseInvoice& invoice) {
+    if (!invoice.gst) return {};
+    if (invoice.gst->registered()) return {InwardSupply::Kind::registered, invoice.inputTax()};
+    PurchaseLineTax value;
+    for (const PurchaseLine& line : invoice.lines) value.taxable += line.tax ? line.tax->taxable : line.total();
+    return {InwardSupply::Kind::unregistered, value};
+}
+
+QString inwardLabel(InwardSupply::Kind kind) {
+    switch (kind) {
+        case InwardSupply::Kind::registered: return QStringLiteral("Input tax");
+        case InwardSupply::Kind::unregistered: return QStringLiteral("Unregistered supplier");
+        case InwardSupply::Kind::notRecorded: break;
+    }
+    return QStringLiteral("No GST recorded");
+}
+
+}  // namespace
+
+ReportResult gstr2Report(const std::vector<PurchaseInvoice>& invoices, const ReportFilters& filters,
+                         const QDateTime& now) {
     const ReportPeriod period = filters.dateRange(now);
     ReportResult result{.type = ReportType::gstr2,
-                        .columns = {"Date", "Invoice", "Supplier", "Taxable", "CGST", "SGST", "Tax",
-                                    "Invoice total"}};
-    double taxable = 0, tax = 0;
+                        .columns = {"Date", "Invoice", "Supplier", "GSTIN", "Taxable", "CGST", "SGST", "IGST", "Tax",
+                                    "Invoice total", "GST"}};
+    PurchaseLineTax credit;
+    double unregistered = 0;
+    int notRecorded = 0;
     for (const PurchaseInvoice& invoice : invoices) {
         if (!inPeriod(invoice.date, period)) continue;
-        // Purchase costs are taken as exclusive of tax.
-        double value = invoice.lines.empty() ? invoice.subtotal : 0;
-        double input = 0;
-        for (const PurchaseLine& line : invoice.lines) {
-            value += line.qty * line.unitCost;
-            input += line.qty * line.unitCost * gstRateOf(products, line.productId) / 100;
+        // Input tax is only what the supplier's invoice charged, as entered: never worked out from
+        // the items' own rates, which would claim credit no invoice gave.
+        const InwardSupply inward = inwardOf(invoice);
+        const PurchaseLineTax& tax = inward.tax;
+        switch (inward.kind) {
+            case InwardSupply::Kind::registered:
+                credit.taxable += tax.taxable;
+                credit.cgst += tax.cgst;
+                credit.sgst += tax.sgst;
+                credit.igst += tax.igst;
+                break;
+            case InwardSupply::Kind::unregistered: unregistered += tax.taxable; break;
+            case InwardSupply::Kind::notRecorded: ++notRecorded; break;
         }
-        taxable += value;
-        tax += input;
-        result.rows.append({d(invoice.date), invoice.invoiceNo, orDash(invoice.supplierName), money(value),
-                            money(input / 2), money(input / 2), money(input), money(invoice.subtotal)});
+        result.rows.append({d(invoice.date), invoice.invoiceNo, orDash(invoice.supplierName),
+                            orDash(invoice.gst ? invoice.gst->supplierGstin : QString()), money(tax.taxable),
+                            money(tax.cgst), money(tax.sgst), money(tax.igst), money(tax.tax()),
+                            money(invoice.subtotal), inwardLabel(inward.kind)});
     }
     result.summary.set("Invoices", count(result.rows.size()));
-    result.summary.set("Taxable", money(taxable));
-    result.summary.set("Input tax", money(tax));
-    result.summary.set("CGST", money(tax / 2));
-    result.summary.set("SGST", money(tax / 2));
+    result.summary.set("Taxable", money(credit.taxable));
+    result.summary.set("CGST", money(credit.cgst));
+    result.summary.set("SGST", money(credit.sgst));
+    result.summary.set("IGST", money(credit.igst));
+    result.summary.set("Input tax", money(credit.tax()));
+    result.summary.set("Unregistered", money(unregistered));
+    result.summary.set("No GST recorded", count(notRecorded));
     return result;
 }
 
-ReportResult gstr3bReport(const BillRefs& bills, const MovementRefs& purchases, const ProductsById& products) {
+ReportResult gstr3bReport(const BillRefs& bills, const std::vector<PurchaseInvoice>& invoices,
+                          const ReportFilters& filters, const QDateTime& now) {
     double t = 0, c = 0, s = 0, i = 0;
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
@@ -161,23 +204,32 @@ ReportResult gstr3bReport(const BillRefs& bills, const MovementRefs& purchases, 
         s += std::fabs(bill->sgstAmount) * sign;
         i += std::fabs(bill->igstAmount) * sign;
     }
-    double a = 0, h = 0;
-    for (const StockMovement* movement : purchases) {
-        const double value = movement->quantity * movement->unitCost;
-        a += value;
-        h += gstRateOf(products, movement->productId) * value / 100 / 2;
+    // The credit is the recorded input tax of the period's invoices from registered suppliers; a
+    // purchase stored without its GST counts none.
+    const ReportPeriod period = filters.dateRange(now);
+    PurchaseLineTax in;
+    for (const PurchaseInvoice& invoice : invoices) {
+        if (!inPeriod(invoice.date, period)) continue;
+        const InwardSupply inward = inwardOf(invoice);
+        if (inward.kind != InwardSupply::Kind::registered) continue;
+        in.taxable += inward.tax.taxable;
+        in.cgst += inward.tax.cgst;
+        in.sgst += inward.tax.sgst;
+        in.igst += inward.tax.igst;
     }
     const double output = c + s + i;
+    const double input = in.tax();
     ReportResult result{
         .type = ReportType::gstr3b,
         .columns = {"Section", "Taxable", "CGST", "SGST", "IGST", "Tax"},
         .rows = {{"Outward supplies", money(t), money(c), money(s), money(i), money(output)},
-                 {"Inward supplies (item GST %)", money(a), money(h), money(h), "0.00", money(2 * h)},
-                 {QStringLiteral("Tax payable (outward \u2212 inward)"), money(t - a), money(c - h), money(s - h),
-                  money(i), money(output - 2 * h)}}};
+                 {"Input tax credit (recorded purchases)", money(in.taxable), money(in.cgst), money(in.sgst),
+                  money(in.igst), money(input)},
+                 {QStringLiteral("Tax payable (outward \u2212 inward)"), money(t - in.taxable), money(c - in.cgst),
+                  money(s - in.sgst), money(i - in.igst), money(output - input)}}};
     result.summary.set("Output tax", money(output));
-    result.summary.set("Input tax", money(2 * h));
-    result.summary.set("Payable", money(output - 2 * h));
+    result.summary.set("Input tax", money(input));
+    result.summary.set("Payable", money(output - input));
     return result;
 }
 

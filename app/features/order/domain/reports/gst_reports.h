@@ -18,8 +18,11 @@ using report_rules::ProductsById;
 
 ReportResult gstReport(const BillRefs& bills);
 ReportResult hsnSummaryReport(const BillRefs& bills);
-ReportResult gstr2Report(const std::vector<PurchaseInvoice>& invoices, const ProductsById& products,
-                         const ReportFilters& filters, const QDateTime& now);
-ReportResult gstr3bReport(const BillRefs& bills, const MovementRefs& purchases, const ProductsById& products);
+// The period's purchase invoices with the GST each recorded.
+ReportResult gstr2Report(const std::vector<PurchaseInvoice>& invoices, const ReportFilters& filters,
+                         const QDateTime& now);
+// Outward tax from the period's sales against the input tax its purchase invoices recorded.
+ReportResult gstr3bReport(const BillRefs& bills, const std::vector<PurchaseInvoice>& invoices,
+                          const ReportFilters& filters, const QDateTime& now);
 
 }  // namespace morvane::reports

@@ -3,11 +3,14 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/utils/number_text.h"
 #include "features/order/domain/reports/customer_due_lookup.h"
 #include "features/order/domain/reports/dated_lines.h"
 #include "features/order/domain/reports/keyed_totals.h"
+#include "features/order/domain/return_quote.h"
 
 namespace morvane::reports {
 
@@ -35,6 +38,18 @@ ReportResult movementList(ReportType type, const MovementRefs& movements, bool d
 
 double paidAtCounter(const Bill& bill) {
     return std::fabs(bill.cashAmount) + std::fabs(bill.cardAmount) + std::fabs(bill.upiAmount);
+}
+
+// What the goods already brought back from the bill were refunded at, as the return worked it.
+double returnedWorth(const Bill& bill) {
+    Bill sold = bill;
+    ReturnRequest back;
+    for (int i = 0; i < sold.items.size(); ++i) {
+        if (!(sold.items[i].returnedQty > 0)) continue;
+        back[ReturnQuote::lineKey(i)] = sold.items[i].returnedQty;
+        sold.items[i].returnedQty = 0;
+    }
+    return back.empty() ? 0 : roundHalfAwayFromZero(ReturnQuote::refundOf(ReturnQuote::lines(sold, back)), 2);
 }
 
 }  // namespace
@@ -124,10 +139,15 @@ ReportResult pendingInvoicesReport(const BillRefs& bills, const QList<CustomerDu
     const auto owing = [](const Bill& bill) {
         return !bill.isVoided && !isCreditNote(bill) && bill.dueAmount > kAmountPresent;
     };
-    // Paid is what settled the bill so far, at the counter or collected since: Total = Paid + Due.
+    // Total = Paid + Returned + Due. Goods brought back and taken off the due are no payment: a
+    // bill that still owes took its returns off the due whole, so what settled it beyond the
+    // counter's tenders is first the returned goods' worth, and the rest was collected.
     const auto add = [&](const Bill& bill, const QString& name, const QString& mobile) {
+        const double settledSince = std::max(0.0, bill.total - bill.counterTaken() - bill.dueAmount);
+        const double returned = std::min(returnedWorth(bill), settledSince);
+        const double paid = bill.total - bill.dueAmount - returned;
         pending.push_back({{bill.billNo, dt(bill.createdAt), orWalkIn(name), orDash(mobile), money(bill.total),
-                            money(bill.total - bill.dueAmount), money(bill.dueAmount)},
+                            money(paid), money(returned), money(bill.dueAmount)},
                            bill.dueAmount});
     };
     // A customer's dues are their account's: every bill still owing, whenever it was made, and what
@@ -139,7 +159,7 @@ ReportResult pendingInvoicesReport(const BillRefs& bills, const QList<CustomerDu
             if (owing(bill)) add(bill, customer.name, customer.mobile);
         if (customer.openingDue > kAmountPresent)
             pending.push_back({{QStringLiteral("Opening due"), QStringLiteral("\u2014"), orWalkIn(customer.name),
-                                orDash(customer.mobile), money(customer.openingDue), "0.00",
+                                orDash(customer.mobile), money(customer.openingDue), "0.00", "0.00",
                                 money(customer.openingDue)},
                                customer.openingDue});
     }
@@ -149,7 +169,7 @@ ReportResult pendingInvoicesReport(const BillRefs& bills, const QList<CustomerDu
         if (owing(*bill) && !dues.of(bill->customerMobile)) add(*bill, bill->customerName, bill->customerMobile);
     std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.due > b.due; });
     ReportResult result{.type = ReportType::pendingInvoices,
-                        .columns = {"Invoice", "Date", "Customer", "Mobile", "Total", "Paid", "Due"}};
+                        .columns = {"Invoice", "Date", "Customer", "Mobile", "Total", "Paid", "Returned", "Due"}};
     double total = 0;
     for (Pending& row : pending) {
         total += row.due;

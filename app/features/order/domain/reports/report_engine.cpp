@@ -81,10 +81,10 @@ constexpr Row kReports[] = {
     {ReportType::barcodeFile, [](const Inputs& in) { return barcodeFileReport(in.data.products, in.filters); }},
     {ReportType::dayEnd, [](const Inputs& in) {
         return dayEndReport(in.bills, in.expenses(), in.purchases(), in.data.customerPayments, in.supplierMoney(), in.filters, in.now); }},
-    {ReportType::gstr3b, [](const Inputs& in) { return gstr3bReport(in.bills, in.purchases(), in.products); }},
+    {ReportType::gstr3b, [](const Inputs& in) { return gstr3bReport(in.bills, in.data.purchaseInvoices, in.filters, in.now); }},
     {ReportType::gstr1, [](const Inputs& in) {
         return gstr1Report(in.bills, gstr1PeriodBills(in.data.bills, in.filters, in.now), in.products); }},
-    {ReportType::gstr2, [](const Inputs& in) { return gstr2Report(in.data.purchaseInvoices, in.products, in.filters, in.now); }},
+    {ReportType::gstr2, [](const Inputs& in) { return gstr2Report(in.data.purchaseInvoices, in.filters, in.now); }},
     {ReportType::moneyIn, [](const Inputs& in) { return moneyInReport(in.bills, in.data.customerPayments, in.supplierMoney(), in.filters, in.now); }},
     {ReportType::moneyOut, [](const Inputs& in) { return moneyOutReport(in.bills, in.expenses(), in.supplierMoney()); }},
     {ReportType::partyBalance, [](const Inputs& in) { return partyBalanceReport(in.data.customerDues, in.data.purchaseInvoices); }},

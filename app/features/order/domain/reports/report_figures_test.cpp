@@ -2,6 +2,7 @@
 // purchases, profit of a returned sale, lot valuation, the expiry window, sales velocity, and
 // names that must not take the place of a report's own totals.
 #include "features/order/domain/reports/report_engine.h"
+#include "features/purchase/domain/purchase_entry_check.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,37 @@ TEST_F(ReportFiguresTest, TheHsnSummarysTotalsAreWhatItsRowsAddUpTo) {
     }
 }
 
+// Five bills of 10.08 at 5% each state 0.50 of tax (0.504 rounded). Summed unrounded the month
+// came to 2.52, two paise above the invoices that GSTR-1 adds up.
+TEST_F(ReportFiguresTest, TheHsnSummaryRoundsEachInvoiceBeforeSummingAsGstr1Does) {
+    QList<Bill> bills;
+    for (int n = 1; n <= 5; ++n)
+        bills.push_back({.billNo = QStringLiteral("INV-%1").arg(n), .createdAt = sold,
+                         .items = {{.name = "Salt", .price = 10.08, .quantity = 1, .hsnCode = "2501", .gstRate = 5}},
+                         .subtotal = 10.08, .gstAmount = 0.5, .cgstAmount = 0.25, .sgstAmount = 0.25, .total = 10.58});
+    const ReportDataBundle data{.bills = bills};
+    const ReportResult hsn = run(data, ReportType::hsnSummary);
+    const ReportResult gstr1 = run(data, ReportType::gstr1);
+    ASSERT_EQ(hsn.rows.size(), 1);
+    EXPECT_EQ(hsn.rows[0].mid(3), (QStringList{"50.40", "1.25", "1.25", "0.00", "2.50"}));
+    for (const char* key : {"Taxable", "CGST", "SGST", "IGST"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(hsn.summary.value(key), gstr1.summary.value(key));
+    }
+}
+
+TEST_F(ReportFiguresTest, TheGstRegisterShowsTheBuyersGstinAndNothingForAWalkIn) {
+    const Bill business{.billNo = "INV-1", .createdAt = sold, .subtotal = 100,
+                        .shopGstin = "27AAAAA0000A1Z5", .customerGstin = "29ABCDE1234F1Z5", .total = 100};
+    Bill walkIn = business;
+    walkIn.billNo = "INV-2", walkIn.customerGstin.clear();
+    const ReportResult registerOf = run({.bills = {business, walkIn}}, ReportType::gst);
+    ASSERT_EQ(registerOf.rows.size(), 2);
+    EXPECT_EQ(registerOf.columns[2], "GSTIN");
+    EXPECT_EQ(registerOf.rows[0][2], "29ABCDE1234F1Z5");
+    EXPECT_EQ(registerOf.rows[1][2], "");
+}
+
 // The three profit reports agree: the item and bill profits counted the tax in their sales, and
 // showed a profit where the statement showed a loss.
 TEST_F(ReportFiguresTest, ProfitCountsSalesNetOfTheirOutputGst) {
@@ -184,15 +216,80 @@ TEST_F(ReportFiguresTest, AnItemWithoutAPurchasePriceMakesNeitherProfitNorLossUn
     }
 }
 
-TEST_F(ReportFiguresTest, Gstr3bWithOnlyPurchasesIsANegativePayable) {
+// A month's purchases entered as the purchase form takes them, worked by hand:
+// - 10 tins of oil at 118.00 with 18% in the cost, from a supplier in the shop's state (27):
+//   1,180.00 is taxable 1,000.00, CGST 90.00, SGST 90.00;
+// - 10 tins at 100.00 before 18% from Karnataka (29): taxable 1,000.00, IGST 180.00, 1,180.00 due;
+// - 500.00 of vegetables from a farmer without a GSTIN: no tax, whatever the item's rate;
+// - an invoice stored before purchases carried their GST, whose item is at 12%: it used to claim
+//   12% of it, and now claims nothing;
+// - a registered invoice of the month before, which belongs to that month's return.
+// Sold: 2,360.00 with 18% in the price, taxable 2,000.00, CGST 180.00, SGST 180.00.
+TEST_F(ReportFiguresTest, Gstr2AndGstr3bCountOnlyTheInputTaxThePurchasesRecorded) {
+    const auto entered = [](const char* no, const char* gstin, bool includes, const char* cost, const char* rate,
+                            const QDateTime& date) {
+        PurchaseLineDraft line;
+        line.product = Product{.id = "oil", .name = "Oil", .gstRate = 12};
+        line.quantity = "10";
+        line.unitCost = cost;
+        line.gstRate = rate;
+        const PurchaseGst gst{.supplierGstin = gstin, .costIncludesGst = includes,
+                              .interstate = isInterstateSupply(gstin, "27")};
+        const auto lines = checkPurchaseEntry(true, no, std::vector{line}, gst);
+        EXPECT_TRUE(lines.has_value());
+        const double total = PurchaseInvoice::subtotalOf(*lines);
+        return PurchaseInvoice{.invoiceNo = no, .supplierName = no, .date = date, .lines = *lines, .subtotal = total,
+                               .dueAmount = total, .gst = gst};
+    };
+    PurchaseInvoice old{.invoiceNo = "OLD-1", .supplierName = "Tea Co", .date = at(3, 2),
+                        .lines = {{.productId = "oil", .name = "Oil", .qty = 10, .unitCost = 100}}, .subtotal = 1000};
+    const Bill sale{.billNo = "INV-1", .createdAt = sold,
+                    .items = {{.name = "Oil", .price = 236, .quantity = 10, .gstRate = 18}},
+                    .subtotal = 2360, .gstAmount = 360, .cgstAmount = 180, .sgstAmount = 180, .total = 2360,
+                    .gstInclusive = true};
     const ReportDataBundle data{
+        .bills = {sale},
         .products = {{.id = "oil", .name = "Oil", .price = 120, .gstRate = 12}},
-        .stockMovements = {{.productId = "oil", .type = StockMovementType::purchase, .quantity = 10, .unitCost = 100,
-                            .createdAt = sold}}};
-    const ReportResult result = run(data, ReportType::gstr3b);
-    EXPECT_EQ(result.rows[2], (QStringList{QStringLiteral("Tax payable (outward \u2212 inward)"), "-1000.00", "-60.00",
-                                           "-60.00", "0.00", "-120.00"}));
-    EXPECT_EQ(result.summary.value("Payable"), "-120.00");
+        .purchaseInvoices = {entered("W-1", "27AAPFU0939F1ZV", true, "118", "18", at(3, 9)),
+                             entered("K-7", "29ABCDE1234F1ZW", false, "100", "18", at(3, 8)),
+                             entered("F-3", "", true, "50", "5", at(3, 5)), old,
+                             entered("W-0", "27AAPFU0939F1ZV", false, "100", "18", at(2, 27))}};
+    const ReportFilters month{.datePreset = ReportDatePreset::thisMonth};
+
+    const ReportResult gstr2 = run(data, ReportType::gstr2, month);
+    EXPECT_EQ(gstr2.rows,
+              (QList<QStringList>{
+                  {"09-03-2026", "W-1", "W-1", "27AAPFU0939F1ZV", "1000.00", "90.00", "90.00", "0.00", "180.00",
+                   "1180.00", "Input tax"},
+                  {"08-03-2026", "K-7", "K-7", "29ABCDE1234F1ZW", "1000.00", "0.00", "0.00", "180.00", "180.00",
+                   "1180.00", "Input tax"},
+                  {"05-03-2026", "F-3", "F-3", QStringLiteral("\u2014"), "500.00", "0.00", "0.00", "0.00", "0.00",
+                   "500.00", "Unregistered supplier"},
+                  {"02-03-2026", "OLD-1", "Tea Co", QStringLiteral("\u2014"), "0.00", "0.00", "0.00", "0.00", "0.00",
+                   "1000.00", "No GST recorded"}}));
+    for (const auto& [key, value] : {std::pair{"Invoices", "4"}, {"Taxable", "2000.00"}, {"CGST", "90.00"},
+                                     {"SGST", "90.00"}, {"IGST", "180.00"}, {"Input tax", "360.00"},
+                                     {"Unregistered", "500.00"}, {"No GST recorded", "1"}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(gstr2.summary.value(key), value);
+    }
+
+    const ReportResult gstr3b = run(data, ReportType::gstr3b, month);
+    EXPECT_EQ(gstr3b.rows,
+              (QList<QStringList>{
+                  {"Outward supplies", "2000.00", "180.00", "180.00", "0.00", "360.00"},
+                  {"Input tax credit (recorded purchases)", "2000.00", "90.00", "90.00", "180.00", "360.00"},
+                  {QStringLiteral("Tax payable (outward \u2212 inward)"), "0.00", "90.00", "90.00", "-180.00",
+                   "0.00"}}));
+    EXPECT_EQ(gstr3b.summary.value("Output tax"), "360.00");
+    EXPECT_EQ(gstr3b.summary.value("Input tax"), "360.00");
+    EXPECT_EQ(gstr3b.summary.value("Payable"), "0.00");
+
+    // With only the old purchase, nothing is claimed: the return never shows input tax that no
+    // purchase recorded.
+    const ReportResult onlyOld = run({.purchaseInvoices = {old}}, ReportType::gstr3b, month);
+    EXPECT_EQ(onlyOld.summary.value("Input tax"), "0.00");
+    EXPECT_EQ(onlyOld.summary.value("Payable"), "0.00");
 }
 
 TEST_F(ReportFiguresTest, ASaleAndItsFullReturnCancelInProfitAndShowAsTwoBills) {

@@ -227,8 +227,8 @@ const QList<Expected> kExpected = {
      {{"Lines", "7"}, {"Debit", "1810.00"}, {"Credit", "1750.00"}, {"Balance", "60.00"}}},
     // What the customers owe, as the customer list has it: Ravi's opening due too.
     {ReportType::pendingInvoices, kMonth, {
-        {"Opening due", kDash, "Ravi", "9000000002", "300.00", "0.00", "300.00"},
-        {"INV-6", "10-03-2026 12:00", "Meena", "9000000001", "100.00", "40.00", "60.00"}},
+        {"Opening due", kDash, "Ravi", "9000000002", "300.00", "0.00", "0.00", "300.00"},
+        {"INV-6", "10-03-2026 12:00", "Meena", "9000000001", "100.00", "40.00", "0.00", "60.00"}},
      {{"Invoices", "2"}, {"Due", "360.00"}}},
     {ReportType::lowStock, kMonth, {{"Sugar", "Grocery", "0", "kg", "5", "Out"}, {"Tea pack", "Beverages", "3", "pcs", "5", "Low"}},
      {{"Items", "2"}, {"Out", "1"}, {"Low", "1"}}},
@@ -258,9 +258,9 @@ const QList<Expected> kExpected = {
      {{"Sales", "1350.00"}, {"Net", "700.00"}}},
     {ReportType::gstr3b, kMonth, {
         {"Outward supplies", "1410.00", "0.00", "0.00", "0.00", "0.00"},
-        {"Inward supplies (item GST %)", "600.00", "36.00", "36.00", "0.00", "72.00"},
-        {QStringLiteral("Tax payable (outward \u2212 inward)"), "810.00", "-36.00", "-36.00", "0.00", "-72.00"}},
-     {{"Output tax", "0.00"}, {"Input tax", "72.00"}, {"Payable", "-72.00"}}},
+        {"Input tax credit (recorded purchases)", "0.00", "0.00", "0.00", "0.00", "0.00"},
+        {QStringLiteral("Tax payable (outward \u2212 inward)"), "1410.00", "0.00", "0.00", "0.00", "0.00"}},
+     {{"Output tax", "0.00"}, {"Input tax", "0.00"}, {"Payable", "0.00"}}},
     {ReportType::gstr1, kMonth, {
         {"10-03-2026", "INV-5", "Asha", kDash, "160.00", "0.00", "0.00", "0.00", "160.00"},
         {"10-03-2026", "INV-6", "Meena", kDash, "100.00", "0.00", "0.00", "0.00", "100.00"},
@@ -269,8 +269,11 @@ const QList<Expected> kExpected = {
         {"09-03-2026", "CN-1", "Asha", kDash, "-200.00", "0.00", "0.00", "0.00", "-200.00"},
         {"09-03-2026", "INV-1", "Asha", kDash, "500.00", "0.00", "0.00", "0.00", "500.00"}},
      {{"Invoices", "6"}, {"Taxable", "1410.00"}, {"CGST", "0.00"}, {"SGST", "0.00"}, {"IGST", "0.00"}, {"Total", "1410.00"}}},
-    {ReportType::gstr2, kMonth, {{"10-03-2026", "PI-7", "Tea Co", "600.00", "36.00", "36.00", "72.00", "600.00"}},
-     {{"Invoices", "1"}, {"Taxable", "600.00"}, {"Input tax", "72.00"}, {"CGST", "36.00"}, {"SGST", "36.00"}}},
+    // The tea was bought before purchases carried their GST: its item rate of 12% gives no credit.
+    {ReportType::gstr2, kMonth, {{"10-03-2026", "PI-7", "Tea Co", kDash, "0.00", "0.00", "0.00", "0.00", "0.00",
+                                  "600.00", "No GST recorded"}},
+     {{"Invoices", "1"}, {"Taxable", "0.00"}, {"CGST", "0.00"}, {"SGST", "0.00"}, {"IGST", "0.00"},
+      {"Input tax", "0.00"}, {"Unregistered", "0.00"}, {"No GST recorded", "1"}}},
     // The credit sale gives no tender row; its money is the one receipt. The refund is money out.
     {ReportType::moneyIn, kMonth, {
         {"10-03-2026 19:00", "Asha", "Card", "160.00", "Sale", "INV-5"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include "core/theme/app_color_theme_settings.h"
 #include "core/theme/app_fonts.h"
 #include "core/utils/clock.h"
+#include "core/utils/gstin.h"
 #include "core/utils/number_text.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
@@ -171,6 +173,26 @@ void PurchaseEntryPage::buildForm() {
     for (const Supplier& supplier : m_suppliers) m_supplier->addItem(supplier.name);
     column->addWidget(m_supplier);
 
+    // The supplier's GSTIN decides the input tax: from the supplier's record, and typed here for
+    // one whose record has none. A supplier without one charges no GST.
+    column->addWidget(new InputLabel(QStringLiteral("Supplier GSTIN (blank if not registered)"), form));
+    m_supplierGstin = new QLineEdit(form);
+    m_supplierGstin->setObjectName(QStringLiteral("purchase_supplier_gstin"));
+    m_supplierGstin->setPlaceholderText(QStringLiteral("e.g. 27AAPFU0939F1ZV"));
+    m_supplierGstin->setMaxLength(20);
+    column->addWidget(m_supplierGstin);
+    m_supply = new QLabel(form);
+    m_supply->setObjectName(QStringLiteral("purchase_supply"));
+    m_supply->setWordWrap(true);
+    m_supply->setStyleSheet(QStringLiteral("color: #4B5563;"));
+    column->addWidget(m_supply);
+    m_costIncludesGst = new QCheckBox(QStringLiteral("Cost includes GST"), form);
+    m_costIncludesGst->setObjectName(QStringLiteral("purchase_cost_includes_gst"));
+    column->addWidget(m_costIncludesGst);
+    connect(m_supplierGstin, &QLineEdit::textChanged, this, [this] { refreshTotals(); });
+    connect(m_costIncludesGst, &QCheckBox::toggled, this, [this] { refreshTotals(); });
+    connect(m_supplier, &QComboBox::currentIndexChanged, this, [this](int row) { chooseSupplier(row); });
+
     column->addWidget(new InputLabel(QStringLiteral("Invoice no"), form));
     m_invoiceNo->setParent(form);
     column->addWidget(m_invoiceNo);
@@ -203,9 +225,13 @@ void PurchaseEntryPage::buildForm() {
     summary->setFrameShape(QFrame::StyledPanel);
     auto* summaryColumn = new QVBoxLayout(summary);
     summaryColumn->setContentsMargins(12, 12, 12, 12);
+    m_tax = new QLabel(summary);
+    m_tax->setObjectName(QStringLiteral("purchase_tax"));
+    m_tax->setWordWrap(true);
+    summaryColumn->addWidget(m_tax);
     m_subtotal = new QLabel(summary);
     m_subtotal->setObjectName(QStringLiteral("purchase_subtotal"));
-    summaryColumn->addLayout(amountRow(QStringLiteral("Subtotal"), m_subtotal, true));
+    summaryColumn->addLayout(amountRow(QStringLiteral("Invoice total"), m_subtotal, true));
     summaryColumn->addWidget(new InputLabel(QStringLiteral("Paid amount"), summary));
     auto* paidRow = new QHBoxLayout;
     paidRow->addWidget(new QLabel(QStringLiteral("\u20b9 "), summary));
@@ -228,8 +254,24 @@ void PurchaseEntryPage::buildForm() {
     column->addWidget(summary);
     column->addStretch();
 
+    chooseSupplier(m_supplier->currentIndex());
     rebuildLines();
     m_save->setEnabled(!m_suppliers.empty() && !m_saving);
+}
+
+void PurchaseEntryPage::chooseSupplier(int row) {
+    if (row < 0 || row >= static_cast<int>(m_suppliers.size())) return;
+    m_supplierGstin->setText(m_suppliers[static_cast<std::size_t>(row)].gstin);
+}
+
+PurchaseGst PurchaseEntryPage::currentGst() const {
+    PurchaseGst gst;
+    if (!m_supplierGstin) return gst;
+    const QString gstin = Gstin::clean(m_supplierGstin->text());
+    if (Gstin::isValid(gstin)) gst.supplierGstin = gstin;
+    gst.costIncludesGst = m_costIncludesGst->isChecked();
+    gst.interstate = isInterstateSupply(gst.supplierGstin, m_setup.shopStateCode ? m_setup.shopStateCode() : QString());
+    return gst;
 }
 
 void PurchaseEntryPage::rebuildLines() {
@@ -252,15 +294,36 @@ void PurchaseEntryPage::rebuildLines() {
 }
 
 double PurchaseEntryPage::subtotal() const {
-    double sum = 0;
-    for (const PurchaseLineDraft& draft : m_drafts)
-        if (const std::optional<PurchaseLine> line = draft.toLine()) sum += line->total();
-    return sum;
+    return PurchaseInvoice::subtotalOf(draftedLines(m_drafts, currentGst()));
 }
 
 void PurchaseEntryPage::refreshTotals() {
     if (!m_subtotal) return;
-    const double total = subtotal();
+    const PurchaseGst gst = currentGst();
+    const std::vector<PurchaseLine> lines = draftedLines(m_drafts, gst);
+    const double total = PurchaseInvoice::subtotalOf(lines);
+    const bool typed = !m_supplierGstin->text().trimmed().isEmpty();
+    if (gst.registered()) {
+        m_supply->setText(gst.interstate ? QStringLiteral("Supplier in another state: the tax is IGST.")
+                                         : QStringLiteral("Supplier in the shop's state: the tax is CGST + SGST."));
+    } else {
+        m_supply->setText(typed ? QStringLiteral("Not a valid GSTIN yet: no input tax is counted.")
+                                : QStringLiteral("Supplier not registered for GST: no input tax."));
+    }
+    m_costIncludesGst->setEnabled(gst.registered());
+    PurchaseLineTax sum;
+    for (const PurchaseLine& line : lines) {
+        sum.taxable += line.tax->taxable;
+        sum.cgst += line.tax->cgst;
+        sum.sgst += line.tax->sgst;
+        sum.igst += line.tax->igst;
+    }
+    QString tax = QStringLiteral("Taxable ") + rupees(sum.taxable);
+    if (gst.registered())
+        tax += gst.interstate ? QStringLiteral("  \u00b7  IGST ") + rupees(sum.igst)
+                              : QStringLiteral("  \u00b7  CGST ") + rupees(sum.cgst) + QStringLiteral("  \u00b7  SGST ") +
+                                    rupees(sum.sgst);
+    m_tax->setText(tax);
     m_subtotal->setText(rupees(total));
     m_due->setText(rupees(total - paidWithin(m_paid->text(), total)));
 }
@@ -289,7 +352,12 @@ void PurchaseEntryPage::save() {
     if (m_saving) return;
     const int supplierRow = m_supplier ? m_supplier->currentIndex() : -1;
     const bool chosen = supplierRow >= 0 && supplierRow < static_cast<int>(m_suppliers.size());
-    const auto lines = checkPurchaseEntry(chosen, m_invoiceNo->text(), m_drafts);
+    const QString typedGstin = Gstin::clean(m_supplierGstin ? m_supplierGstin->text() : QString());
+    if (chosen && !typedGstin.isEmpty())
+        if (const std::optional<QString> problem = Gstin::problem(typedGstin))
+            return AppToast::warning(this, QStringLiteral("Supplier GSTIN: ") + *problem + QLatin1Char('.'));
+    const PurchaseGst gst = currentGst();
+    const auto lines = checkPurchaseEntry(chosen, m_invoiceNo->text(), m_drafts, gst);
     if (!lines) return AppToast::warning(this, lines.error());
     const Supplier& supplier = m_suppliers[static_cast<std::size_t>(supplierRow)];
     const double total = PurchaseInvoice::subtotalOf(*lines);
@@ -305,7 +373,8 @@ void PurchaseEntryPage::save() {
                                   .dueAmount = total - paid,
                                   .paymentMode = m_mode->currentData().toString(),
                                   .notes = m_notes->toPlainText().trimmed(),
-                                  .createdAt = QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs())};
+                                  .createdAt = QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs()),
+                                  .gst = gst};
     m_saving = true;
     m_save->setBusy(true);
     const auto saved = m_setup.purchases.create(invoice);

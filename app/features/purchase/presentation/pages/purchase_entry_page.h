@@ -13,9 +13,11 @@
 #include "core/navigation/page_navigation.h"
 #include "features/inventory/presentation/widgets/stock_date_picker.h"
 #include "features/product/domain/product.h"
+#include "features/purchase/domain/purchase_gst.h"
 #include "features/purchase/domain/purchase_line_draft.h"
 #include "features/purchase/domain/supplier.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,7 @@ public:
         SupplierRepository& suppliers;
         ProductRepository& products;
         std::function<bool()> batches;  // whether the shop keeps batch and expiry lots
+        std::function<QString()> shopStateCode;  // the shop's GST state code, "" when not set
         const Clock& clock;
         StockDatePicker pickDate;
         PageNavigation navigation;
@@ -49,7 +52,7 @@ public:
     ~PurchaseEntryPage() override;
     Q_DISABLE_COPY_MOVE(PurchaseEntryPage)
 
-    // The subtotal of the lines as they stand.
+    // What the invoice comes to as the lines stand: their taxable value and the GST on it.
     double subtotal() const;
 
 private:
@@ -62,6 +65,10 @@ private:
     void removeLine(std::size_t index);
     void pickDate();
     void save();
+    void chooseSupplier(int row);
+    // The GST the entry records as it stands: the supplier's GSTIN when it is a valid one, its
+    // state against the shop's, and whether the typed costs include the tax.
+    PurchaseGst currentGst() const;
     QDate today() const;
 
     Setup m_setup;
@@ -77,6 +84,10 @@ private:
     QComboBox* m_supplier = nullptr;
     QLineEdit* m_invoiceNo = nullptr;
     QPushButton* m_dateButton = nullptr;
+    QLineEdit* m_supplierGstin = nullptr;
+    QLabel* m_supply = nullptr;  // within the state, another state, or no GST
+    QCheckBox* m_costIncludesGst = nullptr;
+    QLabel* m_tax = nullptr;  // taxable value and its CGST and SGST, or IGST
     QLabel* m_subtotal = nullptr;
     QLineEdit* m_paid = nullptr;
     QComboBox* m_mode = nullptr;

@@ -4,6 +4,7 @@
 #include "features/purchase/presentation/pages/purchase_entry_page.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLabel>
@@ -46,6 +47,7 @@ protected:
             .suppliers = suppliers,
             .products = shop.productRepository(),
             .batches = [this] { return batches; },
+            .shopStateCode = [] { return QStringLiteral("27"); },
             .clock = shop.stock.clock,
             .pickDate = [](QWidget*, QDate, QDate, QDate) -> std::optional<QDate> { return std::nullopt; },
             .navigation = shop.navigation(),
@@ -157,6 +159,61 @@ TEST_F(PurchaseEntryPageTest, FiveLinesSaveAsOneInvoiceDatedAtMidnightWithPacksI
     EXPECT_EQ(saved.invoiceNo, QStringLiteral("PUR-") + opened.toString("yyyyMMdd-HHmm"));
     EXPECT_EQ(shop.lastToast()->message, QStringLiteral("Purchase saved"));
     EXPECT_EQ(shop.visited.last(), QStringLiteral("pop"));
+}
+
+// Worked by hand for a shop in Maharashtra (27): ten tins at 118.00 with 18% in the cost are
+// 1,180.00, taxable 1,000.00 with CGST 90.00 and SGST 90.00 from a supplier in the state, IGST
+// 180.00 from one in Karnataka (29); from a supplier without a GSTIN it is 1,180.00 with no tax.
+TEST_F(PurchaseEntryPageTest, ThePurchaseRecordsTheSuppliersGstinAndTheTaxTheirInvoiceCharged) {
+    suppliers.suppliers = {{.id = "s1", .name = "Metro Traders", .gstin = "27AAPFU0939F1ZV"},
+                           {.id = "s2", .name = "Zenith Foods", .gstin = "29ABCDE1234F1ZW"}};
+    auto page = open();
+    auto* gstin = child<QLineEdit>(*page, "purchase_supplier_gstin");
+    EXPECT_EQ(gstin->text(), QStringLiteral("27AAPFU0939F1ZV"));
+    fillLine(*page, 0, "Basmati Rice 5kg", "10");
+    type(*page, "purchase_line_0_cost", "118");
+    type(*page, "purchase_line_0_gst_rate", "18");
+    auto* includes = child<QCheckBox>(*page, "purchase_cost_includes_gst");
+    QTest::mouseClick(includes, Qt::LeftButton, {}, QPoint(8, includes->height() / 2));
+    ASSERT_TRUE(includes->isChecked());
+    EXPECT_EQ(child<QLabel>(*page, "purchase_tax")->text(),
+              QStringLiteral("Taxable \u20b91000.00  \u00b7  CGST \u20b990.00  \u00b7  SGST \u20b990.00"));
+    EXPECT_EQ(child<QLabel>(*page, "purchase_subtotal")->text(), QStringLiteral("\u20b91180.00"));
+    test::saveScreenPng(*page, "purchase_screens", "purchase_entry_gst_1440");
+
+    auto* supplier = child<QComboBox>(*page, "purchase_supplier");
+    supplier->setCurrentIndex(1);
+    EXPECT_EQ(gstin->text(), QStringLiteral("29ABCDE1234F1ZW"));
+    EXPECT_EQ(child<QLabel>(*page, "purchase_tax")->text(), QStringLiteral("Taxable \u20b91000.00  \u00b7  IGST \u20b9180.00"));
+    save(*page);
+    ASSERT_EQ(purchases.created.size(), 1u);
+    const PurchaseInvoice across = purchases.created[0];
+    EXPECT_EQ(across.gst, (PurchaseGst{"29ABCDE1234F1ZW", true, true}));
+    EXPECT_EQ(across.lines[0].tax, (PurchaseLineTax{18, 1000, 0, 0, 180}));
+    EXPECT_DOUBLE_EQ(across.subtotal, 1180);
+    EXPECT_DOUBLE_EQ(across.dueAmount, 1180);
+
+    // A mistyped GSTIN is refused with what is wrong; a blank one is a supplier who charges no GST.
+    shop.pushedDepth = 1;
+    auto again = open();
+    fillLine(*again, 0, "Basmati Rice 5kg", "10");
+    type(*again, "purchase_line_0_cost", "118");
+    type(*again, "purchase_line_0_gst_rate", "18");
+    type(*again, "purchase_supplier_gstin", "27AAPFU0939F1ZW");
+    save(*again);
+    EXPECT_EQ(shop.lastToast()->type, ToastType::warning);
+    EXPECT_EQ(shop.lastToast()->message,
+              QStringLiteral("Supplier GSTIN: The last character is not this GSTIN's check character: a character "
+                             "may be mistyped."));
+    child<QLineEdit>(*again, "purchase_supplier_gstin")->clear();
+    EXPECT_EQ(child<QLabel>(*again, "purchase_supply")->text(),
+              QStringLiteral("Supplier not registered for GST: no input tax."));
+    save(*again);
+    ASSERT_EQ(purchases.created.size(), 2u);
+    const PurchaseInvoice unregistered = purchases.created[1];
+    EXPECT_EQ(unregistered.gst, (PurchaseGst{"", false, false}));
+    EXPECT_EQ(unregistered.lines[0].tax, (PurchaseLineTax{0, 1180, 0, 0, 0}));
+    EXPECT_DOUBLE_EQ(unregistered.subtotal, 1180);
 }
 
 TEST_F(PurchaseEntryPageTest, AFailedSaveStaysOpenAndTheRetryFinishesTheSameInvoice) {

@@ -11,6 +11,7 @@
 
 #include "core/theme/app_fixed_colors.h"
 #include "core/utils/clock.h"
+#include "core/utils/gstin.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/choice_page_bar.h"
 #include "core/widgets/form_parts.h"
@@ -54,6 +55,19 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
     m_mobile->setPlaceholderText(QStringLiteral("Mobile number"));
     m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     column->addWidget(m_mobile);
+    // A registered supplier's purchases carry their input tax; one without a GSTIN charges none.
+    column->addWidget(new InputLabel(QStringLiteral("GSTIN (optional)"), form));
+    m_gstin = new QLineEdit(given.gstin, form);
+    m_gstin->setObjectName(QStringLiteral("supplier_gstin"));
+    m_gstin->setPlaceholderText(QStringLiteral("e.g. 27AAPFU0939F1ZV"));
+    m_gstin->setMaxLength(20);
+    column->addWidget(m_gstin);
+    m_gstinError = new QLabel(form);
+    m_gstinError->setObjectName(QStringLiteral("supplier_gstin_error"));
+    m_gstinError->setWordWrap(true);
+    m_gstinError->setStyleSheet(m_nameError->styleSheet());
+    m_gstinError->hide();
+    column->addWidget(m_gstinError);
     column->addWidget(new InputLabel(QStringLiteral("Address (optional)"), form));
     m_address = textBox(given.address, QStringLiteral("Address"), 2, QStringLiteral("supplier_address"), form);
     column->addWidget(m_address);
@@ -72,7 +86,11 @@ SupplierFormPage::SupplierFormPage(Setup setup, QWidget* parent) : QWidget(paren
 void SupplierFormPage::submit() {
     const QString name = m_name->text().trimmed();
     m_nameError->setVisible(name.isEmpty());
-    if (name.isEmpty()) return;
+    const QString gstin = Gstin::clean(m_gstin->text());
+    const std::optional<QString> gstinProblem = gstin.isEmpty() ? std::nullopt : Gstin::problem(gstin);
+    m_gstinError->setText(gstinProblem.value_or(QString()));
+    m_gstinError->setVisible(gstinProblem.has_value());
+    if (name.isEmpty() || gstinProblem) return;
     const bool edit = m_setup.editing.has_value();
     const Supplier supplier{
         .id = edit ? m_setup.editing->id : QUuid::createUuid().toString(QUuid::WithoutBraces),
@@ -80,7 +98,8 @@ void SupplierFormPage::submit() {
         .mobile = m_mobile->text().trimmed(),
         .address = m_address->toPlainText().trimmed(),
         .notes = m_notes->toPlainText().trimmed(),
-        .createdAt = edit ? m_setup.editing->createdAt : QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs())};
+        .createdAt = edit ? m_setup.editing->createdAt : QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs()),
+        .gstin = gstin};
     m_save->setBusy(true);
     const auto saved = edit ? m_setup.suppliers.update(supplier) : m_setup.suppliers.add(supplier);
     m_save->setBusy(false);

@@ -38,6 +38,8 @@ private:
     QLineEdit* m_name = nullptr;
     QLabel* m_nameError = nullptr;
     QLineEdit* m_mobile = nullptr;
+    QLineEdit* m_gstin = nullptr;
+    QLabel* m_gstinError = nullptr;
     QPlainTextEdit* m_address = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     PrimaryButton* m_save = nullptr;

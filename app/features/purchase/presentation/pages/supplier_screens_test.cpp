@@ -138,6 +138,38 @@ TEST(SupplierScreens, TheFormNeedsANameTrimsWhatItStoresAndKeepsAnEditedSupplier
     EXPECT_EQ(toast(), QStringLiteral("Supplier updated"));
 }
 
+TEST(SupplierScreens, TheFormRefusesAWrongGstinSayingWhatIsWrongAndStoresARightOneInCapitals) {
+    test::FakeClock clock;
+    test::FakeSupplierRepository suppliers;
+    Navigation navigation;
+    SupplierFormPage add({.suppliers = suppliers, .clock = clock, .navigation = navigation.get()});
+    add.show();
+    QTest::keyClicks(add.findChild<QLineEdit*>("supplier_name"), "Shree Traders");
+    auto* gstin = add.findChild<QLineEdit*>("supplier_gstin");
+    auto* error = add.findChild<QLabel*>("supplier_gstin_error");
+    const struct {
+        const char* typed;
+        const char* message;
+    } wrong[] = {
+        {"27AAPFU0939F1Z", "A GSTIN has 15 characters; this one has 14"},
+        {"45AAPFU0939F1ZV", "The first two digits are the state code, 01 to 38 (or 97, 99); 45 is none"},
+        {"27AAPFU0939F1ZW", "The last character is not this GSTIN's check character: a character may be mistyped"},
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.typed);
+        gstin->setText(QString::fromLatin1(w.typed));
+        press(add, "supplier_save");
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text(), QString::fromLatin1(w.message));
+        EXPECT_TRUE(suppliers.suppliers.empty());
+    }
+    gstin->setText(" 27aapfu0939f1zv ");
+    press(add, "supplier_save");
+    ASSERT_EQ(suppliers.suppliers.size(), 1u);
+    EXPECT_EQ(suppliers.suppliers[0].gstin, QStringLiteral("27AAPFU0939F1ZV"));
+    EXPECT_FALSE(error->isVisible());
+}
+
 TEST(SupplierScreens, TheAccountSumsOnlyThisSuppliersDuesAndItsPaymentScreenChecksTheAmount) {
     test::FakePurchaseRepository purchases;
     const Supplier metro{.id = "s1", .name = "Metro Traders"};

@@ -105,7 +105,14 @@ PurchaseLineCard::PurchaseLineCard(Setup setup, QWidget* parent) : QFrame(parent
     m_packHint->setObjectName(prefix + QStringLiteral("pack_hint"));
     quantityBox->layout()->addWidget(m_packHint);
     grid->addWidget(quantityBox, 1, 0, Qt::AlignTop);
-    grid->addWidget(labelled(QStringLiteral("Unit cost"), m_cost, true, this), 1, 1, 1, 2, Qt::AlignTop);
+    grid->addWidget(labelled(QStringLiteral("Unit cost"), m_cost, true, this), 1, 1, Qt::AlignTop);
+    m_gstRate = amountField(draft.gstRate, prefix + QStringLiteral("gst_rate"), this);
+    m_gstRate->setPlaceholderText(QStringLiteral("0"));
+    grid->addWidget(labelled(QStringLiteral("GST %"), m_gstRate, false, this), 1, 2, Qt::AlignTop);
+    connect(m_gstRate, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_setup.draft.gstRate = text;
+        m_setup.onChanged();
+    });
     connect(m_quantity, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_setup.draft.quantity = text;
         m_setup.onChanged();
@@ -168,6 +175,7 @@ void PurchaseLineCard::chooseProduct(int row) {
     PurchaseLineDraft& draft = m_setup.draft;
     draft.choose(m_setup.products[static_cast<std::size_t>(row - 1)]);
     m_cost->setText(draft.unitCost);
+    m_gstRate->setText(draft.gstRate);
     m_selling->setText(draft.sellingPrice);
     m_mrp->setText(draft.mrp);
     refreshQuantityLabel();

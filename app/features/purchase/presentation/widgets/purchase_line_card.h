@@ -49,6 +49,7 @@ private:
     QLabel* m_packHint = nullptr;
     QLineEdit* m_quantity = nullptr;
     QLineEdit* m_cost = nullptr;
+    QLineEdit* m_gstRate = nullptr;
     QLineEdit* m_selling = nullptr;
     QLineEdit* m_mrp = nullptr;
     QPushButton* m_expiry = nullptr;
