@@ -269,7 +269,7 @@ PurchaseGst PurchaseEntryPage::currentGst() const {
     if (!m_supplierGstin) return gst;
     const QString gstin = Gstin::clean(m_supplierGstin->text());
     if (Gstin::isValid(gstin)) gst.supplierGstin = gstin;
-    gst.costIncludesGst = m_costIncludesGst->isChecked();
+    gst.costIncludesGst = gst.registered() && m_costIncludesGst->isChecked();
     gst.interstate = isInterstateSupply(gst.supplierGstin, m_setup.shopStateCode ? m_setup.shopStateCode() : QString());
     return gst;
 }
