@@ -101,9 +101,15 @@ bool CheckoutJournal::isWriting() { return g_checkoutWriting; }
 void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool edit,
                             const QList<SaleStockLine>& expected) {
     g_checkoutWriting = true;
-    putSale(SaleJournalText(billId, billNo, edit, m_clock.nowMs(), expected));
-    // On disk before the bill or any stock it guards can be.
-    m_settings.flush();
+    try {
+        putSale(SaleJournalText(billId, billNo, edit, m_clock.nowMs(), expected));
+        // On disk before the bill or any stock it guards can be.
+        m_settings.flush();
+    } catch (const std::exception&) {
+        // Nothing it would guard is written after it.
+        g_checkoutWriting = false;
+        throw;
+    }
 }
 
 void CheckoutJournal::noteSales(const QList<SaleStockLine>& lines) {
@@ -183,6 +189,14 @@ void CheckoutJournal::keepAside(const char* key, const QString& text, const std:
 bool CheckoutJournal::recover(InventoryRepository& inventory, bool tracksStock) {
     const QString text = settingText(m_settings.get(kSaleJournalKey));
     if (text.isEmpty()) return true;
+    // A repair the disk refuses keeps the journal for the next try, but must not keep sync held
+    // meanwhile.
+    struct SyncAgainUnlessDone {
+        bool done = false;
+        ~SyncAgainUnlessDone() {
+            if (!done) g_checkoutWriting = false;
+        }
+    } unlessDone;
     try {
         const std::optional<Json> journal = readJsonText(text);
         if (!journal) throw JournalFormatError("the sale journal is not JSON");
@@ -193,18 +207,12 @@ bool CheckoutJournal::recover(InventoryRepository& inventory, bool tracksStock) 
             // commit undone. Held before the repair, whatever becomes of it, so that the next
             // sale never takes a number a bill holds.
             m_numbers.holdStoredNumbers();
-            if (tracksStock && !repairSale(inventory, *journal)) {
-                // The journal stays for the next try, but must not keep sync held meanwhile.
-                g_checkoutWriting = false;
-                return false;
-            }
+            if (tracksStock && !repairSale(inventory, *journal)) return false;
             keepWhatStands(billId);
-            if (!journalFlag(*journal, "edit") && !settleTableOf(billId)) {
-                g_checkoutWriting = false;
-                return false;
-            }
+            if (!journalFlag(*journal, "edit") && !settleTableOf(billId)) return false;
         }
         clear();
+        unlessDone.done = true;
         return true;
     } catch (const JournalFormatError& error) {
         keepAside(CheckoutJournal::kSaleKey, text, error);

@@ -46,7 +46,13 @@ QCoro::Task<std::expected<QString, Failure>> BillNumbers::next() {
         co_return *fromServer;
     co_return guardStoreCall([this] {
         const Series current = series();
-        return localNo(current, counter(current) + 1);
+        const std::int64_t committed = counter(current);
+        // A save the disk cut short after its bill landed leaves the counter behind that bill's
+        // number. The look-ups that tell are made again first where the disk could not write
+        // them, and where they cannot be, no number is handed out.
+        const std::int64_t held = highestHeld(current, committed);
+        if (held > committed) moveCounter(current, held);
+        return localNo(current, held + 1);
     });
 }
 
@@ -66,39 +72,53 @@ void BillNumbers::commit(const QString& billNo) {
     }
 }
 
-void BillNumbers::holdStoredNumbers() {
+std::int64_t BillNumbers::highestHeld(const Series& series, std::int64_t committed) {
     // A stop leaves at most the numbers of the sales in flight beyond the counter; a few numbers
     // in a row that no bill holds end the look.
     constexpr int kMissesToStop = 8;
+    std::int64_t highest = committed;
+    // The numbers a stop can leave beyond the counter are the newest bills': from the day before
+    // the newest bill's on, should the look-ups be in the making.
+    constexpr std::int64_t kDayMs = 86'400'000;
+    const std::int64_t fromMs =
+        m_services.bills.latestBefore(std::numeric_limits<std::int64_t>::max()).value_or(0) - 2 * kDayMs;
+    int misses = 0;
+    for (std::int64_t sequence = committed + 1; misses < kMissesToStop; ++sequence) {
+        const QString number = localNo(series, sequence);
+        bool held = false;
+        for (const std::shared_ptr<BillModel>& bill : m_services.bills.numberedSince(number, fromMs))
+            // A credit note's number is its sale's, never one of the counter's.
+            // A number printed on a receipt stays taken after the shop's series renamed it.
+            held = held || ((bill->billNo == number || bill->provisionalNo == number) &&
+                            !bill->id.startsWith(QLatin1String(kCreditNoteIdPrefix)));
+        if (held) {
+            highest = sequence;
+            misses = 0;
+        } else {
+            ++misses;
+        }
+    }
+    return highest;
+}
+
+void BillNumbers::moveCounter(const Series& series, std::int64_t sequence) {
+    try {
+        m_services.settings.put(series.counterKey, stowbox::Value(sequence));
+    } catch (const std::exception& error) {
+        // The stored bills hold the numbers all the same, and the next number looks past them again.
+        qWarning().noquote() << "[BillNumbers] the counter could not be moved past the stored bills:"
+                             << error.what();
+    }
+}
+
+void BillNumbers::holdStoredNumbers() {
     try {
         const Series current = series();
         const std::int64_t committed = counter(current);
-        std::int64_t highest = committed;
-        // The numbers a stop can leave beyond the counter are the newest bills': from the day
-        // before the newest bill's on, should the look-ups be in the making.
-        constexpr std::int64_t kDayMs = 86'400'000;
-        const std::int64_t fromMs =
-            m_services.bills.latestBefore(std::numeric_limits<std::int64_t>::max()).value_or(0) - 2 * kDayMs;
-        int misses = 0;
-        for (std::int64_t sequence = committed + 1; misses < kMissesToStop; ++sequence) {
-            const QString number = localNo(current, sequence);
-            bool held = false;
-            for (const std::shared_ptr<BillModel>& bill : m_services.bills.numberedSince(number, fromMs))
-                // A credit note's number is its sale's, never one of the counter's.
-                // A number printed on a receipt stays taken after the shop's series renamed it.
-                held = held || ((bill->billNo == number || bill->provisionalNo == number) &&
-                                !bill->id.startsWith(QLatin1String(kCreditNoteIdPrefix)));
-            if (held) {
-                highest = sequence;
-                misses = 0;
-            } else {
-                ++misses;
-            }
-        }
-        if (highest > committed) m_services.settings.put(current.counterKey, stowbox::Value(highest));
+        const std::int64_t highest = highestHeld(current, committed);
+        if (highest > committed) moveCounter(current, highest);
     } catch (const std::exception& error) {
-        qWarning().noquote() << "[BillNumbers] the counter could not be moved past the stored bills:"
-                             << error.what();
+        qWarning().noquote() << "[BillNumbers] the stored bills' numbers could not be looked up:" << error.what();
     }
 }
 

@@ -39,8 +39,10 @@ public:
     // The shop's invoice prefix kept to A-Z, 0-9 and "-", upper-cased; "INV" when none is left.
     static QString prefixOf(const QString& invoicePrefix);
 
-    // The number for the next sale; the counter does not move. Fails only when the counter cannot
-    // be read.
+    // The number for the next sale: the first after the counter that no stored bill holds, found
+    // through the bills' look-ups by number, which are made again first when a write left them
+    // behind the bills. The counter moves only past numbers stored bills hold. Fails when the
+    // counter or the look-ups cannot be read, or the look-ups cannot be made again.
     QCoro::Task<std::expected<QString, Failure>> next();
     // Moves the counter to a local number one to three ahead of it. Never fails.
     void commit(const QString& billNo);
@@ -48,9 +50,8 @@ public:
     // server. Never fails.
     QCoro::Task<> release(QString billNo);
     // Moves the counter up to the highest number of its series that a stored bill holds: what a
-    // stop between a bill's write and its `commit` leaves behind it. Looks up the numbers after
-    // the counter's in the bills' look-up by number, until several in a row are held by no bill;
-    // reads only the bills found. Never fails; a counter that cannot be read or moved stays as it is.
+    // stop between a bill's write and its `commit` leaves behind it. Never fails; a counter that
+    // cannot be read or moved stays as it is, and `next` looks past those numbers again.
     void holdStoredNumbers();
     // Moves the counter up to the highest number of its series among `billNos`: the numbers of
     // bills written from outside (a restored backup), which may stand anywhere in the series.
@@ -67,6 +68,12 @@ private:
     Series series() const;
     std::int64_t counter(const Series& series) const;  // throws for a counter that is no integer
     QString localNo(const Series& series, std::int64_t sequence) const;
+    // The highest number of the series from `committed` on that a stored bill holds: the numbers
+    // after it are looked up until several in a row are held by no bill, reading only the bills
+    // found. Raises when the look-ups cannot be read or made again.
+    std::int64_t highestHeld(const Series& series, std::int64_t committed);
+    // Best effort: a counter the disk cannot move stays where it is.
+    void moveCounter(const Series& series, std::int64_t sequence);
 
     Services m_services;
 };

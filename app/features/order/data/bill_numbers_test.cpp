@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/sync/sync_ids.h"
+#include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/account_call_test.h"
 #include "tests/support/order_test_shop.h"
+#include "tests/support/started_task.h"
 
 namespace morvane {
 namespace {
@@ -165,6 +167,41 @@ TEST_F(BillNumbersTest, ACounterThatHoldsNoWholeNumberFailsTheNumberInsteadOfRes
     shop.token.clear();
     shop.stock().boxes().settings.put(counterKey(QStringLiteral("INV")), stowbox::Value("41"));
     EXPECT_TRUE(next().startsWith(QLatin1String("failed: ")));
+}
+
+// A bill that landed while the disk filled up, before its look-ups by number could be written,
+// holds its number all the same: no number is handed out that it holds, and the look-ups are made
+// again before the next one is.
+TEST(BillNumbersOnAFullDiskTest, ANumberABillHoldsIsNeverHandedOutWhateverLookUpTheDiskRefused) {
+    using Disk = stowbox::FaultInjectingFileSystem;
+    int landedWithoutLookUps = 0;
+    bool fired = true;
+    for (std::size_t nth = 1; fired; ++nth) {
+        SCOPED_TRACE(testing::Message() << "the disk is full from write " << nth << " of the bill's save");
+        test::OrderTestShop shop;
+        auto disk = std::make_shared<Disk>();
+        shop.restart(disk);
+        const QString taken = test::finish(shop.repository().nextBillNo()).value();
+        Bill bill{.id = QStringLiteral("b-1"),
+                  .billNo = taken,
+                  .items = {{.productId = QStringLiteral("custom-1"), .name = QStringLiteral("Tea"), .price = 10,
+                             .quantity = 1}}};
+        bill.subtotal = bill.total = bill.cashAmount = 10;
+        disk->failNth(Disk::Operation::Write, nth, Disk::Persistence::Persistent);
+        (void)shop.repository().saveBill(bill);
+        fired = disk->faultsFired() > 0;
+
+        const bool landed = shop.bills().containsKey(stowbox::Key("b-1"));
+        if (landed && !shop.bills().summaries().agreeWithCount(shop.bills().length())) ++landedWithoutLookUps;
+        const std::expected<QString, Failure> whileFull = test::finish(shop.repository().nextBillNo());
+        if (landed && whileFull) EXPECT_NE(*whileFull, taken) << "handed out while the disk is full";
+        disk->clearFaults();
+        EXPECT_EQ(test::finish(shop.repository().nextBillNo()).value(),
+                  landed ? SyncIds::billNo(kDevice, QStringLiteral("INV"), 2) : taken)
+            << "once the space is back";
+        EXPECT_EQ(shop.bills().numbered(taken).size(), landed ? 1u : 0u) << "the look-ups were made again";
+    }
+    EXPECT_GT(landedWithoutLookUps, 0) << "the disk filled up between the bill and its look-ups";
 }
 
 }  // namespace

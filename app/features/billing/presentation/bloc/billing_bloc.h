@@ -130,6 +130,12 @@ private:
     std::optional<QString> guardSaleStock(const BillingState& sale);
     // `printsReceipt`: a receipt of the bill is to print once it is saved.
     QCoro::Task<SaleWritten> writeSale(BillingState sale, Bill bill, bool withLotDetails, bool printsReceipt);
+    // Whether the store holds the bill as the save wrote it.
+    bool billStands(const Bill& bill);
+    // A bill that landed, whose save the disk refused further on: its number kept from the next
+    // sale, and what is left of its stock and table finished by the journal's replay, now if the
+    // disk allows, else at the next save or start.
+    SaleWritten standingSale(const Bill& bill, const QString& refused);
     // Closes the table session a new bill names; whether nothing is left for the journal to close.
     bool settleTable(const Bill& bill, bool edit);
     // The receipt of `billId` goes to a printer now.

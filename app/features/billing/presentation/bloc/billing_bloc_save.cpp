@@ -139,59 +139,98 @@ bool BillingBloc::settleTable(const Bill& bill, bool edit) {
     return false;
 }
 
-// The steps shared by checkout and quick print, from the journal's begin to its clear.
+bool BillingBloc::billStands(const Bill& bill) {
+    const std::expected<Bill, Failure> stored = m_services.orders.getBillById(bill.id);
+    return stored && *stored == bill;
+}
+
+BillingBloc::SaleWritten BillingBloc::standingSale(const Bill& bill, const QString& refused) {
+    try {
+        m_services.orders.commitBillNo(bill.billNo);
+        // The disk may take it all now; the journal's replay then leaves nothing to finish.
+        if (m_services.journal.recover(m_services.inventory, m_services.tracksStock())) return {.bill = bill};
+        m_services.flushSaleBoxes();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[BillingBloc] bill" << bill.billNo << "is finished at the next save or start:"
+                             << error.what();
+    }
+    return {.error = refused, .bill = bill};
+}
+
+// The steps shared by checkout and quick print, from the journal's begin to its clear. Whatever the
+// disk refuses, a sale comes out of here either with its bill standing, or with nothing of it
+// written: a bill that landed is never reported as failed, or the cashier sells the cart again.
 QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, Bill bill, bool withLotDetails,
                                                              bool printsReceipt) {
     const CompactionsAfterSave compactions(*this);
     const bool edit = sale.editingBill.has_value();
     OrderRepository& orders = m_services.orders;
     CheckoutJournal& journal = m_services.journal;
-    std::unique_ptr<PreparedSaleStock> stock = prepareSaleStock(bill, sale);
-    // Named before the bill can land, on disk with the journal: a bill whose receipt never
-    // printed is never left unnamed.
-    if (printsReceipt && m_services.pendingReceipts) m_services.pendingReceipts->expect(bill.id);
-    journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems));
-
-    const std::expected<Bill, Failure> saved = orders.saveBill(bill);
-    if (!saved) {
+    std::unique_ptr<PreparedSaleStock> stock;
+    std::optional<QString> refused;  // why the bill did not land
+    try {
+        stock = prepareSaleStock(bill, sale);
+        // Named before the bill can land, on disk with the journal: a bill whose receipt never
+        // printed is never left unnamed.
+        if (printsReceipt && m_services.pendingReceipts) m_services.pendingReceipts->expect(bill.id);
+        journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems));
+        // A store that reports a failure after the bill's own write still holds the bill.
+        if (const std::expected<Bill, Failure> saved = orders.saveBill(bill); !saved && !billStands(bill))
+            refused = saved.error().message;
+    } catch (const std::exception& error) {
+        if (!billStands(bill)) refused = QString::fromUtf8(error.what());
+    }
+    if (refused) {
         stock.reset();
-        journal.recover(m_services.inventory, m_services.tracksStock());
+        try {
+            journal.recover(m_services.inventory, m_services.tracksStock());
+        } catch (const std::exception& error) {
+            // Nothing of the sale landed: the journal left replays as nothing at the next save or start.
+            qWarning().noquote() << "[BillingBloc] the journal of an unsaved sale stays:" << error.what();
+        }
         if (!edit) co_await orders.releaseBillNo(bill.billNo);
-        co_return SaleWritten{.error = saved.error().message};
+        co_return SaleWritten{.error = refused};
     }
-    journal.markSaved();
 
-    const SaleCommit commit = commitSaleStock(bill, sale, std::move(stock));
-    if (commit.error && !journal.recover(m_services.inventory, true)) {
-        // The bill stands; the journal stays for the next start or save to repair its stock.
-        orders.commitBillNo(bill.billNo);
-        m_services.flushSaleBoxes();
-        settleTable(bill, edit);
-        co_return SaleWritten{.error = commit.error, .bill = bill};
-    }
     Bill completed = bill;
-    if (withLotDetails && !commit.error && !commit.consumed.empty()) {
-        Bill withLots = bill;
-        withLots.items = billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent, commit.consumed);
-        // Lines sold from no batch read as they were saved; a second save would only stamp,
-        // queue and log the bill again.
-        if (withLots.items != bill.items)
-            if (const std::expected<Bill, Failure> resaved = orders.saveBill(withLots)) completed = *resaved;
+    std::optional<QString> leftOver;  // what the disk refused once the bill stood
+    try {
+        journal.markSaved();
+        const SaleCommit commit = commitSaleStock(bill, sale, std::move(stock));
+        if (commit.error && !journal.recover(m_services.inventory, true)) {
+            // The bill stands; the journal stays for the next start or save to repair its stock.
+            orders.commitBillNo(bill.billNo);
+            m_services.flushSaleBoxes();
+            settleTable(bill, edit);
+            co_return SaleWritten{.error = commit.error, .bill = bill};
+        }
+        if (withLotDetails && !commit.error && !commit.consumed.empty()) {
+            Bill withLots = bill;
+            withLots.items =
+                billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent, commit.consumed);
+            // Lines sold from no batch read as they were saved; a second save would only stamp,
+            // queue and log the bill again.
+            if (withLots.items != bill.items)
+                if (const std::expected<Bill, Failure> resaved = orders.saveBill(withLots)) completed = *resaved;
+        }
+        orders.commitBillNo(completed.billNo);
+        // Durable before the journal goes and the screen says saved.
+        m_services.flushSaleBoxes();
+        // The stock's point of commit, then the journal's end, one after the other in the settings
+        // box, so that no power cut keeps the second without the first. Where the disk refuses the
+        // first, the journal stays for the next save or start to finish the sale's stock.
+        const std::expected<void, Failure> ended = m_services.inventory.endSaleAfterCallersFlush();
+        if (!ended)
+            qWarning().noquote() << "[BillingBloc] the sale's stock is finished at the next save:"
+                                 << ended.error().message;
+        // The table's session is closed on the bill now on disk, before the journal that would
+        // close it at the next start goes: a stop between never leaves the session open to be
+        // billed again beside its bill.
+        if (settleTable(completed, edit) && ended) journal.clear();
+    } catch (const std::exception& error) {
+        leftOver = QString::fromUtf8(error.what());
     }
-    orders.commitBillNo(completed.billNo);
-    // Durable before the journal goes and the screen says saved.
-    m_services.flushSaleBoxes();
-    // The stock's point of commit, then the journal's end, one after the other in the settings
-    // box, so that no power cut keeps the second without the first. Where the disk refuses the
-    // first, the journal stays for the next save or start to finish the sale's stock.
-    const std::expected<void, Failure> ended = m_services.inventory.endSaleAfterCallersFlush();
-    if (!ended)
-        qWarning().noquote() << "[BillingBloc] the sale's stock is finished at the next save:"
-                             << ended.error().message;
-    // The table's session is closed on the bill now on disk, before the journal that would
-    // close it at the next start goes: a stop between never leaves the session open to be
-    // billed again beside its bill.
-    if (settleTable(completed, edit) && ended) journal.clear();
+    if (leftOver) co_return standingSale(completed, *leftOver);
     co_return SaleWritten{.bill = completed};
 }
 
@@ -211,6 +250,7 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         fail(message);
     };
     const BillingState sale = m_state;
+    QString takenNo;  // a new sale's number, until its bill is written or the number given back
     try {
         const BillTotals totals = sale.totals(m_services.switches().pricing);
         const TenderSplit tenders = normalizeTender(event.cash, event.card, event.upi, event.due,
@@ -234,10 +274,12 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
             const std::expected<QString, Failure> next = co_await m_services.orders.nextBillNo();
             if (!next) co_return failSave(kNoBillNumber);
             billNo = *next;
+            takenNo = billNo;
         }
         const QString id = edited ? edited->id : m_services.newBillId();
 
         if (const std::optional<QString> refused = guardSaleStock(sale)) {
+            takenNo.clear();
             if (!edited) co_await m_services.orders.releaseBillNo(billNo);
             co_return failSave(*refused);
         }
@@ -259,6 +301,7 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         const Bill bill =
             saleBill(header, billItemsFromCart(sale.cartItems, m_services.switches().tax, sale.gstPercent), totals);
 
+        takenNo.clear();  // committed or given back by the save
         const SaleWritten written = co_await writeSale(sale, bill, true, event.printsReceipt);
         if (!written.bill) co_return failSave(*written.error);
         m_saving = false;
@@ -274,6 +317,8 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
         qWarning().noquote() << "[BillingBloc] the bill could not be saved:" << error.what();
         failSave(QString::fromUtf8(error.what()));
     }
+    // Refused before its bill was written: nothing of the sale stands, and its number is not used.
+    if (!takenNo.isEmpty()) co_await m_services.orders.releaseBillNo(takenNo);
 }
 
 }  // namespace morvane
