@@ -264,7 +264,9 @@ void FavouriteItemsPage::onSaleState() {
     const BillingState before = m_seen;
     m_seen = m_services.billing.state();
     const BillingState now = m_seen;
-    if (now.error && now.error != before.error) {
+    // Only a counter on show answers the sale's error: one standing hidden under the checkout
+    // took the error of the checkout's own save away from it, which then showed "Saving…" for good.
+    if (now.error && now.error != before.error && isVisible()) {
         AppToast::error(this, *now.error);
         m_services.billing.add(ClearBillingFeedbackEvent{});
     }

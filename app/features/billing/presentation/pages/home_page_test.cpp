@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "features/billing/presentation/bloc/billing_bloc.h"
+#include "features/billing/presentation/pages/checkout_page.h"
 #include "features/billing/presentation/widgets/counter_bill_strip.h"
 #include "features/billing/presentation/widgets/counter_search_field.h"
 #include "features/billing/presentation/widgets/counter_catalog_grid.h"
@@ -291,6 +292,25 @@ TEST(HomePageTest, AQuickPrintStoppedAtTheLastUnitQuestionSavesNothing) {
     EXPECT_EQ(c.rig.lastUnitQuestions, 1);
     EXPECT_TRUE(c.rig.checkout.sale.bills().isEmpty());
     EXPECT_EQ(c.qtyOf(QStringLiteral("tea")), 1);
+}
+
+TEST(HomePageTest, ACounterHiddenUnderTheCheckoutLeavesTheCheckoutTheErrorOfItsOwnSave) {
+    // The counter stands under the checkout the cashier opened from it; it took the error of the
+    // checkout's refused save for its own and cleared it, and the checkout said "Saving…" for good.
+    Counter c;
+    c.open();
+    c.tapTile(QStringLiteral("tea"));
+    c.page->hide();
+    const std::unique_ptr<CheckoutPage> checkout = c.rig.checkout.open();
+    c.rig.settle();
+    const QString refusal = QStringLiteral("Credit limit exceeded");
+    c.rig.checkout.sale.creditRefusal = refusal;
+    checkout->complete(*checkout->loadedShop());
+    c.rig.settle();
+    EXPECT_FALSE(checkout->isSaving());
+    EXPECT_EQ(c.rig.toast(), refusal);
+    EXPECT_EQ(c.rig.checkout.sale.state().error, refusal) << "the hidden counter took it away";
+    EXPECT_TRUE(c.rig.checkout.sale.bills().isEmpty());
 }
 
 TEST(HomePageTest, ACameraScanAddsOnceAndTheSameCodeCountsAgainOnlyAfterTwoSeconds) {
