@@ -7,7 +7,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-#include <qcoro/qcoronetworkreply.h>
 
 #include <memory>
 #include <stdexcept>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/network/http_transport_error.h"
+#include "core/network/reply_end.h"
 #include "core/network/server_address.h"
 #include "core/utils/timer_source.h"
 
@@ -142,6 +142,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     bool tooLarge = false;
     {
         QNetworkReply* const raw = reply.get();
+        const auto ended = ReplyEnd::follow(*raw);
         const std::unique_ptr<TimerSource::Pending> deadline =
             timers.startOneShot(static_cast<int>(request.timeout.count()), [&timedOut, raw] {
                 timedOut = true;
@@ -153,8 +154,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
                              tooLarge = true;
                              raw->abort();
                          });
-        co_await raw;
+        if (!raw->isFinished()) co_await *ended;
     }
+    // Gone with the network's manager without finishing, at a shutdown.
+    if (!reply.get()) throw HttpTransportError(QStringLiteral("The call to %1 ended with the network").arg(url.host()), false);
 
     if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
     if (tooLarge) throw HttpTransportError(QStringLiteral("The answer from %1 was too large").arg(url.host()), false);

@@ -139,6 +139,26 @@ TEST_F(HttpClientTest, ShuttingTheNetworkDownEndsACallInFlightAndALaterCallStart
     EXPECT_EQ(finish(client.send({.path = "/api/status", .timeout = 10s})).status, 200);
 }
 
+// A reply that goes without finishing ends its call with an error at once: the call waited for
+// good, and its deadline, when it came after the test had ended, aborted the reply that was gone.
+TEST_F(HttpClientTest, ACallWhoseReplyGoesWithoutFinishingEndsAtOnce) {
+    server.on("GET", "/api/status", ScriptedReply{.held = true});
+    test::StartedTask<HttpResponse> call(client.send({.path = "/api/status", .timeout = 10s}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }));
+    QList<QNetworkReply*> replies = QCoreApplication::instance()->findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    delete replies.front();
+
+    ASSERT_TRUE(call.done());
+    EXPECT_EQ(timers.pendingCount(), 0);
+    try {
+        call.result();
+        FAIL() << "the call ended with an answer";
+    } catch (const HttpTransportError& error) {
+        EXPECT_FALSE(error.timedOut());
+    }
+}
+
 TEST_F(HttpClientTest, UnreachableServerIsATransportError) {
     quint16 closedPort = 0;
     {
