@@ -315,7 +315,15 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
         changed = WaiterBilling::applyRemote(m_settings, *waiter);
     QList<TableSession> sessions = floor;
     if (const auto remote = section.find("sessions"); remote != section.end() && remote->is_array()) {
-        if (mergeRemoteSessions(floor, sectionRecords<TableSession>(*remote, tableSessionFromJson), sessions)) {
+        // A session stamped by a clock years ahead would win over every later change of it here,
+        // and the floor pull brings it again at every pull: its stamp is not taken as one, so any
+        // copy stamped by a true clock wins over it, and it is kept only where none is held.
+        QList<TableSession> pulled = sectionRecords<TableSession>(*remote, tableSessionFromJson);
+        for (TableSession& session : pulled) {
+            const std::int64_t stamp = session.updatedAt.toMSecsSinceEpoch();
+            if (trustedPeerStamp(stamp, m_clock.nowMs()) != stamp) session.updatedAt = session.updatedAt.addMSecs(-stamp);
+        }
+        if (mergeRemoteSessions(floor, pulled, sessions)) {
             ++m_mergeRevision;
             changed = true;
         }

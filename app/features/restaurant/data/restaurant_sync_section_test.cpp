@@ -110,6 +110,30 @@ TEST(RestaurantSyncSectionTest, ASectionStampedYearsAheadDoesNotShutOutTheRealOn
     EXPECT_EQ(here.store.pullSinceMs(), later);
 }
 
+// A session stamped years ahead by another counter's clock is taken where none is held, but its
+// stamp counts for nothing: a change made here wins over it, however often it is sent again.
+TEST(RestaurantSyncSectionTest, ASessionStampedYearsAheadDoesNotFreezeThatSession) {
+    constexpr std::int64_t kYear2100 = 4'102'444'800'000;
+    Counter here;
+    const std::int64_t now = here.db.clock.nowMs();
+    TableSession ahead = openSession("s1", "tbl_1", now);
+    ahead.updatedAt = QDateTime::fromMSecsSinceEpoch(kYear2100);
+    ahead.lines = {TableOrderLine{.lineId = "theirs", .quantity = 1}};
+    EXPECT_TRUE(here.store.applySyncPull(sectionOf({ahead}, now)));
+    ASSERT_EQ(here.store.loadSessions().size(), 1);
+
+    here.db.clock.advance(1'000);
+    TableSession mine = here.store.loadSessions().front();
+    mine.lines.append(TableOrderLine{.lineId = "mine", .quantity = 2});
+    mine.updatedAt = QDateTime::fromMSecsSinceEpoch(here.db.clock.nowMs());
+    here.store.saveSessions({mine});
+
+    // The other counter sends its copy again, still stamped 2100.
+    EXPECT_FALSE(here.store.applySyncPull(sectionOf({ahead}, here.db.clock.nowMs())));
+    ASSERT_EQ(here.store.loadSessions().size(), 1);
+    EXPECT_EQ(here.store.loadSessions().front().lines.size(), 2);
+}
+
 TEST(RestaurantSyncSectionTest, AMergeThatChangesNothingWritesNothing) {
     Counter here;
     here.store.ensureSeeded();
