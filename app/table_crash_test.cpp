@@ -217,10 +217,12 @@ private:
             EXPECT_EQ(found->second.sessionId, seen.sessionId);
             EXPECT_EQ(linesOf(found->second), seen.lines) << seen.billNo.toStdString();
         }
-        for (const auto& [id, bill] : bills)
-            if (!m_bills.contains(id))
+        for (const auto& [id, bill] : bills) {
+            if (!m_bills.contains(id)) {
                 EXPECT_TRUE(m_cutBills.contains(bill.sessionId))
                     << "the bill " << bill.billNo.toStdString() << " is of no table the counter began to bill";
+            }
+        }
         return bills;
     }
 
@@ -310,7 +312,9 @@ private:
             switch (seen.end) {
                 case SeenSession::End::open:
                     EXPECT_EQ(stored->status, TableSessionStatus::open);
-                    if (seen.lines) EXPECT_EQ(linesOf(*stored), *seen.lines) << "the order shown saved";
+                    if (seen.lines) {
+                        EXPECT_EQ(linesOf(*stored), *seen.lines) << "the order shown saved";
+                    }
                     break;
                 case SeenSession::End::billed:
                     EXPECT_EQ(stored->status, TableSessionStatus::billed);

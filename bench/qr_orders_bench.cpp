@@ -27,16 +27,19 @@ Json replyOrders() {
         const int table = n % kTables + 1;
         Json items = Json::array();
         for (int i = 0; i < 3; ++i)
-            items.push_back({{"id", "i" + std::to_string(n) + "-" + std::to_string(i)},
-                             {"name", i == 0 ? "Masala Dosa" : i == 1 ? "Paneer Tikka" : "Masala Chai"},
-                             {"qty", 1 + i},
-                             {"price", 60 + 40 * i}});
+            items.push_back(
+                {{"id", std::string("i").append(std::to_string(n)).append("-").append(std::to_string(i))},
+                 {"name", i == 0   ? "Masala Dosa"
+                          : i == 1 ? "Paneer Tikka"
+                                   : "Masala Chai"},
+                 {"qty", 1 + i},
+                 {"price", 60 + 40 * i}});
         orders.push_back({{"id", n},
-                          {"order_no", "Q" + std::to_string(n)},
+                          {"order_no", std::string("Q").append(std::to_string(n))},
                           {"status", n % 5 == 0 ? "accepted" : "new"},
-                          {"table_label", "T" + std::to_string(table)},
-                          {"customer_name", "Guest " + std::to_string(n)},
-                          {"customer_mobile", "98" + std::to_string(10'000'000 + n)},
+                          {"table_label", std::string("T").append(std::to_string(table))},
+                          {"customer_name", std::string("Guest ").append(std::to_string(n))},
+                          {"customer_mobile", std::string("98").append(std::to_string(10'000'000 + n))},
                           {"total", 460},
                           {"created_at", "2026-12-17T19:" + std::to_string(10 + n % 50) + ":00+05:30"},
                           {"session_id", table},
@@ -70,9 +73,14 @@ void BM_QrOrdersSeatedOverTheFloor(benchmark::State& state) {
                              .tableLabel = tables[n % kTables].label, .openedAt = now.addDays(-1 - n / 100),
                              .updatedAt = now.addDays(-1 - n / 100), .status = TableSessionStatus::billed,
                              .billNo = QStringLiteral("INV/26-27/%1").arg(n)};
-        for (int l = 0; l < 5; ++l)
-            session.lines.append({.lineId = QStringLiteral("l-%1-%2").arg(n).arg(l), .productId = QStringLiteral("p%1").arg(l),
-                                  .name = QStringLiteral("Paneer butter masala"), .price = 240, .quantity = 2});
+        for (int l = 0; l < 5; ++l) {
+            const TableOrderLine line{.lineId = QStringLiteral("l-%1-%2").arg(n).arg(l),
+                                      .productId = QStringLiteral("p%1").arg(l),
+                                      .name = QStringLiteral("Paneer butter masala"),
+                                      .price = 240,
+                                      .quantity = 2};
+            session.lines.append(line);
+        }
         sessions.append(session);
     }
     int next = 0;

@@ -97,7 +97,9 @@ public:
                       .createdAt = QDateTime::fromMSecsSinceEpoch(kYearStartMs + bill * 780'000LL)};
             for (int d = 0; d < kDishesPerBill; ++d) {
                 const int dish = (bill * 13 + d * 71) % kDishes;
-                made.items.append({.productId = dishId(dish), .name = dishId(dish), .price = 120, .quantity = 1});
+                const BillLineItem line{
+                    .productId = dishId(dish), .name = dishId(dish), .price = 120, .quantity = 1};
+                made.items.append(line);
             }
             made.subtotal = made.total = made.cashAmount = 120.0 * kDishesPerBill;
             edit.update(nullptr, &made);

@@ -40,16 +40,28 @@ ReportSources yearSources() {
             const auto last = std::upper_bound(first, newestFirst.end(), period.from.toMSecsSinceEpoch(), later);
             return year.bills.mid(first - newestFirst.begin(), last - first);
         },
-        .products = [&year] { return std::expected<std::vector<Product>, Failure>(std::vector<Product>(year.products.begin(), year.products.end())); },
-        .expenses = [&year] { return std::expected<std::vector<Expense>, Failure>(std::vector<Expense>(year.expenses.begin(), year.expenses.end())); },
+        .products =
+            [&year] {
+                return std::expected<std::vector<Product>, Failure>(
+                    std::vector<Product>(year.products.begin(), year.products.end()));
+            },
+        .expenses =
+            [&year] {
+                return std::expected<std::vector<Expense>, Failure>(
+                    std::vector<Expense>(year.expenses.begin(), year.expenses.end()));
+            },
         .movements = [&year](const BillPeriod& period) -> std::expected<QList<StockMovement>, Failure> {
             QList<StockMovement> kept;
             for (const StockMovement& movement : year.stockMovements)
-                if (movement.createdAt >= period.from && movement.createdAt <= period.to) kept.append(movement);
+                if (movement.createdAt >= period.from && movement.createdAt <= period.to)
+                    kept.append(movement);
             return kept;
         },
         .payments = [] { return std::expected<QList<CustomerPayment>, Failure>(QList<CustomerPayment>{}); },
-        .purchases = [&year] { return std::expected<std::vector<PurchaseInvoice>, Failure>(year.purchaseInvoices); },
+        .customerDues = {},
+        .purchases =
+            [&year] { return std::expected<std::vector<PurchaseInvoice>, Failure>(year.purchaseInvoices); },
+        .supplierPayments = {},
         .sessions = [](const BillPeriod&) { return QList<TableSession>{}; },
         .tables = [] { return QList<DiningTable>{}; },
         .lotsOnHand = [&year] { return year.lotsOnHand; },

@@ -295,13 +295,15 @@ void BM_PushListOf5kChangedBills(benchmark::State& state) {
             Bill bill{.id = QUuid::createUuid().toString(QUuid::WithoutBraces),
                       .billNo = QStringLiteral("INV-A1B2-%1").arg(n + 1, 4, 10, QLatin1Char('0')),
                       .createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + n)};
-            for (int i = 0; i < kLines; ++i)
-                bill.items.append({.productId = productId((n * 7 + i) % kProducts),
-                                   .name = QStringLiteral("Basmati rice premium 5 kg"),
-                                   .price = 420,
-                                   .quantity = 1.0 + i % 3,
-                                   .hsnCode = QStringLiteral("1006"),
-                                   .gstRate = 5});
+            for (int i = 0; i < kLines; ++i) {
+                const BillLineItem line{.productId = productId((n * 7 + i) % kProducts),
+                                        .name = QStringLiteral("Basmati rice premium 5 kg"),
+                                        .price = 420,
+                                        .quantity = 1.0 + i % 3,
+                                        .hsnCode = QStringLiteral("1006"),
+                                        .gstRate = 5};
+                bill.items.append(line);
+            }
             bill.subtotal = bill.total = bill.cashAmount = 2'520;
             bills.emplace_back(stowbox::Key(bill.id.toStdString()), std::make_shared<BillModel>(BillModel::fromEntity(bill)));
         }

@@ -29,7 +29,7 @@ struct Operation {
 Operation operationAt(std::uint64_t index) {
     std::mt19937_64 random(index * 2654435761u + 17);
     Operation op;
-    op.key = "k" + std::to_string(random() % 150);
+    op.key = std::string("k").append(std::to_string(random() % 150));
     if (random() % 10 == 0) return op;
     const std::size_t length = 1 + random() % 900;
     op.value = std::to_string(index) + ":" + std::string(length, static_cast<char>('a' + index % 26));

@@ -89,7 +89,7 @@ SqlRows SqliteConnection::exec(std::string_view sql, const SqlParams& params) {
         if (stepped == SQLITE_DONE) break;
         if (stepped != SQLITE_ROW) {
             sqlite3_reset(statement);
-            fail(stepped, "\"" + std::string(sql) + "\" failed");
+            fail(stepped, std::string("\"").append(sql).append("\" failed"));
         }
         const int count = sqlite3_column_count(statement);
         std::vector<SqlValue> columns;

@@ -14,7 +14,7 @@ BigInt::BigInt(std::string_view decimal) {
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw FormatError("Not a decimal integer: \"" + std::string(decimal) + "\".");
     digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    m_decimal = (negative && digits != "0" ? "-" : "") + std::string(digits);
+    m_decimal = std::string(negative && digits != "0" ? "-" : "").append(digits);
 }
 
 bool BigInt::equals(const Record& other) const {

@@ -889,7 +889,7 @@ TEST_F(CommitLogTest, EveryFlushThatReturnedSurvivesASigkillOfTheWriter) {
         ::close(report[0]);
         Shop shop(m_folder.path());
         for (std::int64_t round = 0;; ++round) {
-            shop.write("k" + std::to_string(round % 40), round);
+            shop.write(std::string("k").append(std::to_string(round % 40)), round);
             shop.flush();
             if (::write(report[1], &round, sizeof round) != sizeof round) ::_exit(2);
         }

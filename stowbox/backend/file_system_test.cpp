@@ -93,8 +93,8 @@ TEST_F(PosixFileSystemTest, ACopyLandsWhereAskedAndStopsWhereTheSourceEnds) {
             EXPECT_EQ(to->copyFrom(*from, 200'000, 10, 160'003), 0u);
         }
         m_fs.remove(c.source);
-        Bytes expected{1, 2, 3};
-        expected.insert(expected.end(), source.begin() + 1001, source.begin() + 151'001);
+        Bytes expected(source.begin() + 1001, source.begin() + 151'001);
+        expected.insert(expected.begin(), {1, 2, 3});
         expected.insert(expected.end(), source.begin() + 190'000, source.end());
         EXPECT_EQ(TempFolder::readBytes(target), expected);
     }

@@ -350,7 +350,9 @@ TEST_F(StorageBackendVmTest, CompactionCopiesLiveRunsOfAnyLengthInFileOrder) {
     auto box = openBox();
     std::vector<std::pair<Key, Value>> live;  // in file order
     BoxBaseImpl::Entries first;
-    for (int i = 0; i < 3000; ++i) first.emplace_back(Key(i), Value(std::string(60 + i % 50, 'a' + i % 26)));
+    for (int i = 0; i < 3000; ++i)
+        first.emplace_back(std::piecewise_construct, std::forward_as_tuple(i),
+                           std::forward_as_tuple(std::string(60 + i % 50, 'a' + i % 26)));
     box->putAll(first);
     BoxBaseImpl::Entries overwrites;
     // Keys 1,000 to 1,009 and every 97th key are written again: short gaps and long runs.

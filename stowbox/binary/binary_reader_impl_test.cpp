@@ -59,6 +59,7 @@ void appendUint32(ByteVector& bytes, std::uint32_t value) {
 // A frame around the given key and value bytes, with a correct length and CRC.
 ByteVector sealed(const ByteVector& keyAndValue, std::uint32_t seed = 0) {
     ByteVector frame;
+    frame.reserve(keyAndValue.size() + 8);
     appendUint32(frame, static_cast<std::uint32_t>(keyAndValue.size() + 8));
     frame.insert(frame.end(), keyAndValue.begin(), keyAndValue.end());
     appendUint32(frame, Crc32::compute(frame, 0, std::nullopt, seed));

@@ -24,13 +24,17 @@ protected:
     // Live keys 0..n-1, written in one append.
     void putKeys(int n) {
         BoxBaseImpl::Entries entries;
-        for (int i = 0; i < n; ++i) entries.emplace_back(Key(i), Value(i));
+        for (int i = 0; i < n; ++i)
+            entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(i),
+                                 std::forward_as_tuple(i));
         m_box->putAll(std::move(entries));
     }
     // `times` superseding frames in one append: the first keys overwritten, in turn.
     void overwrite(int keys, int times) {
         BoxBaseImpl::Entries entries;
-        for (int i = 0; i < times; ++i) entries.emplace_back(Key(i % keys), Value(-i));
+        for (int i = 0; i < times; ++i)
+            entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(i % keys),
+                                 std::forward_as_tuple(-i));
         m_box->putAll(std::move(entries));
     }
 

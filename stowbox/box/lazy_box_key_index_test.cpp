@@ -509,7 +509,9 @@ TEST_F(LazyBoxKeyIndex, AStopAtEveryStepOfWritingTheIndexLeavesTheBoxWhole) {
                 }
                 fired = fs->faultsFired();
                 // A box still open after its failed compaction reads every value where it now lies.
-                if (opened.box) EXPECT_EQ(contents(*opened.box), m_expected);
+                if (opened.box) {
+                    EXPECT_EQ(contents(*opened.box), m_expected);
+                }
                 // The fault stays armed while the box closes, as a disk that failed stays failing.
             }
             Opened after = open();

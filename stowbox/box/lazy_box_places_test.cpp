@@ -72,16 +72,17 @@ TEST(LazyBoxPlacesTest, ReadsEveryLiveValueAsTakenOverStretchesOfTheFile) {
     // and deletions that leave superseded frames between the live ones.
     std::vector<std::string> expected;
     for (int i = 0; i < 6'000; ++i)
-        box.put(Key(std::to_string(i)), Value("v" + std::to_string(i) + std::string(200, 'x')));
+        box.put(Key(std::to_string(i)), Value(std::string("v").append(std::to_string(i)).append(200, 'x')));
     const std::string large(3 << 20, 'L');
     box.put(Key("large"), Value(large));
-    for (int i = 0; i < 6'000; i += 3) box.put(Key(std::to_string(i)), Value("w" + std::to_string(i)));
+    for (int i = 0; i < 6'000; i += 3)
+        box.put(Key(std::to_string(i)), Value(std::string("w").append(std::to_string(i))));
     for (int i = 1; i < 6'000; i += 3) box.deleteKey(Key(std::to_string(i)));
     for (int i = 0; i < 6'000; ++i)
         if (i % 3 == 0)
-            expected.push_back("w" + std::to_string(i));
+            expected.push_back(std::string("w").append(std::to_string(i)));
         else if (i % 3 == 2)
-            expected.push_back("v" + std::to_string(i) + std::string(200, 'x'));
+            expected.push_back(std::string("v").append(std::to_string(i)).append(200, 'x'));
     expected.push_back(large);
     std::ranges::sort(expected);
 

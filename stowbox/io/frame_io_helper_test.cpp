@@ -39,7 +39,8 @@ std::array<std::uint8_t, 32> keyBytes(std::uint8_t seed) {
 // A frame of key "a" whose value part is the given bytes, with a valid CRC.
 Bytes rawFrame(const Bytes& valuePart) {
     Bytes frame{0, 0, 0, 0, 1, 1, 'a'};
-    frame.insert(frame.end(), valuePart.begin(), valuePart.end());
+    frame.resize(7 + valuePart.size());
+    std::copy(valuePart.begin(), valuePart.end(), frame.begin() + 7);
     const auto length = static_cast<std::uint32_t>(frame.size() + 4);
     std::memcpy(frame.data(), &length, 4);
     const std::uint32_t crc = Crc32::compute(frame);
@@ -166,7 +167,9 @@ TEST_F(FrameLoadTest, LoadedFramesKnowTheirPlaceAndTheFullLoadTheirValue) {
         SCOPED_TRACE(lazy ? "key load" : "full load");
         ASSERT_TRUE(load(file, lazy).wholeFileValid());
         EXPECT_EQ(placeOf("x"), (KeyPlace{static_cast<std::int64_t>(ends[0]), std::uint32_t(ends[1] - ends[0])}));
-        if (!lazy) EXPECT_EQ(m_keystore->get("x")->value, Value(2.5));
+        if (!lazy) {
+            EXPECT_EQ(m_keystore->get("x")->value, Value(2.5));
+        }
     }
 }
 

@@ -349,8 +349,8 @@ void ShopMonth::recordTaxedMay() {
     Recorder shop(m_locator, m_clock);
     const Buyer rao{.name = QStringLiteral("Rao Traders"), .gstin = kRaoGstin};
     const Buyer mehta{.name = QStringLiteral("Mehta Stores"), .gstin = kMehtaGstin, .interstate = true};
-    const Buyer walkIn{.name = QString()};
-    const Buyer walkInFromAfar{.name = QString(), .interstate = true};
+    const Buyer walkIn{.name = QString(), .gstin = QString()};
+    const Buyer walkInFromAfar{.name = QString(), .gstin = QString(), .interstate = true};
     try {
         moveTo(inMay(2, 9));
         shop.stockTaxedGoods();

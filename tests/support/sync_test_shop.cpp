@@ -17,7 +17,8 @@ SyncTestShop::SyncTestShop(std::shared_ptr<stowbox::FileSystem> disk)
       syncStores(meta, queue, businessProfile, clock),
       exchange(stores(), {.scheduleSync = [this] { ++scheduledSyncs; },
                           .notifySynced = [this] { ++syncNotices; },
-                          .pushLiveOrders = [this] { ++livePushes; }}) {
+                          .pushLiveOrders = [this] { ++livePushes; },
+                          .lostEdits = {}}) {
     server.becomeBackOffice();
     TempShopDatabase::signIn(TempShopDatabase::owner());
 }

@@ -64,7 +64,8 @@ TEST(PublicMenuLinkTest, TheServersPairReplacesOrClearsTheStoredOne) {
     PublicMenuLink link(database.settings());
     const QString url = onMaker("/menu/chai-point");
 
-    link.apply(Json{{"menu_url", " " + url.toStdString() + " "}, {"menu_slug", "chai-point"}});
+    link.apply(Json{{"menu_url", std::string(" ").append(url.toStdString()).append(" ")},
+                    {"menu_slug", "chai-point"}});
     EXPECT_EQ(link.url(), url);
     EXPECT_EQ(link.slug(), "chai-point");
     EXPECT_TRUE(link.hasLink());

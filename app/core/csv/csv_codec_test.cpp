@@ -138,7 +138,9 @@ TEST(CsvCodecTest, ANumberCellReadsBackAsTheStoredNumberExactly) {
         SCOPED_TRACE(c.value);
         const QString cell = CsvCodec::numberCell(c.value);
         EXPECT_EQ(cell, c.cell);
-        if (std::isfinite(c.value)) EXPECT_EQ(CsvCodec::parseNumber(cell), c.value == 0 ? 0.0 : c.value);
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(CsvCodec::parseNumber(cell), c.value == 0 ? 0.0 : c.value);
+        }
     }
 }
 

@@ -607,7 +607,9 @@ TEST(StowboxDatabase, BillStampsStayOnDiskAndReadBackAfterARestartWithOrWithoutT
         SCOPED_TRACE(withIndex ? "with its key index" : "without it");
         install.stop();
         ASSERT_EQ(QFile::exists(install.file("bill_stamps.stowboxi")), true);
-        if (!withIndex) ASSERT_TRUE(QFile::remove(install.file("bill_stamps.stowboxi")));
+        if (!withIndex) {
+            ASSERT_TRUE(QFile::remove(install.file("bill_stamps.stowboxi")));
+        }
         install.start();
         EXPECT_TRUE(install.engine().getBoxWithoutCheckInternal(BillStamps::kBoxName)->lazy());
         const BillStamps reopened(StowboxDatabase::billStampsBox());

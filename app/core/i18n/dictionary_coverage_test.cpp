@@ -130,7 +130,7 @@ std::vector<TextCall> textCalls(const std::string& s) {
             }
             if (i < s.size() && s[i] == '"' && word.back() == 'R') {  // raw string
                 const std::size_t open = s.find('(', i);
-                const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
+                const std::string close = std::string(")").append(s, i + 1, open - i - 1).append("\"");
                 i = s.find(close, open);
                 if (i == std::string::npos) break;
                 i += close.size();

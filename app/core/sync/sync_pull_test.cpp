@@ -32,7 +32,7 @@ SyncJson events(int count) {
     SyncJson list = SyncJson::array();
     for (int i = 0; i < count; ++i)
         list.push_back({{"entity_type", "customer"},
-                        {"entity_id", "c" + std::to_string(i)},
+                        {"entity_id", std::string("c").append(std::to_string(i))},
                         {"payload", {{"name", "Guest"}, {"updated_at_ms", 10}}}});
     return list;
 }

@@ -194,7 +194,8 @@ TEST(DemoSyncShop, AFastSnapshotLeavesTheOlderHistoryForItsPages) {
     Json bills = Json::array();
     const std::size_t total = DemoSyncShop::kFastRecords * 2 + 5;
     for (std::size_t i = 0; i < total; ++i)
-        bills.push_back(bill(("b" + std::to_string(1000 + i)).c_str(), "INV/1", static_cast<std::int64_t>(1000 + i)));
+        bills.push_back(bill(std::string("b").append(std::to_string(1000 + i)).c_str(), "INV/1",
+                             static_cast<std::int64_t>(1000 + i)));
     shop.push({{"push_id", "1"}, {"bills", bills}}, "a", 100);
 
     const Json fast = shop.pull({.fast = true}, "b", 200);

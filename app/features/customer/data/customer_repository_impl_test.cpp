@@ -208,7 +208,8 @@ TEST(CustomerRepository, PartyReceivableIsWhatTheCustomerListShowsOpeningDueAndO
     shop.orders.store({.id = "cn", .billNo = "CN-1", .createdAt = day(2), .total = -135, .dueAmount = -135,
                        .customerName = "Asha", .customerMobile = kAsha, .notes = "CREDIT_NOTE for A"});
     const auto receivable = [&] {
-        const ReportSources sources{.customerDues = [&] { return readCustomerDues(shop.repository()); }};
+        ReportSources sources;
+        sources.customerDues = [&] { return readCustomerDues(shop.repository()); };
         const ReportResult party = ReportEngine::generate(loadReportBundle(sources, {}, {}).value(),
                                                           ReportFilters{}, now, ReportType::partyBalance);
         return std::pair{party.rows.value(0).value(3), party.summary.value("Receivable")};

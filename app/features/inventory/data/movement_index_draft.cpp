@@ -54,7 +54,8 @@ std::vector<std::pair<Key, Value>> MovementIndexDraft::takeEntries(std::size_t c
     while (entries.size() < count && !m_lists.empty()) entries.push_back(takeChunk());
     while (entries.size() < count && !m_dayCounts.empty()) {
         const auto day = m_dayCounts.extract(m_dayCounts.begin());
-        entries.emplace_back(Key(countKeyOf(day.key())), Value(day.mapped()));
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(countKeyOf(day.key())),
+                             std::forward_as_tuple(day.mapped()));
     }
     while (entries.size() < count && !m_sums.empty()) {
         const auto [product, units] = m_sums.takeFirst();

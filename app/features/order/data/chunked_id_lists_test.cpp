@@ -58,7 +58,8 @@ void writeChunks(LazyBox<Value>& box, const std::vector<int>& sizes) {
         IdChunk chunk;
         for (int i = 0; i < sizes[n]; ++i)
             chunk.add("made" + std::to_string(n) + "-" + std::to_string(i), i, {});
-        entries.emplace_back(Key(chunkKey(n)), std::move(chunk).toValue());
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(chunkKey(n)),
+                             std::forward_as_tuple(std::move(chunk).toValue()));
     }
     box.putAll(std::move(entries));
 }
@@ -99,7 +100,7 @@ TEST(ChunkedIdListsTest, TheNextEntryGoesToTheGroupsLastChunkThroughAClearAMakin
         LastChunks known;
         // 40 entries in changes of a few, the known last chunk crossing into a second chunk.
         for (int change = 0; change < 8; ++change)
-            addEntries(box, &known, "m" + std::to_string(change) + "-", 5);
+            addEntries(box, &known, std::string("m").append(std::to_string(change)).append("-"), 5);
         ASSERT_EQ(chunkSizes(box), (std::vector<int>{32, 8}));
         c.between(box);
         addEntries(box, &known, "next", 1);
@@ -116,7 +117,8 @@ TEST(ChunkedIdListsTest, AChangeWrittenAfterAnotherWriterLeavesNothingKnownThatT
     test::TempStowbox disk;
     LazyBox<Value> box = disk.lazyBox("lists");
     LastChunks known;
-    for (int change = 0; change < 8; ++change) addEntries(box, &known, "m" + std::to_string(change) + "-", 5);
+    for (int change = 0; change < 8; ++change)
+        addEntries(box, &known, std::string("m").append(std::to_string(change)).append("-"), 5);
     {
         KeptBoxEdit edit(box);
         ChunkedIdLists lists(edit, 0, &known);

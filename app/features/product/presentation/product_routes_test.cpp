@@ -24,6 +24,7 @@ TEST(ProductRoutes, EveryCatalogueLocationMatchesItsOwnRoute) {
     for (RouteDefinition& route : productRoutes({.holders = holders,
                                                  .businessProfile = shop.profile,
                                                  .files = DesktopFileExport::instance(),
+                                                 .exportsFolder = {},
                                                  .clock = shop.base.stock.clock,
                                                  .navigation = {},
                                                  .categories = shop.categories,

@@ -43,20 +43,24 @@ std::vector<Doc> busyDay() {
         docs.push_back({std::move(key), doc.dump()});
     };
     for (int r = 0; r < 3; ++r)
-        add("r" + std::to_string(r), {{"kind", "recipe"}, {"name", "dish"}, {"updatedAtMs", kMarch - kDay + r}});
+        add(std::string("r").append(std::to_string(r)),
+            {{"kind", "recipe"}, {"name", "dish"}, {"updatedAtMs", kMarch - kDay + r}});
     for (int n = 0; n < kBusy + 400; ++n) {
         const bool busy = n < kBusy;
         const std::int64_t at = busy ? kMarch + n : kMarch + (n % 90) * kDay;
-        const std::string bill = n % 97 == 0 ? longBill + std::to_string(n % 2) : "B" + std::to_string(n % 400);
+        const std::string bill =
+            n % 97 == 0 ? longBill + std::to_string(n % 2) : std::string("B").append(std::to_string(n % 400));
         Json sale{{"kind", "consumption"}, {"sourceType", "SALE"}, {"sourceId", bill},
-                  {"recipeId", "r" + std::to_string(n % 3)}, {"updatedAtMs", at},
+                  {"recipeId", std::string("r").append(std::to_string(n % 3))}, {"updatedAtMs", at},
                   {"items", Json::array({{{"ingredientId", "gravy"}, {"qty", 1 + n % 3}, {"unit", "kg"}, {"cost", 2.5}}})}};
-        if (n % 5 != 0) sale["clientTransactionId"] = "ct-" + std::to_string(n);
-        add("s" + std::to_string(n), std::move(sale));
+        if (n % 5 != 0) sale["clientTransactionId"] = std::string("ct-").append(std::to_string(n));
+        add(std::string("s").append(std::to_string(n)), std::move(sale));
         if (n % 4 == 0)
-            add("a" + std::to_string(n), {{"kind", "audit"}, {"action", "consumptionPosted"}, {"updatedAtMs", at}});
+            add(std::string("a").append(std::to_string(n)),
+                {{"kind", "audit"}, {"action", "consumptionPosted"}, {"updatedAtMs", at}});
         if (n % 1000 == 0)
-            add("b" + std::to_string(n), {{"kind", "batch"}, {"recipeId", "r1"}, {"updatedAtMs", at}});
+            add(std::string("b").append(std::to_string(n)),
+                {{"kind", "batch"}, {"recipeId", "r1"}, {"updatedAtMs", at}});
     }
     return docs;
 }

@@ -47,7 +47,7 @@ RecipeDocIndexFields recipeDocIndexFieldsOf(const nlohmann::ordered_json& doc) {
 std::optional<PeekedRecipeDoc> peekOrDecodeRecipeDoc(const std::string& text, const stowbox::Value& value) {
     if (std::optional<RecipeDocIndexFields> fields = peekRecipeDocIndexFields(text);
         fields && !isHeldRecipeKind(fields->kind))
-        return PeekedRecipeDoc{.fields = std::move(*fields)};
+        return PeekedRecipeDoc{.fields = std::move(*fields), .doc = std::nullopt};
     std::optional<nlohmann::ordered_json> doc = decodeRecipeDoc(value);
     if (!doc) return std::nullopt;
     RecipeDocIndexFields fields = recipeDocIndexFieldsOf(*doc);

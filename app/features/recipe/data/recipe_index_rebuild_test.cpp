@@ -235,14 +235,14 @@ TEST_F(RecipeIndexRebuildTest,
     RecipeIndexRebuild rebuild(*store);
     rebuild.start();
     const QList<RecipeReportRow> rows =
-        recipeConsumptionReport({.store = *store, .recipes = store->recipes()});
+        recipeConsumptionReport({.store = *store, .recipes = store->recipes(), .products = {}});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.front().title.startsWith("Recipe records are being prepared ("))
         << rows.front().title.toStdString();
     EXPECT_TRUE(store->indexMaking()) << "the report made the index at once";
     ASSERT_TRUE(finish(rebuild));
     const QList<RecipeReportRow> made =
-        recipeConsumptionReport({.store = *store, .recipes = store->recipes()});
+        recipeConsumptionReport({.store = *store, .recipes = store->recipes(), .products = {}});
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(made.front().title, "gravy") << "the ingredient's total once the index stands";
 }

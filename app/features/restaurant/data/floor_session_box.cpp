@@ -42,7 +42,10 @@ void FloorSessionBox::refresh() const {
         const Value* session = map ? map->find(kSession) : nullptr;
         const std::string* text = session ? session->tryAs<std::string>() : nullptr;
         if (!text) continue;
-        Entry entry{.order = integerAt(*map, kOrder), .changedAtMs = integerAt(*map, kChangedAt)};
+        Entry entry{.order = integerAt(*map, kOrder),
+                    .changedAtMs = integerAt(*map, kChangedAt),
+                    .text = {},
+                    .session = {}};
         if (const auto known = m_entries.find(id); known != m_entries.end() && known->text == *text) {
             entry.text = std::move(known->text);
             entry.session = std::move(known->session);

@@ -281,7 +281,9 @@ QCoro::Task<CounterAgent::Json> CounterAgent::sendKot(Json command) {
     const DiningTable* table = m_floor->state().tableById(tableId);
     if (!table) co_return Json{{"error", "no such table: " + tableId.toStdString()}};
     if (!table->activeSessionId || table->activeSessionId->isEmpty()) {
-        RestaurantEvent start = StartTableSession{tableId};
+        StartTableSession session;
+        session.tableId = tableId;
+        RestaurantEvent start = session;
         co_await m_floor->request(std::move(start));
     }
     const std::optional<QString> sessionId = m_floor->state().tableById(tableId)->activeSessionId;
