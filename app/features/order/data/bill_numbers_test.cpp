@@ -194,7 +194,9 @@ TEST(BillNumbersOnAFullDiskTest, ANumberABillHoldsIsNeverHandedOutWhateverLookUp
         const bool landed = shop.bills().containsKey(stowbox::Key("b-1"));
         if (landed && !shop.bills().summaries().agreeWithCount(shop.bills().length())) ++landedWithoutLookUps;
         const std::expected<QString, Failure> whileFull = test::finish(shop.repository().nextBillNo());
-        if (landed && whileFull) EXPECT_NE(*whileFull, taken) << "handed out while the disk is full";
+        if (landed && whileFull) {
+            EXPECT_NE(*whileFull, taken) << "handed out while the disk is full";
+        }
         disk->clearFaults();
         EXPECT_EQ(test::finish(shop.repository().nextBillNo()).value(),
                   landed ? SyncIds::billNo(kDevice, QStringLiteral("INV"), 2) : taken)
