@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/sync/change_stamp.h"
+
 namespace morvane::demo {
 
 namespace {
@@ -57,8 +59,14 @@ bool mergeFloor(Json& floor, const Json& pushed, std::int64_t nowMs) {
         changed = !mergeList(floor["tables"], *tables, [](const Json&, const Json&) { return true; }).empty() || changed;
     std::vector<std::string> sessions;
     if (const auto pushedSessions = pushed.find("sessions"); pushedSessions != pushed.end() && pushedSessions->is_array())
-        sessions = mergeList(floor["sessions"], *pushedSessions, [](const Json& kept, const Json& incoming) {
-            return stamp(incoming, "updatedAtMs") > stamp(kept, "updatedAtMs");
+        sessions = mergeList(floor["sessions"], *pushedSessions, [nowMs](const Json& kept, const Json& incoming) {
+            // A copy stamped by a clock years ahead would win over every later change of its
+            // session: it orders below every copy stamped by a true clock.
+            const auto trusted = [nowMs](const Json& session) {
+                const std::int64_t at = stamp(session, "updatedAtMs");
+                return at > nowMs + kPeerClockAheadMs ? 0 : at;
+            };
+            return trusted(incoming) > trusted(kept);
         });
     changed = changed || !sessions.empty();
     if (const auto waiter = pushed.find("waiter_can_bill"); waiter != pushed.end() && waiter->is_boolean()) {

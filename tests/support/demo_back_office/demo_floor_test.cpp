@@ -107,6 +107,30 @@ TEST(DemoFloorTest, AChangeMadeHereAfterAnothersReachedTheServerDoesNotHideIt) {
     EXPECT_EQ(b.guestsOf("s2"), a.guestsOf("s2"));
 }
 
+// A session a counter whose clock runs years ahead sent gives way to the next change of a counter
+// with a true clock, on the server and on every other counter.
+TEST(DemoFloorTest, ASessionStampedYearsAheadGivesWayToTheNextRealChange) {
+    constexpr std::int64_t kYear2100 = 4'102'444'800'000;
+    Json server = Json::object();
+    Counter ahead, b, c;
+    ahead.open("s1", "tbl_3");
+    QList<TableSession> sessions = ahead.store.loadSessions();
+    sessions[0].updatedAt = QDateTime::fromMSecsSinceEpoch(kYear2100);
+    ahead.store.saveSessions(sessions);
+    ahead.push(server);
+    ASSERT_TRUE(b.pull(server));
+
+    b.db.clock.advance(60'000);
+    b.addGuest("s1");
+    b.push(server);
+    ahead.push(server);  // its copy, still stamped 2100, comes again
+    c.db.clock.advance(120'000);
+    ASSERT_TRUE(c.pull(server));
+    EXPECT_EQ(c.guestsOf("s1"), b.guestsOf("s1"));
+    b.pull(server);
+    EXPECT_EQ(b.guestsOf("s1"), c.guestsOf("s1"));
+}
+
 TEST(DemoFloorTest, AnOlderCopySentLaterNeverUndoesANewerChange) {
     Json server = Json::object();
     Counter a, b;
