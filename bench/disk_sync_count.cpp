@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,8 +31,13 @@ bool inWatchedFolder(int fd) {
     const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
     if (length <= 0) return false;
     const std::string_view file(path, static_cast<std::size_t>(length));
+    if (file == g_folder) return true;
+    // A folder in the watched one is not of it: the sync of a folder of the comparison's files
+    // (its directory entries made durable) counted as one of the shop's own.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
     const std::size_t slash = file.rfind('/');
-    return file == g_folder || (slash != std::string_view::npos && file.substr(0, slash) == g_folder);
+    return slash != std::string_view::npos && file.substr(0, slash) == g_folder;
 }
 
 void countFlush(int fd) {

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,7 +136,9 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     fillActivityLog(shop.activityLog());
     BillingBloc& bloc = shop.bloc();
     const std::string folder = *shop.engine().homePath();
-    SqliteStore sqlite(folder + "/peer.sqlite", SqliteStore::Sync::full);
+    // In a folder of its own, as the same records are: its syncs are not the shop's.
+    std::filesystem::create_directory(folder + "/peer");
+    SqliteStore sqlite(folder + "/peer/peer.sqlite", SqliteStore::Sync::full);
     bench::EngineRecordsStore sameRecords(folder + "/same-records");
     const BoxFilesSync boxFiles(shop.engine());
     int round = 0;
