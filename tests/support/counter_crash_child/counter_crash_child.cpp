@@ -20,7 +20,6 @@
 // from which the parent models a power cut. <unsynced file> holds the lengths an earlier process
 // left, for files whose tails that process wrote and no one has synced since.
 #include <QApplication>
-#include <QFile>
 #include <QMainWindow>
 #include <QTest>
 
@@ -30,43 +29,21 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/data/stowbox_database.h"
 #include "core/service_locator.h"
-#include "core/window/window_channel.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
 #include "features/product/data/product_model.h"
 #include "main.h"
-#include "tests/support/crash_disk.h"
+#include "tests/support/crash_child.h"
 #include "tests/support/memory_secure_store.h"
 
 namespace {
 
 using namespace morvane;
 
-class NoWindow final : public WindowChannel {
-public:
-    bool setFullScreen(bool) override { return false; }
-    bool isFullScreen() const override { return false; }
-};
+void say(const std::string& line) { test::sayToParent(line); }
 
-void say(const std::string& line) {
-    std::fputs((line + '\n').c_str(), stdout);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString& why) {
-    std::fprintf(stderr, "counter_crash_child: %s\n", qPrintable(why));
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
-test::SyncedLengths unsyncedFrom(const char* path) {
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return test::syncedLengthsOf(file.readAll().toStdString());
-}
+[[noreturn]] void fail(const QString& why) { test::failChild("counter_crash_child", why); }
 
 struct CartLine {
     Product product;
@@ -114,15 +91,11 @@ int main(int argc, char** argv) {
     }
     test::MemorySecureStore store;
     store.loadFrom(QString::fromLocal8Bit(argv[2]));
-    auto disk = std::make_shared<test::CrashDisk>(argc > 6 ? unsyncedFrom(argv[6]) : test::SyncedLengths());
-    disk->stopBefore(std::atol(argv[3]), [](const test::SyncedLengths& synced) {
-        say("stopped\t" + test::syncedLengthsText(synced));
-        for (;;) ::pause();  // until the parent's SIGKILL
-    });
+    const auto disk = test::crashChildDisk(argv[3], argc > 6 ? argv[6] : nullptr);
     std::mt19937 random(static_cast<std::mt19937::result_type>(std::strtoull(argv[4], nullptr, 10)));
     const int sales = std::atoi(argv[5]);
 
-    NoWindow channel;
+    test::NoWindow channel;
     RunningApp app;  // outlives the window, whose screens stand on it
     {
         QMainWindow window;
