@@ -37,5 +37,10 @@ inline constexpr std::int64_t kCounterClockAheadMs = 5 * 60 * 1000;
 inline std::int64_t trustedStamp(std::int64_t stamp, std::int64_t nowMs) {
     return std::min(stamp, nowMs + kCounterClockAheadMs);
 }
+// The same for a copy a counter sends again at every push (a table's session): one further ahead
+// counts as the oldest of all, where held at now plus the allowance it would outrank every later change.
+inline std::int64_t stampOrOldest(std::int64_t stamp, std::int64_t nowMs) {
+    return trustedStamp(stamp, nowMs) == stamp ? stamp : 0;
+}
 
 }  // namespace morvane::server

@@ -61,13 +61,9 @@ bool mergeFloor(Json& floor, const Json& pushed, std::int64_t nowMs) {
     std::vector<std::string> sessions;
     if (const auto pushedSessions = pushed.find("sessions"); pushedSessions != pushed.end() && pushedSessions->is_array())
         sessions = mergeById(floor["sessions"], *pushedSessions, [nowMs](const Json& kept, const Json& incoming) {
-            // A copy stamped by a clock years ahead would win over every later change of its
-            // session: it orders below every copy stamped by a true clock.
-            const auto trusted = [nowMs](const Json& session) {
-                const std::int64_t at = stampOf(session, "updatedAtMs");
-                return at > nowMs + kCounterClockAheadMs ? 0 : at;
-            };
-            return trusted(incoming) > trusted(kept);
+            // A copy stamped by a clock years ahead orders below every copy stamped by a true one.
+            return stampOrOldest(stampOf(incoming, "updatedAtMs"), nowMs) >
+                   stampOrOldest(stampOf(kept, "updatedAtMs"), nowMs);
         });
     changed = changed || !sessions.empty();
     if (const auto waiter = pushed.find("waiter_can_bill"); waiter != pushed.end() && waiter->is_boolean()) {

@@ -28,4 +28,11 @@ inline std::int64_t trustedPeerStamp(std::int64_t stamp, std::int64_t receiverNo
     return std::min(stamp, receiverNowMs + kPeerClockAheadMs);
 }
 
+// The same for a copy that comes again at every exchange (a table's session in each floor pull and
+// push): one further ahead than the allowance counts as the oldest of all. Held at the receiver's
+// now plus the allowance, it would be held there again at each arrival and outrank every later change.
+inline std::int64_t peerStampOrOldest(std::int64_t stamp, std::int64_t receiverNowMs) {
+    return trustedPeerStamp(stamp, receiverNowMs) == stamp ? stamp : 0;
+}
+
 }  // namespace morvane

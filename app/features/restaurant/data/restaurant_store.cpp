@@ -321,7 +321,7 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
         QList<TableSession> pulled = sectionRecords<TableSession>(*remote, tableSessionFromJson);
         for (TableSession& session : pulled) {
             const std::int64_t stamp = session.updatedAt.toMSecsSinceEpoch();
-            if (trustedPeerStamp(stamp, m_clock.nowMs()) != stamp) session.updatedAt = session.updatedAt.addMSecs(-stamp);
+            session.updatedAt = session.updatedAt.addMSecs(peerStampOrOldest(stamp, m_clock.nowMs()) - stamp);
         }
         if (mergeRemoteSessions(floor, pulled, sessions)) {
             ++m_mergeRevision;
