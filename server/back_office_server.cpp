@@ -14,7 +14,8 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
                                    std::function<void(const std::string&)> say)
     // One connection per answering thread: a call never waits for another's connection.
     : m_database(config.database, config.threads),
-      m_context{m_database, std::move(nowMs), std::move(say)},
+      m_sender(makeMessageSender(config.sender, say)),
+      m_context{m_database, std::move(nowMs), std::move(say), *m_sender},
       m_api(ApiServer::Limits{.threads = config.threads}),
       m_host(config.listenAddress) {
     migrate(m_database, m_context.nowMs());

@@ -7,6 +7,7 @@
 
 #include "server/config/server_config.h"
 #include "server/http/api_server.h"
+#include "server/messaging/message_sender.h"
 #include "server/server_context.h"
 #include "server/storage/database.h"
 
@@ -31,6 +32,7 @@ public:
 
 private:
     Database m_database;
+    std::unique_ptr<MessageSender> m_sender;
     ServerContext m_context;
     ApiServer m_api;
     std::string m_host;

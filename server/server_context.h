@@ -1,5 +1,5 @@
-// What every part of the server's API shares: its database, its clock and the lines it says to
-// whoever runs it (the codes it would send by text message, where no message gateway is set up).
+// What every part of the server's API shares: its database, its clock, the lines it says to
+// whoever runs it, and the sender of its texts to phones.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,13 @@
 namespace morvane::server {
 
 class Database;
+class MessageSender;
 
 struct ServerContext {
     Database& database;
     std::function<std::int64_t()> nowMs;  // epoch milliseconds
     std::function<void(const std::string&)> say;
+    MessageSender& sender;  // OTP texts and WhatsApp bills
 };
 
 }  // namespace morvane::server

@@ -4,8 +4,10 @@
 #include "server/accounts/mobile_number.h"
 #include "server/accounts/secrets.h"
 #include "server/accounts/sessions.h"
+#include "server/accounts/sign_in_limits.h"
 #include "server/http/api_server.h"
 #include "server/http/iso_time.h"
+#include "server/messaging/message_sender.h"
 #include "server/server_context.h"
 #include "server/storage/database.h"
 
@@ -13,10 +15,7 @@ namespace morvane::server {
 
 namespace {
 
-constexpr std::int64_t kOtpLifetimeMs = 10 * 60 * 1000;
-// Wrong codes a number may try before its code is void: a six-digit code is then guessed once in
-// 200,000 tries of a new code, each of which the owner's phone is told of.
-constexpr std::int64_t kOtpAttempts = 5;
+constexpr std::int64_t kOtpLifetimeMs = 5 * kMinuteMs;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -84,13 +83,42 @@ public:
         const std::optional<MobileNumber> mobile = MobileNumber::read(call.text("country_code"), call.text("mobile"));
         if (!mobile) return badMobile();
         const std::string code = randomText("0123456789", 6);
+        const std::int64_t now = m_context.nowMs();
+        const TryKey sends[] = {{&kOtpSendsPerNumber, mobile->key()}, {&kOtpSendsPerAddress, addressSubject(call.clientAddress)}};
+        std::optional<ApiReply> refusal;
         m_context.database.write([&](SqlConnection& sql) {
+            refusal.reset();
+            // A number locked for wrong codes is sent none until the lock ends: a new code would
+            // only be more guessing.
+            const TryKey guessed[] = {{&kOtpTriesPerNumber, mobile->key()}};
+            if (const std::optional<std::int64_t> locked = lockedUntil(sql, guessed, now)) {
+                refusal = tooManyTries("Too many wrong OTPs for this number.", *locked, now);
+                return;
+            }
+            if (const std::optional<std::int64_t> freeAt = takeTry(sql, sends, now)) {
+                refusal = tooManyTries("Too many OTPs asked for.", *freeAt, now);
+                return;
+            }
             sql.exec("INSERT INTO otp_codes (mobile, code_hash, expires_ms, attempts) VALUES (?, ?, ?, 0) "
                      "ON CONFLICT (mobile) DO UPDATE SET code_hash = excluded.code_hash, expires_ms = excluded.expires_ms, "
                      "attempts = 0",
-                     {mobile->key(), otpDigest(*mobile, code), m_context.nowMs() + kOtpLifetimeMs});
+                     {mobile->key(), otpDigest(*mobile, code), now + kOtpLifetimeMs});
         });
-        m_context.say("OTP for +" + mobile->countryCode + " " + mobile->national + ": " + code);
+        if (refusal) return *refusal;
+        const OutgoingMessage message{
+            .channel = OutgoingMessage::Channel::sms,
+            .to = mobile->key(),
+            .text = code + " is your Morvane POS sign-in code. It expires in " + std::to_string(kOtpLifetimeMs / kMinuteMs) +
+                    " minutes. Never tell it to anyone.",
+            .consoleLine = "OTP for +" + mobile->countryCode + " " + mobile->national + ": " + code,
+            .logLine = "OTP for " + mobile->masked(),
+            .attachment = std::nullopt};
+        if (!m_context.sender.send(message)) {
+            ApiReply unsent = ApiReply::refused(503, "Could not send the OTP. Try again in a minute.", "NOT_SENT");
+            unsent.retryAfterSeconds = 60;
+            unsent.body["retry_after_seconds"] = unsent.retryAfterSeconds;
+            return unsent;
+        }
         return ApiReply::ok({{"channel", "sms"}, {"phone_masked", mobile->masked()}});
     }
 
@@ -101,22 +129,20 @@ public:
         const std::string shopName = trimmed(call.text("shop_name"));
         const std::string businessType = call.text("business_type");
         const std::int64_t now = m_context.nowMs();
+        const TryKey number{&kOtpTriesPerNumber, mobile->key()};
+        const TryKey tries[] = {number, {&kOtpTriesPerAddress, addressSubject(call.clientAddress)}};
         ApiReply reply;
         m_context.database.write([&](SqlConnection& sql) {
-            const SqlRows sent = sql.exec("SELECT code_hash, expires_ms, attempts FROM otp_codes WHERE mobile = ?", {mobile->key()});
-            if (sent.empty() || sent[0].integer(1) < now) {
-                reply = ApiReply::refused(401, "Wrong OTP", "BAD_OTP");
+            if (const std::optional<std::int64_t> freeAt = takeTry(sql, tries, now)) {
+                reply = tooManyTries("Too many wrong OTPs.", *freeAt, now);
                 return;
             }
-            if (sent[0].integer(2) >= kOtpAttempts) {
-                reply = ApiReply::refused(429, "Too many attempts. Ask for a new OTP.", "RATE_LIMITED");
+            const SqlRows sent = sql.exec("SELECT code_hash, expires_ms FROM otp_codes WHERE mobile = ?", {mobile->key()});
+            if (sent.empty() || sent[0].integer(1) < now || !sameSecret(sent[0].text(0), otpDigest(*mobile, call.text("otp")))) {
+                reply = wrongTry(sql, tries, now, 401, "Wrong OTP", "BAD_OTP");
                 return;
             }
-            if (!sameSecret(sent[0].text(0), otpDigest(*mobile, call.text("otp")))) {
-                sql.exec("UPDATE otp_codes SET attempts = attempts + 1 WHERE mobile = ?", {mobile->key()});
-                reply = ApiReply::refused(401, "Wrong OTP", "BAD_OTP");
-                return;
-            }
+            forgiveTry(sql, tries, number);
             const SqlRows held = sql.exec("SELECT id, shop_id, is_active FROM users WHERE mobile = ?", {mobile->key()});
             if (held.empty() && mode == "login") {
                 reply = ApiReply::refused(404, "No shop is registered with this number", "NO_ACCOUNT");

@@ -126,18 +126,15 @@ TEST_P(AccountRoutesTest, OtpRefusals) {
     EXPECT_EQ(rig.post("/api/trial_otp_start", {{"mobile", "12"}}).body["code"], "BAD_MOBILE");
 }
 
-TEST_P(AccountRoutesTest, AnOtpExpiresAndFiveWrongTriesVoidIt) {
+TEST_P(AccountRoutesTest, AnOtpHoldsForFiveMinutesOnly) {
     rig.post("/api/trial_otp_start", {{"country_code", "91"}, {"mobile", "9123456780"}});
-    const std::string code = rig.otpFor("9123456780");
-    const std::string wrong = code == "000000" ? "111111" : "000000";
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(rig.post("/api/trial_activate", otpBody("9123456780", wrong)).status, 401);
-    const Answer blocked = rig.post("/api/trial_activate", otpBody("9123456780", code));
-    EXPECT_EQ(blocked.status, 429);
-    EXPECT_EQ(blocked.body["code"], "RATE_LIMITED");
-
-    rig.post("/api/trial_otp_start", {{"country_code", "91"}, {"mobile", "9123456780"}});
-    rig.advanceClock(10 * 60 * 1000 + 1);
-    EXPECT_EQ(rig.post("/api/trial_activate", otpBody("9123456780", rig.otpFor("9123456780"))).status, 401);
+    rig.post("/api/trial_otp_start", {{"country_code", "91"}, {"mobile", "9123456781"}});
+    rig.advanceClock(5 * 60 * 1000);
+    EXPECT_EQ(rig.post("/api/trial_activate", otpBody("9123456780", rig.otpFor("9123456780"))).status, 200);
+    rig.advanceClock(1);
+    const Answer late = rig.post("/api/trial_activate", otpBody("9123456781", rig.otpFor("9123456781")));
+    EXPECT_EQ(late.status, 401);
+    EXPECT_EQ(late.body["code"], "BAD_OTP");
 }
 
 TEST_P(AccountRoutesTest, AShopSignedUpWithoutItsProfileCompletesItOnce) {

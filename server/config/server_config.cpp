@@ -24,7 +24,9 @@ std::expected<ServerConfig, std::string> ServerConfig::fromArguments(const std::
         std::string name = arguments[i];
         std::string value;
         const bool flag = name == "--new-password";
-        static constexpr std::string_view kValued[] = {"--listen", "--port", "--threads", "--database"};
+        static constexpr std::string_view kValued[] = {"--listen",       "--port",         "--threads",
+                                                       "--database",     "--send-command", "--send-gateway",
+                                                       "--send-gateway-key-file"};
         const std::string bare = name.substr(0, name.find('='));
         if (!flag && std::find(std::begin(kValued), std::end(kValued), bare) == std::end(kValued))
             return std::unexpected("unknown option " + bare);
@@ -50,8 +52,25 @@ std::expected<ServerConfig, std::string> ServerConfig::fromArguments(const std::
             config.threads = static_cast<std::size_t>(*threads);
         } else if (name == "--database") {
             database = value;
+        } else if (name == "--send-command") {
+            config.sender.kind = MessageSenderConfig::Kind::command;
+            config.sender.command = value;
+        } else if (name == "--send-gateway") {
+            config.sender.kind = MessageSenderConfig::Kind::gateway;
+            config.sender.gatewayUrl = value;
+        } else if (name == "--send-gateway-key-file") {
+            config.sender.gatewayKeyFile = value;
         }
     }
+    if (!config.sender.command.empty() && !config.sender.gatewayUrl.empty())
+        return std::unexpected(std::string("--send-command and --send-gateway name two senders: keep one"));
+    if (config.sender.kind == MessageSenderConfig::Kind::command && !config.sender.command.starts_with('/'))
+        return std::unexpected("--send-command takes the program's full path, not \"" + config.sender.command + "\"");
+    if (config.sender.kind == MessageSenderConfig::Kind::gateway &&
+        !config.sender.gatewayUrl.starts_with("https://") && !config.sender.gatewayUrl.starts_with("http://"))
+        return std::unexpected("--send-gateway takes an http:// or https:// address, not \"" + config.sender.gatewayUrl + "\"");
+    if (config.sender.kind == MessageSenderConfig::Kind::gateway && config.sender.gatewayKeyFile.empty())
+        return std::unexpected(std::string("--send-gateway needs --send-gateway-key-file, the file holding its key"));
     const std::optional<DatabaseUrl> url = DatabaseUrl::parse(database);
     if (!url) return std::unexpected("--database takes sqlite:FILE or a postgresql:// URL, not \"" + database + "\"");
     config.database = *url;

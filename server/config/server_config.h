@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/messaging/sender_config.h"
 #include "server/storage/database.h"
 
 namespace morvane::server {
@@ -18,6 +19,7 @@ struct ServerConfig {
     DatabaseUrl database;
     std::size_t threads = 16;
     bool newPassword = false;  // give the password account a new password at this start
+    MessageSenderConfig sender;  // how OTP texts and WhatsApp bills leave
 
     // From the command line (without the program's name); `defaultDatabase` is the SQLite file
     // used when none is named. The error says what is wrong and how it is written.
@@ -27,6 +29,6 @@ struct ServerConfig {
 
 inline constexpr const char* kServerUsage =
     "usage: morvane-server [--listen ADDRESS] [--port N] [--database sqlite:FILE | postgresql://...] "
-    "[--threads N] [--new-password]";
+    "[--threads N] [--new-password] [--send-command PROGRAM | --send-gateway URL --send-gateway-key-file FILE]";
 
 }  // namespace morvane::server

@@ -17,6 +17,7 @@ struct ApiCall {
     std::multimap<std::string, std::string> query;
     std::string token;  // the session token when both token headers carry the same one, else empty
     std::string pushId;  // "X-Sync-Push-Id"
+    std::string clientAddress;  // the peer's IP address, as sign-in limits count tries by it
     Json body;           // the JSON body; null when there is none or it is not JSON
 
     std::string queryValue(const std::string& key) const;
@@ -29,6 +30,7 @@ struct ApiReply {
     Json body;
     std::string bytes;        // sent in place of the body when not empty
     std::string contentType;  // of `bytes`
+    std::int64_t retryAfterSeconds = 0;  // sent as "Retry-After" when above 0
 
     // "ok" first, then the members of `body`.
     static ApiReply ok(const Json& body) {

@@ -11,13 +11,15 @@ namespace morvane::server {
 namespace {
 
 ApiCall callOf(const httplib::Request& request) {
-    ApiCall call{.method = request.method, .path = request.path, .query = {}, .token = {}, .pushId = {}, .body = nullptr};
+    ApiCall call{.method = request.method, .path = request.path, .query = {}, .token = {}, .pushId = {},
+                 .clientAddress = {}, .body = nullptr};
     for (const auto& [key, value] : request.params) call.query.emplace(key, value);
     const std::string token = request.get_header_value("X-Api-Token");
     const std::string bearer = request.get_header_value("Authorization");
     // The token goes twice; a call whose two copies differ is not taken as signed in.
     if (!token.empty() && bearer == "Bearer " + token) call.token = token;
     call.pushId = request.get_header_value("X-Sync-Push-Id");
+    call.clientAddress = request.remote_addr;
     if (!request.body.empty()) call.body = Json::parse(request.body, nullptr, false);
     if (call.body.is_discarded()) call.body = nullptr;
     return call;
@@ -58,6 +60,7 @@ void ApiServer::answer(const Handler& handler, const void* request, void* respon
         reply = ApiReply::refused(500, "The server could not do that now", "SERVER_ERROR");
     }
     out.status = reply.status;
+    if (reply.retryAfterSeconds > 0) out.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
     if (!reply.bytes.empty())
         out.set_content(reply.bytes, reply.contentType.c_str());
     else

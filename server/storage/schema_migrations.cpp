@@ -131,7 +131,26 @@ ALTER TABLE users ADD COLUMN pin_salt TEXT;
 ALTER TABLE users ADD COLUMN pin_hash TEXT;
 )sql";
 
-constexpr SchemaStep kSteps[] = {{1, kFirstSchema}, {2, kProductPictures}, {3, kRecordAges}, {4, kCounterPins}};
+// Sign-in tries counted per subject, so limits hold across restarts and across the processes of
+// one PostgreSQL; and each shop's salt of its counter PINs. A PIN names one person of its shop, so
+// one salt per shop lets a switch find the person by one hash, where a salt per person took one
+// hash per person; a PIN hashed before keeps its own salt in users.pin_salt until it is next used.
+constexpr std::string_view kSignInLimits = R"sql(
+CREATE TABLE sign_in_tries (
+  scope TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  tries INTEGER NOT NULL,
+  window_start_ms BIGINT NOT NULL,
+  locked_until_ms BIGINT NOT NULL,
+  PRIMARY KEY (scope, subject)
+);
+CREATE INDEX sign_in_tries_by_age ON sign_in_tries (window_start_ms);
+ALTER TABLE shops ADD COLUMN pin_salt TEXT;
+CREATE INDEX users_by_pin ON users (shop_id, pin_hash);
+)sql";
+
+constexpr SchemaStep kSteps[] = {
+    {1, kFirstSchema}, {2, kProductPictures}, {3, kRecordAges}, {4, kCounterPins}, {5, kSignInLimits}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

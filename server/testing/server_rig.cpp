@@ -14,7 +14,8 @@ namespace {
 
 Answer answerOf(const httplib::Result& result) {
     if (!result) throw std::runtime_error("no answer from the server: " + httplib::to_string(result.error()));
-    Answer answer{result->status, nlohmann::ordered_json::parse(result->body, nullptr, false), result->body};
+    Answer answer{result->status, nlohmann::ordered_json::parse(result->body, nullptr, false), result->body,
+                  result->get_header_value("Retry-After")};
     if (answer.body.is_discarded()) answer.body = nullptr;
     return answer;
 }
@@ -50,11 +51,13 @@ TestDatabase::~TestDatabase() {
     std::filesystem::remove_all(m_folder, ignored);
 }
 
-ServerRig::ServerRig(Backend backend) : m_database(backend) {
+ServerRig::ServerRig(Backend backend, RigOptions options)
+    : m_database(options.sharing ? options.sharing->m_database : std::make_shared<TestDatabase>(backend)) {
     ServerConfig config;
     config.port = 0;
-    config.database = m_database.url();
+    config.database = m_database->url();
     config.threads = 8;
+    if (options.adjust) options.adjust(config);
     m_server = std::make_unique<BackOfficeServer>(
         config, [this] { return m_now.load(); },
         [this](const std::string& line) {
@@ -85,6 +88,11 @@ Answer ServerRig::postRaw(const std::string& path, const std::string& body) cons
 Answer ServerRig::get(const std::string& path, const std::string& token) const {
     httplib::Client client("127.0.0.1", m_server->port());
     return answerOf(client.Get(path.c_str(), tokenHeaders(token, {})));
+}
+
+std::vector<std::string> ServerRig::said() const {
+    std::lock_guard lock(m_mutex);
+    return m_said;
 }
 
 std::string ServerRig::otpFor(const std::string& national) const {

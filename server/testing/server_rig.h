@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,7 @@ struct Answer {
     int status = 0;
     nlohmann::ordered_json body;  // null when the reply was not JSON
     std::string bytes;
+    std::string retryAfter;  // the "Retry-After" header; empty when none
 };
 
 // A database of its own for one test: a file in a temporary folder, or a new database on the
@@ -42,9 +44,15 @@ private:
     std::string m_folder;
 };
 
+struct RigOptions {
+    // Another rig whose database this one shares, as a second server process of one shop does.
+    const class ServerRig* sharing = nullptr;
+    std::function<void(ServerConfig&)> adjust;  // changes to the configuration the rig starts with
+};
+
 class ServerRig final {
 public:
-    explicit ServerRig(Backend backend);
+    explicit ServerRig(Backend backend, RigOptions options = {});
     ~ServerRig();
     ServerRig(const ServerRig&) = delete;
     ServerRig& operator=(const ServerRig&) = delete;
@@ -54,6 +62,8 @@ public:
     Answer postRaw(const std::string& path, const std::string& body) const;
     Answer get(const std::string& path, const std::string& token = {}) const;
 
+    // Every line the server said, in order.
+    std::vector<std::string> said() const;
     // The last OTP the server told for the number "+91" + `national`; empty when none.
     std::string otpFor(const std::string& national) const;
     // Signs up a new shop by OTP and returns the session token.
@@ -63,10 +73,10 @@ public:
     void advanceClock(std::int64_t ms) { m_now += ms; }
     std::int64_t nowMs() const { return m_now; }
     BackOfficeServer& server() { return *m_server; }
-    const TestDatabase& database() const { return m_database; }
+    const TestDatabase& database() const { return *m_database; }
 
 private:
-    TestDatabase m_database;
+    std::shared_ptr<TestDatabase> m_database;
     std::atomic<std::int64_t> m_now{1'767'225'600'000};  // 1 January 2026, 00:00 UTC
     mutable std::mutex m_mutex;
     std::vector<std::string> m_said;  // guarded by m_mutex
