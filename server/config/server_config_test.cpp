@@ -41,6 +41,10 @@ TEST(ServerConfigTest, RefusesWhatItCannotRead) {
         {{"--database="}, "--database takes"},
         {{"--database=sqlite:"}, "--database takes"},
         {{"--verbose"}, "unknown option --verbose"},
+        {{"--send-command=send-sms"}, "--send-command takes the program's full path"},
+        {{"--send-gateway=sms.example.in", "--send-gateway-key-file=/etc/k"}, "--send-gateway takes an http://"},
+        {{"--send-gateway=https://sms.example.in/send"}, "--send-gateway needs --send-gateway-key-file"},
+        {{"--send-command=/bin/send", "--send-gateway=https://sms.example.in"}, "name two senders"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -48,6 +52,22 @@ TEST(ServerConfigTest, RefusesWhatItCannotRead) {
         ASSERT_FALSE(config);
         EXPECT_NE(config.error().find(c.error), std::string::npos) << config.error();
     }
+}
+
+TEST(ServerConfigTest, NamesTheSenderOfTextsPrintingThemWhenNoneIsNamed) {
+    const auto printed = ServerConfig::fromArguments({}, "/data/server.sqlite");
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->sender.kind, MessageSenderConfig::Kind::console);
+    const auto command = ServerConfig::fromArguments({"--send-command", "/usr/local/bin/send-sms"}, "/data/server.sqlite");
+    ASSERT_TRUE(command) << command.error();
+    EXPECT_EQ(command->sender.kind, MessageSenderConfig::Kind::command);
+    EXPECT_EQ(command->sender.command, "/usr/local/bin/send-sms");
+    const auto gateway = ServerConfig::fromArguments(
+        {"--send-gateway=https://sms.example.in/v1/send", "--send-gateway-key-file", "/etc/morvane/sms.key"}, "/data/server.sqlite");
+    ASSERT_TRUE(gateway) << gateway.error();
+    EXPECT_EQ(gateway->sender.kind, MessageSenderConfig::Kind::gateway);
+    EXPECT_EQ(gateway->sender.gatewayUrl, "https://sms.example.in/v1/send");
+    EXPECT_EQ(gateway->sender.gatewayKeyFile, "/etc/morvane/sms.key");
 }
 
 TEST(DatabaseUrlTest, TellsSqliteFilesFromPostgresUrls) {
