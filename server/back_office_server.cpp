@@ -4,7 +4,10 @@
 
 #include "server/accounts/account_routes.h"
 #include "server/accounts/staff_routes.h"
+#include "server/messaging/push_tokens.h"
 #include "server/numbers/invoice_number_routes.h"
+#include "server/printing/print_relay.h"
+#include "server/restaurant/token_numbers.h"
 #include "server/sync/sync_routes.h"
 #include "server/storage/schema_migrations.h"
 
@@ -24,6 +27,9 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     serveStaffRoutes(m_api, m_context);
     serveInvoiceNumberRoutes(m_api, m_context);
     serveSyncRoutes(m_api, m_context);
+    serveTokenNumberRoutes(m_api, m_context);
+    servePushTokenRoutes(m_api, m_context);
+    servePrintRelayRoutes(m_api, m_context);
     m_port = m_api.bind(config.listenAddress, config.port);
     if (m_port < 0)
         throw std::runtime_error("cannot listen on " + config.listenAddress + " port " + std::to_string(config.port));

@@ -149,8 +149,45 @@ ALTER TABLE shops ADD COLUMN pin_salt TEXT;
 CREATE INDEX users_by_pin ON users (shop_id, pin_hash);
 )sql";
 
-constexpr SchemaStep kSteps[] = {
-    {1, kFirstSchema}, {2, kProductPictures}, {3, kRecordAges}, {4, kCounterPins}, {5, kSignInLimits}};
+// Running numbers of each shop apart (print jobs, guests' orders), the shop's series of order
+// tokens, the push token of each signed-in device, and the print jobs waiting for the shop's
+// printing counter: a poll reads the waiting ones by (shop_id, printed_ms, id), and a retried post
+// finds its job by its client key.
+constexpr std::string_view kCountersTokensAndPrintJobs = R"sql(
+CREATE TABLE shop_counters (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  last_value BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, name)
+);
+CREATE TABLE token_series (
+  shop_id BIGINT PRIMARY KEY REFERENCES shops(id) ON DELETE CASCADE,
+  day TEXT NOT NULL,
+  last_number BIGINT NOT NULL
+);
+CREATE TABLE push_tokens (
+  session_id BIGINT PRIMARY KEY REFERENCES sessions(id) ON DELETE CASCADE,
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  push_token TEXT NOT NULL,
+  updated_ms BIGINT NOT NULL
+);
+CREATE INDEX push_tokens_by_shop ON push_tokens (shop_id);
+CREATE TABLE print_jobs (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  id BIGINT NOT NULL,
+  kind TEXT NOT NULL,
+  client_key TEXT NOT NULL,
+  payload TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  printed_ms BIGINT,
+  PRIMARY KEY (shop_id, id)
+);
+CREATE UNIQUE INDEX print_jobs_by_key ON print_jobs (shop_id, client_key);
+CREATE INDEX print_jobs_waiting ON print_jobs (shop_id, printed_ms, id);
+)sql";
+
+constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
+                                 {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

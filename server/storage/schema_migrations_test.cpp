@@ -65,6 +65,8 @@ TEST_P(SchemaMigrationsTest, EveryLookUpOfTheServerHasItsIndex) {
         {"SELECT id FROM records WHERE shop_id = 1 AND entity = 'bill' AND (created_ms < 9 OR (created_ms = 9 AND id < 'b')) "
          "ORDER BY created_ms DESC, id DESC LIMIT 201",
          "records_by_age"},
+        {"SELECT id, kind, payload FROM print_jobs WHERE shop_id = 1 AND printed_ms IS NULL ORDER BY id LIMIT 50",
+         "print_jobs_waiting"},
     };
     for (const LookUp& lookUp : lookUps) {
         SCOPED_TRACE(lookUp.sql);

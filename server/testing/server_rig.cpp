@@ -119,4 +119,16 @@ std::string ServerRig::signUp(const std::string& national, const std::string& sh
     return activated.body["token"].get<std::string>();
 }
 
+std::string ServerRig::signIn(const std::string& national, const std::string& deviceId) {
+    const Answer started = post("/api/trial_otp_start", {{"country_code", "91"}, {"mobile", national}, {"purpose", "login"}});
+    if (started.status != 200) throw std::runtime_error("the OTP was refused: " + started.bytes);
+    const Answer in = post("/api/trial_activate", {{"country_code", "91"},
+                                                   {"mobile", national},
+                                                   {"otp", otpFor(national)},
+                                                   {"mode", "login"},
+                                                   {"device_id", deviceId}});
+    if (in.status != 200) throw std::runtime_error("the sign-in was refused: " + in.bytes);
+    return in.body["token"].get<std::string>();
+}
+
 }  // namespace morvane::server::testing

@@ -69,6 +69,8 @@ public:
     // Signs up a new shop by OTP and returns the session token.
     std::string signUp(const std::string& national, const std::string& shopName = "Sharma Kirana",
                        const std::string& deviceId = "device-1");
+    // Signs the account of `national` in by OTP on another device and returns its session token.
+    std::string signIn(const std::string& national, const std::string& deviceId);
 
     void advanceClock(std::int64_t ms) { m_now += ms; }
     std::int64_t nowMs() const { return m_now; }

@@ -1,0 +1,29 @@
+#include "server/signed_in_call.h"
+
+#include "server/server_context.h"
+#include "server/storage/database.h"
+
+namespace morvane::server {
+
+namespace {
+
+ApiReply answerSignedIn(SqlConnection& sql, const ApiCall& call, const SignedInWork& work) {
+    const std::optional<SignedIn> in = signedIn(sql, call.token);
+    return in ? work(sql, *in) : notSignedIn(sql, call.token);
+}
+
+}  // namespace
+
+ApiReply whenSignedInWrite(ServerContext& context, const ApiCall& call, const SignedInWork& work) {
+    ApiReply reply;
+    context.database.write([&](SqlConnection& sql) { reply = answerSignedIn(sql, call, work); });
+    return reply;
+}
+
+ApiReply whenSignedInRead(ServerContext& context, const ApiCall& call, const SignedInWork& work) {
+    ApiReply reply;
+    context.database.read([&](SqlConnection& sql) { reply = answerSignedIn(sql, call, work); });
+    return reply;
+}
+
+}  // namespace morvane::server

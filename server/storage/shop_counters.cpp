@@ -1,0 +1,16 @@
+#include "server/storage/shop_counters.h"
+
+#include "server/storage/sql_connection.h"
+
+namespace morvane::server {
+
+std::int64_t nextShopNumber(SqlConnection& sql, std::int64_t shopId, const std::string& name) {
+    return sql
+        .exec("INSERT INTO shop_counters (shop_id, name, last_value) VALUES (?, ?, 1) "
+              "ON CONFLICT (shop_id, name) DO UPDATE SET last_value = shop_counters.last_value + 1 RETURNING last_value",
+              {shopId, name})
+        .front()
+        .integer(0);
+}
+
+}  // namespace morvane::server

@@ -1,0 +1,15 @@
+// Running numbers of one shop (its print jobs, its guests' orders and visits), each series apart
+// and counted in the caller's transaction, so a shop's numbers say nothing of another shop's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morvane::server {
+
+class SqlConnection;
+
+// The next number of the shop's series `name`, 1 for the first.
+std::int64_t nextShopNumber(SqlConnection& sql, std::int64_t shopId, const std::string& name);
+
+}  // namespace morvane::server
