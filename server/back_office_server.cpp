@@ -7,6 +7,8 @@
 #include "server/messaging/push_tokens.h"
 #include "server/numbers/invoice_number_routes.h"
 #include "server/printing/print_relay.h"
+#include "server/restaurant/guest_menu.h"
+#include "server/restaurant/qr_orders.h"
 #include "server/restaurant/token_numbers.h"
 #include "server/sync/sync_routes.h"
 #include "server/storage/schema_migrations.h"
@@ -30,6 +32,8 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     serveTokenNumberRoutes(m_api, m_context);
     servePushTokenRoutes(m_api, m_context);
     servePrintRelayRoutes(m_api, m_context);
+    serveQrOrderRoutes(m_api, m_context);
+    serveGuestMenuRoutes(m_api, m_context);
     m_port = m_api.bind(config.listenAddress, config.port);
     if (m_port < 0)
         throw std::runtime_error("cannot listen on " + config.listenAddress + " port " + std::to_string(config.port));

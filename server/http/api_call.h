@@ -11,6 +11,12 @@ namespace morvane::server {
 
 using Json = nlohmann::ordered_json;
 
+// One part of a multipart/form-data body.
+struct FormPart {
+    std::string body;
+    bool isFile = false;  // sent with a file name
+};
+
 struct ApiCall {
     std::string method;
     std::string path;
@@ -19,10 +25,14 @@ struct ApiCall {
     std::string pushId;  // "X-Sync-Push-Id"
     std::string clientAddress;  // the peer's IP address, as sign-in limits count tries by it
     Json body;           // the JSON body; null when there is none or it is not JSON
+    std::map<std::string, FormPart> form;  // the parts of a multipart/form-data body, by name
+    std::string origin;  // "http://" and the host the caller reached the server by, for links it hands out
 
     std::string queryValue(const std::string& key) const;
     // A text member of the body; empty when absent or not a text.
     std::string text(const char* key) const;
+    // A text part of the form, without the spaces around it; empty when absent or a file.
+    std::string formText(const std::string& name) const;
 };
 
 struct ApiReply {

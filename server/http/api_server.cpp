@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "server/storage/sql_value.h"
@@ -10,9 +12,21 @@ namespace morvane::server {
 
 namespace {
 
+// The Host header when it is a plain host name or address with an optional port, else empty: it
+// goes into links the server hands out, never anything a caller could make into markup.
+std::string hostOf(const httplib::Request& request) {
+    const std::string host = request.get_header_value("Host");
+    const bool plain = !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+    return plain ? host : std::string();
+}
+
 ApiCall callOf(const httplib::Request& request) {
     ApiCall call{.method = request.method, .path = request.path, .query = {}, .token = {}, .pushId = {},
-                 .clientAddress = {}, .body = nullptr};
+                 .clientAddress = {}, .body = nullptr, .form = {}, .origin = {}};
+    for (const auto& [name, part] : request.files) call.form.emplace(name, FormPart{part.content, !part.filename.empty()});
+    if (const std::string host = hostOf(request); !host.empty()) call.origin = "http://" + host;
     for (const auto& [key, value] : request.params) call.query.emplace(key, value);
     const std::string token = request.get_header_value("X-Api-Token");
     const std::string bearer = request.get_header_value("Authorization");

@@ -186,8 +186,63 @@ CREATE UNIQUE INDEX print_jobs_by_key ON print_jobs (shop_id, client_key);
 CREATE INDEX print_jobs_waiting ON print_jobs (shop_id, printed_ms, id);
 )sql";
 
+// The shops' public menu pages and the orders their guests place there: a table's open visit is
+// found by (shop_id, table_key, is_open), a poll reads the live orders by (shop_id, live, id), and
+// a visit's end finds its orders by (shop_id, visit_id). The rings about kitchen tickets are kept.
+constexpr std::string_view kGuestOrders = R"sql(
+CREATE TABLE public_menus (
+  shop_id BIGINT PRIMARY KEY REFERENCES shops(id) ON DELETE CASCADE,
+  slug TEXT NOT NULL UNIQUE
+);
+CREATE TABLE qr_visits (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  id BIGINT NOT NULL,
+  session_no TEXT NOT NULL,
+  table_label TEXT NOT NULL,
+  table_key TEXT NOT NULL,
+  is_open INTEGER NOT NULL,
+  customer_name TEXT NOT NULL,
+  customer_mobile TEXT NOT NULL,
+  bill_no TEXT NOT NULL,
+  guest_mismatch INTEGER NOT NULL,
+  created_ms BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, id)
+);
+CREATE INDEX qr_visits_open ON qr_visits (shop_id, table_key, is_open);
+CREATE TABLE qr_orders (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  id BIGINT NOT NULL,
+  order_no TEXT NOT NULL,
+  visit_id BIGINT NOT NULL,
+  customer_name TEXT NOT NULL,
+  customer_mobile TEXT NOT NULL,
+  table_label TEXT NOT NULL,
+  note TEXT NOT NULL,
+  items TEXT NOT NULL,
+  total DOUBLE PRECISION NOT NULL,
+  status TEXT NOT NULL,
+  paid INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  live INTEGER NOT NULL,
+  PRIMARY KEY (shop_id, id)
+);
+CREATE INDEX qr_orders_live ON qr_orders (shop_id, live, id);
+CREATE INDEX qr_orders_by_visit ON qr_orders (shop_id, visit_id);
+CREATE TABLE staff_rings (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  id BIGINT NOT NULL,
+  kind TEXT NOT NULL,
+  table_label TEXT NOT NULL,
+  ticket BIGINT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, id)
+);
+)sql";
+
 constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
-                                 {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs}};
+                                 {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs},
+                                 {7, kGuestOrders}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

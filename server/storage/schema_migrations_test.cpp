@@ -67,6 +67,9 @@ TEST_P(SchemaMigrationsTest, EveryLookUpOfTheServerHasItsIndex) {
          "records_by_age"},
         {"SELECT id, kind, payload FROM print_jobs WHERE shop_id = 1 AND printed_ms IS NULL ORDER BY id LIMIT 50",
          "print_jobs_waiting"},
+        {"SELECT id FROM qr_orders WHERE shop_id = 1 AND live = 1 ORDER BY id DESC LIMIT 300", "qr_orders_live"},
+        {"SELECT id FROM qr_visits WHERE shop_id = 1 AND table_key = 't4' AND is_open = 1", "qr_visits_open"},
+        {"SELECT id FROM qr_orders WHERE shop_id = 1 AND visit_id = 3", "qr_orders_by_visit"},
     };
     for (const LookUp& lookUp : lookUps) {
         SCOPED_TRACE(lookUp.sql);

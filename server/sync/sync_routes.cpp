@@ -1,13 +1,13 @@
 #include "server/sync/sync_routes.h"
 
-#include <openssl/evp.h>
-
 #include <charconv>
 
 #include "server/accounts/sessions.h"
 #include "server/http/api_server.h"
+#include "server/restaurant/public_menu.h"
 #include "server/server_context.h"
 #include "server/storage/database.h"
+#include "server/sync/picture_bytes.h"
 #include "server/sync/restaurant_floor.h"
 #include "server/sync/sync_pull.h"
 #include "server/sync/sync_push.h"
@@ -24,21 +24,6 @@ std::int64_t queryNumber(const ApiCall& call, const char* key) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
-}
-
-std::string decodedBase64(const std::string& text) {
-    std::string clean;
-    for (const char c : text)
-        if (c != '\n' && c != '\r' && c != ' ') clean += c;
-    if (clean.empty() || clean.size() % 4 != 0) return {};
-    std::string bytes(clean.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                       reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-    if (length < 0) return {};
-    std::size_t padding = 0;
-    while (padding < 2 && clean[clean.size() - 1 - padding] == '=') ++padding;
-    bytes.resize(static_cast<std::size_t>(length) - padding);
-    return bytes;
 }
 
 ApiReply push(ServerContext& context, const ApiCall& call) {
@@ -120,6 +105,8 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         body["server_time_ms"] = now;
     });
     if (!in) return refused;
+    if (body.contains("next_cursor") && !call.origin.empty())
+        body["public_menu"] = publicMenuJson(call.origin, ensureMenuSlug(context.database, in->shopId));
     if (body.contains("next_cursor")) {
         // Where this counter stands, for the others' list of peers: one row, nothing else.
         context.database.write([&](SqlConnection& sql) {

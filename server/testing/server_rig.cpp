@@ -95,8 +95,16 @@ std::vector<std::string> ServerRig::said() const {
     return m_said;
 }
 
-std::string ServerRig::otpFor(const std::string& national) const {
-    const std::string prefix = "OTP for +91 " + national + ": ";
+Answer ServerRig::postForm(const std::string& path, const std::vector<FormField>& fields, const std::string& token) const {
+    httplib::Client client("127.0.0.1", m_server->port());
+    httplib::MultipartFormDataItems items;
+    for (const FormField& field : fields) items.push_back({field.name, field.content, field.fileName, field.contentType});
+    return answerOf(client.Post(path.c_str(), tokenHeaders(token, {}), items));
+}
+
+std::string ServerRig::otpFor(const std::string& national) const { return saidAfter("OTP for +91 " + national + ": "); }
+
+std::string ServerRig::saidAfter(const std::string& prefix) const {
     std::lock_guard lock(m_mutex);
     for (auto line = m_said.rbegin(); line != m_said.rend(); ++line)
         if (line->starts_with(prefix)) return line->substr(prefix.size());

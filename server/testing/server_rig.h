@@ -22,6 +22,14 @@ enum class Backend { sqlite, postgres };
 inline constexpr Backend kBackends[] = {Backend::sqlite, Backend::postgres};
 std::string backendName(Backend backend);
 
+// One part of a multipart form; a file when it has a file name.
+struct FormField {
+    std::string name;
+    std::string content;
+    std::string fileName;
+    std::string contentType;
+};
+
 struct Answer {
     int status = 0;
     nlohmann::ordered_json body;  // null when the reply was not JSON
@@ -60,12 +68,15 @@ public:
     Answer post(const std::string& path, const nlohmann::ordered_json& body, const std::string& token = {},
                 const std::string& pushId = {}) const;
     Answer postRaw(const std::string& path, const std::string& body) const;
+    Answer postForm(const std::string& path, const std::vector<FormField>& fields, const std::string& token = {}) const;
     Answer get(const std::string& path, const std::string& token = {}) const;
 
     // Every line the server said, in order.
     std::vector<std::string> said() const;
     // The last OTP the server told for the number "+91" + `national`; empty when none.
     std::string otpFor(const std::string& national) const;
+    // The rest of the last line the server said that starts with `prefix`; empty when none.
+    std::string saidAfter(const std::string& prefix) const;
     // Signs up a new shop by OTP and returns the session token.
     std::string signUp(const std::string& national, const std::string& shopName = "Sharma Kirana",
                        const std::string& deviceId = "device-1");

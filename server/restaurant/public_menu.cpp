@@ -1,0 +1,46 @@
+#include "server/restaurant/public_menu.h"
+
+#include "server/accounts/secrets.h"
+#include "server/storage/database.h"
+
+namespace morvane::server {
+
+namespace {
+
+constexpr std::size_t kSlugLength = 12;  // 36^12 pages: none found by trying
+
+std::optional<std::string> slugOf(SqlConnection& sql, std::int64_t shopId) {
+    const SqlRows rows = sql.exec("SELECT slug FROM public_menus WHERE shop_id = ?", {shopId});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].text(0);
+}
+
+}  // namespace
+
+std::string ensureMenuSlug(Database& database, std::int64_t shopId) {
+    std::optional<std::string> slug;
+    database.read([&](SqlConnection& sql) { slug = slugOf(sql, shopId); });
+    if (slug) return *slug;
+    database.write([&](SqlConnection& sql) {
+        // Two pulls at once draw two slugs: the first kept is the shop's, and the other reads it
+        // back. A slug another shop holds is drawn again.
+        for (int draw = 0; draw < 4 && !slug; ++draw) {
+            sql.exec("INSERT INTO public_menus (shop_id, slug) VALUES (?, ?) ON CONFLICT DO NOTHING",
+                     {shopId, randomText("abcdefghijklmnopqrstuvwxyz0123456789", kSlugLength)});
+            slug = slugOf(sql, shopId);
+        }
+    });
+    return slug.value_or(std::string());
+}
+
+std::optional<std::int64_t> shopOfMenuSlug(SqlConnection& sql, const std::string& slug) {
+    const SqlRows rows = sql.exec("SELECT shop_id FROM public_menus WHERE slug = ?", {slug});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].integer(0);
+}
+
+Json publicMenuJson(const std::string& origin, const std::string& slug) {
+    return {{"menu_url", origin + "/menu/" + slug}, {"menu_slug", slug}};
+}
+
+}  // namespace morvane::server

@@ -1,0 +1,24 @@
+// The shop's public menu: the page guests reach by the QR code at their table, named by a slug
+// drawn at random once per shop, so one shop's page tells nothing of another's.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/http/api_call.h"
+
+namespace morvane::server {
+
+class Database;
+class SqlConnection;
+
+// The shop's slug, drawn and kept on the first call.
+std::string ensureMenuSlug(Database& database, std::int64_t shopId);
+// The shop whose page `slug` names, if any.
+std::optional<std::int64_t> shopOfMenuSlug(SqlConnection& sql, const std::string& slug);
+// {"menu_url", "menu_slug"} as every pull carries it; `origin` is where the counter reached the
+// server ("http://host:port").
+Json publicMenuJson(const std::string& origin, const std::string& slug);
+
+}  // namespace morvane::server
