@@ -12,8 +12,8 @@
 #include <set>
 #include <thread>
 
+#include "server/process/process_calls.h"
 #include "server/testing/server_process.h"
-#include "server/testing/server_rig.h"
 
 namespace morvane::server {
 namespace {
@@ -22,30 +22,12 @@ using Json = nlohmann::ordered_json;
 using testing::Backend;
 using testing::ServerProcess;
 using testing::TestDatabase;
+using testing::databaseArgument;
+using testing::signedIn;
 
 constexpr int kRounds = 3;
 constexpr int kCounters = 4;
 constexpr int kBillsPerPush = 3;
-
-std::string databaseArgument(const TestDatabase& database) {
-    return "--database=" + std::string(database.url().dialect == SqlDialect::sqlite ? "sqlite:" : "") + database.url().target;
-}
-
-// "Sign in with username U and password P (…": the account the first start made.
-std::pair<std::string, std::string> signInOf(const std::vector<std::string>& said) {
-    for (const std::string& line : said) {
-        const std::size_t user = line.find("username ");
-        const std::size_t password = line.find(" and password ");
-        if (user == std::string::npos || password == std::string::npos) continue;
-        const std::size_t from = password + 14;
-        return {line.substr(user + 9, password - user - 9), line.substr(from, line.find(' ', from) - from)};
-    }
-    return {};
-}
-
-httplib::Headers signedIn(const std::string& token) {
-    return {{"Authorization", "Bearer " + token}, {"X-Api-Token", token}};
-}
 
 class KillDuringPushTest : public ::testing::TestWithParam<Backend> {};
 
@@ -61,7 +43,7 @@ TEST_P(KillDuringPushTest, NoAnsweredBillIsLostAndNoNumberIsGivenTwice) {
     for (int round = 0; round < kRounds; ++round) {
         ServerProcess server({databaseArgument(database), "--port=0"});
         if (token.empty()) {
-            const auto [username, password] = signInOf(server.said());
+            const auto [username, password] = server.passwordSignIn();
             httplib::Client client("127.0.0.1", server.port());
             const auto in = client.Post("/api/login", Json{{"username", username}, {"password", password}}.dump(), "application/json");
             ASSERT_TRUE(in && in->status == 200) << (in ? in->body : "no answer");

@@ -18,7 +18,7 @@ constexpr int kStartMs = 60'000;
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::vector<std::string>& arguments) {
+ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe for the server's output");
     std::vector<char*> argv;
@@ -32,6 +32,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
         execv(MORVANE_SERVER_PROGRAM, argv.data());
         _exit(127);
     }
@@ -62,6 +63,18 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments) {
             m_said.push_back(line);
         }
     }
+}
+
+// "Sign in with username U and password P (…": the account the first start made.
+std::pair<std::string, std::string> ServerProcess::passwordSignIn() const {
+    for (const std::string& line : m_said) {
+        const std::size_t user = line.find("username ");
+        const std::size_t password = line.find(" and password ");
+        if (user == std::string::npos || password == std::string::npos) continue;
+        const std::size_t from = password + 14;
+        return {line.substr(user + 9, password - user - 9), line.substr(from, line.find(' ', from) - from)};
+    }
+    return {};
 }
 
 ServerProcess::~ServerProcess() {

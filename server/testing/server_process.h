@@ -5,15 +5,17 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvane::server::testing {
 
 class ServerProcess final {
 public:
-    // Starts the program with `arguments` and waits for its address; throws std::runtime_error
-    // with what it said when it stops or says nothing of the kind within a minute.
-    explicit ServerProcess(const std::vector<std::string>& arguments);
+    // Starts the program with `arguments`, and `environment` ("NAME=value") beside the test's own,
+    // and waits for its address; throws std::runtime_error with what it said when it stops or
+    // says nothing of the kind within a minute.
+    explicit ServerProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -21,6 +23,9 @@ public:
     int port() const { return m_port; }
     // The lines it said before its address came, and the line after: its sign-in.
     const std::vector<std::string>& said() const { return m_said; }
+    // The username and password of the account its first start made, as it told them; empty
+    // when this start told none.
+    std::pair<std::string, std::string> passwordSignIn() const;
     // SIGKILL, then waits for it to be gone.
     void kill();
 
