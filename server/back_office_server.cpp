@@ -20,7 +20,8 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     // One connection per answering thread: a call never waits for another's connection.
     : m_database(config.database, config.threads),
       m_sender(makeMessageSender(config.sender, say)),
-      m_context{m_database, std::move(nowMs), std::move(say), *m_sender},
+      m_hashGate(config.threads),
+      m_context{m_database, std::move(nowMs), std::move(say), *m_sender, m_hashGate},
       m_api(ApiServer::Limits{.threads = config.threads}),
       m_host(config.listenAddress) {
     migrate(m_database, m_context.nowMs());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "server/accounts/hash_gate.h"
 #include "server/config/server_config.h"
 #include "server/http/api_server.h"
 #include "server/messaging/message_sender.h"
@@ -25,6 +26,7 @@ public:
     int port() const { return m_port; }
     std::string url() const;
     Database& database() { return m_database; }
+    HashGate& hashGate() { return m_hashGate; }
 
     // Answers calls until `stop` (from another thread or a signal's handler thread).
     void serve();
@@ -33,6 +35,7 @@ public:
 private:
     Database m_database;
     std::unique_ptr<MessageSender> m_sender;
+    HashGate m_hashGate;
     ServerContext m_context;
     ApiServer m_api;
     std::string m_host;

@@ -9,6 +9,7 @@
 namespace morvane::server {
 
 class Database;
+class HashGate;
 class MessageSender;
 
 struct ServerContext {
@@ -16,6 +17,7 @@ struct ServerContext {
     std::function<std::int64_t()> nowMs;  // epoch milliseconds
     std::function<void(const std::string&)> say;
     MessageSender& sender;  // OTP texts and WhatsApp bills
+    HashGate& hashing;      // the slow hashes of passwords and PINs that may run at once
 };
 
 }  // namespace morvane::server

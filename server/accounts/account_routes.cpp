@@ -1,6 +1,7 @@
 #include "server/accounts/account_routes.h"
 
 #include "server/accounts/accounts.h"
+#include "server/accounts/hash_gate.h"
 #include "server/accounts/mobile_number.h"
 #include "server/accounts/secrets.h"
 #include "server/accounts/sessions.h"
@@ -44,18 +45,61 @@ class AccountRoutes final {
 public:
     explicit AccountRoutes(ServerContext& context) : m_context(context) {}
 
+    // The password is hashed outside any transaction and only while the gate lets it, so a storm
+    // of tries neither holds the database's write lock nor every answering thread.
     ApiReply login(const ApiCall& call) {
-        ApiReply reply = ApiReply::refused(401, "Wrong username or password", "BAD_CREDENTIALS");
+        const std::string username = call.text("username");
+        const TryKey user{&kPasswordTriesPerUser, username};
+        const TryKey tries[] = {user, {&kPasswordTriesPerAddress, addressSubject(call.clientAddress)}};
+        const std::optional<HashGate::Pass> pass = m_context.hashing.enter();
+        if (!pass) return hashingBusy();
+        const std::int64_t now = m_context.nowMs();
+        struct Stored {
+            std::int64_t id;
+            std::string salt;  // of a hash an earlier server made; empty for today's
+            std::string hash;
+        };
+        std::optional<Stored> stored;
+        std::optional<ApiReply> refusal;
         m_context.database.write([&](SqlConnection& sql) {
+            stored.reset();
+            refusal.reset();
+            if (const std::optional<std::int64_t> freeAt = takeTry(sql, tries, now)) {
+                refusal = tooManyTries("Too many wrong passwords.", *freeAt, now);
+                return;
+            }
             const SqlRows rows = sql.exec(
-                "SELECT id, password_salt, password_hash, is_active FROM users WHERE username = ? AND password_hash IS NOT NULL",
-                {call.text("username")});
-            if (rows.empty() || !sameSecret(passwordHash(call.text("password"), rows[0].text(1)), rows[0].text(2))) return;
-            if (rows[0].integer(3) != 1) {
+                "SELECT id, COALESCE(password_salt, ''), password_hash FROM users WHERE username = ? AND password_hash IS NOT NULL",
+                {username});
+            if (!rows.empty()) stored = Stored{rows[0].integer(0), rows[0].text(1), rows[0].text(2)};
+        });
+        if (refusal) return *refusal;
+        // A name that has no password costs the same hash, so the time of the answer tells no names.
+        bool matches = false;
+        if (stored)
+            matches = passwordMatches(call.text("password"), stored->hash, stored->salt);
+        else
+            passwordHash(call.text("password"));
+        const std::string renewed = matches && hashIsOutdated(stored->hash, stored->salt) ? passwordHash(call.text("password")) : "";
+
+        ApiReply reply;
+        m_context.database.write([&](SqlConnection& sql) {
+            // A password changed while this one was hashed is not the one that matched.
+            const bool still = matches && !sql.exec("SELECT id FROM users WHERE id = ? AND password_hash = ?",
+                                                    {stored->id, stored->hash})
+                                               .empty();
+            if (!still) {
+                reply = wrongTry(sql, tries, now, 401, "Wrong username or password", "BAD_CREDENTIALS");
+                return;
+            }
+            forgiveTry(sql, tries, user);
+            if (!renewed.empty())
+                sql.exec("UPDATE users SET password_salt = NULL, password_hash = ? WHERE id = ?", {renewed, stored->id});
+            if (sql.exec("SELECT is_active FROM users WHERE id = ?", {stored->id}).at(0).integer(0) != 1) {
                 reply = ApiReply::refused(403, "Account deactivated", "INACTIVE");
                 return;
             }
-            reply = ApiReply::ok(signedInReply(sql, rows[0].integer(0), false, call.body, m_context.nowMs()));
+            reply = ApiReply::ok(signedInReply(sql, stored->id, false, call.body, now));
         });
         return reply;
     }

@@ -53,9 +53,7 @@ PasswordSignIn ensurePasswordAccount(Database& database, bool renew, std::int64_
             if (!renew) return;
         }
         told.password = randomText(kPasswordLetters, 12);
-        const std::string salt = randomHex(16);
-        sql.exec("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?",
-                 {salt, passwordHash(told.password, salt), user});
+        sql.exec("UPDATE users SET password_salt = NULL, password_hash = ? WHERE id = ?", {passwordHash(told.password), user});
     });
     return told;
 }

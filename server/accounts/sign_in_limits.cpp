@@ -107,6 +107,19 @@ ApiReply tooManyTries(const std::string& what, std::int64_t freeAtMs, std::int64
     return reply;
 }
 
+ApiReply hashingBusy() {
+    constexpr std::int64_t kWaitSeconds = 2;
+    ApiReply reply{503,
+                   Json{{"ok", false},
+                        {"error", "The server is busy signing others in. " + tryAgainIn(kWaitSeconds * 1000)},
+                        {"code", "BUSY"},
+                        {"retry_after_seconds", kWaitSeconds}},
+                   {},
+                   {}};
+    reply.retryAfterSeconds = kWaitSeconds;
+    return reply;
+}
+
 ApiReply wrongTry(SqlConnection& sql, std::span<const TryKey> keys, std::int64_t nowMs, int status, const std::string& what,
                   const char* code) {
     const std::optional<std::int64_t> locked = lockedUntil(sql, keys, nowMs);

@@ -60,6 +60,9 @@ ApiReply tooManyTries(const std::string& what, std::int64_t freeAtMs, std::int64
 // The refusal of a wrong secret: `what`, and when the try locked a key, when to try again.
 ApiReply wrongTry(SqlConnection& sql, std::span<const TryKey> keys, std::int64_t nowMs, int status, const std::string& what,
                   const char* code);
+// The refusal of a try that found every hashing slot taken (HashGate): 503, to try again in a
+// few seconds; it was not counted, as it was not checked.
+ApiReply hashingBusy();
 // "Try again in 15 minutes.", "Try again in 40 seconds."
 std::string tryAgainIn(std::int64_t waitMs);
 

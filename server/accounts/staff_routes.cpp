@@ -1,8 +1,10 @@
 #include "server/accounts/staff_routes.h"
 
+#include "server/accounts/hash_gate.h"
 #include "server/accounts/mobile_number.h"
 #include "server/accounts/secrets.h"
 #include "server/accounts/sessions.h"
+#include "server/accounts/sign_in_limits.h"
 #include "server/http/api_server.h"
 #include "server/http/iso_time.h"
 #include "server/server_context.h"
@@ -38,13 +40,6 @@ std::optional<std::int64_t> idOf(const Json& body) {
     const auto id = body.is_object() ? body.find("id") : body.end();
     if (!body.is_object() || id == body.end() || !id->is_number_integer()) return std::nullopt;
     return id->get<std::int64_t>();
-}
-
-// The user of the shop whose PIN `pin` is, if any; `except` is left out.
-std::optional<std::int64_t> userWithPin(SqlConnection& sql, std::int64_t shopId, const std::string& pin, std::int64_t except = 0) {
-    for (const SqlRow& row : sql.exec("SELECT id, pin_salt, pin_hash FROM users WHERE shop_id = ? AND pin_hash IS NOT NULL", {shopId}))
-        if (row.integer(0) != except && sameSecret(passwordHash(pin, row.text(1)), row.text(2))) return row.integer(0);
-    return std::nullopt;
 }
 
 class StaffRoutes final {
@@ -87,18 +82,11 @@ public:
 
     ApiReply post(const ApiCall& call) {
         const std::string action = call.text("action");
+        if (action == "switch_pin" || action == "set_owner_pin" || action == "set_pin") return pinCall(call, action);
         ApiReply reply = sessionEnded();
         m_context.database.write([&](SqlConnection& sql) {
             const std::optional<SignedIn> in = signedIn(sql, call.token);
             if (!in) return;
-            if (action == "switch_pin") {
-                reply = switchPin(sql, *in, call.text("pin"));
-                return;
-            }
-            if (action == "set_owner_pin") {
-                reply = setPin(sql, *in, in->userId, call.text("pin"));
-                return;
-            }
             if (!mayManage(sql, *in)) {
                 reply = ApiReply::refused(403, "Not allowed", "FORBIDDEN");
                 return;
@@ -107,8 +95,7 @@ public:
                 reply = saveLogin(sql, *in, call.body, std::nullopt);
                 return;
             }
-            const bool known = action == "update" || action == "delete" || action == "revoke" || action == "set_active" ||
-                               action == "set_pin";
+            const bool known = action == "update" || action == "delete" || action == "revoke" || action == "set_active";
             if (!known) {
                 reply = ApiReply::refused(400, "Unknown staff action", "BAD_ACTION");
                 return;
@@ -127,7 +114,7 @@ public:
                 // Signs the person out of every phone; the login stays, to sign in again.
                 sql.exec("DELETE FROM sessions WHERE user_id = ?", {*id});
                 reply = ApiReply::ok(Json::object());
-            } else if (action == "set_active") {
+            } else {
                 const auto active = call.body.find("is_active");
                 if (active == call.body.end() || !active->is_boolean()) {
                     reply = ApiReply::refused(400, "Say whether the login is active", "BAD_REQUEST");
@@ -135,8 +122,6 @@ public:
                 }
                 sql.exec("UPDATE users SET is_active = ? WHERE id = ?", {std::int64_t{active->get<bool>() ? 1 : 0}, *id});
                 reply = ApiReply::ok(Json::object());
-            } else {
-                reply = setPin(sql, *in, *id, call.text("pin"));
             }
         });
         return reply;
@@ -177,22 +162,104 @@ private:
         return ApiReply::ok(Json::object());
     }
 
-    static ApiReply setPin(SqlConnection& sql, const SignedIn& in, std::int64_t userId, const std::string& pin) {
-        if (!isPin(pin)) return ApiReply::refused(400, "The PIN must be 4 digits", "BAD_PIN");
-        // A PIN names one person of the shop, or a switch could not tell whom it meant.
-        if (userWithPin(sql, in.shopId, pin, userId))
-            return ApiReply::refused(409, "Another person of the shop has this PIN", "PIN_TAKEN");
-        const std::string salt = randomHex(16);
-        sql.exec("UPDATE users SET pin_salt = ?, pin_hash = ? WHERE id = ?", {salt, passwordHash(pin, salt), userId});
-        return ApiReply::ok(Json::object());
-    }
+    // Sets a PIN (the caller's own, or a staff login's by whoever manages the shop) or switches the
+    // counter to the person whose PIN it is. Each is a try against the device's and the shop's
+    // limits, since "this PIN is taken" tells as much as a switch; the hash is made outside any
+    // transaction and only while the gate lets it.
+    ApiReply pinCall(const ApiCall& call, const std::string& action) {
+        const std::string pin = call.text("pin");
+        const bool switching = action == "switch_pin";
+        if (!isPin(pin))
+            return switching ? ApiReply::refused(422, "Wrong PIN", "BAD_PIN")
+                             : ApiReply::refused(400, "The PIN must be 4 digits", "BAD_PIN");
+        const std::optional<HashGate::Pass> pass = m_context.hashing.enter();
+        if (!pass) return hashingBusy();
+        const std::int64_t now = m_context.nowMs();
+        struct LegacyPin {
+            std::int64_t user;
+            std::string salt;
+            std::string hash;
+        };
+        std::optional<SignedIn> in;
+        std::int64_t target = 0;  // whose PIN is set
+        std::string salt;
+        std::vector<LegacyPin> legacy;
+        std::vector<TryKey> tries;
+        ApiReply early = sessionEnded();
+        m_context.database.write([&](SqlConnection& sql) {
+            in = signedIn(sql, call.token);
+            early = sessionEnded();
+            legacy.clear();
+            if (!in) return;
+            target = action == "set_owner_pin" ? in->userId : 0;
+            if (action == "set_pin") {
+                const std::optional<std::int64_t> id = idOf(call.body);
+                if (!mayManage(sql, *in)) {
+                    early = ApiReply::refused(403, "Not allowed", "FORBIDDEN");
+                    in.reset();
+                    return;
+                }
+                if (!id ||
+                    sql.exec("SELECT id FROM users WHERE id = ? AND shop_id = ? AND is_staff = 1", {*id, in->shopId}).empty()) {
+                    early = ApiReply::refused(404, "Staff login not found", "NOT_FOUND");
+                    in.reset();
+                    return;
+                }
+                target = *id;
+            }
+            tries = {{&kPinTriesPerDevice, std::to_string(in->sessionId)}, {&kPinTriesPerShop, std::to_string(in->shopId)}};
+            if (const std::optional<std::int64_t> freeAt = takeTry(sql, tries, now)) {
+                early = tooManyTries("Too many wrong PINs.", *freeAt, now);
+                in.reset();
+                return;
+            }
+            sql.exec("UPDATE shops SET pin_salt = ? WHERE id = ? AND pin_salt IS NULL", {randomHex(16), in->shopId});
+            salt = sql.exec("SELECT pin_salt FROM shops WHERE id = ?", {in->shopId}).at(0).text(0);
+            for (const SqlRow& row : sql.exec("SELECT id, pin_salt, pin_hash FROM users WHERE shop_id = ? AND pin_salt IS NOT NULL "
+                                              "AND pin_hash IS NOT NULL",
+                                              {in->shopId}))
+                legacy.push_back({row.integer(0), row.text(1), row.text(2)});
+        });
+        if (!in) return early;
 
-    static ApiReply switchPin(SqlConnection& sql, const SignedIn& in, const std::string& pin) {
-        const std::optional<std::int64_t> user = isPin(pin) ? userWithPin(sql, in.shopId, pin) : std::nullopt;
-        if (!user) return ApiReply::refused(422, "Wrong PIN", "BAD_PIN");
-        const Json person = userJson(sql, *user);
-        if (person.value("is_active", false) != true) return ApiReply::refused(403, "This login is deactivated", "INACTIVE");
-        return ApiReply::ok({{"user", person}});
+        const std::string hashed = pinHash(pin, salt);
+        // A PIN an earlier server hashed, under a salt of its person's own, is found by trying each.
+        std::optional<LegacyPin> legacyHolder;
+        for (const LegacyPin& row : legacy)
+            if (passwordMatches(pin, row.hash, row.salt)) legacyHolder = row;
+
+        ApiReply reply = sessionEnded();
+        m_context.database.write([&](SqlConnection& sql) {
+            if (!signedIn(sql, call.token)) {
+                reply = sessionEnded();
+                return;
+            }
+            std::optional<std::int64_t> holder;
+            if (const SqlRows found = sql.exec("SELECT id FROM users WHERE shop_id = ? AND pin_hash = ?", {in->shopId, hashed});
+                !found.empty())
+                holder = found[0].integer(0);
+            else if (legacyHolder &&
+                     !sql.exec("SELECT id FROM users WHERE id = ? AND pin_hash = ?", {legacyHolder->user, legacyHolder->hash}).empty())
+                holder = legacyHolder->user;
+            if (switching ? !holder : holder && *holder != target) {
+                // A PIN names one person of the shop, or a switch could not tell whom it meant.
+                reply = switching ? wrongTry(sql, tries, now, 422, "Wrong PIN", "BAD_PIN")
+                                  : wrongTry(sql, tries, now, 409, "Another person of the shop has this PIN", "PIN_TAKEN");
+                return;
+            }
+            forgiveTry(sql, tries, tries.front());
+            const std::int64_t owner = switching ? *holder : target;
+            // Kept in today's form, which also moves a PIN of an earlier server to it.
+            sql.exec("UPDATE users SET pin_salt = NULL, pin_hash = ? WHERE id = ?", {hashed, owner});
+            if (!switching) {
+                reply = ApiReply::ok(Json::object());
+                return;
+            }
+            const Json person = userJson(sql, owner);
+            reply = person.value("is_active", false) == true ? ApiReply::ok({{"user", person}})
+                                                             : ApiReply::refused(403, "This login is deactivated", "INACTIVE");
+        });
+        return reply;
     }
 
     ServerContext& m_context;

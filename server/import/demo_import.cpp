@@ -68,9 +68,8 @@ public:
             // The demo made a new password at each of its starts and kept only its digest, of
             // another form; this one is never told, and the server's start with --new-password
             // tells the next.
-            const std::string salt = randomHex(16);
-            m_sql.exec("UPDATE users SET password_salt = ?, password_hash = ? WHERE id = ?",
-                       {salt, passwordHash(randomHex(16), salt), m_account.id});
+            m_sql.exec("UPDATE users SET password_salt = NULL, password_hash = ? WHERE id = ?",
+                       {passwordHash(randomHex(16)), m_account.id});
             m_summary.passwordUsername = m_account.username;
         }
     }
