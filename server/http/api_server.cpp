@@ -47,6 +47,9 @@ ApiServer::ApiServer(Limits limits) : m_http(std::make_unique<httplib::Server>()
     m_http->set_payload_max_length(limits.maxBodyBytes);
     m_http->set_read_timeout(30, 0);
     m_http->set_write_timeout(30, 0);
+    // A reply goes out in two writes, its head and its body: without this the body waited for the
+    // counter's delayed acknowledgement of the head, some 40 ms on every call.
+    m_http->set_tcp_nodelay(true);
     m_http->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (!response.body.empty()) return;
         const char* error = response.status == 413 ? "The request is too large" : "No such call";

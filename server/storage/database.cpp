@@ -71,6 +71,8 @@ void Database::withConnection(const std::function<void(SqlConnection&)>& work) {
 
 void Database::transaction(bool writes, const std::function<void(SqlConnection&)>& work) {
     for (int attempt = 1;; ++attempt) {
+        std::unique_lock<std::mutex> writing;
+        if (writes && m_url.dialect == SqlDialect::sqlite) writing = std::unique_lock(m_sqliteWriter);
         std::unique_ptr<SqlConnection> connection = acquire();
         try {
             if (writes)

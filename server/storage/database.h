@@ -53,6 +53,10 @@ private:
     std::condition_variable m_returned;
     std::vector<std::unique_ptr<SqlConnection>> m_idle;  // guarded by m_mutex
     std::size_t m_open = 0;                              // guarded by m_mutex: idle and leased
+    // SQLite lets one transaction write at a time. Its own wait for the lock polls, sleeping up to
+    // 100 ms between looks, so a push that came while another wrote for 2 ms waited 100: the
+    // request threads of this process queue here instead, each woken as the last writer ends.
+    std::mutex m_sqliteWriter;
 };
 
 }  // namespace morvane::server

@@ -52,7 +52,7 @@ void run(const std::string& command, const std::filesystem::path& log) {
 
 }  // namespace
 
-PrivatePostgres::PrivatePostgres() {
+PrivatePostgres::PrivatePostgres(Durability durability) {
     char pattern[] = "/tmp/morvane-postgres-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder for PostgreSQL");
     m_folder = pattern;
@@ -71,7 +71,8 @@ PrivatePostgres::PrivatePostgres() {
         try {
             run("pg_ctl -w -t 60 -D '" + (folder / "data").string() + "' -l '" + (folder / "server.log").string() +
                     "' -o \"-p " + std::to_string(m_port) + " -k '" + m_folder +
-                    "' -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200\" start",
+                    "' -c listen_addresses=127.0.0.1 -c max_connections=200" +
+                    (durability == Durability::tests ? " -c fsync=off" : "") + "\" start",
                 log);
             break;
         } catch (const std::runtime_error& error) {

@@ -9,8 +9,12 @@ namespace morvane::server::testing {
 
 class PrivatePostgres final {
 public:
+    // How its disk is used: the tests' own skips every fsync, which no shop would; a benchmark
+    // asks for the shop's.
+    enum class Durability { tests, shop };
+
     // Starts it; throws std::runtime_error with the server's log when it cannot.
-    PrivatePostgres();
+    explicit PrivatePostgres(Durability durability = Durability::tests);
     ~PrivatePostgres();
     PrivatePostgres(const PrivatePostgres&) = delete;
     PrivatePostgres& operator=(const PrivatePostgres&) = delete;

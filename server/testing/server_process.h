@@ -26,6 +26,7 @@ public:
     // The username and password of the account its first start made, as it told them; empty
     // when this start told none.
     std::pair<std::string, std::string> passwordSignIn() const;
+    pid_t pid() const { return m_pid; }
     // SIGKILL, then waits for it to be gone.
     void kill();
 
