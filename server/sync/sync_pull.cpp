@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <map>
+#include <vector>
 
 #include "server/storage/sql_connection.h"
 #include "server/sync/record_kinds.h"
@@ -71,16 +72,23 @@ Json snapshot(SqlConnection& sql, std::int64_t shopId, bool fast) {
         lists[kind.entity] = kind.listKey;
     }
     Json imageIds = Json::array();
-    const std::string filter = fast ? "AND r.entity NOT IN ('bill', 'stock') " : "";
-    for (const SqlRow& row : sql.exec(std::string(kRecordsWithExtras) + filter + "ORDER BY r.seq", {shopId})) {
-        const PulledRow pulled = pulledRow(row);
-        const std::string& entity = pulled.record.entity;
-        if (const auto list = lists.find(entity); list != lists.end())
-            reply[list->second].push_back(outgoingRecord(pulled.record, pulled.extras));
-        else if (!pulled.record.deleted)
-            reply[entity] = outgoingRecord(pulled.record);  // "shop", "business_profile", "restaurant"
-        if (entity == "product" && pulled.extras.pictureVersion && !pulled.record.deleted) imageIds.push_back(pulled.record.id);
-    }
+    // A fast pull leaves the bills and movements to their pages: the rest of the shop is read as
+    // the ranges of kinds on either side of them, each by the index of the shop's records by kind.
+    // One filter of "not a bill, not a movement" walked every change the shop ever made.
+    static const std::vector<std::string> kWhole = {""};
+    static const std::vector<std::string> kBesidePaged = {"AND r.entity < 'bill' ", "AND r.entity > 'bill' AND r.entity < 'stock' ",
+                                                          "AND r.entity > 'stock' "};
+    for (const std::string& kinds : fast ? kBesidePaged : kWhole)
+        for (const SqlRow& row : sql.exec(std::string(kRecordsWithExtras) + kinds + "ORDER BY r.seq", {shopId})) {
+            const PulledRow pulled = pulledRow(row);
+            const std::string& entity = pulled.record.entity;
+            if (const auto list = lists.find(entity); list != lists.end())
+                reply[list->second].push_back(outgoingRecord(pulled.record, pulled.extras));
+            else if (!pulled.record.deleted)
+                reply[entity] = outgoingRecord(pulled.record);  // "shop", "business_profile", "restaurant"
+            if (entity == "product" && pulled.extras.pictureVersion && !pulled.record.deleted)
+                imageIds.push_back(pulled.record.id);
+        }
     reply["image_ids"] = imageIds;
     if (fast) {
         constexpr std::int64_t kNewest = INT64_MAX;

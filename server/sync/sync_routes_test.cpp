@@ -265,6 +265,31 @@ TEST_P(SyncRoutesTest, ANewCountersFastPullTakesTheNewestBillsAndPagesTheRestNew
     EXPECT_EQ(seen.size(), 450u);
 }
 
+// The fast pull reads the kinds beside the paged bills and movements by their names' order: a
+// kind that sorts next to either ("business_profile", "stock_lots") must still come whole.
+TEST_P(SyncRoutesTest, ANewCountersFastPullCarriesEveryOtherKindWhole) {
+    const char* const kOthers[] = {"products", "customers", "customer_payments", "expenses", "suppliers", "purchase_invoices",
+                                   "supplier_payments", "stock_lots", "shop_categories", "catalog_groups", "recipe_docs"};
+    Json body = {{"bills", {bill("b1", "", 10)}},
+                 {"stock_movements", {movement("m1", "p1", "sale", 1)}},
+                 {"shop", {{"name", "Sharma General Store"}, {"base_version", 0}, {"updated_at_ms", kJanuary}}},
+                 {"business_profile", {{"type", "grocery"}, {"updated_at_ms", kJanuary}}}};
+    for (const char* list : kOthers)
+        body[list] = {{{"id", std::string(list) + "-1"}, {"name", list}, {"base_version", 0}, {"updated_at_ms", kJanuary}}};
+    ASSERT_EQ(push(counterA, body).status, 200);
+    const Answer fast = rig.get("/api/sync_pull?since_ms=0&media=meta&include_images=1&fast=1", counterB);
+    ASSERT_EQ(fast.status, 200) << fast.bytes;
+    for (const char* list : kOthers) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(fast.body[list].size(), 1u) << fast.body[list].dump();
+        EXPECT_EQ(fast.body[list][0]["id"], std::string(list) + "-1");
+    }
+    EXPECT_EQ(fast.body["shop"]["name"], "Sharma General Store");
+    EXPECT_EQ(fast.body["business_profile"]["type"], "grocery");
+    EXPECT_EQ(fast.body["bills"].size(), 1u);
+    EXPECT_EQ(fast.body["stock_movements"].size(), 1u);
+}
+
 TEST_P(SyncRoutesTest, AProductPhotoGoesUpApartAndComesDownByItsVersion) {
     push(counterA, {{"products", {product("p1", "Tea", 10, 0)}}});
     const Answer photo = push(counterA, {{"products", {{{"id", "p1"}, {"image_b64", "/9j/4AAQ"}, {"image_ext", "jpg"},
