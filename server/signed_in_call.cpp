@@ -7,8 +7,8 @@ namespace morvane::server {
 
 namespace {
 
-ApiReply answerSignedIn(SqlConnection& sql, const ApiCall& call, const SignedInWork& work) {
-    const std::optional<SignedIn> in = signedIn(sql, call.token);
+ApiReply answerSignedIn(ServerContext& context, SqlConnection& sql, const ApiCall& call, const SignedInWork& work) {
+    const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
     return in ? work(sql, *in) : notSignedIn(sql, call.token);
 }
 
@@ -16,13 +16,13 @@ ApiReply answerSignedIn(SqlConnection& sql, const ApiCall& call, const SignedInW
 
 ApiReply whenSignedInWrite(ServerContext& context, const ApiCall& call, const SignedInWork& work) {
     ApiReply reply;
-    context.database.write([&](SqlConnection& sql) { reply = answerSignedIn(sql, call, work); });
+    context.database.write([&](SqlConnection& sql) { reply = answerSignedIn(context, sql, call, work); });
     return reply;
 }
 
 ApiReply whenSignedInRead(ServerContext& context, const ApiCall& call, const SignedInWork& work) {
     ApiReply reply;
-    context.database.read([&](SqlConnection& sql) { reply = answerSignedIn(sql, call, work); });
+    context.database.read([&](SqlConnection& sql) { reply = answerSignedIn(context, sql, call, work); });
     return reply;
 }
 

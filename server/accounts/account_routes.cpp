@@ -104,20 +104,32 @@ public:
         return reply;
     }
 
+    // A counter checks its status every few seconds: an hour after its last note the session is
+    // noted as seen again, so a counter in use is never signed out for idling, at one write an hour.
     ApiReply status(const ApiCall& call) {
+        constexpr std::int64_t kSeenNoteMs = 60 * kMinuteMs;
+        const std::int64_t now = m_context.nowMs();
         ApiReply reply = sessionEnded();
+        std::optional<SignedIn> in;
         m_context.database.read([&](SqlConnection& sql) {
-            if (const std::optional<SignedIn> in = signedIn(sql, call.token))
-                reply = ApiReply::ok({{"user", userJson(sql, in->userId)}});
-            else
-                reply = notSignedIn(sql, call.token);
+            in = signedIn(sql, call.token, now);
+            reply = in ? ApiReply::ok({{"user", userJson(sql, in->userId)}}) : notSignedIn(sql, call.token);
         });
+        if (!in || in->lastSeenMs + kSeenNoteMs > now) return reply;
+        try {
+            m_context.database.write([&](SqlConnection& sql) {
+                sql.exec("UPDATE sessions SET last_seen_ms = ? WHERE id = ? AND last_seen_ms < ?", {now, in->sessionId, now});
+            });
+        } catch (const SqlError& error) {
+            // The status stands; the note is made at the next check.
+            m_context.say(std::string("a session could not be noted as seen: ") + error.what());
+        }
         return reply;
     }
 
     ApiReply logout(const ApiCall& call) {
         m_context.database.write([&](SqlConnection& sql) {
-            if (const std::optional<SignedIn> in = signedIn(sql, call.token))
+            if (const std::optional<SignedIn> in = signedIn(sql, call.token, m_context.nowMs()))
                 sql.exec("DELETE FROM sessions WHERE id = ?", {in->sessionId});
         });
         return ApiReply::ok(Json::object());
@@ -217,7 +229,7 @@ public:
         const std::string shopName = trimmed(call.text("shop_name"));
         ApiReply reply = sessionEnded();
         m_context.database.write([&](SqlConnection& sql) {
-            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            const std::optional<SignedIn> in = signedIn(sql, call.token, m_context.nowMs());
             if (!in) return;
             if (shopName.empty()) {
                 reply = ApiReply::refused(400, "Tell us your shop's name", "INVALID_SHOP");
@@ -235,12 +247,13 @@ public:
     ApiReply devices(const ApiCall& call) {
         ApiReply reply = sessionEnded();
         m_context.database.read([&](SqlConnection& sql) {
-            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            const std::optional<SignedIn> in = signedIn(sql, call.token, m_context.nowMs());
             if (!in) return;
             Json list = Json::array();
             for (const SqlRow& row : sql.exec("SELECT id, device_id, device_name, platform, created_ms, last_seen_ms, "
-                                              "app_version, last_pull_ms, pull_cursor FROM sessions WHERE user_id = ? ORDER BY created_ms, id",
-                                              {in->userId})) {
+                                              "app_version, last_pull_ms, pull_cursor FROM sessions "
+                                              "WHERE user_id = ? AND last_seen_ms >= ? ORDER BY created_ms, id",
+                                              {in->userId, m_context.nowMs() - kSessionIdleMs})) {
                 Json device{{"id", row.integer(0)},
                             {"device_id", row.text(1)},
                             {"platform", row.text(3)},
@@ -267,7 +280,7 @@ public:
         const std::int64_t row = id->get<std::int64_t>();
         ApiReply reply = sessionEnded();
         m_context.database.write([&](SqlConnection& sql) {
-            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            const std::optional<SignedIn> in = signedIn(sql, call.token, m_context.nowMs());
             if (!in) return;
             if (sql.exec("DELETE FROM sessions WHERE id = ? AND user_id = ? RETURNING id", {row, in->userId}).empty()) {
                 reply = ApiReply::refused(404, "Device not found", "NO_DEVICE");

@@ -184,6 +184,23 @@ TEST_P(AccountRoutesTest, DevicesAreTheOwnersSessionsAndOnlyTheirsCanBeRemoved) 
     EXPECT_EQ(rig.post("/api/device_revoke", {{"id", "x"}}, first).status, 400);
 }
 
+TEST_P(AccountRoutesTest, ASessionIdleForThirtyDaysEndsWhileOneInUseGoesOn) {
+    constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+    const std::string idle = rig.signUp("9876543210", "Sharma Kirana", "old-counter");
+    const std::string used = rig.signUp("9000000002", "Other Shop", "counter");
+    rig.advanceClock(20 * kDay);
+    EXPECT_EQ(rig.get("/api/status", used).status, 200);
+    rig.advanceClock(10 * kDay);
+    // The list of devices, unlike a status check, does not count as the session being seen.
+    EXPECT_EQ(rig.get("/api/devices", idle).status, 200) << "thirty days to the millisecond still hold";
+    rig.advanceClock(1);
+    const Answer ended = rig.get("/api/status", idle);
+    EXPECT_EQ(ended.status, 401);
+    EXPECT_EQ(ended.body["code"], "UNAUTHORIZED");
+    EXPECT_EQ(rig.get("/api/devices", idle).status, 401);
+    EXPECT_EQ(rig.get("/api/status", used).status, 200) << "seen on day 20, it holds to day 50";
+}
+
 TEST_P(AccountRoutesTest, ManySignUpsAtOnceAreEachAnsweredAndEachAShopOfItsOwn) {
     constexpr int kCounters = 8;
     std::vector<std::thread> counters;

@@ -16,10 +16,15 @@ struct SignedIn {
     std::int64_t sessionId = 0;  // the device row the program lists
     std::int64_t userId = 0;
     std::int64_t shopId = 0;
+    std::int64_t lastSeenMs = 0;  // the session's last pull or status check
 };
 
-// The session of `token` when its user is active; none otherwise.
-std::optional<SignedIn> signedIn(SqlConnection& sql, const std::string& token);
+// A session that neither pulled nor checked its status for this long has ended: a token copied
+// off a counter that is no longer used signs nothing in for ever.
+inline constexpr std::int64_t kSessionIdleMs = 30LL * 24 * 60 * 60 * 1000;
+
+// The session of `token` when its user is active and it has not been idle too long; none otherwise.
+std::optional<SignedIn> signedIn(SqlConnection& sql, const std::string& token, std::int64_t nowMs);
 // A new session of the user on the device that a sign-in's `body` names; returns its token.
 std::string openSession(SqlConnection& sql, std::int64_t userId, std::int64_t shopId, const Json& body, std::int64_t nowMs);
 // The user as sign-in and status replies carry it.

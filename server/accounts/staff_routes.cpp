@@ -49,7 +49,7 @@ public:
     ApiReply list(const ApiCall& call) {
         ApiReply reply = sessionEnded();
         m_context.database.read([&](SqlConnection& sql) {
-            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            const std::optional<SignedIn> in = signedIn(sql, call.token, m_context.nowMs());
             if (!in) return;
             if (!mayManage(sql, *in)) {
                 reply = ApiReply::refused(403, "Not allowed", "FORBIDDEN");
@@ -85,7 +85,7 @@ public:
         if (action == "switch_pin" || action == "set_owner_pin" || action == "set_pin") return pinCall(call, action);
         ApiReply reply = sessionEnded();
         m_context.database.write([&](SqlConnection& sql) {
-            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            const std::optional<SignedIn> in = signedIn(sql, call.token, m_context.nowMs());
             if (!in) return;
             if (!mayManage(sql, *in)) {
                 reply = ApiReply::refused(403, "Not allowed", "FORBIDDEN");
@@ -187,7 +187,7 @@ private:
         std::vector<TryKey> tries;
         ApiReply early = sessionEnded();
         m_context.database.write([&](SqlConnection& sql) {
-            in = signedIn(sql, call.token);
+            in = signedIn(sql, call.token, m_context.nowMs());
             early = sessionEnded();
             legacy.clear();
             if (!in) return;
@@ -230,7 +230,7 @@ private:
 
         ApiReply reply = sessionEnded();
         m_context.database.write([&](SqlConnection& sql) {
-            if (!signedIn(sql, call.token)) {
+            if (!signedIn(sql, call.token, m_context.nowMs())) {
                 reply = sessionEnded();
                 return;
             }

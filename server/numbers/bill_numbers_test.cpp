@@ -56,7 +56,12 @@ TEST_P(InvoiceNumberRoutesTest, EachShopNumbersItsBillsInItsOwnSeriesOfTheFinanc
     EXPECT_EQ(next(sharma).body["bill_no"], "INV/25-26/0001");
     EXPECT_EQ(next(sharma).body["bill_no"], "INV/25-26/0002");
     EXPECT_EQ(next(anand).body["bill_no"], "INV/25-26/0001");
-    rig.advanceClock(90LL * 24 * 60 * 60 * 1000);  // into April 2026
+    // Into April 2026, the counter checking its status on the way as one in use does: a session
+    // idle for thirty days is signed out.
+    for (int month = 0; month < 3; ++month) {
+        rig.advanceClock(30LL * 24 * 60 * 60 * 1000);
+        ASSERT_EQ(rig.get("/api/status", sharma).status, 200);
+    }
     EXPECT_EQ(next(sharma).body["bill_no"], "INV/26-27/0001");
 }
 

@@ -16,7 +16,7 @@ void serveInvoiceNumberRoutes(ApiServer& server, ServerContext& context) {
         if (action == "release" && billNo.empty()) return ApiReply::refused(400, "Which bill number?", "BAD_BILL_NO");
         ApiReply reply = sessionEnded();
         context.database.write([&](SqlConnection& sql) {
-            const std::optional<SignedIn> in = signedIn(sql, call.token);
+            const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
             if (!in) return;
             const std::int64_t now = context.nowMs();
             if (action == "next") {

@@ -30,7 +30,7 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
     if (!call.body.is_object()) {
         // The session is checked first: a counter signed out is told so, whatever it sent.
         bool known = false;
-        context.database.read([&](SqlConnection& sql) { known = signedIn(sql, call.token).has_value(); });
+        context.database.read([&](SqlConnection& sql) { known = signedIn(sql, call.token, context.nowMs()).has_value(); });
         if (!known) return sessionEnded();
         return ApiReply::refused(400, "The push is not a JSON object", "BAD_PUSH");
     }
@@ -38,7 +38,7 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
     if (pushId.empty()) pushId = call.pushId;
     ApiReply reply = sessionEnded();
     context.database.write([&](SqlConnection& sql) {
-        const std::optional<SignedIn> in = signedIn(sql, call.token);
+        const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
         if (!in) {
             reply = notSignedIn(sql, call.token);
             return;
@@ -74,7 +74,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
     Json body;
     ApiReply refused = sessionEnded();
     context.database.read([&](SqlConnection& sql) {
-        in = signedIn(sql, call.token);
+        in = signedIn(sql, call.token, context.nowMs());
         if (!in) {
             refused = notSignedIn(sql, call.token);
             return;
@@ -120,7 +120,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
 ApiReply image(ServerContext& context, const ApiCall& call) {
     ApiReply reply = sessionEnded();
     context.database.read([&](SqlConnection& sql) {
-        const std::optional<SignedIn> in = signedIn(sql, call.token);
+        const std::optional<SignedIn> in = signedIn(sql, call.token, context.nowMs());
         if (!in) return;
         const SqlRows picture = sql.exec("SELECT picture_b64 FROM product_pictures WHERE shop_id = ? AND product_id = ?",
                                          {in->shopId, call.queryValue("id")});
