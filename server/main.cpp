@@ -1,6 +1,8 @@
 // The shop's back-office server. Prints its address, the password sign-in when it made one, and
 // every OTP it would send; keeps everything in its database (by default one SQLite file in the
 // user's data folder). Stops cleanly on SIGINT and SIGTERM.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "server/accounts/accounts.h"
 #include "server/back_office_server.h"
+#include "server/storage/private_files.h"
 
 namespace {
 
@@ -61,8 +64,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     try {
+        // Whatever the server writes (its database, and any file beside it) is the user's alone.
+        umask(077);
         if (config->database.dialect == SqlDialect::sqlite)
-            std::filesystem::create_directories(std::filesystem::absolute(config->database.target).parent_path());
+            if (const std::optional<std::string> open = preparePrivateFolder(
+                    std::filesystem::absolute(config->database.target).parent_path(), config->database.target == fallback.string()))
+                say("Careful: " + *open + ".");
         BackOfficeServer server(*config, nowMs, say);
         const PasswordSignIn signIn = ensurePasswordAccount(server.database(), config->newPassword, nowMs());
         std::thread stopper([&server, stopping] {

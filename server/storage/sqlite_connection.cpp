@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
+#include "server/storage/private_files.h"
+
 namespace morvane::server {
 
 namespace {
@@ -13,6 +17,11 @@ constexpr int kBusyTimeoutMs = 10'000;
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& file) : m_file(file) {
+    try {
+        keepDatabasePrivate(file);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw SqlError(SqlError::Kind::other, std::string("cannot keep the database private: ") + error.what());
+    }
     const int opened = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                        nullptr);
     if (opened != SQLITE_OK) {
