@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/accessibility/atspi_call_guard.h"
 #include "core/utils/process_time_zone.h"
 #include "features/kitchen/presentation/pages/kds_external_app.h"
 #include "host_window.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     pinProcessTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvanePOS"));
+    AtSpiCallGuard::installWhenActive();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     // A display launch runs the kitchen display alone: no data folder, no sign-in, no second-copy
