@@ -1,6 +1,7 @@
 #include "server/sync/sync_push.h"
 
 #include <cctype>
+#include <map>
 #include <set>
 
 #include "server/numbers/bill_numbers.h"
@@ -97,8 +98,8 @@ private:
     }
 
     void conflict(const SyncedRecord& stored, const std::string& name) {
-        const ProductExtras extras =
-            stored.entity == "product" ? productExtras(m_sql, m_shop, stored.id) : ProductExtras{};
+        ProductExtras extras = stored.entity == "product" ? productExtras(m_sql, m_shop, stored.id) : ProductExtras{};
+        if (extras.stock) extras.stock = stockAsTheCounterHoldsIt(stored.id, *extras.stock);
         m_conflicts.push_back({{"type", stored.entity},
                                {"id", stored.id},
                                {"version", stored.version},
@@ -127,6 +128,28 @@ private:
                            : "INSERT INTO product_stock (shop_id, product_id, stock) VALUES (?, ?, ?) "
                              "ON CONFLICT (shop_id, product_id) DO UPDATE SET stock = product_stock.stock + excluded.stock",
                    {m_shop, productId, delta});
+    }
+
+    // A product's stock as the counter that loses a conflict takes it: the server's count without
+    // the movements of this very push, which the counter counts itself, and without the other
+    // counters' movements after its last pull, which come to it with its next pull.
+    double stockAsTheCounterHoldsIt(const std::string& productId, double kept) {
+        double stock = kept;
+        if (const auto pushed = m_pushedStock.find(productId); pushed != m_pushedStock.end()) stock -= pushed->second;
+        const SqlRows cursor = m_sql.exec("SELECT pull_cursor FROM sessions WHERE id = ?", {m_session});
+        const SqlRows others = m_sql.exec(
+            "SELECT payload FROM records WHERE shop_id = ? AND entity = 'stock' AND seq > ? AND (session_id IS NULL OR session_id <> ?)",
+            {m_shop, cursor.empty() ? std::int64_t{0} : cursor[0].integer(0), m_session});
+        for (const SqlRow& row : others) {
+            const Json movement = Json::parse(row.text(0), nullptr, false);
+            if (jsonText(movement, "product_id") == productId) stock -= deltaOf(movement);
+        }
+        return stock;
+    }
+
+    static double deltaOf(const Json& movement) {
+        return stockDelta(jsonText(movement, "type"), jsonNumber(movement, "new_stock"), jsonNumber(movement, "previous_stock"),
+                          jsonNumber(movement, "quantity"));
     }
 
     void rename(const std::string& id, const std::string& to) { m_renames.push_back({{"id", id}, {"to", to}}); }
@@ -199,11 +222,10 @@ private:
             if (!stored) addStock(id, jsonNumber(incoming, "stock"), true);
             payload.erase("stock");
         }
-        if (entity == "stock" && !stored && !deleting)
-            addStock(jsonText(incoming, "product_id"),
-                     stockDelta(jsonText(incoming, "type"), jsonNumber(incoming, "new_stock"),
-                                jsonNumber(incoming, "previous_stock"), jsonNumber(incoming, "quantity")),
-                     false);
+        if (entity == "stock" && !stored && !deleting) {
+            addStock(jsonText(incoming, "product_id"), deltaOf(incoming), false);
+            m_pushedStock[jsonText(incoming, "product_id")] += deltaOf(incoming);
+        }
         put(entity, id, stored ? stored->version + 1 : 1, stamp, deleting, payload);
     }
 
@@ -252,6 +274,7 @@ private:
     std::int64_t m_session;
     std::int64_t m_now;
     std::int64_t m_seq = 0;  // the shop's last change number, as this push moves it
+    std::map<std::string, double> m_pushedStock;  // product id → what this push's new movements moved
     Json m_renames = Json::array();
     Json m_versions = Json::array();
     Json m_conflicts = Json::array();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "server/storage/database.h"
@@ -169,6 +170,23 @@ TEST_P(SyncRoutesTest, AnOlderCopyLosesToTheServersAndTheCounterIsGivenIt) {
     // A copy that differs only in its stock is the same product sold on two counters: no conflict.
     const Answer sold = push(counterB, {{"products", {product("p1", "Masala Tea", 12, 1, 7)}}});
     EXPECT_TRUE(sold.body["conflicts"].empty()) << sold.body.dump();
+}
+
+TEST_P(SyncRoutesTest, AConflictHandsTheLosingCounterTheStockAsItHoldsIt) {
+    push(counterA, {{"products", {product("p1", "Tea", 10, 0, 20)}}});
+    const std::int64_t cursor = pull(counterB, 0, 0).body["next_cursor"];
+    push(counterA, {{"products", {product("p1", "Tea", 11, 1, 14)}}, {"stock_movements", {movement("m1", "p1", "sale", 6)}}});
+    // B sold three on its old copy and changed the price: it counts its own sale itself and takes
+    // A's with its next pull, so the copy it is handed has neither.
+    const Answer late =
+        push(counterB, {{"products", {product("p1", "Tea", 12, 1, 17)}}, {"stock_movements", {movement("m2", "p1", "sale", 3)}}});
+    ASSERT_EQ(late.body["conflicts"].size(), 1u) << late.body.dump();
+    EXPECT_EQ(late.body["conflicts"][0]["server"]["price"], 11);
+    EXPECT_EQ(late.body["conflicts"][0]["server"]["stock"], 20);
+    const Json events = pull(counterB, cursor).body["events"];
+    const auto pulled = std::ranges::find_if(events, [](const Json& event) { return event["entity_type"] == "product"; });
+    ASSERT_NE(pulled, events.end()) << events.dump();
+    EXPECT_EQ((*pulled)["payload"]["stock"], 11) << "the server's own count";
 }
 
 TEST_P(SyncRoutesTest, ADeletedBillTravelsAsItsTombstoneAndKeepsItsNumber) {
