@@ -13,12 +13,14 @@ namespace morvane::server {
 namespace {
 
 // The shop's records with what the server keeps beside its products, in the order of its changes.
+// The restaurant floor is not among them: a counter takes it by its own pull, and one handed it
+// here too would date its floor by the server's merge and send it straight back.
 constexpr const char* kRecordsWithExtras =
     "SELECT r.entity, r.id, r.version, r.stamp_ms, r.deleted, r.payload, r.seq, ps.stock, pp.version, r.created_ms "
     "FROM records r "
     "LEFT JOIN product_stock ps ON r.entity = 'product' AND ps.shop_id = r.shop_id AND ps.product_id = r.id "
     "LEFT JOIN product_pictures pp ON r.entity = 'product' AND pp.shop_id = r.shop_id AND pp.product_id = r.id "
-    "WHERE r.shop_id = ? ";
+    "WHERE r.shop_id = ? AND r.entity <> 'restaurant' ";
 
 struct PulledRow {
     SyncedRecord record;
@@ -85,7 +87,7 @@ Json snapshot(SqlConnection& sql, std::int64_t shopId, bool fast) {
             if (const auto list = lists.find(entity); list != lists.end())
                 reply[list->second].push_back(outgoingRecord(pulled.record, pulled.extras));
             else if (!pulled.record.deleted)
-                reply[entity] = outgoingRecord(pulled.record);  // "shop", "business_profile", "restaurant"
+                reply[entity] = outgoingRecord(pulled.record);  // "shop", "business_profile"
             if (entity == "product" && pulled.extras.pictureVersion && !pulled.record.deleted)
                 imageIds.push_back(pulled.record.id);
         }

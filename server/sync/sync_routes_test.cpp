@@ -346,7 +346,10 @@ TEST_P(SyncRoutesTest, TheFloorIsMergedSessionBySessionAndAFloorPullGetsWhatChan
             .body["restaurant"];
     ASSERT_EQ(changed["sessions"].size(), 1u) << changed.dump();
     EXPECT_EQ(changed["sessions"][0]["id"], "s2");
-    const Json whole = pull(counterA, 0, 0).body["restaurant"];
+    // The main pulls leave the floor to its own pull.
+    EXPECT_FALSE(pull(counterA, 0, 0).body.contains("restaurant"));
+    EXPECT_TRUE(pull(counterA, 1).body["events"].empty()) << "the floor came with the changes";
+    const Json whole = rig.get("/api/sync_pull?section=restaurant&since_ms=0", counterA).body["restaurant"];
     ASSERT_EQ(whole["sessions"].size(), 2u) << whole.dump();
     EXPECT_EQ(whole["sessions"][0]["guests"], 2);
     EXPECT_FALSE(whole.contains("session_stamps"));
