@@ -1,6 +1,6 @@
 // One counter of the program in a process of its own, driven by JSON lines on its standard input
 // and answering each with one JSON line on its standard output: what the test of two counters
-// syncing through the demo server runs twice, and kills and starts again.
+// syncing through the back-office server runs twice, and kills and starts again.
 #pragma once
 
 #include <QByteArray>

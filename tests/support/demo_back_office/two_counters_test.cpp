@@ -1,8 +1,9 @@
 // Two counters of one shop, each its own process with its own database and session, syncing
-// through the demo server: one is offline for a while and killed mid-way, or the server itself is
-// stopped and started again; afterwards both hold the same bills once each under numbers of the
-// shop's one series, the same stock, and a conflict that came of two edits of one record is told
-// on the counter whose copy lost. Each counter's time moves only when the test says so.
+// through the shop's back-office server, itself a process on SQLite or on a PostgreSQL of the
+// test's own: one counter is offline for a while and killed mid-way, or the server itself is killed
+// and started again; afterwards both hold the same bills once each under numbers of the shop's one
+// series, the same stock, and a conflict that came of two edits of one record is told on the
+// counter whose copy lost. Each counter's time moves only when the test says so.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,11 +20,9 @@
 
 #include "core/auth/auth_api.h"
 #include "core/sync/sync_ids.h"
-#include "tests/support/demo_back_office/demo_invoice_numbers.h"
-#include "tests/support/demo_back_office/demo_shop.h"
-#include "tests/support/demo_back_office/demo_sync.h"
-#include "tests/support/demo_back_office/demo_token_numbers.h"
-#include "tests/support/fake_back_office.h"
+#include "server/process/process_calls.h"
+#include "server/storage/database.h"
+#include "server/testing/server_process.h"
 #include "tests/support/started_task.h"
 #include "tests/support/temp_shop_database.h"
 
@@ -93,52 +92,52 @@ private:
     QByteArray m_output;
 };
 
-class TwoCountersTest : public ::testing::Test {
+using server::testing::Backend;
+
+class TwoCountersTest : public ::testing::TestWithParam<Backend> {
 protected:
-    TwoCountersTest() {
+    TwoCountersTest() : m_serverDatabase(GetParam()), m_previousServerUrl(qgetenv("MORVANE_SERVER_URL")) {
         startServer(0);
+        m_login = m_server->passwordSignIn();
         // Two sign-ins of the shop's account: two counters with sessions of their own.
         for (const char* name : {"counter-a", "counter-b"}) signIn(name);
+    }
+    ~TwoCountersTest() override {
+        m_counters.clear();
+        qputenv("MORVANE_SERVER_URL", m_previousServerUrl);
     }
 
     // Another sign-in of the shop's account, on a computer of its own, started.
     Counter& signIn(const char* name) {
-        const demo::DemoShop::Credentials& login = m_accounts->credentials();
-        const LoginResult session = test::finish(AuthApi(HttpClient()).login(login.username, login.password));
-        m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), m_server->url(), session));
+        const LoginResult session = test::finish(
+            AuthApi(HttpClient()).login(QString::fromStdString(m_login.first), QString::fromStdString(m_login.second)));
+        m_counters.push_back(std::make_unique<Counter>(m_folder.filePath(QString::fromLatin1(name)), serverUrl(), session));
         m_counters.back()->start();
         return *m_counters.back();
     }
 
-    // The server on `port` (0: one the system picks) over the state its earlier runs left.
-    void startServer(quint16 port) {
-        const auto quiet = [](const QString&) {};
-        const QString stateFile = m_folder.filePath(QStringLiteral("server/state.json"));
-        m_server = std::make_unique<test::FakeBackOffice>(port);
-        m_accounts = std::make_unique<demo::DemoShop>(stateFile, quiet);
-        m_numbers = std::make_unique<demo::DemoInvoiceNumbers>(stateFile, *m_accounts);
-        m_tokens = std::make_unique<demo::DemoTokenNumbers>(stateFile, *m_accounts);
-        m_sync = std::make_unique<demo::DemoSync>(m_folder.filePath(QStringLiteral("server/sync.json")), *m_accounts,
-                                                  *m_numbers, quiet);
-        m_accounts->profileShopsBy([this](int account) { return m_sync->settings(account); });
-        m_accounts->serveOn(*m_server);
-        m_numbers->serveOn(*m_server);
-        m_tokens->serveOn(*m_server);
-        m_sync->serveOn(*m_server);
-        m_server->becomeBackOffice();
+    // The server's program on `port` (0: one the system picks) over the database its earlier
+    // runs left.
+    void startServer(int port) {
+        m_server = std::make_unique<server::testing::ServerProcess>(std::vector<std::string>{
+            server::testing::databaseArgument(m_serverDatabase), "--port=" + std::to_string(port)});
+        qputenv("MORVANE_SERVER_URL", serverUrl().toString().toUtf8());
     }
-    // The server's process ends; its port is closed until it starts again.
-    quint16 stopServer() {
-        const quint16 port = m_server->port();
-        m_sync.reset();
-        m_tokens.reset();
-        m_numbers.reset();
-        m_accounts.reset();
+    // The server's process is killed, as by a power cut; its port is closed until it starts again.
+    int stopServer() {
+        const int port = m_server->port();
         m_server.reset();
         return port;
     }
-    qsizetype pushesReceived() const {
-        return std::ranges::count(m_server->requests(), QStringLiteral("/api/sync_push"), &test::RecordedRequest::path);
+    QUrl serverUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server->port())); }
+    // The pushes the server answered: it keeps each one's reply under its id, for a retry.
+    std::int64_t pushesReceived() const {
+        server::Database database(m_serverDatabase.url(), 1);
+        std::int64_t pushes = 0;
+        database.read([&](server::SqlConnection& sql) {
+            pushes = sql.exec("SELECT COUNT(*) FROM push_replies").at(0).integer(0);
+        });
+        return pushes;
     }
 
     Counter& a() { return *m_counters[0]; }
@@ -146,11 +145,10 @@ protected:
 
     test::TempShopDatabase m_database;  // the session store this process's sign-ins go through
     QTemporaryDir m_folder;
-    std::unique_ptr<test::FakeBackOffice> m_server;
-    std::unique_ptr<demo::DemoShop> m_accounts;
-    std::unique_ptr<demo::DemoInvoiceNumbers> m_numbers;
-    std::unique_ptr<demo::DemoTokenNumbers> m_tokens;
-    std::unique_ptr<demo::DemoSync> m_sync;
+    server::testing::TestDatabase m_serverDatabase;
+    QByteArray m_previousServerUrl;
+    std::unique_ptr<server::testing::ServerProcess> m_server;
+    std::pair<std::string, std::string> m_login;  // the password account's, as the first start told it
     std::vector<std::unique_ptr<Counter>> m_counters;
 };
 
@@ -160,7 +158,7 @@ std::set<std::string> billIdsOf(const Json& state) {
     return ids;
 }
 
-TEST_F(TwoCountersTest, AfterAnOfflineCounterIsKilledAndBackBothHoldTheSameBillsAndStock) {
+TEST_P(TwoCountersTest, AfterAnOfflineCounterIsKilledAndBackBothHoldTheSameBillsAndStock) {
     // Counter A opens the shop's catalogue; B takes it over.
     a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
     a().sync();
@@ -217,7 +215,7 @@ TEST_F(TwoCountersTest, AfterAnOfflineCounterIsKilledAndBackBothHoldTheSameBills
     EXPECT_EQ(stateB["unsynced"], 0);
 }
 
-TEST_F(TwoCountersTest, ALotSoldOutOnOneCounterIsGoneOnTheOtherWithTheSameStock) {
+TEST_P(TwoCountersTest, ALotSoldOutOnOneCounterIsGoneOnTheOtherWithTheSameStock) {
     a().send({{"do", "product"}, {"id", "rice"}, {"name", "Rice"}, {"price", 50.0}, {"stock", 4.0}});
     a().sync();
     b().sync();
@@ -262,7 +260,7 @@ std::vector<std::string> billNumbersOf(const Json& state) {
     return numbers;
 }
 
-TEST_F(TwoCountersTest, BillsMadeWhileTheServerWasDownReachItWithinAMinuteAndAHalfOfItsReturnInTheOneSeries) {
+TEST_P(TwoCountersTest, BillsMadeWhileTheServerWasDownReachItWithinAMinuteAndAHalfOfItsReturnInTheOneSeries) {
     a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 50.0}});
     a().sync();
     b().sync();
@@ -271,7 +269,7 @@ TEST_F(TwoCountersTest, BillsMadeWhileTheServerWasDownReachItWithinAMinuteAndAHa
     a().send({{"do", "rhythm"}});
     b().send({{"do", "rhythm"}});
 
-    const quint16 port = stopServer();
+    const int port = stopServer();
     for (int sale = 0; sale < 3; ++sale)
         for (Counter* counter : {&a(), &b()}) {
             const Json bill = counter->send({{"do", "sale"}, {"items", {{{"id", "tea"}, {"qty", 1.0}}}}});
@@ -315,7 +313,7 @@ TEST_F(TwoCountersTest, BillsMadeWhileTheServerWasDownReachItWithinAMinuteAndAHa
     expectOneSeries(numbersA);
 }
 
-TEST_F(TwoCountersTest, TheShopRecordEditedOnBothCountersKeepsTheCopyThatCameFirstAndTheOtherSaysSo) {
+TEST_P(TwoCountersTest, TheShopRecordEditedOnBothCountersKeepsTheCopyThatCameFirstAndTheOtherSaysSo) {
     a().send({{"do", "shop"}, {"name", "Chai Point"}, {"footer", "Thank you"}});
     a().sync();
     b().sync();
@@ -336,7 +334,7 @@ TEST_F(TwoCountersTest, TheShopRecordEditedOnBothCountersKeepsTheCopyThatCameFir
     EXPECT_EQ(stateB["unsynced"], 0);
 }
 
-TEST_F(TwoCountersTest, WhatACounterPulledIsNeverPushedBack) {
+TEST_P(TwoCountersTest, WhatACounterPulledIsNeverPushedBack) {
     a().sync();
     b().sync();
     for (const char* id : {"tea", "sugar", "rice", "salt", "milk"})
@@ -345,7 +343,7 @@ TEST_F(TwoCountersTest, WhatACounterPulledIsNeverPushedBack) {
     b().sync();
     ASSERT_EQ(b().state()["products"].size(), 5u);
 
-    const qsizetype before = pushesReceived();
+    const std::int64_t before = pushesReceived();
     b().sync();
     EXPECT_EQ(pushesReceived(), before) << "B sent back what it had pulled";
     EXPECT_EQ(b().state()["unsynced"], 0);
@@ -357,7 +355,7 @@ Json deletableOf(const Json& state) {
             {"suppliers", state["suppliers"]}, {"products", state["products"]}};
 }
 
-TEST_F(TwoCountersTest, RecordsDeletedOnOneCounterAreGoneOnEveryOtherAndNoPullOrPushBringsThemBack) {
+TEST_P(TwoCountersTest, RecordsDeletedOnOneCounterAreGoneOnEveryOtherAndNoPullOrPushBringsThemBack) {
     a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
     a().send({{"do", "product"}, {"id", "milk"}, {"name", "Milk"}, {"price", 30.0}, {"stock", 5.0}});
     a().send({{"do", "customer"}, {"id", "ravi"}, {"name", "Ravi"}, {"mobile", "9876543210"}, {"due", 500.0}});
@@ -397,7 +395,7 @@ TEST_F(TwoCountersTest, RecordsDeletedOnOneCounterAreGoneOnEveryOtherAndNoPullOr
     EXPECT_EQ(c.state()["unsynced"], 0);
 }
 
-TEST_F(TwoCountersTest, ACounterSignedInLaterStartsWithTheShopsSettingsAndAChangeReachesEveryCounter) {
+TEST_P(TwoCountersTest, ACounterSignedInLaterStartsWithTheShopsSettingsAndAChangeReachesEveryCounter) {
     a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
     a().send({{"do", "settings"}, {"gst", true}, {"inclusive", true}, {"round_off", true}, {"stock", true},
               {"print_after_save", false}});
@@ -434,7 +432,7 @@ std::vector<std::string> noticesOf(const Json& state) {
     return bodies;
 }
 
-TEST_F(TwoCountersTest, AnEditMadeOfflineIsNeverTakenByAPullAndTheCounterWhoseCopyLostSaysWhichValue) {
+TEST_P(TwoCountersTest, AnEditMadeOfflineIsNeverTakenByAPullAndTheCounterWhoseCopyLostSaysWhichValue) {
     a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 10.0}, {"stock", 20.0}});
     a().send({{"do", "expense"}, {"id", "rent"}, {"title", "Rent"}, {"amount", 900.0}});
     a().sync();
@@ -488,7 +486,7 @@ std::map<std::string, std::string> tokensOf(const Json& state) {
     return state["tokens"].get<std::map<std::string, std::string>>();
 }
 
-TEST_F(TwoCountersTest, NoTwoOrdersOfTheShopShowTheSameTokenAndACounterSignedInLaterAgreesOnEach) {
+TEST_P(TwoCountersTest, NoTwoOrdersOfTheShopShowTheSameTokenAndACounterSignedInLaterAgreesOnEach) {
     a().send({{"do", "product"}, {"id", "tea"}, {"name", "Tea"}, {"price", 20.0}, {"stock", 100.0}});
     a().send({{"do", "settings"}, {"token", true}});
     a().sync();
@@ -528,6 +526,10 @@ TEST_F(TwoCountersTest, NoTwoOrdersOfTheShopShowTheSameTokenAndACounterSignedInL
     given.insert({offline, "007", "008"});
     EXPECT_EQ(seen, given);
 }
+
+// Each database a suite of its own, so that the two run side by side.
+INSTANTIATE_TEST_SUITE_P(SQLite, TwoCountersTest, ::testing::Values(Backend::sqlite));
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, TwoCountersTest, ::testing::Values(Backend::postgres));
 
 }  // namespace
 }  // namespace morvane
