@@ -5,6 +5,7 @@
 #include "server/accounts/account_routes.h"
 #include "server/accounts/staff_routes.h"
 #include "server/messaging/push_tokens.h"
+#include "server/messaging/whatsapp_bills.h"
 #include "server/numbers/invoice_number_routes.h"
 #include "server/printing/print_relay.h"
 #include "server/restaurant/guest_menu.h"
@@ -32,6 +33,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     serveSyncRoutes(m_api, m_context);
     serveTokenNumberRoutes(m_api, m_context);
     servePushTokenRoutes(m_api, m_context);
+    serveWhatsAppBillRoutes(m_api, m_context);
     servePrintRelayRoutes(m_api, m_context);
     serveQrOrderRoutes(m_api, m_context);
     serveGuestMenuRoutes(m_api, m_context);

@@ -240,9 +240,26 @@ CREATE TABLE staff_rings (
 );
 )sql";
 
+// The bills the counters handed over for their customers' WhatsApp, the picture's size in place
+// of the picture.
+constexpr std::string_view kWhatsAppBills = R"sql(
+CREATE TABLE whatsapp_bills (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  id BIGINT NOT NULL,
+  phone TEXT NOT NULL,
+  customer_name TEXT NOT NULL,
+  shop_name TEXT NOT NULL,
+  invoice_no TEXT NOT NULL,
+  amount TEXT NOT NULL,
+  image_bytes BIGINT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, id)
+);
+)sql";
+
 constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
                                  {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs},
-                                 {7, kGuestOrders}};
+                                 {7, kGuestOrders},  {8, kWhatsAppBills}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;
