@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "server/accounts/account_deletion.h"
 #include "server/accounts/account_routes.h"
 #include "server/accounts/staff_routes.h"
 #include "server/messaging/push_tokens.h"
@@ -34,6 +35,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     serveTokenNumberRoutes(m_api, m_context);
     servePushTokenRoutes(m_api, m_context);
     serveWhatsAppBillRoutes(m_api, m_context);
+    serveAccountDeletionRoutes(m_api, m_context);
     servePrintRelayRoutes(m_api, m_context);
     serveQrOrderRoutes(m_api, m_context);
     serveGuestMenuRoutes(m_api, m_context);

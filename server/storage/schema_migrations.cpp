@@ -257,9 +257,32 @@ CREATE TABLE whatsapp_bills (
 );
 )sql";
 
+// A shop's request to be deleted, the code its owner confirms it with, and the record of shops
+// deleted, which outlives them.
+constexpr std::string_view kShopDeletions = R"sql(
+CREATE TABLE account_deletions (
+  shop_id BIGINT PRIMARY KEY REFERENCES shops(id) ON DELETE CASCADE,
+  status TEXT NOT NULL,
+  requested_ms BIGINT NOT NULL
+);
+CREATE TABLE deletion_otps (
+  shop_id BIGINT PRIMARY KEY REFERENCES shops(id) ON DELETE CASCADE,
+  code_hash TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  tries INTEGER NOT NULL
+);
+CREATE TABLE deleted_shops (
+  shop_id BIGINT NOT NULL,
+  shop_name TEXT NOT NULL,
+  requested_ms BIGINT NOT NULL,
+  completed_ms BIGINT NOT NULL
+);
+)sql";
+
 constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
                                  {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs},
-                                 {7, kGuestOrders},  {8, kWhatsAppBills}};
+                                 {7, kGuestOrders},  {8, kWhatsAppBills},
+                                 {9, kShopDeletions}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;
