@@ -86,6 +86,11 @@ DemoFolder readDemoFolder(const std::filesystem::path& folder) {
     }
     const std::filesystem::path numbersFile = folder / "invoice_numbers.json";
     if (const std::optional<Json> numbers = documentIn(numbersFile)) read.billSeries = *numbers;
+    const std::filesystem::path staffFile = folder / "staff.json";
+    if (const std::optional<Json> staff = documentIn(staffFile)) {
+        read.staff = staff->value("staff", Json::array());
+        if (!read.staff.is_array()) throw std::runtime_error(staffFile.string() + " holds no staff list");
+    }
     return read;
 }
 

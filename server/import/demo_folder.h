@@ -1,5 +1,6 @@
 // What the demo back office kept in its folder, read as it wrote it: the accounts and sessions of
-// state.json, each shop's synced records of sync.json and the bill series of invoice_numbers.json.
+// state.json, each shop's synced records of sync.json, the bill series of invoice_numbers.json and
+// the staff logins of staff.json.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +36,11 @@ struct DemoFolder {
     std::vector<DemoSessionRow> sessions;
     nlohmann::ordered_json syncShops = nlohmann::ordered_json::object();     // account id → its document
     nlohmann::ordered_json billSeries = nlohmann::ordered_json::object();    // account id → {"last", "released"}
+    nlohmann::ordered_json staff = nlohmann::ordered_json::array();          // {"account", "phone", "display_name", "role", "is_active"}
 };
 
-// Reads the folder; a missing sync.json or invoice_numbers.json reads as none (a demo that never
-// synced), a missing state.json or any file that cannot be read or understood throws
+// Reads the folder; a missing sync.json, invoice_numbers.json or staff.json reads as none (a demo
+// that never synced), a missing state.json or any file that cannot be read or understood throws
 // std::runtime_error naming it, so a damaged file is never taken for an empty one.
 DemoFolder readDemoFolder(const std::filesystem::path& folder);
 

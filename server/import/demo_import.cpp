@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "server/accounts/mobile_number.h"
 #include "server/accounts/secrets.h"
 #include "server/numbers/bill_numbers.h"
 #include "server/storage/database.h"
@@ -16,6 +17,11 @@
 namespace morvane::server {
 
 namespace {
+
+// The ids the server draws for its users: the demo's own ids, which the imported accounts keep,
+// are all below them.
+constexpr std::int64_t kFirstServerId = 100'000;
+constexpr std::int64_t kLastServerId = 2'000'000'000;
 
 // Keys of a pushed record the server never keeps in its copy: they are where the record stands in
 // the sync, or what the server keeps beside it.
@@ -186,6 +192,34 @@ public:
         for (const std::string& id : renumber) giveOwnNumber(id, holder);
     }
 
+    // The shop's staff logins, each under a new id of the server's: the demo kept their counter
+    // PINs in a form the server cannot check, so each person sets a PIN again.
+    void writeStaff(const Json& staff) {
+        for (const Json& login : staff) {
+            if (jsonInteger(login, "account") != m_account.id) continue;
+            const std::string phone = jsonText(login, "phone");
+            const std::string name = jsonText(login, "display_name");
+            const std::optional<MobileNumber> mobile =
+                phone.starts_with("91") ? MobileNumber::read("91", phone.substr(2)) : std::nullopt;
+            if (!mobile) {
+                m_summary.notes.push_back("Left out the staff login of " + name + ": its mobile " + phone + " is not an Indian one");
+                continue;
+            }
+            if (!m_sql.exec("SELECT id FROM users WHERE username = ? OR mobile = ?", {mobile->national, mobile->key()}).empty()) {
+                m_summary.notes.push_back("Left out the staff login of " + name + ": its mobile " + mobile->key() +
+                                          " has an account already");
+                continue;
+            }
+            while (m_sql.exec("INSERT INTO users (id, shop_id, username, mobile, display_name, staff_role, is_staff, is_active, "
+                              "created_ms) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?) ON CONFLICT (id) DO NOTHING RETURNING id",
+                              {randomId(kFirstServerId, kLastServerId), m_account.id, mobile->national, mobile->key(), name,
+                               jsonText(login, "role"), std::int64_t{login.value("is_active", true) ? 1 : 0}, m_now})
+                       .empty()) {
+            }
+            if (login.contains("pin")) m_summary.notes.push_back(name + " sets a counter PIN again");
+        }
+    }
+
     void finish() { m_sql.exec("UPDATE shops SET change_seq = ? WHERE id = ?", {m_lastSeq, m_account.id}); }
 
 private:
@@ -265,6 +299,7 @@ DemoImportSummary importDemo(Database& database, const DemoFolder& demo, std::in
             shop.writeShopRecords();
             shop.writePicturesAndReplies();
             shop.writeBillNumbers(demo.billSeries.value(key, Json::object()));
+            shop.writeStaff(demo.staff);
             shop.finish();
             ++summary.shops;
         }

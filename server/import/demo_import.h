@@ -1,8 +1,8 @@
 // The demo back office's shops moved into the server's database once, so that a shop that tried
 // the program on the demo carries on: its accounts under the ids its counters know, every
 // signed-in counter still signed in and pulling from where it stood, every record at its version,
-// each product's stock, the pictures, the answers to pushes a counter may still retry, and the
-// bill series with every number it handed out.
+// each product's stock, the pictures, the answers to pushes a counter may still retry, the bill
+// series with every number it handed out, and the staff logins.
 #pragma once
 
 #include <cstdint>

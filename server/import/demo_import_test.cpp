@@ -3,6 +3,7 @@
 // had them, and its bill series goes on without handing out a number twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -85,6 +86,18 @@ void writeDemoFolder(const std::filesystem::path& folder) {
                    {"entity_versions", Json::array()},
                    {"conflicts", Json::array()}}}}}}}}}});
     write("invoice_numbers.json", {{"2", {{"last", {{"25-26", 4}}}, {"released", {"INV/25-26/0003"}}}}});
+    // A waiter with a PIN, and a login whose mobile is the owner's own account.
+    write("staff.json", {{"staff",
+                          {{{"id", 1}, {"account", 2}, {"phone", "919812345678"}, {"display_name", "Ravi"}, {"role", "waiter"},
+                            {"is_active", true}, {"pin", {{"salt", "00"}, {"hash", "11"}}}},
+                           {{"id", 2}, {"account", 2}, {"phone", "919876543210"}, {"display_name", "Owner again"},
+                            {"role", "cashier"}, {"is_active", true}}}},
+                         {"owner_pins", Json::object()},
+                         {"next_id", 3}});
+}
+
+bool mentions(const std::vector<std::string>& notes, const std::string& text) {
+    return std::ranges::any_of(notes, [&text](const std::string& note) { return note.find(text) != std::string::npos; });
 }
 
 class DemoImportTest : public ::testing::TestWithParam<Backend> {
@@ -139,8 +152,7 @@ TEST_P(DemoImportTest, SignedInCountersCarryOnWithTheShopAsTheDemoHadIt) {
     EXPECT_EQ(bills["b3"]["bill_no"], "INV/25-26/0003") << "two bills hold one number";
     EXPECT_EQ(bills["b3"]["provisional_no"], "INV/25-26/0001");
     EXPECT_EQ(bills["b3"]["version"], 2);
-    ASSERT_EQ(summary.notes.size(), 1u);
-    EXPECT_NE(summary.notes[0].find("INV/25-26/0003"), std::string::npos) << summary.notes[0];
+    EXPECT_TRUE(mentions(summary.notes, "INV/25-26/0003")) << "the renumbered bill is not told";
 
     // Counter A pulled up to change 5: it gets what changed after, the renumbered bill, and what
     // the demo sent only with whole snapshots.
@@ -170,6 +182,19 @@ TEST_P(DemoImportTest, TheSeriesGoesOnPastEveryNumberItHandedOutAndARetriedPushG
     const testing::Answer next = rig.post("/api/invoice_number", {{"action", "next"}}, "token-a");
     EXPECT_EQ(next.body["bill_no"], "INV/25-26/0006") << next.bytes;
     EXPECT_EQ(byId(pull("token-a", 0)["bills"]).count("b9"), 0u) << "the retried push was written again";
+}
+
+TEST_P(DemoImportTest, TheStaffLoginsComeAlongWithoutTheirPins) {
+    const DemoImportSummary summary = import();
+    const testing::Answer staff = rig.get("/api/staff", "token-a");
+    ASSERT_EQ(staff.status, 200) << staff.bytes;
+    ASSERT_EQ(staff.body["staff"].size(), 1u) << staff.bytes;
+    EXPECT_EQ(staff.body["staff"][0]["display_name"], "Ravi");
+    EXPECT_EQ(staff.body["staff"][0]["phone"], "919812345678");
+    EXPECT_EQ(staff.body["staff"][0]["role"], "waiter");
+    EXPECT_EQ(staff.body["staff"][0]["has_pin"], false);
+    EXPECT_TRUE(mentions(summary.notes, "Ravi sets a counter PIN again"));
+    EXPECT_TRUE(mentions(summary.notes, "Owner again")) << "the login left out is not told";
 }
 
 TEST_P(DemoImportTest, ThePasswordAccountKeepsItsShopAndIsGivenANewPassword) {
