@@ -5,6 +5,8 @@
 #include "server/accounts/account_deletion.h"
 #include "server/accounts/account_routes.h"
 #include "server/accounts/staff_routes.h"
+#include "server/catalog/label_templates.h"
+#include "server/catalog/menu_scan.h"
 #include "server/messaging/push_tokens.h"
 #include "server/messaging/whatsapp_bills.h"
 #include "server/numbers/invoice_number_routes.h"
@@ -39,6 +41,8 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     servePrintRelayRoutes(m_api, m_context);
     serveQrOrderRoutes(m_api, m_context);
     serveGuestMenuRoutes(m_api, m_context);
+    serveStickerCatalogueRoutes(m_api, m_context);
+    serveMenuScanRoutes(m_api, m_context);
     m_port = m_api.bind(config.listenAddress, config.port);
     if (m_port < 0)
         throw std::runtime_error("cannot listen on " + config.listenAddress + " port " + std::to_string(config.port));

@@ -279,10 +279,27 @@ CREATE TABLE deleted_shops (
 );
 )sql";
 
+// Label designs: each shop's admin templates, which every pull carries, and the sticker
+// catalogue open to every counter.
+constexpr std::string_view kLabelDesigns = R"sql(
+CREATE TABLE label_templates (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  id TEXT NOT NULL,
+  template TEXT NOT NULL,
+  updated_ms BIGINT NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (shop_id, id)
+);
+CREATE TABLE sticker_designs (
+  id TEXT PRIMARY KEY,
+  design TEXT NOT NULL
+);
+)sql";
+
 constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
                                  {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs},
                                  {7, kGuestOrders},  {8, kWhatsAppBills},
-                                 {9, kShopDeletions}};
+                                 {9, kShopDeletions}, {10, kLabelDesigns}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "server/catalog/label_templates.h"
 #include "server/storage/sql_connection.h"
 #include "server/sync/record_kinds.h"
 #include "server/sync/synced_record.h"
@@ -110,6 +111,7 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
     if (query.sinceMs <= 0 && query.cursor <= 0) {
         Json reply = snapshot(sql, shopId, query.fast);
         reply["next_cursor"] = last;
+        reply["label_templates"] = adminLabelTemplates(sql, shopId);
         return reply;
     }
     const SqlRows rows =
@@ -128,7 +130,7 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
     }
     // A full page ends at its last change; the counter asks again from there.
     if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = pulledRow(rows.back()).record.seq;
-    return {{"events", events}, {"next_cursor", end}};
+    return {{"events", events}, {"next_cursor", end}, {"label_templates", adminLabelTemplates(sql, shopId)}};
 }
 
 Json readHistory(SqlConnection& sql, std::int64_t shopId, const HistoryCursor& cursor) {

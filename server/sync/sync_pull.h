@@ -31,7 +31,8 @@ inline constexpr std::int64_t kRecordsPerPage = 200;
 // Pulls answer at most this many changes; the counter asks again from the cursor it was given.
 inline constexpr std::int64_t kChangesPerPull = 1'000;
 
-// The reply without "ok", "peer_devices" and "server_time_ms".
+// The reply without "ok", "peer_devices" and "server_time_ms"; with the shop's admin label
+// templates, which every pull carries whole, as the counters merge them by their stamps.
 nlohmann::ordered_json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query);
 
 // The page of bills and movements older than the cursor, newest first, and "history" where the
