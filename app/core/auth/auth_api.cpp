@@ -66,9 +66,10 @@ QCoro::Task<LoginResult> AuthApi::login(QString username, QString password) cons
     if (reply.status() == 503 && reply.hasCode("MAINTENANCE"))
         throw AuthApiException(QStringLiteral("Shop is under maintenance. Try again later."),
                                QStringLiteral("MAINTENANCE"), 503);
-    // Before the success test: a server that limits sign-ins may still say "ok".
+    // Before the success test: a server that limits sign-ins may still say "ok". The server's own
+    // text says when the user may try again, so it is shown where there is one.
     if (reply.status() == 429 || reply.hasCode("RATE_LIMITED"))
-        throw AuthApiException(QStringLiteral("Too many attempts. Wait a moment and try again."),
+        throw AuthApiException(reply.errorOr(QStringLiteral("Too many attempts. Wait a moment and try again.")),
                                QStringLiteral("RATE_LIMITED"), 429);
     if (!reply.succeeded()) throw reply.failure(QStringLiteral("Login failed"));
     co_return LoginResult::fromReply(reply.body());

@@ -53,6 +53,11 @@ TEST_F(AuthApiTest, LoginRefusalsAreJudgedInTheirOrder) {
     } cases[] = {
         {{"429 without a body", ScriptedReply::text(429, "")},
          {"Too many attempts. Wait a moment and try again.", "RATE_LIMITED", 429}},
+        {{"429 saying when to try again",
+          ScriptedReply::json(429, {{"ok", false},
+                                    {"code", "RATE_LIMITED"},
+                                    {"error", "Too many wrong passwords. Try again in 15 minutes."}})},
+         {"Too many wrong passwords. Try again in 15 minutes.", "RATE_LIMITED", 429}},
         // The rate-limit test comes before the success test.
         {{"ok with RATE_LIMITED", ScriptedReply::json(200, with(loginReply(), "code", "RATE_LIMITED"))},
          {"Too many attempts. Wait a moment and try again.", "RATE_LIMITED", 429}},
