@@ -183,7 +183,11 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
         notifications.setRouteOpener([&router](const QString& route) { router.go(route); });
         notifications.init();
 
-        AppLanguageSettings::onChanged = rebuildOpenUi;
+        // A new language reaches every open page: each is built again where it stands.
+        AppLanguageSettings::onChanged = [&router] {
+            router.rebuildPages();
+            rebuildOpenUi();
+        };
         AppColorThemeSettings::onChanged = rebuildOpenUi;
 
         QrOrderWatcher& qrOrders = sl().get<QrOrderWatcher>();

@@ -85,10 +85,14 @@ void AppRouter::place(Entry& entry) {
 
 // Pages leave later, not now: the navigation may have been asked for by a button of the very page.
 void AppRouter::discard(Entry& entry) {
-    if (!entry.page) return;
-    entry.page->hide();
-    entry.page->setParent(nullptr);
-    entry.page->deleteLater();
+    discard(entry.page);
+}
+
+void AppRouter::discard(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 void AppRouter::showTop() {
@@ -141,6 +145,23 @@ std::vector<QWidget*> AppRouter::pages() const {
         if (entry.page) pages.push_back(entry.page);
     }
     return pages;
+}
+
+void AppRouter::rebuildPages() {
+    std::vector<Entry> rebuilt;
+    for (Entry& standing : m_entries) {
+        std::vector<Entry> built = buildEntries(standing.state, /*wholeChain=*/false);
+        Entry entry = std::move(built.back());
+        entry.onPopped = std::move(standing.onPopped);
+        rebuilt.push_back(std::move(entry));
+    }
+    for (Entry& standing : m_entries) discard(standing);
+    discard(m_shellView);
+    m_shellView = nullptr;
+    m_shellNavigator = nullptr;
+    m_entries = std::move(rebuilt);
+    for (Entry& entry : m_entries) place(entry);
+    showTop();
 }
 
 void AppRouter::redirectAgain() {

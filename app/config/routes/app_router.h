@@ -55,6 +55,10 @@ public:
     QString currentPath() const { return currentState().path; }
     // Every page on the stack, bottom first, for redrawing them all.
     std::vector<QWidget*> pages() const;
+    // Every page on the stack, and the shell around them, built again where they stand: what they
+    // looked up when they were built, the language's texts among it, is looked up anew. Whoever
+    // waits for a page's result still hears it.
+    void rebuildPages();
     // Whether a location has a page of its own rather than the not-found page.
     bool hasPage(const QString& location) const { return routeTableHas(m_routes, location); }
 
@@ -77,6 +81,7 @@ private:
     std::vector<Entry> unreachable(const QString& location);
     void place(Entry& entry);
     void discard(Entry& entry);
+    static void discard(QWidget* widget);
     void showTop();
     void redirectAgain();
 

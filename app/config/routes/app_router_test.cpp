@@ -116,6 +116,34 @@ TEST_F(AppRouterTest, PushedPageHandsItsResultBackWhenPopped) {
     EXPECT_TRUE(std::any_cast<bool>(heard));
 }
 
+// A change of language builds every page of the stack again, in its place: the same locations
+// with what they were given, new widgets, the shell new too, and a pushed page's listener still
+// hears its result.
+TEST_F(AppRouterTest, RebuiltPagesStandWhereTheyStoodAndStillHandTheirResultBack) {
+    AppRouter router(table(), {}, nullptr, "/billing/checkout");
+    std::any heard;
+    router.push("/customers/7", std::string("extra"), [&](const std::any& result) { heard = result; });
+    const std::vector<QWidget*> before = router.pages();
+    const QWidget* shellBefore = static_cast<QStackedWidget*>(router.view())->currentWidget();
+
+    router.rebuildPages();
+    const std::vector<QWidget*> after = router.pages();
+    ASSERT_EQ(after.size(), 3u);
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NE(after[i], before[i]) << i;
+    EXPECT_EQ(after[0]->objectName(), "/billing");
+    EXPECT_EQ(after[1]->objectName(), "checkout");
+    EXPECT_EQ(after[2]->property("id").toString(), "7");
+    EXPECT_NE(static_cast<QStackedWidget*>(router.view())->currentWidget(), shellBefore);
+    EXPECT_EQ(visiblePage(router), ":id");
+    EXPECT_EQ(std::any_cast<std::string>(router.currentState().extra), "extra");
+
+    router.pop(true);
+    EXPECT_EQ(visiblePage(router), "checkout");
+    ASSERT_TRUE(heard.has_value());
+    router.pop();
+    EXPECT_EQ(visiblePage(router), "/billing");
+}
+
 TEST_F(AppRouterTest, TopLevelPagesShowOutsideTheShell) {
     AppRouter router(table(), {}, nullptr, "/");
     EXPECT_EQ(static_cast<QStackedWidget*>(router.view())->currentWidget()->objectName(), "shell");

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_select_chip.h"
@@ -27,7 +28,7 @@ ListFilterHeader::ListFilterHeader(Setup setup, QWidget* parent)
     m_clear = m_search->addAction(appIcon(AppIconKind::close, C::color(C::kSecondaryText), 18),
                                   QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("listFilterClear"));
-    m_clear->setToolTip(QStringLiteral("Clear"));
+    m_clear->setToolTip(t(QStringLiteral("Clear")));
     m_clear->setVisible(false);
     // Emptying the field tells the search callback through textChanged, once.
     connect(m_clear, &QAction::triggered, m_search, &QLineEdit::clear);
@@ -44,9 +45,9 @@ ListFilterHeader::ListFilterHeader(Setup setup, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     const std::array<std::pair<const char*, QString>, 3> periods = {{
-        {"all", QStringLiteral("All")},
-        {"today", QStringLiteral("Today")},
-        {"month", QStringLiteral("This month")},
+        {"all", t(QStringLiteral("All"))},
+        {"today", t(QStringLiteral("Today"))},
+        {"month", t(QStringLiteral("This month"))},
     }};
     for (std::size_t i = 0; i < periods.size(); ++i) {
         const auto& [value, label] = periods[i];

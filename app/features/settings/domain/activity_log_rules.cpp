@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 
 namespace {
@@ -46,19 +48,19 @@ QList<ActivityEntry> visibleActivity(const QList<ActivityEntry>& entries, const 
 QString activityEmptyText(const ActivityFilter& filter) {
     const bool narrowed = !filter.query.isEmpty() || filter.module != QLatin1StringView("all") ||
                           filter.date != QLatin1StringView("all");
-    return narrowed ? QStringLiteral("No activity matches these filters.")
-                    : QStringLiteral("Bills, stock changes, refunds, and settings you change from now on show up here.");
+    return narrowed ? t(QStringLiteral("No activity matches these filters."))
+                    : t(QStringLiteral("Bills, stock changes, refunds, and settings you change from now on show up here."));
 }
 
 QString activityModuleLabel(const QString& module) {
     for (const auto& [key, label] : kModuleBadges)
-        if (module == QLatin1StringView(key)) return QString::fromLatin1(label);
+        if (module == QLatin1StringView(key)) return t(QString::fromLatin1(label));
     return module;
 }
 
 QString activityActionLabel(const QString& action) {
     for (const auto& [key, label] : kActionLabels)
-        if (action == QLatin1StringView(key)) return QString::fromLatin1(label);
+        if (action == QLatin1StringView(key)) return t(QString::fromLatin1(label));
     return QString(action).replace(u'_', u' ');
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 
 namespace {
@@ -92,16 +94,16 @@ ConfiguredPrinter newDeskPrinter(const QString& name, const QString& mac, Printe
 
 QList<PrinterRouteLine> printerRouteLines(const QList<ConfiguredPrinter>& registry, bool kitchenTickets) {
     QList<PrinterRouteLine> lines{{QStringLiteral("Customer bill"),
-                                   firstName(registry, PrinterRole::counter, QStringLiteral("Not set"))}};
+                                   firstName(registry, PrinterRole::counter, t(QStringLiteral("Not set")))}};
     if (kitchenTickets) {
         QStringList kitchens;
         for (const ConfiguredPrinter& printer : registry)
             if (printer.role == PrinterRole::kot && printer.enabled) kitchens << printer.name;
         lines.append({QStringLiteral("Kitchen KOT"),
-                      kitchens.isEmpty() ? QStringLiteral("Not set") : kitchens.join(QStringLiteral(", "))});
-        lines.append({QStringLiteral("Bar KOT"), firstName(registry, PrinterRole::bar, QStringLiteral("Same as kitchen"))});
+                      kitchens.isEmpty() ? t(QStringLiteral("Not set")) : kitchens.join(QStringLiteral(", "))});
+        lines.append({QStringLiteral("Bar KOT"), firstName(registry, PrinterRole::bar, t(QStringLiteral("Same as kitchen")))});
     }
-    lines.append({QStringLiteral("Labels"), firstName(registry, PrinterRole::label, QStringLiteral("Not set"))});
+    lines.append({QStringLiteral("Labels"), firstName(registry, PrinterRole::label, t(QStringLiteral("Not set")))});
     return lines;
 }
 

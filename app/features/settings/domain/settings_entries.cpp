@@ -19,11 +19,6 @@ SettingsEntryRow row(const char* section, const char* key, const char* icon, con
                       .route = QString::fromLatin1(route)}};
 }
 
-SettingsEntryRow translated(SettingsEntryRow r) {
-    r.translated = true;
-    return r;
-}
-
 SettingsEntryRow onlyFoundBy(SettingsEntryRow r, QStringList words) {
     r.matchTitle = false;
     r.words = std::move(words);
@@ -63,7 +58,8 @@ SettingsEntryRow adminPortalRow() {
     SettingsEntryRow r = alsoFoundBy(row("Account / Privacy", "settings_admin_portal", "🖥️", "Admin portal", Kind::page,
                                          "/settings/admin-portal"),
                                      {"Admin"});
-    r.entry.subtitle = adminPortalHost() + QStringLiteral(" · until you log out");
+    // The host is put in once the subtitle is in the language of the screens.
+    r.entry.subtitle = QStringLiteral("{host} · until you log out");
     r.needsAdminPortal = true;
     return r;
 }
@@ -72,12 +68,12 @@ SettingsEntryRow adminPortalRow() {
 // here: the issue that brings the page adds its row, with the route, in its place.
 QList<SettingsEntryRow> makeTable() {
     return {
-        alsoFoundBy(translated(row("", "settings_order_announce", "🔊", "Order announcement", Kind::orderAnnouncement)),
+        alsoFoundBy(row("", "settings_order_announce", "🔊", "Order announcement", Kind::orderAnnouncement),
                     {"Silent", "announcement", "ring"}),
-        alsoFoundBy(translated(row("", "settings_announce_language", "🗣️", "Announcement language",
-                                   Kind::announcementLanguage, "", "Natural Hindi or English voice")),
+        alsoFoundBy(row("", "settings_announce_language", "🗣️", "Announcement language",
+                                   Kind::announcementLanguage, "", "Natural Hindi or English voice"),
                     {"Hindi", "English", "announcement"}),
-        translated(row("Shop", "settings_shop_profile", "👤", "Shop profile", Kind::page, "/shop")),
+        row("Shop", "settings_shop_profile", "👤", "Shop profile", Kind::page, "/shop"),
         row("Shop", "settings_business_setup", "🏪", "Business setup", Kind::page, "/settings/business-setup",
             "Shop type and what this counter uses"),
         withPublicMenu(alsoFoundBy(row("Shop", "settings_qr_orders", "🛎️", "QR orders", Kind::page, "/settings/qr-orders",
@@ -103,25 +99,25 @@ QList<SettingsEntryRow> makeTable() {
         row("Billing", "settings_whatsapp_bill", "💬", "Send bill on WhatsApp", Kind::whatsAppBill),
         alsoFoundBy(row("Billing", "settings_open_food_facts", "🏷️", "Barcode lookup", Kind::barcodeLookup),
                     {"Open Food Facts"}),
-        alsoFoundBy(translated(row("Look & devices", "settings_app_color", "🎨", "App color", Kind::page,
-                                   "/settings/app-color")),
+        alsoFoundBy(row("Look & devices", "settings_app_color", "🎨", "App color", Kind::page,
+                                   "/settings/app-color"),
                     {"Theme", "Colour"}),
-        alsoFoundBy(translated(row("Look & devices", "settings_app_language", "🔤", "App language", Kind::page,
-                                   "/settings/language")),
+        alsoFoundBy(row("Look & devices", "settings_app_language", "🔤", "App language", Kind::page,
+                                   "/settings/language"),
                     {"Language", "English", "Hindi", "Marathi"}),
         alsoFoundBy(row("Look & devices", "settings_shortcut_keys", "⌨️", "Shortcut keys", Kind::page,
                         "/settings/shortcuts", "Bill and payment keys"),
                     {"Keyboard"}),
-        translated(row("Look & devices", "settings_bluetooth_printer", "🖨️", "Bluetooth printer", Kind::page,
-                       "/settings/printer", "Choose Bluetooth or USB")),
+        row("Look & devices", "settings_bluetooth_printer", "🖨️", "Bluetooth printer", Kind::page,
+                       "/settings/printer", "Choose Bluetooth or USB"),
         alsoFoundBy(row("Look & devices", "settings_sound_box", "🔊", "Smart Sound Box", Kind::page,
                         "/settings/sound-box", "Announce incoming payment notifications from selected UPI apps."),
                     {"sound"}),
         row("Look & devices", "settings_sync_now", "🔄", "Sync now", Kind::syncNow),
-        translated(row("Look & devices", "settings_push", "🔔", "Push notifications", Kind::pushNotifications)),
-        translated(row("Team & records", "settings_backup", "☁️", "Backup", Kind::page, "/settings/backup")),
-        translated(row("Team & records", "settings_staff_users", "🧑‍💼", "Staff users", Kind::page, "/settings/staff-users")),
-        translated(row("Team & records", "settings_active_devices", "📲", "Active devices", Kind::page, "/settings/devices")),
+        row("Look & devices", "settings_push", "🔔", "Push notifications", Kind::pushNotifications),
+        row("Team & records", "settings_backup", "☁️", "Backup", Kind::page, "/settings/backup"),
+        row("Team & records", "settings_staff_users", "🧑‍💼", "Staff users", Kind::page, "/settings/staff-users"),
+        row("Team & records", "settings_active_devices", "📲", "Active devices", Kind::page, "/settings/devices"),
         alsoFoundBy(row("Team & records", "settings_activity_log", "🕘", "Activity log", Kind::page,
                         "/settings/activity-log", "Bills, stock, refunds, and setting changes"),
                     {"Audit"}),
@@ -130,16 +126,16 @@ QList<SettingsEntryRow> makeTable() {
                     {"Credit", "Dues", "Customer CSV"}),
         row("Support", "settings_call_support", "📞", "Call support", Kind::link),
         row("Support", "settings_email_support", "✉️", "Email support", Kind::link),
-        translated(row("Account / Privacy", "settings_privacy", "🛡️", "Privacy Policy", Kind::link)),
-        translated(row("Account / Privacy", "settings_terms", "⚖️", "Terms of Use", Kind::link)),
-        translated(row("Account / Privacy", "settings_about", "ℹ️", "About", Kind::about)),
+        row("Account / Privacy", "settings_privacy", "🛡️", "Privacy Policy", Kind::link),
+        row("Account / Privacy", "settings_terms", "⚖️", "Terms of Use", Kind::link),
+        row("Account / Privacy", "settings_about", "ℹ️", "About", Kind::about),
         adminPortalRow(),
         inRed(alsoFoundInTheScreensLanguageBy(
-            alsoFoundBy(translated(row("Account / Privacy", "settings_delete_account", "🗑️", "Delete My Data", Kind::page,
-                                       "/settings/delete-account")),
+            alsoFoundBy(row("Account / Privacy", "settings_delete_account", "🗑️", "Delete My Data", Kind::page,
+                                       "/settings/delete-account"),
                         {"Account", "Privacy"}),
             {"Delete account"})),
-        translated(row("Account / Privacy", "settings_log_out", "🚪", "Log out", Kind::logOut)),
+        row("Account / Privacy", "settings_log_out", "🚪", "Log out", Kind::logOut),
     };
 }
 
@@ -172,10 +168,11 @@ QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& 
         if (row.needsPublicMenu && facts.publicMenuOffered && !facts.publicMenuOffered()) continue;
         if (row.needsAdminPortal && !facts.adminPortalUnlocked) continue;
         SettingsEntry entry = row.entry;
-        if (row.translated && facts.translate) {
+        if (facts.translate) {
             entry.title = facts.translate(entry.title);
             if (!entry.subtitle.isEmpty()) entry.subtitle = facts.translate(entry.subtitle);
         }
+        entry.subtitle.replace(QStringLiteral("{host}"), adminPortalHost());
         if (matches(row, entry.title, query, facts.translate)) shown.append(std::move(entry));
     }
     return shown;

@@ -23,7 +23,7 @@ enum class SettingsEntryKind { page, link, gst, roundOff, stockTracking, printAf
 struct SettingsEntry {
     QString key;      // the row's identity, such as "settings_backup"
     QString section;  // the list layout's header before it; empty for none
-    QString title;    // as shown: translated where the entry is
+    QString title;    // as shown, in the language of the screens
     QString subtitle;
     QString icon;     // a symbol drawn in the emoji font
     SettingsEntryKind kind = SettingsEntryKind::page;
@@ -38,7 +38,7 @@ struct SettingsFacts {
     std::function<bool(const QString& route)> routeExists;
     // Whether the signed-in user may open the route (the settings route guard); none: every route.
     std::function<bool(const QString& route)> mayOpen;
-    // The language lookup for the entries that are translated; none: English.
+    // The language lookup of the titles and subtitles; none: English.
     std::function<QString(const QString& english)> translate;
     // The shop's switches, for the entries that only some shops use; none: every entry.
     std::optional<BusinessFlags> flags{};
@@ -49,10 +49,9 @@ struct SettingsFacts {
 };
 
 // Every entry of the table, before any filter, with its English title: for the checks that each
-// translated title has its renderings and each route its page.
+// title has its renderings and each route its page.
 struct SettingsEntryRow {
     SettingsEntry entry;
-    bool translated = false;  // the title is shown, and matched, through the language lookup
     bool matchTitle = true;   // the title finds the entry; else only its other words do
     QStringList words{};      // further English words that find it
     QStringList translatedWords{};  // further words that find it in the language of the screens

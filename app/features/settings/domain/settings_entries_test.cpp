@@ -147,22 +147,22 @@ TEST(SettingsEntries, ATranslatedTitleIsShownAndFoundInTheLanguageOfTheScreens) 
     ASSERT_EQ(keysOf(found), QStringList{"settings_backup"});
     EXPECT_EQ(found.front().title, QStringLiteral("बैकअप"));
     EXPECT_TRUE(settingsEntries(facts, "backup").isEmpty());
-    // "Sync now" is not a translated title: it keeps its English one.
-    EXPECT_EQ(keysOf(settingsEntries(facts, "sync now")), QStringList{"settings_sync_now"});
+    // Every title is shown in the language of the screens: "Sync now" too.
+    EXPECT_EQ(keysOf(settingsEntries(facts, QStringLiteral("अभी सिंक"))), QStringList{"settings_sync_now"});
+    EXPECT_TRUE(settingsEntries(facts, "sync now").isEmpty());
     // Another word of the deletion is translated too; its plain English words still find it.
     EXPECT_EQ(keysOf(settingsEntries(facts, QStringLiteral("खाता"))), QStringList{"settings_delete_account"});
     EXPECT_TRUE(settingsEntries(facts, "delete acc").isEmpty());
     EXPECT_EQ(keysOf(settingsEntries(facts, "account")), QStringList{"settings_delete_account"});
 }
 
-TEST(SettingsEntries, EveryTranslatedTitleSubtitleAndWordHasItsHindiAndMarathiRendering) {
+TEST(SettingsEntries, EveryTitleSubtitleAndWordHasItsHindiAndMarathiRendering) {
     for (const SettingsEntryRow& row : settingsEntryTable()) {
         SCOPED_TRACE(row.entry.title.toStdString());
         for (const QString& word : row.translatedWords) {
             EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(word)) << word.toStdString();
             EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(word)) << word.toStdString();
         }
-        if (!row.translated) continue;
         EXPECT_TRUE(AppDictionaries::of(AppLang::hi).contains(row.entry.title));
         EXPECT_TRUE(AppDictionaries::of(AppLang::mr).contains(row.entry.title));
         if (row.entry.subtitle.isEmpty()) continue;

@@ -51,8 +51,8 @@ CustomersPage::CustomersPage(Setup setup, QWidget* parent) : QWidget(parent), m_
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* bar = new ChoicePageBar(t(QStringLiteral("Customers")), [this] { m_setup.navigation.popIfPossible(); }, this);
-    m_import = barButton(QStringLiteral("Import"), t(QStringLiteral("Import")), QStringLiteral("customers_import"), bar);
-    m_export = barButton(QStringLiteral("Export"), t(QStringLiteral("Export")), QStringLiteral("customers_export"), bar);
+    m_import = barButton(t(QStringLiteral("Import")), t(QStringLiteral("Import")), QStringLiteral("customers_import"), bar);
+    m_export = barButton(t(QStringLiteral("Export")), t(QStringLiteral("Export")), QStringLiteral("customers_export"), bar);
     connect(m_import, &QToolButton::clicked, this, [this] { chooseImport(); });
     connect(m_export, &QToolButton::clicked, this, [this] { exportCsv(); });
     bar->addTrailing(m_import);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_toast.h"
 #include "core/widgets/card_list_body.h"
@@ -19,8 +20,8 @@ ExpensesPage::ExpensesPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     setObjectName(QStringLiteral("expensesPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new ChoicePageBar(QStringLiteral("Expenses"), [this] { m_setup.navigation.popIfPossible(); }, this));
-    m_header = new ListFilterHeader({.hint = QStringLiteral("Search title, category, or note"),
+    column->addWidget(new ChoicePageBar(t(QStringLiteral("Expenses")), [this] { m_setup.navigation.popIfPossible(); }, this));
+    m_header = new ListFilterHeader({.hint = t(QStringLiteral("Search title, category, or note")),
                                      .onSearchChanged =
                                          [this](const QString& text) {
                                              m_query = text;
@@ -48,7 +49,7 @@ ExpensesPage::ExpensesPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
                                }},
                               this);
     column->addWidget(m_body, 1);
-    auto* add = new PrimaryButton(QStringLiteral("+ Add Expense"), [this] { openForm(std::nullopt); }, this);
+    auto* add = new PrimaryButton(t(QStringLiteral("+ Add Expense")), [this] { openForm(std::nullopt); }, this);
     add->setObjectName(QStringLiteral("expenses_add"));
     addPageFoot(column, add);
     load(true);
@@ -69,8 +70,8 @@ void ExpensesPage::load(bool showSpinner) {
 void ExpensesPage::redraw() {
     m_shown = m_filter.visible(m_query, m_period, QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs()));
     m_body->showRows(static_cast<int>(m_shown.size()), [this](int row) { return expenseCard(shownAt(row)); },
-                     m_filter.expenses().empty() ? QStringLiteral("No expenses yet")
-                                                 : QStringLiteral("No expenses match your search"));
+                     m_filter.expenses().empty() ? t(QStringLiteral("No expenses yet"))
+                                                 : t(QStringLiteral("No expenses match your search")));
 }
 
 void ExpensesPage::openForm(const std::optional<Expense>& expense) {
@@ -87,7 +88,7 @@ void ExpensesPage::openForm(const std::optional<Expense>& expense) {
 QCoro::Task<> ExpensesPage::remove(Expense expense) {
     QPointer<ExpensesPage> self(this);
     // Named, not temporaries: GCC 12 destroys a braced temporary of a co_await twice.
-    const ConfirmRequest request = removalRequest(QStringLiteral("Delete expense"), expense.title);
+    const ConfirmRequest request = removalRequest(t(QStringLiteral("Delete expense")), expense.title);
     const std::function<std::expected<void, Failure>()> removeIt = [this, id = expense.id] {
         return m_setup.expenses.remove(id);
     };

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_palette.h"
@@ -118,11 +119,13 @@ QList<StockMovement> InventoryHubPage::visibleMovements(const StockLedger& movem
 
 QString InventoryHubPage::expiryDetail(const StockLot& lot, const QDateTime& now) {
     QStringList parts;
-    if (!lot.batchNo.isEmpty()) parts << QStringLiteral("Batch ") + lot.batchNo;
-    if (lot.expiry)
-        parts << (lot.isExpired(now) ? QStringLiteral("Expired ") : QStringLiteral("Expires ")) +
-                     QLocale(QLocale::English).toString(lot.expiry->date(), QStringLiteral("dd MMM yyyy"));
-    parts << QStringLiteral("Qty ") + shortestNumberText(lot.qty);
+    if (!lot.batchNo.isEmpty()) parts << t(QStringLiteral("Batch {batch}"), {{QStringLiteral("batch"), lot.batchNo}});
+    if (lot.expiry) {
+        const QString date = QLocale(QLocale::English).toString(lot.expiry->date(), QStringLiteral("dd MMM yyyy"));
+        parts << (lot.isExpired(now) ? t(QStringLiteral("Expired {date}"), {{QStringLiteral("date"), date}})
+                                     : t(QStringLiteral("Expires {date}"), {{QStringLiteral("date"), date}}));
+    }
+    parts << t(QStringLiteral("Qty {qty}"), {{QStringLiteral("qty"), shortestNumberText(lot.qty)}});
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -130,13 +133,13 @@ void InventoryHubPage::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* barRow = new QHBoxLayout;
-    auto* bar = new ChoicePageBar(QStringLiteral("Inventory"), [this] { m_setup.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Inventory")), [this] { m_setup.navigation.popIfPossible(); }, this);
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     barRow->addWidget(bar, 1);
     auto* history = new QToolButton(this);
     history->setObjectName(QStringLiteral("inventory_see_all"));
-    history->setToolTip(QStringLiteral("Stock history"));
-    history->setText(QStringLiteral("History"));
+    history->setToolTip(t(QStringLiteral("Stock history")));
+    history->setText(t(QStringLiteral("History")));
     barRow->addWidget(history);
     outer->addLayout(barRow);
     connect(history, &QToolButton::clicked, this, [this] { openHistory({}); });
@@ -175,11 +178,11 @@ void InventoryHubPage::build() {
         actions.push_back({QString::fromLatin1(card.key), QString::fromUtf8(card.title), QString::fromUtf8(card.subtitle),
                            card.color, [this, route] { openForm(route); }});
     }
-    m_sections->addWidget(heading(QStringLiteral("Stock actions"), body));
+    m_sections->addWidget(heading(t(QStringLiteral("Stock actions")), body));
     m_sections->addWidget(new InventoryDeskGrid(actions, body));
 
     if (buys) {
-        m_sections->addWidget(heading(QStringLiteral("Purchases"), body));
+        m_sections->addWidget(heading(t(QStringLiteral("Purchases")), body));
         const auto go = [this](const QString& location) {
             return [this, location] {
                 if (m_setup.navigation.push) m_setup.navigation.push(location, {}, {});
@@ -187,11 +190,11 @@ void InventoryHubPage::build() {
         };
         m_sections->addWidget(new InventoryDeskGrid(
             {
-                {{}, QStringLiteral("Purchase invoice"), QStringLiteral("Supplier, lines, and stock"),
+                {{}, t(QStringLiteral("Purchase invoice")), t(QStringLiteral("Supplier, lines, and stock")),
                  AppFixedColors::kInfo, go(QStringLiteral("/purchases/new"))},
-                {{}, QStringLiteral("Purchase history"), QStringLiteral("Past supplier bills"), AppFixedColors::kInfo,
+                {{}, t(QStringLiteral("Purchase history")), t(QStringLiteral("Past supplier bills")), AppFixedColors::kInfo,
                  go(QStringLiteral("/purchases"))},
-                {{}, QStringLiteral("Suppliers"), QStringLiteral("People you buy from"), AppFixedColors::kInfo,
+                {{}, t(QStringLiteral("Suppliers")), t(QStringLiteral("People you buy from")), AppFixedColors::kInfo,
                  go(QStringLiteral("/suppliers"))},
             },
             body));
@@ -200,7 +203,7 @@ void InventoryHubPage::build() {
     m_expiry = new QWidget(body);
     auto* expiryColumn = new QVBoxLayout(m_expiry);
     expiryColumn->setContentsMargins(0, 0, 0, 0);
-    expiryColumn->addWidget(heading(QStringLiteral("Expiry watch"), m_expiry));
+    expiryColumn->addWidget(heading(t(QStringLiteral("Expiry watch")), m_expiry));
     m_expiryRows = new QVBoxLayout;
     expiryColumn->addLayout(m_expiryRows);
     m_sections->addWidget(m_expiry);
@@ -208,13 +211,13 @@ void InventoryHubPage::build() {
     auto* searchRow = new QHBoxLayout;
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("inventory_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search product, supplier, or note"));
+    m_search->setPlaceholderText(t(QStringLiteral("Search product, supplier, or note")));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     auto* searchHistory = new QToolButton(body);
     searchHistory->setObjectName(QStringLiteral("inventory_search_history"));
-    searchHistory->setToolTip(QStringLiteral("Open stock history"));
-    searchHistory->setText(QStringLiteral("History"));
+    searchHistory->setToolTip(t(QStringLiteral("Open stock history")));
+    searchHistory->setText(t(QStringLiteral("History")));
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(searchHistory);
     m_sections->addLayout(searchRow);
@@ -228,8 +231,8 @@ void InventoryHubPage::build() {
     connect(searchHistory, &QToolButton::clicked, this, [this] { openHistory(m_search->text()); });
 
     auto* recentHeader = new QHBoxLayout;
-    recentHeader->addWidget(heading(QStringLiteral("Recent movements"), body), 1);
-    auto* seeAll = new QPushButton(QStringLiteral("See all"), body);
+    recentHeader->addWidget(heading(t(QStringLiteral("Recent movements")), body), 1);
+    auto* seeAll = new QPushButton(t(QStringLiteral("See all")), body);
     seeAll->setObjectName(QStringLiteral("inventory_recent_see_all"));
     seeAll->setFlat(true);
     recentHeader->addWidget(seeAll);
@@ -266,7 +269,7 @@ void InventoryHubPage::rebuildExpiry() {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_setup.clock.nowMs());
     const QList<StockLot> lots = m_setup.expiringLots(now).mid(0, kExpiryRows);
     if (lots.isEmpty()) {
-        m_expiryRows->addWidget(emptyBox(QStringLiteral("No expired or near-expiry batches."), m_expiry));
+        m_expiryRows->addWidget(emptyBox(t(QStringLiteral("No expired or near-expiry batches.")), m_expiry));
         return;
     }
     for (const StockLot& lot : lots) {
@@ -281,7 +284,7 @@ void InventoryHubPage::rebuildExpiry() {
         icon->setPixmap(appIcon(expired ? AppIconKind::errorMark : AppIconKind::warningTriangle, edge, 22).pixmap(22, 22));
         line->addWidget(icon);
         auto* texts = new QVBoxLayout;
-        auto* title = new QLabel(m_setup.productName(lot.productId).value_or(QStringLiteral("Item")), row);
+        auto* title = new QLabel(m_setup.productName(lot.productId).value_or(t(QStringLiteral("Item"))), row);
         title->setObjectName(QStringLiteral("inventoryExpiryTitle"));
         texts->addWidget(title);
         auto* detail = new QLabel(expiryDetail(lot, now), row);
@@ -302,8 +305,8 @@ void InventoryHubPage::rebuildRecent() {
     const QList<StockMovement> rows = visibleMovements(state.movements, m_search->text());
     if (rows.isEmpty()) {
         m_recentRows->addWidget(emptyBox(m_search->text().trimmed().isEmpty()
-                                             ? QStringLiteral("No stock movements yet")
-                                             : QStringLiteral("No stock movements match your search"),
+                                             ? t(QStringLiteral("No stock movements yet"))
+                                             : t(QStringLiteral("No stock movements match your search")),
                                          this));
         return;
     }

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 #include "core/widgets/app_select_chip.h"
@@ -104,7 +105,7 @@ void ReportFilterBar::showFilters(const ReportFilters& filters, const QList<Prod
         delete item;
     }
     for (const QString& text : m_pills) {
-        QWidget* made = pill(text, this);
+        QWidget* made = pill(t(text), this);
         made->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_row->addWidget(made);
         made->show();

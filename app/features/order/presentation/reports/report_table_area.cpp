@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/app_icon.h"
 
 namespace morvane {
@@ -45,11 +46,11 @@ QWidget* emptyPanel(QWidget* parent) {
     icon->setPixmap(appIcon(AppIconKind::receipt, QColor(0x9E, 0x9E, 0x9E), 48).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("No data found"), panel);
+    auto* title = new QLabel(t(QStringLiteral("No data found")), panel);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(textFont(QFont::Bold));
     column->addWidget(title);
-    auto* hint = new QLabel(QStringLiteral("Try adjusting your filters or date range"), panel);
+    auto* hint = new QLabel(t(QStringLiteral("Try adjusting your filters or date range")), panel);
     hint->setAlignment(Qt::AlignCenter);
     hint->setStyleSheet(QStringLiteral("color: #616161;"));
     column->addWidget(hint);
@@ -112,7 +113,7 @@ ReportTableArea::ReportTableArea(QWidget* parent)
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &ReportTableArea::refresh);
 
-    auto* noMatch = new QLabel(QStringLiteral("No rows match this search"), this);
+    auto* noMatch = new QLabel(t(QStringLiteral("No rows match this search")), this);
     noMatch->setObjectName(QStringLiteral("reports_no_match"));
     noMatch->setAlignment(Qt::AlignCenter);
     m_pages->insertWidget(kGrid, m_view);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
 
 namespace morvane {
@@ -54,8 +55,8 @@ void ReportTableModel::rebuild() {
 
 QString ReportTableModel::rowCountLabel() const {
     const qsizetype total = m_result.rows.size();
-    if (m_query.trimmed().isEmpty()) return Qty::counted(double(total), QStringLiteral("row"), QStringLiteral("rows"));
-    return QStringLiteral("%1 of %2").arg(m_shown.size()).arg(total);
+    if (m_query.trimmed().isEmpty()) return Qty::counted(double(total), t(QStringLiteral("row")), t(QStringLiteral("rows")));
+    return t(QStringLiteral("%1 of %2")).arg(m_shown.size()).arg(total);
 }
 
 bool ReportTableModel::isItemsColumn(int column) const {

@@ -25,6 +25,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "core/billing/bill_qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_refresh.h"
 #include "core/utils/clock.h"
@@ -109,10 +110,10 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     m_title->setStyleSheet(QStringLiteral("color: #1B2631;"));
     header->addWidget(m_title, 1);
     const QColor ink(0x37, 0x47, 0x4F);
-    m_filtersButton = headerButton(QStringLiteral("reports_filters"), QStringLiteral("Filters"),
+    m_filtersButton = headerButton(QStringLiteral("reports_filters"), t(QStringLiteral("Filters")),
                                    appIcon(AppIconKind::tune, ink, 20), this);
-    m_refreshButton = headerButton(QStringLiteral("reports_refresh"), QStringLiteral("Refresh"), refreshIcon(ink, 20), this);
-    m_exportButton = headerButton(QStringLiteral("reports_export"), QStringLiteral("Export"),
+    m_refreshButton = headerButton(QStringLiteral("reports_refresh"), t(QStringLiteral("Refresh")), refreshIcon(ink, 20), this);
+    m_exportButton = headerButton(QStringLiteral("reports_export"), t(QStringLiteral("Export")),
                                   appIcon(AppIconKind::save, ink, 20), this);
     header->setSpacing(8);
     for (QToolButton* button : {m_filtersButton, m_refreshButton, m_exportButton}) header->addWidget(button);
@@ -198,7 +199,7 @@ ReportsPage::ReportsPage(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     m_summary->setSpacing(12);
     upperColumn->addWidget(m_summaryBox);
     auto* dataRow = new QHBoxLayout;
-    auto* dataLabel = new QLabel(QStringLiteral("Report data"), upper);
+    auto* dataLabel = new QLabel(t(QStringLiteral("Report data")), upper);
     dataLabel->setFont(bold);
     dataLabel->setStyleSheet(QStringLiteral("color: #263238;"));
     dataRow->addWidget(dataLabel);
@@ -500,7 +501,7 @@ QCoro::Task<> ReportsPage::runGstr1Export(bool json) {
     const QString gstin = m_setup.shopGstin();
     // A period that is no month is said first: the states asked for would be for no return.
     if (const std::optional<QString> problem = gstr1PeriodProblem(m_filters, now())) {
-        AppToast::error(this, *problem, QStringLiteral("Export failed"));
+        AppToast::error(this, *problem, t(QStringLiteral("Export failed")));
         co_return;
     }
     const QStringList unplaced = reports::gstr1UnplacedInvoices(reports::gstr1PeriodBills(m_bundle->bills, m_filters, now()), m_places);
@@ -516,7 +517,7 @@ QCoro::Task<> ReportsPage::runGstr1Export(bool json) {
     }
     const std::expected<Gstr1Filing, QString> filing = gstr1FilingOf(*m_bundle, m_filters, now(), gstin, m_places);
     if (!filing) {
-        AppToast::error(this, filing.error(), QStringLiteral("Export failed"));
+        AppToast::error(this, filing.error(), t(QStringLiteral("Export failed")));
         co_return;
     }
     m_exporting = true;
@@ -600,7 +601,7 @@ void ReportsPage::showItems(const QList<ReportDrillItem>& items, const QString& 
 void ReportsPage::redrawCategories() {
     clearLayout(m_categoryRow);
     for (const ReportCategory category : categories()) {
-        auto* chip = new QPushButton(ReportCatalog::categoryLabel(category));
+        auto* chip = new QPushButton(t(ReportCatalog::categoryLabel(category)));
         chip->setObjectName(QStringLiteral("reports_category_%1").arg(int(category)));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setMinimumHeight(36);
@@ -619,7 +620,7 @@ void ReportsPage::redrawCategories() {
     const QList<ReportCard>& cards = ReportCatalog::cardsOf(m_category);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const ReportCard& card = cards[i];
-        auto* button = new ReportTypeCard(card.label, ReportCatalog::accentColor(card.type), card.type == m_type);
+        auto* button = new ReportTypeCard(t(card.label), ReportCatalog::accentColor(card.type), card.type == m_type);
         button->setObjectName(QStringLiteral("reports_type_%1").arg(int(card.type)));
         const ReportType type = card.type;
         connect(button, &QAbstractButton::clicked, this, [this, type] { chooseType(type); });
@@ -627,7 +628,7 @@ void ReportsPage::redrawCategories() {
         button->show();
     }
     for (int c = 0; c < kCardColumns; ++c) m_cards->setColumnStretch(c, 1);
-    m_title->setText(ReportCatalog::title(m_type));
+    m_title->setText(t(ReportCatalog::title(m_type)));
     fitUpperRegion();
 }
 
@@ -649,7 +650,7 @@ void ReportsPage::redrawSummary() {
         tile->setFixedHeight(84);
         auto* column = new QVBoxLayout(tile);
         column->setContentsMargins(14, 10, 14, 10);
-        auto* key = new QLabel(entries[i].first, tile);
+        auto* key = new QLabel(t(entries[i].first), tile);
         key->setTextFormat(Qt::PlainText);
         key->setStyleSheet(QStringLiteral("color: #616161;"));
         auto* value = new QLabel(entries[i].second, tile);
@@ -670,7 +671,7 @@ void ReportsPage::redraw() {
     m_filtersButton->setEnabled(!m_loading);
     m_refreshButton->setEnabled(!m_loading);
     m_exportButton->setEnabled(!m_loading && !m_exporting && m_result.has_value());
-    m_exportButton->setText(m_exporting ? QStringLiteral("Exporting\u2026") : QStringLiteral("Export"));
+    m_exportButton->setText(m_exporting ? t(QStringLiteral("Exporting…")) : t(QStringLiteral("Export")));
     m_filterBar->setEnabled(!m_loading);
     m_filterBar->showFilters(m_filters, m_bundle ? m_bundle->products : QList<Product>{});
     m_errorText->setText(m_error.value_or(QString()));

@@ -49,9 +49,9 @@ LowStockPage::LowStockPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     setObjectName(QStringLiteral("low_stock"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Low Stock Alerts"), [this] { m_setup.navigation.popIfPossible(); },
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Low Stock Alerts")), [this] { m_setup.navigation.popIfPossible(); },
                                   this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     outer->addWidget(bar);
 
     m_body = new QStackedWidget(this);
@@ -61,8 +61,8 @@ LowStockPage::LowStockPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
                                                     "low-stock alerts should appear."))});
     m_body->addWidget(off);
     m_body->addWidget(new AppRefresh(pullableFill(centredMessage(nullptr, QStringLiteral("low_stock_healthy"),
-                                                                 {QStringLiteral("All stocks look healthy"),
-                                                                  QStringLiteral("No products at or below reorder level")})),
+                                                                 {t(QStringLiteral("All stocks look healthy")),
+                                                                  t(QStringLiteral("No products at or below reorder level"))})),
                                      m_setup.refresh));
     auto* scroll = new QScrollArea(m_body);
     scroll->setObjectName(QStringLiteral("low_stock_list"));
@@ -75,7 +75,7 @@ LowStockPage::LowStockPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
     m_body->addWidget(new AppRefresh(scroll, m_setup.refresh));
     outer->addWidget(m_body, 1);
 
-    auto* restock = new QPushButton(QStringLiteral("Restock"), this);
+    auto* restock = new QPushButton(t(QStringLiteral("Restock")), this);
     restock->setObjectName(QStringLiteral("low_stock_restock"));
     auto* restockRow = new QHBoxLayout;
     restockRow->addStretch();

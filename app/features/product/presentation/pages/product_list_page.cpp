@@ -82,9 +82,9 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* bar = new ChoicePageBar(t(QStringLiteral("Items")), [this] { m_setup.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     bar->backButton()->setVisible(m_setup.navigation.canPop && m_setup.navigation.canPop());
-    QToolButton* groups = barButton(AppIconKind::groups, QStringLiteral("Groups"), "product_groups");
+    QToolButton* groups = barButton(AppIconKind::groups, t(QStringLiteral("Groups")), "product_groups");
     auto* menu = new QMenu(groups);
     menu->setObjectName(QStringLiteral("product_groups_menu"));
     for (const auto& [label, location] : {std::pair{"Variant groups", "/products/variant-groups"},
@@ -99,7 +99,7 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     groups->setPopupMode(QToolButton::InstantPopup);
     groups->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     bar->addTrailing(groups);
-    QToolButton* lowStock = barButton(AppIconKind::warningTriangle, QStringLiteral("Low stock"), "product_low_stock");
+    QToolButton* lowStock = barButton(AppIconKind::warningTriangle, t(QStringLiteral("Low stock")), "product_low_stock");
     connect(lowStock, &QToolButton::clicked, this, [this] {
         if (m_setup.navigation.push) m_setup.navigation.push(QStringLiteral("/products/low-stock"), {}, {});
     });
@@ -156,7 +156,7 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     m_body->addWidget(pullable(pullableFill(new SectionSkeletonList)));
     m_body->addWidget(pullable(pullableFill(new AiOneSnapHint({m_setup.settings, openMenuScan}, false))));
     m_body->addWidget(pullable(pullableFill(
-        centredMessage(QStringLiteral("No products match your search."), "product_no_match"))));
+        centredMessage(t(QStringLiteral("No products match your search.")), "product_no_match"))));
     m_model = new ProductListModel(this);
     m_thumbnails = new ListThumbnailCache(kThumbDevicePx, this);
     m_list = new QListView(m_body);
@@ -195,13 +195,13 @@ ProductListPage::~ProductListPage() = default;
 void ProductListPage::buildBar(QHBoxLayout* row) {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("product_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search name, barcode, SKU, brand"));
+    m_search->setPlaceholderText(t(QStringLiteral("Search name, barcode, SKU, brand")));
     m_search->addAction(appIcon(AppIconKind::search, palette().color(QPalette::PlaceholderText), 18),
                         QLineEdit::LeadingPosition);
     row->addWidget(m_search, 1);
     auto* scanButton = new QToolButton;
     scanButton->setObjectName(QStringLiteral("product_scan"));
-    scanButton->setToolTip(QStringLiteral("Scan"));
+    scanButton->setToolTip(t(QStringLiteral("Scan")));
     scanButton->setIcon(appIcon(AppIconKind::barcodeScan, AppPalette::primary(), 24));
     scanButton->setIconSize(QSize(24, 24));
     scanButton->setFixedSize(52, 52);
@@ -276,14 +276,14 @@ void ProductListPage::rebuildChips() {
         rebuildChips();
         refreshList();
     };
-    chip(QStringLiteral("All"), QStringLiteral("product_chip_all"), m_filter.category == all,
+    chip(t(QStringLiteral("All")), QStringLiteral("product_chip_all"), m_filter.category == all,
          [setCategory, all] { setCategory(all); });
     for (const QString& category : m_categories)
         chip(category, QStringLiteral("product_chip_category_") + category, m_filter.category == category,
              [setCategory, category] { setCategory(category); });
-    chip(QStringLiteral("Active"), QStringLiteral("product_chip_active"), m_filter.status == ProductListFilter::kActive,
+    chip(t(QStringLiteral("Active")), QStringLiteral("product_chip_active"), m_filter.status == ProductListFilter::kActive,
          [toggleStatus] { toggleStatus(ProductListFilter::kActive); });
-    chip(QStringLiteral("Low"), QStringLiteral("product_chip_low"), m_filter.status == ProductListFilter::kLow,
+    chip(t(QStringLiteral("Low")), QStringLiteral("product_chip_low"), m_filter.status == ProductListFilter::kLow,
          [toggleStatus] { toggleStatus(ProductListFilter::kLow); });
     m_chipRow->addStretch();
 }
@@ -404,9 +404,9 @@ void ProductListPage::openActions(int row) {
 QCoro::Task<> ProductListPage::confirmDelete(QString id, QString name) {
     const QPointer<ProductListPage> self(this);
     // Named outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
-    ConfirmRequest question{.title = QStringLiteral("Delete product"),
-                            .message = QStringLiteral("Are you sure you want to delete ") + name + u'?',
-                            .confirmLabel = QStringLiteral("Delete"),
+    ConfirmRequest question{.title = t(QStringLiteral("Delete product")),
+                            .message = t(QStringLiteral("Are you sure you want to delete {name}?"), {{QStringLiteral("name"), name}}),
+                            .confirmLabel = t(QStringLiteral("Delete")),
                             .destructive = true};
     const bool confirmed = co_await askToConfirm(this, std::move(question));
     if (confirmed && self) m_setup.products.add(DeleteProduct{id});

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "core/widgets/card_list_body.h"
 #include "core/widgets/choice_page_bar.h"
@@ -15,7 +16,7 @@ PurchaseHistoryPage::PurchaseHistoryPage(Setup setup, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("purchaseHistoryPage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Purchase History"), [this] { m_setup.navigation.popIfPossible(); }, this);
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Purchase History")), [this] { m_setup.navigation.popIfPossible(); }, this);
     const auto action = [this, bar](const QString& text, const char* name, const QString& location, bool primary) {
         auto* button = new QPushButton(text, bar);
         button->setObjectName(QLatin1String(name));
@@ -27,10 +28,10 @@ PurchaseHistoryPage::PurchaseHistoryPage(Setup setup, QWidget* parent) : QWidget
         });
         bar->addTrailing(button);
     };
-    action(QStringLiteral("Suppliers"), "purchase_history_suppliers", QStringLiteral("/suppliers"), false);
-    action(QStringLiteral("New purchase"), "purchase_history_new", QStringLiteral("/purchases/new"), true);
+    action(t(QStringLiteral("Suppliers")), "purchase_history_suppliers", QStringLiteral("/suppliers"), false);
+    action(t(QStringLiteral("New purchase")), "purchase_history_new", QStringLiteral("/purchases/new"), true);
     column->addWidget(bar);
-    m_header = new ListFilterHeader({.hint = QStringLiteral("Search invoice, supplier, or payment"),
+    m_header = new ListFilterHeader({.hint = t(QStringLiteral("Search invoice, supplier, or payment")),
                                      .onSearchChanged =
                                          [this](const QString& text) {
                                              m_query = text;
@@ -72,8 +73,8 @@ void PurchaseHistoryPage::redraw() {
                      [this](int row) {
                          return purchaseInvoiceCard(m_filter.invoices()[static_cast<std::size_t>(m_shown[row])]);
                      },
-                     m_filter.invoices().empty() ? QStringLiteral("No purchase invoices yet")
-                                                 : QStringLiteral("No purchases match your search"));
+                     m_filter.invoices().empty() ? t(QStringLiteral("No purchase invoices yet"))
+                                                 : t(QStringLiteral("No purchases match your search")));
 }
 
 }  // namespace morvane

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/activity/activity_log.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_select_chip.h"
 #include "core/widgets/app_toast.h"
@@ -27,12 +28,12 @@ ActivityLogPage::ActivityLogPage(Services services, QWidget* parent) : QWidget(p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new ChoicePageBar(QStringLiteral("Activity log"), [this] { m_services.navigation.popIfPossible(); }, this);
-    bar->backButton()->setToolTip(QStringLiteral("Back"));
+    auto* bar = new ChoicePageBar(t(QStringLiteral("Activity log")), [this] { m_services.navigation.popIfPossible(); }, this);
+    bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     auto* copyButton = new QToolButton(bar);
     copyButton->setObjectName(QStringLiteral("activity_log_copy"));
-    copyButton->setText(QStringLiteral("📋 Copy"));
-    copyButton->setToolTip(QStringLiteral("Copy"));
+    copyButton->setText(t(QStringLiteral("📋 Copy")));
+    copyButton->setToolTip(t(QStringLiteral("Copy")));
     copyButton->setAutoRaise(true);
     connect(copyButton, &QToolButton::clicked, this, [this] { copy(); });
     bar->addTrailing(copyButton);
@@ -43,7 +44,7 @@ ActivityLogPage::ActivityLogPage(Services services, QWidget* parent) : QWidget(p
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 12, 16, 0);
     column->setSpacing(8);
-    m_search = settingsSearchField(QStringLiteral("activity_log_search"), QStringLiteral("Search bill, item, user, or action"),
+    m_search = settingsSearchField(QStringLiteral("activity_log_search"), t(QStringLiteral("Search bill, item, user, or action")),
                                    content);
     m_search->setMinimumHeight(40);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -85,7 +86,7 @@ QWidget* ActivityLogPage::chipRow(const QString& prefix, std::span<const Activit
     flow->setContentsMargins(0, 2, 0, 2);
     for (const ActivityChip& each : chips) {
         const QString key = QString::fromLatin1(each.key);
-        auto* chip = new AppSelectChip(QString::fromLatin1(each.label), m_filter.*field == key,
+        auto* chip = new AppSelectChip(t(QString::fromLatin1(each.label)), m_filter.*field == key,
                                        [this, field, key] { choose(field, key); }, std::nullopt, row);
         chip->setObjectName(prefix + key);
         flow->addWidget(chip);
@@ -110,11 +111,11 @@ void ActivityLogPage::rebuild() {
 void ActivityLogPage::copy() {
     const QList<ActivityEntry>& entries = m_model->entries();
     if (entries.isEmpty()) {
-        AppToast::info(this, QStringLiteral("Nothing to copy"));
+        AppToast::info(this, t(QStringLiteral("Nothing to copy")));
         return;
     }
     QApplication::clipboard()->setText(activityCopyText(entries));
-    AppToast::info(this, QStringLiteral("Copied %1 entries").arg(entries.size()));
+    AppToast::info(this, t(QStringLiteral("Copied %1 entries")).arg(entries.size()));
 }
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/printer/models/printer_device.h"
 #include "core/printer/storage/printer_settings_store.h"
 #include "core/widgets/app_toast.h"
@@ -96,23 +97,23 @@ void clearLayout(QLayout* layout) {
 DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("desktopPrinterDesk"));
-    const SettingsPageFrame frame = settingsPageFrame(*this, QStringLiteral("Printers"), [this] {
+    const SettingsPageFrame frame = settingsPageFrame(*this, t(QStringLiteral("Printers")), [this] {
         if (!m_services.navigation.popIfPossible() && m_services.navigation.go)
             m_services.navigation.go(QStringLiteral("/"));
     }, 10);
     QWidget* body = frame.column->parentWidget();
 
-    frame.column->addWidget(text(QStringLiteral("Which printer prints what"),
+    frame.column->addWidget(text(t(QStringLiteral("Which printer prints what")),
                                  "font-size: 18px; font-weight: 800; color: #0F172A;", body));
     // The customer's bill goes to whichever printer holds that role, of any make; the line below
     // names it.
-    frame.column->addWidget(text(QStringLiteral("The printer set for Customer bill below prints the customer's bill. "
+    frame.column->addWidget(text(t(QStringLiteral("The printer set for Customer bill below prints the customer's bill. "
                                                 "Plug a USB printer in and the print system (CUPS) adds it as a print "
                                                 "queue; choose Use on it and give it a role. Bluetooth is only for a "
-                                                "wireless printer; a USB serial printer prints through its serial port."),
+                                                "wireless printer; a USB serial printer prints through its serial port.")),
                                  "color: #4B5563;", body, QStringLiteral("printer_desk_intro")));
 
-    m_search = settingsSearchField(QStringLiteral("printer_search"), QStringLiteral("Search by name or MAC"), body);
+    m_search = settingsSearchField(QStringLiteral("printer_search"), t(QStringLiteral("Search by name or MAC")), body);
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
     frame.column->addWidget(m_search);
 
@@ -127,10 +128,10 @@ DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* pa
 
     auto* actions = new QGridLayout;
     actions->setSpacing(8);
-    m_searchBluetooth = button(QStringLiteral("Search Bluetooth"), QStringLiteral("printer_search_bluetooth"), body);
-    QPushButton* find = button(QStringLiteral("Find printers"), QStringLiteral("printer_find"), body);
-    QPushButton* window = button(QStringLiteral("Use print window"), QStringLiteral("printer_print_window"), body);
-    QPushButton* setup = button(QStringLiteral("Download driver setup"), QStringLiteral("printer_download_setup"), body);
+    m_searchBluetooth = button(t(QStringLiteral("Search Bluetooth")), QStringLiteral("printer_search_bluetooth"), body);
+    QPushButton* find = button(t(QStringLiteral("Find printers")), QStringLiteral("printer_find"), body);
+    QPushButton* window = button(t(QStringLiteral("Use print window")), QStringLiteral("printer_print_window"), body);
+    QPushButton* setup = button(t(QStringLiteral("Download driver setup")), QStringLiteral("printer_download_setup"), body);
     m_topButtons = {m_searchBluetooth, find, window, setup};
     // Two a row, so no label is cut at the column's width.
     for (int i = 0; i < m_topButtons.size(); ++i) actions->addWidget(m_topButtons[i], i / 2, i % 2);
@@ -144,9 +145,9 @@ DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* pa
     m_lists->setSpacing(8);
     frame.column->addLayout(m_lists);
 
-    frame.column->addWidget(heading(QStringLiteral("If a slip does not come out"), body));
-    frame.column->addWidget(text(QStringLiteral("Turn the printer on and tap Search Bluetooth. Tap Connect on the "
-                                                "printer, then choose Customer bill."),
+    frame.column->addWidget(heading(t(QStringLiteral("If a slip does not come out")), body));
+    frame.column->addWidget(text(t(QStringLiteral("Turn the printer on and tap Search Bluetooth. Tap Connect on the "
+                                                "printer, then choose Customer bill.")),
                                  "color: #4B5563;", body));
     frame.column->addStretch(1);
 
@@ -156,7 +157,7 @@ DesktopPrinterDesk::DesktopPrinterDesk(PrinterDeskServices services, QWidget* pa
 
 void DesktopPrinterDesk::setBusy(bool busy) {
     m_busy = busy;
-    m_searchBluetooth->setText(busy ? QStringLiteral("Searching…") : QStringLiteral("Search Bluetooth"));
+    m_searchBluetooth->setText(busy ? t(QStringLiteral("Searching…")) : t(QStringLiteral("Search Bluetooth")));
     for (QPushButton* b : m_topButtons) b->setEnabled(!busy);
     rebuild();
 }
@@ -176,7 +177,7 @@ QCoro::Task<> DesktopPrinterDesk::findPrinters() {
     m_serial = m_services.outlets.serialDevices();
     m_queuesListed = true;
     setBusy(false);
-    if (m_queues.isEmpty()) AppToast::warning(this, QStringLiteral("No printer showed up. Turn it on, then try again."));
+    if (m_queues.isEmpty()) AppToast::warning(this, t(QStringLiteral("No printer showed up. Turn it on, then try again.")));
 }
 
 QCoro::Task<> DesktopPrinterDesk::searchBluetooth() {
@@ -190,7 +191,7 @@ QCoro::Task<> DesktopPrinterDesk::searchBluetooth() {
         m_searched = true;
         if (m_bluetooth.isEmpty())
             AppToast::warning(this,
-                              QStringLiteral("No Bluetooth printer showed up. Turn it on, keep it close, then search again."));
+                              t(QStringLiteral("No Bluetooth printer showed up. Turn it on, keep it close, then search again.")));
     } catch (const std::exception&) {
         // Nothing to tell: the lists stay as they were.
     }
@@ -263,7 +264,7 @@ QCoro::Task<> DesktopPrinterDesk::usePrintWindow() {
 
 QCoro::Task<> DesktopPrinterDesk::downloadSetup() {
     if (!m_services.outlets.downloadPrinterSetup())
-        AppToast::error(this, QStringLiteral("Could not start the printer setup download."));
+        AppToast::error(this, t(QStringLiteral("Could not start the printer setup download.")));
     co_return;
 }
 
@@ -288,7 +289,7 @@ QCoro::Task<> DesktopPrinterDesk::testPrint(ConfiguredPrinter printer) {
     if (!self) co_return;
     setBusy(false);
     if (printed) AppToast::success(this, QStringLiteral("Test sent to ") + printer.name);
-    else AppToast::error(this, QStringLiteral("Test did not print. Check the printer is on, then connect it again."));
+    else AppToast::error(this, t(QStringLiteral("Test did not print. Check the printer is on, then connect it again.")));
 }
 
 void DesktopPrinterDesk::editItemGroups(const ConfiguredPrinter& printer) {
@@ -318,7 +319,7 @@ void DesktopPrinterDesk::rebuild() {
         auto* row = new QWidget(routeCard);
         auto* cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 4, 0, 4);
-        cells->addWidget(text(line.label, "color: #4B5563; border: none;", row), 0);
+        cells->addWidget(text(t(line.label), "color: #4B5563; border: none;", row), 0);
         cells->addStretch(1);
         QLabel* value = text(line.value, "font-weight: 700; color: #1F2937; border: none;", row,
                              QStringLiteral("printer_route_") + line.label);
@@ -337,11 +338,11 @@ void DesktopPrinterDesk::rebuild() {
         if (matchesPrinterQuery(query, device.name, device.address)) devices << device;
     anyMatch = anyMatch || !devices.isEmpty();
     if (m_searched && (clearedSearch(query) || !devices.isEmpty())) {
-        m_lists->addWidget(heading(m_bluetooth.isEmpty() ? QStringLiteral("No Bluetooth printer found")
-                                                         : QStringLiteral("Bluetooth printers"),
+        m_lists->addWidget(heading(m_bluetooth.isEmpty() ? t(QStringLiteral("No Bluetooth printer found"))
+                                                         : t(QStringLiteral("Bluetooth printers")),
                                    parent, QStringLiteral("printer_bluetooth_heading")));
         for (const WindowsBtDevice& device : devices) {
-            QPushButton* act = button(device.com.isEmpty() ? QStringLiteral("Pair") : QStringLiteral("Connect"),
+            QPushButton* act = button(device.com.isEmpty() ? t(QStringLiteral("Pair")) : t(QStringLiteral("Connect")),
                                       QStringLiteral("printer_connect_") + device.address, parent);
             act->setEnabled(!m_busy);
             connect(act, &QPushButton::clicked, this, [this, device] { connectBluetooth(device); });
@@ -360,25 +361,25 @@ void DesktopPrinterDesk::rebuild() {
         if (matchesPrinterQuery(query, device.description, device.path)) serial << device;
     anyMatch = anyMatch || !queues.isEmpty() || !serial.isEmpty();
     if (m_queuesListed && (clearedSearch(query) || !queues.isEmpty())) {
-        m_lists->addWidget(heading(m_queues.isEmpty() ? QStringLiteral("No installed printers found")
-                                                      : QStringLiteral("Printers on this computer"),
+        m_lists->addWidget(heading(m_queues.isEmpty() ? t(QStringLiteral("No installed printers found"))
+                                                      : t(QStringLiteral("Printers on this computer")),
                                    parent, QStringLiteral("printer_queues_heading")));
         for (const WindowsInstalledPrinter& queue : queues) {
-            QPushButton* use = button(QStringLiteral("Use"), QStringLiteral("printer_use_") + queue.name, parent);
+            QPushButton* use = button(t(QStringLiteral("Use")), QStringLiteral("printer_use_") + queue.name, parent);
             use->setEnabled(!m_busy);
             connect(use, &QPushButton::clicked, this, [this, name = queue.name] { useQueue(name); });
-            const QString status = !queue.isAvailable ? QStringLiteral("Not responding")
-                                   : queue.isDefault  ? QStringLiteral("Ready · default queue")
-                                                      : QStringLiteral("Ready");
+            const QString status = !queue.isAvailable ? t(QStringLiteral("Not responding"))
+                                   : queue.isDefault  ? t(QStringLiteral("Ready · default queue"))
+                                                      : t(QStringLiteral("Ready"));
             m_lists->addWidget(deviceCard(QStringLiteral("queueCard"), queue.name,
                                           QStringLiteral("CUPS print queue · ") + status, {use}, parent));
         }
     }
     if (m_queuesListed && !serial.isEmpty()) {
-        m_lists->addWidget(heading(QStringLiteral("Serial ports on this computer"), parent,
+        m_lists->addWidget(heading(t(QStringLiteral("Serial ports on this computer")), parent,
                                    QStringLiteral("printer_serial_heading")));
         for (const SerialDevice& device : serial) {
-            QPushButton* use = button(QStringLiteral("Use"), QStringLiteral("printer_use_serial_") + device.path, parent);
+            QPushButton* use = button(t(QStringLiteral("Use")), QStringLiteral("printer_use_serial_") + device.path, parent);
             connect(use, &QPushButton::clicked, this, [this, device] { useSerialDevice(device); });
             m_lists->addWidget(deviceCard(QStringLiteral("serialCard"),
                                           device.description.isEmpty() ? device.path : device.description,
@@ -386,9 +387,9 @@ void DesktopPrinterDesk::rebuild() {
         }
     }
 
-    m_lists->addWidget(heading(QStringLiteral("Saved printers"), parent));
+    m_lists->addWidget(heading(t(QStringLiteral("Saved printers")), parent));
     if (m_saved.isEmpty() && clearedSearch(query))
-        m_lists->addWidget(text(QStringLiteral("No printer saved yet."), "color: #4B5563;", parent,
+        m_lists->addWidget(text(t(QStringLiteral("No printer saved yet.")), "color: #4B5563;", parent,
                                 QStringLiteral("printer_none_saved")));
     for (const ConfiguredPrinter& printer : m_saved) {
         if (!matchesPrinterQuery(query, printer.name, printer.mac)) continue;
@@ -420,7 +421,7 @@ QWidget* DesktopPrinterDesk::savedCard(const ConfiguredPrinter& printer, QWidget
                         frame, QStringLiteral("printer_status_") + id));
     column->addLayout(top);
 
-    QString line = printerRoleLabel(printer.role) + QStringLiteral(" · ") + printerLinkLabel(printer.link);
+    QString line = t(printerRoleLabel(printer.role)) + QStringLiteral(" · ") + t(printerLinkLabel(printer.link));
     if (!printer.mac.isEmpty()) line += QStringLiteral(" · ") + printer.mac;
     column->addWidget(text(line, "color: #4B5563; font-size: 12px; border: none;", frame,
                            QStringLiteral("printer_line_") + id));
@@ -442,16 +443,16 @@ QWidget* DesktopPrinterDesk::savedCard(const ConfiguredPrinter& printer, QWidget
     });
     controls->addWidget(paper);
     controls->addStretch(1);
-    QPushButton* test = button(QStringLiteral("Test print"), QStringLiteral("printer_test_") + id, frame);
+    QPushButton* test = button(t(QStringLiteral("Test print")), QStringLiteral("printer_test_") + id, frame);
     test->setEnabled(!m_busy);
     connect(test, &QPushButton::clicked, this, [this, printer] { testPrint(printer); });
     controls->addWidget(test);
     if (ticketPrinter) {
-        QPushButton* groups = button(QStringLiteral("Item groups"), QStringLiteral("printer_groups_") + id, frame);
+        QPushButton* groups = button(t(QStringLiteral("Item groups")), QStringLiteral("printer_groups_") + id, frame);
         connect(groups, &QPushButton::clicked, this, [this, printer] { editItemGroups(printer); });
         controls->addWidget(groups);
     }
-    QPushButton* remove = button(QStringLiteral("Remove"), QStringLiteral("printer_remove_") + id, frame);
+    QPushButton* remove = button(t(QStringLiteral("Remove")), QStringLiteral("printer_remove_") + id, frame);
     connect(remove, &QPushButton::clicked, this, [this, printerId = printer.id] { this->remove(printerId); });
     controls->addWidget(remove);
     column->addLayout(controls);
@@ -468,7 +469,7 @@ QWidget* DesktopPrinterDesk::portChooser(const ConfiguredPrinter& printer, QWidg
     auto* devices = new QComboBox(row);
     devices->setObjectName(QStringLiteral("printer_port_") + safeName(printer.id));
     const std::optional<QString> current = m_services.outlets.deviceForPort(printer.mac);
-    if (!current) devices->addItem(QStringLiteral("Choose the serial device"), QString());
+    if (!current) devices->addItem(t(QStringLiteral("Choose the serial device")), QString());
     QStringList paths;
     for (const SerialDevice& device : m_serial) paths << device.path;
     if (current && !paths.contains(*current)) paths.prepend(*current);

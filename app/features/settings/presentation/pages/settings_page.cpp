@@ -83,7 +83,7 @@ SettingsPage::SettingsPage(SettingsPageServices services, QWidget* parent)
 
     m_barRow = new QHBoxLayout;
     m_barRow->setContentsMargins(0, 0, 12, 0);
-    m_bar = new ChoicePageBar(QStringLiteral("Settings"), [this] {
+    m_bar = new ChoicePageBar(t(QStringLiteral("Settings")), [this] {
         // While searching, the back arrow closes the search.
         if (m_search->isVisible()) {
             setQuery({});
@@ -91,11 +91,11 @@ SettingsPage::SettingsPage(SettingsPageServices services, QWidget* parent)
         }
         m_services.navigation.popIfPossible();
     }, this);
-    m_bar->backButton()->setToolTip(QStringLiteral("Back"));
+    m_bar->backButton()->setToolTip(t(QStringLiteral("Back")));
     m_barRow->addWidget(m_bar, 1);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("settings_search"));
-    m_search->setPlaceholderText(QStringLiteral("Search settings"));
+    m_search->setPlaceholderText(t(QStringLiteral("Search settings")));
     m_search->setProperty("dense", true);
     m_search->setClearButtonEnabled(true);
     m_search->hide();
@@ -144,7 +144,7 @@ void SettingsPage::setSearching(bool searching) {
     if (auto* title = m_bar->findChild<QLabel*>(QStringLiteral("appBarTitle"))) title->setVisible(!searching);
     m_barRow->setStretchFactor(m_search, searching ? 1 : 0);
     m_searchButton->setIcon(appIcon(searching ? AppIconKind::close : AppIconKind::search, AppPalette::primary(), 24));
-    m_searchButton->setToolTip(searching ? QStringLiteral("Close search") : QStringLiteral("Search settings"));
+    m_searchButton->setToolTip(searching ? t(QStringLiteral("Close search")) : t(QStringLiteral("Search settings")));
 }
 
 void SettingsPage::setQuery(const QString& query) {
@@ -206,12 +206,12 @@ void SettingsPage::rebuild() {
         outer->addWidget(band);
     }
     if (entries.isEmpty()) {
-        auto* none = new QLabel(QStringLiteral("No matching settings"), content);
+        auto* none = new QLabel(t(QStringLiteral("No matching settings")), content);
         none->setObjectName(QStringLiteral("settings_no_match"));
         none->setAlignment(Qt::AlignCenter);
         none->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px; padding: 32px;"));
         outer->addWidget(none);
-        m_shown << QStringLiteral("No matching settings");
+        m_shown << t(QStringLiteral("No matching settings"));
     }
     QGridLayout* grid = nullptr;
     if (m_wide) {
@@ -228,7 +228,7 @@ void SettingsPage::rebuild() {
     for (const SettingsEntry& entry : entries) {
         if (!m_wide && query.isEmpty() && !entry.section.isEmpty() && entry.section != section) {
             section = entry.section;
-            auto* header = new QLabel(section, content);
+            auto* header = new QLabel(t(section), content);
             header->setObjectName(QStringLiteral("settings_section"));
             header->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 12px; font-weight: 700; padding: 16px 16px 6px 16px;"));
             outer->addWidget(header);
@@ -303,9 +303,9 @@ QWidget* SettingsPage::gstEntry(const SettingsEntry& entry, QWidget* parent) {
     } catch (const std::exception&) {
         on = false;
     }
-    row->setSubtitle(!on ? QStringLiteral("Off")
-                         : m_services.gstInclusive() ? QStringLiteral("On · included in prices")
-                                                     : QStringLiteral("On · added on the bill"));
+    row->setSubtitle(!on ? t(QStringLiteral("Off"))
+                         : m_services.gstInclusive() ? t(QStringLiteral("On · included in prices"))
+                                                     : t(QStringLiteral("On · added on the bill")));
     row->setOnTap([this] { openGstPage(); });
     return row;
 }
@@ -334,25 +334,25 @@ QCoro::Task<> SettingsPage::runSyncNow() {
     QPointer<SettingsPage> self(this);
     m_syncing = true;
     rebuild();
-    AppToast::info(this, QStringLiteral("Syncing your data…"), QStringLiteral("Sync started"));
+    AppToast::info(this, t(QStringLiteral("Syncing your data…")), t(QStringLiteral("Sync started")));
     try {
         QCoro::Task<SyncResult> run = m_services.syncNow();
         const SyncResult result = co_await std::move(run);
         if (!self) co_return;
         if (result.ok) {
             if (m_services.reloadAppData) m_services.reloadAppData();
-            AppToast::success(this, result.message.isEmpty() ? QStringLiteral("Data synced") : result.message,
-                              QStringLiteral("Sync complete"));
+            AppToast::success(this, result.message.isEmpty() ? t(QStringLiteral("Data synced")) : result.message,
+                              t(QStringLiteral("Sync complete")));
         } else {
             AppToast::error(this,
                             result.message.trimmed().isEmpty()
-                                ? QStringLiteral("Could not sync. Check your connection and try again.")
+                                ? t(QStringLiteral("Could not sync. Check your connection and try again."))
                                 : result.message,
-                            QStringLiteral("Sync failed"));
+                            t(QStringLiteral("Sync failed")));
         }
     } catch (const std::exception& error) {
         if (!self) co_return;
-        AppToast::error(this, errorText(error), QStringLiteral("Sync failed"));
+        AppToast::error(this, errorText(error), t(QStringLiteral("Sync failed")));
     }
     m_syncing = false;
     rebuild();
@@ -428,11 +428,11 @@ void SettingsPage::aboutTapped() {
         try {
             AdminPortalGate::unlock();
         } catch (const std::exception& error) {
-            AppToast::error(this, errorText(error), QStringLiteral("Admin portal not unlocked"));
+            AppToast::error(this, errorText(error), t(QStringLiteral("Admin portal not unlocked")));
             return;
         }
         rebuild();
-        AppToast::success(this, QStringLiteral("Admin portal unlocked"));
+        AppToast::success(this, t(QStringLiteral("Admin portal unlocked")));
         if (m_services.navigation.push) m_services.navigation.push(QStringLiteral("/settings/admin-portal"), {}, {});
     } else if (count >= 4) {
         AppToast::info(this, QString::number(AboutTaps::kNeeded - count) + QStringLiteral(" more"));
@@ -453,8 +453,8 @@ void SettingsPage::showAbout() {
 QCoro::Task<> SettingsPage::signOut() {
     QPointer<SettingsPage> self(this);
     QCoro::Task<bool> asking = m_services.confirm(
-        this, QStringLiteral("Sign out?"),
-        QStringLiteral("Local data stays on this device. You need the network to sign in again."), QStringLiteral("Sign out"));
+        this, t(QStringLiteral("Sign out?")),
+        t(QStringLiteral("Local data stays on this device. You need the network to sign in again.")), t(QStringLiteral("Sign out")));
     const bool yes = co_await std::move(asking);
     if (!yes || !self) co_return;
     m_services.activityLog.record(QStringLiteral("signed_out"), QStringLiteral("settings"), QStringLiteral("Signed out"));

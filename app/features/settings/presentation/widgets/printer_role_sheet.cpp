@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/i18n/app_language_settings.h"
 #include "features/settings/domain/printer_desk_rules.h"
 
 namespace morvane {
@@ -30,9 +31,9 @@ PrinterRoleSheet::PrinterRoleSheet(QWidget* host, const QList<PrinterRole>& role
         auto* texts = new QVBoxLayout(row);
         texts->setContentsMargins(14, 8, 14, 8);
         texts->setSpacing(2);
-        auto* name = new QLabel(printerRoleLabel(role), row);
+        auto* name = new QLabel(t(printerRoleLabel(role)), row);
         name->setStyleSheet(QStringLiteral("font-weight: 700; color: #1F2937; background: transparent;"));
-        auto* what = new QLabel(printerRoleDescription(role), row);
+        auto* what = new QLabel(t(printerRoleDescription(role)), row);
         what->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 12px; background: transparent;"));
         for (QLabel* label : {name, what}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(name);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/activity/activity_log.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/widgets/app_switch.h"
 #include "features/settings/presentation/widgets/settings_row.h"
 
@@ -13,10 +14,8 @@ namespace {
 QString onOff(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
 
 // What the switch does while on; off, each says the same.
-std::function<QString(bool)> saysWhenOn(const char* on) {
-    return [on](bool enabled) {
-        return enabled ? QString::fromUtf8(on) : QStringLiteral("Off until you turn this on");
-    };
+std::function<QString(bool)> saysWhenOn(const QString& on) {
+    return [on](bool enabled) { return enabled ? on : t(QStringLiteral("Off until you turn this on")); };
 }
 
 }  // namespace
@@ -24,16 +23,16 @@ std::function<QString(bool)> saysWhenOn(const char* on) {
 SwitchTileSpec switchTileSpec(SettingsEntryKind kind, const SwitchTileStores& s) {
     switch (kind) {
         case SettingsEntryKind::roundOff:
-            return {saysWhenOn("On. Bill totals round to the rupee"), s.roundOff, s.setRoundOff, QStringLiteral("Round off ")};
+            return {saysWhenOn(t(QStringLiteral("On. Bill totals round to the rupee"))), s.roundOff, s.setRoundOff, QStringLiteral("Round off ")};
         case SettingsEntryKind::stockTracking:
-            return {saysWhenOn("On. Bills reduce stock"), s.tracksStock, s.setTracksStock, QStringLiteral("Stock tracking ")};
+            return {saysWhenOn(t(QStringLiteral("On. Bills reduce stock"))), s.tracksStock, s.setTracksStock, QStringLiteral("Stock tracking ")};
         case SettingsEntryKind::printAfterSave:
             return {{}, s.printAfterSave, s.setPrintAfterSave};
         case SettingsEntryKind::whatsAppBill:
-            return {saysWhenOn("On. Bills go to the customer on WhatsApp"), s.whatsAppBill, s.setWhatsAppBill,
+            return {saysWhenOn(t(QStringLiteral("On. Bills go to the customer on WhatsApp"))), s.whatsAppBill, s.setWhatsAppBill,
                     QStringLiteral("WhatsApp bill "), true};
         case SettingsEntryKind::barcodeLookup:
-            return {[](bool) { return QStringLiteral("Grocery, household, beauty, and pet food"); }, s.barcodeLookup,
+            return {[](bool) { return t(QStringLiteral("Grocery, household, beauty, and pet food")); }, s.barcodeLookup,
                     s.setBarcodeLookup};
         default:
             break;

@@ -1,0 +1,149 @@
+// An owner who picks Hindi on the language page reads the program in Hindi at once: the side
+// navigation and the pages open beneath the language page take their texts again, without a
+// restart. Then every main page, and every module the side navigation offers, shows no English
+// text but names: a text a screen shows without a rendering in the language files is found here.
+// Driven through the whole program as a person drives it, against the stand-in server.
+#include "main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+#include "core/i18n/app_language_settings.h"
+#include "tests/support/program_rig.h"
+
+namespace morvane {
+namespace {
+
+using test::shownChild;
+using test::waitInEventLoop;
+
+// Words that stay as they are in every language: the names of the shop, its item and the item's
+// category in the rig,
+// the brand and its hotline card's title, the taxes, schemes and devices known by their letters,
+// the English choice of a voice, and the keys of the keyboard.
+const QStringList kNamesKeptInEveryLanguage = {
+    QStringLiteral("Ganesh Stores"), QStringLiteral("Tata Salt 1 kg"), QStringLiteral("Grocery"),
+    QStringLiteral("owner"),         QStringLiteral("MORVANE"),        QStringLiteral("Morvane"),
+    QStringLiteral("24×7 Hotline"),  QStringLiteral("GSTIN"),          QStringLiteral("GST"),
+    QStringLiteral("HSN"),           QStringLiteral("UPI"),            QStringLiteral("QR"),
+    QStringLiteral("KOT"),           QStringLiteral("OTP"),            QStringLiteral("PIN"),
+    QStringLiteral("AI"),            QStringLiteral("WhatsApp"),       QStringLiteral("USB"),
+    QStringLiteral("CUPS"),          QStringLiteral("MAC"),            QStringLiteral("SKU"),
+    QStringLiteral("CSV"),           QStringLiteral("mm"),             QStringLiteral("EN"),
+    QStringLiteral("Enter"),         QStringLiteral("Ctrl"),           QStringLiteral("Esc"),
+};
+
+// What a person reads off a widget: a label's text without its markup, a button's text, a
+// field's text or its placeholder when empty.
+QString shownText(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        return Qt::mightBeRichText(label->text()) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                                  : label->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
+    if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) {
+        return field->text().isEmpty() ? field->placeholderText() : field->text();
+    }
+    return {};
+}
+
+// Whether `text` holds a word of English once the names kept in every language are left out.
+bool holdsEnglish(QString text) {
+    for (const QString& name : kNamesKeptInEveryLanguage) text.replace(name, QStringLiteral(" "));
+    // A key name such as F2 or F12, and a unit letter after a figure, are not words.
+    text.remove(QRegularExpression(QStringLiteral("\\bF\\d{1,2}\\b")));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    return word.match(text).hasMatch();
+}
+
+// Every English text shown in `window` just now, each once.
+QStringList englishShown(QWidget& window) {
+    QStringList found;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const QString text = shownText(*widget).simplified();
+        if (!text.isEmpty() && holdsEnglish(text) && !found.contains(text)) found << text;
+    }
+    return found;
+}
+
+class LanguagesEndToEnd : public ::testing::Test, public test::ProgramRig {
+protected:
+    const Product salt{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10, .gstRate = 5};
+
+    QAbstractButton* navButton(const QString& key) {
+        QWidget* nav = shownChild<QWidget>(window, QStringLiteral("webPosNav"));
+        return nav ? shownChild<QAbstractButton>(*nav, key) : nullptr;
+    }
+
+    // The page `key` opens, once the screen has settled.
+    void open(const QString& key) {
+        QAbstractButton* button = navButton(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        button->click();
+        waitInEventLoop([] { return false; }, 300);
+    }
+};
+
+TEST_F(LanguagesEndToEnd, HindiChosenOnTheLanguagePageTurnsTheSideNavigationAndThePagesBeneathAtOnce) {
+    startOnShop({salt});
+    signIn();
+    ASSERT_NE(shownChild<QAbstractButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen";
+    open(QStringLiteral("more_settings"));
+    QWidget* language = shownChild<QWidget>(window, QStringLiteral("settings_app_language"));
+    ASSERT_NE(language, nullptr);
+    QTest::mouseClick(language, Qt::LeftButton, {}, QPoint(20, language->height() / 2));
+    QAbstractButton* hindi = nullptr;
+    ASSERT_TRUE(waitInEventLoop([&] {
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->findChild<QLabel*>() &&
+                button->findChild<QLabel*>()->text() == QStringLiteral("हिन्दी"))
+                hindi = button;
+        return hindi != nullptr;
+    })) << "no Hindi on the language page";
+    hindi->click();
+    ASSERT_EQ(AppLanguageSettings::current(), AppLang(AppLang::hi));
+
+    EXPECT_TRUE(waitInEventLoop([this] {
+        QAbstractButton* home = navButton(QStringLiteral("nav_new_bill"));
+        return home && home->text().contains(QStringLiteral("नया बिल"));
+    })) << "the side navigation is still in English";
+    QAbstractButton* back = shownChild<QAbstractButton>(window, QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_TRUE(waitInEventLoop([this] {
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QStringLiteral("सेटिंग्स")) return true;
+        return false;
+    })) << "the settings hub beneath the language page is still in English";
+}
+
+TEST_F(LanguagesEndToEnd, EveryMainPageAndModuleShowsHindiButTheNamesKeptInEveryLanguage) {
+    startOnShop({salt}, {{"app_language_v1", stowbox::Value(std::string("hi"))},
+                         {"app_language_user_choice_v1", stowbox::Value(true)}});
+    signIn();
+    ASSERT_NE(shownChild<QAbstractButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen";
+    // The new bill, the tabs and the modules: every place the side navigation leads to.
+    QWidget* nav = shownChild<QWidget>(window, QStringLiteral("webPosNav"));
+    ASSERT_NE(nav, nullptr);
+    QStringList keys{QStringLiteral("nav_new_bill")};
+    for (const QAbstractButton* button : nav->findChildren<QAbstractButton*>()) {
+        if (button->property("tabIndex").isValid() || button->property("route").isValid()) keys << button->objectName();
+    }
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        open(key);
+        const QStringList english = englishShown(window);
+        EXPECT_TRUE(english.isEmpty()) << "English on the page of " << key.toStdString() << ":\n  "
+                                       << english.join(QStringLiteral("\n  ")).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace morvane
