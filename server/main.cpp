@@ -1,60 +1,58 @@
-// The shop's back-office server. Prints its address, the password sign-in when it made one, and
-// every OTP it would send; keeps everything in its database (by default one SQLite file in the
-// user's data folder). Stops cleanly on SIGINT and SIGTERM.
+// The shop's back-office server. Prints its address, the fingerprint of its certificate, the
+// password sign-in when it made one, and every OTP it would send; keeps everything in its
+// database (by default one SQLite file in its data folder). "backup FILE" and "restore FILE"
+// copy that database out and back. Stops on SIGINT and SIGTERM once the calls begun are answered.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <thread>
-
-#include <chrono>
 
 #include "server/accounts/accounts.h"
 #include "server/back_office_server.h"
+#include "server/backup/database_backup.h"
+#include "server/log/server_log.h"
 #include "server/storage/private_files.h"
 
 namespace {
 
-void say(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);  // read by whoever started us, line by line
-}
+using namespace morvane::server;
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// ~/.local/share/morvane/back-office/server.sqlite, or under $XDG_DATA_HOME.
-std::filesystem::path defaultDatabase() {
+// ~/.local/share/morvane/back-office, or under $XDG_DATA_HOME.
+std::filesystem::path defaultDataFolder() {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     const std::filesystem::path root = data && *data ? std::filesystem::path(data)
                                                      : std::filesystem::path(home ? home : ".") / ".local" / "share";
-    return root / "morvane" / "back-office" / "server.sqlite";
+    return root / "morvane" / "back-office";
+}
+
+// The folder of one of the server's own files, made 0700 where it is made (and so its default data
+// folder, whatever it was); a folder the shop named and left open to others is said once.
+void prepareFolderOf(const std::filesystem::path& file, const std::function<void(const std::string&)>& say) {
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    if (const std::optional<std::string> open = preparePrivateFolder(folder, folder == defaultDataFolder()))
+        say("Careful: " + *open + ".");
 }
 
 // The database as the terminal may show it: a PostgreSQL URL without its user and password.
-std::string whereKept(const morvane::server::DatabaseUrl& url) {
-    if (url.dialect == morvane::server::SqlDialect::sqlite) return url.target;
+std::string whereKept(const DatabaseUrl& url) {
+    if (url.dialect == SqlDialect::sqlite) return url.target;
     const std::size_t at = url.target.rfind('@');
     const std::size_t scheme = url.target.find("://");
     return "PostgreSQL at " + url.target.substr(at != std::string::npos ? at + 1 : scheme + 3);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace morvane::server;
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::filesystem::path fallback = defaultDatabase();
-    const std::expected<ServerConfig, std::string> config = ServerConfig::fromArguments(arguments, fallback.string());
-    if (!config) {
-        std::fprintf(stderr, "morvane-server: %s\n%s\n", config.error().c_str(), kServerUsage);
-        return 2;
-    }
+int serve(const ServerConfig& config) {
     // The signals are taken by a thread of their own, which asks the server to stop; every other
     // thread, the answering ones among them, inherits the mask.
     sigset_t stopping;
@@ -63,32 +61,71 @@ int main(int argc, char** argv) {
     sigaddset(&stopping, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    const auto toTerminal = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    if (!config.logFile.empty()) prepareFolderOf(config.logFile, toTerminal);
+    ServerLog log(config.logFile);
+    const auto say = [&log](const std::string& line) { log.say(line); };
+    if (config.database.dialect == SqlDialect::sqlite) prepareFolderOf(config.database.target, say);
+    if (config.usesMadeCertificate()) prepareFolderOf(config.certificatePath(), say);
+    BackOfficeServer server(config, nowMs, say);
+    const PasswordSignIn signIn = ensurePasswordAccount(server.database(), config.newPassword, nowMs());
+    std::thread stopper([&server, &log, stopping] {
+        int signal = 0;
+        sigwait(&stopping, &signal);
+        log.say("Stopping: the calls already begun are answered first.");
+        server.stop();
+    });
+    stopper.detach();
+    say("MORVANE_SERVER_URL=" + server.url());
+    say("The shop's back-office server, keeping its data in " + whereKept(config.database) + ".");
+    if (!server.fingerprint().empty())
+        say("Its TLS certificate has the SHA-256 fingerprint " + server.fingerprint() +
+            ": a counter asked to trust it must show the same.");
+    if (!signIn.password.empty())
+        say("Sign in with username " + signIn.username + " and password " + signIn.password +
+            " (told only now: start with --new-password for another), or by OTP: the codes appear here.");
+    else
+        say("Sign in with username " + signIn.username + " and its password, or by OTP: the codes appear here.");
+    server.serve();
+    say("Stopped.");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::expected<ServerCommand, std::string> command =
+        ServerCommand::parse(std::vector<std::string>(argv + 1, argv + argc), defaultDataFolder());
+    if (!command) {
+        std::fprintf(stderr, "morvane-server: %s\n(morvane-server --help tells every option)\n", command.error().c_str());
+        return 2;
+    }
+    // Whatever the server writes (its database, its key, its backups, its log) is its user's alone.
+    umask(077);
     try {
-        // Whatever the server writes (its database, and any file beside it) is the user's alone.
-        umask(077);
-        if (config->database.dialect == SqlDialect::sqlite)
-            if (const std::optional<std::string> open = preparePrivateFolder(
-                    std::filesystem::absolute(config->database.target).parent_path(), config->database.target == fallback.string()))
-                say("Careful: " + *open + ".");
-        BackOfficeServer server(*config, nowMs, say);
-        const PasswordSignIn signIn = ensurePasswordAccount(server.database(), config->newPassword, nowMs());
-        std::thread stopper([&server, stopping] {
-            int signal = 0;
-            sigwait(&stopping, &signal);
-            server.stop();
-        });
-        stopper.detach();
-        say("MORVANE_SERVER_URL=" + server.url());
-        say("The shop's back-office server, keeping its data in " + whereKept(config->database) + ".");
-        if (!signIn.password.empty())
-            say("Sign in with username " + signIn.username + " and password " + signIn.password +
-                " (told only now: start with --new-password for another), or by OTP: the codes appear here.");
-        else
-            say("Sign in with username " + signIn.username + " and its password, or by OTP: the codes appear here.");
-        server.serve();
-        return 0;
+        switch (command->action) {
+        case ServerCommand::Action::help:
+            std::printf("%s\n", kServerUsage);
+            return 0;
+        case ServerCommand::Action::version:
+            std::printf("morvane-server %s\n", MORVANE_SERVER_VERSION);
+            return 0;
+        case ServerCommand::Action::backup:
+            prepareFolderOf(command->file, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+            backUpDatabase(command->config.database, command->file);
+            std::printf("Backed up %s into %s.\n", whereKept(command->config.database).c_str(), command->file.c_str());
+            return 0;
+        case ServerCommand::Action::restore:
+            if (command->config.database.dialect == SqlDialect::sqlite)
+                prepareFolderOf(command->config.database.target, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+            restoreDatabase(command->config.database, command->file);
+            std::printf("Restored %s from %s.\n", whereKept(command->config.database).c_str(), command->file.c_str());
+            return 0;
+        case ServerCommand::Action::serve:
+            return serve(command->config);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "morvane-server: %s\n", error.what());
-        return 1;
     }
+    return 1;
 }

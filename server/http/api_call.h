@@ -26,7 +26,7 @@ struct ApiCall {
     std::string clientAddress;  // the peer's IP address, as sign-in limits count tries by it
     Json body;           // the JSON body; null when there is none or it is not JSON
     std::map<std::string, FormPart> form;  // the parts of a multipart/form-data body, by name
-    std::string origin;  // "http://" and the host the caller reached the server by, for links it hands out
+    std::string origin;  // "https://" (or "http://") and the host the caller reached the server by, for links it hands out
 
     std::string queryValue(const std::string& key) const;
     // A text member of the body; empty when absent or not a text.

@@ -2,9 +2,14 @@
 
 #include <httplib.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 
 #include "server/storage/sql_value.h"
 
@@ -22,11 +27,11 @@ std::string hostOf(const httplib::Request& request) {
     return plain ? host : std::string();
 }
 
-ApiCall callOf(const httplib::Request& request) {
+ApiCall callOf(const httplib::Request& request, const char* scheme) {
     ApiCall call{.method = request.method, .path = request.path, .query = {}, .token = {}, .pushId = {},
                  .clientAddress = {}, .body = nullptr, .form = {}, .origin = {}};
     for (const auto& [name, part] : request.files) call.form.emplace(name, FormPart{part.content, !part.filename.empty()});
-    if (const std::string host = hostOf(request); !host.empty()) call.origin = "http://" + host;
+    if (const std::string host = hostOf(request); !host.empty()) call.origin = std::string(scheme).append("://").append(host);
     for (const auto& [key, value] : request.params) call.query.emplace(key, value);
     const std::string token = request.get_header_value("X-Api-Token");
     const std::string bearer = request.get_header_value("Authorization");
@@ -39,9 +44,34 @@ ApiCall callOf(const httplib::Request& request) {
     return call;
 }
 
+std::string openSslError() {
+    char text[256] = {};
+    ERR_error_string_n(ERR_get_error(), text, sizeof text);
+    return text;
+}
+
+std::unique_ptr<httplib::Server> httpServer(const std::optional<ApiServer::Tls>& tls) {
+    if (!tls) return std::make_unique<httplib::Server>();
+    std::string problem;
+    auto server = std::make_unique<httplib::SSLServer>([&tls, &problem](SSL_CTX& context) {
+        SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION);
+        if (SSL_CTX_use_certificate_chain_file(&context, tls->certificate.c_str()) != 1)
+            problem = "the certificate " + tls->certificate.string() + " cannot be used: " + openSslError();
+        else if (SSL_CTX_use_PrivateKey_file(&context, tls->key.c_str(), SSL_FILETYPE_PEM) != 1 ||
+                 SSL_CTX_check_private_key(&context) != 1)
+            problem = ERR_GET_REASON(ERR_peek_last_error()) == X509_R_KEY_VALUES_MISMATCH
+                          ? "the key " + tls->key.string() + " is not the key of " + tls->certificate.string()
+                          : "the key " + tls->key.string() + " cannot be used: " + openSslError();
+        return problem.empty();
+    });
+    if (!problem.empty() || !server->is_valid())
+        throw std::runtime_error(problem.empty() ? "TLS cannot be set up: " + openSslError() : problem);
+    return server;
+}
+
 }  // namespace
 
-ApiServer::ApiServer(Limits limits) : m_http(std::make_unique<httplib::Server>()) {
+ApiServer::ApiServer(Limits limits, const std::optional<Tls>& tls) : m_http(httpServer(tls)), m_secure(tls.has_value()) {
     const std::size_t threads = limits.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_http->set_payload_max_length(limits.maxBodyBytes);
@@ -55,6 +85,14 @@ ApiServer::ApiServer(Limits limits) : m_http(std::make_unique<httplib::Server>()
         const char* error = response.status == 413 ? "The request is too large" : "No such call";
         response.set_content(Json{{"ok", false}, {"error", error}}.dump(), "application/json");
     });
+    m_http->set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
+        if (in.method == "GET" || !m_refuseWrites) return httplib::Server::HandlerResponse::Unhandled;
+        const std::optional<std::string> reason = m_refuseWrites();
+        if (!reason) return httplib::Server::HandlerResponse::Unhandled;
+        out.status = 507;
+        out.set_content(ApiReply::refused(507, reason->c_str(), "DISK_LOW").body.dump(), "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
 }
 
 ApiServer::~ApiServer() = default;
@@ -64,7 +102,7 @@ void ApiServer::answer(const Handler& handler, const void* request, void* respon
     auto& out = *static_cast<httplib::Response*>(response);
     ApiReply reply;
     try {
-        reply = handler(callOf(in));
+        reply = handler(callOf(in, m_secure ? "https" : "http"));
     } catch (const SqlError& error) {
         if (m_log) m_log(in.method + " " + in.path + ": " + error.what());
         // Nothing of the call was kept; a full disk is said as such, so the shop knows what to mend,

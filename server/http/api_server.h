@@ -1,9 +1,11 @@
-// The HTTP side of the server: a pool of threads answering calls at once, each body bounded,
-// every answer JSON unless a handler sends bytes.
+// The HTTP side of the server: a pool of threads answering calls at once over TLS (or plain HTTP
+// on this computer), each body bounded, every answer JSON unless a handler sends bytes.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/http/api_call.h"
@@ -23,7 +25,15 @@ public:
         std::size_t maxBodyBytes = 32 * 1024 * 1024;  // a forced push of a whole shop, pictures aside
     };
 
-    explicit ApiServer(Limits limits);
+    // PEM files: the certificate (with its chain) and its private key.
+    struct Tls {
+        std::filesystem::path certificate;
+        std::filesystem::path key;
+    };
+
+    // Plain HTTP without `tls`. Throws std::runtime_error when the certificate or key cannot be
+    // used, saying which and why.
+    explicit ApiServer(Limits limits, const std::optional<Tls>& tls = std::nullopt);
     ~ApiServer();
     ApiServer(const ApiServer&) = delete;
     ApiServer& operator=(const ApiServer&) = delete;
@@ -32,6 +42,9 @@ public:
     // through `logError`; nothing it did half-way was committed, as handlers write in transactions.
     void on(const std::string& method, const std::string& path, Handler handler);
     void logErrorsTo(std::function<void(const std::string&)> log) { m_log = std::move(log); }
+    // Asked before every call that may write (any but GET): a reason refuses the call with 507
+    // and that reason, before anything of it is read into the database.
+    void refuseWritesWhen(std::function<std::optional<std::string>()> reason) { m_refuseWrites = std::move(reason); }
 
     // Binds `host` and `port` (0: the system chooses) and returns the port, or -1 when it cannot.
     int bind(const std::string& host, int port);
@@ -43,7 +56,9 @@ private:
     void answer(const Handler& handler, const void* request, void* response) const;
 
     std::unique_ptr<httplib::Server> m_http;
+    bool m_secure;  // TLS: the links it hands out are https ones
     std::function<void(const std::string&)> m_log;
+    std::function<std::optional<std::string>()> m_refuseWrites;
 };
 
 }  // namespace morvane::server

@@ -13,17 +13,22 @@ namespace morvane::server::testing {
 
 namespace {
 
-constexpr const char* kUrlLine = "MORVANE_SERVER_URL=http://127.0.0.1:";
-constexpr int kStartMs = 60'000;
+constexpr const char* kUrlLine = "MORVANE_SERVER_URL=";
+constexpr const char* kSignInLine = "Sign in with";
+constexpr int kWaitMs = 60'000;
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                             Transport transport, const std::vector<std::string>& prefix) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("no pipe for the server's output");
+    std::vector<std::string> words = prefix;
+    words.push_back(MORVANE_SERVER_PROGRAM);
+    if (transport == Transport::plainHttp) words.push_back("--plain-http");
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(MORVANE_SERVER_PROGRAM));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
@@ -33,36 +38,26 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, const st
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-        execv(MORVANE_SERVER_PROGRAM, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
     m_output = pipeEnds[0];
     if (m_pid < 0) throw std::runtime_error("cannot start the server");
 
-    // Its address line, then the line of its sign-in after the line of its database.
-    std::string pending;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
-    while (m_port == 0 || m_said.size() < 3) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready{m_output, POLLIN, 0};
-        char buffer[4096];
-        const ssize_t got = left.count() > 0 && poll(&ready, 1, static_cast<int>(left.count())) > 0
-                                ? read(m_output, buffer, sizeof buffer)
-                                : 0;
-        if (got <= 0) {
-            std::string told;
-            for (const std::string& line : m_said) told += line + "\n";
-            kill();
-            throw std::runtime_error("the server did not start:\n" + told + pending);
+    // Its address line, then the line of its sign-in, the last it says at a start.
+    for (std::string line; readLine(line);) {
+        if (line.starts_with(kUrlLine)) {
+            m_url = line.substr(std::char_traits<char>::length(kUrlLine));
+            m_port = std::stoi(m_url.substr(m_url.rfind(':') + 1));
         }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-            const std::string line = pending.substr(0, end);
-            if (line.starts_with(kUrlLine)) m_port = std::stoi(line.substr(std::char_traits<char>::length(kUrlLine)));
-            m_said.push_back(line);
-        }
+        m_said.push_back(line);
+        if (m_port != 0 && line.starts_with(kSignInLine)) return;
     }
+    std::string told;
+    for (const std::string& line : m_said) told += line + "\n";
+    kill();
+    throw std::runtime_error("the server did not start:\n" + told + m_pending);
 }
 
 // "Sign in with username U and password P (…": the account the first start made.
@@ -82,11 +77,52 @@ ServerProcess::~ServerProcess() {
     if (m_output >= 0) close(m_output);
 }
 
+bool ServerProcess::readLine(std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    for (;;) {
+        if (const std::size_t end = m_pending.find('\n'); end != std::string::npos) {
+            line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{m_output, POLLIN, 0};
+        char buffer[4096];
+        const ssize_t got = left.count() > 0 && poll(&ready, 1, static_cast<int>(left.count())) > 0
+                                ? read(m_output, buffer, sizeof buffer)
+                                : 0;
+        if (got <= 0) return false;
+        m_pending.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string ServerProcess::lineStartingWith(const std::string& prefix) {
+    for (const std::string& line : m_said)
+        if (line.starts_with(prefix)) return line.substr(prefix.size());
+    for (std::string line; readLine(line);) {
+        m_said.push_back(line);
+        if (line.starts_with(prefix)) return line.substr(prefix.size());
+    }
+    throw std::runtime_error("the server never said \"" + prefix + "\"");
+}
+
 void ServerProcess::kill() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+}
+
+void ServerProcess::terminate() {
+    if (m_pid > 0) ::kill(m_pid, SIGTERM);
+}
+
+int ServerProcess::waitForExit() {
+    if (m_pid <= 0) return -1;
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace morvane::server::testing

@@ -57,6 +57,8 @@ ServerRig::ServerRig(Backend backend, RigOptions options)
     config.port = 0;
     config.database = m_database->url();
     config.threads = 8;
+    config.plainHttp = true;
+    config.dataFolder = std::filesystem::temp_directory_path();
     if (options.adjust) options.adjust(config);
     m_server = std::make_unique<BackOfficeServer>(
         config, [this] { return m_now.load(); },
