@@ -288,7 +288,7 @@ DemoImportSummary importDemo(Database& database, const DemoFolder& demo, std::in
     database.write([&](SqlConnection& sql) {
         summary = {};
         if (sql.exec("SELECT COUNT(*) FROM shops").at(0).integer(0) > 0)
-            throw std::runtime_error("the database already holds shops: the demo's moves only into a new database");
+            throw std::runtime_error("the database already holds shops: the demo's shops move only into a new database");
         for (const DemoAccountRow& account : demo.accounts) {
             const std::string key = std::to_string(account.id);
             ShopImport shop(sql, account, demo.syncShops.value(key, Json::object()), nowMs, summary);

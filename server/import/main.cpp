@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
                     "database.\n",
                     moved.shops, moved.sessions, moved.records);
         if (!moved.passwordUsername.empty())
-            std::printf("Start morvane-server once with --new-password for the password of %s.\n", moved.passwordUsername.c_str());
+            std::printf("%s gets a new password from the server's next start with --new-password.\n", moved.passwordUsername.c_str());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "morvane-server-import-demo: %s\n", error.what());
