@@ -8,43 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/testing/recording_command.h"
 #include "server/testing/server_rig.h"
 
 namespace morvane::server {
 namespace {
 
-std::string contentsOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A folder with a send command that records its arguments, one to a line, its channel and the
-// picture it was given.
-class RecordingCommand final {
-public:
-    explicit RecordingCommand(const std::string& body = {}) {
-        char pattern[] = "/tmp/morvane-send-command-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
-        m_folder = pattern;
-        std::ofstream(program()) << "#!/bin/sh\n"
-                                 << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (m_folder / "arguments").string() << "'\n"
-                                 << "printf '%s' \"$MORVANE_MESSAGE_CHANNEL\" > '" << (m_folder / "channel").string() << "'\n"
-                                 << "if [ -n \"$3\" ]; then cat \"$3\" > '" << (m_folder / "picture").string() << "'; fi\n"
-                                 << body;
-        chmod(program().c_str(), 0700);
-    }
-    ~RecordingCommand() { std::filesystem::remove_all(m_folder); }
-
-    std::string program() const { return (m_folder / "send").string(); }
-    std::string arguments() const { return contentsOf(m_folder / "arguments"); }
-    std::string channel() const { return contentsOf(m_folder / "channel"); }
-    std::string picture() const { return contentsOf(m_folder / "picture"); }
-
-private:
-    std::filesystem::path m_folder;
-};
+using testing::RecordingCommand;
 
 struct Logged {
     std::vector<std::string> lines;
