@@ -81,11 +81,14 @@ int serve(const ServerConfig& config) {
     if (!server.fingerprint().empty())
         say("Its TLS certificate has the SHA-256 fingerprint " + server.fingerprint() +
             ": a counter asked to trust it must show the same.");
+    // A server with a sender of its own sends the codes to the phones and never prints them.
+    const std::string byOtp = config.sender.kind == MessageSenderConfig::Kind::console ? "or by OTP: the codes appear here."
+                                                                                        : "or by OTP, sent to the phone.";
     if (!signIn.password.empty())
         say("Sign in with username " + signIn.username + " and password " + signIn.password +
-            " (told only now: start with --new-password for another), or by OTP: the codes appear here.");
+            " (told only now: start with --new-password for another), " + byOtp);
     else
-        say("Sign in with username " + signIn.username + " and its password, or by OTP: the codes appear here.");
+        say("Sign in with username " + signIn.username + " and its password, " + byOtp);
     server.serve();
     say("Stopped.");
     return 0;

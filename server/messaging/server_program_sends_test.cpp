@@ -35,6 +35,7 @@ TEST(ServerProgramSendsTest, ItsOtpGoesToTheShopsCommandAndItsFilesAreItsUsersAl
     testing::RecordingCommand command;
     {
         testing::ServerProcess server({"--port=0", "--send-command", command.program()}, {"XDG_DATA_HOME=" + data.string()});
+        EXPECT_TRUE(server.said().back().ends_with("or by OTP, sent to the phone.")) << server.said().back();
         httplib::Client client("127.0.0.1", server.port());
         const auto started = client.Post("/api/trial_otp_start", Json{{"country_code", "91"}, {"mobile", "9876543210"}}.dump(),
                                           "application/json");
