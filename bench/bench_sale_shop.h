@@ -99,7 +99,8 @@ public:
                 [this] {
                     flushSaleBoxes(*m_bills, syncMeta().billStampsBox(), m_stock,
                                    {engine().lazyBox<stowbox::Value>("recipe_docs"),
-                                    engine().lazyBox<stowbox::Value>(RecipeDocIndex::kBoxName)});
+                                    engine().lazyBox<stowbox::Value>(RecipeDocIndex::kBoxName)},
+                                   activityLog().box());
                 },
             .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
         stockProducts();

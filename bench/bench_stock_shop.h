@@ -104,7 +104,7 @@ private:
     SyncMeta m_syncMeta{engine().openBox<stowbox::Value>("settings"),
                         engine().openLazyBox<stowbox::Value>("bill_stamps"),
                         engine().openLazyBox<stowbox::Value>("stock_stamps"), m_queue, m_clock};
-    ActivityLog m_activityLog{engine().openBox<stowbox::Value>("settings"), m_clock};
+    ActivityLog m_activityLog{engine().openLazyBox<stowbox::Value>(ActivityLog::kBoxName), m_clock};
     InventoryRepositoryImpl m_repository{boxes(),
                                          {.syncMeta = m_syncMeta,
                                           .clock = m_clock,

@@ -25,8 +25,10 @@ std::set<int> g_syncedFiles;
 std::atomic<bool> g_watchingFolder{false};
 std::string g_folder;  // set only while no flush is watched
 std::atomic<std::int64_t> g_folderFlushes{0};
+std::atomic<std::int64_t> g_folderBytes{0};
 
 bool inWatchedFolder(int fd) {
+    if (!g_watchingFolder.load(std::memory_order_relaxed)) return false;
     char path[4096];
     const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
     if (length <= 0) return false;
@@ -40,9 +42,13 @@ bool inWatchedFolder(int fd) {
     return slash != std::string_view::npos && file.substr(0, slash) == g_folder;
 }
 
+void countWritten(int fd, ssize_t written) {
+    if (written > 0 && inWatchedFolder(fd)) g_folderBytes.fetch_add(written, std::memory_order_relaxed);
+}
+
 void countFlush(int fd) {
     g_flushes.fetch_add(1, std::memory_order_relaxed);
-    if (g_watchingFolder.load(std::memory_order_relaxed) && inWatchedFolder(fd))
+    if (inWatchedFolder(fd))
         g_folderFlushes.fetch_add(1, std::memory_order_relaxed);
     if (!g_watchingFiles.load(std::memory_order_relaxed)) return;
     const std::lock_guard lock(g_filesMutex);
@@ -69,6 +75,21 @@ extern "C" int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
     countFlush(fd);
     return real(fd);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    const ssize_t written = real(fd, bytes, count, offset);
+    countWritten(fd, written);
+    return written;
+}
+
+extern "C" ssize_t copy_file_range(int from, off64_t* fromOffset, int to, off64_t* toOffset, size_t count,
+                                   unsigned int flags) {
+    static const auto real = next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
+    const ssize_t copied = real(from, fromOffset, to, toOffset, count, flags);
+    countWritten(to, copied);
+    return copied;
 }
 
 extern "C" int sync_file_range(int fd, off64_t offset, off64_t bytes, unsigned int flags) {
@@ -100,18 +121,23 @@ std::size_t SyncedFiles::count() const {
     return g_syncedFiles.size();
 }
 
-FolderFlushes::FolderFlushes(std::string folder) {
+FolderDiskUse::FolderDiskUse(std::string folder) {
     g_folder = std::filesystem::weakly_canonical(folder).string();
     g_folderFlushes = 0;
+    g_folderBytes = 0;
     g_watchingFolder = true;
 }
 
-FolderFlushes::~FolderFlushes() {
+FolderDiskUse::~FolderDiskUse() {
     g_watchingFolder = false;
 }
 
-std::int64_t FolderFlushes::count() const {
+std::int64_t FolderDiskUse::flushes() const {
     return g_folderFlushes.load(std::memory_order_relaxed);
+}
+
+std::int64_t FolderDiskUse::bytesWritten() const {
+    return g_folderBytes.load(std::memory_order_relaxed);
 }
 
 }  // namespace morvane::bench

@@ -1,5 +1,6 @@
 // How many times this process asked the disk to make data durable: fdatasync and fsync calls, and
-// sync_file_range calls that start write-back. The benchmark executables define these calls
+// sync_file_range calls that start write-back; and, while a folder is watched, the bytes written
+// into its files. The benchmark executables define these calls (and pwrite and copy_file_range)
 // themselves, counting each before handing it to the C library, so every caller linked into them
 // (the engine included) is counted without a tracer.
 #pragma once
@@ -34,15 +35,18 @@ public:
 };
 
 // While one stands: the flushes asked of the files that lie in `folder` and of the folder itself,
-// not of those in a folder under it.
-class FolderFlushes {
+// not of those in a folder under it, and the bytes written into those files by pwrite and
+// copy_file_range (the engine's only writes). Each call looks its file up, so a timed write is
+// better counted otherwise (bytesWrittenSoFar).
+class FolderDiskUse {
 public:
-    explicit FolderFlushes(std::string folder);
-    ~FolderFlushes();
-    FolderFlushes(const FolderFlushes&) = delete;
-    FolderFlushes& operator=(const FolderFlushes&) = delete;
+    explicit FolderDiskUse(std::string folder);
+    ~FolderDiskUse();
+    FolderDiskUse(const FolderDiskUse&) = delete;
+    FolderDiskUse& operator=(const FolderDiskUse&) = delete;
 
-    std::int64_t count() const;
+    std::int64_t flushes() const;
+    std::int64_t bytesWritten() const;
 };
 
 }  // namespace morvane::bench

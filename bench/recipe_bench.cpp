@@ -312,7 +312,7 @@ struct Counter {
         : queue(shop.engine().openBox<stowbox::Value>("sync_queue"), shop.clock()),
           meta(shop.settings(), shop.engine().openLazyBox<stowbox::Value>("bill_stamps"),
                shop.engine().openLazyBox<stowbox::Value>("stock_stamps"), queue, shop.clock()),
-          activity(shop.settings(), shop.clock()),
+          activity(shop.engine().openLazyBox<stowbox::Value>(ActivityLog::kBoxName), shop.clock()),
           store(shop.docs(), shop.index(), shop.settings(), shop.products(), shop.clock(),
                 [] { return std::optional<AuthUser>(); }),
           settings(shop.settings()),

@@ -8,8 +8,8 @@
 //   counter's is after its first days, against SQLite writing the same records durably in the
 //   same run, and the engine writing them alone into boxes of their names, beside what one flush
 //   costs there; and what the disk is asked between two bills, as the program's event loop runs
-//   then (the bill's activity line, the commit log's checkpoint ahead of need a file a turn, the
-//   compactions that waited for it).
+//   then (the commit log's checkpoint ahead of need a file a turn, the compactions that waited for
+//   it), with the bytes the sale wrote in all and the longest turn it left to the event loop.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -32,6 +32,7 @@
 #include "bench/box_tails.h"
 #include "bench/disk_sync_count.h"
 #include "bench/engine_records_store.h"
+#include "bench/process_writes.h"
 #include "bench/sqlite_store.h"
 #include "core/data/box_files_sync.h"
 #include "features/billing/domain/bill_totals.h"
@@ -100,7 +101,7 @@ void fillActivityLog(ActivityLog& log) {
     for (int i = 0; i < ActivityLog::kMaxEntries; ++i)
         log.record(QStringLiteral("created"), QStringLiteral("bills"), QStringLiteral("Bill INV-A1B2-%1 · ₹1,234.50").arg(i),
                    {.entityId = QUuid::createUuid().toString(QUuid::WithoutBraces), .after = QStringLiteral("₹1,234.50 · CASH")});
-    log.store();
+    log.flush();
 }
 
 double medianOf(std::vector<double> values) {
@@ -146,23 +147,29 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     bench::DiskSyncs sqliteSyncs;
     bench::DiskSyncs sameRecordsSyncs;
     std::int64_t betweenFlushes = 0;
+    std::int64_t betweenBytes = 0;
+    std::int64_t saveBytes = 0;
+    double longestTurnMs = 0;
     std::size_t engineFiles = 0;
     std::vector<double> engineMs;
     std::vector<double> sqliteMs;
     std::vector<double> sameRecordsMs;
     std::vector<double> engineCpuMs;
     for (auto _ : state) {
-        // The counter's event loop between two bills: the last bill's activity line is stored, the
-        // boxes it wrote compacted where they call for it, and the checkpoint ahead of need taken
+        // The counter's event loop between two bills: the last bill's activity line is made durable
+        // where its commit did not take it along, the boxes it wrote compacted where they call for it, and the checkpoint ahead of need taken
         // a step a turn once the commit log asks for it.
         // Counted for the shop's folder alone: the same records' writes, made while the sale's
         // compactions wait for this turn, compact their boxes in it too.
         {
-            const bench::FolderFlushes shopFlushes(folder);
+            const bench::FolderDiskUse shopDisk(folder);
             do {
+                const auto turnStarted = std::chrono::steady_clock::now();
                 QCoreApplication::processEvents();
+                longestTurnMs = std::max(longestTurnMs, millisecondsSince(turnStarted));
             } while (boxFiles.checkpointing());
-            betweenFlushes += shopFlushes.count();
+            betweenFlushes += shopDisk.flushes();
+            betweenBytes += shopDisk.bytesWritten();
         }
         bloc.add(ClearCartEvent{});
         cartOfRound(round++);
@@ -170,11 +177,14 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
         const bench::DiskSyncs before = bench::diskSyncsSoFar();
         {
             const bench::SyncedFiles files;
+            // Only the shop writes in the process while it saves.
+            const std::int64_t bytesBefore = bench::bytesWrittenSoFar();
             const auto started = std::chrono::steady_clock::now();
             const double cpuStarted = threadCpuMs();
             bloc.add(CompleteBillEvent{});
             engineMs.push_back(millisecondsSince(started));
             engineCpuMs.push_back(threadCpuMs() - cpuStarted);
+            saveBytes += bench::bytesWrittenSoFar() - bytesBefore;
             engineFiles += files.count();
         }
         const bench::DiskSyncs during = bench::diskSyncsSoFar();
@@ -204,13 +214,17 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     state.counters["same_records_median_ms"] = sameRecordsMedian;
     state.counters["cpu_median_ms"] = medianOf(engineCpuMs);
     state.counters["between_bills_fdatasyncs"] = double(betweenFlushes) / sales;
+    state.counters["written_KB_a_sale"] = double(saveBytes + betweenBytes) / 1e3 / sales;
+    state.counters["longest_turn_between_bills_ms"] = longestTurnMs;
     state.SetLabel(
         QStringLiteral(
             "%1, bills enciphered, a full activity log, on %2: median %3 ms with %4 "
             "fdatasyncs of %5 files and %6 write-backs a sale; SQLite WAL FULL, the same records "
             "in one transaction: median %7 ms with %8 fdatasyncs; SQLite's time / the engine's: %9; "
             "the engine writing the same records in one commit: median %10 ms with %11 fdatasyncs, "
-            "SQLite's time / its: %12; between two bills, %13 fdatasyncs a sale")
+            "SQLite's time / its: %12; between two bills, %13 fdatasyncs a sale, %14 fdatasyncs a sale in "
+            "all; %15 KB written a sale (%16 KB in the save, %17 KB between bills), the longest turn "
+            "of the event loop between bills %18 ms")
             .arg(what, diskFolder())
             .arg(engine, 0, 'f', 2)
             .arg(double(engineSyncs.flushes) / sales, 0, 'f', 2)
@@ -223,6 +237,11 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
             .arg(double(sameRecordsSyncs.flushes) / sales, 0, 'f', 2)
             .arg(peer / sameRecordsMedian, 0, 'f', 2)
             .arg(double(betweenFlushes) / sales, 0, 'f', 2)
+            .arg(double(engineSyncs.flushes + betweenFlushes) / sales, 0, 'f', 2)
+            .arg(double(saveBytes + betweenBytes) / 1e3 / sales, 0, 'f', 1)
+            .arg(double(saveBytes) / 1e3 / sales, 0, 'f', 1)
+            .arg(double(betweenBytes) / 1e3 / sales, 0, 'f', 1)
+            .arg(longestTurnMs, 0, 'f', 1)
             .toStdString());
 }
 // Both durable saves below run a fixed count of bills: every bill grows the boxes (the sync queue

@@ -33,7 +33,7 @@ AppServices::AppServices(WindowChannel* channel, SyncExchange* syncExchange, App
             .exchange = syncExchange ? syncExchange : &serverExchange,
             .lifecycle = &lifecycle,
             .saleBeingWritten = &CheckoutJournal::isWriting}),
-      activityLog(StowboxDatabase::settingsBox(), clock),
+      activityLog(StowboxDatabase::activityLogBox(), clock),
       fullscreen(StowboxDatabase::settingsBox(), channel),
       bootstrap({.sync = sync, .timers = timers}),
       startup(sync, bootstrap),

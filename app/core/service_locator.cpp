@@ -292,7 +292,8 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                 [] {
                     flushSaleBoxes(StowboxDatabase::billBox(), StowboxDatabase::billStampsBox(),
                                    StockBoxes::ofDatabase(),
-                                   {StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox()});
+                                   {StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox()},
+                                   StowboxDatabase::activityLogBox());
                 },
             .newBillId = {},
             .pendingReceipts = &locator.get<PendingReceipts>()});

@@ -96,7 +96,8 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
                 if (onFlush) onFlush();
                 flushSaleBoxes(m_orders.bills(), stock().syncMeta().billStampsBox(), stock().boxes(),
                                {stock().stowbox().lazyBox("recipe_docs"),
-                                stock().stowbox().lazyBox(RecipeDocIndex::kBoxName)});
+                                stock().stowbox().lazyBox(RecipeDocIndex::kBoxName)},
+                               stock().activityLog().box());
             },
         .newBillId = {},
         .pendingReceipts = m_pending.get()});

@@ -46,7 +46,7 @@ void StockTestShop::restart(std::shared_ptr<stowbox::FileSystem> disk) {
     m_queue = std::make_unique<SyncQueue>(m_boxes.syncQueue, clock);
     m_syncMeta = std::make_unique<SyncMeta>(m_boxes.settings, m_stowbox.lazyBox("bill_stamps"),
                                             m_boxes.stockStamps, *m_queue, clock);
-    m_activityLog = std::make_unique<ActivityLog>(m_boxes.settings, clock);
+    m_activityLog = std::make_unique<ActivityLog>(m_stowbox.lazyBox(ActivityLog::kBoxName), clock);
     m_repository = std::make_unique<InventoryRepositoryImpl>(
         m_boxes, InventoryRepositoryImpl::Services{.syncMeta = *m_syncMeta,
                                                    .clock = clock,

@@ -40,6 +40,10 @@ stowbox::Box<stowbox::Value> TempShopDatabase::settings() const {
     return StowboxDatabase::settingsBox();
 }
 
+stowbox::LazyBox<stowbox::Value> TempShopDatabase::activityLogBox() const {
+    return StowboxDatabase::activityLogBox();
+}
+
 void TempShopDatabase::signIn(const AuthUser& user) {
     AuthSession::instance().save(QStringLiteral("token-1"), user);
 }

@@ -33,6 +33,7 @@ public:
 
     MemorySecureStore& secureStore() { return m_store; }
     stowbox::Box<stowbox::Value> settings() const;
+    stowbox::LazyBox<stowbox::Value> activityLogBox() const;
     // Where the boxes are.
     QString folder() const { return m_folder.path(); }
 

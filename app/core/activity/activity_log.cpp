@@ -1,10 +1,14 @@
 // Recording, merging and reading the audit trail.
 #include "core/activity/activity_log.h"
 
+#include <QtDebug>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <iterator>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,32 +21,17 @@ namespace morvane {
 
 namespace {
 
-constexpr const char* kLogKey = "activity_log_v1";
+using stowbox::Key;
+using stowbox::Value;
+
+// Where older versions kept the whole list in the box "settings".
+constexpr const char* kStoredListKey = "activity_log_v1";
+// The oldest entries one record drops at most, so that a record stays one small write even where
+// the box holds far more than the cap (a cap lowered, another writer).
+constexpr std::size_t kMostDroppedAtOnce = 64;
 
 bool isBillSave(const QString& action) {
     return action == QLatin1StringView("created") || action == QLatin1StringView("updated");
-}
-
-bool mergesInto(const ActivityEntry& entry, const ActivityEntry& newest) {
-    const std::int64_t gapMs = entry.atMs - newest.atMs;
-    return !entry.entityId.isEmpty() && entry.entityId == newest.entityId && entry.module == newest.module &&
-           gapMs >= 0 && gapMs < ActivityLog::kMergeWindowMs && entry.module == QLatin1StringView("bills") &&
-           isBillSave(entry.action) && isBillSave(newest.action);
-}
-
-// The compact JSON array of entries already written as text: what dumping them as one list gives.
-std::string arrayText(const std::vector<std::string>& texts) {
-    std::size_t size = 2 + texts.size();
-    for (const std::string& text : texts) size += text.size();
-    std::string array;
-    array.reserve(size);
-    array += '[';
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) array += ',';
-        array += texts[i];
-    }
-    array += ']';
-    return array;
 }
 
 QString firstNonBlank(const QString& first, const QString& second, const QString& fallback) {
@@ -51,13 +40,46 @@ QString firstNonBlank(const QString& first, const QString& second, const QString
     return fallback;
 }
 
+Value storedEntry(const ActivityEntry& entry) {
+    return Value(writeJsonUtf8(entry.toJson()));
+}
+
+// The entry a stored value holds; none when it holds no JSON object.
+std::optional<ActivityEntry> entryOf(const std::optional<Value>& value) {
+    const std::string* text = value ? value->tryAs<std::string>() : nullptr;
+    if (!text) return std::nullopt;
+    const std::optional<nlohmann::ordered_json> json = readJsonText(QString::fromStdString(*text));
+    if (!json || !json->is_object()) return std::nullopt;
+    return ActivityEntry::fromJson(*json);
+}
+
+// The end of the sequence keys among `keys`, in key order: integers come before texts, which
+// this box never holds from this log.
+std::vector<Key>::const_iterator sequenceEnd(const std::vector<Key>& keys) {
+    auto end = keys.end();
+    while (end != keys.begin() && !std::prev(end)->isInt()) --end;
+    return end;
+}
+
+// The entries of a stored list, newest first; none of them when it is no list.
+std::vector<ActivityEntry> entriesOfList(const std::optional<Value>& value) {
+    std::vector<ActivityEntry> entries;
+    const std::string* text = value ? value->tryAs<std::string>() : nullptr;
+    if (!text || text->empty()) return entries;
+    const std::optional<nlohmann::ordered_json> json = readJsonText(QString::fromStdString(*text));
+    if (!json || !json->is_array()) return entries;
+    for (const nlohmann::ordered_json& element : *json)
+        if (element.is_object()) entries.push_back(ActivityEntry::fromJson(element));
+    return entries;
+}
+
 }  // namespace
 
-ActivityLog::ActivityLog(stowbox::Box<stowbox::Value> settings, const Clock& clock)
-    : m_settings(std::move(settings)), m_clock(clock) {}
+ActivityLog::ActivityLog(stowbox::LazyBox<Value> entries, const Clock& clock)
+    : m_entries(std::move(entries)), m_clock(clock) {}
 
 ActivityLog::~ActivityLog() {
-    store();
+    flush();
 }
 
 void ActivityLog::record(const QString& action, const QString& module, const QString& summary,
@@ -79,85 +101,94 @@ void ActivityLog::record(const QString& action, const QString& module, const QSt
         entry.entityId = details.entityId;
         entry.before = details.before;
         entry.after = details.after;
-
-        const bool first = m_waiting.isEmpty();
-        m_waiting.append(std::move(entry));
-        if (!first) return;
-        onNextTurn(m_storeTurn, [this] { store(); });
+        write(std::move(entry));
     } catch (const std::exception& error) {
         qWarning("An activity entry was not stored: %s", error.what());
+        return;
     }
+    if (std::exchange(m_flushWaits, true)) return;
+    onNextTurn(m_flushTurn, [this] { flush(); });
 }
 
-void ActivityLog::store() noexcept {
-    if (m_waiting.isEmpty()) return;
-    const QList<ActivityEntry> waiting = std::exchange(m_waiting, {});
-    try {
-        Listed list = takeCurrent();
-        for (const ActivityEntry& entry : waiting) {
-            const bool merged = place(list.entries, entry);
-            // Written after the merge, which may have changed its action.
-            std::string added = writeJsonUtf8(list.entries.front().toJson());
-            if (merged) {
-                list.texts.front() = std::move(added);
-            } else {
-                list.texts.insert(list.texts.begin(), std::move(added));
-                list.texts.resize(static_cast<std::size_t>(list.entries.size()));
+void ActivityLog::write(ActivityEntry entry) {
+    const std::vector<Key> keys = m_entries.keys();
+    const auto end = sequenceEnd(keys);
+    if (end != keys.begin()) {
+        const Key& newest = *std::prev(end);
+        if (const std::optional<ActivityEntry> stored = entryOf(m_entries.get(newest)))
+            if (std::optional<ActivityEntry> merged = mergedInto(*stored, entry)) {
+                m_entries.put(newest, storedEntry(*merged));
+                return;
             }
-        }
-        std::string text = arrayText(list.texts);
-        m_settings.put(kLogKey, stowbox::Value(text));
-        m_known = Known{std::move(text), std::move(list)};
-        m_settings.flush();
+    }
+    const std::uint32_t next = end == keys.begin() ? 1 : std::prev(end)->asInt() + 1;
+    m_entries.put(Key(next), storedEntry(entry));
+    const std::size_t held = static_cast<std::size_t>(end - keys.begin()) + 1;
+    const std::size_t cap = static_cast<std::size_t>(kMaxEntries);
+    if (held <= cap) return;
+    const std::size_t beyond = std::min(held - cap, kMostDroppedAtOnce);
+    m_entries.deleteAll(std::vector<Key>(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(beyond)));
+}
+
+void ActivityLog::flush() noexcept {
+    m_flushWaits = false;
+    try {
+        m_entries.flush();
     } catch (const std::exception& error) {
-        qWarning("%lld activity entries were not stored: %s", static_cast<long long>(waiting.size()), error.what());
+        qWarning("The activity entries were not made durable: %s", error.what());
     }
 }
 
-const ActivityLog::Listed& ActivityLog::stored() const {
-    const stowbox::Value* value = m_settings.impl()->get(stowbox::Key(kLogKey));
-    const std::string* text = value ? value->tryAs<std::string>() : nullptr;
-    if (m_known && text && *text == m_known->text) return m_known->list;
-    m_known = Known{text ? *text : std::string(), {}};
-    if (!text || text->empty()) return m_known->list;
-    const std::optional<nlohmann::ordered_json> json = readJsonText(QString::fromStdString(*text));
-    if (!json || !json->is_array()) return m_known->list;
-    for (const nlohmann::ordered_json& element : *json)
-        if (element.is_object()) m_known->list.entries.append(ActivityEntry::fromJson(element));
-    return m_known->list;
-}
-
-ActivityLog::Listed ActivityLog::takeCurrent() {
-    stored();
-    Listed list = std::move(std::exchange(m_known, std::nullopt)->list);
-    if (list.texts.size() != static_cast<std::size_t>(list.entries.size())) {
-        list.texts.clear();
-        list.texts.reserve(static_cast<std::size_t>(list.entries.size()) + 1);
-        for (const ActivityEntry& entry : list.entries) list.texts.push_back(writeJsonUtf8(entry.toJson()));
+ActivityLog::Page ActivityLog::read(const std::function<bool(const ActivityEntry&)>& keep, qsizetype count,
+                                    std::optional<ReadFrom> from) const {
+    Page page;
+    if (count <= 0) {
+        page.next = from;
+        return page;
     }
-    return list;
-}
-
-QList<ActivityEntry> ActivityLog::load() const {
-    QList<ActivityEntry> entries = stored().entries;
-    for (const ActivityEntry& entry : m_waiting) place(entries, entry);
-    return entries;
-}
-
-QList<ActivityEntry> ActivityLog::prepend(QList<ActivityEntry> entries, ActivityEntry entry) {
-    place(entries, std::move(entry));
-    return entries;
-}
-
-bool ActivityLog::place(QList<ActivityEntry>& entries, ActivityEntry entry) {
-    if (!entries.isEmpty() && mergesInto(entry, entries.first())) {
-        if (entries.first().action == QLatin1StringView("created")) entry.action = QStringLiteral("created");
-        entries.first() = std::move(entry);
-        return true;
+    const std::vector<Key> keys = m_entries.keys();
+    auto end = sequenceEnd(keys);
+    if (from)
+        end = std::upper_bound(keys.begin(), end, *from,
+                               [](std::uint32_t key, const Key& each) { return key < each.asInt(); });
+    for (auto at = end; at != keys.begin();) {
+        --at;
+        if (page.entries.size() == count) {
+            page.next = at->asInt();
+            break;
+        }
+        const std::optional<ActivityEntry> entry = entryOf(m_entries.get(*at));
+        if (entry && (!keep || keep(*entry))) page.entries.append(*entry);
     }
-    entries.prepend(std::move(entry));
-    if (entries.size() > kMaxEntries) entries.resize(kMaxEntries);
-    return false;
+    return page;
+}
+
+std::optional<ActivityEntry> ActivityLog::mergedInto(const ActivityEntry& newest, const ActivityEntry& added) {
+    const std::int64_t gapMs = added.atMs - newest.atMs;
+    const bool merges = !added.entityId.isEmpty() && added.entityId == newest.entityId &&
+                        added.module == newest.module && added.module == QLatin1StringView("bills") &&
+                        gapMs >= 0 && gapMs < kMergeWindowMs && isBillSave(added.action) &&
+                        isBillSave(newest.action);
+    if (!merges) return std::nullopt;
+    if (newest.action == QLatin1StringView("created")) return added.copyWith(QStringLiteral("created"));
+    return added;
+}
+
+std::size_t ActivityLog::moveStoredList(stowbox::Box<Value> settings, stowbox::LazyBox<Value> entries) {
+    if (!settings.containsKey(kStoredListKey)) return 0;
+    const std::vector<ActivityEntry> list = entriesOfList(settings.get(kStoredListKey));
+    const std::size_t kept = std::min(list.size(), static_cast<std::size_t>(kMaxEntries));
+    // What an earlier move left before it was stopped goes: the list is moved whole again.
+    entries.clear();
+    stowbox::LazyBox<Value>::Entries moved;
+    moved.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        moved.emplace_back(Key(static_cast<std::uint32_t>(i + 1)), storedEntry(list[kept - 1 - i]));
+    entries.putAll(std::move(moved));
+    entries.flush();
+    settings.deleteKey(kStoredListKey);
+    settings.flush();
+    return kept;
 }
 
 }  // namespace morvane

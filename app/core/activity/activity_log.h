@@ -1,5 +1,6 @@
-// The device's audit trail of what people did in the shop, newest first, kept in the box
-// "settings" under "activity_log_v1" as one JSON array of at most 1,000 entries. Not synced.
+// The device's audit trail of what people did in the shop, kept in a box of its own: one entry per
+// key, the JSON text of the entry under a sequence number that grows with each entry, at most
+// 1,000 entries. Not synced.
 #pragma once
 
 #include <QList>
@@ -7,9 +8,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "core/activity/activity_entry.h"
 #include "stowbox/binary/value.h"
@@ -27,13 +27,15 @@ struct ActivityDetails {
 
 class ActivityLog final {
 public:
+    // The box the entries live in, opened lazily: a screen reads only the entries it shows.
+    static constexpr const char* kBoxName = "activity_log";
     static constexpr qsizetype kMaxEntries = 1000;
     // A bill saved and then edited within this long shows as one line.
     static constexpr std::int64_t kMergeWindowMs = 8000;
 
-    // `settings` is the box "settings"; `clock` outlives the log.
-    ActivityLog(stowbox::Box<stowbox::Value> settings, const Clock& clock);
-    // Stores what is still waiting.
+    // `entries` is the box kBoxName; `clock` outlives the log.
+    ActivityLog(stowbox::LazyBox<stowbox::Value> entries, const Clock& clock);
+    // Makes what is still not durable so.
     ~ActivityLog();
     ActivityLog(const ActivityLog&) = delete;
     ActivityLog& operator=(const ActivityLog&) = delete;
@@ -42,51 +44,51 @@ public:
     // "owner" without one. Never fails: an entry that cannot be stored is dropped, since no
     // action may fail for want of its audit line.
     //
-    // The list is stored and flushed on the next turn of the event loop (at once without one),
-    // with every entry recorded until then: writing a full list costs a few hundred kilobytes,
-    // which must not fall inside the action being logged, such as the durable save of a bill.
+    // The entry is written at once, one small append (merged into the newest entry in its place,
+    // or the oldest entry dropped beyond the 1,000), and made durable by the next flush of the
+    // box: the bill's own commit takes the box along, and any other action's entry is flushed on
+    // the next turn of the event loop (at once without one).
     void record(const QString& action, const QString& module, const QString& summary,
                 const ActivityDetails& details = {}) noexcept;
-    // Stores and flushes the entries still waiting; nothing when none are.
-    void store() noexcept;
+    // Makes the entries written so far durable; nothing when they are.
+    void flush() noexcept;
+    // The box of the entries, for a commit that makes them durable with its own writes.
+    const stowbox::LazyBox<stowbox::Value>& box() const { return m_entries; }
 
-    // Newest first, the entries still waiting included; empty when nothing or nothing readable
-    // is stored. The next record after a damaged value starts a new list over it. The stored text
-    // is decoded again only when it is not the one this log read or wrote last, so a screen may
-    // load on every keystroke.
-    QList<ActivityEntry> load() const;
+    // Where a newest-first read goes on from: the key of the next older entry to look at.
+    using ReadFrom = std::uint32_t;
+    struct Page {
+        QList<ActivityEntry> entries;  // newest first
+        std::optional<ReadFrom> next;  // none when the read reached the oldest entry
+    };
+    // Up to `count` entries that `keep` takes (every entry without it), newest first, from the
+    // newest or from `from` on; only the entries looked at are read from the file. An entry whose
+    // stored value does not read as one is passed over.
+    Page read(const std::function<bool(const ActivityEntry&)>& keep, qsizetype count,
+              std::optional<ReadFrom> from = std::nullopt) const;
+    // Every stored entry, newest first.
+    QList<ActivityEntry> load() const { return read({}, kMaxEntries).entries; }
 
-    // The entry in front of the list, merged into the newest one when both are saves of the same
-    // bill ("created" or "updated") within the merge window; the list then cut to its newest 1,000.
-    static QList<ActivityEntry> prepend(QList<ActivityEntry> entries, ActivityEntry entry);
+    // `added` as it stands in place of `newest` when both are saves of the same bill ("created"
+    // or "updated") within the merge window, a "created" kept as created; none when it does not
+    // merge.
+    static std::optional<ActivityEntry> mergedInto(const ActivityEntry& newest, const ActivityEntry& added);
+
+    // Older versions kept the whole list as one JSON array, newest first, in the box "settings";
+    // its entries move once into `entries`, which they replace, and the setting goes. A stop half
+    // way leaves the setting, and the next open moves it again. How many entries moved.
+    static std::size_t moveStoredList(stowbox::Box<stowbox::Value> settings,
+                                      stowbox::LazyBox<stowbox::Value> entries);
 
 private:
-    // A list with the stored text of each entry, in the same order; no texts while the list was
-    // only read.
-    struct Listed {
-        QList<ActivityEntry> entries;
-        std::vector<std::string> texts;
-    };
-    // What this log read or wrote last, as stored, with the list it holds.
-    struct Known {
-        std::string text;
-        Listed list;
-    };
+    // Writes `entry` merged into the newest or under the next key, and drops the oldest beyond
+    // the cap.
+    void write(ActivityEntry entry);
 
-    // The stored list, parsed again only when it is not the text this log read or wrote last: a
-    // record comes with every bill saved, and the list runs to a thousand entries, so the list
-    // and the texts of the entries already stored are kept rather than made again each time.
-    const Listed& stored() const;
-    // The stored list with the text of every entry, for a new list to be written from it.
-    Listed takeCurrent();
-    // Merges or prepends as `prepend` does; true when it merged into the newest entry.
-    static bool place(QList<ActivityEntry>& entries, ActivityEntry entry);
-
-    stowbox::Box<stowbox::Value> m_settings;
+    stowbox::LazyBox<stowbox::Value> m_entries;
     const Clock& m_clock;
-    mutable std::optional<Known> m_known;
-    QList<ActivityEntry> m_waiting;  // recorded, not stored yet, oldest first
-    QObject m_storeTurn;             // what the store waits on, gone with the log
+    QObject m_flushTurn;  // what the flush waits on, gone with the log
+    bool m_flushWaits = false;
 };
 
 }  // namespace morvane

@@ -106,7 +106,8 @@ std::vector<std::shared_ptr<stowbox::BoxBaseImpl>> businessBoxes() {
             StowboxDatabase::recipeBox().impl(), StowboxDatabase::restaurantBoxes().floor.impl(),
             StowboxDatabase::restaurantBoxes().days.impl(),
             // After the documents: a stop between is mended at the next start.
-            StowboxDatabase::recipeIndexBox().impl(), StowboxDatabase::billPictureWaitsBox().impl()};
+            StowboxDatabase::recipeIndexBox().impl(), StowboxDatabase::billPictureWaitsBox().impl(),
+            StowboxDatabase::activityLogBox().impl()};
 }
 
 // Copies what a recovery of the previous owner's unsent changes needs: the business boxes, the

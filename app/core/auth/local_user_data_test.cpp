@@ -95,6 +95,7 @@ protected:
         StowboxDatabase::supplierPaymentBox().put("sp1", std::make_shared<SupplierPaymentModel>());
         StowboxDatabase::recipeBox().put("r1", Value("{}"));
         StowboxDatabase::syncQueueBox().put("bill|b1", Value("pending"));
+        StowboxDatabase::activityLogBox().put(1, Value(R"({"summary":"Bill INV-1"})"));
         for (const char* key : kBusinessSettings) m_db.settings().put(key, Value("x"));
         for (const char* key : kDeviceSettings) m_db.settings().put(key, Value("x"));
     }
@@ -112,7 +113,8 @@ protected:
                 StowboxDatabase::stockLotBox().length(),
                 StowboxDatabase::supplierPaymentBox().length(),
                 StowboxDatabase::recipeBox().length(),
-                StowboxDatabase::syncQueueBox().length()};
+                StowboxDatabase::syncQueueBox().length(),
+                StowboxDatabase::activityLogBox().length()};
     }
 
     // A change that never reached the server, as a writer leaves it in the queue.
@@ -140,7 +142,7 @@ TEST_F(LocalUserDataTest, TheSameOwnerSigningInAgainKeepsTheBusinessData) {
     fillBusinessData();
 
     EXPECT_FALSE(LocalUserData::prepareForUser(12, m_clock));
-    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 1));
+    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(14, 1));
     for (const char* key : kBusinessSettings) EXPECT_TRUE(m_db.settings().containsKey(key)) << key;
 }
 
@@ -150,7 +152,7 @@ TEST_F(LocalUserDataTest, AnotherOwnerFindsTheBusinessDataGoneAndTheDevicesSetti
 
     EXPECT_TRUE(LocalUserData::prepareForUser(15, m_clock));
 
-    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 0));
+    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(14, 0));
     for (const char* key : kBusinessSettings) EXPECT_FALSE(m_db.settings().containsKey(key)) << key;
     for (const char* key : kDeviceSettings) EXPECT_TRUE(m_db.settings().containsKey(key)) << key;
     EXPECT_EQ(LocalUserData::ownerUserId(), 15);
@@ -185,8 +187,9 @@ TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheW
     const QDir aside(data.filePath(folders[0]));
     // The fourteen boxes, beside the bills their index by day, their three kept boxes and the
     // pictures they wait for, the stock movements' index, the recipe documents' index, the bills'
-    // and the movements' change stamps, and the floor's sessions with those kept by day.
-    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 25);
+    // and the movements' change stamps, the floor's sessions with those kept by day, and the
+    // activity log.
+    EXPECT_EQ(aside.entryList({"*.stowbox"}, QDir::Files).size(), 26);
     for (auto box = before.cbegin(); box != before.cend(); ++box) {
         SCOPED_TRACE(box.key().toStdString());
         EXPECT_FALSE(box.value().isEmpty());
@@ -195,7 +198,7 @@ TEST_F(LocalUserDataTest, UnsyncedChangesOfThePreviousOwnerAreSetAsideBeforeTheW
     }
 
     // The live boxes are emptied, not gone: the new owner's records go in as before.
-    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 0));
+    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(14, 0));
     StowboxDatabase::productBox().put("p2", std::make_shared<ProductModel>());
     EXPECT_EQ(StowboxDatabase::productBox().length(), 1u);
 }
@@ -211,7 +214,7 @@ TEST_F(LocalUserDataTest, ACopyThatCannotBeWrittenStopsTheOwnerChangeBeforeAnyth
     blocker.close();
 
     EXPECT_ANY_THROW(LocalUserData::prepareForUser(15, m_clock));
-    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 1));
+    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(14, 1));
     EXPECT_EQ(LocalUserData::ownerUserId(), 12);
 }
 
@@ -237,7 +240,7 @@ TEST_F(LocalUserDataTest, AnAccountDeletionAlsoForgetsTheOwner) {
     m_db.settings().put("stowbox_owner_user_id", Value(12));
     fillBusinessData();
     LocalUserData::wipeAfterAccountDelete();
-    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(13, 0));
+    EXPECT_EQ(businessBoxSizes(), std::vector<std::size_t>(14, 0));
     EXPECT_EQ(LocalUserData::ownerUserId(), std::nullopt);
     EXPECT_TRUE(m_db.settings().containsKey("device_install_id"));
 }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/activity/activity_log.h"
 #include "core/security/secure_store.h"
 #include "core/sync/bill_picture_waits.h"
 #include "core/sync/bill_stamps.h"
@@ -169,6 +170,7 @@ public:
         openPlainTyped<ProductModel>(kProducts);
         openPlainTyped<ShopModel>(kShop);
         openPlain();
+        moveActivityLog();
         openStampBoxes();
         const std::shared_ptr<StowboxCipher> cipher = dataCipher();
         // Opened lazily, so a start reads no bill; its index drops unreadable ones when it is mended.
@@ -413,6 +415,13 @@ private:
         qDebug().noquote() << QStringLiteral("Moved %1 table session(s) out of the settings").arg(moved);
     }
 
+    // Lazily, so that a start reads none of the trail.
+    void moveActivityLog() {
+        stowbox::LazyBox<Value> entries = m_engine.openLazyBox<Value>(ActivityLog::kBoxName);
+        if (const std::size_t moved = ActivityLog::moveStoredList(m_engine.box<Value>(kSettings), entries))
+            qDebug().noquote() << QStringLiteral("Moved %1 activity entries out of the settings").arg(moved);
+    }
+
     // Before anything stamps a bill or a movement: the stamps that older versions kept among the
     // settings move into their own boxes first. Lazily: a stamp for every bill of ten years is tens
     // of megabytes, and for every movement hundreds.
@@ -548,6 +557,7 @@ void StowboxDatabase::copyBoxFiles(const std::vector<std::shared_ptr<stowbox::Bo
 Box<ProductModel> StowboxDatabase::productBox() { return engine().box<ProductModel>(kProducts); }
 Box<ShopModel> StowboxDatabase::shopBox() { return engine().box<ShopModel>(kShop); }
 Box<Value> StowboxDatabase::settingsBox() { return engine().box<Value>(kSettings); }
+stowbox::LazyBox<Value> StowboxDatabase::activityLogBox() { return engine().lazyBox<Value>(ActivityLog::kBoxName); }
 stowbox::LazyBox<Value> StowboxDatabase::billStampsBox() { return engine().lazyBox<Value>(kBillStamps); }
 stowbox::LazyBox<Value> StowboxDatabase::stockStampsBox() {
     return engine().lazyBox<Value>(kStockStamps);

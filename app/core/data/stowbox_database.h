@@ -67,6 +67,8 @@ public:
     static stowbox::Box<ProductModel> productBox();
     static stowbox::Box<ShopModel> shopBox();
     static stowbox::Box<stowbox::Value> settingsBox();
+    // The audit trail's entries (see ActivityLog).
+    static stowbox::LazyBox<stowbox::Value> activityLogBox();
     // The bills' change stamps (see BillStamps).
     static stowbox::LazyBox<stowbox::Value> billStampsBox();
     // The stock movements' change stamps (see StockStamps).

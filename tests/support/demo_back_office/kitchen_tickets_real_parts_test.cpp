@@ -116,7 +116,7 @@ protected:
     test::SyncedStowbox floor;
     RestaurantStore store{floor.restaurantBoxes(), floor.meta, clock, [] {}};
     RestaurantAuditLog audit{floor.settings, clock, [] { return QString(); }};
-    ActivityLog activity{settings, clock};
+    ActivityLog activity{database.activityLogBox(), clock};
     RestaurantBloc restaurant{{.store = store, .audit = audit, .clock = clock,
                                .kot = programKotServices(service,
                                                          QrOrderApi({.token = [this] { return std::optional(token); },

@@ -14,8 +14,8 @@ struct RecipeDocBoxes {
 
 // Whichever of them a power cut takes back, the checkout journal, on disk since the sale began,
 // finishes the sale or takes it back at the next start.
-// `billStamps` is the box of the bills' change stamps.
+// `billStamps` is the box of the bills' change stamps, `activityLog` the activity log's.
 void flushSaleBoxes(BillBox bills, stowbox::LazyBox<stowbox::Value> billStamps, StockBoxes stock,
-                    RecipeDocBoxes recipes);
+                    RecipeDocBoxes recipes, stowbox::LazyBox<stowbox::Value> activityLog);
 
 }  // namespace morvane

@@ -70,7 +70,8 @@ void BillWriter::stamp(const QString& id) {
 }
 
 void BillWriter::flush() {
-    stowbox::flushTogether(m_bills.bills(), m_syncQueue, m_settings, m_syncMeta.billStampsBox());
+    // The bill's activity line, written with the bill, is made durable by the same commit.
+    stowbox::flushTogether(m_bills.bills(), m_syncQueue, m_settings, m_syncMeta.billStampsBox(), m_activityLog.box());
 }
 
 void BillWriter::audit(const Bill& bill, bool existed) {

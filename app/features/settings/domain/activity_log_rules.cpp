@@ -36,13 +36,9 @@ std::optional<QDateTime> activitySince(const QString& dateKey, std::int64_t nowM
     return std::nullopt;
 }
 
-QList<ActivityEntry> visibleActivity(const QList<ActivityEntry>& entries, const ActivityFilter& filter,
-                                     std::int64_t nowMs) {
-    const std::optional<QDateTime> since = activitySince(filter.date, nowMs);
-    QList<ActivityEntry> visible;
-    for (const ActivityEntry& entry : entries)
-        if (entry.matches(since, filter.module, filter.query)) visible.append(entry);
-    return visible;
+std::function<bool(const ActivityEntry&)> activityShows(const ActivityFilter& filter, std::int64_t nowMs) {
+    return [since = activitySince(filter.date, nowMs), module = filter.module,
+            query = filter.query](const ActivityEntry& entry) { return entry.matches(since, module, query); };
 }
 
 QString activityEmptyText(const ActivityFilter& filter) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/activity/activity_entry.h"
@@ -44,9 +45,8 @@ struct ActivityFilter {
 // for "today", seven or thirty whole days of 24 hours back for "7d" and "30d"; none for "all".
 std::optional<QDateTime> activitySince(const QString& dateKey, std::int64_t nowMs);
 
-// The entries that pass the filter at the moment `nowMs`, in the order given.
-QList<ActivityEntry> visibleActivity(const QList<ActivityEntry>& entries, const ActivityFilter& filter,
-                                     std::int64_t nowMs);
+// Whether an entry passes the filter at the moment `nowMs`.
+std::function<bool(const ActivityEntry&)> activityShows(const ActivityFilter& filter, std::int64_t nowMs);
 
 // What an empty list says: that nothing matches while any filter or query is set (a query of
 // blanks counts), else what will show up here.

@@ -43,7 +43,7 @@ TEST_F(ActivityLogRules, EachDateFilterStartsWhereItSays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " at " + std::to_string(c.nowMs) + " of " + std::to_string(c.entryMs));
         const ActivityFilter filter{.date = QString::fromLatin1(c.date)};
-        EXPECT_EQ(visibleActivity({at(c.entryMs)}, filter, c.nowMs).size(), c.shown ? 1 : 0);
+        EXPECT_EQ(activityShows(filter, c.nowMs)(at(c.entryMs)), c.shown);
     }
     EXPECT_EQ(activitySince("today", kNow), QDateTime::fromMSecsSinceEpoch(kMidnight));
     EXPECT_FALSE(activitySince("all", kNow));
@@ -59,7 +59,9 @@ TEST_F(ActivityLogRules, ModuleQueryAndDateTogetherKeepTheOrder) {
     };
     const auto summaries = [&](ActivityFilter filter) {
         QStringList shown;
-        for (const ActivityEntry& entry : visibleActivity(trail, filter, kNow)) shown << entry.summary;
+        const auto shows = activityShows(filter, kNow);
+        for (const ActivityEntry& entry : trail)
+            if (shows(entry)) shown << entry.summary;
         return shown;
     };
     EXPECT_EQ(summaries({.module = "orders"}), QStringList{"KOT 4 sent to kitchen"});

@@ -1,13 +1,16 @@
 // A recipe dish at the counter, with the real recipe side: saving the bill takes the dish's
 // ingredients out, editing it moves only the difference, and voiding it puts everything back; the
-// dish's sales follow the bill.
+// dish's sales follow the bill; and how often a save waits for the disk.
 #include "features/billing/presentation/bloc/billing_bloc.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <functional>
 #include <memory>
 
+#include "core/activity/activity_log.h"
 #include "stowbox/testing/fault_injecting_file_system.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/recipe_test_kitchen.h"
@@ -99,6 +102,26 @@ TEST_F(BillingRecipeSaleTest, ABillOfDishesWaitsForTheDiskAsOftenAsABillOfPlainL
     EXPECT_EQ(stockOf("tea"), 6);
     EXPECT_EQ(stockOf("sugar"), 98);
     EXPECT_EQ(stockOf("milk"), 93);
+}
+
+// The bill's line in the activity log is written with the bill and made durable by the save's own
+// commit: the turn after the sale asks nothing more of the disk.
+TEST_F(BillingRecipeSaleTest, TheBillsActivityLineGoesWithTheSavesOwnCommit) {
+    // The first save after the shop opened also syncs once each box file it found.
+    shop.add(tea, 1);
+    shop.complete();
+    shop.bloc().add(ClearCartEvent{});
+    QCoreApplication::processEvents();
+
+    shop.add(tea, 2);
+    shop.complete();
+    ASSERT_FALSE(shop.state().error) << shop.state().error->toStdString();
+    const std::size_t before = disk->count(stowbox::FaultInjectingFileSystem::Operation::Sync);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(disk->count(stowbox::FaultInjectingFileSystem::Operation::Sync), before);
+    const QList<ActivityEntry> trail = shop.stock().activityLog().load();
+    ASSERT_EQ(trail.size(), 2);
+    EXPECT_EQ(trail.first().summary, "Bill " + shop.state().lastCompletedBill->billNo + " · ₹100.00");
 }
 
 }  // namespace

@@ -103,13 +103,16 @@ void ActivityLogPage::choose(FilterField field, const QString& key) {
 }
 
 void ActivityLogPage::rebuild() {
-    m_model->reset(visibleActivity(m_services.log.load(), m_filter, m_services.clock.nowMs()));
+    m_model->reset([&log = m_services.log, shows = activityShows(m_filter, m_services.clock.nowMs())](
+                       qsizetype count, std::optional<ActivityLog::ReadFrom> from) { return log.read(shows, count, from); });
     m_empty->setText(activityEmptyText(m_filter));
     m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_empty);
 }
 
 void ActivityLogPage::copy() {
-    const QList<ActivityEntry>& entries = m_model->entries();
+    // Every entry the filter shows, also those the list has not read yet.
+    const QList<ActivityEntry> entries =
+        m_services.log.read(activityShows(m_filter, m_services.clock.nowMs()), ActivityLog::kMaxEntries).entries;
     if (entries.isEmpty()) {
         AppToast::info(this, t(QStringLiteral("Nothing to copy")));
         return;

@@ -1,6 +1,7 @@
 // The device's audit trail, newest first: narrowed by module, by date and by a search, and copied
 // to the clipboard as shown. It only reads the log, afresh at every change of a filter, so what
-// was recorded meanwhile shows then. Nothing is kept when the page closes.
+// was recorded meanwhile shows then, and only as far as the list is scrolled. Nothing is kept when
+// the page closes.
 #pragma once
 
 #include <QList>

@@ -43,11 +43,13 @@ class ActivityLogPageTest : public test::FixedTimeZoneTest {
 protected:
     ~ActivityLogPageTest() override { AppToast::dismiss(); }
 
-    // Stored as another part of the app would have left it, newest first.
+    // Stored in place of the trail as another part of the app would have left it, given newest
+    // first: the oldest under the first key.
     static void storeTrail(const QList<ActivityEntry>& entries) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const ActivityEntry& each : entries) list.push_back(each.toJson());
-        StowboxDatabase::settingsBox().put("activity_log_v1", stowbox::Value(list.dump()));
+        stowbox::LazyBox<stowbox::Value> box = StowboxDatabase::activityLogBox();
+        box.clear();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            box.put(std::uint32_t(entries.size() - i), stowbox::Value(entries[i].toJson().dump()));
     }
     std::unique_ptr<ActivityLogPage> page() {
         auto shown = std::make_unique<ActivityLogPage>(
@@ -78,7 +80,7 @@ protected:
 
     test::TempShopDatabase database;
     test::FakeClock clock{kNow};
-    ActivityLog log{StowboxDatabase::settingsBox(), clock};
+    ActivityLog log{StowboxDatabase::activityLogBox(), clock};
     test::AppThemeScope theme;
     int pops = 0;
 };
@@ -136,6 +138,33 @@ TEST_F(ActivityLogPageTest, CopyPutsTheShownLinesOnTheClipboard) {
     copy->click();
     EXPECT_EQ(AppToast::data().value()->message, "Nothing to copy");
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+TEST_F(ActivityLogPageTest, ALongTrailIsReadOnAsTheListScrollsAndCopiedWhole) {
+    QList<ActivityEntry> trail;
+    for (int i = 0; i < 130; ++i)
+        trail << entry(kNow - i * 60'000LL, i % 2 ? "stock" : "bills", "created", QByteArray::number(i).constData());
+    storeTrail(trail);
+    auto shown = page();
+    const ActivityListModel& model = shown->shown();
+    ASSERT_EQ(model.rowCount(), ActivityListModel::kPageSize) << "the first page read more than a page";
+    EXPECT_EQ(model.entries().first().summary, "0");
+
+    auto* list = shown->findChild<QListView*>("activity_log_list");
+    for (int scrolls = 0; scrolls < 10 && model.rowCount() < trail.size(); ++scrolls) {
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(model.rowCount(), trail.size());
+    EXPECT_EQ(model.entries().last().summary, "129");
+    for (int row = 0; row < model.rowCount(); ++row) ASSERT_EQ(model.entries()[row].summary, QString::number(row));
+
+    // Narrowed before the list was scrolled: the copy takes every line the filter shows.
+    tap(*shown, "activity_module_stock");
+    EXPECT_EQ(model.rowCount(), ActivityListModel::kPageSize);
+    shown->findChild<QToolButton*>("activity_log_copy")->click();
+    EXPECT_EQ(AppToast::data().value()->message, "Copied 65 entries");
+    EXPECT_EQ(QApplication::clipboard()->text().count(u'\n'), 64);
 }
 
 TEST_F(ActivityLogPageTest, TheTrailAsDrawn) {

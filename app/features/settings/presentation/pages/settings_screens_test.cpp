@@ -122,7 +122,7 @@ protected:
     test::FakeClock clock;
     RestaurantModeSettings restaurantMode{StowboxDatabase::settingsBox()};
     BusinessProfileSettings profile{StowboxDatabase::settingsBox(), restaurantMode, clock};
-    ActivityLog activity{StowboxDatabase::settingsBox(), clock};
+    ActivityLog activity{StowboxDatabase::activityLogBox(), clock};
     RestaurantSecurity security{StowboxDatabase::settingsBox(), clock, 1};
     test::AppThemeScope theme;
     SettingsFacts facts{};
@@ -164,7 +164,6 @@ TEST_F(SettingsScreensTest, TheSwitchTilesStoreTheirSettingAndLeaveTheirActivity
         toggle->click();
         EXPECT_EQ(tile.stored(), !tile.startsOn);
         EXPECT_EQ(toggle->isChecked(), !tile.startsOn);
-        activity.store();
         const QList<ActivityEntry> entries = activity.load();
         if (tile.summary) {
             ASSERT_EQ(entries.size(), lines + 1);
@@ -387,7 +386,6 @@ TEST_F(SettingsScreensTest, GstOnOffersItsGstinRowAndTheHubSaysHowItIsCharged) {
     EXPECT_EQ(gstSubtitle(), "On. Bills show GST");
     EXPECT_TRUE(gstin->isEnabled());
     EXPECT_TRUE(inclusive->isEnabled());
-    activity.store();
     EXPECT_EQ(activity.load().front().summary, "GST on bills on");
     QTest::mouseClick(gstin, Qt::LeftButton);
     EXPECT_EQ(pushed, (QStringList{"/shop"}));
@@ -479,7 +477,6 @@ TEST_F(SettingsScreensTest, TheSearchNarrowsTheEntriesAndTheWayOutAsksFirst) {
     QTest::mouseClick(child(*page, "settings_log_out"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return signedOut; }));
     EXPECT_EQ(pushed.last(), "go /login");
-    activity.store();
     EXPECT_EQ(activity.load().front().action, "signed_out");
 }
 
