@@ -9,7 +9,8 @@
 // 3 counters each pushing at once. The demo back office's figures under the same load, measured
 // before, are printed beside.
 //
-//   server_year_bench [--days=365] [--store=sqlite|postgres|both] [--shops=50] [--rounds=40]
+//   server_year_bench [--days=365] [--store=sqlite|postgres|both] [--shops=50] [--rounds=40] [--chain-threads=16]
+// (--days=0 runs only the shops pushing at once.)
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -39,6 +40,7 @@ struct Options {
     bool postgres = true;
     int shops = 50;
     int rounds = 40;  // each chain counter's pushes
+    int chainThreads = kShopThreads;  // the answering threads of each of the chain's processes
 };
 
 Options optionsOf(int argc, char** argv) {
@@ -59,9 +61,11 @@ Options optionsOf(int argc, char** argv) {
             options.shops = std::stoi(*shops);
         } else if (const auto rounds = value("--rounds")) {
             options.rounds = std::stoi(*rounds);
+        } else if (const auto threads = value("--chain-threads")) {
+            options.chainThreads = std::stoi(*threads);
         } else {
             throw std::runtime_error("unknown argument " + argument +
-                                     "; usage: server_year_bench [--days=N] [--store=sqlite|postgres|both] [--shops=N] [--rounds=N]");
+                                     "; usage: server_year_bench [--days=N] [--store=sqlite|postgres|both] [--shops=N] [--rounds=N] [--chain-threads=N]");
         }
     }
     return options;
@@ -209,7 +213,7 @@ void runYear(Store store, const Options& options) {
 
 void runChain(const Options& options) {
     BenchDatabase database(Store::postgres);
-    BenchServer server(database, kChainProcesses, kShopThreads);
+    BenchServer server(database, kChainProcesses, options.chainThreads);
     const std::int64_t dayOneMs = epochMs() - 2 * kDayMs;
     std::vector<std::unique_ptr<BenchCounter>> counters;
     for (int shop = 1; shop <= options.shops; ++shop)
@@ -224,8 +228,8 @@ void runChain(const Options& options) {
         pushes.add(pushed);
         pulls.add(pulled);
     });
-    std::printf("\nPostgreSQL, %d server processes, %d shops of 3 counters each pushing at once (%zu pushes, one bill each)\n",
-                kChainProcesses, options.shops, pushes.count());
+    std::printf("\nPostgreSQL, %d server processes of %d threads, %d shops of 3 counters each pushing at once (%zu pushes, one bill each)\n",
+                kChainProcesses, options.chainThreads, options.shops, pushes.count());
     std::printf("| push median / p99 | pull median / p99 | memory (RSS) of each process |\n|---|---|---|\n");
     std::string memory;
     for (int p = 0; p < server.processes(); ++p) memory += (p ? ", " : "") + std::to_string(static_cast<int>(server.rssMiB(p))) + " MB";
@@ -242,8 +246,8 @@ int main(int argc, char** argv) {
         std::printf("A busy shop's year: 3 counters, each %d bills of %d lines and %d stock movements a day, %d products\n",
                     kBillsPerDay, kLinesPerBill, kBillsPerDay * kLinesPerBill, kProducts);
         std::printf("Goals at a year: push and pull p99 under 100 ms, first pull under 10 s, restart under 2 s, memory under 300 MB\n");
-        if (options.sqlite) runYear(Store::sqlite, options);
-        if (options.postgres) runYear(Store::postgres, options);
+        if (options.sqlite && options.days > 0) runYear(Store::sqlite, options);
+        if (options.postgres && options.days > 0) runYear(Store::postgres, options);
         if (options.postgres && options.shops > 0) runChain(options);
         printDemo();
         return 0;
