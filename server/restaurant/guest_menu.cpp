@@ -1,5 +1,6 @@
 #include "server/restaurant/guest_menu.h"
 
+#include <cctype>
 #include <cmath>
 #include <set>
 
