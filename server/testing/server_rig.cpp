@@ -69,6 +69,10 @@ ServerRig::ServerRig(Backend backend, RigOptions options)
             if (!line.starts_with("OTP for")) std::fprintf(stderr, "server: %s\n", line.c_str());
         });
     m_serving = std::thread([this] { m_server->serve(); });
+    // A stop that comes before the serving loop runs is lost, and the join after it would wait for
+    // good (a test that never calls the server ends that soon): the rig is ready once it answers.
+    httplib::Client client("127.0.0.1", m_server->port());
+    client.Get("/api/status");
 }
 
 ServerRig::~ServerRig() {
