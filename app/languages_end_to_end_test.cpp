@@ -1,7 +1,8 @@
 // An owner who picks Hindi on the language page reads the program in Hindi at once: the side
 // navigation and the pages open beneath the language page take their texts again, without a
 // restart. Then every main page, and every module the side navigation offers, shows no English
-// text but names: a text a screen shows without a rendering in the language files is found here.
+// text but names, in Hindi and in Marathi: a text a screen shows without a rendering in the
+// language files is found here.
 // Driven through the whole program as a person drives it, against the stand-in server.
 #include "main.h"
 
@@ -124,8 +125,10 @@ TEST_F(LanguagesEndToEnd, HindiChosenOnTheLanguagePageTurnsTheSideNavigationAndT
     })) << "the settings hub beneath the language page is still in English";
 }
 
-TEST_F(LanguagesEndToEnd, EveryMainPageAndModuleShowsHindiButTheNamesKeptInEveryLanguage) {
-    startOnShop({salt}, {{"app_language_v1", stowbox::Value(std::string("hi"))},
+class EveryPageInALanguage : public LanguagesEndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryPageInALanguage, EveryMainPageAndModuleShowsItButTheNamesKeptInEveryLanguage) {
+    startOnShop({salt}, {{"app_language_v1", stowbox::Value(std::string(GetParam()))},
                          {"app_language_user_choice_v1", stowbox::Value(true)}});
     signIn();
     ASSERT_NE(shownChild<QAbstractButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen";
@@ -144,6 +147,8 @@ TEST_F(LanguagesEndToEnd, EveryMainPageAndModuleShowsHindiButTheNamesKeptInEvery
                                        << english.join(QStringLiteral("\n  ")).toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(HindiAndMarathi, EveryPageInALanguage, ::testing::Values("hi", "mr"));
 
 }  // namespace
 }  // namespace morvane

@@ -100,8 +100,9 @@ RunningApp::~RunningApp() { stop(); }
 void RunningApp::stop() {
     // Calls and jobs still in flight end first: they must not outlive what they report to.
     endWorkInFlight();
-    // A click from now on has no router to open its route in.
+    // A click from now on has no router to open its route in, nor a change of language.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
+    AppLanguageSettings::onChanged = nullptr;
     m_routerSlot.reset();
     // The rebuilds outlive the pages that show their progress; their workers stop here.
     m_billSummaries.reset();

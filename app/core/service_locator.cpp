@@ -69,6 +69,7 @@
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
 #include "features/product/domain/usecases/get_products_use_case.h"
 #include "features/product/domain/usecases/update_product_use_case.h"
+#include "features/settings/presentation/printer_pages_shared.h"
 #include "features/shop/data/shop_repository_impl.h"
 #include "features/shop/presentation/bloc/shop_bloc.h"
 
@@ -423,6 +424,8 @@ void initServiceLocator(ServiceLocator& locator, AppServices& services) {
     // Every print of the app goes through its one print service.
     locator.registerLazySingleton<PrintingServices>(
         [&services] { return std::make_unique<PrintingServices>(services.clock, services.businessProfile); });
+    locator.registerLazySingleton<PrinterPagesShared>(
+        [&locator] { return std::make_unique<PrinterPagesShared>(locator.get<PrintingServices>()); });
     locator.registerFactory<ShopBloc>([&locator] {
         return std::make_unique<ShopBloc>(locator.get<GetShopUseCase>(), locator.get<UpdateShopUseCase>());
     });

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/theme/contrast.h"
@@ -28,11 +29,11 @@ StockBadgeLook StockBadge::lookFor(double stock, int reorderLevel, const QString
     const auto pill = [](QString text, QColor foreground, QColor background) {
         return StockBadgeLook{std::move(text), readableOn(foreground, background), background};
     };
-    if (!(stock > 0)) return pill(QStringLiteral("Out"), C::color(C::kError), C::color(C::kErrorBackground));
+    if (!(stock > 0)) return pill(t(QStringLiteral("Out")), C::color(C::kError), C::color(C::kErrorBackground));
     const int lowMark = reorderLevel > 0 ? reorderLevel : kDefaultLowMark;
     const QString amount = Qty::format(stock, unit);
     if (stock > lowMark) return pill(amount, C::color(C::kSuccess), C::color(C::kSuccessBackground));
-    return pill(amount + QStringLiteral(" left"), AppPalette::primaryDark(), AppPalette::primarySoft());
+    return pill(t(QStringLiteral("{amount} left"), {{QStringLiteral("amount"), amount}}), AppPalette::primaryDark(), AppPalette::primarySoft());
 }
 
 QFont StockBadge::badgeFont(QFont base) {

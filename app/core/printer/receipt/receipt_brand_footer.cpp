@@ -4,11 +4,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "core/i18n/app_language_settings.h"
+
 namespace morvane {
 
 QString ReceiptBrandFooter::thanksLine(const QString& footerText) {
     const QString trimmed = footerText.trimmed();
-    if (trimmed.isEmpty()) return QStringLiteral("Thank you! Visit again");
+    if (trimmed.isEmpty()) return t("Thank you! Visit again");
     static const QRegularExpression kLineBreak(QStringLiteral("\r?\n"));
     QStringList pieces;
     for (const QString& piece : trimmed.split(kLineBreak)) {

@@ -425,9 +425,21 @@ TEST_F(ReceiptComposerTest, InHindiEveryTextLineIsABitmap) {
         EXPECT_TRUE(text.isEmpty() || text == QString(32, '-') || text == QString(32, '.') ||
                     text.startsWith("Powered by"));
     }
-    EXPECT_TRUE(stream.rasters().contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+    // The words of the receipt are Hindi too: the heading of the lines, the tenders and the thanks.
+    const QList<QImage> rasters = stream.rasters();
+    EXPECT_TRUE(rasters.contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
         b.bold(true);
-        b.lineItemQtyRateAmt("ITEM", "QTY", "RATE", "AMT");
+        b.lineItemQtyRateAmt("आइटम", "मात्रा", "दर", "रकम");
+    })));
+    EXPECT_TRUE(rasters.contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.lineLeftRight("नकद", "₹100.00");
+    })));
+    EXPECT_TRUE(rasters.contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.lineLeftRight("बकाया", "₹27.00");
+    })));
+    EXPECT_TRUE(rasters.contains(drawn(PrinterPaperSize::mm58, [](EscPosBuilder& b) {
+        b.align(EscPosAlign::center);
+        b.text("धन्यवाद! फिर पधारें");
     })));
     const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("test_output");
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -136,7 +136,7 @@ private:
         b.lineLeftRight(labelled(t("Bill"), m_bill.billNo),
                         QLocale::c().toString(m_bill.createdAt.toLocalTime(), QStringLiteral("dd/MM/yy hh:mm AP")));
         if (SyncIds::isProvisional(m_bill.billNo)) b.text(t("PROVISIONAL — joins the shop series on sync"));
-        if (!m_bill.customerName.trimmed().isEmpty()) b.text(labelled(t("Customer"), m_bill.customerName));
+        if (!m_bill.customerName.trimmed().isEmpty()) b.text(labelled(t("Customer"), customerShown()));
         if (!m_bill.customerMobile.trimmed().isEmpty()) b.text(labelled(t("Mobile"), m_bill.customerMobile));
         if (m_settings.gstOnBills && !m_bill.customerGstin.trimmed().isEmpty())
             b.text(labelled(t("Cust GSTIN"), m_bill.customerGstin));
@@ -148,7 +148,7 @@ private:
     void itemLines(bool withExpiry) {
         EscPosBuilder& b = m_builder;
         b.bold(true);
-        b.lineItemQtyRateAmt(QStringLiteral("ITEM"), QStringLiteral("QTY"), QStringLiteral("RATE"), QStringLiteral("AMT"));
+        b.lineItemQtyRateAmt(t("ITEM"), t("QTY"), t("RATE"), t("AMT"));
         b.bold(false);
         b.dottedSeparator();
         for (const BillLineItem& line : m_bill.items) {
@@ -156,12 +156,12 @@ private:
             b.lineItemQtyRateAmt(billLineTitle(line, m_catalog.variant, true),
                                  Qty::formatWithUnit(BillQty::unitOf(line, m_catalog.unit), line.quantity), money(rate),
                                  money(rate * line.quantity));
-            if (const QString batch = line.batchNo.trimmed(); !batch.isEmpty()) b.text(QStringLiteral("Batch ") + batch);
+            if (const QString batch = line.batchNo.trimmed(); !batch.isEmpty()) b.text(t("Batch {batch}", {{QStringLiteral("batch"), batch}}));
             if (const QString serial = line.serialNumber.trimmed(); !serial.isEmpty())
-                b.text(QStringLiteral("S/N ") + serial);
+                b.text(t("S/N {serial}", {{QStringLiteral("serial"), serial}}));
             if (withExpiry && line.expiryMs > 0)
-                b.text(QStringLiteral("Exp ") +
-                       QDateTime::fromMSecsSinceEpoch(line.expiryMs).toString(QStringLiteral("dd/MM/yyyy")));
+                b.text(t("Exp {date}", {{QStringLiteral("date"), QDateTime::fromMSecsSinceEpoch(line.expiryMs)
+                                                                      .toString(QStringLiteral("dd/MM/yyyy"))}}));
         }
     }
 
@@ -169,8 +169,8 @@ private:
         EscPosBuilder& b = m_builder;
         itemLines(true);
         b.dottedSeparator();
-        b.lineLeftRight(QStringLiteral("Items: ") + QString::number(m_bill.items.size()),
-                        QStringLiteral("Qty: ") + BillQty::total(m_bill, m_catalog.unit));
+        b.lineLeftRight(labelled(t("Items"), QString::number(m_bill.items.size())),
+                        labelled(t("Qty"), BillQty::total(m_bill, m_catalog.unit)));
         b.lineLeftRight(t("Subtotal"), kRupee + money(shown(m_bill.subtotal)));
         if (counts(shown(m_bill.discountAmount)))
             b.lineLeftRight(Bill::discountLineLabelFor(m_bill.discountType, m_bill.discountValue),
@@ -184,7 +184,7 @@ private:
         b.dottedSeparator();
         b.bold(true);
         b.textSize({.large = true});
-        b.lineLeftRight(QStringLiteral("TOTAL"), kRupee + money(shown(m_bill.total)));
+        b.lineLeftRight(t("TOTAL"), kRupee + money(shown(m_bill.total)));
         b.textSize();
         b.bold(false);
         b.dottedSeparator();
@@ -200,10 +200,10 @@ private:
         double tendered = 0;
         for (const auto& [word, amount] : tenders) {
             tendered += amount;
-            if (counts(amount)) b.lineLeftRight(QString::fromLatin1(word), kRupee + money(amount));
+            if (counts(amount)) b.lineLeftRight(t(QString::fromLatin1(word)), kRupee + money(amount));
         }
         if (tendered < kCountsAbove)
-            b.lineLeftRight(paymentMethodName(m_bill.paymentMethod).toUpper(), kRupee + money(m_bill.total));
+            b.lineLeftRight(t(paymentMethodName(m_bill.paymentMethod).toUpper()), kRupee + money(m_bill.total));
         closingNotes();
     }
 
@@ -233,6 +233,11 @@ private:
             if (counts(m_bill.dueAmount)) b.text(labelled(t("Due"), money(m_bill.dueAmount)));
         }
         closingNotes();
+    }
+
+    // A bill without a customer of its own names the walk-in customer in the language of the receipt.
+    QString customerShown() const {
+        return m_bill.customerName == QLatin1String("Walk-in Customer") ? t("Walk-in Customer") : m_bill.customerName;
     }
 
     QString diningPaymentLabel() const {

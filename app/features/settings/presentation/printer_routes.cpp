@@ -1,7 +1,5 @@
 #include "features/settings/presentation/printer_routes.h"
 
-#include <QApplication>
-
 #include "core/auth/permission_service.h"
 #include "core/auth/platform/qt_app_lifecycle.h"
 #include "core/billing/pos_shortcut_keys.h"
@@ -12,9 +10,7 @@
 #include "core/service_locator.h"
 #include "core/startup/root_state_holders.h"
 #include "features/product/presentation/bloc/product_bloc.h"
-#include "features/settings/data/printer_desk_outlets.h"
 #include "features/settings/presentation/bloc/printer_bloc.h"
-#include "features/settings/presentation/bloc/printer_bloc_service.h"
 #include "features/settings/presentation/pages/app_color_page.h"
 #include "features/settings/presentation/pages/app_language_page.h"
 #include "features/settings/presentation/pages/desktop_printer_desk.h"
@@ -22,6 +18,7 @@
 #include "features/settings/presentation/pages/printer_edit_page.h"
 #include "features/settings/presentation/pages/printer_settings_page.h"
 #include "features/settings/presentation/pages/sound_box_page.h"
+#include "features/settings/presentation/printer_pages_shared.h"
 
 namespace morvane {
 
@@ -29,24 +26,9 @@ namespace {
 
 PrintingServices& printing() { return sl().get<PrintingServices>(); }
 
-DesktopPrinterDeskOutlets& deskOutlets() {
-    static DesktopPrinterDeskOutlets outlets({.queues = printing().receipts(),
-                                              .bluetooth = printing().bluetooth(),
-                                              .portNames = printing().portNames(),
-                                              .downloadSetup = downloadPrinterSetup});
-    return outlets;
-}
+DesktopPrinterDeskOutlets& deskOutlets() { return sl().get<PrinterPagesShared>().outlets(); }
 
-// The one state holder of the printer pages, for the whole run; woken when it is made.
-PrinterBloc& printerBloc() {
-    static PrintServiceForBloc service(printing().printer());
-    static PrinterBloc* bloc = [] {
-        auto* made = new PrinterBloc(service, qApp);
-        made->add(PrinterStarted{});
-        return made;
-    }();
-    return *bloc;
-}
+PrinterBloc& printerBloc() { return sl().get<PrinterPagesShared>().bloc(); }
 
 QtAppLifecycle& lifecycle() {
     static QtAppLifecycle appLifecycle;

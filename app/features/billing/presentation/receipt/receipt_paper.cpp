@@ -193,10 +193,10 @@ void ReceiptPaper::addMetaRows(const Bill& bill) {
 }
 
 void ReceiptPaper::addLines(const Bill& bill, const Look& look) {
-    columnsRow(this, {label(QStringLiteral("ITEM"), 10, QFont::Bold),
-                      label(QStringLiteral("QTY"), 10, QFont::Bold, Qt::black, Qt::AlignHCenter),
-                      label(QStringLiteral("RATE"), 10, QFont::Bold, Qt::black, Qt::AlignRight),
-                      label(QStringLiteral("AMT"), 10, QFont::Bold, Qt::black, Qt::AlignRight)});
+    columnsRow(this, {label(t("ITEM"), 10, QFont::Bold),
+                      label(t("QTY"), 10, QFont::Bold, Qt::black, Qt::AlignHCenter),
+                      label(t("RATE"), 10, QFont::Bold, Qt::black, Qt::AlignRight),
+                      label(t("AMT"), 10, QFont::Bold, Qt::black, Qt::AlignRight)});
     for (const BillLineItem& line : bill.items) {
         const double rate = line.unitNet();
         QLabel* title = label(billLineTitle(line, look.variant), 13, QFont::DemiBold);
@@ -222,8 +222,8 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
     const bool creditNote = isCreditNote(bill);
     const auto shown = [&bill](double amount) { return shownOnReceipt(bill, amount); };
     if (look.kiranaLayout) {
-        addRow(this, label(QStringLiteral("Items: %1").arg(bill.items.size()), 13, QFont::Bold),
-               label(QStringLiteral("Qty: ") + wholeQty(bill.totalQty()), 13, QFont::Bold, Qt::black, Qt::AlignRight));
+        addRow(this, label(t("Items") + QStringLiteral(": %1").arg(bill.items.size()), 13, QFont::Bold),
+               label(t("Qty") + QStringLiteral(": ") + wholeQty(bill.totalQty()), 13, QFont::Bold, Qt::black, Qt::AlignRight));
         amountRow(this, t("Subtotal"), shown(bill.subtotal));
     } else {
         columnsRow(this, {label(t("Sub Total"), 13, QFont::Bold),
@@ -250,7 +250,7 @@ void ReceiptPaper::addTotals(const Bill& bill, const Look& look) {
     band->setStyleSheet(QStringLiteral("#receiptTotalBand { background: %1; border-radius: 4px; }").arg(tint.name(QColor::HexArgb)));
     auto* bandRow = new QHBoxLayout(band);
     bandRow->setContentsMargins(8, 6, 8, 6);
-    bandRow->addWidget(label(look.kiranaLayout ? QStringLiteral("TOTAL") : t("GRAND TOTAL"), 14, QFont::Black), 1);
+    bandRow->addWidget(label(look.kiranaLayout ? t("TOTAL") : t("GRAND TOTAL"), 14, QFont::Black), 1);
     QLabel* total = label(money(shown(bill.total)), 18, QFont::Black, AppPalette::primaryDark(), Qt::AlignRight);
     total->setObjectName(QStringLiteral("receiptTotal"));
     bandRow->addWidget(total);

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "core/error/store_guard.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_toast.h"
@@ -80,7 +81,7 @@ private:
 BillTileSizeButton::BillTileSizeButton(std::optional<QColor> iconColour, QWidget* parent)
     : QToolButton(parent), m_iconColour(std::move(iconColour)) {
     setObjectName(QStringLiteral("bill_tile_size_button"));
-    setToolTip(QStringLiteral("Item size"));
+    setToolTip(t(QStringLiteral("Item size")));
     setAutoRaise(true);
     setIconSize(QSize(24, 24));
     showCurrentSize();
