@@ -16,11 +16,16 @@ namespace {
 // The shop's records with what the server keeps beside its products, in the order of its changes.
 // The restaurant floor is not among them: a counter takes it by its own pull, and one handed it
 // here too would date its floor by the server's merge and send it straight back.
+// Each product's stock and photo are looked up by their keys for the rows read: as joins,
+// PostgreSQL hashed the stock of every product of the shop for each pull of a few changes.
 constexpr const char* kRecordsWithExtras =
-    "SELECT r.entity, r.id, r.version, r.stamp_ms, r.deleted, r.payload, r.seq, ps.stock, pp.version, r.created_ms "
+    "SELECT r.entity, r.id, r.version, r.stamp_ms, r.deleted, r.payload, r.seq, "
+    "CASE WHEN r.entity = 'product' THEN "
+    "(SELECT ps.stock FROM product_stock ps WHERE ps.shop_id = r.shop_id AND ps.product_id = r.id) END, "
+    "CASE WHEN r.entity = 'product' THEN "
+    "(SELECT pp.version FROM product_pictures pp WHERE pp.shop_id = r.shop_id AND pp.product_id = r.id) END, "
+    "r.created_ms "
     "FROM records r "
-    "LEFT JOIN product_stock ps ON r.entity = 'product' AND ps.shop_id = r.shop_id AND ps.product_id = r.id "
-    "LEFT JOIN product_pictures pp ON r.entity = 'product' AND pp.shop_id = r.shop_id AND pp.product_id = r.id "
     "WHERE r.shop_id = ? AND r.entity <> 'restaurant' ";
 
 struct PulledRow {
