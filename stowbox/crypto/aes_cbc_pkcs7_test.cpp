@@ -16,11 +16,11 @@ namespace stowbox {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Key = std::array<std::uint8_t, 32>;
+using CipherKey = std::array<std::uint8_t, 32>;
 using Iv = std::array<std::uint8_t, 16>;
 
 // AES-256-CBC through OpenSSL; `pad` false enciphers exact blocks, which lets tests forge pad bytes.
-Bytes opensslCbc(const Key& key, const Iv& iv, const Bytes& in, bool encrypt, bool pad = true) {
+Bytes opensslCbc(const CipherKey& key, const Iv& iv, const Bytes& in, bool encrypt, bool pad = true) {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                         &EVP_CIPHER_CTX_free);
     Bytes out(in.size() + 16);
@@ -59,7 +59,7 @@ protected:
     // Members initialise in this order, so the cipher is made over the random key.
     std::uint32_t m_seed = std::random_device{}();
     std::mt19937 m_rng{m_seed};
-    Key m_key = randomBytes<Key>(m_rng);
+    CipherKey m_key = randomBytes<CipherKey>(m_rng);
     Iv m_iv = randomBytes<Iv>(m_rng);
     AesCbcPkcs7 m_cipher{m_key};
 };

@@ -13,7 +13,7 @@ namespace stowbox {
 namespace {
 
 using Block = std::array<std::uint8_t, 16>;
-using Key = std::array<std::uint8_t, 32>;
+using CipherKey = std::array<std::uint8_t, 32>;
 
 template <std::size_t N>
 std::array<std::uint8_t, N> fromHex(const char* hex) {
@@ -23,7 +23,7 @@ std::array<std::uint8_t, N> fromHex(const char* hex) {
     return out;
 }
 
-Block opensslEcb(const Key& key, const Block& in, bool encrypt) {
+Block opensslEcb(const CipherKey& key, const Block& in, bool encrypt) {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                         &EVP_CIPHER_CTX_free);
     Block out{};
@@ -59,7 +59,7 @@ std::uint32_t invMixColumn(std::uint32_t w) {
 }
 
 TEST(AesEngine, EncryptsAndDecryptsTheFips197Aes256Example) {
-    const Key key = fromHex<32>("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    const CipherKey key = fromHex<32>("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
     const Block plain = fromHex<16>("00112233445566778899aabbccddeeff");
     const Block cipher = fromHex<16>("8ea2b7ca516745bfeafc49904b496089");
 
@@ -71,7 +71,7 @@ TEST(AesEngine, EncryptsAndDecryptsTheFips197Aes256Example) {
 }
 
 TEST(AesEngine, KeyExpansionMatchesTheFips197Aes256Walkthrough) {
-    const Key key = fromHex<32>("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+    const CipherKey key = fromHex<32>("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
     const AesEngine::Schedule w = AesEngine::generateWorkingKey(key, true);
     EXPECT_EQ(w[0], 0x603deb10u);
     EXPECT_EQ(w[7], 0x0914dff4u);
@@ -82,7 +82,7 @@ TEST(AesEngine, KeyExpansionMatchesTheFips197Aes256Walkthrough) {
 
 TEST(AesEngine, DecryptionScheduleIsThatOfTheEquivalentInverseCipher) {
     std::mt19937 rng(3);
-    Key key{};
+    CipherKey key{};
     for (auto& b : key) b = static_cast<std::uint8_t>(rng());
     const AesEngine::Schedule w = AesEngine::generateWorkingKey(key, true);
     const AesEngine::Schedule dw = AesEngine::generateWorkingKey(key, false);
@@ -97,7 +97,7 @@ TEST(AesEngine, AgreesWithOpensslOnRandomKeysAndBlocks) {
     SCOPED_TRACE("rng seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     for (int round = 0; round < 200; ++round) {
-        Key key{};
+        CipherKey key{};
         for (auto& b : key) b = static_cast<std::uint8_t>(rng());
         const AesEngine::Schedule enc = AesEngine::generateWorkingKey(key, true);
         const AesEngine::Schedule dec = AesEngine::generateWorkingKey(key, false);
@@ -118,7 +118,7 @@ TEST(AesEngine, AgreesWithOpensslOnRandomKeysAndBlocks) {
 }
 
 TEST(AesEngine, WorksInPlace) {
-    const Key key = fromHex<32>("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    const CipherKey key = fromHex<32>("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
     Block block = fromHex<16>("00112233445566778899aabbccddeeff");
     AesEngine::encryptBlock(AesEngine::generateWorkingKey(key, true), block.data(), block.data());
     EXPECT_EQ(block, fromHex<16>("8ea2b7ca516745bfeafc49904b496089"));

@@ -16,15 +16,6 @@
 
 namespace morvane::test {
 
-void needApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit its fonts would be torn down after the thread storage they need.
-    new QApplication(argc, argv);
-}
-
 namespace {
 
 // Tests hear nothing and touch no audio device; a test that checks a sound sets its own output.

@@ -23,7 +23,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // The text of a key that is there and not null; none otherwise.
-std::optional<QString> pushText(const Json& data, const char* key) {
+std::optional<QString> presentText(const Json& data, const char* key) {
     if (!data.is_object()) return std::nullopt;
     const auto found = data.find(key);
     if (found == data.end() || found->is_null()) return std::nullopt;
@@ -304,11 +304,11 @@ QCoro::Task<> QrOrderWatcher::fromPush(Json data) {
     // Orders already waiting are marked first, so this message is judged against them.
     if (wasFirstPoll) co_await poll();
     if (!*alive) co_return;
-    const QString idText = pushText(data, "order_id").value_or(pushText(data, "id").value_or(QString()));
+    const QString idText = presentText(data, "order_id").value_or(presentText(data, "id").value_or(QString()));
     const std::int64_t id = idText.trimmed().toLongLong();
-    QString phrase = pushText(data, "phrase").value_or(QString()).trimmed();
-    const QString orderNo = pushText(data, "order_no").value_or(QString()).trimmed();
-    const QString body = pushText(data, "body").value_or(phrase);
+    QString phrase = presentText(data, "phrase").value_or(QString()).trimmed();
+    const QString orderNo = presentText(data, "order_no").value_or(QString()).trimmed();
+    const QString body = presentText(data, "body").value_or(phrase);
     if (!phrase.isEmpty() && !(id >= 1 && alreadySaid(id))) {
         std::optional<QrOrder> found;
         if (id >= 1) {
@@ -333,10 +333,10 @@ QCoro::Task<> QrOrderWatcher::fromStaffRing(Json data) {
     const bool wasFirstPoll = m_firstPoll;
     if (wasFirstPoll) co_await poll();
     if (!*alive) co_return;
-    const QString phrase = pushText(data, "phrase").value_or(pushText(data, "body").value_or(QString())).trimmed();
-    const QString title = pushText(data, "title").value_or(QStringLiteral("Order update"));
-    const QString body = pushText(data, "body").value_or(phrase);
-    QString route = pushText(data, "route").value_or(QStringLiteral("/tables"));
+    const QString phrase = presentText(data, "phrase").value_or(presentText(data, "body").value_or(QString())).trimmed();
+    const QString title = presentText(data, "title").value_or(QStringLiteral("Order update"));
+    const QString body = presentText(data, "body").value_or(phrase);
+    QString route = presentText(data, "route").value_or(QStringLiteral("/tables"));
     if (!route.startsWith(QLatin1Char('/'))) route = QStringLiteral("/tables");
     present({.body = body,
              .id = 0,

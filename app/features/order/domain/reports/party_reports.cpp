@@ -137,7 +137,7 @@ ReportResult pendingInvoicesReport(const BillRefs& bills, const QList<CustomerDu
     };
     std::vector<Pending> pending;
     const auto owing = [](const Bill& bill) {
-        return !bill.isVoided && !isCreditNote(bill) && bill.dueAmount > kAmountPresent;
+        return !bill.isVoided && !report_rules::isCreditNote(bill) && bill.dueAmount > kAmountPresent;
     };
     // Total = Paid + Returned + Due. Goods brought back and taken off the due are no payment: a
     // bill that still owes took its returns off the due whole, so what settled it beyond the
@@ -188,7 +188,7 @@ ReportResult partyLedgerReport(const BillRefs& bills, const QList<CustomerPaymen
     // leave the bills' tenders as the counter took them.
     for (const Bill* bill : bills) {
         if (bill->isVoided) continue;
-        const bool isReturn = isCreditNote(*bill);
+        const bool isReturn = report_rules::isCreditNote(*bill);
         const double whole = std::fabs(bill->total);
         const double counter = paidAtCounter(*bill);
         const double debit = isReturn ? counter : whole;

@@ -91,13 +91,13 @@ bool isCreditNote(const Bill& bill) {
 }
 
 double signOf(const Bill& bill) {
-    return isCreditNote(bill) ? -1.0 : 1.0;
+    return report_rules::isCreditNote(bill) ? -1.0 : 1.0;
 }
 
 double signedTaxable(const Bill& bill) {
     double taxable = std::max(0.0, std::fabs(bill.subtotal) - std::fabs(bill.discountAmount));
     if (bill.gstInclusive) taxable = std::max(0.0, taxable - std::fabs(bill.gstAmount));
-    return isCreditNote(bill) ? -taxable : taxable;
+    return report_rules::isCreditNote(bill) ? -taxable : taxable;
 }
 
 bool billMatchesPayment(const Bill& bill, PaymentMethod method) {
