@@ -338,6 +338,13 @@ std::int64_t SyncMeta::restaurantStamp() const {
                     updatedAt(QStringLiteral("restaurant"), QStringLiteral("sessions")));
 }
 
+std::int64_t SyncMeta::restaurantStampToPush(std::int64_t since) const {
+    std::int64_t latest = 0;
+    for (const QString& part : {QStringLiteral("tables"), QStringLiteral("sessions")})
+        latest = std::max(latest, stampToPush(QStringLiteral("restaurant"), part, since).value_or(0));
+    return latest;
+}
+
 std::int64_t SyncMeta::restaurantUpdated() const {
     const std::int64_t latest = restaurantStamp();
     return latest > 0 ? latest : nowMs();

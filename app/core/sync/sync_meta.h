@@ -111,7 +111,11 @@ public:
     std::int64_t shopUpdated() const;  // now when never stamped
     // The later of the tables and sessions stamps; 0 when neither was ever stamped.
     std::int64_t restaurantStamp() const;
-    // The same, but now when neither is above 0: the date of a floor sent to the server.
+    // The later of the two stamps that a push after `since` sends (see pushedAfter): a floor
+    // merged as the server has it counts as sent; 0 when neither goes.
+    std::int64_t restaurantStampToPush(std::int64_t since) const;
+    // The later of the tables and sessions stamps, but now when neither is above 0: the date of a
+    // floor sent to the server.
     std::int64_t restaurantUpdated() const;
     std::int64_t nowMs() const;
 

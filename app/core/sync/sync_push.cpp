@@ -135,7 +135,7 @@ QCoro::Task<SyncResult> SyncPush::push(QString token, bool force) {
         {"catalog_groups", capped(m_stores.catalogGroups.payloadSince(since), cut)},
         {"recipe_docs", m_stores.recipes ? capped(m_stores.recipes->payloadSince(since), cut) : SyncJson::array()},
     };
-    const std::int64_t restaurantStamp = meta.restaurantStamp();
+    const std::int64_t restaurantStamp = meta.restaurantStampToPush(since);
     const bool sendRestaurant =
         m_stores.restaurant && (force || restaurantStamp > since) && restaurantStamp <= cut;
     const bool dirty = settingBool(StowboxDatabase::settingsBox().get(kStockTrackingDirty)) == true;

@@ -348,10 +348,15 @@ bool RestaurantStore::applySyncPull(const SyncJson& section) {
 }
 
 // The floor is now at least as new as the section; a stamp never moves back, or the next
-// change here would look older than the floor it was made on.
+// change here would look older than the floor it was made on. A part merged as the server has it
+// is in step with the server and goes to no push; one that holds a change made here and not yet
+// pushed stays this counter's change, so the push still carries it.
 void RestaurantStore::stampFromSection(std::int64_t remoteMs) {
-    for (const QString& part : {kTablesPart, kSessionsPart})
-        if (remoteMs > m_meta.updatedAt(kEntity, part)) m_meta.touch(kEntity, part, {.atMs = remoteMs});
+    for (const QString& part : {kTablesPart, kSessionsPart}) {
+        if (remoteMs <= m_meta.updatedAt(kEntity, part)) continue;
+        if (m_meta.holdsUnsentChange(kEntity, part)) m_meta.touch(kEntity, part, {.atMs = remoteMs, .enqueue = false});
+        else m_meta.stampFromServer(kEntity, part, remoteMs);
+    }
 }
 
 }  // namespace morvane
