@@ -33,6 +33,7 @@
 #include "core/startup/qr_order_table_sync.h"
 #include "core/startup/rebuild_open_ui.h"
 #include "core/startup/root_state_holders.h"
+#include "core/accessibility/keyboard_access.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/utils/app_version.h"
 #include "core/utils/private_folder.h"
@@ -122,6 +123,7 @@ QString userDataFolder(const QStringList& arguments) {
 }
 
 bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, const StartSetup& setup) {
+    installKeyboardAccessRules();
     const DesktopProfile profile = DesktopProfile::readArgs(setup.arguments);
     app.stop();
     app.m_engine =

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/app_icon.h"
 
@@ -20,6 +21,7 @@ constexpr int kChevron = 28;
 ChoicePageBar::ChoicePageBar(const QString& title, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), m_back(new QToolButton(this)), m_leading(new QWidget(this)), m_trailing(new QWidget(this)) {
     m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setAccessibleName(t(QStringLiteral("Back")));
     m_back->setAutoRaise(true);
     m_back->setIconSize(QSize(kChevron, kChevron));
     m_back->setCursor(Qt::PointingHandCursor);

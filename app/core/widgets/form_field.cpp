@@ -39,7 +39,10 @@ FormField::FormField(const QString& caption, const QString& hint, const char* ob
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new InputLabel(caption, this));
+    auto* label = new InputLabel(caption, this);
+    // The caption names the input for a screen reader; the hint only describes it.
+    label->setBuddy(m_input);
+    column->addWidget(label);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);

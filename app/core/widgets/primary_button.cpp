@@ -40,6 +40,7 @@ PrimaryButton::PrimaryButton(const QString& label, std::function<void()> onPress
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Known before its own layout first runs, so a sheet measured before it shows has room for it.
     m_button->setMinimumHeight(kMinHeight);
+    m_button->setAccessibleName(label);
     m_label->setObjectName(QStringLiteral("primaryButtonLabel"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -68,6 +69,8 @@ QString PrimaryButton::label() const {
 
 void PrimaryButton::setLabel(const QString& label) {
     m_label->setText(label);
+    // The label is a child drawn over the button: a screen reader hears the button by it.
+    m_button->setAccessibleName(label);
 }
 
 void PrimaryButton::setOnPressed(std::function<void()> onPressed) {

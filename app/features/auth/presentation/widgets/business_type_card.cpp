@@ -12,6 +12,7 @@ BusinessTypeCard::BusinessTypeCard(BusinessTypeOption option, QWidget* parent)
     : QAbstractButton(parent), m_option(std::move(option)) {
     setObjectName(QStringLiteral("typeCard_") + m_option.id);
     setText(m_option.label);
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(118);
@@ -23,6 +24,9 @@ BusinessTypeCard::BusinessTypeCard(BusinessTypeOption option, QWidget* parent)
 }
 
 void BusinessTypeCard::setSelected(bool selected) {
+    // The chosen card is the checked one, which a screen reader says of it; a click toggles the
+    // check before the page decides, so it is set again either way.
+    setChecked(selected);
     if (selected == m_selected) return;
     m_selected = selected;
     if (selected) m_badge.start();

@@ -508,6 +508,11 @@ bool CheckoutPage::coveredByAnother() const {
     return m_overlays > 0 || QApplication::activeModalWidget() != nullptr;
 }
 
+void CheckoutPage::saveFromKeyboard() {
+    const std::optional<Shop> shop = loadedShop();
+    if (shop && !sale().cartItems.isEmpty()) complete(*shop);
+}
+
 bool CheckoutPage::onPayKey(LogicalKey key) {
     if (!isVisible() || m_saving || coveredByAnother()) return false;
     PosShortcutKeys& keys = m_services.keys;
@@ -520,12 +525,16 @@ bool CheckoutPage::onPayKey(LogicalKey key) {
     for (const auto& [action, quick] : tenders) {
         if (keys.matches(key, action)) {
             selectPay(quick);
+            // The cashier types what the customer handed over next, without reaching for Tab.
+            if (quick == SettleQuick::cash && m_receivedRow->isVisible()) {
+                m_receivedCtrl->setFocus(Qt::ShortcutFocusReason);
+                m_receivedCtrl->selectAll();
+            }
             return true;
         }
     }
     if (keys.matches(key, PosShortcutAction::saveBill)) {
-        const std::optional<Shop> shop = loadedShop();
-        if (shop && !sale().cartItems.isEmpty()) complete(*shop);
+        saveFromKeyboard();
         return true;
     }
     if (keys.matches(key, PosShortcutAction::back)) {

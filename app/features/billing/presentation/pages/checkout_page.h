@@ -136,6 +136,8 @@ private:
     QCoro::Task<> openSection(QWidget* card, QString title, bool focusMobile = false);
     bool coveredByAnother() const;
     bool onPayKey(LogicalKey key);
+    // The save that F12 and Return in the amount taken ask for: only with a shop and a line.
+    void saveFromKeyboard();
     QString payKey(PosShortcutAction action) const;
 
     // Customer.

@@ -125,6 +125,10 @@ QWidget* CheckoutPage::buildPayCard() {
         m_partReceived = true;
         applyReceived(total());
     });
+    // Return in the amount taken saves the bill, as the save key does.
+    connect(m_receivedCtrl, &QLineEdit::returnPressed, this, [this] {
+        if (!m_saving && !coveredByAnother()) saveFromKeyboard();
+    });
     connect(m_receivedBox, &QCheckBox::clicked, this, [this](bool ticked) { toggleReceived(ticked); });
     for (QLineEdit* field : {m_splitCashCtrl, m_splitUpiCtrl, m_splitCardCtrl})
         connect(field, &QLineEdit::textEdited, this, [this] { onSplitFieldEdited(); });

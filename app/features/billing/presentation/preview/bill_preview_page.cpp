@@ -350,6 +350,10 @@ void BillPreviewPage::refreshButtons() {
 void BillPreviewPage::afterFirstFrame() {
     if (!m_shop) m_shop = m_services.loadedShop();
     AppToast::dismiss();
+    // The focus comes to the receipt's own next step, not to whatever the window held before (the
+    // side navigation's hotline, whose Return would ring it): Return prints, a scan starts anew.
+    if (m_print && m_print->isVisible() && m_print->button()->isEnabled())
+        m_print->button()->setFocus(Qt::OtherFocusReason);
     if (m_args.autoPrint && !m_autoPrinted) {
         m_autoPrinted = true;
         printReceipt();

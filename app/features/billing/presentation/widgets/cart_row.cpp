@@ -79,6 +79,10 @@ CartRow::CartRow(const CartItem& line, BillingBloc& billing, bool allowOversell,
     connect(note, &QToolButton::clicked, this, [onEditNote, line] {
         if (onEditNote) onEditNote(line);
     });
+    // A screen reader hears which line each small button belongs to.
+    const QList<std::pair<QString, QString>> item{{QStringLiteral("item"), line.product.saleTitle()}};
+    qty->setAccessibleName(t(QStringLiteral("Qty of {item}"), item));
+    note->setAccessibleName(t(QStringLiteral("Note for {item}"), item));
     edits->addWidget(qty);
     edits->addWidget(note);
     edits->addStretch(1);
@@ -102,6 +106,8 @@ CartRow::CartRow(const CartItem& line, BillingBloc& billing, bool allowOversell,
                                              " font-size: 16px; font-weight: 700; }"
                                              "QToolButton:disabled { color: #CBD5E1; border-color: #E5E7EB; }"));
     }
+    minus->setAccessibleName(t(QStringLiteral("One less {item}"), item));
+    plus->setAccessibleName(t(QStringLiteral("One more {item}"), item));
     const QString unit = line.product.unit;
     const double step = Qty::step(unit);
     connect(minus, &QToolButton::clicked, this, [&billing, line, unit, step] {

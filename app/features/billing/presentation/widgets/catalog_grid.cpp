@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 #include "features/billing/presentation/widgets/catalog_product_tile.h"
@@ -16,6 +17,8 @@ CatalogGrid::CatalogGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setObjectName(QStringLiteral("terminalCatalogViewport"));
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
+    // The tiles take the focus, one by one; the grid around them is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
     m_sizeListener = BillTileSizeSettings::listenable().addListener([this] { relayout(); });
 }
 
@@ -58,6 +61,25 @@ void CatalogGrid::scrollContentsBy(int, int) {
     placeTiles();
 }
 
+void CatalogGrid::moveFocus(const QString& fromId, int columns, int rows) {
+    const CatalogGridMetrics m = metrics();
+    const auto from = std::find_if(m_items.cbegin(), m_items.cend(), [&](const Product& p) { return p.id == fromId; });
+    if (from == m_items.cend() || m.columns < 1) return;
+    const qsizetype target = (from - m_items.cbegin()) + columns + qsizetype(rows) * m.columns;
+    if (target < 0 || target >= m_items.size()) return;
+    // The target's row into view, then the tile now showing it takes the focus.
+    const double rowStep = m.tileHeight + m.gap;
+    const double rowTop = CatalogGridMetrics::kPaddingTop + double(target / m.columns) * rowStep;
+    QScrollBar* bar = verticalScrollBar();
+    if (rowTop < bar->value()) bar->setValue(int(std::floor(rowTop)));
+    else if (rowTop + m.tileHeight > bar->value() + viewport()->height())
+        bar->setValue(int(std::ceil(rowTop + m.tileHeight)) - viewport()->height());
+    placeTiles();
+    const QString id = m_items.at(target).id;
+    for (CatalogProductTile* tile : m_tiles)
+        if (!tile->isHidden() && tile->product().id == id) tile->setFocus(Qt::TabFocusReason);
+}
+
 void CatalogGrid::relayout() {
     const CatalogGridMetrics m = metrics();
     const qsizetype rows = (m_items.size() + m.columns - 1) / m.columns;
@@ -80,6 +102,11 @@ void CatalogGrid::placeTiles() {
         rows - 1, qsizetype((top + viewport()->height() - CatalogGridMetrics::kPaddingTop) / rowStep));
     const bool compact = BillTileSizeSettings::current() == BillTileSize::small;
 
+    // The tiles are handed other items as the grid changes: the keyboard's place stays with its item.
+    QString focusedId;
+    for (CatalogProductTile* tile : m_tiles)
+        if (tile == window()->focusWidget()) focusedId = tile->product().id;
+
     std::size_t used = 0;
     for (qsizetype row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < m.columns; ++column) {
@@ -88,6 +115,9 @@ void CatalogGrid::placeTiles() {
             if (used == m_tiles.size()) {
                 auto* tile = new CatalogProductTile(viewport());
                 connect(tile, &CatalogProductTile::tapped, this, &CatalogGrid::productTapped);
+                connect(tile, &CatalogProductTile::focusMoveAsked, this, [this, tile](int columns, int rows) {
+                    moveFocus(tile->product().id, columns, rows);
+                });
                 m_tiles.push_back(tile);
             }
             CatalogProductTile* tile = m_tiles[used++];
@@ -100,6 +130,9 @@ void CatalogGrid::placeTiles() {
         }
     }
     for (std::size_t i = used; i < m_tiles.size(); ++i) m_tiles[i]->hide();
+    if (focusedId.isEmpty()) return;
+    for (std::size_t i = 0; i < used; ++i)
+        if (m_tiles[i]->product().id == focusedId) m_tiles[i]->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace morvane

@@ -43,6 +43,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Moves the focus from the tile of `from` by `columns` and `rows`, scrolling it into view.
+    void moveFocus(const QString& fromId, int columns, int rows);
     void relayout();
     void placeTiles();
 

@@ -1,5 +1,6 @@
 #include "features/billing/presentation/widgets/catalog_product_tile.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +8,7 @@
 #include <limits>
 
 #include "core/billing/qty.h"
+#include "core/i18n/app_language_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
 #include "core/widgets/product_thumbnail.h"
@@ -49,7 +51,52 @@ CatalogProductTile::CatalogProductTile(QWidget* parent)
                                       .listCopyEnough = true},
                                      this)) {
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches the tiles, arrows move between them, Return or Space adds the item. A tap takes
+    // no focus: the scanner's keys stay with the scan line.
+    setFocusPolicy(Qt::TabFocus);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString CatalogProductTile::spokenName() const {
+    QStringList parts{m_product.saleTitle(), rupees(m_product.price)};
+    if (m_qty > 0) parts << t(QStringLiteral("On bill")) + QLatin1Char(' ') + Qty::format(m_qty, m_product.unit);
+    if (!m_available) parts << t(QStringLiteral("Out of stock"));
+    else if (!stockBadge().isEmpty()) parts << t(QStringLiteral("Stock")) + QLatin1Char(' ') + stockBadge();
+    return parts.join(QStringLiteral(", "));
+}
+
+void CatalogProductTile::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (m_available && !event->isAutoRepeat()) emit tapped(m_product);
+            return;
+        case Qt::Key_Left:
+            emit focusMoveAsked(-1, 0);
+            return;
+        case Qt::Key_Right:
+            emit focusMoveAsked(1, 0);
+            return;
+        case Qt::Key_Up:
+            emit focusMoveAsked(0, -1);
+            return;
+        case Qt::Key_Down:
+            emit focusMoveAsked(0, 1);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void CatalogProductTile::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CatalogProductTile::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CatalogProductTile::showProduct(const Product& product, double qty, bool compact, bool available,
@@ -63,6 +110,7 @@ void CatalogProductTile::showProduct(const Product& product, double qty, bool co
     m_picture->setPath(product.imagePath.value_or(QString()));
     setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
     placePicture();
+    setAccessibleName(spokenName());
     update();
     QWidget::show();
 }
@@ -105,6 +153,12 @@ void CatalogProductTile::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(border, borderWidth));
     painter.setBrush(inCart ? AppPalette::primarySoft() : AppFixedColors::color(AppFixedColors::kSurface));
     painter.drawRoundedRect(box, 12, 12);
+    if (hasFocus()) {
+        // The keyboard's place: a ring in the scheme's colour inside the tile's edge.
+        painter.setPen(QPen(AppPalette::primary(), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
+    }
 
     const int inset = padding();
     const int textTop = inset + int(height() * kPictureShare) + 6;

@@ -29,10 +29,18 @@ public:
     // The stock badge's text, "Out" or the count; empty for an item made from its recipe.
     QString stockBadge() const;
 
+    // What a screen reader says of the tile: the item, its price, on the bill, its stock.
+    QString spokenName() const;
+
 signals:
     void tapped(const Product& product);
+    // An arrow key on the focused tile: the focus should go `columns` across and `rows` down.
+    void focusMoveAsked(int columns, int rows);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -46,6 +46,7 @@ DesktopPosTerminal::DesktopPosTerminal(DesktopPosTerminalInputs inputs, DesktopP
     : QWidget(parent), m_inputs(std::move(inputs)), m_services(std::move(services)), m_search(m_inputs.searchField) {
     setObjectName(QStringLiteral("desktopPosTerminal"));
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(t(QStringLiteral("New bill")));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

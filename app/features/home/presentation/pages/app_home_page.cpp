@@ -35,7 +35,8 @@ QWidget* notInThisVersion(const QString& title) {
 AppHomePage::AppHomePage(AppHomePageSetup setup, const RouteState& route, QWidget* parent)
     : QWidget(parent), m_setup(std::move(setup)), m_layout(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("appHomePage"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::StrongFocus);  // for the shortcut keys of its tabs
+    setAccessibleName(t(QStringLiteral("Home")));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_tabs.followRoute(homeTabFromSlug(route.queryParameter(QStringLiteral("tab"))));

@@ -80,6 +80,7 @@ QStringList reportFilterPills(const ReportFilters& filters, const QList<Product>
 
 ReportFilterBar::ReportFilterBar(QWidget* parent) : QPushButton(parent), m_row(new QHBoxLayout) {
     setObjectName(QStringLiteral("reports_filter_bar"));
+    setAccessibleName(t(QStringLiteral("Filters")));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(44);
     setStyleSheet(QStringLiteral("QPushButton#reports_filter_bar { background: white; border: 1px solid #E0E0E0;"

@@ -161,6 +161,7 @@ ProductListPage::ProductListPage(Setup setup, QWidget* parent) : QWidget(parent)
     m_thumbnails = new ListThumbnailCache(kThumbDevicePx, this);
     m_list = new QListView(m_body);
     m_list->setObjectName(QStringLiteral("product_cards"));
+    m_list->setAccessibleName(t(QStringLiteral("Products")));
     m_list->setModel(m_model);
     m_delegate = new ProductCardDelegate(*m_model, *m_thumbnails, m_list);
     m_list->setItemDelegate(m_delegate);

@@ -43,7 +43,9 @@ ProductBarcodeField::ProductBarcodeField(Setup setup, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new InputLabel(t(QStringLiteral("Barcode (optional)")), this));
+    auto* caption = new InputLabel(t(QStringLiteral("Barcode (optional)")), this);
+    caption->setBuddy(m_input);  // names the field for a screen reader
+    column->addWidget(caption);
     m_input->setObjectName(QStringLiteral("product_barcode"));
     m_input->setPlaceholderText(t(QStringLiteral("Scan or type the code on the packet")));
     column->addWidget(m_input);

@@ -108,6 +108,8 @@ QString SettingsRow::subtitleText() const { return static_cast<OneLineLabel*>(m_
 
 void SettingsRow::setTrailing(QWidget* control) {
     m_chevron->hide();
+    // A switch or a button at the end of a row is read out by the row's title.
+    if (control->accessibleName().isEmpty()) control->setAccessibleName(titleText());
     static_cast<QHBoxLayout*>(layout())->insertWidget(layout()->count() - 1, control);
 }
 
