@@ -77,6 +77,12 @@ TEST_F(CounterKeyboard, ScannedItemsAreTakenInCashSavedAndPrintedWithoutATab) {
 
     press(Qt::Key_F12);  // Charge
     ASSERT_NE(shownChild<QWidget>(window, QStringLiteral("checkoutReceived")), nullptr);
+    // A Return that comes before the cashier has chosen anything, a scanner's among them, neither
+    // leaves the checkout nor saves the bill.
+    press(Qt::Key_Return);
+    EXPECT_NE(shownChild<QWidget>(window, QStringLiteral("checkoutReceived"), 500), nullptr)
+        << "a Return on the checkout's first focus left it";
+    EXPECT_EQ(shownChild<QWidget>(window, QStringLiteral("billPreviewPage"), 0), nullptr);
     press(Qt::Key_F2);   // Cash received: the amount taken has the focus
     auto* received = qobject_cast<QLineEdit*>(focus());
     ASSERT_NE(received, nullptr);

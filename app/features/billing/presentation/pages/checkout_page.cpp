@@ -40,6 +40,8 @@ namespace morvane {
 CheckoutPage::CheckoutPage(CheckoutServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_switches(m_services.switches()) {
     setObjectName(QStringLiteral("checkoutPage"));
+    // Never a stop of Tab; the page holds the keys until the cashier picks a payment or a field.
+    setFocusPolicy(Qt::ClickFocus);
     m_seen = sale();
     m_cardHolder = new QWidget(this);
     m_cardHolder->hide();
@@ -107,6 +109,9 @@ CheckoutPage::CheckoutPage(CheckoutServices services, QWidget* parent)
             return;
         }
         seedSettlementIfNeeded();
+        // The page itself takes the keys first, not its back button: a Return before the cashier
+        // has chosen anything presses nothing.
+        setFocus(Qt::OtherFocusReason);
     });
 }
 
