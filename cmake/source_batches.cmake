@@ -151,6 +151,9 @@ function(_morvane_write_batches target)
   endforeach()
   if(batched)
     set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    # GCC takes a batch's sources for headers and warns of each class among them that has a member
+    # of an unnamed namespace's type, a coroutine's frame included: within one source, no fault.
+    set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
     target_sources(${target} PRIVATE ${batch_files})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   endif()

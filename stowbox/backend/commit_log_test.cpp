@@ -136,7 +136,8 @@ protected:
 TEST_F(CommitLogTest, AFlushOfSeveralBoxesSyncsOnlyTheLogOnce) {
     auto shop = openShop();
     for (int round = 0; round < 3; ++round) {
-        shop->write("k" + std::to_string(round), round);
+        // Appended, not added to a literal: there GCC 12 at -O3 warns of an overlap that cannot be.
+        shop->write(std::string("k").append(std::to_string(round)), round);
         const std::size_t syncs = m_fs->count(Op::Sync);
         shop->flush();
         EXPECT_EQ(m_fs->count(Op::Sync) - syncs, 1u);
