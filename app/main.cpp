@@ -18,6 +18,8 @@
 #include "core/data/stowbox_database.h"
 #include "core/i18n/app_language_settings.h"
 #include "core/media/picture_folders.h"
+#include "core/network/server_trust.h"
+#include "core/network/trust_question_dialog.h"
 #include "core/network/work_in_flight.h"
 #include "core/printer/printing_services.h"
 #include "core/printer/relay/print_relay_watcher.h"
@@ -104,6 +106,8 @@ void RunningApp::stop() {
     // A click from now on has no router to open its route in, nor a change of language.
     if (m_routerSlot) PushNotificationService::instance().setRouteOpener({});
     AppLanguageSettings::onChanged = nullptr;
+    // Nor has a question about a server's certificate a window to show over.
+    ServerTrust::configure({});
     m_routerSlot.reset();
     // The rebuilds outlive the pages that show their progress; their workers stop here.
     m_billSummaries.reset();
@@ -140,6 +144,12 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
                                .profile = profile,
                                .oneTimeWorkAfterWindow = true});
         PictureFolders::setRoot(profile.dataFolder(documents));
+        // A back-office server with a certificate of its own is asked about once, over the window.
+        ServerTrust::configure({.readPin = {},
+                                .writePin = {},
+                                .ask = [&window](ServerTrust::Question question) {
+                                    return askToTrustInDialog(&window, std::move(question));
+                                }});
         // Receipts that a stop in the middle of a hand-over left behind go before anything runs.
         removeFilesIn(ReceiptShareHelper::temporaryFolderIn(StowboxDatabase::folder()));
 

@@ -23,7 +23,7 @@ namespace {
 template <typename T, void (*Free)(T*)>
 using Owned = std::unique_ptr<T, decltype([](T* p) { Free(p); })>;
 
-void fail(const std::string& what) { throw std::runtime_error("cannot make the server's certificate: " + what); }
+void failToMake(const std::string& what) { throw std::runtime_error("cannot make the server's certificate: " + what); }
 
 bool isIpAddress(const std::string& name) {
     unsigned char bytes[16];
@@ -32,7 +32,7 @@ bool isIpAddress(const std::string& name) {
 
 std::string pemOf(const std::function<int(BIO*)>& write) {
     const Owned<BIO, BIO_free_all> bio(BIO_new(BIO_s_mem()));
-    if (!bio || write(bio.get()) != 1) fail("no PEM text");
+    if (!bio || write(bio.get()) != 1) failToMake("no PEM text");
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
     return std::string(data, static_cast<std::size_t>(size));
@@ -42,7 +42,7 @@ std::string pemOf(const std::function<int(BIO*)>& write) {
 void writeWhole(const std::filesystem::path& path, const std::string& text, mode_t mode) {
     const std::string temporary = path.string() + ".new";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) fail("cannot write " + temporary);
+    if (fd < 0) failToMake("cannot write " + temporary);
     bool whole = ::fchmod(fd, mode) == 0;
     for (std::size_t done = 0; whole && done < text.size();) {
         const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
@@ -53,7 +53,7 @@ void writeWhole(const std::filesystem::path& path, const std::string& text, mode
     whole = ::close(fd) == 0 && whole;
     if (!whole || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
-        fail("cannot write " + path.string());
+        failToMake("cannot write " + path.string());
     }
     const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     if (const int folder = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
@@ -97,17 +97,17 @@ std::vector<std::string> certificateNames(const std::string& listenAddress) {
 
 void makeSelfSignedCertificate(const std::filesystem::path& certificate, const std::filesystem::path& key,
                                const std::vector<std::string>& names) {
-    if (names.empty()) fail("no name to make it for");
+    if (names.empty()) failToMake("no name to make it for");
     const Owned<EVP_PKEY, EVP_PKEY_free> pair(EVP_EC_gen("P-256"));
-    if (!pair) fail("no key");
+    if (!pair) failToMake("no key");
     const Owned<X509, X509_free> x509(X509_new());
-    if (!x509) fail("no certificate");
+    if (!x509) failToMake("no certificate");
     X509_set_version(x509.get(), 2);
     // A random serial: a certificate made again must not share one with the one it replaces.
     const Owned<BIGNUM, BN_free> serial(BN_new());
     if (!serial || BN_rand(serial.get(), 127, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) != 1 ||
         !BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(x509.get())))
-        fail("no serial number");
+        failToMake("no serial number");
     X509_gmtime_adj(X509_getm_notBefore(x509.get()), -60 * 60);
     X509_gmtime_adj(X509_getm_notAfter(x509.get()), 10L * 365 * 24 * 60 * 60);
     X509_set_pubkey(x509.get(), pair.get());
@@ -133,9 +133,9 @@ void makeSelfSignedCertificate(const std::filesystem::path& certificate, const s
     };
     for (const auto& [nid, value] : extensions) {
         const Owned<X509_EXTENSION, X509_EXTENSION_free> extension(X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str()));
-        if (!extension || X509_add_ext(x509.get(), extension.get(), -1) != 1) fail("no extension " + value);
+        if (!extension || X509_add_ext(x509.get(), extension.get(), -1) != 1) failToMake("no extension " + value);
     }
-    if (X509_sign(x509.get(), pair.get(), EVP_sha256()) <= 0) fail("cannot sign it");
+    if (X509_sign(x509.get(), pair.get(), EVP_sha256()) <= 0) failToMake("cannot sign it");
 
     // The key first: a certificate on disk always has its key beside it.
     writeWhole(key, pemOf([&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, pair.get(), nullptr, nullptr, 0, nullptr, nullptr); }),

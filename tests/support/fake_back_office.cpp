@@ -5,6 +5,8 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslCertificate>
+#include <QSslKey>
 
 #include <stdexcept>
 
@@ -95,7 +97,20 @@ FakeBackOffice::~FakeBackOffice() {
 }
 
 QUrl FakeBackOffice::url() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port));
+}
+
+void FakeBackOffice::serveTls(const QByteArray& certificatePem, const QByteArray& keyPem) {
+    const QSslCertificate certificate(certificatePem, QSsl::Pem);
+    const QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) throw std::runtime_error("the stand-in server's certificate cannot be read");
+    // Qt's server takes its TLS setup when it starts listening: it listens again, on the same port.
+    m_server = std::make_unique<Server>(*this);
+    m_server->sslSetup(certificate, key);
+    if (m_server->listen(QHostAddress::LocalHost, m_port) != m_port)
+        throw std::runtime_error("the stand-in server cannot listen again on its port");
+    m_tls = true;
+    if (m_isBackOffice) qputenv("MORVANE_SERVER_URL", url().toString().toUtf8());
 }
 
 void FakeBackOffice::becomeBackOffice() {

@@ -54,7 +54,10 @@ public:
     FakeBackOffice& operator=(const FakeBackOffice&) = delete;
 
     quint16 port() const { return m_port; }
-    QUrl url() const;  // "http://127.0.0.1:<port>"
+    QUrl url() const;  // "http://127.0.0.1:<port>", or https after serveTls
+
+    // From now on answers over TLS with this certificate (PEM) and key, as a shop's own server does.
+    void serveTls(const QByteArray& certificatePem, const QByteArray& keyPem);
 
     // Makes this server the app's back office (MORVANE_SERVER_URL) until it is destroyed.
     void becomeBackOffice();
@@ -93,6 +96,7 @@ private:
     QList<std::pair<ScriptedReply, std::function<void(const ScriptedReply&)>>> m_held;
     std::optional<QByteArray> m_previousServerUrl;  // what becomeBackOffice replaced
     bool m_isBackOffice = false;
+    bool m_tls = false;
     bool m_keepsRequests = true;
 };
 

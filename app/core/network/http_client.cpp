@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslConfiguration>
 
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/network/http_transport_error.h"
 #include "core/network/reply_end.h"
 #include "core/network/server_address.h"
+#include "core/network/server_trust.h"
 #include "core/utils/timer_source.h"
 
 namespace morvane {
@@ -135,43 +137,93 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     // Everything from the client is taken before the first wait; see the class comment.
     TimerSource& timers = *m_timers;
     const QUrl url = resolve(m_baseUrl, request);
+    // Only the back office's certificate may be one the user trusts beyond the system's authorities.
+    const std::expected<QUrl, QString> backOffice = ServerAddress::backOffice();
+    const bool pinnable = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && backOffice &&
+                          ServerAddress::sameServer(url, *backOffice);
 
     const qint64 limit = request.maxBodyBytes.value_or(kDefaultMaxReplyBytes);
-    const ReplyHandle reply(start(url, request));
-    bool timedOut = false;
-    bool tooLarge = false;
-    {
-        QNetworkReply* const raw = reply.get();
-        const auto ended = ReplyEnd::follow(*raw);
-        const std::unique_ptr<TimerSource::Pending> deadline =
-            timers.startOneShot(static_cast<int>(request.timeout.count()), [&timedOut, raw] {
-                timedOut = true;
-                raw->abort();
-            });
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                         [&tooLarge, raw, limit](qint64 received, qint64 total) {
-                             if (received <= limit && total <= limit) return;
-                             tooLarge = true;
-                             raw->abort();
-                         });
-        if (!raw->isFinished()) co_await *ended;
+    // A second attempt only after the user trusted the certificate of the first: the first ended
+    // in the handshake, so nothing of the call reached the server.
+    for (int attempt = 0;; ++attempt) {
+        const ReplyHandle reply(start(url, request));
+        bool timedOut = false;
+        bool tooLarge = false;
+        std::optional<ServerTrust::Verdict> untrusted;
+        QSslCertificate presented;
+        {
+            QNetworkReply* const raw = reply.get();
+            const auto ended = ReplyEnd::follow(*raw);
+            const std::unique_ptr<TimerSource::Pending> deadline =
+                timers.startOneShot(static_cast<int>(request.timeout.count()), [&timedOut, raw] {
+                    timedOut = true;
+                    raw->abort();
+                });
+            QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                             [&tooLarge, raw, limit](qint64 received, qint64 total) {
+                                 if (received <= limit && total <= limit) return;
+                                 tooLarge = true;
+                                 raw->abort();
+                             });
+            if (pinnable) {
+                // A certificate the system does not vouch for passes when it is the pinned one.
+                QObject::connect(raw, &QNetworkReply::sslErrors, raw,
+                                 [&untrusted, &presented, raw, url](const QList<QSslError>& errors) {
+                                     presented = raw->sslConfiguration().peerCertificate();
+                                     const ServerTrust::Verdict verdict = ServerTrust::judge(url, presented);
+                                     if (verdict == ServerTrust::Verdict::pinned)
+                                         raw->ignoreSslErrors(errors);
+                                     else
+                                         untrusted = verdict;
+                                 });
+                // One the system vouches for still must be the pinned one, where a pin is kept.
+                QObject::connect(raw, &QNetworkReply::encrypted, raw, [&untrusted, &presented, raw, url] {
+                    presented = raw->sslConfiguration().peerCertificate();
+                    if (ServerTrust::judge(url, presented) != ServerTrust::Verdict::changed) return;
+                    untrusted = ServerTrust::Verdict::changed;
+                    raw->abort();
+                });
+            }
+            if (!raw->isFinished()) co_await *ended;
+            // Nothing the reply tells later reaches this attempt's state, gone with the attempt.
+            if (reply.get()) {
+                QObject::disconnect(raw, &QNetworkReply::sslErrors, nullptr, nullptr);
+                QObject::disconnect(raw, &QNetworkReply::encrypted, nullptr, nullptr);
+                QObject::disconnect(raw, &QNetworkReply::downloadProgress, nullptr, nullptr);
+            }
+        }
+        // Gone with the network's manager without finishing, at a shutdown.
+        if (!reply.get()) throw HttpTransportError(QStringLiteral("The call to %1 ended with the network").arg(url.host()), false);
+
+        if (untrusted == ServerTrust::Verdict::changed) ServerTrust::refuseChanged(url, presented);
+        // A call that waited for a connection whose handshake another call judged fails without
+        // being told the certificate: once more, on a handshake of its own, then as not trusted.
+        if (!untrusted && pinnable && reply.get()->error() == QNetworkReply::SslHandshakeFailedError) {
+            if (attempt == 0) continue;
+            throw ServerTrustError(QStringLiteral("The back-office server at %1 is not trusted here: %2")
+                                       .arg(url.authority(), reply.get()->errorString()));
+        }
+        if (untrusted) {
+            if (attempt > 0)
+                throw ServerTrustError(QStringLiteral("The certificate of %1 could not be kept as trusted").arg(url.host()));
+            QUrl server = url;
+            co_await ServerTrust::askToTrust(std::move(server), std::move(presented));
+            continue;
+        }
+        if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
+        if (tooLarge) throw HttpTransportError(QStringLiteral("The answer from %1 was too large").arg(url.host()), false);
+        const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) throw HttpTransportError(reply.get()->errorString(), false);
+
+        HttpResponse response;
+        response.status = status.toInt();
+        for (const QNetworkReply::RawHeaderPair& header : reply.get()->rawHeaderPairs())
+            response.headers.append({header.first, header.second});
+        response.body = reply.get()->readAll();
+        if (response.body.size() > limit)
+            throw HttpTransportError(QStringLiteral("The answer from %1 was too large").arg(url.host()), false);
+        co_return response;
     }
-    // Gone with the network's manager without finishing, at a shutdown.
-    if (!reply.get()) throw HttpTransportError(QStringLiteral("The call to %1 ended with the network").arg(url.host()), false);
-
-    if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);
-    if (tooLarge) throw HttpTransportError(QStringLiteral("The answer from %1 was too large").arg(url.host()), false);
-    const QVariant status = reply.get()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) throw HttpTransportError(reply.get()->errorString(), false);
-
-    HttpResponse response;
-    response.status = status.toInt();
-    for (const QNetworkReply::RawHeaderPair& header : reply.get()->rawHeaderPairs())
-        response.headers.append({header.first, header.second});
-    response.body = reply.get()->readAll();
-    if (response.body.size() > limit)
-        throw HttpTransportError(QStringLiteral("The answer from %1 was too large").arg(url.host()), false);
-    co_return response;
 }
 
 void HttpClient::shutDownNetwork() {

@@ -7,8 +7,9 @@
 
 namespace morvane {
 
-// Any status the server sends, 500 included, is an answer and not this error.
-class HttpTransportError final : public std::runtime_error {
+// Any status the server sends, 500 included, is an answer and not this error. A server this computer
+// does not trust is one kind of it (ServerTrustError).
+class HttpTransportError : public std::runtime_error {
 public:
     HttpTransportError(const QString& message, bool timedOut)
         : std::runtime_error(message.toStdString()), m_timedOut(timedOut) {}

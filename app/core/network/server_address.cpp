@@ -18,11 +18,15 @@ bool isThisComputer(const QString& host) {
 std::expected<QUrl, QString> ServerAddress::parse(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    const bool usable =
-        url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() &&
-        !url.hasFragment() &&
-        (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isThisComputer(url.host())));
-    if (!usable)
+    const bool wellFormed = url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() &&
+                            !url.hasFragment();
+    if (wellFormed && scheme == QLatin1String("http") && !isThisComputer(url.host()))
+        return std::unexpected(
+            QStringLiteral("The back-office address \"%1\" is refused: plain http is taken only for this computer "
+                           "(127.0.0.1, ::1, localhost), as the sign-in would cross the network in the clear. Use "
+                           "the server's https:// address.")
+                .arg(text));
+    if (!wellFormed || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return std::unexpected(
             QStringLiteral("The back-office address \"%1\" is not an https address").arg(text));
     return url;

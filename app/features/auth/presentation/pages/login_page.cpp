@@ -28,6 +28,7 @@
 #include "core/i18n/app_language_settings.h"
 #include "core/layout/pos_layout.h"
 #include "core/network/server_address.h"
+#include "core/network/server_trust.h"
 #include "core/theme/app_color_theme_settings.h"
 #include "core/theme/app_fixed_colors.h"
 #include "core/theme/app_palette.h"
@@ -358,10 +359,13 @@ void LoginPage::callMissedCallNumber() {
         QDesktopServices::openUrl(link);
 }
 
-QString LoginPage::unreachableText() const {
+QString LoginPage::unreachableText(const std::exception& failure) const {
+    // A server this computer does not trust, or an address it refuses, is said as it is: checking
+    // the internet would not mend it.
+    if (const auto* distrust = dynamic_cast<const ServerTrustError*>(&failure)) return QString::fromStdString(distrust->what());
     const std::expected<QUrl, QString> server = ServerAddress::backOffice();
-    const QString address = server ? server->toString() : server.error();
-    return QStringLiteral("Cannot reach server. Check internet and API URL (") + address + QStringLiteral(").");
+    if (!server) return server.error();
+    return QStringLiteral("Cannot reach server. Check internet and API URL (") + server->toString() + QStringLiteral(").");
 }
 
 void LoginPage::dismissKeyboard() {
@@ -400,8 +404,8 @@ QCoro::Task<> LoginPage::submitPassword() {
         co_await enterSession(std::move(reply));
     } catch (const AuthApiException& refusal) {
         if (self) setError(refusal.error());
-    } catch (const std::exception&) {
-        if (self) setError(unreachableText());
+    } catch (const std::exception& failure) {
+        if (self) setError(unreachableText(failure));
     }
     if (self) setBusy(false);
 }
@@ -444,8 +448,8 @@ QCoro::Task<> LoginPage::submitMobile() {
             m_code->field()->clear();
             setError(refusal.error());
         }
-    } catch (const std::exception&) {
-        if (self) setError(unreachableText());
+    } catch (const std::exception& failure) {
+        if (self) setError(unreachableText(failure));
     }
     if (!self) co_return;
     setVerified(false);
@@ -471,8 +475,9 @@ QCoro::Task<> LoginPage::sendOtp() {
         m_codeSent = true;
     } catch (const AuthApiException& refusal) {
         if (self) setError(refusal.error());
-    } catch (const std::exception&) {
-        if (self) setError(QStringLiteral("Could not send OTP. Check your internet."));
+    } catch (const std::exception& failure) {
+        const bool distrusted = dynamic_cast<const ServerTrustError*>(&failure) || !ServerAddress::backOffice();
+        if (self) setError(distrusted ? unreachableText(failure) : QStringLiteral("Could not send OTP. Check your internet."));
     }
     if (self) setBusy(false);
 }

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <optional>
 
 #include "features/auth/presentation/sign_in_services.h"
@@ -70,7 +71,7 @@ private:
     void refresh();
     void applyLayout();
     QString missedCallNumber() const;
-    QString unreachableText() const;
+    QString unreachableText(const std::exception& failure) const;
 
     SignInServices m_services;
 

@@ -1,0 +1,64 @@
+// Which certificates this computer trusts for the shop's back-office server beyond the system's
+// certificate authorities: a shop's own server makes a self-signed certificate, which the person
+// setting a counter up is shown by its fingerprint once, accepts once, and which is pinned for that
+// server (host and port) in the settings from then on. A pinned certificate that changes is refused.
+#pragma once
+
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+#include "core/network/http_transport_error.h"
+
+namespace morvane {
+
+// A call refused because the server's certificate is not trusted; what it says is for the screen.
+class ServerTrustError final : public HttpTransportError {
+public:
+    explicit ServerTrustError(const QString& message) : HttpTransportError(message, false) {}
+};
+
+class ServerTrust final {
+public:
+    ServerTrust() = delete;
+
+    struct Question {
+        QUrl server;          // scheme, host and port
+        QString fingerprint;  // SHA-256 of the certificate, "3A:0F:…"
+    };
+
+    struct Setup {
+        // The pin kept for a server ("host:port"), and keeping one; none: the settings box.
+        std::function<std::optional<QString>(const QString& server)> readPin{};
+        std::function<void(const QString& server, const QString& fingerprint)> writePin{};
+        // Asks whoever sits at the counter whether to trust a certificate no authority vouches
+        // for; none: such a certificate is refused without asking.
+        std::function<QCoro::Task<bool>(Question)> ask{};
+    };
+
+    // Process-wide, for every call to the back-office server from now on.
+    static void configure(Setup setup);
+
+    // "3A:0F:…", as the server prints it.
+    static QString fingerprintOf(const QSslCertificate& certificate);
+
+    // What `presented` by `server` in a handshake the system did not vouch for means: trusted
+    // (it is the pinned one), or the refusal to report.
+    enum class Verdict { pinned, unknown, changed };
+    static Verdict judge(const QUrl& server, const QSslCertificate& presented);
+
+    // For an unknown certificate: asks once (a certificate refused at the question is not asked
+    // about again until the program starts again) and pins it when accepted. Throws
+    // ServerTrustError saying why it is not trusted.
+    static QCoro::Task<> askToTrust(QUrl server, QSslCertificate presented);
+
+    // The refusal of a changed certificate, for the screen.
+    [[noreturn]] static void refuseChanged(const QUrl& server, const QSslCertificate& presented);
+};
+
+}  // namespace morvane
