@@ -64,6 +64,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
     migrate(m_database, m_context.nowMs());
     m_api.logErrorsTo(m_context.say);
     m_api.refuseWritesWhen([this] { return m_disk.lowDiskRefusal(); });
+    m_api.trustForwardedForFrom(config.trustedProxies);
     serveHealthRoute(m_api, m_context, m_disk);
     serveAccountRoutes(m_api, m_context);
     serveStaffRoutes(m_api, m_context);

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
+
+#include "server/http/client_address.h"
 
 namespace morvane::server {
 
@@ -28,6 +31,8 @@ const char* const kServerUsage =
     "  --plain-http              no TLS, on a loopback address only\n"
     "  --log-file FILE           append its lines to FILE (default standard output: the journal)\n"
     "  --min-free-disk-mb N      refuse to save while the data folder's disk has less (default 256)\n"
+    "  --trusted-proxies LIST    the load balancers' or reverse proxies' addresses (comma-separated)\n"
+    "                            whose X-Forwarded-For names the client that sign-in limits count\n"
     "  --new-password            give the password sign-in a new password at this start\n"
     "  --send-command PROGRAM    send OTP texts and WhatsApp bills by running PROGRAM (its full path)\n"
     "                            with the number and the text, never through a shell, or\n"
@@ -134,6 +139,19 @@ const std::vector<Setting>& settings() {
         {"send-gateway-key-file", false,
          [](Reading& r, const std::string& v) -> std::optional<std::string> {
              r.config.sender.gatewayKeyFile = v;
+             return std::nullopt;
+         }},
+        {"trusted-proxies", false,
+         [](Reading& r, const std::string& v) -> std::optional<std::string> {
+             r.config.trustedProxies.clear();
+             std::string list = v;
+             std::replace(list.begin(), list.end(), ',', ' ');
+             std::istringstream words(list);
+             for (std::string word; words >> word;) {
+                 const std::optional<std::string> address = canonicalAddress(word);
+                 if (!address) return "trusted-proxies takes IP addresses, not \"" + word + "\"";
+                 r.config.trustedProxies.push_back(*address);
+             }
              return std::nullopt;
          }},
         {"plain-http", true,

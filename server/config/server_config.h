@@ -32,6 +32,11 @@ struct ServerConfig {
     std::filesystem::path tlsCertificate;
     std::filesystem::path tlsKey;
 
+    // The load balancers or reverse proxies in front of this server (canonical IP addresses): a
+    // call from one of them counts against the client its X-Forwarded-For names, where otherwise
+    // every counter behind it would share the proxy's sign-in limits. No other sender is believed.
+    std::vector<std::string> trustedProxies;
+
     std::filesystem::path logFile;  // empty: standard output, which systemd hands to the journal
     // Calls that write are refused while the data folder's disk has less free than this.
     std::uint64_t minFreeDiskMb = 256;

@@ -97,6 +97,17 @@ TEST(ServerConfigTest, TheExampleInTheRepositoryIsAConfigurationItReads) {
     EXPECT_FALSE(command->config.plainHttp);
 }
 
+TEST(ServerConfigTest, TrustedProxiesAreReadAsAddressesWrittenOneWay) {
+    const ConfigFile file("trusted_proxies = 10.0.0.5, 10.0.0.6  ::FFFF:10.0.0.7,2001:DB8::0:1\n");
+    const auto command = parsed({"--config", file.path()});
+    ASSERT_TRUE(command) << command.error();
+    EXPECT_EQ(command->config.trustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6", "10.0.0.7", "2001:db8::1"}));
+    EXPECT_TRUE(parsed({})->config.trustedProxies.empty()) << "no proxy is trusted unless named";
+    const auto cleared = parsed({"--config", file.path(), "--trusted-proxies="});
+    ASSERT_TRUE(cleared) << cleared.error();
+    EXPECT_TRUE(cleared->config.trustedProxies.empty());
+}
+
 TEST(ServerConfigTest, TellsTheBackupAndRestoreCommandsAndHelpAndVersion) {
     struct Case {
         std::vector<std::string> arguments;
@@ -145,6 +156,8 @@ TEST(ServerConfigTest, RefusesWhatItCannotReadSayingWhere) {
         {{"--send-gateway=sms.example.in", "--send-gateway-key-file=/etc/k"}, "--send-gateway takes an http://"},
         {{"--send-gateway=https://sms.example.in/send"}, "--send-gateway needs --send-gateway-key-file"},
         {{"--send-command=/bin/send", "--send-gateway=https://sms.example.in"}, "name two senders"},
+        {{"--trusted-proxies=10.0.0.5,lb.local"}, "--trusted-proxies takes IP addresses, not \"lb.local\""},
+        {{"--trusted-proxies=10.0.0.0/8"}, "--trusted-proxies takes IP addresses, not \"10.0.0.0/8\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());

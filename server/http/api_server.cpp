@@ -11,6 +11,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "server/http/client_address.h"
 #include "server/storage/sql_value.h"
 
 namespace morvane::server {
@@ -27,7 +28,7 @@ std::string hostOf(const httplib::Request& request) {
     return plain ? host : std::string();
 }
 
-ApiCall callOf(const httplib::Request& request, const char* scheme) {
+ApiCall callOf(const httplib::Request& request, const char* scheme, const std::vector<std::string>& trustedProxies) {
     ApiCall call{.method = request.method, .path = request.path, .query = {}, .token = {}, .pushId = {},
                  .clientAddress = {}, .body = nullptr, .form = {}, .origin = {}};
     for (const auto& [name, part] : request.files) call.form.emplace(name, FormPart{part.content, !part.filename.empty()});
@@ -38,7 +39,10 @@ ApiCall callOf(const httplib::Request& request, const char* scheme) {
     // The token goes twice; a call whose two copies differ is not taken as signed in.
     if (!token.empty() && bearer == "Bearer " + token) call.token = token;
     call.pushId = request.get_header_value("X-Sync-Push-Id");
-    call.clientAddress = request.remote_addr;
+    std::vector<std::string> forwardedFor;
+    for (std::size_t i = 0, count = request.get_header_value_count("X-Forwarded-For"); i < count; ++i)
+        forwardedFor.push_back(request.get_header_value("X-Forwarded-For", i));
+    call.clientAddress = clientAddressOf(request.remote_addr, forwardedFor, trustedProxies);
     if (!request.body.empty()) call.body = Json::parse(request.body, nullptr, false);
     if (call.body.is_discarded()) call.body = nullptr;
     return call;
@@ -102,7 +106,7 @@ void ApiServer::answer(const Handler& handler, const void* request, void* respon
     auto& out = *static_cast<httplib::Response*>(response);
     ApiReply reply;
     try {
-        reply = handler(callOf(in, m_secure ? "https" : "http"));
+        reply = handler(callOf(in, m_secure ? "https" : "http", m_trustedProxies));
     } catch (const SqlError& error) {
         if (m_log) m_log(in.method + " " + in.path + ": " + error.what());
         // Nothing of the call was kept; a full disk is said as such, so the shop knows what to mend,

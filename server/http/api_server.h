@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/http/api_call.h"
 
@@ -45,6 +46,9 @@ public:
     // Asked before every call that may write (any but GET): a reason refuses the call with 507
     // and that reason, before anything of it is read into the database.
     void refuseWritesWhen(std::function<std::optional<std::string>()> reason) { m_refuseWrites = std::move(reason); }
+    // The proxies (canonical IP addresses) whose X-Forwarded-For names the client a call counts
+    // against; any other sender's header is ignored. Set before `serve`.
+    void trustForwardedForFrom(std::vector<std::string> proxies) { m_trustedProxies = std::move(proxies); }
 
     // Binds `host` and `port` (0: the system chooses) and returns the port, or -1 when it cannot.
     int bind(const std::string& host, int port);
@@ -59,6 +63,7 @@ private:
     bool m_secure;  // TLS: the links it hands out are https ones
     std::function<void(const std::string&)> m_log;
     std::function<std::optional<std::string>()> m_refuseWrites;
+    std::vector<std::string> m_trustedProxies;
 };
 
 }  // namespace morvane::server
