@@ -145,11 +145,7 @@ bool startApp(RunningApp& app, QMainWindow& window, WindowChannel& channel, cons
                                .oneTimeWorkAfterWindow = true});
         PictureFolders::setRoot(profile.dataFolder(documents));
         // A back-office server with a certificate of its own is asked about once, over the window.
-        ServerTrust::configure({.readPin = {},
-                                .writePin = {},
-                                .ask = [&window](ServerTrust::Question question) {
-                                    return askToTrustInDialog(&window, std::move(question));
-                                }});
+        askAboutServerCertificatesOver(window);
         // Receipts that a stop in the middle of a hand-over left behind go before anything runs.
         removeFilesIn(ReceiptShareHelper::temporaryFolderIn(StowboxDatabase::folder()));
 

@@ -195,7 +195,6 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         // Gone with the network's manager without finishing, at a shutdown.
         if (!reply.get()) throw HttpTransportError(QStringLiteral("The call to %1 ended with the network").arg(url.host()), false);
 
-        if (untrusted == ServerTrust::Verdict::changed) ServerTrust::refuseChanged(url, presented);
         // A call that waited for a connection whose handshake another call judged fails without
         // being told the certificate: once more, on a handshake of its own, then as not trusted.
         if (!untrusted && pinnable && reply.get()->error() == QNetworkReply::SslHandshakeFailedError) {

@@ -67,26 +67,42 @@ ServerTrust::Verdict ServerTrust::judge(const QUrl& server, const QSslCertificat
     return !presented.isNull() && *pin == fingerprintOf(presented) ? Verdict::pinned : Verdict::changed;
 }
 
-void ServerTrust::refuseChanged(const QUrl& server, const QSslCertificate& presented) {
+namespace {
+
+[[noreturn]] void refuseChanged(const QUrl& server, const QString& pinned, const QString& shown) {
     throw ServerTrustError(
         QStringLiteral("Refused: the back-office server at %1 shows a certificate other than the one this computer "
                        "trusts for it (trusted: SHA-256 %2; shown now: %3). Someone may stand between this "
-                       "computer and the server. If the server was given a new certificate on purpose, ask "
-                       "whoever runs it.")
-            .arg(serverShown(server), pinOf(server).value_or(QString()), fingerprintOf(presented)));
+                       "computer and the server. If the server was given a new certificate on purpose, the "
+                       "shop's owner can trust it on this computer after checking it is the fingerprint the "
+                       "server printed when it started.")
+            .arg(serverShown(server), pinned, shown));
 }
+
+}  // namespace
 
 QCoro::Task<> ServerTrust::askToTrust(QUrl server, QSslCertificate presented) {
     TrustState& trust = trustState();
     const QString fingerprint = fingerprintOf(presented);
+    const std::optional<QString> pinned = pinOf(server);
+    const bool changed = pinned.has_value();
     const QString untrusted =
         QStringLiteral("The back-office server at %1 shows a certificate that no certificate authority of this "
                        "computer vouches for (SHA-256 %2), and it is not trusted here.")
             .arg(serverShown(server), fingerprint);
-    if (presented.isNull() || !trust.setup.ask || trust.refused.contains(fingerprint)) throw ServerTrustError(untrusted);
+    const auto refuse = [&]() -> void {
+        if (changed) refuseChanged(server, *pinned, fingerprint);
+        throw ServerTrustError(untrusted);
+    };
+    const bool mayAsk = !presented.isNull() && trust.setup.ask && !trust.refused.contains(fingerprint) &&
+                        (!changed || (trust.setup.mayReplacePin && trust.setup.mayReplacePin()));
+    if (!mayAsk) refuse();
     // One question at a time: the calls that meet the certificate meanwhile fail, and are tried
     // again as every call to the server is.
-    if (trust.asking) throw ServerTrustError(untrusted + QStringLiteral(" It is waiting for your answer."));
+    if (trust.asking) {
+        if (changed) refuseChanged(server, *pinned, fingerprint);
+        throw ServerTrustError(untrusted + QStringLiteral(" It is waiting for your answer."));
+    }
     trust.asking = true;
     bool accepted = false;
     try {
@@ -96,7 +112,7 @@ QCoro::Task<> ServerTrust::askToTrust(QUrl server, QSslCertificate presented) {
         origin.setPort(server.port());
         // A named local moved into the call: GCC 12 destroys a temporary argument of a coroutine
         // twice when the call sits inside a co_await.
-        Question question{origin, fingerprint};
+        Question question{origin, fingerprint, pinned.value_or(QString())};
         accepted = co_await trust.setup.ask(std::move(question));
     } catch (...) {
         trust.asking = false;
@@ -105,7 +121,7 @@ QCoro::Task<> ServerTrust::askToTrust(QUrl server, QSslCertificate presented) {
     trust.asking = false;
     if (!accepted) {
         trust.refused.insert(fingerprint);
-        throw ServerTrustError(untrusted);
+        refuse();
     }
     if (trust.setup.writePin)
         trust.setup.writePin(serverKey(server), fingerprint);

@@ -1,7 +1,8 @@
 // Which certificates this computer trusts for the shop's back-office server beyond the system's
 // certificate authorities: a shop's own server makes a self-signed certificate, which the person
 // setting a counter up is shown by its fingerprint once, accepts once, and which is pinned for that
-// server (host and port) in the settings from then on. A pinned certificate that changes is refused.
+// server (host and port) in the settings from then on. A pinned certificate that changes is refused,
+// unless the shop's owner, shown both fingerprints, trusts the new one (a renewed certificate).
 #pragma once
 
 #include <QSslCertificate>
@@ -30,6 +31,7 @@ public:
     struct Question {
         QUrl server;          // scheme, host and port
         QString fingerprint;  // SHA-256 of the certificate, "3A:0F:…"
+        QString replacing;    // the pinned one it would replace, when the certificate changed; else empty
     };
 
     struct Setup {
@@ -39,6 +41,9 @@ public:
         // Asks whoever sits at the counter whether to trust a certificate no authority vouches
         // for; none: such a certificate is refused without asking.
         std::function<QCoro::Task<bool>(Question)> ask{};
+        // Whether whoever uses the counter now may replace a pin (the shop's owner); none: nobody,
+        // and a changed certificate is refused without asking.
+        std::function<bool()> mayReplacePin{};
     };
 
     // Process-wide, for every call to the back-office server from now on.
@@ -52,13 +57,12 @@ public:
     enum class Verdict { pinned, unknown, changed };
     static Verdict judge(const QUrl& server, const QSslCertificate& presented);
 
-    // For an unknown certificate: asks once (a certificate refused at the question is not asked
-    // about again until the program starts again) and pins it when accepted. Throws
-    // ServerTrustError saying why it is not trusted.
+    // For a certificate that is not the pinned one (none pinned, or another): asks once (a
+    // certificate refused at the question is not asked about again until the program starts
+    // again) and pins it when accepted; a changed one is asked about only where a pin may be
+    // replaced, with the pinned fingerprint beside the new one. Throws ServerTrustError saying
+    // why it is not trusted.
     static QCoro::Task<> askToTrust(QUrl server, QSslCertificate presented);
-
-    // The refusal of a changed certificate, for the screen.
-    [[noreturn]] static void refuseChanged(const QUrl& server, const QSslCertificate& presented);
 };
 
 }  // namespace morvane

@@ -27,6 +27,13 @@ protected:
         server.becomeBackOffice();
         server.serveTls(test::kFirstCertificate, test::kFirstKey);
         server.on("GET", "/api/status", ScriptedReply::json(200, {{"ok", true}}));
+        trustThroughTheFixture();
+    }
+    ~ServerTrustTest() override { ServerTrust::configure({}); }
+
+    // Pins in `pins`, questions into `questions` answered by `answer`; configuring anew forgets
+    // the certificates refused before.
+    void trustThroughTheFixture() {
         ServerTrust::configure({.readPin = [this](const QString& at) -> std::optional<QString> {
                                     if (!pins.contains(at)) return std::nullopt;
                                     return pins.value(at);
@@ -35,9 +42,9 @@ protected:
                                 .ask = [this](ServerTrust::Question question) -> QCoro::Task<bool> {
                                     questions.append(question);
                                     co_return answer;
-                                }});
+                                },
+                                .mayReplacePin = [this] { return mayReplace; }});
     }
-    ~ServerTrustTest() override { ServerTrust::configure({}); }
 
     HttpResponse status() const { return finish(client.send({.path = "/api/status", .timeout = 10s})); }
     // What a call refused for the certificate says.
@@ -57,6 +64,7 @@ protected:
     QMap<QString, QString> pins;
     QList<ServerTrust::Question> questions;
     bool answer = true;
+    bool mayReplace = false;
 };
 
 TEST_F(ServerTrustTest, AnUnknownCertificateIsAskedAboutOnceByItsFingerprintAndPinnedWhenTrusted) {
@@ -96,6 +104,50 @@ TEST_F(ServerTrustTest, APinnedCertificateChangedUnderTheCounterIsRefusedSayingB
     EXPECT_TRUE(questions.isEmpty()) << "a changed certificate was offered to be trusted";
     EXPECT_EQ(pins.value(serverKey()), test::kFirstFingerprint);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A renewed certificate: the owner is shown the pinned fingerprint beside the new one, and only a
+// yes replaces the pin; anyone else is refused without a question.
+TEST_F(ServerTrustTest, AChangedCertificateReplacesThePinOnlyWhenTheOwnerTrustsItAfterSeeingBoth) {
+    struct Case {
+        const char* name;
+        bool mayReplace;
+        bool answer;
+        bool asked;
+        bool trusted;
+    };
+    // The trusting case last: the connection it opens stays trusted for later calls.
+    const Case cases[] = {
+        {"someone else at the counter", false, true, false, false},
+        {"the owner refuses it", true, false, true, false},
+        {"the owner trusts the new one", true, true, true, true},
+    };
+    server.serveTls(test::kSecondCertificate, test::kSecondKey);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trustThroughTheFixture();
+        pins[serverKey()] = test::kFirstFingerprint;
+        questions.clear();
+        mayReplace = c.mayReplace;
+        answer = c.answer;
+        const qsizetype before = server.requests().size();
+        if (c.trusted) {
+            EXPECT_EQ(status().status, 200);
+            EXPECT_EQ(server.requests().size(), before + 1);
+        } else {
+            const QString said = refusal();
+            EXPECT_TRUE(said.contains(QString::fromLatin1(test::kFirstFingerprint)) &&
+                        said.contains(QString::fromLatin1(test::kSecondFingerprint)))
+                << said.toStdString();
+            EXPECT_EQ(server.requests().size(), before) << "a call reached a server whose certificate changed";
+        }
+        ASSERT_EQ(questions.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(questions[0].fingerprint, test::kSecondFingerprint);
+            EXPECT_EQ(questions[0].replacing, test::kFirstFingerprint);
+        }
+        EXPECT_EQ(pins.value(serverKey()), c.trusted ? test::kSecondFingerprint : test::kFirstFingerprint);
+    }
 }
 
 TEST_F(ServerTrustTest, WithNobodyToAskAnUnknownCertificateIsRefused) {
