@@ -1,13 +1,13 @@
 #include "server/testing/server_process.h"
 
-#include <poll.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <stdexcept>
+
+#include "server/testing/line_reading.h"
 
 namespace morvane::server::testing {
 
@@ -77,24 +77,7 @@ ServerProcess::~ServerProcess() {
     if (m_output >= 0) close(m_output);
 }
 
-bool ServerProcess::readLine(std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    for (;;) {
-        if (const std::size_t end = m_pending.find('\n'); end != std::string::npos) {
-            line = m_pending.substr(0, end);
-            m_pending.erase(0, end + 1);
-            return true;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready{m_output, POLLIN, 0};
-        char buffer[4096];
-        const ssize_t got = left.count() > 0 && poll(&ready, 1, static_cast<int>(left.count())) > 0
-                                ? read(m_output, buffer, sizeof buffer)
-                                : 0;
-        if (got <= 0) return false;
-        m_pending.append(buffer, static_cast<std::size_t>(got));
-    }
-}
+bool ServerProcess::readLine(std::string& line) { return readLineWithin(m_output, m_pending, line, kWaitMs); }
 
 std::string ServerProcess::lineStartingWith(const std::string& prefix) {
     for (const std::string& line : m_said)

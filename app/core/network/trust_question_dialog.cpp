@@ -58,15 +58,18 @@ QCoro::Task<bool> askToTrustInDialog(QWidget* parent, ServerTrust::Question ques
     co_return trusted;
 }
 
+ServerTrust::Setup counterServerTrust(std::function<QCoro::Task<bool>(ServerTrust::Question)> ask) {
+    return {.readPin = {},
+            .writePin = {},
+            .ask = std::move(ask),
+            // Trusting another certificate for the shop's server is the owner's decision: whoever
+            // else is at the counter is refused and told so.
+            .mayReplacePin = [] { return PermissionService::instance().can(AppPermission::userManagement); }};
+}
+
 void askAboutServerCertificatesOver(QWidget& window) {
-    ServerTrust::configure({.readPin = {},
-                            .writePin = {},
-                            .ask = [&window](ServerTrust::Question question) {
-                                return askToTrustInDialog(&window, std::move(question));
-                            },
-                            // Trusting another certificate for the shop's server is the owner's
-                            // decision: whoever else is at the counter is refused and told so.
-                            .mayReplacePin = [] { return PermissionService::instance().can(AppPermission::userManagement); }});
+    ServerTrust::configure(counterServerTrust(
+        [&window](ServerTrust::Question question) { return askToTrustInDialog(&window, std::move(question)); }));
 }
 
 }  // namespace morvane

@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 #include "core/network/server_trust.h"
 
 class QWidget;
@@ -17,8 +19,11 @@ namespace morvane {
 // "refuseCertificateButton" (the default).
 QCoro::Task<bool> askToTrustInDialog(QWidget* parent, ServerTrust::Question question);
 
-// How the program asks, from its start until ServerTrust::configure({}): over `window`, pins in
-// the settings, and a changed certificate put to the shop's owner alone.
+// How a counter trusts its back-office server: pins in the settings, the questions put by `ask`,
+// and a changed certificate put to the shop's owner alone.
+ServerTrust::Setup counterServerTrust(std::function<QCoro::Task<bool>(ServerTrust::Question)> ask);
+
+// The program's own, from its start until ServerTrust::configure({}): the questions over `window`.
 void askAboutServerCertificatesOver(QWidget& window);
 
 }  // namespace morvane

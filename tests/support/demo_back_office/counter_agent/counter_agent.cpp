@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "core/app_services.h"
 #include "core/billing/gst_pricing_settings.h"
@@ -93,10 +94,16 @@ QCoro::Task<> CounterAgent::runQueue() {
         } catch (const std::exception& error) {
             answer = {{"error", error.what()}};
         }
+        if (!m_asked.empty()) answer["asked"] = std::exchange(m_asked, Json::array());
         std::fputs((answer.dump() + "\n").c_str(), stdout);
         std::fflush(stdout);  // read by the test line by line
     }
     m_running = false;
+}
+
+QCoro::Task<bool> CounterAgent::answerTrustQuestion(ServerTrust::Question question) {
+    m_asked.push_back({{"fingerprint", question.fingerprint.toStdString()}, {"replacing", question.replacing.toStdString()}});
+    co_return !m_trustedFingerprint.isEmpty() && question.fingerprint == m_trustedFingerprint;
 }
 
 QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
@@ -135,6 +142,10 @@ QCoro::Task<CounterAgent::Json> CounterAgent::run(Json command) {
         co_return Json{{"ok", true}};
     }
     if (what == "pass") co_return co_await pass(command.value("ms", std::int64_t{0}));
+    if (what == "trust") {
+        m_trustedFingerprint = textOf(command, "fingerprint");
+        co_return Json{{"ok", true}};
+    }
     if (what == "kot") co_return co_await sendKot(std::move(command));
     if (what == "state") co_return co_await state();
     co_return Json{{"error", "no such command: " + what}};

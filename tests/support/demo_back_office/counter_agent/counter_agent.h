@@ -14,6 +14,8 @@
 #include <deque>
 #include <memory>
 
+#include "core/network/server_trust.h"
+
 namespace morvane {
 struct AppServices;
 class CustomerRepository;
@@ -45,7 +47,11 @@ namespace morvane::demo {
 // "offline"}, {"do": "online"}, {"do": "peers"} (the quick pull of the other counters' changes),
 // {"do": "floor"} (the pull of the restaurant floor that runs every second, then the floor
 // shown), {"do": "sync"}, {"do": "rhythm"} (the background sync of a window that stays the active
-// one), {"do": "pass", "ms"} (that much of the counter's time goes by), {"do": "state"}
+// one), {"do": "pass", "ms"} (that much of the counter's time goes by), {"do": "trust",
+// "fingerprint"} (from now on the person at the counter trusts a server's certificate when asked
+// about it only if it shows this fingerprint, as one compares it by eye with the one the server
+// printed; every question met is told in the answer of the command that met it, as "asked":
+// [{"fingerprint", "replacing"}]), {"do": "state"}
 // (products, bills, stock lots, the shop's name and footer, the conflict notice, the last sync
 // error, the unsynced count, the customers' dues, payments, expenses and suppliers, the settings,
 // the notices of the notifications, and the token of each table order of a floor shown, by
@@ -70,6 +76,8 @@ public:
 
     // Reads the commands from standard input until it closes.
     void listen();
+    // The answer of the person at the counter to a question about the server's certificate.
+    QCoro::Task<bool> answerTrustQuestion(ServerTrust::Question question);
 
 private:
     using Json = nlohmann::ordered_json;
@@ -99,6 +107,8 @@ private:
     std::deque<Json> m_commands;
     bool m_running = false;
     std::unique_ptr<RestaurantBloc> m_floor;  // the floor's state holder, made on the first ticket
+    QString m_trustedFingerprint;             // the one certificate the person at the counter trusts
+    Json m_asked = Json::array();             // the questions met by the command being run
 };
 
 }  // namespace morvane::demo

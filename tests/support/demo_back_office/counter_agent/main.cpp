@@ -14,6 +14,7 @@
 #include "core/auth/auth_session.h"
 #include "core/data/stowbox_database.h"
 #include "core/media/picture_folders.h"
+#include "core/network/trust_question_dialog.h"
 #include "core/service_locator.h"
 #include "features/customer/domain/customer_repository.h"
 #include "features/expense/domain/expense_repository.h"
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
                                   .expenses = locator.get<ExpenseRepository>(),
                                   .suppliers = locator.get<SupplierRepository>()},
                                  timers, server);
+        // The server's certificate is trusted as the program trusts it, the person at the counter
+        // answering through the agent.
+        ServerTrust::configure(counterServerTrust(
+            [&agent](ServerTrust::Question question) { return agent.answerTrustQuestion(std::move(question)); }));
         agent.listen();
         std::fputs("{\"ready\":true}\n", stdout);
         std::fflush(stdout);
