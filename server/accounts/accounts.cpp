@@ -7,13 +7,14 @@ namespace morvane::server {
 
 namespace {
 
+// The range of the ids the server draws for its shops and users.
 constexpr std::int64_t kLowestId = 100'000;
 constexpr std::int64_t kHighestId = 2'000'000'000;
 // No 0/O or 1/l/I, so the printed password reads back as typed.
 constexpr std::string_view kPasswordLetters = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
-// Inserts a row under an id drawn at random, drawn again while it is taken; `rest` are the
-// values after the id.
+}  // namespace
+
 std::int64_t insertWithNewId(SqlConnection& sql, std::string_view insert, const SqlParams& rest) {
     const std::string statement = std::string(insert) + " ON CONFLICT (id) DO NOTHING RETURNING id";
     for (;;) {
@@ -23,8 +24,6 @@ std::int64_t insertWithNewId(SqlConnection& sql, std::string_view insert, const 
         if (!made.empty()) return made[0].integer(0);
     }
 }
-
-}  // namespace
 
 std::int64_t createShopWithOwner(SqlConnection& sql, const std::string& username, const std::optional<std::string>& mobile,
                                  const std::string& shopName, const std::string& businessType, std::int64_t nowMs) {

@@ -5,11 +5,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "server/storage/sql_value.h"
 
 namespace morvane::server {
 
 class Database;
 class SqlConnection;
+
+// Inserts a row of the shops or users under an id the server draws at random, drawn again while
+// it is taken, and returns the id. `insert` names "id" as its first column and leaves out the
+// conflict clause; `rest` are the values after the id. The ids of a demo's accounts, which an
+// import keeps, are all below the server's.
+std::int64_t insertWithNewId(SqlConnection& sql, std::string_view insert, const SqlParams& rest);
 
 // A new shop (its name may still be empty) and its owner; returns the owner's user id.
 std::int64_t createShopWithOwner(SqlConnection& sql, const std::string& username, const std::optional<std::string>& mobile,

@@ -1,5 +1,6 @@
 #include "server/accounts/staff_routes.h"
 
+#include "server/accounts/accounts.h"
 #include "server/accounts/hash_gate.h"
 #include "server/accounts/mobile_number.h"
 #include "server/accounts/secrets.h"
@@ -13,9 +14,6 @@
 namespace morvane::server {
 
 namespace {
-
-constexpr std::int64_t kLowestId = 100'000;
-constexpr std::int64_t kHighestId = 2'000'000'000;
 
 // The roles an owner may give, in the order the staff screen lists them.
 constexpr std::pair<const char*, const char*> kRoles[] = {
@@ -154,11 +152,10 @@ private:
                      {mobile->key(), mobile->national, name, role, *id});
             return ApiReply::ok(Json::object());
         }
-        while (sql.exec("INSERT INTO users (id, shop_id, username, mobile, display_name, staff_role, is_staff, created_ms) "
-                        "VALUES (?, ?, ?, ?, ?, ?, 1, ?) ON CONFLICT (id) DO NOTHING RETURNING id",
-                        {randomId(kLowestId, kHighestId), in.shopId, mobile->national, mobile->key(), name, role, m_context.nowMs()})
-                   .empty()) {
-        }
+        insertWithNewId(sql,
+                        "INSERT INTO users (id, shop_id, username, mobile, display_name, staff_role, is_staff, created_ms) "
+                        "VALUES (?, ?, ?, ?, ?, ?, 1, ?)",
+                        {in.shopId, mobile->national, mobile->key(), name, role, m_context.nowMs()});
         return ApiReply::ok(Json::object());
     }
 

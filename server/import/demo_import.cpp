@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "server/accounts/accounts.h"
 #include "server/accounts/mobile_number.h"
 #include "server/accounts/secrets.h"
 #include "server/numbers/bill_numbers.h"
@@ -17,11 +18,6 @@
 namespace morvane::server {
 
 namespace {
-
-// The ids the server draws for its users: the demo's own ids, which the imported accounts keep,
-// are all below them.
-constexpr std::int64_t kFirstServerId = 100'000;
-constexpr std::int64_t kLastServerId = 2'000'000'000;
 
 // Keys of a pushed record the server never keeps in its copy: they are where the record stands in
 // the sync, or what the server keeps beside it.
@@ -210,12 +206,11 @@ public:
                                           " has an account already");
                 continue;
             }
-            while (m_sql.exec("INSERT INTO users (id, shop_id, username, mobile, display_name, staff_role, is_staff, is_active, "
-                              "created_ms) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?) ON CONFLICT (id) DO NOTHING RETURNING id",
-                              {randomId(kFirstServerId, kLastServerId), m_account.id, mobile->national, mobile->key(), name,
-                               jsonText(login, "role"), std::int64_t{login.value("is_active", true) ? 1 : 0}, m_now})
-                       .empty()) {
-            }
+            insertWithNewId(m_sql,
+                            "INSERT INTO users (id, shop_id, username, mobile, display_name, staff_role, is_staff, is_active, "
+                            "created_ms) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)",
+                            {m_account.id, mobile->national, mobile->key(), name, jsonText(login, "role"),
+                             std::int64_t{login.value("is_active", true) ? 1 : 0}, m_now});
             if (login.contains("pin")) m_summary.notes.push_back(name + " sets a counter PIN again");
         }
     }
