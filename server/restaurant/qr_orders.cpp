@@ -14,7 +14,7 @@ namespace morvane::server {
 
 namespace {
 
-constexpr std::int64_t kListedOrders = 300;  // the newest live ones
+constexpr std::int64_t kListedOrders = 300;  // the newest, and at most as many older live ones
 constexpr std::size_t kRingTableLimit = 60;
 constexpr const char* kStatuses[] = {"new", "accepted", "done", "rejected"};
 
@@ -68,17 +68,25 @@ Json listedOrder(const SqlRow& row) {
             {"bill_requested", false}};
 }
 
+// The orders as the counters' page lists them: the shop's newest, the finished ones and those of
+// closed visits among them, since its filters and visit cards show what was done, rejected and
+// billed; and every live order older than those, so no guest still waiting drops off the list.
+// Both are read by an index, the newest by the shop's order ids and the older live ones by their
+// mark, so a poll never walks the shop's history.
 ApiReply list(ServerContext& context, const ApiCall& call) {
+    static const std::string kListed =
+        "SELECT o.id, o.order_no, o.customer_name, o.customer_mobile, o.table_label, o.note, o.status, o.items, "
+        "o.total, o.paid, o.created_at, o.visit_id, v.session_no, v.is_open, v.customer_name, v.customer_mobile, "
+        "v.bill_no, v.guest_mismatch FROM qr_orders o "
+        "JOIN qr_visits v ON v.shop_id = o.shop_id AND v.id = o.visit_id WHERE o.shop_id = ? ";
     return whenSignedInRead(context, call, [&](SqlConnection& sql, const SignedIn& in) {
         Json orders = Json::array();
-        for (const SqlRow& row : sql.exec(
-                 "SELECT o.id, o.order_no, o.customer_name, o.customer_mobile, o.table_label, o.note, o.status, o.items, "
-                 "o.total, o.paid, o.created_at, o.visit_id, v.session_no, v.is_open, v.customer_name, v.customer_mobile, "
-                 "v.bill_no, v.guest_mismatch FROM qr_orders o "
-                 "JOIN qr_visits v ON v.shop_id = o.shop_id AND v.id = o.visit_id "
-                 "WHERE o.shop_id = ? AND o.live = 1 ORDER BY o.id DESC LIMIT ?",
-                 {in.shopId, kListedOrders}))
-            orders.push_back(listedOrder(row));
+        const SqlRows newest = sql.exec(kListed + "ORDER BY o.id DESC LIMIT ?", {in.shopId, kListedOrders});
+        for (const SqlRow& row : newest) orders.push_back(listedOrder(row));
+        if (static_cast<std::int64_t>(newest.size()) == kListedOrders)
+            for (const SqlRow& row : sql.exec(kListed + "AND o.live = 1 AND o.id < ? ORDER BY o.id DESC LIMIT ?",
+                                              {in.shopId, newest.back().integer(0), kListedOrders}))
+                orders.push_back(listedOrder(row));
         return ApiReply::ok({{"orders", orders}});
     });
 }

@@ -1,8 +1,9 @@
 // The orders guests place from the shop's public menu, and "/api/menu_orders", where the shop's
 // counters read them and write back what the shop did with them: an order's status or paid mark,
 // the billing or clearing of a table's visit, and a ring about a kitchen ticket. Orders from one
-// table form a visit until a counter closes or clears it. A poll reads only the live orders (of
-// an open visit, or still new or accepted) by their index, never the shop's past orders.
+// table form a visit until a counter closes or clears it. A poll reads the shop's newest orders,
+// done and rejected ones and closed visits among them, and every older live order (of an open
+// visit, or still new or accepted), each by an index, never the shop's past orders.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "server/restaurant/qr_orders.h"
 #include "server/storage/database.h"
 #include "server/testing/server_rig.h"
 
@@ -127,7 +128,10 @@ TEST_P(QrOrdersTest, AnotherNumberJoiningATablesVisitIsFlagged) {
     EXPECT_EQ(listed[0]["session_customer_mobile"], "9811122233");
 }
 
-TEST_P(QrOrdersTest, ABilledVisitsOrdersAreDoneAndLeaveThePoll) {
+// The counters' page shows what was done and billed, with its filters of done and rejected
+// orders and its closed visits: a poll that left them out kept an order billed a moment ago from
+// being marked paid.
+TEST_P(QrOrdersTest, ABilledVisitsOrdersShowDoneInTheClosedVisit) {
     order("T4", "9811122233", {{"dosa", "1"}});
     order("T4", "9811122233", {{"chai", "2"}});
     order("T7", "9000011111", {{"dosa", "1"}});
@@ -146,18 +150,27 @@ TEST_P(QrOrdersTest, ABilledVisitsOrdersAreDoneAndLeaveThePoll) {
                   .status,
               200);
     listed = orders(counter);
-    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0]["table_label"], "T7");
     EXPECT_EQ(listed[0]["status"], "new");
+    EXPECT_EQ(listed[0]["session_status"], "OPEN");
+    for (const Json& billed : {listed[1], listed[2]}) {
+        EXPECT_EQ(billed["status"], "done");
+        EXPECT_EQ(billed["session_status"], "CLOSED");
+        EXPECT_EQ(billed["session_bill_no"], "INV/25-26/0007");
+    }
+    EXPECT_EQ(change({{"id", listed[2]["id"]}, {"paid", true}}, counter).status, 200);
+    EXPECT_EQ(orders(counter)[2]["paid"], true);
     // The table's next guest starts a visit of their own.
     order("T4", "9222233333", {{"dosa", "1"}});
     listed = orders(counter);
-    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_EQ(listed.size(), 4u);
     EXPECT_NE(listed[0]["session_id"], visit);
     EXPECT_EQ(listed[0]["session_no"], "V-3");
+    EXPECT_EQ(listed[0]["session_status"], "OPEN");
 }
 
-TEST_P(QrOrdersTest, AClearedVisitKeepsOnlyTheOrdersNotYetDealtWith) {
+TEST_P(QrOrdersTest, AClearedVisitIsClosedAndItsOrdersKeepWhatTheShopDidWithThem) {
     order("T4", "9811122233", {{"dosa", "1"}});
     order("T4", "9811122233", {{"chai", "1"}});
     Json listed = orders(counter);
@@ -168,13 +181,48 @@ TEST_P(QrOrdersTest, AClearedVisitKeepsOnlyTheOrdersNotYetDealtWith) {
                   .status,
               200);
     listed = orders(counter);
-    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0]["status"], "new");
-    EXPECT_EQ(listed[0]["session_status"], "CLOSED");
-    EXPECT_EQ(listed[0]["session_bill_no"], "");
-    // Dealt with at last, it leaves the poll too.
-    change({{"id", listed[0]["id"]}, {"status", "done"}}, counter);
-    EXPECT_TRUE(orders(counter).empty());
+    EXPECT_EQ(listed[1]["status"], "rejected");
+    for (const Json& cleared : listed) {
+        EXPECT_EQ(cleared["session_status"], "CLOSED");
+        EXPECT_EQ(cleared["session_bill_no"], "");
+    }
+}
+
+// A poll reads a bounded number of orders by their index, however many the shop has taken: the
+// newest, and every older one a guest still waits on; an older order that was dealt with, of a
+// closed visit, is no longer listed.
+TEST_P(QrOrdersTest, APollListsTheNewestOrdersAndEveryOlderOneStillWaiting) {
+    order("T1", "9811122233", {{"dosa", "1"}});  // still waiting, far down the shop's history
+    order("T2", "9000011111", {{"chai", "1"}});  // billed long ago
+    Json listed = orders(counter);
+    const Json waiting = listed[1];
+    const Json billed = listed[0];
+    ASSERT_EQ(change({{"kind", "close_session"}, {"session_id", billed["session_id"]}, {"bill_no", "INV/25-26/0001"},
+                      {"order_ids", Json::array({billed["id"]})}},
+                     counter)
+                  .status,
+              200);
+    constexpr int kLaterOrders = 300;
+    {
+        Database database(rig.database().url(), 1);
+        database.write([&](SqlConnection& sql) {
+            const std::int64_t shopId =
+                sql.exec("SELECT shop_id FROM public_menus WHERE slug = ?", {menu.value("menu_slug", "")}).at(0).integer(0);
+            for (int i = 0; i < kLaterOrders; ++i)
+                placeGuestOrder(sql, shopId,
+                                {.table = "T9", .name = "Ravi", .mobile = "9222233333", .note = {},
+                                 .items = Json::array({{{"id", "chai"}, {"name", "Chai"}, {"qty", 1}, {"price", 20.0}, {"amount", 20.0}}}),
+                                 .total = 20},
+                                rig.nowMs());
+        });
+    }
+    listed = orders(counter);
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kLaterOrders + 1));
+    EXPECT_EQ(listed[kLaterOrders - 1]["table_label"], "T9");
+    EXPECT_EQ(listed[kLaterOrders]["id"], waiting["id"]);
+    for (const Json& listedOrder : listed) EXPECT_NE(listedOrder["id"], billed["id"]);
 }
 
 TEST_P(QrOrdersTest, AGuestOrderThatCannotBeTakenIsRefusedAndNothingIsKept) {

@@ -45,11 +45,16 @@ ApiReply answer(ServerContext& context, const ApiCall& call) {
     if (!isDay(day) || !digits || !start || reset == call.body.end() || !reset->is_boolean())
         return ApiReply::refused(400, "Which day and which rules?", "BAD_TOKEN_REQUEST");
     return whenSignedInWrite(context, call, [&](SqlConnection& sql, const SignedIn& in) {
-        // The shop's row is locked by the upsert below on PostgreSQL and by the write lock on
-        // SQLite: two counters asking at once take one number each.
-        const SqlRows held = sql.exec("SELECT day, last_number FROM token_series WHERE shop_id = ?", {in.shopId});
-        const std::string lastDay = held.empty() ? std::string() : held[0].text(0);
-        const std::int64_t last = held.empty() ? 0 : held[0].integer(1);
+        // Two counters asking at once take one number each: SQLite's write lock lets one
+        // transaction in at a time, and on PostgreSQL the series' row is locked before it is read,
+        // as a plain read of it let two transactions both take the number after the same one. A
+        // shop's first call makes the row, with no day yet, so there is a row to lock.
+        sql.exec("INSERT INTO token_series (shop_id, day, last_number) VALUES (?, '', 0) ON CONFLICT (shop_id) DO NOTHING",
+                 {in.shopId});
+        const std::string lock = sql.dialect() == SqlDialect::postgres ? " FOR UPDATE" : "";
+        const SqlRow held = sql.exec("SELECT day, last_number FROM token_series WHERE shop_id = ?" + lock, {in.shopId}).at(0);
+        const std::string lastDay = held.text(0);
+        const std::int64_t last = held.integer(1);
         // The latest day a counter may be on is the server's own, as far ahead as a counter's
         // clock may run: one whose clock says 2100 would otherwise move the series there for
         // good, and no counter's next day would ever start it again.

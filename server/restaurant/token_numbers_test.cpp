@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
 #include "server/testing/server_rig.h"
 
 namespace morvane::server {
@@ -73,6 +78,28 @@ TEST_P(TokenNumberRoutesTest, TwoCountersOfAShopNeverHandOutOneToken) {
     const std::string other = rig.signUp("9123456780", "Sagar Hotel", "counter-9");
     EXPECT_EQ(number(other, "20260101"), 1);
     EXPECT_EQ(number(second, "20260101"), 4);
+}
+
+// On PostgreSQL two calls at once both read the series before either wrote it, and handed two
+// orders the same token.
+TEST_P(TokenNumberRoutesTest, CountersAskingAtOnceTakeOneTokenEach) {
+    constexpr int kCounters = 6;
+    constexpr int kCalls = 10;
+    std::mutex taken;
+    std::multiset<std::int64_t> numbers;
+    std::vector<std::thread> counters;
+    for (int c = 0; c < kCounters; ++c)
+        counters.emplace_back([&, c] {
+            for (int call = 0; call < kCalls; ++call) {
+                const Answer answer = next(c % 2 ? first : second, "20260101");
+                std::lock_guard lock(taken);
+                numbers.insert(answer.status == 200 ? answer.body.value("number", std::int64_t{-1}) : -1);
+            }
+        });
+    for (std::thread& counter : counters) counter.join();
+    std::multiset<std::int64_t> expected;
+    for (std::int64_t n = 1; n <= kCounters * kCalls; ++n) expected.insert(n);
+    EXPECT_EQ(numbers, expected);
 }
 
 TEST_P(TokenNumberRoutesTest, ANewDayStartsTheSeriesAgainButALateCounterDoesNot) {
