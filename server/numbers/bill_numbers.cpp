@@ -2,13 +2,12 @@
 
 #include <ctime>
 
+#include "server/http/iso_time.h"
 #include "server/storage/sql_connection.h"
 
 namespace morvane::server {
 
 namespace {
-
-constexpr std::int64_t kIndiaOffsetMs = (5 * 60 + 30) * 60 * 1000;  // IST, UTC+05:30, no summer time
 
 std::string numberOf(const std::string& year, std::int64_t seq) {
     std::string digits = std::to_string(seq);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "server/http/api_server.h"
+#include "server/http/iso_time.h"
 #include "server/server_context.h"
 #include "server/signed_in_call.h"
 #include "server/storage/sql_connection.h"
@@ -12,7 +13,6 @@ namespace morvane::server {
 
 namespace {
 
-constexpr std::int64_t kIndiaOffsetMs = (5 * 60 + 30) * 60 * 1000;  // IST, UTC+05:30, no summer time
 // How far ahead of the server's clock a counter's may run and still be taken as a true clock.
 constexpr std::int64_t kCounterClockAheadMs = 5 * 60 * 1000;
 constexpr std::int64_t kLargestRule = 1'000'000;

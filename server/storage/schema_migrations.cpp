@@ -296,10 +296,25 @@ CREATE TABLE sticker_designs (
 );
 )sql";
 
+// The stocks a push held at 0 where a shop that blocks selling below zero sold the last unit on
+// two counters, read by the day for the counters' pulls.
+constexpr std::string_view kStockFloors = R"sql(
+CREATE TABLE stock_floors (
+  shop_id BIGINT NOT NULL REFERENCES shops(id) ON DELETE CASCADE,
+  id BIGINT NOT NULL,
+  product_id TEXT NOT NULL,
+  product_name TEXT NOT NULL,
+  bill_no TEXT NOT NULL,
+  created_ms BIGINT NOT NULL,
+  PRIMARY KEY (shop_id, id)
+);
+CREATE INDEX stock_floors_by_time ON stock_floors (shop_id, created_ms);
+)sql";
+
 constexpr SchemaStep kSteps[] = {{1, kFirstSchema},  {2, kProductPictures}, {3, kRecordAges},
                                  {4, kCounterPins},  {5, kSignInLimits},    {6, kCountersTokensAndPrintJobs},
                                  {7, kGuestOrders},  {8, kWhatsAppBills},
-                                 {9, kShopDeletions}, {10, kLabelDesigns}};
+                                 {9, kShopDeletions}, {10, kLabelDesigns}, {11, kStockFloors}};
 
 // Any number, the same in every process of this server: the lock the starting processes share.
 constexpr std::int64_t kMigrationLock = 7'310'093;

@@ -70,6 +70,9 @@ TEST_P(SchemaMigrationsTest, EveryLookUpOfTheServerHasItsIndex) {
         {"SELECT id FROM qr_orders WHERE shop_id = 1 AND live = 1 ORDER BY id DESC LIMIT 300", "qr_orders_live"},
         {"SELECT id FROM qr_visits WHERE shop_id = 1 AND table_key = 't4' AND is_open = 1", "qr_visits_open"},
         {"SELECT id FROM qr_orders WHERE shop_id = 1 AND visit_id = 3", "qr_orders_by_visit"},
+        {"SELECT id FROM qr_orders WHERE shop_id = 1 AND live = 1 AND id < 700 ORDER BY id DESC LIMIT 300", "qr_orders_live"},
+        {"SELECT id, product_name FROM stock_floors WHERE shop_id = 1 AND created_ms >= 9 ORDER BY created_ms DESC, id DESC LIMIT 20",
+         "stock_floors_by_time"},
     };
     for (const LookUp& lookUp : lookUps) {
         SCOPED_TRACE(lookUp.sql);

@@ -1,14 +1,18 @@
 #include "server/sync/sync_push.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "server/numbers/bill_numbers.h"
 #include "server/storage/sql_connection.h"
 #include "server/sync/record_kinds.h"
 #include "server/sync/restaurant_floor.h"
 #include "server/sync/stock_delta.h"
+#include "server/sync/stock_floors.h"
 #include "server/sync/synced_record.h"
 
 namespace morvane::server {
@@ -87,6 +91,7 @@ public:
         if (const auto profile = body.find("business_profile"); profile != body.end() && profile->is_object())
             writeByStamp("business_profile", "Shop settings", *profile);
         if (const auto floor = body.find("restaurant"); floor != body.end() && floor->is_object()) writeFloor(*floor);
+        noteFloors();
         m_sql.exec("UPDATE shops SET change_seq = ? WHERE id = ?", {m_seq, m_shop});
     }
 
@@ -150,6 +155,33 @@ private:
     static double deltaOf(const Json& movement) {
         return stockDelta(jsonText(movement, "type"), jsonNumber(movement, "new_stock"), jsonNumber(movement, "previous_stock"),
                           jsonNumber(movement, "quantity"));
+    }
+
+    // What a new movement moves the product's stock by: its own change, except where the shop
+    // blocks selling below zero and the change would take the stock below 0 (two counters sold
+    // the last unit before either synced), which goes no lower than 0, or than a stock already
+    // below it, and is noted for the counters once the push has named its bills.
+    double heldAtTheFloor(const std::string& productId, double delta, const Json& movement) {
+        if (delta >= 0) return delta;
+        const SqlRows kept = m_sql.exec("SELECT stock FROM product_stock WHERE shop_id = ? AND product_id = ?", {m_shop, productId});
+        if (kept.empty()) return delta;
+        const double stock = kept[0].real(0);
+        const double lowest = std::min(stock, 0.0);
+        if (stock + delta >= lowest) return delta;
+        if (!m_blocksBelowZero) m_blocksBelowZero = blocksSellingBelowZero(m_sql, m_shop);
+        if (!*m_blocksBelowZero) return delta;
+        m_floors.push_back({productId, jsonText(movement, "product_name"), jsonText(movement, "bill_id"),
+                            jsonText(movement, "reference_no")});
+        return lowest - stock;
+    }
+
+    // The notices of the stocks held at 0, each under the number its bill holds now that the
+    // push has numbered its bills, else the reference its movement came with.
+    void noteFloors() {
+        for (const HeldStock& held : m_floors) {
+            std::optional<std::string> number = held.billId.empty() ? std::nullopt : numberOfBill(m_sql, m_shop, held.billId);
+            noteStockFloor(m_sql, m_shop, {held.productId, held.productName, number.value_or(held.reference)}, m_now);
+        }
     }
 
     void rename(const std::string& id, const std::string& to) { m_renames.push_back({{"id", id}, {"to", to}}); }
@@ -223,8 +255,10 @@ private:
             payload.erase("stock");
         }
         if (entity == "stock" && !stored && !deleting) {
-            addStock(jsonText(incoming, "product_id"), deltaOf(incoming), false);
-            m_pushedStock[jsonText(incoming, "product_id")] += deltaOf(incoming);
+            const std::string product = jsonText(incoming, "product_id");
+            const double moved = heldAtTheFloor(product, deltaOf(incoming), incoming);
+            addStock(product, moved, false);
+            m_pushedStock[product] += moved;
         }
         put(entity, id, stored ? stored->version + 1 : 1, stamp, deleting, payload);
     }
@@ -275,6 +309,11 @@ private:
     std::int64_t m_now;
     std::int64_t m_seq = 0;  // the shop's last change number, as this push moves it
     std::map<std::string, double> m_pushedStock;  // product id → what this push's new movements moved
+    struct HeldStock {
+        std::string productId, productName, billId, reference;
+    };
+    std::vector<HeldStock> m_floors;            // the stocks this push held at the floor, in order
+    std::optional<bool> m_blocksBelowZero;      // the shop's setting, read at the first need
     Json m_renames = Json::array();
     Json m_versions = Json::array();
     Json m_conflicts = Json::array();

@@ -9,6 +9,7 @@
 #include "server/storage/database.h"
 #include "server/sync/picture_bytes.h"
 #include "server/sync/restaurant_floor.h"
+#include "server/sync/stock_floors.h"
 #include "server/sync/sync_pull.h"
 #include "server/sync/sync_push.h"
 
@@ -102,6 +103,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
                                           {in->shopId, in->sessionId}))
             peers.push_back({{"device_id", row.text(0)}, {"device_name", row.text(1)}, {"last_sync_ms", row.integer(2)}});
         body["peer_devices"] = peers;
+        body["stock_floors"] = todaysStockFloors(sql, in->shopId, now);
         body["server_time_ms"] = now;
     });
     if (!in) return refused;
