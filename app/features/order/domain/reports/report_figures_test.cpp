@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/fixed_time_zone.h"
+#include "tests/support/report_text.h"
 
 namespace morvane {
 namespace {
@@ -358,6 +361,29 @@ TEST_F(ReportFiguresTest, VelocityIsJudgedAgainstTheMedianQuantity) {
     for (const QStringList& row : three.rows) marks.append(row[0] + QLatin1Char('=') + row[3]);
     EXPECT_EQ(marks, (QStringList{"a=Fast", "b=Normal", "c=Slow"}));
     EXPECT_EQ(run({.bills = {sale("a", 7)}}, ReportType::itemSales).rows[0][3], "Normal") << "one item is its own median";
+}
+
+// 1.005 is stored a hair below itself and rounds down; the next double up rounds up. Rows of a
+// value share its cells, so two values that close must still each get their own.
+TEST_F(ReportFiguresTest, ItemOrderCellsOfValuesAHairApartRoundEachOnItsOwnAndTheSummaryAddsThem) {
+    const double below = 1.005;
+    const double above = std::nextafter(1.005, 2.0);
+    auto bill = [&](const QString& no, double rate, double qty) {
+        return Bill{.billNo = no, .createdAt = sold, .items = {{.name = "Chai", .price = rate, .quantity = qty}}};
+    };
+    const ReportDataBundle data{
+        .bills = {bill("INV-1", below, 1), bill("INV-2", above, 1), bill("INV-3", below, 1), bill("INV-4", above, 1),
+                  bill("INV-5", 0.335, 3)},
+        .heldOrders = {{.label = "Hold 1", .createdAt = sold, .lines = {{.name = "Chai", .qty = 1, .rate = above}}}}};
+    const ReportResult result = run(data, ReportType::itemOrder);
+    const QList<QStringList> expected{{"Hold 1", "Chai", "1", "1.01", "1.01", "Open"},
+                                      {"INV-1", "Chai", "1", "1.00", "1.00", "Billed"},
+                                      {"INV-2", "Chai", "1", "1.01", "1.01", "Billed"},
+                                      {"INV-3", "Chai", "1", "1.00", "1.00", "Billed"},
+                                      {"INV-4", "Chai", "1", "1.01", "1.01", "Billed"},
+                                      {"INV-5", "Chai", "3", "0.34", "1.01", "Billed"}};
+    EXPECT_EQ(test::shown(result.rows), test::shown(expected));
+    EXPECT_EQ(result.summary.value("Amount"), "6.04");
 }
 
 TEST_F(ReportFiguresTest, APersonOrModeNamedLikeATotalIsListedBesideIt) {

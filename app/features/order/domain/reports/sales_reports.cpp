@@ -6,6 +6,7 @@
 #include "core/billing/qty.h"
 #include "core/utils/number_text.h"
 #include "features/order/domain/credit_note.h"
+#include "features/order/domain/reports/cells_by_value.h"
 #include "features/order/domain/reports/customer_due_lookup.h"
 #include "features/order/domain/reports/keyed_totals.h"
 
@@ -297,21 +298,41 @@ ReportResult orderReport(const BillRefs& bills, const QList<HeldOrderSnapshot>& 
 ReportResult itemOrderReport(const BillRefs& bills, const QList<HeldOrderSnapshot>& held) {
     ReportResult result{.type = ReportType::itemOrder,
                         .columns = {"Order", "Item", "Qty", "Rate", "Amount", "Status"}};
-    // The summary adds the amounts as the cells show them, rounded to the paisa, so it matches
-    // what the user can add up by hand.
+    qsizetype lines = 0;
+    for (const HeldOrderSnapshot& order : held) lines += order.lines.size();
+    for (const Bill* bill : bills)
+        if (isCountedSale(*bill)) lines += bill->items.size();
+    result.rows.reserve(lines);
+    // An amount's cell with the paisa it shows: the summary adds the amounts as the cells show
+    // them, so it matches what the user can add up by hand.
+    struct Amount {
+        QString text;
+        double shown = 0;
+    };
+    CellsByValue<QString> qtys;
+    CellsByValue<QString> rates;
+    CellsByValue<Amount> amounts;
+    const QString open = QStringLiteral("Open");
+    const QString billed = QStringLiteral("Billed");
     double amount = 0;
     auto addRow = [&](const QString& order, const QString& item, double qty, double rate, const QString& status) {
-        const double shown = roundHalfAwayFromZero(rate * qty, 2);
-        if (std::isfinite(shown)) amount += shown;
-        result.rows.append({order, item, Qty::format(qty), money(rate), money(rate * qty), status});
+        const Amount& cell = amounts.of(rate * qty, [](double value) {
+            return Amount{.text = money(value), .shown = roundHalfAwayFromZero(value, 2)};
+        });
+        if (std::isfinite(cell.shown)) amount += cell.shown;
+        QStringList row;
+        row.reserve(6);
+        row << order << item << qtys.of(qty, [](double value) { return Qty::format(value); })
+            << rates.of(rate, money) << cell.text << status;
+        result.rows.append(std::move(row));
     };
     for (const HeldOrderSnapshot& order : held)
-        for (const HeldOrderLine& line : order.lines) addRow(order.label, line.name, line.qty, line.rate, "Open");
+        for (const HeldOrderLine& line : order.lines) addRow(order.label, line.name, line.qty, line.rate, open);
     for (const Bill* bill : bills) {
         if (!isCountedSale(*bill)) continue;
         for (const BillLineItem& line : bill->items) {
             // The line's own variant label only: these rows show the line as it was billed.
-            addRow(bill->billNo, soldName(line, nullptr), line.quantity, line.unitNet(), "Billed");
+            addRow(bill->billNo, soldName(line, nullptr), line.quantity, line.unitNet(), billed);
         }
     }
     result.summary.set("Lines", count(result.rows.size()));
