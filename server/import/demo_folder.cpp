@@ -91,6 +91,20 @@ DemoFolder readDemoFolder(const std::filesystem::path& folder) {
         read.staff = staff->value("staff", Json::array());
         if (!read.staff.is_array()) throw std::runtime_error(staffFile.string() + " holds no staff list");
     }
+    const std::filesystem::path tokensFile = folder / "token_numbers.json";
+    if (const std::optional<Json> tokens = documentIn(tokensFile)) read.tokenSeries = *tokens;
+    const std::filesystem::path ordersFile = folder / "qr_orders.json";
+    if (const std::optional<Json> orders = documentIn(ordersFile)) {
+        read.qrOrders = orders->value("orders", Json::array());
+        read.qrVisits = orders->value("visits", Json::array());
+        if (!read.qrOrders.is_array() || !read.qrVisits.is_array())
+            throw std::runtime_error(ordersFile.string() + " holds no list of orders and visits");
+    }
+    const std::filesystem::path relayFile = folder / "print_relay.json";
+    if (const std::optional<Json> relay = documentIn(relayFile)) {
+        read.printJobs = relay->value("jobs", Json::array());
+        if (!read.printJobs.is_array()) throw std::runtime_error(relayFile.string() + " holds no list of print jobs");
+    }
     return read;
 }
 

@@ -1,6 +1,7 @@
 // What the demo back office kept in its folder, read as it wrote it: the accounts and sessions of
-// state.json, each shop's synced records of sync.json, the bill series of invoice_numbers.json and
-// the staff logins of staff.json.
+// state.json, each shop's synced records of sync.json, the bill series of invoice_numbers.json,
+// the staff logins of staff.json, and the order tokens, guests' QR orders and waiting print jobs
+// of token_numbers.json, qr_orders.json and print_relay.json.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +38,14 @@ struct DemoFolder {
     nlohmann::ordered_json syncShops = nlohmann::ordered_json::object();     // account id → its document
     nlohmann::ordered_json billSeries = nlohmann::ordered_json::object();    // account id → {"last", "released"}
     nlohmann::ordered_json staff = nlohmann::ordered_json::array();          // {"account", "phone", "display_name", "role", "is_active"}
+    nlohmann::ordered_json tokenSeries = nlohmann::ordered_json::object();   // account id → {"day", "last"}
+    nlohmann::ordered_json qrOrders = nlohmann::ordered_json::array();       // {"id", "account", "order_no", …, "session_id"}
+    nlohmann::ordered_json qrVisits = nlohmann::ordered_json::array();       // {"id", "account", "session_no", "status", …}
+    nlohmann::ordered_json printJobs = nlohmann::ordered_json::array();      // {"id", "account", "kind", "client_key", "payload"}
 };
 
-// Reads the folder; a missing sync.json, invoice_numbers.json or staff.json reads as none (a demo
-// that never synced), a missing state.json or any file that cannot be read or understood throws
+// Reads the folder; a missing file beside state.json reads as none (a demo that never synced, took
+// no order), a missing state.json or any file that cannot be read or understood throws
 // std::runtime_error naming it, so a damaged file is never taken for an empty one.
 DemoFolder readDemoFolder(const std::filesystem::path& folder);
 

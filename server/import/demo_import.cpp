@@ -9,6 +9,7 @@
 
 #include "server/accounts/accounts.h"
 #include "server/accounts/mobile_number.h"
+#include "server/import/demo_orders_import.h"
 #include "server/accounts/secrets.h"
 #include "server/numbers/bill_numbers.h"
 #include "server/storage/database.h"
@@ -295,6 +296,7 @@ DemoImportSummary importDemo(Database& database, const DemoFolder& demo, std::in
             shop.writePicturesAndReplies();
             shop.writeBillNumbers(demo.billSeries.value(key, Json::object()));
             shop.writeStaff(demo.staff);
+            importDemoOrders(sql, account.id, demo, nowMs, summary);
             shop.finish();
             ++summary.shops;
         }

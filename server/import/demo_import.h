@@ -2,7 +2,8 @@
 // the program on the demo carries on: its accounts under the ids its counters know, every
 // signed-in counter still signed in and pulling from where it stood, every record at its version,
 // each product's stock, the pictures, the answers to pushes a counter may still retry, the bill
-// series with every number it handed out, and the staff logins.
+// series with every number it handed out, the staff logins, and the order tokens, guests' QR
+// orders and print jobs still waiting.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct DemoImportSummary {
     int shops = 0;
     int sessions = 0;
     int records = 0;
+    int qrOrders = 0;
+    int printJobs = 0;  // still waiting for the shop's printing counter
     std::string passwordUsername;  // the demo's password account, whose password must be made anew; empty when none
     std::vector<std::string> notes;  // what was mended on the way, one line each
 };

@@ -94,6 +94,30 @@ void writeDemoFolder(const std::filesystem::path& folder) {
                             {"role", "cashier"}, {"is_active", true}}}},
                          {"owner_pins", Json::object()},
                          {"next_id", 3}});
+    // Table T4's visit is open, another number joined it; T2's was billed. The password account's
+    // shop has an order and a job of its own, which stay there.
+    write("token_numbers.json", {{"2", {{"day", "20260101"}, {"last", 41}}}, {"1", {{"day", "20260101"}, {"last", 7}}}});
+    const auto order = [](int id, int account, int visit, const char* table, const char* mobile, const char* status) {
+        return Json{{"id", id}, {"account", account}, {"order_no", std::to_string(id)}, {"customer_name", "Asha"},
+                    {"customer_mobile", mobile}, {"table_label", table}, {"note", ""},
+                    {"items", {{{"id", "tea"}, {"name", "Tea"}, {"qty", 2}, {"price", 10.0}, {"amount", 20.0}}}},
+                    {"total", 20.0}, {"status", status}, {"paid", false}, {"created_at", "2025-12-31T10:00:00Z"},
+                    {"session_id", visit}};
+    };
+    const auto visit = [](int id, int account, const char* table, const char* status, const char* billNo) {
+        return Json{{"id", id}, {"account", account}, {"session_no", "V-" + std::to_string(id)}, {"table_label", table},
+                    {"status", status}, {"customer_name", "Asha"}, {"customer_mobile", "9811122233"}, {"bill_no", billNo}};
+    };
+    write("qr_orders.json", {{"orders", {order(1, 2, 1, "T4", "9811122233", "new"), order(2, 2, 2, "T2", "9811122233", "done"),
+                                         order(3, 2, 1, "T4", "9000011111", "accepted"),
+                                         order(4, 1, 3, "T9", "9811122233", "new")}},
+                             {"visits", {visit(1, 2, "T4", "OPEN", ""), visit(2, 2, "T2", "CLOSED", "INV/25-26/0002"),
+                                         visit(3, 1, "T9", "OPEN", "")}}});
+    write("print_relay.json", {{"next_id", 7},
+                               {"jobs", {{{"id", 5}, {"account", 2}, {"kind", "kot"}, {"client_key", "kot-t4-1"},
+                                          {"payload", {{"tableLabel", "T4"}}}},
+                                         {{"id", 6}, {"account", 1}, {"kind", "bill"}, {"client_key", "bill-9"},
+                                          {"payload", {{"bill", {{"billNo", "X"}}}}}}}}});
 }
 
 bool mentions(const std::vector<std::string>& notes, const std::string& text) {
@@ -182,6 +206,46 @@ TEST_P(DemoImportTest, TheSeriesGoesOnPastEveryNumberItHandedOutAndARetriedPushG
     const testing::Answer next = rig.post("/api/invoice_number", {{"action", "next"}}, "token-a");
     EXPECT_EQ(next.body["bill_no"], "INV/25-26/0006") << next.bytes;
     EXPECT_EQ(byId(pull("token-a", 0)["bills"]).count("b9"), 0u) << "the retried push was written again";
+}
+
+TEST_P(DemoImportTest, TheTokenSeriesTheGuestsOrdersAndTheJobsStillToPrintGoOnWhereTheDemoLeftThem) {
+    const DemoImportSummary summary = import();
+    EXPECT_EQ(summary.qrOrders, 4);
+    EXPECT_EQ(summary.printJobs, 2);
+    const testing::Answer token = rig.post("/api/token_number",
+                                           {{"action", "next"}, {"day", "20260101"}, {"daily_reset", true}, {"digits", 3},
+                                            {"start_number", 1}},
+                                           "token-a");
+    EXPECT_EQ(token.body["number"], 42) << token.bytes;
+
+    Json orders = rig.get("/api/menu_orders", "token-a").body["orders"];
+    ASSERT_EQ(orders.size(), 3u) << orders.dump();
+    EXPECT_EQ(orders[0]["id"], 3);
+    EXPECT_EQ(orders[0]["status"], "accepted");
+    EXPECT_EQ(orders[0]["session_status"], "OPEN");
+    EXPECT_EQ(orders[0]["guest_mismatch"], true);
+    EXPECT_EQ(orders[1]["status"], "done");
+    EXPECT_EQ(orders[1]["session_status"], "CLOSED");
+    EXPECT_EQ(orders[1]["session_bill_no"], "INV/25-26/0002");
+    EXPECT_EQ(orders[2]["items"][0]["id"], "tea");
+    // The next guest at T4 joins its open visit, under the shop's next number.
+    const std::string slug = pull("token-a", 0)["public_menu"].value("menu_slug", "");
+    ASSERT_EQ(rig.postForm("/menu/" + slug, {{"table", "t4", {}, {}}, {"mobile", "9811122233", {}, {}}, {"qty:tea", "1", {}, {}}})
+                  .status,
+              200);
+    orders = rig.get("/api/menu_orders", "token-a").body["orders"];
+    ASSERT_EQ(orders.size(), 4u);
+    EXPECT_EQ(orders[0]["id"], 4);
+    EXPECT_EQ(orders[0]["session_id"], 1);
+
+    const Json jobs = rig.get("/api/print_relay", "token-a").body["jobs"];
+    ASSERT_EQ(jobs.size(), 1u) << jobs.dump();
+    EXPECT_EQ(jobs[0]["id"], 5);
+    EXPECT_EQ(jobs[0]["payload"]["tableLabel"], "T4");
+    // Sent again under its key, it is the same job; a new one comes after it.
+    const Json payload = {{"tableLabel", "T4"}};
+    EXPECT_EQ(rig.post("/api/print_relay", {{"kind", "kot"}, {"client_key", "kot-t4-1"}, {"payload", payload}}, "token-a").body["job_id"], 5);
+    EXPECT_EQ(rig.post("/api/print_relay", {{"kind", "kot"}, {"client_key", "kot-t4-2"}, {"payload", payload}}, "token-a").body["job_id"], 6);
 }
 
 TEST_P(DemoImportTest, TheStaffLoginsComeAlongWithoutTheirPins) {

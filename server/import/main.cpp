@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
         migrate(database, nowMs());
         const DemoImportSummary moved = importDemo(database, demo, nowMs());
         for (const std::string& note : moved.notes) std::printf("%s.\n", note.c_str());
-        std::printf("Moved the demo back office's %d shop(s), %d signed-in counter(s) and %d record(s) into the server's "
-                    "database.\n",
-                    moved.shops, moved.sessions, moved.records);
+        std::printf("Moved the demo back office's %d shop(s), %d signed-in counter(s), %d record(s), %d QR order(s) and %d "
+                    "print job(s) still to print into the server's database.\n",
+                    moved.shops, moved.sessions, moved.records, moved.qrOrders, moved.printJobs);
         if (!moved.passwordUsername.empty())
             std::printf("%s gets a new password from the server's next start with --new-password.\n", moved.passwordUsername.c_str());
         return 0;

@@ -20,16 +20,11 @@ constexpr const char* kStatuses[] = {"new", "accepted", "done", "rejected"};
 
 ApiReply refused(int status, const char* error) { return {status, Json{{"ok", false}, {"error", error}}, {}, {}}; }
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // An order is live while its visit is open or the shop has not yet done with it.
 constexpr const char* kLiveOrder = "CASE WHEN status IN ('new', 'accepted') THEN 1 ELSE 0 END";
 
 std::int64_t openVisit(SqlConnection& sql, std::int64_t shopId, const GuestOrder& order, std::int64_t nowMs) {
-    const std::string tableKey = lowered(order.table);
+    const std::string tableKey = tableKeyOf(order.table);
     const SqlRows open = sql.exec("SELECT id, customer_mobile FROM qr_visits WHERE shop_id = ? AND table_key = ? AND is_open = 1",
                                   {shopId, tableKey});
     if (!open.empty()) {
@@ -195,6 +190,14 @@ ApiReply post(ServerContext& context, const ApiCall& call) {
 }
 
 }  // namespace
+
+std::string tableKeyOf(const std::string& tableLabel) {
+    std::string key = tableLabel;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    return key;
+}
+
+bool isLiveOrder(const std::string& status, bool visitOpen) { return visitOpen || status == "new" || status == "accepted"; }
 
 std::string placeGuestOrder(SqlConnection& sql, std::int64_t shopId, const GuestOrder& order, std::int64_t nowMs) {
     const std::int64_t visit = openVisit(sql, shopId, order, nowMs);

@@ -26,6 +26,12 @@ struct GuestOrder {
     double total = 0;
 };
 
+// The key a table's open visit is found by: its label in lower case, so "t4" joins "T4".
+std::string tableKeyOf(const std::string& tableLabel);
+
+// Whether an order is still the counters' to deal with: its visit is open, or it is new or accepted.
+bool isLiveOrder(const std::string& status, bool visitOpen);
+
 // Stores the order in the table's open visit (a new visit when it has none) and returns its
 // number, "1" for the shop's first.
 std::string placeGuestOrder(SqlConnection& sql, std::int64_t shopId, const GuestOrder& order, std::int64_t nowMs);

@@ -12,4 +12,8 @@ class SqlConnection;
 // The next number of the shop's series `name`, 1 for the first.
 std::int64_t nextShopNumber(SqlConnection& sql, std::int64_t shopId, const std::string& name);
 
+// Moves the series on to at least `last`, so its next number comes after every one of a shop
+// moved in from elsewhere.
+void raiseShopNumber(SqlConnection& sql, std::int64_t shopId, const std::string& name, std::int64_t last);
+
 }  // namespace morvane::server
