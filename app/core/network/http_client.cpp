@@ -24,6 +24,10 @@ namespace morvane {
 
 namespace {
 
+// Attempts of a call to the back office that ended in a handshake it was told nothing of, before
+// it is refused as not trusted.
+constexpr int kUnjudgedHandshakeAttempts = 3;
+
 // One manager for the whole app, so connections to the server are shared between calls. It is
 // owned by the application object and made again should that be replaced or shut down.
 QPointer<QNetworkAccessManager>& networkSlot() {
@@ -143,8 +147,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
                           ServerAddress::sameServer(url, *backOffice);
 
     const qint64 limit = request.maxBodyBytes.value_or(kDefaultMaxReplyBytes);
-    // A second attempt only after the user trusted the certificate of the first: the first ended
-    // in the handshake, so nothing of the call reached the server.
+    // Another attempt only after a handshake that ended the call before anything of it reached
+    // the server: the user trusted the certificate of the one before, or it only waited on a
+    // connection whose handshake another call judged.
+    bool trustedMeanwhile = false;  // the question was answered yes for this call
     for (int attempt = 0;; ++attempt) {
         const ReplyHandle reply(start(url, request));
         bool timedOut = false;
@@ -196,17 +202,26 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         if (!reply.get()) throw HttpTransportError(QStringLiteral("The call to %1 ended with the network").arg(url.host()), false);
 
         // A call that waited for a connection whose handshake another call judged fails without
-        // being told the certificate: once more, on a handshake of its own, then as not trusted.
+        // being told the certificate, and so may its next attempts while other calls keep meeting
+        // the same certificate: the certificate of the connection is judged where it is known,
+        // else a few more attempts get a handshake of their own before it is refused as not trusted.
         if (!untrusted && pinnable && reply.get()->error() == QNetworkReply::SslHandshakeFailedError) {
-            if (attempt == 0) continue;
-            throw ServerTrustError(QStringLiteral("The back-office server at %1 is not trusted here: %2")
-                                       .arg(url.authority(), reply.get()->errorString()));
+            presented = reply.get()->sslConfiguration().peerCertificate();
+            const ServerTrust::Verdict verdict =
+                presented.isNull() ? ServerTrust::Verdict::unknown : ServerTrust::judge(url, presented);
+            if (!presented.isNull() && verdict != ServerTrust::Verdict::pinned) {
+                untrusted = verdict;
+            } else {
+                if (attempt < kUnjudgedHandshakeAttempts) continue;
+                throw ServerTrustError(ServerTrust::refusalUnseen(url, reply.get()->errorString()));
+            }
         }
         if (untrusted) {
-            if (attempt > 0)
+            if (trustedMeanwhile)
                 throw ServerTrustError(QStringLiteral("The certificate of %1 could not be kept as trusted").arg(url.host()));
             QUrl server = url;
             co_await ServerTrust::askToTrust(std::move(server), std::move(presented));
+            trustedMeanwhile = true;
             continue;
         }
         if (timedOut) throw HttpTransportError(QStringLiteral("No answer from %1 in time").arg(url.host()), true);

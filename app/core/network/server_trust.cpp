@@ -81,6 +81,15 @@ namespace {
 
 }  // namespace
 
+QString ServerTrust::refusalUnseen(const QUrl& server, const QString& why) {
+    if (const std::optional<QString> pinned = pinOf(server))
+        return QStringLiteral("Refused: the back-office server at %1 does not show the certificate this computer trusts "
+                              "for it (trusted: SHA-256 %2): %3. Someone may stand between this computer and the "
+                              "server.")
+            .arg(serverShown(server), *pinned, why);
+    return QStringLiteral("The back-office server at %1 is not trusted here: %2").arg(serverShown(server), why);
+}
+
 QCoro::Task<> ServerTrust::askToTrust(QUrl server, QSslCertificate presented) {
     TrustState& trust = trustState();
     const QString fingerprint = fingerprintOf(presented);

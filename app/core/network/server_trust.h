@@ -63,6 +63,10 @@ public:
     // replaced, with the pinned fingerprint beside the new one. Throws ServerTrustError saying
     // why it is not trusted.
     static QCoro::Task<> askToTrust(QUrl server, QSslCertificate presented);
+
+    // The refusal of a handshake with `server` that failed (`why`) without its certificate being
+    // told: the pinned certificate is named where one is kept, as a changed one would be refused.
+    static QString refusalUnseen(const QUrl& server, const QString& why);
 };
 
 }  // namespace morvane

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QtTest/QTest>
+#include <QTimer>
 
+#include <memory>
+#include <vector>
+
+#include <qcoro/qcorosignal.h>
 
 #include "core/network/http_client.h"
 #include "core/network/server_address.h"
@@ -148,6 +154,58 @@ TEST_F(ServerTrustTest, AChangedCertificateReplacesThePinOnlyWhenTheOwnerTrustsI
         }
         EXPECT_EQ(pins.value(serverKey()), c.trusted ? test::kSecondFingerprint : test::kFirstFingerprint);
     }
+}
+
+// Calls sent at once share the handshake of one connection: the calls that only waited on it are
+// told no certificate. Whether sent while the owner is still being asked or after the answer, each
+// must be refused for what it is, with both fingerprints.
+TEST_F(ServerTrustTest, CallsAtOnceToAServerWhoseCertificateChangedAreEachRefusedSayingBoth) {
+    pins[serverKey()] = test::kFirstFingerprint;
+    server.serveTls(test::kSecondCertificate, test::kSecondKey);
+    QTimer answered;  // the owner's "no", held until the test gives it
+    answered.setSingleShot(true);
+    ServerTrust::configure({.readPin = [this](const QString& at) -> std::optional<QString> {
+                                if (!pins.contains(at)) return std::nullopt;
+                                return pins.value(at);
+                            },
+                            .writePin = [this](const QString& at, const QString& fingerprint) { pins[at] = fingerprint; },
+                            .ask = [this, &answered](ServerTrust::Question question) -> QCoro::Task<bool> {
+                                questions.append(question);
+                                co_await qCoro(&answered, &QTimer::timeout);
+                                co_return false;
+                            },
+                            .mayReplacePin = [] { return true; }});
+    using Call = test::StartedTask<HttpResponse>;
+    const auto sendSome = [this](int count) {
+        std::vector<std::unique_ptr<Call>> calls;
+        for (int call = 0; call < count; ++call)
+            calls.push_back(std::make_unique<Call>(client.send({.path = "/api/status", .timeout = 10s})));
+        return calls;
+    };
+    const auto expectRefusedSayingBoth = [](std::vector<std::unique_ptr<Call>>& calls) {
+        for (auto& call : calls) {
+            try {
+                call->result();
+                ADD_FAILURE() << "a call went through to a server whose certificate changed";
+            } catch (const ServerTrustError& error) {
+                const QString said = QString::fromStdString(error.what());
+                EXPECT_TRUE(said.startsWith(QStringLiteral("Refused: the back-office server at https://"))) << said.toStdString();
+                EXPECT_TRUE(said.contains(QString::fromLatin1(test::kFirstFingerprint)) &&
+                            said.contains(QString::fromLatin1(test::kSecondFingerprint)))
+                    << said.toStdString();
+            }
+        }
+    };
+    std::vector<std::unique_ptr<Call>> asking = sendSome(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !questions.isEmpty(); }));
+    std::vector<std::unique_ptr<Call>> meanwhile = sendSome(8);
+    expectRefusedSayingBoth(meanwhile);
+    answered.start(0);
+    expectRefusedSayingBoth(asking);
+    std::vector<std::unique_ptr<Call>> after = sendSome(8);
+    expectRefusedSayingBoth(after);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(ServerTrustTest, WithNobodyToAskAnUnknownCertificateIsRefused) {
