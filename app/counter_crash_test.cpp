@@ -254,7 +254,8 @@ private:
 
         QProcess child;
         child.start(childProgram(), {folder, storeFile(), QString::number(stopBefore),
-                                     QString::number(m_dice.next()), QString::number(sales), unsyncedFile()});
+                                     QString::number(m_dice.next()), QString::number(sales), unsyncedFile(),
+                                     QString::number(m_powerCuts)});
         EXPECT_TRUE(child.waitForStarted()) << childProgram().toStdString();
         CounterRun run;
         QByteArray said;
@@ -303,7 +304,8 @@ private:
     }
 
     // Half of the kills are power cuts too: each file keeps what it held at its last sync, and of
-    // what it was given since all, none or a part picked at random, whatever the other files keep.
+    // what it was given since all, none or a part picked at random, whatever the other files keep;
+    // the system then starts again, and the next run sees another boot.
     void cutThePowerNowAndThen(const CounterRun& run) {
         if (!m_dice.chance(2)) return;
         ++m_powerCuts;

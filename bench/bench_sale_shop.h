@@ -95,13 +95,8 @@ public:
             .creditLimitError = [](const QString&, double,
                                    const QString&) { return std::optional<QString>(); },
             .billingRefusal = [](bool) { return std::optional<QString>(); },
-            .flushSaleBoxes =
-                [this] {
-                    flushSaleBoxes(*m_bills, syncMeta().billStampsBox(), m_stock,
-                                   {engine().lazyBox<stowbox::Value>("recipe_docs"),
-                                    engine().lazyBox<stowbox::Value>(RecipeDocIndex::kBoxName)},
-                                   activityLog().box());
-                },
+            .flushSaleBoxes = [this] { saleBoxes().flush(); },
+            .saleKeepsWriteOrder = [this] { return saleBoxes().keepWriteOrderUntilFlushed(); },
             .newBillId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }});
         stockProducts();
     }
@@ -158,6 +153,15 @@ private:
             entries.emplace_back(recordKey(product.id), std::make_shared<ProductModel>(ProductModel::fromEntity(product)));
         }
         m_stock.products.putAll(std::move(entries));
+    }
+
+    SaleBoxes saleBoxes() {
+        return {.bills = *m_bills,
+                .billStamps = syncMeta().billStampsBox(),
+                .stock = m_stock,
+                .recipes = {engine().lazyBox<stowbox::Value>("recipe_docs"),
+                            engine().lazyBox<stowbox::Value>(RecipeDocIndex::kBoxName)},
+                .activityLog = activityLog().box()};
     }
 
     StockBoxes m_stock = boxes();

@@ -228,6 +228,14 @@ void registerRestaurant(ServiceLocator& locator, AppServices& services) {
 
 // The one sale engine, for as long as the app runs, the parked sales beside it, and the bridge
 // that keeps it in step with the table whose order it holds.
+SaleBoxes saleBoxesOfDatabase() {
+    return {.bills = StowboxDatabase::billBox(),
+            .billStamps = StowboxDatabase::billStampsBox(),
+            .stock = StockBoxes::ofDatabase(),
+            .recipes = {StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox()},
+            .activityLog = StowboxDatabase::activityLogBox()};
+}
+
 void registerSale(ServiceLocator& locator, AppServices& services) {
     locator.registerLazySingleton<TableOrderBridge>([&locator] {
         return std::make_unique<TableOrderBridge>(TableOrderBridge::Services{
@@ -289,13 +297,8 @@ void registerSale(ServiceLocator& locator, AppServices& services) {
                          .waitersMayBill = WaiterBilling::enabled(StowboxDatabase::settingsBox())},
                         tableSession);
                 },
-            .flushSaleBoxes =
-                [] {
-                    flushSaleBoxes(StowboxDatabase::billBox(), StowboxDatabase::billStampsBox(),
-                                   StockBoxes::ofDatabase(),
-                                   {StowboxDatabase::recipeBox(), StowboxDatabase::recipeIndexBox()},
-                                   StowboxDatabase::activityLogBox());
-                },
+            .flushSaleBoxes = [] { saleBoxesOfDatabase().flush(); },
+            .saleKeepsWriteOrder = [] { return saleBoxesOfDatabase().keepWriteOrderUntilFlushed(); },
             .newBillId = {},
             .pendingReceipts = &locator.get<PendingReceipts>()});
     });

@@ -20,13 +20,13 @@ void failChild(const char* child, const QString& why) {
     std::_Exit(1);
 }
 
-std::shared_ptr<CrashDisk> crashChildDisk(const char* stopBefore, const char* unsyncedFile) {
+std::shared_ptr<CrashDisk> crashChildDisk(const char* stopBefore, const char* unsyncedFile, const char* powerCuts) {
     SyncedLengths unsynced;
     if (unsyncedFile) {
         QFile file(QString::fromLocal8Bit(unsyncedFile));
         if (file.open(QIODevice::ReadOnly)) unsynced = syncedLengthsOf(file.readAll().toStdString());
     }
-    auto disk = std::make_shared<CrashDisk>(unsynced);
+    auto disk = std::make_shared<CrashDisk>(unsynced, powerCuts ? std::strtoull(powerCuts, nullptr, 10) : 0);
     disk->stopBefore(std::atol(stopBefore), [](const SyncedLengths& synced) {
         sayToParent("stopped\t" + syncedLengthsText(synced));
         for (;;) ::pause();  // until the parent's SIGKILL

@@ -26,8 +26,9 @@ void sayToParent(const std::string& line);
 [[noreturn]] void failChild(const char* child, const QString& why);
 
 // The disk a child runs on: it starts from the lengths an earlier process left unsynced (read from
-// `unsyncedFile`, none when null or unreadable) and, just before its change `stopBefore` (0 for
-// none), tells the parent "stopped" with the synced lengths and waits for the parent's SIGKILL.
-std::shared_ptr<CrashDisk> crashChildDisk(const char* stopBefore, const char* unsyncedFile);
+// `unsyncedFile`, none when null or unreadable), after `powerCuts` power cuts of its files (none
+// when null), and, just before its change `stopBefore` (0 for none), tells the parent "stopped"
+// with the synced lengths and waits for the parent's SIGKILL.
+std::shared_ptr<CrashDisk> crashChildDisk(const char* stopBefore, const char* unsyncedFile, const char* powerCuts);
 
 }  // namespace morvane::test

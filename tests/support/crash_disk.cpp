@@ -43,7 +43,12 @@ private:
     CrashDisk& m_disk;
 };
 
-CrashDisk::CrashDisk(SyncedLengths unsynced) : m_synced(std::move(unsynced)) {}
+CrashDisk::CrashDisk(SyncedLengths unsynced, std::uint64_t powerCuts)
+    : m_synced(std::move(unsynced)), m_powerCuts(powerCuts) {}
+
+std::uint64_t CrashDisk::bootStamp() {
+    return m_inner.bootStamp() + m_powerCuts;
+}
 
 void CrashDisk::stopBefore(long nth, std::function<void(const SyncedLengths&)> stop) {
     m_stopAt = nth;

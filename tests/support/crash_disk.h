@@ -21,8 +21,9 @@ using SyncedLengths = std::map<std::string, std::uint64_t>;
 class CrashDisk final : public stowbox::FileSystem {
 public:
     // `unsynced`: what an earlier process left, each file's length at its last sync then; other
-    // files count as synced as they are found.
-    explicit CrashDisk(SyncedLengths unsynced = {});
+    // files count as synced as they are found. `powerCuts`: how many the files went through
+    // before, after each of which the system started again, so that bootStamp() is another.
+    explicit CrashDisk(SyncedLengths unsynced = {}, std::uint64_t powerCuts = 0);
 
     // Every write, truncation, sync, rename and removal of a file is a change, counted from 1.
     // Before change `nth` (0: none), `stop` is told each file's length at its last sync; the
@@ -45,6 +46,7 @@ public:
     void createDirectories(const std::string& path) override;
     void syncDirectory(const std::string& path) override;
     std::unique_ptr<stowbox::FileLock> tryLockExclusive(const std::string& path) override;
+    std::uint64_t bootStamp() override;
 
 private:
     class CrashFile;
@@ -55,6 +57,7 @@ private:
 
     stowbox::PosixFileSystem m_inner;
     SyncedLengths m_synced;
+    std::uint64_t m_powerCuts = 0;
     long m_changes = 0;
     long m_stopAt = 0;  // 0: never
     std::function<void(const SyncedLengths&)> m_stop;

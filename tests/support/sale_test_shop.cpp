@@ -94,13 +94,19 @@ SaleTestShop::SaleTestShop(const QString& folder, std::shared_ptr<stowbox::FileS
             [this] {
                 ++flushes;
                 if (onFlush) onFlush();
-                flushSaleBoxes(m_orders.bills(), stock().syncMeta().billStampsBox(), stock().boxes(),
-                               {stock().stowbox().lazyBox("recipe_docs"),
-                                stock().stowbox().lazyBox(RecipeDocIndex::kBoxName)},
-                               stock().activityLog().box());
+                saleBoxes().flush();
             },
+        .saleKeepsWriteOrder = [this] { return saleBoxes().keepWriteOrderUntilFlushed(); },
         .newBillId = {},
         .pendingReceipts = m_pending.get()});
+}
+
+SaleBoxes SaleTestShop::saleBoxes() {
+    return {.bills = m_orders.bills(),
+            .billStamps = stock().syncMeta().billStampsBox(),
+            .stock = stock().boxes(),
+            .recipes = {stock().stowbox().lazyBox("recipe_docs"), stock().stowbox().lazyBox(RecipeDocIndex::kBoxName)},
+            .activityLog = stock().activityLog().box()};
 }
 
 void SaleTestShop::holdBillNumbers() {

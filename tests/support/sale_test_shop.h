@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/printer/outbox/pending_receipts.h"
+#include "features/billing/data/sale_boxes.h"
 #include "features/billing/domain/sale_printer.h"
 #include "features/billing/domain/sale_table_bridge.h"
 #include "features/billing/presentation/bloc/billing_bloc.h"
@@ -112,6 +113,9 @@ public:
     QList<bool> billingAskedForTable;       // each question of that right: for a table's sale
     std::function<void()> onFlush;  // told when the engine makes its boxes durable, before they are flushed
     int flushes = 0;
+
+    // The boxes the save writes and flushes together.
+    SaleBoxes saleBoxes();
 
 private:
     std::optional<QPromise<void>> m_billNumberHold;

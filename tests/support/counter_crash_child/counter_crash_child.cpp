@@ -1,7 +1,7 @@
 // A counter that sells sale after sale through the program's own start and sale engine, for a
 // crash test to kill at any change of its files:
 //
-//   counter_crash_child <home> <secure store file> <stop before> <seed> <sales> [<unsynced file>]
+//   counter_crash_child <home> <secure store file> <stop before> <seed> <sales> [<unsynced file> [<power cuts>]]
 //
 // It starts the program on the shop in <home> (its secure store's entries read from the file),
 // then sells up to <sales> sales of one to three of the shop's products, picked by <seed>, each
@@ -18,7 +18,8 @@
 //
 // The synced lengths (as syncedLengthsText writes them) are each file's length at its last sync,
 // from which the parent models a power cut. <unsynced file> holds the lengths an earlier process
-// left, for files whose tails that process wrote and no one has synced since.
+// left, for files whose tails that process wrote and no one has synced since; <power cuts> how
+// many cuts the files went through, each followed by a start of the system.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTest>
@@ -85,13 +86,13 @@ int main(int argc, char** argv) {
     if (argc < 6) {
         std::fputs(
             "usage: counter_crash_child <home> <secure store file> <stop before> <seed> <sales> "
-            "[<unsynced file>]\n",
+            "[<unsynced file> [<power cuts>]]\n",
             stderr);
         return 2;
     }
     test::MemorySecureStore store;
     store.loadFrom(QString::fromLocal8Bit(argv[2]));
-    const auto disk = test::crashChildDisk(argv[3], argc > 6 ? argv[6] : nullptr);
+    const auto disk = test::crashChildDisk(argv[3], argc > 6 ? argv[6] : nullptr, argc > 7 ? argv[7] : nullptr);
     std::mt19937 random(static_cast<std::mt19937::result_type>(std::strtoull(argv[4], nullptr, 10)));
     const int sales = std::atoi(argv[5]);
 

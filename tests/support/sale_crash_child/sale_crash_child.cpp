@@ -1,6 +1,8 @@
 // A counter that saves one sale and is killed in the middle: run as
-// `sale_crash_child <folder> <n> [recipe | quickprint | printafter]`, it saves a bill of two lines
-// into the shop in <folder> (2 tea and 3 salt; with "recipe", 2 tea and 2 of the recipe dish chai)
+// `sale_crash_child <folder> <n> [recipe | quickprint | printafter] [past-first-commit]`, it saves
+// a bill of two lines into the shop in <folder> (2 tea and 3 salt; with "recipe", 2 tea and 2 of
+// the recipe dish chai), with "past-first-commit" once a commit since the open has named every
+// box, as on a counter past its first save, where the save's writes keep their order until its flush,
 // and, just before its nth change of a file (a write, truncation, sync, rename or removal), tells
 // its parent "paused" on standard output and waits to be killed. Without reaching the nth, it
 // prints "done" once the sale shows as saved and the event loop has run what the save left for
@@ -28,10 +30,14 @@
 int main(int argc, char** argv) {
     using namespace morvane;
     QCoreApplication app(argc, argv);
-    const std::string mode = argc == 4 ? std::string(argv[3]) : std::string();
+    const std::string last = argc > 3 ? std::string(argv[argc - 1]) : std::string();
+    const bool pastFirstCommit = last == "past-first-commit";
+    const int modes = argc - 3 - (pastFirstCommit ? 1 : 0);
+    const std::string mode = modes == 1 ? std::string(argv[3]) : std::string();
     const bool recipe = mode == "recipe";
-    if (argc != 3 && mode != "recipe" && mode != "quickprint" && mode != "printafter") {
-        std::fputs("usage: sale_crash_child <folder> <n> [recipe | quickprint | printafter]\n", stderr);
+    if (argc < 3 || modes > 1 || (modes == 1 && mode != "recipe" && mode != "quickprint" && mode != "printafter")) {
+        std::fputs("usage: sale_crash_child <folder> <n> [recipe | quickprint | printafter] [past-first-commit]\n",
+                   stderr);
         return 2;
     }
     auto disk = std::make_shared<test::CrashDisk>();
@@ -48,6 +54,19 @@ int main(int argc, char** argv) {
     test::StockTestShop::OpenMore openRecipes;
     if (recipe) openRecipes = [&kitchen](test::TempStowbox& box, test::StockTestShop& stock) { kitchen.open(box, stock); };
     test::SaleTestShop shop(QString::fromLocal8Bit(argv[1]), disk, openRecipes);
+    if (pastFirstCommit) {
+        // A commit through the folder's log names every box open then, but those it synced whole
+        // as found at the open, which the next commit names.
+        stowbox::Box<stowbox::Value> settings = shop.stock().boxes().settings;
+        for (std::int64_t n = 1; n <= 2 && !shop.saleBoxes().keepWriteOrderUntilFlushed(); ++n) {
+            settings.put(stowbox::Key(std::string("opened")), stowbox::Value(n));
+            settings.flush();
+        }
+        if (!shop.saleBoxes().keepWriteOrderUntilFlushed()) {
+            std::fputs("the sale's boxes do not keep the order of their writes\n", stderr);
+            return 1;
+        }
+    }
     shop.add(shop.stock().product(QStringLiteral("tea")), 2);
     if (recipe)
         shop.add(shop.stock().product(QStringLiteral("chai")), 2);

@@ -99,12 +99,12 @@ CheckoutJournal::CheckoutJournal(stowbox::Box<stowbox::Value> settings, BillWrit
 bool CheckoutJournal::isWriting() { return g_checkoutWriting; }
 
 void CheckoutJournal::begin(const QString& billId, const QString& billNo, bool edit,
-                            const QList<SaleStockLine>& expected) {
+                            const QList<SaleStockLine>& expected, BeginOnDisk onDisk) {
     g_checkoutWriting = true;
     try {
         putSale(SaleJournalText(billId, billNo, edit, m_clock.nowMs(), expected));
         // On disk before the bill or any stock it guards can be.
-        m_settings.flush();
+        if (onDisk == BeginOnDisk::flushed) m_settings.flush();
     } catch (const std::exception&) {
         // Nothing it would guard is written after it.
         g_checkoutWriting = false;

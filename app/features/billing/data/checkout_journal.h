@@ -51,11 +51,17 @@ public:
     // without its stock, or stock without its bill. One flag for the process.
     static bool isWriting();
 
-    // Box errors reach the caller. `begin` is flushed before it returns, since it must be on disk
-    // before the first write it guards. The notes after it are not: the stock they record is on
-    // disk already, and a repair reads what was deducted from the ledger, using the notes only to
-    // put stock back into the lots it came from; the save flushes them with its bill.
-    void begin(const QString& billId, const QString& billNo, bool edit, const QList<SaleStockLine>& expected);
+    // How the journal's beginning reaches the disk before the first write it guards: flushed
+    // before `begin` returns, or, where the sale's boxes keep the order of their writes until the
+    // save's flush (SaleBoxes::keepWriteOrderUntilFlushed), unflushed, ahead of those writes in
+    // that order, so that a kill or a power cut never keeps one of them without it.
+    enum class BeginOnDisk { flushed, aheadOfTheSale };
+
+    // Box errors reach the caller. The notes after `begin` are not flushed: the stock they record
+    // is on disk already, and a repair reads what was deducted from the ledger, using the notes
+    // only to put stock back into the lots it came from; the save flushes them with its bill.
+    void begin(const QString& billId, const QString& billNo, bool edit, const QList<SaleStockLine>& expected,
+               BeginOnDisk onDisk = BeginOnDisk::flushed);
     // Lines of the bill deducted, and lines of an edited bill's previous version put back. The
     // stock writer tells them all once its change is on disk, so they are noted in one write.
     void noteSales(const QList<SaleStockLine>& lines);

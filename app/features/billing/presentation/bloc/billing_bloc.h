@@ -68,6 +68,9 @@ public:
         std::function<std::optional<QString>(bool tableSession)> billingRefusal;
         // Makes every box a save wrote durable, before the sale shows as saved.
         std::function<void()> flushSaleBoxes;
+        // Whether what the save writes from now on reaches the disk only as a prefix of the order
+        // it is written in, until flushSaleBoxes; none: it may not.
+        std::function<bool()> saleKeepsWriteOrder;
         std::function<QString()> newBillId;
         // The bills saved with a receipt due until it reached a printer; none: not kept.
         PendingReceipts* pendingReceipts = nullptr;

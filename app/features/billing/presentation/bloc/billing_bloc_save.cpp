@@ -173,7 +173,12 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
         // Named before the bill can land, on disk with the journal: a bill whose receipt never
         // printed is never left unnamed.
         if (printsReceipt && m_services.pendingReceipts) m_services.pendingReceipts->expect(bill.id);
-        journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems));
+        // Where the boxes keep the order of the save's writes until its flush, that one flush
+        // makes the journal durable with everything it guards: the save waits for the disk once.
+        const bool keptInOrder = m_services.saleKeepsWriteOrder && m_services.saleKeepsWriteOrder();
+        journal.begin(bill.id, bill.billNo, edit, saleStockLines(sale.cartItems),
+                      keptInOrder ? CheckoutJournal::BeginOnDisk::aheadOfTheSale
+                                  : CheckoutJournal::BeginOnDisk::flushed);
         // A store that reports a failure after the bill's own write still holds the bill.
         if (const std::expected<Bill, Failure> saved = orders.saveBill(bill); !saved && !billStands(bill))
             refused = saved.error().message;

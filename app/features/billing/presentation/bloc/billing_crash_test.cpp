@@ -118,13 +118,22 @@ void cutTheSaleAtEveryWrite(Check check, void (*stock)(const QString&) = stockTh
     }
 }
 
+// The shop just opened, whose first save flushes its journal before the bill, and the shop past
+// its first commit, whose save makes the journal durable in its one flush with all it guards.
+const QStringList kShopStates[] = {{}, {QStringLiteral("past-first-commit")}};
+
 TEST(BillingCrashTest, AKillAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
-    int kills = 0;
-    cutTheSaleAtEveryWrite([&](const QString& folder, const ChildStop& stop) {
-        if (stop.paused) ++kills;
-        expectOneSaleOrNone(folder);
-    });
-    EXPECT_GT(kills, 5) << "the save was cut at every write it makes";
+    for (const QStringList& state : kShopStates) {
+        SCOPED_TRACE(state.join(u' ').toStdString());
+        int kills = 0;
+        cutTheSaleAtEveryWrite(
+            [&](const QString& folder, const ChildStop& stop) {
+                if (stop.paused) ++kills;
+                expectOneSaleOrNone(folder);
+            },
+            stockTheShop, state);
+        EXPECT_GT(kills, 5) << "the save was cut at every write it makes";
+    }
 }
 
 // A sale whose receipt is to print, killed at every write of its save and its print: at the next
@@ -207,16 +216,34 @@ void forEachPowerCut(const QString& folder, const ChildStop& stop, Check check,
     }
 }
 
+// The first open of the folder once the system started again, which replays its commit log.
+void openAfterARestart(const QString& folder) {
+    auto restarted = std::make_shared<stowbox::FaultInjectingFileSystem>();
+    restarted->cutAsAPowerCut();
+    stowbox::StowboxImpl engine(std::make_shared<stowbox::BackendManager>(restarted));
+    engine.init(folder.toStdString());
+    engine.openBox<stowbox::Value>("settings");
+}
+
+// A power cut is followed by a start of the system, whose first open of the folder replays the
+// commit log: every file losing its unsynced bytes, or each alone losing or keeping them, the
+// next start has the sale whole or not at all.
 TEST(BillingCrashTest, APowerCutAtEveryWriteOfASaveIsRepairedAtTheNextStart) {
-    int cuts = 0;
-    cutTheSaleAtEveryWrite([&](const QString& folder, const ChildStop& stop) {
-        if (!stop.paused) return;
-        forEachPowerCut(folder, stop, [&](const QString& after) {
-            expectOneSaleOrNone(after);
-            ++cuts;
-        });
-    });
-    EXPECT_GT(cuts, 10) << "the save was cut at every write it makes";
+    for (const QStringList& state : kShopStates) {
+        SCOPED_TRACE(state.join(u' ').toStdString());
+        int cuts = 0;
+        cutTheSaleAtEveryWrite(
+            [&](const QString& folder, const ChildStop& stop) {
+                if (!stop.paused) return;
+                forEachPowerCut(folder, stop, [&](const QString& after) {
+                    openAfterARestart(after);
+                    expectOneSaleOrNone(after);
+                    ++cuts;
+                });
+            },
+            stockTheShop, state);
+        EXPECT_GT(cuts, 10) << "the save was cut at every write it makes";
+    }
 }
 
 // The shop of the child's recipe sale: chai made of 1 sugar and 2 milk a cup.
@@ -266,15 +293,6 @@ void expectOneRecipeSaleOrNone(const QString& folder) {
 // back of it: the cuts between losing every unsynced tail and keeping them all end the same.
 std::vector<LostTails> allOrNoneLost(const std::vector<QString>& unsynced) {
     return {unsynced, {}};
-}
-
-// The first open of the folder once the system started again, which replays its commit log.
-void openAfterARestart(const QString& folder) {
-    auto restarted = std::make_shared<stowbox::FaultInjectingFileSystem>();
-    restarted->cutAsAPowerCut();
-    stowbox::StowboxImpl engine(std::make_shared<stowbox::BackendManager>(restarted));
-    engine.init(folder.toStdString());
-    engine.openBox<stowbox::Value>("settings");
 }
 
 TEST(BillingCrashTest, AKillAtEveryWriteOfARecipeSaleTakesEachIngredientOutOnceOrNotAtAll) {

@@ -97,7 +97,7 @@ TEST_F(BillingRecipeSaleTest, ABillOfDishesWaitsForTheDiskAsOftenAsABillOfPlainL
         shop.add(chai, 2);
         shop.add(lassi, 1);
     });
-    EXPECT_EQ(plain, 2u);
+    EXPECT_EQ(plain, 1u) << "the save waits for the disk once";
     EXPECT_EQ(dishes, plain);
     EXPECT_EQ(stockOf("tea"), 6);
     EXPECT_EQ(stockOf("sugar"), 98);
