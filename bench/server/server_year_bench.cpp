@@ -218,8 +218,10 @@ void runChain(const Options& options) {
     std::vector<std::unique_ptr<BenchCounter>> counters;
     for (int shop = 1; shop <= options.shops; ++shop)
         for (auto& counter : openShop(database, server, shop, shop * kCounters, dayOneMs)) counters.push_back(std::move(counter));
+    std::fprintf(stderr, "%d shops open: their %zu counters push at once\n", options.shops, counters.size());
     Latencies pushes;
     Latencies pulls;
+    const std::int64_t start = nowNs();
     atOnce(static_cast<int>(counters.size()), [&](int n) {
         std::vector<double> pushed, pulled;
         for (int bill = 0; bill < options.rounds; ++bill)
@@ -228,8 +230,12 @@ void runChain(const Options& options) {
         pushes.add(pushed);
         pulls.add(pulled);
     });
-    std::printf("\nPostgreSQL, %d server processes of %d threads, %d shops of 3 counters each pushing at once (%zu pushes, one bill each)\n",
-                kChainProcesses, options.chainThreads, options.shops, pushes.count());
+    const double seconds = millisecondsSince(start) / 1000;
+    // Each round is three calls: the bill's number, its push, the pull after it.
+    const double calls = 3.0 * static_cast<double>(pushes.count());
+    std::printf("\nPostgreSQL, %d server processes of %d threads, %d shops of 3 counters each pushing at once (%zu pushes, one bill each; "
+                "%.0f calls in %.1f s, %.0f a second)\n",
+                kChainProcesses, options.chainThreads, options.shops, pushes.count(), calls, seconds, calls / seconds);
     std::printf("| push median / p99 | pull median / p99 | memory (RSS) of each process |\n|---|---|---|\n");
     std::string memory;
     for (int p = 0; p < server.processes(); ++p) memory += (p ? ", " : "") + std::to_string(static_cast<int>(server.rssMiB(p))) + " MB";
