@@ -23,6 +23,11 @@ namespace morvane::server {
 
 namespace {
 
+// A counter's connection holds an HTTP thread between its calls for as long as it is kept alive:
+// with a thread for each call answered at once, counters waited behind others' idle connections.
+// The database's connections, one per call answered at once, bound the work itself.
+constexpr std::size_t kConnectionsPerCall = 4;
+
 std::filesystem::path diskOf(const ServerConfig& config) {
     if (config.database.dialect == SqlDialect::sqlite)
         return std::filesystem::absolute(config.database.target).parent_path();
@@ -57,7 +62,7 @@ BackOfficeServer::BackOfficeServer(const ServerConfig& config, std::function<std
       m_hashGate(config.threads),
       m_context{m_database, std::move(nowMs), std::move(say), *m_sender, m_hashGate},
       m_disk(diskOf(config), config.minFreeDiskMb),
-      m_api(ApiServer::Limits{.threads = config.threads}, tlsOf(config, m_context.say)),
+      m_api(ApiServer::Limits{.threads = config.threads * kConnectionsPerCall}, tlsOf(config, m_context.say)),
       m_scheme(config.plainHttp ? "http" : "https"),
       m_host(config.listenAddress) {
     if (!config.plainHttp) m_fingerprint = sha256Fingerprint(config.certificatePath());

@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +18,8 @@
 namespace morvane::server {
 
 namespace {
+
+constexpr std::size_t kCallsPerConnection = 1'000;
 
 // The Host header when it is a plain host name or address with an optional port, else empty: it
 // goes into links the server hands out, never anything a caller could make into markup.
@@ -78,6 +81,13 @@ std::unique_ptr<httplib::Server> httpServer(const std::optional<ApiServer::Tls>&
 ApiServer::ApiServer(Limits limits, const std::optional<Tls>& tls) : m_http(httpServer(tls)), m_secure(tls.has_value()) {
     const std::size_t threads = limits.threads;
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // A connection closed after a few calls comes straight back to the end of the queue, and a
+    // connection over TLS makes its handshake again: counters that push and pull all day keep theirs.
+    m_http->set_keep_alive_max_count(kCallsPerConnection);
+    m_http->set_socket_options([this](int socket) {
+        httplib::default_socket_options(socket);
+        m_listening = socket;
+    });
     m_http->set_payload_max_length(limits.maxBodyBytes);
     m_http->set_read_timeout(30, 0);
     m_http->set_write_timeout(30, 0);
@@ -137,8 +147,12 @@ void ApiServer::on(const std::string& method, const std::string& path, Handler h
 }
 
 int ApiServer::bind(const std::string& host, int port) {
-    if (port == 0) return m_http->bind_to_any_port(host);
-    return m_http->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_http->bind_to_any_port(host) : m_http->bind_to_port(host, port) ? port : -1;
+    // The library listens with a queue of 5 connections not yet taken: when many counters connect
+    // at once, the rest of their first packets are dropped and sent again a second later. Listening
+    // again on the bound socket lengthens the queue to the system's limit.
+    if (bound > 0 && ::listen(m_listening, SOMAXCONN) != 0) return -1;
+    return bound;
 }
 
 bool ApiServer::serve() { return m_http->listen_after_bind(); }

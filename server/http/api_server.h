@@ -22,7 +22,10 @@ public:
     using Handler = std::function<ApiReply(const ApiCall&)>;
 
     struct Limits {
-        std::size_t threads = 16;
+        // Connections served at once: a connection kept alive holds its thread between its calls,
+        // so this is the counters' connections, not the calls being answered (the database's
+        // connections bound those).
+        std::size_t threads = 64;
         std::size_t maxBodyBytes = 32 * 1024 * 1024;  // a forced push of a whole shop, pictures aside
     };
 
@@ -60,6 +63,7 @@ private:
     void answer(const Handler& handler, const void* request, void* response) const;
 
     std::unique_ptr<httplib::Server> m_http;
+    int m_listening = -1;  // the socket bound, once it is
     bool m_secure;  // TLS: the links it hands out are https ones
     std::function<void(const std::string&)> m_log;
     std::function<std::optional<std::string>()> m_refuseWrites;
