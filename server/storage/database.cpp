@@ -69,43 +69,56 @@ void Database::withConnection(const std::function<void(SqlConnection&)>& work) {
     release(std::move(connection));
 }
 
-void Database::transaction(bool writes, const std::function<void(SqlConnection&)>& work) {
+void Database::transaction(Transaction kind, const std::function<void(SqlConnection&)>& work) {
+    const bool writes = kind != Transaction::read;
+    // A connection that cannot be made to wait for the disk again is not given out again.
+    const auto syncAgain = [kind](std::unique_ptr<SqlConnection>& connection) {
+        if (kind != Transaction::note || !connection) return;
+        try {
+            connection->endUnsyncedWrite();
+        } catch (const SqlError&) {
+            connection.reset();
+        }
+    };
+    // No transaction was open any more (it failed at BEGIN or COMMIT): nothing to undo, but a
+    // connection in an unknown state is not given out again.
+    const auto rollBack = [&syncAgain](std::unique_ptr<SqlConnection>& connection) {
+        try {
+            connection->rollback();
+        } catch (const SqlError&) {
+            connection.reset();
+        }
+        syncAgain(connection);
+    };
     for (int attempt = 1;; ++attempt) {
         std::unique_lock<std::mutex> writing;
         if (writes && m_url.dialect == SqlDialect::sqlite) writing = std::unique_lock(m_sqliteWriter);
         std::unique_ptr<SqlConnection> connection = acquire();
         try {
-            if (writes)
-                connection->beginWrite();
-            else
-                connection->beginRead();
+            switch (kind) {
+            case Transaction::read: connection->beginRead(); break;
+            case Transaction::write: connection->beginWrite(); break;
+            case Transaction::note: connection->beginUnsyncedWrite(); break;
+            }
             work(*connection);
             connection->commit();
+            syncAgain(connection);
             release(std::move(connection));
             return;
         } catch (const SqlError& error) {
-            try {
-                connection->rollback();
-            } catch (const SqlError&) {
-                // No transaction was open any more (it failed at BEGIN or COMMIT): nothing to undo,
-                // but a connection in an unknown state is not given out again.
-                connection.reset();
-            }
+            rollBack(connection);
             release(std::move(connection));
             if (error.kind() != SqlError::Kind::retry || attempt == kAttempts) throw;
         } catch (...) {
-            try {
-                connection->rollback();
-            } catch (const SqlError&) {
-                connection.reset();
-            }
+            rollBack(connection);
             release(std::move(connection));
             throw;
         }
     }
 }
 
-void Database::write(const std::function<void(SqlConnection&)>& work) { transaction(true, work); }
-void Database::read(const std::function<void(SqlConnection&)>& work) { transaction(false, work); }
+void Database::write(const std::function<void(SqlConnection&)>& work) { transaction(Transaction::write, work); }
+void Database::read(const std::function<void(SqlConnection&)>& work) { transaction(Transaction::read, work); }
+void Database::note(const std::function<void(SqlConnection&)>& work) { transaction(Transaction::note, work); }
 
 }  // namespace morvane::server

@@ -37,12 +37,16 @@ public:
     void write(const std::function<void(SqlConnection&)>& work);
     // The same for reading, from one snapshot.
     void read(const std::function<void(SqlConnection&)>& work);
+    // The same as `write`, for a note the server makes for itself and that the caller's next call
+    // makes again (where a counter stands, when it was last seen): its commit does not wait for the
+    // disk, and a power cut may lose it whole, never half of it. Never for what a caller sent.
+    void note(const std::function<void(SqlConnection&)>& work);
     // A connection outside any transaction, for the migrations at start.
     void withConnection(const std::function<void(SqlConnection&)>& work);
 
 private:
-    class Lease;
-    void transaction(bool writes, const std::function<void(SqlConnection&)>& work);
+    enum class Transaction { read, write, note };
+    void transaction(Transaction kind, const std::function<void(SqlConnection&)>& work);
     std::unique_ptr<SqlConnection> open() const;
     std::unique_ptr<SqlConnection> acquire();
     void release(std::unique_ptr<SqlConnection> connection);

@@ -25,6 +25,9 @@ public:
     void execScript(std::string_view sql) override;
     void beginWrite() override { execScript("BEGIN"); }
     void beginRead() override { execScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+    // The setting lasts to the transaction's end.
+    void beginUnsyncedWrite() override { execScript("BEGIN; SET LOCAL synchronous_commit = off"); }
+    void endUnsyncedWrite() override {}
 
     // "?" marks in their order become PostgreSQL's "$1", "$2"…; a "?" inside quotes stays.
     static std::string numbered(std::string_view sql);

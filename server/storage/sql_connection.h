@@ -26,6 +26,11 @@ public:
     virtual void beginWrite() = 0;
     // A transaction that only reads, from one snapshot of the database.
     virtual void beginRead() = 0;
+    // A transaction that writes and whose commit does not wait for the disk: a power cut may lose
+    // it whole, never half of it. Once it ended, committed or not, `endUnsyncedWrite` makes the
+    // connection's later commits wait for the disk again.
+    virtual void beginUnsyncedWrite() = 0;
+    virtual void endUnsyncedWrite() = 0;
     void commit() { execScript("COMMIT"); }
     void rollback() { execScript("ROLLBACK"); }
 };

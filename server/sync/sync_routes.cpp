@@ -73,6 +73,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
     const std::int64_t now = context.nowMs();
     std::optional<SignedIn> in;
     Json body;
+    std::int64_t cursorBefore = -1;  // where the counter stood before this pull
     ApiReply refused = sessionEnded();
     context.database.read([&](SqlConnection& sql) {
         in = signedIn(sql, call.token, context.nowMs());
@@ -98,10 +99,15 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         body = readPull(sql, in->shopId,
                         {.sinceMs = sinceMs, .cursor = queryNumber(call, "cursor"), .fast = call.queryValue("fast") == "1"});
         Json peers = Json::array();
-        for (const SqlRow& row : sql.exec("SELECT device_id, device_name, last_pull_ms FROM sessions "
-                                          "WHERE shop_id = ? AND id <> ? AND last_pull_ms > 0 ORDER BY id",
-                                          {in->shopId, in->sessionId}))
-            peers.push_back({{"device_id", row.text(0)}, {"device_name", row.text(1)}, {"last_sync_ms", row.integer(2)}});
+        // This counter's own row comes along for where it stood before this pull.
+        for (const SqlRow& row : sql.exec("SELECT id, device_id, device_name, last_pull_ms, pull_cursor FROM sessions "
+                                          "WHERE shop_id = ? AND (id = ? OR last_pull_ms > 0) ORDER BY id",
+                                          {in->shopId, in->sessionId})) {
+            if (row.integer(0) == in->sessionId)
+                cursorBefore = row.integer(4);
+            else
+                peers.push_back({{"device_id", row.text(1)}, {"device_name", row.text(2)}, {"last_sync_ms", row.integer(3)}});
+        }
         body["peer_devices"] = peers;
         body["stock_floors"] = todaysStockFloors(sql, in->shopId, now);
         body["server_time_ms"] = now;
@@ -110,11 +116,19 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
     if (body.contains("next_cursor") && !call.origin.empty())
         body["public_menu"] = publicMenuJson(call.origin, ensureMenuSlug(context.database, in->shopId));
     if (body.contains("next_cursor")) {
-        // Where this counter stands, for the others' list of peers: one row, nothing else.
-        context.database.write([&](SqlConnection& sql) {
+        // Where this counter stands, for the others' list of peers: one row, nothing else. A pull
+        // that took no change notes only the times, which its next pull notes again: that note
+        // does not wait for the disk, so a shop whose counters pull every few seconds with nothing
+        // to take costs the disk no sync for it.
+        const std::int64_t cursor = body["next_cursor"].get<std::int64_t>();
+        const auto noteWhereItStands = [&](SqlConnection& sql) {
             sql.exec("UPDATE sessions SET last_pull_ms = ?, last_seen_ms = ?, pull_cursor = ? WHERE id = ?",
-                     {now, now, body["next_cursor"].get<std::int64_t>(), in->sessionId});
-        });
+                     {now, now, cursor, in->sessionId});
+        };
+        if (cursor == cursorBefore)
+            context.database.note(noteWhereItStands);
+        else
+            context.database.write(noteWhereItStands);
     }
     return ApiReply::ok(body);
 }

@@ -100,6 +100,22 @@ TEST_P(SyncRoutesTest, AnotherCounterPullsEachChangedRecordOnceAsItStandsAfterIt
     ASSERT_EQ(pull(counterB, changes.body["next_cursor"]).body["peer_devices"].size(), 1u);
 }
 
+// A pull that takes nothing is noted without a sync of the disk; the other counters still see
+// when it was made, as they weigh whether a counter has seen their last sales.
+TEST_P(SyncRoutesTest, APullThatTakesNothingStillTellsTheOtherCountersWhenItWasMade) {
+    const std::int64_t cursor = pull(counterA, 0, 0).body["next_cursor"];
+    rig.advanceClock(20'000);
+    const Answer idle = pull(counterA, cursor);
+    ASSERT_EQ(idle.status, 200) << idle.bytes;
+    ASSERT_TRUE(idle.body["events"].empty());
+    const std::int64_t idleAt = rig.nowMs();
+    rig.advanceClock(1'000);
+    const Json peers = pull(counterB, 0, 0).body["peer_devices"];
+    ASSERT_EQ(peers.size(), 1u) << peers.dump();
+    EXPECT_EQ(peers[0]["device_id"], "counter-a");
+    EXPECT_EQ(peers[0]["last_sync_ms"], idleAt);
+}
+
 TEST_P(SyncRoutesTest, ABillNumberedOfflineTakesTheNextNumberOfTheSeriesInItsOwnPush) {
     const std::string online = rig.post("/api/invoice_number", {{"action", "next"}}, counterA).body["bill_no"];
     const Answer pushed = push(counterB, {{"bills", {bill("b-online", online, 100), bill("b-offline", "INV-A1B2-0007", 50)}}});
