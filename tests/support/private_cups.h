@@ -28,8 +28,10 @@ public:
     bool waitForJobs(qsizetype count);
 
 private:
-    QTcpServer m_server;
+    // Declared first so that it outlives the server: the server's sockets, deleted with it, still
+    // report their disconnection and hand in what they received.
     QList<QByteArray> m_jobs;
+    QTcpServer m_server;
 };
 
 class PrivateCups final {
