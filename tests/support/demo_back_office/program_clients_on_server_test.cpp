@@ -281,6 +281,14 @@ TEST_P(ProgramClientsOnServerTest, AWaitersBillAndTicketWaitForTheOwnersCounterU
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0]["kind"], "kot");
 
+    // A job the server will not keep is refused in words the counter shows, under the server's code.
+    const KitchenTicketRequest huge{.tableLabel = "T3", .waiterName = QString(3 * 1024 * 1024, u'x')};
+    const PrintJobResult refused = finish(relayOf(waiter, StaffRole::waiter).sendKot(huge));
+    EXPECT_FALSE(refused.succeeded());
+    EXPECT_EQ(refused.message.toStdString(), "The job is too large to print.");
+    EXPECT_EQ(refused.code.value_or(QString()).toStdString(), "too_large");
+    EXPECT_EQ(finish(relayOf(token, StaffRole::owner).pending()).size(), 1u);
+
     EXPECT_FALSE(finish(relayOf(QStringLiteral("not-a-session"), StaffRole::waiter)
                             .sendBill(relayedBill("W-2"), {}, "customer", {}))
                      .succeeded());
