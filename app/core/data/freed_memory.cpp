@@ -13,4 +13,10 @@ void mapLargeBlocksWhole() {
 #endif
 }
 
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace morvane

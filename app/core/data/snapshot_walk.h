@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -91,14 +90,15 @@ bool walkPlacesTogether(QPromise<Result>& promise, stowbox::LazyBoxPlaces& place
     return true;
 }
 
-// Writes the next `slice` of `entries` from `written` into `box` and moves `written` past them;
-// false, writing nothing, once every entry is written.
+// Writes a copy of the next `slice` of `entries` from `written` into `box` and moves `written` past
+// them; false, writing nothing, once every entry is written. A copy, made here: the entries come
+// from a worker's arena, and a box that kept the worker's blocks would hold that arena's freed
+// memory around them for as long as the program runs (see giveBackFreedMemory).
 template <class Entries, class Box>
 bool writeNextSlice(Entries& entries, std::size_t& written, Box box, std::size_t slice) {
     if (written >= entries.size()) return false;
     const std::size_t end = std::min(entries.size(), written + slice);
-    Entries part(std::make_move_iterator(entries.begin() + written),
-                 std::make_move_iterator(entries.begin() + end));
+    Entries part(entries.begin() + written, entries.begin() + end);
     box.putAll(std::move(part));
     written = end;
     return true;

@@ -165,12 +165,15 @@ void BillSummariesRebuild::reportProgress() {
 }
 
 void BillSummariesRebuild::end() {
-    std::shared_ptr<Made> made = std::exchange(m_made, nullptr);
+    // The watcher's result shares what was made: the entries themselves are let go of, not only
+    // this share of them.
+    Made made = m_made ? std::move(*m_made) : Made{};
+    m_made.reset();
     m_making.reset();
     m_running = false;
     m_percentDone.setValue(std::nullopt);
     // The making stands once what it held is let go of.
-    m_letGo.start(std::move(made));
+    m_letGo.start(std::move(made.kept), std::move(made.sold), std::move(made.listSales));
 }
 
 }  // namespace morvane
