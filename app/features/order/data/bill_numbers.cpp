@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "core/error/store_guard.h"
@@ -78,15 +79,22 @@ std::int64_t BillNumbers::highestHeld(const Series& series, std::int64_t committ
     constexpr int kMissesToStop = 8;
     std::int64_t highest = committed;
     // The numbers a stop can leave beyond the counter are the newest bills': from the day before
-    // the newest bill's on, should the look-ups be in the making.
+    // the newest bill's on, should the look-ups be in the making. Ready look-ups answer for every
+    // bill without it, so the newest bill's time, a walk of the index by day, is read only then.
     constexpr std::int64_t kDayMs = 86'400'000;
-    const std::int64_t fromMs =
-        m_services.bills.latestBefore(std::numeric_limits<std::int64_t>::max()).value_or(0) - 2 * kDayMs;
+    std::optional<std::int64_t> fromNewestMs;
+    const auto fromMs = [&] {
+        if (m_services.bills.lookupsReady()) return std::int64_t{0};
+        if (!fromNewestMs)
+            fromNewestMs =
+                m_services.bills.latestBefore(std::numeric_limits<std::int64_t>::max()).value_or(0) - 2 * kDayMs;
+        return *fromNewestMs;
+    };
     int misses = 0;
     for (std::int64_t sequence = committed + 1; misses < kMissesToStop; ++sequence) {
         const QString number = localNo(series, sequence);
         bool held = false;
-        for (const std::shared_ptr<BillModel>& bill : m_services.bills.numberedSince(number, fromMs))
+        for (const std::shared_ptr<BillModel>& bill : m_services.bills.numberedSince(number, fromMs()))
             // A credit note's number is its sale's, never one of the counter's.
             // A number printed on a receipt stays taken after the shop's series renamed it.
             held = held || ((bill->billNo == number || bill->provisionalNo == number) &&
