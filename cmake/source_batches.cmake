@@ -4,13 +4,13 @@
 # source root, so their text, like every other file's, is the same in every clone and the shared
 # ccache hits across clones (CMake's own unity build writes absolute paths into its files).
 #
-# Sources are batched by folder, in sorted order; a folder of fewer than MORVANE_BATCH_MIN_FOLDER
-# sources joins its parent folder's batches, and two sources that declare one name at file level
-# go to different batches. An edit of one source rebuilds its batch alone; a source added to a
-# folder reshuffles that folder's batches only. A source with compile definitions or options of its
-# own, or marked SKIP_UNITY_BUILD_INCLUSION, is compiled alone.
+# Sources are batched by area (the features, the core services, each folder of the engine and of
+# the server, with all below it), in sorted order, and two sources that declare one name at file
+# level go to different batches. An edit of one source rebuilds its batch alone; a source added to
+# an area reshuffles that area's batches only. A source with compile definitions or options of its own, or marked
+# SKIP_UNITY_BUILD_INCLUSION, is compiled alone.
 set(MORVANE_BATCH_SIZE 24 CACHE STRING "Most sources compiled together in one batch; 1 compiles each alone")
-set(MORVANE_BATCH_MIN_FOLDER 6)
+set(MORVANE_BATCH_MIN_AREA 6)
 
 # morvane_compile_in_batches(<target>)
 # Call where the target is made; the batches are drawn at the end of the folder's CMakeLists.txt,
@@ -48,24 +48,29 @@ function(_morvane_write_batches target)
   endforeach()
   list(SORT batchable)
 
-  # Count each folder's sources, then fold the small folders into their parents.
+  # Each source's area: the first two parts of its folder (app/features, app/core, stowbox/box),
+  # which fill a batch where one feature's or one service's folders filled a few sources each; an
+  # area of fewer than MORVANE_BATCH_MIN_AREA sources joins the one above it.
   foreach(relative IN LISTS batchable)
-    cmake_path(GET relative PARENT_PATH folder)
-    string(MAKE_C_IDENTIFIER "${folder}" id)
+    string(REGEX MATCH "^[^/]+(/[^/]+)?" area "${relative}")
+    if(area STREQUAL relative)
+      cmake_path(GET relative PARENT_PATH area)
+    endif()
+    string(MAKE_C_IDENTIFIER "${area}" id)
     if(NOT DEFINED "sources_in_${id}")
       set("sources_in_${id}" 0)
     endif()
     math(EXPR "sources_in_${id}" "${sources_in_${id}} + 1")
+    set("area_of_${relative}" "${area}")
   endforeach()
   set(groups "")
   foreach(relative IN LISTS batchable)
-    cmake_path(GET relative PARENT_PATH folder)
-    string(MAKE_C_IDENTIFIER "${folder}" id)
-    set(count "${sources_in_${id}}")
-    if(count LESS MORVANE_BATCH_MIN_FOLDER AND folder MATCHES "/")
-      cmake_path(GET folder PARENT_PATH folder)
+    set(area "${area_of_${relative}}")
+    string(MAKE_C_IDENTIFIER "${area}" id)
+    if(sources_in_${id} LESS MORVANE_BATCH_MIN_AREA AND area MATCHES "/")
+      cmake_path(GET area PARENT_PATH area)
     endif()
-    string(MAKE_C_IDENTIFIER "${folder}" group)
+    string(MAKE_C_IDENTIFIER "${area}" group)
     if(NOT group IN_LIST groups)
       list(APPEND groups "${group}")
       set("members_${group}" "")
@@ -81,41 +86,42 @@ function(_morvane_write_batches target)
     if(count LESS 2)
       continue()
     endif()
-    # Even batches (17 sources make 9 and 8, not 16 and 1), each source in the first batch that has
-    # room and declares none of its file-level names.
-    math(EXPR wanted "(${count} + ${MORVANE_BATCH_SIZE} - 1) / ${MORVANE_BATCH_SIZE}")
-    math(EXPR room "(${count} + ${wanted} - 1) / ${wanted}")
-    set(batches 0)
+    # As few batches as the size allows, evenly filled: each source goes to the smallest batch that
+    # declares none of its file-level names, and to a new one where every batch does.
+    math(EXPR batches "(${count} + ${MORVANE_BATCH_SIZE} - 1) / ${MORVANE_BATCH_SIZE}")
+    math(EXPR last "${batches} - 1")
+    foreach(batch RANGE ${last})
+      set("batch_${batch}" "")
+    endforeach()
     foreach(relative IN LISTS "members_${group}")
       _morvane_file_level_names("${PROJECT_SOURCE_DIR}/${relative}" names)
       set(chosen "")
-      if(batches GREATER 0)
-        math(EXPR last "${batches} - 1")
-        foreach(batch RANGE ${last})
-          list(LENGTH "batch_${batch}" size)
-          if(size GREATER_EQUAL room)
-            continue()
-          endif()
-          set(free TRUE)
-          foreach(name IN LISTS names)
-            if(name MATCHES "^([^=]*)=(.*)$")
-              if(DEFINED "batch_${batch}_declares_${CMAKE_MATCH_1}" OR
-                 (DEFINED "batch_${batch}_aliases_${CMAKE_MATCH_1}" AND
-                  NOT "${batch_${batch}_aliases_${CMAKE_MATCH_1}}" STREQUAL CMAKE_MATCH_2))
-                set(free FALSE)
-                break()
-              endif()
-            elseif(DEFINED "batch_${batch}_declares_${name}" OR DEFINED "batch_${batch}_aliases_${name}")
+      set(chosen_size ${MORVANE_BATCH_SIZE})
+      math(EXPR last "${batches} - 1")
+      foreach(batch RANGE ${last})
+        list(LENGTH "batch_${batch}" size)
+        if(size GREATER_EQUAL chosen_size)
+          continue()
+        endif()
+        set(free TRUE)
+        foreach(name IN LISTS names)
+          if(name MATCHES "^([^=]*)=(.*)$")
+            if(DEFINED "batch_${batch}_declares_${CMAKE_MATCH_1}" OR
+               (DEFINED "batch_${batch}_aliases_${CMAKE_MATCH_1}" AND
+                NOT "${batch_${batch}_aliases_${CMAKE_MATCH_1}}" STREQUAL CMAKE_MATCH_2))
               set(free FALSE)
               break()
             endif()
-          endforeach()
-          if(free)
-            set(chosen ${batch})
+          elseif(DEFINED "batch_${batch}_declares_${name}" OR DEFINED "batch_${batch}_aliases_${name}")
+            set(free FALSE)
             break()
           endif()
         endforeach()
-      endif()
+        if(free)
+          set(chosen ${batch})
+          set(chosen_size ${size})
+        endif()
+      endforeach()
       if(chosen STREQUAL "")
         set(chosen ${batches})
         set("batch_${chosen}" "")
@@ -171,13 +177,22 @@ function(_morvane_file_level_names source out)
       list(APPEND names "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^(template|namespace|using namespace|return|else|extern \"C\")( |<|$)")
       continue()
-    elseif(line MATCHES "^(struct|class|enum|enum class|union) +([A-Za-z_][A-Za-z0-9_]*)")
+    elseif(line MATCHES "^(enum class|enum struct|struct|class|enum|union) +([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND names "${CMAKE_MATCH_2}")
+      # A plain enumeration's values are file-level names too.
+      if(CMAKE_MATCH_1 STREQUAL "enum" AND line MATCHES "{([^}]*)}")
+        string(REPLACE "," ";" values "${CMAKE_MATCH_1}")
+        foreach(value IN LISTS values)
+          if(value MATCHES "^ *([A-Za-z_][A-Za-z0-9_]*)")
+            list(APPEND names "${CMAKE_MATCH_1}")
+          endif()
+        endforeach()
+      endif()
     elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *= *([^;]*)")
       # One alias declared alike in two sources is no clash; the same name for another type is.
       string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_2}" aliased)
       list(APPEND names "${CMAKE_MATCH_1}=${aliased}")
-    elseif(line MATCHES "^[^(=;{]*[^A-Za-z0-9_:~]([A-Za-z_][A-Za-z0-9_]*) *[[(=;{]")
+    elseif(line MATCHES "^[^(=;{]*[ *&]([A-Za-z_][A-Za-z0-9_]*) *[[(=;{]")
       set(name "${CMAKE_MATCH_1}")
       if(NOT name MATCHES "^(operator|[A-Z0-9_]+)$")
         list(APPEND names "${name}")

@@ -16,7 +16,7 @@ using Json = nlohmann::ordered_json;
 // Beside the floor's own keys: the server's stamp of each session by id.
 constexpr const char* kSessionStamps = "session_stamps";
 
-std::int64_t stampOf(const Json& record, const char* key) {
+std::int64_t stampUnder(const Json& record, const char* key) {
     const auto found = record.find(key);
     return found != record.end() && found->is_number() ? found->get<std::int64_t>() : 0;
 }
@@ -62,8 +62,8 @@ bool mergeFloor(Json& floor, const Json& pushed, std::int64_t nowMs) {
     if (const auto pushedSessions = pushed.find("sessions"); pushedSessions != pushed.end() && pushedSessions->is_array())
         sessions = mergeById(floor["sessions"], *pushedSessions, [nowMs](const Json& kept, const Json& incoming) {
             // A copy stamped by a clock years ahead orders below every copy stamped by a true one.
-            return stampOrOldest(stampOf(incoming, "updatedAtMs"), nowMs) >
-                   stampOrOldest(stampOf(kept, "updatedAtMs"), nowMs);
+            return stampOrOldest(stampUnder(incoming, "updatedAtMs"), nowMs) >
+                   stampOrOldest(stampUnder(kept, "updatedAtMs"), nowMs);
         });
     changed = changed || !sessions.empty();
     if (const auto waiter = pushed.find("waiter_can_bill"); waiter != pushed.end() && waiter->is_boolean()) {
@@ -73,7 +73,7 @@ bool mergeFloor(Json& floor, const Json& pushed, std::int64_t nowMs) {
         }
     }
     if (!changed) return false;
-    const std::int64_t at = std::max(nowMs, stampOf(floor, "updated_at_ms") + 1);
+    const std::int64_t at = std::max(nowMs, stampUnder(floor, "updated_at_ms") + 1);
     floor["updated_at_ms"] = at;
     Json& stamps = floor[kSessionStamps];
     if (!stamps.is_object()) stamps = Json::object();
@@ -82,17 +82,17 @@ bool mergeFloor(Json& floor, const Json& pushed, std::int64_t nowMs) {
 }
 
 Json floorChangedAfter(const Json& floor, std::int64_t sinceMs) {
-    if (!floor.is_object() || stampOf(floor, "updated_at_ms") <= sinceMs) return Json::object();
+    if (!floor.is_object() || stampUnder(floor, "updated_at_ms") <= sinceMs) return Json::object();
     Json answer = Json::object();
     if (const auto tables = floor.find("tables"); tables != floor.end()) answer["tables"] = *tables;
     Json sessions = Json::array();
     const Json stamps = floor.value(kSessionStamps, Json::object());
     if (const auto kept = floor.find("sessions"); kept != floor.end() && kept->is_array())
         for (const Json& session : *kept)
-            if (stampOf(stamps, idOf(session).c_str()) > sinceMs) sessions.push_back(session);
+            if (stampUnder(stamps, idOf(session).c_str()) > sinceMs) sessions.push_back(session);
     answer["sessions"] = std::move(sessions);
     if (const auto waiter = floor.find("waiter_can_bill"); waiter != floor.end()) answer["waiter_can_bill"] = *waiter;
-    answer["updated_at_ms"] = stampOf(floor, "updated_at_ms");
+    answer["updated_at_ms"] = stampUnder(floor, "updated_at_ms");
     return answer;
 }
 

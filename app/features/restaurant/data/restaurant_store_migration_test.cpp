@@ -60,8 +60,8 @@ struct Engine {
     test::TempStowbox stowbox;
 };
 
-struct Shop : Engine {
-    explicit Shop(const QString& folder, std::shared_ptr<stowbox::FileSystem> disk = nullptr)
+struct RestaurantShop : Engine {
+    explicit RestaurantShop(const QString& folder, std::shared_ptr<stowbox::FileSystem> disk = nullptr)
         : Engine(folder, std::move(disk)) {}
     QList<TableSession> everySession() const { return store.sessionsFor(kNow.addDays(-60), kNow); }
 
@@ -77,7 +77,7 @@ struct Shop : Engine {
 // What an older version left: the list, its tables, and a push that took all of it, or all but a
 // change made after it.
 void writeOlderShop(const QString& folder, bool changedAfterThePush = false) {
-    Shop older(folder);
+    RestaurantShop older(folder);
     QList<DiningTable> tables;
     for (int n = 1; n <= 7; ++n) tables.append({.id = QStringLiteral("tbl_%1").arg(n), .sortOrder = n});
     tables.last().status = TableStatus::runningOrder;
@@ -94,7 +94,7 @@ TEST(RestaurantStoreMigrationTest, AnOlderListMovesOnceWithEverySessionAndTheDam
     QTemporaryDir folder;
     writeOlderShop(folder.path());
     {
-        Shop shop(folder.path());
+        RestaurantShop shop(folder.path());
         EXPECT_EQ(shop.store.migrateStoredList(), 81u);
         EXPECT_FALSE(shop.settings.containsKey(RestaurantStore::kSessionsKey));
         const Json unread =
@@ -103,7 +103,7 @@ TEST(RestaurantStoreMigrationTest, AnOlderListMovesOnceWithEverySessionAndTheDam
         EXPECT_EQ(unread.size(), 2u);
         EXPECT_EQ(shop.store.migrateStoredList(), 0u);  // once
     }
-    Shop reopened(folder.path());
+    RestaurantShop reopened(folder.path());
     // The floor keeps the running table, yesterday's bills and each table's last bill.
     const QSet<QString> floor = idsOf(reopened.store.loadSessions());
     EXPECT_LT(floor.size(), 12);
@@ -118,7 +118,7 @@ TEST(RestaurantStoreMigrationTest, AnOlderListMovesOnceWithEverySessionAndTheDam
 TEST(RestaurantStoreMigrationTest, AChangeAfterTheLastPushSendsTheFloorAgainAndStillLetsTheOldDaysGo) {
     QTemporaryDir folder;
     writeOlderShop(folder.path(), true);
-    Shop shop(folder.path());
+    RestaurantShop shop(folder.path());
     shop.store.migrateStoredList();
     const QSet<QString> floor = idsOf(shop.store.loadSessions());
     EXPECT_LT(floor.size(), 20);
@@ -140,7 +140,7 @@ TEST(RestaurantStoreMigrationTest, AStopAtAnyWriteOfTheMoveLosesNoSession) {
         auto disk = std::make_shared<test::CrashDisk>();
         bool stopped = false;
         {
-            Shop shop(folder.path(), disk);
+            RestaurantShop shop(folder.path(), disk);
             struct Stopped {};
             disk->stopBefore(disk->changes() + stopAt, [](const test::SyncedLengths&) { throw Stopped{}; });
             try {
@@ -151,7 +151,7 @@ TEST(RestaurantStoreMigrationTest, AStopAtAnyWriteOfTheMoveLosesNoSession) {
             disk->kill();
         }
         test::copyAsAPowerCutLeavesIt(folder.path(), afterTheCut.path(), disk->synced());
-        Shop next(afterTheCut.path());
+        RestaurantShop next(afterTheCut.path());
         next.store.migrateStoredList();
         EXPECT_EQ(idsOf(next.everySession()), expected);
         EXPECT_EQ(next.everySession().size(), expected.size());

@@ -103,10 +103,10 @@ TEST_F(ReportRulesTest, TheCutOffDayMovesThePeriodByTheHourHeldWithinTheDay) {
 }
 
 TEST_F(ReportRulesTest, CreditNotesAreToldByTheirNotesNumberOrNegativeTotal) {
-    EXPECT_TRUE(isCreditNote({.notes = "CREDIT_NOTE for INV-1"}));
-    EXPECT_TRUE(isCreditNote({.billNo = "CN-7"}));
-    EXPECT_TRUE(isCreditNote({.total = -0.01}));
-    EXPECT_FALSE(isCreditNote({.billNo = "INV-9", .total = -0.009}));
+    EXPECT_TRUE(report_rules::isCreditNote({.notes = "CREDIT_NOTE for INV-1"}));
+    EXPECT_TRUE(report_rules::isCreditNote({.billNo = "CN-7"}));
+    EXPECT_TRUE(report_rules::isCreditNote({.total = -0.01}));
+    EXPECT_FALSE(report_rules::isCreditNote({.billNo = "INV-9", .total = -0.009}));
 
     const Bill inclusive{.subtotal = 118, .discountAmount = 0, .gstAmount = 18, .total = 118, .gstInclusive = true};
     EXPECT_DOUBLE_EQ(signedTaxable(inclusive), 100);

@@ -31,7 +31,7 @@ constexpr double kMoneyZero = 0.009;
 constexpr double kQtyZero = 0.0000001;
 constexpr int kFormWidth = 720;
 
-QString rupees(double amount) { return QStringLiteral("₹") + fixedNumberText(amount, 2); }
+QString rupeesText(double amount) { return QStringLiteral("₹") + fixedNumberText(amount, 2); }
 
 // An amount for a text that writes the rupee sign itself.
 std::pair<QString, QString> money(const char* name, double amount) {
@@ -268,7 +268,7 @@ void BillReturnPage::rebuildResults() {
         auto* row = new QPushButton(m_exchangeBox);
         row->setObjectName(QStringLiteral("bill_return_result_") + product.id);
         row->setFlat(true);
-        row->setText(productTitle(product) + QStringLiteral("\n") + rupees(product.price));
+        row->setText(productTitle(product) + QStringLiteral("\n") + rupeesText(product.price));
         row->setStyleSheet(QStringLiteral("QPushButton#%1 { text-align: left; padding: 6px; }").arg(row->objectName()));
         connect(row, &QPushButton::clicked, this, [this, product] { addReplacement(product); });
         m_resultRows->addWidget(row);
@@ -283,7 +283,7 @@ void BillReturnPage::rebuildReplacements() {
         row->setObjectName(QStringLiteral("bill_return_replacement"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* text = new QLabel(productTitle(product) + QStringLiteral("   ") + rupees(product.price) +
+        auto* text = new QLabel(productTitle(product) + QStringLiteral("   ") + rupeesText(product.price) +
                                     QStringLiteral(" × ") + fixedNumberText(quantity, 0),
                                 row);
         text->setTextFormat(Qt::PlainText);

@@ -40,6 +40,7 @@
 #include "features/order/presentation/reports/report_period_memory.h"
 #include "features/order/presentation/reports/report_table_area.h"
 #include "features/order/presentation/reports/report_type_card.h"
+#include "features/inventory/presentation/widgets/clear_layout.h"
 
 namespace morvane {
 
@@ -75,13 +76,6 @@ QToolButton* headerButton(const QString& name, const QString& text, const QIcon&
                                          "QToolButton#%1:disabled { color: #90A4AE; background: #F5F5F5; }")
                               .arg(name));
     return button;
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr int kFormWidth = 760;
 const std::pair<const char*, const char*> kModes[] = {
     {"Cash", "cash"}, {"UPI", "upi"}, {"Card", "card"}, {"Credit", "credit"}};
 
-QString rupees(double amount) {
+QString rupeesText(double amount) {
     return QStringLiteral("\u20b9") + fixedNumberText(amount, 2);
 }
 
@@ -318,14 +318,14 @@ void PurchaseEntryPage::refreshTotals() {
         sum.sgst += line.tax->sgst;
         sum.igst += line.tax->igst;
     }
-    QString tax = QStringLiteral("Taxable ") + rupees(sum.taxable);
+    QString tax = QStringLiteral("Taxable ") + rupeesText(sum.taxable);
     if (gst.registered())
-        tax += gst.interstate ? QStringLiteral("  \u00b7  IGST ") + rupees(sum.igst)
-                              : QStringLiteral("  \u00b7  CGST ") + rupees(sum.cgst) + QStringLiteral("  \u00b7  SGST ") +
-                                    rupees(sum.sgst);
+        tax += gst.interstate ? QStringLiteral("  \u00b7  IGST ") + rupeesText(sum.igst)
+                              : QStringLiteral("  \u00b7  CGST ") + rupeesText(sum.cgst) + QStringLiteral("  \u00b7  SGST ") +
+                                    rupeesText(sum.sgst);
     m_tax->setText(tax);
-    m_subtotal->setText(rupees(total));
-    m_due->setText(rupees(total - paidWithin(m_paid->text(), total)));
+    m_subtotal->setText(rupeesText(total));
+    m_due->setText(rupeesText(total - paidWithin(m_paid->text(), total)));
 }
 
 void PurchaseEntryPage::addLine() {

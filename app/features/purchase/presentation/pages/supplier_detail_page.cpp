@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kColumnWidth = 760;
 
-QString rupees(double amount) {
+QString rupeesText(double amount) {
     return QStringLiteral("\u20b9") + fixedNumberText(amount, 2);
 }
 
@@ -99,7 +99,7 @@ void SupplierDetailPage::load() {
             if (invoice.supplierId == m_setup.supplier.id) m_invoices.push_back(invoice);
     m_payments = payments ? *payments : std::vector<SupplierPayment>();
 
-    m_outstanding->setText(rupees(due()));
+    m_outstanding->setText(rupeesText(due()));
     const bool owed = due() > PurchaseInvoice::kDueThreshold;
     m_outstanding->setStyleSheet(
         QStringLiteral("color: %1;").arg((owed ? dueAmountColor() : settledAmountColor()).name()));
@@ -119,11 +119,11 @@ void SupplierDetailPage::load() {
     for (const PurchaseInvoice& invoice : m_invoices)
         m_rows->addWidget(listRow(invoice.invoiceNo,
                                   shortDateText(invoice.date.date()) + QStringLiteral(" \u00b7 due ") +
-                                      rupees(invoice.dueAmount),
-                                  rupees(invoice.subtotal), content));
+                                      rupeesText(invoice.dueAmount),
+                                  rupeesText(invoice.subtotal), content));
     section(QStringLiteral("Payments"), QStringLiteral("No payments yet."), m_payments.empty());
     for (const SupplierPayment& payment : m_payments)
-        m_rows->addWidget(listRow(rupees(payment.amount) + QStringLiteral(" \u00b7 ") + payment.paymentMode,
+        m_rows->addWidget(listRow(rupeesText(payment.amount) + QStringLiteral(" \u00b7 ") + payment.paymentMode,
                                   shortDateText(payment.createdAt.date()), QString(), content));
 }
 
