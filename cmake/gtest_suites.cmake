@@ -11,7 +11,9 @@ function(morvane_add_gtest_suites target)
   cmake_parse_arguments(arg "ONE_PROCESS" "" "LABELS;ENVIRONMENT" ${ARGN})
   if(arg_ONE_PROCESS)
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-    set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}" ENVIRONMENT "${arg_ENVIRONMENT}")
+    # CTest starts the costliest first, a suite costing its count of cases: the whole program costs
+    # more than any suite, so it starts first, where it started last and ran alone for a minute.
+    set_tests_properties(${target} PROPERTIES LABELS "${arg_LABELS}" ENVIRONMENT "${arg_ENVIRONMENT}" COST 10000)
     return()
   endif()
   set(listed "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
