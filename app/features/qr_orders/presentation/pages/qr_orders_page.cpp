@@ -171,11 +171,7 @@ QrOrdersPage::QrOrdersPage(Setup setup, QWidget* parent) : QWidget(parent), m_se
         m_chips.append({chip, selected});
     };
     addChip(QStringLiteral("All"), QStringLiteral("all"), std::nullopt,
-            [](QrOrderFilter f) {
-                f.status.reset();
-                f.paid.reset();
-                return f;
-            },
+            [](const QrOrderFilter& f) { return QrOrderFilter{.query = f.query}; },
             [](const QrOrderFilter& f) { return !f.status && !f.paid; });
     for (const QString& status : {QStringLiteral("new"), QStringLiteral("accepted"), QStringLiteral("done"),
                                  QStringLiteral("rejected")}) {
