@@ -3,6 +3,7 @@
 #include "server/http/client_address.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "server/accounts/sign_in_limits.h"
 #include "server/testing/server_rig.h"
