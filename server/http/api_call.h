@@ -42,10 +42,10 @@ struct ApiReply {
     std::string contentType;  // of `bytes`
     std::int64_t retryAfterSeconds = 0;  // sent as "Retry-After" when above 0
 
-    // "ok" first, then the members of `body`.
-    static ApiReply ok(const Json& body) {
+    // "ok" first, then the members of `body`, moved: a pull's reply is not copied again.
+    static ApiReply ok(Json body) {
         Json reply{{"ok", true}};
-        for (auto it = body.begin(); it != body.end(); ++it) reply[it.key()] = it.value();
+        for (auto& member : body.items()) reply[member.key()] = std::move(member.value());
         return {200, std::move(reply), {}, {}};
     }
     static ApiReply refused(int status, const char* error, const char* code) {

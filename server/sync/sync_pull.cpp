@@ -60,8 +60,8 @@ Json olderPage(SqlConnection& sql, std::int64_t shopId, const char* entity, std:
                                   {shopId, std::string(entity), beforeMs, beforeMs, beforeId, kRecordsPerPage + 1});
     Json page = Json::array();
     for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(kRecordsPerPage); ++i) {
-        const PulledRow pulled = pulledRow(rows[i]);
-        page.push_back(outgoingRecord(pulled.record, pulled.extras));
+        PulledRow pulled = pulledRow(rows[i]);
+        page.push_back(outgoingRecord(std::move(pulled.record), pulled.extras));
     }
     if (static_cast<std::int64_t>(rows.size()) > kRecordsPerPage) {
         const SqlRow& last = rows[static_cast<std::size_t>(kRecordsPerPage - 1)];
@@ -127,11 +127,14 @@ Json readPull(SqlConnection& sql, std::int64_t shopId, const PullQuery& query) {
     Json events = Json::array();
     std::int64_t end = std::max(query.cursor, last);
     for (const SqlRow& row : rows) {
-        const PulledRow pulled = pulledRow(row);
-        events.push_back({{"entity_type", eventTypeOf(pulled.record.entity)},
-                          {"entity_id", pulled.record.id},
-                          {"operation", pulled.record.deleted ? "delete" : "update"},
-                          {"payload", outgoingRecord(pulled.record, pulled.extras)}});
+        PulledRow pulled = pulledRow(row);
+        // Member by member: a list of members would copy the payload once more.
+        Json event = Json::object();
+        event["entity_type"] = eventTypeOf(pulled.record.entity);
+        event["entity_id"] = pulled.record.id;
+        event["operation"] = pulled.record.deleted ? "delete" : "update";
+        event["payload"] = outgoingRecord(std::move(pulled.record), pulled.extras);
+        events.push_back(std::move(event));
     }
     // A full page ends at its last change; the counter asks again from there.
     if (static_cast<std::int64_t>(rows.size()) == kChangesPerPull) end = pulledRow(rows.back()).record.seq;

@@ -29,19 +29,21 @@ const std::set<std::string> kNotTheProductsOwn = {"stock",     "updated_at_ms", 
                                                   "image_version", "image_url"};
 const std::set<std::string> kNotTheShopsOwn = {"updated_at_ms", "base_version", "version", "logoPath", "qrImagePath"};
 
+// Compared where they stand: copies of both without the ignored keys cost a push a deep copy of
+// every record it sent and of the copy stored.
 bool sameContent(const Json& a, const Json& b, const std::set<std::string>& ignored) {
-    const auto own = [&ignored](const Json& record) {
-        Json kept = Json::object();
-        for (auto it = record.begin(); it != record.end(); ++it)
-            if (!ignored.contains(it.key()) && it.key() != "id") kept[it.key()] = it.value();
-        return kept;
-    };
-    const Json ownA = own(a);
-    const Json ownB = own(b);
-    if (ownA.size() != ownB.size()) return false;
-    for (auto it = ownA.begin(); it != ownA.end(); ++it)
-        if (!ownB.contains(it.key()) || ownB.at(it.key()) != it.value()) return false;
-    return true;
+    const auto own = [&ignored](const std::string& key) { return key != "id" && !ignored.contains(key); };
+    std::size_t ownOfA = 0;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        if (!own(it.key())) continue;
+        ++ownOfA;
+        const auto other = b.find(it.key());
+        if (other == b.end() || *other != it.value()) return false;
+    }
+    std::size_t ownOfB = 0;
+    for (auto it = b.begin(); it != b.end(); ++it)
+        if (own(it.key())) ++ownOfB;
+    return ownOfA == ownOfB;
 }
 
 // A number a counter gave a bill it could not number online: "INV-A1B2-0007".

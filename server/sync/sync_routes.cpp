@@ -56,13 +56,13 @@ ApiReply push(ServerContext& context, const ApiCall& call) {
                 return;
             }
         }
-        const Json written = writePush(sql, in->shopId, in->sessionId, call.body, now);
+        Json written = writePush(sql, in->shopId, in->sessionId, call.body, now);
         if (!pushId.empty()) {
             sql.exec("DELETE FROM push_replies WHERE shop_id = ? AND created_ms < ?", {in->shopId, now - kKeptRepliesMs});
             sql.exec("INSERT INTO push_replies (shop_id, push_id, reply, created_ms) VALUES (?, ?, ?, ?)",
                      {in->shopId, pushId, written.dump(-1, ' ', false, Json::error_handler_t::replace), now});
         }
-        reply = ApiReply::ok(written);
+        reply = ApiReply::ok(std::move(written));
     });
     return reply;
 }
@@ -130,7 +130,7 @@ ApiReply pull(ServerContext& context, const ApiCall& call) {
         else
             context.database.write(noteWhereItStands);
     }
-    return ApiReply::ok(body);
+    return ApiReply::ok(std::move(body));
 }
 
 ApiReply image(ServerContext& context, const ApiCall& call) {

@@ -48,10 +48,10 @@ ProductExtras productExtras(SqlConnection& sql, std::int64_t shopId, const std::
     return extras;
 }
 
-Json outgoingRecord(const SyncedRecord& record, const ProductExtras& extras) {
+Json outgoingRecord(SyncedRecord record, const ProductExtras& extras) {
     if (record.deleted) return {{"id", record.id}, {"is_deleted", true}, {"updated_at_ms", record.stampMs}};
     if (record.entity == "restaurant") return floorChangedAfter(record.payload, 0);
-    Json payload = record.payload;
+    Json payload = std::move(record.payload);
     payload["id"] = record.id;
     payload["updated_at_ms"] = record.stampMs;
     payload["version"] = record.version;

@@ -34,6 +34,7 @@ ProductExtras productExtras(SqlConnection& sql, std::int64_t shopId, const std::
 
 // The record as pulls and conflicts hand it out: a deletion as its tombstone, a product with the
 // stock the server keeps and its photo's version.
-Json outgoingRecord(const SyncedRecord& record, const ProductExtras& extras = {});
+// Taken by value: a record read for the reply alone is moved in, its payload not copied.
+Json outgoingRecord(SyncedRecord record, const ProductExtras& extras = {});
 
 }  // namespace morvane::server
