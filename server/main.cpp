@@ -2,6 +2,7 @@
 // password sign-in when it made one, and every OTP it would send; keeps everything in its
 // database (by default one SQLite file in its data folder). "backup FILE" and "restore FILE"
 // copy that database out and back. Stops on SIGINT and SIGTERM once the calls begun are answered.
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -63,6 +64,10 @@ int serve(const ServerConfig& config) {
     std::signal(SIGPIPE, SIG_IGN);
     const auto toTerminal = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     if (!config.logFile.empty()) prepareFolderOf(config.logFile, toTerminal);
+    // Every HTTP thread that answers a call takes a malloc arena of its own and keeps what it freed
+    // there: with four HTTP threads for each call answered at once, a PostgreSQL server held 555 MB
+    // after a month of pushes of a hundred bills. As many arenas as calls answered at once.
+    mallopt(M_ARENA_MAX, static_cast<int>(config.threads));
     ServerLog log(config.logFile);
     const auto say = [&log](const std::string& line) { log.say(line); };
     if (config.database.dialect == SqlDialect::sqlite) prepareFolderOf(config.database.target, say);
