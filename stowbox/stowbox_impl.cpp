@@ -83,7 +83,7 @@ bool StowboxImpl::checkpointAheadStep() {
     if (m_backendManager->checkpointAheadStep()) return true;
     for (const auto& [name, box] : m_openBoxes)
         if (box->compactAfterCheckpointAhead()) return true;
-    return false;
+    return m_backendManager->syncRenamesStep();
 }
 
 bool StowboxImpl::isBoxOpen(std::string_view name) const {

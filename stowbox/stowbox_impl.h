@@ -73,7 +73,8 @@ public:
     // The commit log's checkpoint ahead of need: `call` is called after a commit that leaves the
     // log half full; each checkpointAheadStep then syncs one box file, or starts the log's new
     // epoch, or runs one compaction that waited for it, a compaction the rule called for while the
-    // log held bytes of its box. False once nothing is left to do (see CommitLog). Without a
+    // log held bytes of its box, or, once none is left, syncs the folder for the renames of the
+    // compactions since, all at once. False once nothing is left to do (see CommitLog). Without a
     // call set, no step is wanted and compactions checkpoint all at once, as they always did.
     void whenCheckpointAheadWanted(std::function<void()> call);
     bool checkpointAheadStep();

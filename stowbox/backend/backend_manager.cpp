@@ -77,6 +77,12 @@ bool BackendManager::checkpointAheadStep() {
     return false;
 }
 
+bool BackendManager::syncRenamesStep() {
+    for (const auto& [folder, kept] : m_commitLogs)
+        if (const std::shared_ptr<CommitLog> log = kept.lock(); log && log->syncRenamesStep()) return true;
+    return false;
+}
+
 void BackendManager::deleteBox(const std::string& name, const std::optional<std::string>& folder) {
     if (!folder) throw std::invalid_argument("Invalid argument (path): the folder of the box must be given.");
     const BoxFiles files = BoxFiles::of(*folder, name);

@@ -44,6 +44,8 @@ public:
     // checkpointAheadStep), for every folder's log, those made later too.
     void whenCheckpointAheadWanted(std::function<void()> call);
     bool checkpointAheadStep();
+    // CommitLog::syncRenamesStep, for the first folder whose log has renames waiting.
+    bool syncRenamesStep();
 
 private:
     // The folder's commit log, shared by the boxes of the folder opened here, after it replayed

@@ -239,6 +239,7 @@ std::vector<StorageBackendVm*> CommitLog::unnamed(std::span<StorageBackendVm* co
 }
 
 void CommitLog::commit(std::span<StorageBackendVm* const> boxes) {
+    syncRenamesStep();
     if (m_disarmFailed)
         for (StorageBackendVm* box : boxes)
             if (names(*box))
@@ -429,6 +430,28 @@ bool CommitLog::checkpointAheadStep() {
     return true;
 }
 
+bool CommitLog::syncsRenameLater(StorageBackendVm& box) {
+    if (!takesStepsAhead()) return false;
+    if (std::find(m_renamed.begin(), m_renamed.end(), &box) == m_renamed.end()) m_renamed.push_back(&box);
+    m_wanted();
+    return true;
+}
+
+bool CommitLog::syncRenamesStep() {
+    if (m_renamed.empty()) return false;
+    const std::vector<StorageBackendVm*> renamed = std::move(m_renamed);
+    m_renamed.clear();
+    try {
+        m_fs->syncDirectory(m_folder);
+    } catch (const std::exception&) {
+        // Whether a rename reached the disk is not known: a box that appended to its new file
+        // could have its commits replayed into the old one.
+        for (StorageBackendVm* box : renamed) box->refuseAfterFailedSync();
+        throw;
+    }
+    return true;
+}
+
 bool CommitLog::holds(const StorageBackendVm& box) const {
     return std::find(m_holding.begin(), m_holding.end(), &box) != m_holding.end();
 }
@@ -453,7 +476,7 @@ void CommitLog::checkpoint() {
     }
     try {
         // Box files made since the folder's last sync are found after a crash only through it.
-        m_fs->syncDirectory(m_folder);
+        if (!syncRenamesStep()) m_fs->syncDirectory(m_folder);
     } catch (const std::exception&) {
         synced = false;
         if (!failure) failure = std::current_exception();
@@ -525,6 +548,7 @@ void CommitLog::settle(const StorageBackendVm& box) {
 
 void CommitLog::leave(const StorageBackendVm& box) {
     try {
+        if (std::find(m_renamed.begin(), m_renamed.end(), &box) != m_renamed.end()) syncRenamesStep();
         if (holds(box)) checkpoint();
     } catch (...) {
         forget(box);
@@ -538,6 +562,7 @@ void CommitLog::forget(const StorageBackendVm& box) {
     std::erase(m_carried, &box);
     std::erase(m_attached, &box);
     std::erase(m_named, &box);
+    std::erase(m_renamed, &box);
 }
 
 }  // namespace stowbox

@@ -126,6 +126,18 @@ public:
     // once deals with. A failed sync raises, and that box refuses writes as after a failed flush.
     bool checkpointAheadStep();
 
+    // After a compaction between writes renamed its copy over `box`'s file, the copy synced: whether
+    // the rename waits for the folder's next sync, which then makes every rename since durable at
+    // once. That sync comes before any commit (the records give offsets in the new files) and
+    // before the box leaves, or else as a step of its own (syncRenamesStep), asked for as the
+    // checkpoint ahead of need is, after the other steps. A power cut before it finds the old
+    // file, which holds every frame the copy does. False, for the caller to sync the folder
+    // itself, where no steps are taken ahead.
+    bool syncsRenameLater(StorageBackendVm& box);
+    // The folder's sync that makes the renames since durable; whether there were any. A failed
+    // sync raises, and the renamed boxes refuse writes as after a failed flush.
+    bool syncRenamesStep();
+
 private:
     // Takes the lock and replays what the log holds; false when another engine holds it.
     bool take();
@@ -188,6 +200,7 @@ private:
     // The log could not be disarmed: a named box may no longer sync its file alone.
     bool m_disarmFailed = false;
     std::function<void()> m_wanted;  // see whenCheckpointAheadWanted
+    std::vector<StorageBackendVm*> m_renamed;  // whose compaction's rename waits for the folder's sync
     std::size_t m_stepsAhead = 0;    // steps of the checkpoint ahead of need since the last checkpoint
     std::size_t m_nextAhead = 0;     // where in m_holding its next step looks for a file to sync
 };

@@ -842,7 +842,8 @@ TEST_F(CommitLogTest, APowerCutAfterAnyStepOfTheCheckpointAheadKeepsEveryFlushed
 // at once: with the steps taken ahead it waits, costing the write that called for it nothing, and
 // asks for no checkpoint of its own either, which would still sync every file the log holds, a
 // file a step, for each compaction of a busy box. It runs after the checkpoint the log takes once
-// half full, its records kept from landing in the new file.
+// half full, its records kept from landing in the new file; the compactions that waited rename
+// their copies one a step, and one sync of the folder then makes all the renames durable.
 TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTheLogTakesAheadStepByStep) {
     auto shop = openShop();
     std::size_t asked = 0;
@@ -853,6 +854,7 @@ TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTheLogTakes
     for (int i = 0; i < 80; ++i) {
         const std::size_t before = syncs();
         shop->boxes[1].put("same", Value(i));
+        shop->boxes[2].put("same", Value(i));
         shop->flush();
         costliest = std::max(costliest, syncs() - before);
     }
@@ -860,6 +862,7 @@ TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTheLogTakes
     EXPECT_EQ(asked, 0u) << "the compaction asked for a checkpoint";
     EXPECT_FALSE(shop->engine.checkpointAheadStep()) << "a step was taken for the compaction";
     ASSERT_GT(shop->boxes[1].impl()->deletedEntries(), 60u) << "the compaction waits";
+    ASSERT_GT(shop->boxes[2].impl()->deletedEntries(), 60u) << "the compaction waits";
 
     // The bills' box fills the log past half; it then asks for its checkpoint.
     const std::string large(1 << 20, 'x');
@@ -868,15 +871,62 @@ TEST_F(CommitLogTest, ACompactionTheRuleCallsForWaitsForTheCheckpointTheLogTakes
         shop->boxes[0].put("large-" + std::to_string(i), Value(large));
         shop->flush();
     }
+    const std::size_t askedBefore = asked;
     std::vector<std::size_t> stepSyncs;
     for (std::size_t before = syncs(); shop->engine.checkpointAheadStep(); before = syncs())
         stepSyncs.push_back(syncs() - before);
-    // The three box files, the checkpoint (folder and header), then the compaction (its copy and
-    // the folder).
-    EXPECT_EQ(stepSyncs, (std::vector<std::size_t>{1, 1, 1, 2, 2}));
+    // The three box files, the checkpoint (folder and header), each compaction's copy, then the
+    // folder once for both renames.
+    EXPECT_EQ(stepSyncs, (std::vector<std::size_t>{1, 1, 1, 2, 1, 1, 1}));
+    EXPECT_GT(asked, askedBefore) << "the renames asked for their step";
     EXPECT_EQ(shop->boxes[1].impl()->deletedEntries(), 0u);
+    EXPECT_EQ(shop->boxes[2].impl()->deletedEntries(), 0u);
 
     expectTheCompactedStockPastAPowerCut(std::move(shop));
+}
+
+// A compaction's rename that waits for the folder's sync is durable before any commit: the
+// records give offsets in the new file, which a replay into the old one would not find. A sync
+// of the folder that fails leaves it unknown which file the box has on disk: the box refuses
+// writes, the others go on.
+TEST_F(CommitLogTest, ACommitAfterACompactionSyncsTheFolderForItsRenameFirst) {
+    for (const bool syncFails : {false, true}) {
+        SCOPED_TRACE(syncFails ? "the folder's sync fails" : "the folder is synced");
+        m_folder.clear();
+        m_fs = std::make_shared<FaultInjectingFileSystem>();
+        auto shop = openShop();
+        shop->engine.whenCheckpointAheadWanted([] {});
+        shop->write("beside", 5);
+        for (int i = 0; i < 80; ++i) shop->boxes[1].put("same", Value(i));
+        const std::size_t folderSyncs = m_fs->count(Op::SyncDirectory);
+        shop->boxes[1].compact();
+        ASSERT_EQ(shop->boxes[1].impl()->deletedEntries(), 0u);
+        EXPECT_EQ(m_fs->count(Op::SyncDirectory), folderSyncs + 1)
+            << "the checkpoint before the copy syncs the folder; the rename waits";
+
+        if (syncFails) m_fs->failNth(Op::SyncDirectory, 1);
+        shop->write("after", 2);
+        if (!syncFails) {
+            const std::size_t logSyncs = m_fs->count(Op::Sync);
+            shop->flush();
+            EXPECT_EQ(m_fs->count(Op::SyncDirectory), folderSyncs + 2) << "the folder is synced for the rename";
+            EXPECT_EQ(m_fs->count(Op::Sync), logSyncs + 1) << "one sync of the log";
+            EXPECT_FALSE(shop->engine.checkpointAheadStep()) << "no step is left for the rename";
+            expectTheCompactedStockPastAPowerCut(std::move(shop));
+            continue;
+        }
+        EXPECT_THROW(shop->flush(), StowboxError);
+        EXPECT_THROW(shop->boxes[1].put("refused", Value(1)), StowboxError);
+        shop->boxes[0].put("goes-on", Value(1));
+        flushTogether(shop->boxes[0], shop->boxes[2]);
+        kill(std::move(shop));
+        m_fs->cutAsAPowerCut();
+        Shop reopened(m_folder.path(), m_fs);
+        EXPECT_EQ(reopened.boxes[0].get("goes-on"), Value(1));
+        EXPECT_EQ(reopened.boxes[1].get("same"), Value(79));
+        EXPECT_EQ(reopened.boxes[0].get("after"), Value(2));
+        EXPECT_EQ(reopened.boxes[2].get("after"), Value(2));
+    }
 }
 
 // A writer killed by SIGKILL right after a flush returned: its page cache survives, and so does

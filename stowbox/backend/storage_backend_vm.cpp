@@ -440,7 +440,7 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         offset += live.length;
     }
     try {
-        m_fs->syncDirectory(m_files.folder);
+        if (!m_commitLog || !m_commitLog->syncsRenameLater(*this)) m_fs->syncDirectory(m_files.folder);
     } catch (const std::exception&) {
         m_writeRefusal = kSyncFailed;
         throw;
