@@ -45,6 +45,7 @@
 #include "features/product/data/product_repository_impl.h"
 #include "features/product/domain/usecases/get_product_by_barcode_use_case.h"
 #include "features/shop/data/shop_model_adapter.h"
+#include "stowbox/box/compaction_hold.h"
 
 namespace {
 
@@ -156,21 +157,6 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
     std::vector<double> sameRecordsMs;
     std::vector<double> engineCpuMs;
     for (auto _ : state) {
-        // The counter's event loop between two bills: the last bill's activity line is made durable
-        // where its commit did not take it along, the boxes it wrote compacted where they call for it, and the checkpoint ahead of need taken
-        // a step a turn once the commit log asks for it.
-        // Counted for the shop's folder alone: the same records' writes, made while the sale's
-        // compactions wait for this turn, compact their boxes in it too.
-        {
-            const bench::FolderDiskUse shopDisk(folder);
-            do {
-                const auto turnStarted = std::chrono::steady_clock::now();
-                QCoreApplication::processEvents();
-                longestTurnMs = std::max(longestTurnMs, millisecondsSince(turnStarted));
-            } while (boxFiles.checkpointing());
-            betweenFlushes += shopDisk.flushes();
-            betweenBytes += shopDisk.bytesWritten();
-        }
         bloc.add(ClearCartEvent{});
         cartOfRound(round++);
         const bench::BoxTails tails(folder);
@@ -192,6 +178,22 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
         // No server number is asked for, so the save runs to its end inside the call.
         if (!bloc.state().billCompleted || bloc.isSaving()) state.SkipWithError("the bill was not saved");
 
+        // The counter's event loop between two bills: the bill's activity line is made durable
+        // where its commit did not take it along, the boxes it wrote compacted where they call
+        // for it, and the checkpoint ahead of need taken a step a turn once the commit log asks
+        // for it. Before the comparisons write: the compactions their writes call for would wait
+        // for the end of the sale's hold on them and run in the shop's turn.
+        {
+            const bench::FolderDiskUse shopDisk(folder);
+            do {
+                const auto turnStarted = std::chrono::steady_clock::now();
+                QCoreApplication::processEvents();
+                longestTurnMs = std::max(longestTurnMs, millisecondsSince(turnStarted));
+            } while (boxFiles.checkpointing());
+            betweenFlushes += shopDisk.flushes();
+            betweenBytes += shopDisk.bytesWritten();
+        }
+
         const std::vector<std::pair<std::string, std::string>> records = tails.appended();
         const auto peerStarted = std::chrono::steady_clock::now();
         sqlite.putAll(records);
@@ -199,10 +201,14 @@ void measureDurableSales(benchmark::State& state, BenchSaleShop& shop,
         const bench::DiskSyncs afterPeer = bench::diskSyncsSoFar();
         sqliteSyncs = sqliteSyncs + (afterPeer - during);
         bench::EngineRecordsStore::Change change = bench::EngineRecordsStore::changeOf(records);
-        const auto sameRecordsStarted = std::chrono::steady_clock::now();
-        sameRecords.putAll(std::move(change));
-        sameRecordsMs.push_back(millisecondsSince(sameRecordsStarted));
-        sameRecordsSyncs = sameRecordsSyncs + (bench::diskSyncsSoFar() - afterPeer);
+        {
+            // Their compactions run after the timed write, as the sale's do, at the hold's end.
+            const stowbox::CompactionHold compactionsAfterWrite;
+            const auto sameRecordsStarted = std::chrono::steady_clock::now();
+            sameRecords.putAll(std::move(change));
+            sameRecordsMs.push_back(millisecondsSince(sameRecordsStarted));
+            sameRecordsSyncs = sameRecordsSyncs + (bench::diskSyncsSoFar() - afterPeer);
+        }
         state.SetIterationTime(engineMs.back() / 1000);
     }
     const double sales = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
