@@ -149,7 +149,9 @@ protected:
         test::copyFiles(home() + u'/' + m_dataFolder, copy.path() + u'/' + m_dataFolder);
         RunningApp app;  // outlives the window, whose screens stand on it
         QMainWindow window;
-        ASSERT_TRUE(startApp(app, window, m_channel, {{}, m_store, copy.path()}));
+        // On the boot the counter would start again on: after a power cut, the system's next.
+        ASSERT_TRUE(startApp(app, window, m_channel,
+                             {{}, m_store, copy.path(), std::make_shared<test::CrashDisk>(test::SyncedLengths{}, m_powerCuts)}));
 
         std::map<QString, Bill> bills;
         std::set<QString> numbers;
