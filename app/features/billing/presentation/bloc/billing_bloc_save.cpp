@@ -24,8 +24,24 @@ namespace {
 
 const QString kEditReversedNote = QStringLiteral("Edited bill \u2014 previous sale reversed");
 const QString kInterruptedSale = QStringLiteral("Could not finish an interrupted sale. Try again.");
-const QString kNoBillNumber = QStringLiteral("Failed to generate bill number");
+const QString kNoBillNumber =
+    QStringLiteral("The bill was not saved: no bill number could be given. Free some disk space, then save again.");
 const QString kTableBilled = QStringLiteral("This table's bill is already saved.");
+
+// A refusal of the sale's stock with what the cashier does about it; anything else the stock
+// check meets is the disk's.
+QString stockRefusal(const QString& message) {
+    if (!message.contains(QStringLiteral(" left for ")))
+        return QStringLiteral("The bill was not saved: this computer could not read its items (") + message +
+               QStringLiteral("). Free some disk space, then save again.");
+    return message + QStringLiteral(". Lower the quantity or remove the item, then save again.");
+}
+
+// A save the disk refused, nothing of it kept.
+QString notWritten(const QString& message) {
+    return QStringLiteral("The bill was not saved: this computer could not write it (") + message +
+           QStringLiteral("). Free some disk space, then save again.");
+}
 
 // The edited bill's stock goes back before the new lines come out, unless a void put it back.
 QList<SaleStockLine> givenBackBy(const BillingState& sale) {
@@ -61,7 +77,7 @@ std::optional<QString> BillingBloc::guardSaleStock(const BillingState& sale) {
     if (!m_services.tracksStock()) return std::nullopt;
     const std::expected<void, Failure> valid = m_services.inventory.validateSale(
         m_services.allowOversell(), saleStockLines(sale.cartItems), {.restoring = givenBackBy(sale)});
-    if (!valid) return valid.error().message;
+    if (!valid) return stockRefusal(valid.error().message);
     return std::nullopt;
 }
 
@@ -194,7 +210,7 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
             qWarning().noquote() << "[BillingBloc] the journal of an unsaved sale stays:" << error.what();
         }
         if (!edit) co_await orders.releaseBillNo(bill.billNo);
-        co_return SaleWritten{.error = refused};
+        co_return SaleWritten{.error = notWritten(*refused)};
     }
 
     Bill completed = bill;
@@ -241,21 +257,20 @@ QCoro::Task<BillingBloc::SaleWritten> BillingBloc::writeSale(BillingState sale, 
 
 QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
     if (m_saving || m_state.billCompleted) co_return;
-    if (m_state.cartItems.isEmpty()) {
-        fail(QStringLiteral("Cart is empty"));
-        co_return;
-    }
-    if (const std::optional<QString> refused = m_services.billingRefusal(m_services.tables.activeSession().has_value())) {
-        fail(*refused);
-        co_return;
-    }
     m_saving = true;
+    // The save's end is a change of state even where its refusal reads as the last one did:
+    // the checkout waits for it.
+    emitState(m_state.copyWith({.isSaving = true}));
     const auto failSave = [this](const QString& message) {
         m_saving = false;
-        fail(message);
+        emitState(m_state.copyWith({.error = message, .isSaving = false}));
     };
+    if (m_state.cartItems.isEmpty()) co_return failSave(QStringLiteral("Cart is empty"));
+    if (const std::optional<QString> refused = m_services.billingRefusal(m_services.tables.activeSession().has_value()))
+        co_return failSave(*refused);
     const BillingState sale = m_state;
     QString takenNo;  // a new sale's number, until its bill is written or the number given back
+    std::optional<QString> crashed;
     try {
         const BillTotals totals = sale.totals(m_services.switches().pricing);
         const TenderSplit tenders = normalizeTender(event.cash, event.card, event.upi, event.due,
@@ -317,13 +332,17 @@ QCoro::Task<> BillingBloc::onCompleteBill(CompleteBillEvent event) {
                                     .printSuccess = false,
                                     .billCompleted = true,
                                     .lastCompletedBill = *written.bill,
+                                    .isSaving = false,
                                     .clearError = !written.error}));
+        co_return;
     } catch (const std::exception& error) {
         qWarning().noquote() << "[BillingBloc] the bill could not be saved:" << error.what();
-        failSave(QString::fromUtf8(error.what()));
+        crashed = notWritten(QString::fromUtf8(error.what()));
     }
-    // Refused before its bill was written: nothing of the sale stands, and its number is not used.
+    // Refused before its bill was written: nothing of the sale stands, and its number is given
+    // back before the checkout can save again.
     if (!takenNo.isEmpty()) co_await m_services.orders.releaseBillNo(takenNo);
+    failSave(*crashed);
 }
 
 }  // namespace morvane

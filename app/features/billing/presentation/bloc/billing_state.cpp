@@ -28,6 +28,7 @@ BillingState BillingState::copyWith(const BillingStateChanges& changes) const {
     replaceOrClear(next.printMessage, changes.printMessage, changes.clearPrintMessage);
     replace(next.billCompleted, changes.billCompleted);
     replaceOrClear(next.lastCompletedBill, changes.lastCompletedBill, changes.clearLastBill);
+    replace(next.isSaving, changes.isSaving);
     replace(next.isQuickPrinting, changes.isQuickPrinting);
     replace(next.discountType, changes.discountType);
     replace(next.discountValue, changes.discountValue);

@@ -28,6 +28,7 @@ struct BillingState {
     std::optional<QString> printMessage{};
     bool billCompleted = false;
     std::optional<Bill> lastCompletedBill{};
+    bool isSaving = false;  // from a checkout's save until it is saved or refused
     bool isQuickPrinting = false;
     DiscountType discountType = DiscountType::none;
     double discountValue = 0;  // rupees (flat) or percent, as entered
@@ -66,6 +67,7 @@ struct BillingStateChanges {
     std::optional<QString> printMessage{};
     std::optional<bool> billCompleted{};
     std::optional<Bill> lastCompletedBill{};
+    std::optional<bool> isSaving{};
     std::optional<bool> isQuickPrinting{};
     std::optional<DiscountType> discountType{};
     std::optional<double> discountValue{};

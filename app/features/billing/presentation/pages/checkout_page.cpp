@@ -324,7 +324,15 @@ void CheckoutPage::onBillingState() {
         if (m_saving && isVisible()) onSaleCompleted(*state.lastCompletedBill);
         return;
     }
-    if (state.error && state.error != previous.error && !state.billCompleted && isVisible()) onSaleError(*state.error);
+    // A refused save is told even in the very words of the last refusal, which leave the error as
+    // it was: waiting for a new one kept the checkout at "Saving…" with Back refused.
+    const bool saveRefused = previous.isSaving && !state.isSaving && !state.billCompleted;
+    if (saveRefused && m_saving) {
+        m_saving = false;
+        refreshBottomBar();
+    }
+    if (state.error && (saveRefused || state.error != previous.error) && !state.billCompleted && isVisible())
+        onSaleError(*state.error);
     // Only the checkout on show sets the sale's payment, and only for the sale it was opened for.
     // One left standing under another page, a table's under its preview, cut its own split to the
     // next sale's total and made it that sale's tenders.
@@ -448,6 +456,12 @@ QCoro::Task<> CheckoutPage::complete(Shop shop) {
             .due = settled.due,
             .printsReceipt = m_services.autoPrint && m_services.autoPrint(),
         });
+        // A sale that takes no save now (one of its own runs, or its bill stands) leaves nothing
+        // to wait for.
+        if (self && m_saving && !sale().isSaving && !m_saleEnded) {
+            m_saving = false;
+            refreshBottomBar();
+        }
     } catch (const std::exception&) {
         if (!self) co_return;
         m_saving = false;
