@@ -761,8 +761,10 @@ struct FilledLog {
 FilledLog fillTheLog(Shop& shop, FaultInjectingFileSystem& fs, std::uint64_t bytes,
                      std::size_t stepsPerTurn) {
     FilledLog filled;
-    bool asked = false;
-    shop.engine.whenCheckpointAheadWanted([&asked] { asked = true; });
+    // The engine keeps the call after the log is filled, and makes it again at the next flush over
+    // half full: the flag outlives this function.
+    const auto asked = std::make_shared<bool>(false);
+    shop.engine.whenCheckpointAheadWanted([asked] { *asked = true; });
     const std::string large(256 << 10, 'x');
     constexpr std::uint64_t kRoundBytes = 256 << 10;
     for (; static_cast<std::uint64_t>(filled.rounds) * kRoundBytes < bytes; ++filled.rounds) {
@@ -772,7 +774,7 @@ FilledLog fillTheLog(Shop& shop, FaultInjectingFileSystem& fs, std::uint64_t byt
         const std::size_t syncs = fs.count(Op::Sync) + fs.count(Op::SyncDirectory);
         shop.flush();
         filled.syncsOfEachFlush.push_back(fs.count(Op::Sync) + fs.count(Op::SyncDirectory) - syncs);
-        if (!std::exchange(asked, false)) continue;
+        if (!std::exchange(*asked, false)) continue;
         ++filled.asked;
         for (std::size_t step = 0; step < stepsPerTurn && shop.engine.checkpointAheadStep(); ++step) {
         }
