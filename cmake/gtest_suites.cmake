@@ -9,6 +9,9 @@ set(MORVANE_GTEST_SUITES_LISTER "${CMAKE_CURRENT_LIST_DIR}/gtest_suites_list.cma
 # that costs far more to start than a process (a database server of its own).
 function(morvane_add_gtest_suites target)
   cmake_parse_arguments(arg "ONE_PROCESS" "" "LABELS;ENVIRONMENT" ${ARGN})
+  # The release run tries the program's code as users get it, fully optimised in the libraries that
+  # hold it; a test program's own sources are compiled at -O1, which takes a quarter less time.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(arg_ONE_PROCESS)
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     # CTest starts the costliest first, a suite costing its count of cases: the whole program costs
