@@ -10,6 +10,7 @@
 #include "core/sync/sync_service.h"
 #include "tests/support/event_loop_click.h"
 #include "tests/support/program_rig.h"
+#include "tests/support/side_navigation.h"
 
 namespace morvane {
 namespace {
@@ -52,9 +53,7 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryMainPageSaysWhatItIs) {
     signIn();
     QWidget* nav = shownChild<QWidget>(window, QStringLiteral("webPosNav"));
     ASSERT_NE(nav, nullptr);
-    QStringList pages;
-    for (QAbstractButton* entry : nav->findChildren<QAbstractButton*>())
-        if (entry->isVisible() && !entry->objectName().isEmpty()) pages.append(entry->objectName());
+    QStringList pages = test::sideNavigationPages(window);
     // Not the printer desk: the receipt printing of the first program a test process starts keeps
     // that program's print system for the process, so a later test's program opening the desk
     // would reach one that is gone.
@@ -63,10 +62,10 @@ TEST_F(AccessibilityWalk, EveryFocusableControlOfEveryMainPageSaysWhatItIs) {
 
     QStringList faults;
     for (const QString& page : pages) {
-        QAbstractButton* entry = shownChild<QAbstractButton>(*nav, page, 5'000);
-        if (!entry) continue;  // an entry that opens a window of its own
-        test::clickInEventLoop(entry);
-        QTest::qWait(300);
+        if (!test::openFromSideNavigation(window, page)) {
+            faults.append(page + QStringLiteral(": did not open"));
+            continue;
+        }
         for (const QString& control : namelessOnShow()) faults.append(page + QStringLiteral(": ") + control);
     }
     // The form of a new item, whose fields say what they hold by their captions.

@@ -17,6 +17,7 @@
 
 #include "core/i18n/app_language_settings.h"
 #include "tests/support/program_rig.h"
+#include "tests/support/side_navigation.h"
 
 namespace morvane {
 namespace {
@@ -78,17 +79,8 @@ class LanguagesEndToEnd : public ::testing::Test, public test::ProgramRig {
 protected:
     const Product salt{.id = "p-salt", .name = "Tata Salt 1 kg", .price = 28, .stock = 10, .gstRate = 5};
 
-    QAbstractButton* navButton(const QString& key) {
-        QWidget* nav = shownChild<QWidget>(window, QStringLiteral("webPosNav"));
-        return nav ? shownChild<QAbstractButton>(*nav, key) : nullptr;
-    }
-
-    // The page `key` opens, once the screen has settled.
     void open(const QString& key) {
-        QAbstractButton* button = navButton(key);
-        ASSERT_NE(button, nullptr) << key.toStdString();
-        button->click();
-        waitInEventLoop([] { return false; }, 300);
+        ASSERT_TRUE(test::openFromSideNavigation(window, key)) << "the page of " << key.toStdString() << " did not open";
     }
 };
 
@@ -112,7 +104,7 @@ TEST_F(LanguagesEndToEnd, HindiChosenOnTheLanguagePageTurnsTheSideNavigationAndT
     ASSERT_EQ(AppLanguageSettings::current(), AppLang(AppLang::hi));
 
     EXPECT_TRUE(waitInEventLoop([this] {
-        QAbstractButton* home = navButton(QStringLiteral("nav_new_bill"));
+        QAbstractButton* home = test::sideNavigationEntry(window, QStringLiteral("nav_new_bill"), 0);
         return home && home->text().contains(QStringLiteral("नया बिल"));
     })) << "the side navigation is still in English";
     QAbstractButton* back = shownChild<QAbstractButton>(window, QStringLiteral("backButton"));
@@ -133,13 +125,7 @@ TEST_P(EveryPageInALanguage, EveryMainPageAndModuleShowsItButTheNamesKeptInEvery
     signIn();
     ASSERT_NE(shownChild<QAbstractButton>(window, QStringLiteral("nav_new_bill")), nullptr) << "no home screen";
     // The new bill, the tabs and the modules: every place the side navigation leads to.
-    QWidget* nav = shownChild<QWidget>(window, QStringLiteral("webPosNav"));
-    ASSERT_NE(nav, nullptr);
-    QStringList keys{QStringLiteral("nav_new_bill")};
-    for (const QAbstractButton* button : nav->findChildren<QAbstractButton*>()) {
-        if (button->property("tabIndex").isValid() || button->property("route").isValid()) keys << button->objectName();
-    }
-    for (const QString& key : keys) {
+    for (const QString& key : test::sideNavigationPages(window)) {
         SCOPED_TRACE(key.toStdString());
         open(key);
         const QStringList english = englishShown(window);

@@ -13,6 +13,7 @@
 #include "core/sync/sync_media_helper.h"
 #include "core/sync/sync_meta.h"
 #include "core/utils/number_text.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane {
 
@@ -231,7 +232,7 @@ BillModel billFromJson(const SyncJson& object, const BillModel* local) {
     bill.paymentMethod = pulledText(object, "payment_method", "paymentMethod", QStringLiteral("cash"));
     bill.isPaid = billFlag(object, "is_paid", "isPaid");
     bill.isVoided = billFlag(object, "is_voided", "isVoided");
-    bill.customerName = pulledText(object, "customer_name", "customerName", QStringLiteral("Walk-in Customer"));
+    bill.customerName = pulledText(object, "customer_name", "customerName", kWalkInCustomer);
     bill.customerMobile = pulledAnyText(object, "customer_mobile", "customerMobile");
     bill.notes = pulledText(object, "notes");
     bill.cashAmount = pulledNumber(object, "cash_amount", "cashAmount");

@@ -19,6 +19,7 @@
 #include "features/order/domain/bill_notes.h"
 #include "features/order/domain/bill_tax_lines.h"
 #include "features/order/domain/credit_note.h"
+#include "features/order/domain/walk_in_customer.h"
 #include "features/restaurant/domain/table_caption.h"
 
 namespace morvane {
@@ -237,7 +238,7 @@ private:
 
     // A bill without a customer of its own names the walk-in customer in the language of the receipt.
     QString customerShown() const {
-        return m_bill.customerName == QLatin1String("Walk-in Customer") ? t("Walk-in Customer") : m_bill.customerName;
+        return m_bill.customerName == kWalkInCustomer ? t("Walk-in Customer") : m_bill.customerName;
     }
 
     QString diningPaymentLabel() const {

@@ -4,6 +4,7 @@
 
 #include "core/printer/printer_logger.h"
 #include "core/utils/json_text.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane {
 
@@ -207,7 +208,7 @@ Bill billFromRelay(const Json& value) {
     bill.dueAmount = d(b, "dueAmount");
     bill.isPaid = isNotFalse(b, "isPaid");
     bill.isVoided = isTrue(b, "isVoided");
-    bill.customerName = s(b, "customerName", QStringLiteral("Walk-in Customer"));
+    bill.customerName = s(b, "customerName", kWalkInCustomer);
     bill.customerMobile = s(b, "customerMobile");
     bill.notes = s(b, "notes");
     bill.tableId = s(b, "tableId");

@@ -9,6 +9,7 @@
 
 #include "features/order/data/bill_line_item_model.h"
 #include "features/order/domain/bill.h"
+#include "features/order/domain/walk_in_customer.h"
 #include "stowbox/object/stowbox_object.h"
 
 namespace morvane {
@@ -28,7 +29,7 @@ struct BillModel final : stowbox::StowboxObject {
     QString paymentMethod = QStringLiteral("cash");  // as stored, known or not
     bool isPaid = true;
     bool isVoided = false;
-    QString customerName = QStringLiteral("Walk-in Customer");
+    QString customerName = kWalkInCustomer;
     QString customerMobile;
     QString notes;
     // Bills saved before tenders were kept have none of the four; such a record is written back

@@ -2,6 +2,7 @@
 #include "features/order/data/bill_model_adapter.h"
 
 #include "core/data/stored_fields.h"
+#include "features/order/domain/walk_in_customer.h"
 #include "stowbox/binary/binary_reader.h"
 #include "stowbox/binary/binary_writer.h"
 
@@ -25,7 +26,7 @@ std::shared_ptr<BillModel> BillModelAdapter::read(stowbox::BinaryReader& reader)
     model->paymentMethod = stored.text(11, QStringLiteral("cash"));
     model->isPaid = stored.boolean(12, true);
     model->isVoided = stored.boolean(13, false);
-    model->customerName = stored.text(14, QStringLiteral("Walk-in Customer"));
+    model->customerName = stored.text(14, kWalkInCustomer);
     model->customerMobile = stored.text(15);
     model->notes = stored.text(16);
     model->cashAmount = stored.optionalReal(17);

@@ -14,6 +14,7 @@
 #include "core/utils/journal_fields.h"
 #include "core/utils/json_text.h"
 #include "features/inventory/domain/inventory_repository.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane {
 
@@ -142,7 +143,7 @@ ReturnPlan ReturnJournal::fromJson(const Json& json) {
                     .noteExtra = journalText(json, "noteExtra"),
                     .createdAtMs = journalInteger(json, "createdAtMs")};
     if (plan.creditNo.isEmpty()) plan.creditNo = plan.creditId;
-    if (plan.customerName.isEmpty()) plan.customerName = QStringLiteral("Walk-in Customer");
+    if (plan.customerName.isEmpty()) plan.customerName = kWalkInCustomer;
     for (const Json& take : objectsOf(json, "takes")) {
         ReturnTake read = takeOf(take);
         if (!read.productId.isEmpty() && read.quantity > 0) plan.takes.append(std::move(read));

@@ -8,6 +8,7 @@
 #include "features/order/domain/bill_line_item.h"
 #include "features/order/domain/discount_type.h"
 #include "features/order/domain/payment_method.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane {
 
@@ -38,7 +39,7 @@ struct Bill {
     double dueAmount = 0;  // still owed; negative on a credit note credited to the customer
     bool isPaid = true;
     bool isVoided = false;
-    QString customerName = QStringLiteral("Walk-in Customer");
+    QString customerName = kWalkInCustomer;
     QString customerMobile{};
     QString notes{};  // the system appends its own lines (void, credit note, exchange)
     QString tableId{};

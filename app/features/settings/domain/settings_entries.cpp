@@ -58,7 +58,7 @@ SettingsEntryRow adminPortalRow() {
     SettingsEntryRow r = alsoFoundBy(row("Account / Privacy", "settings_admin_portal", "🖥️", "Admin portal", Kind::page,
                                          "/settings/admin-portal"),
                                      {"Admin"});
-    // The host is put in once the subtitle is in the language of the screens.
+    // The host is put in once the subtitle is in the language of the screens, on this row alone.
     r.entry.subtitle = QStringLiteral("{host} · until you log out");
     r.needsAdminPortal = true;
     return r;
@@ -172,7 +172,7 @@ QList<SettingsEntry> settingsEntries(const SettingsFacts& facts, const QString& 
             entry.title = facts.translate(entry.title);
             if (!entry.subtitle.isEmpty()) entry.subtitle = facts.translate(entry.subtitle);
         }
-        entry.subtitle.replace(QStringLiteral("{host}"), adminPortalHost());
+        if (row.needsAdminPortal) entry.subtitle.replace(QStringLiteral("{host}"), adminPortalHost());
         if (matches(row, entry.title, query, facts.translate)) shown.append(std::move(entry));
     }
     return shown;

@@ -12,12 +12,11 @@
 #include "features/order/domain/bill.h"
 #include "features/order/domain/discount_type.h"
 #include "features/order/domain/payment_method.h"
+#include "features/order/domain/walk_in_customer.h"
 
 namespace morvane {
 
 struct BillingStateChanges;
-
-inline const QString kWalkInCustomer = QStringLiteral("Walk-in Customer");
 
 // The field order is the order of equality.
 struct BillingState {
